@@ -1,0 +1,24 @@
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+using testsupport::TempDir;
+
+TEST(TempDir, IsRemovedWithItsContent)
+{
+    QString path;
+    {
+        TempDir dir;
+        path = dir.path();
+        dir.writeFile("a/b/c.txt", "x");
+        EXPECT_TRUE(QFile::exists(path + "/a/b/c.txt"));
+    }
+    EXPECT_FALSE(QDir(path).exists());
+}
+
+TEST(TestMain, RunsHeadless)
+{
+    EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+}
