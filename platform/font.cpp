@@ -1,0 +1,137 @@
+#include "platform/font.h"
+
+#include <QGuiApplication>
+#include <cmath>
+
+namespace {
+
+QString defaultFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
+
+} // namespace
+
+TFont::TFont()
+    : FName(defaultFamily())
+{
+}
+
+TFont::TFont(const TFont& other)
+    : FName(other.FName)
+    , FHeight(other.FHeight)
+    , FPixelsPerInch(other.FPixelsPerInch)
+    , FStyle(other.FStyle)
+    , FColor(other.FColor)
+    , FCharset(other.FCharset)
+{
+}
+
+TFont& TFont::operator=(const TFont& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+void TFont::Assign(const TFont& other)
+{
+    if (*this == other)
+        return;
+    FName = other.FName;
+    FHeight = other.FHeight;
+    FPixelsPerInch = other.FPixelsPerInch;
+    FStyle = other.FStyle;
+    FColor = other.FColor;
+    FCharset = other.FCharset;
+    changed();
+}
+
+void TFont::setName(const QString& name)
+{
+    if (name == FName)
+        return;
+    FName = name;
+    changed();
+}
+
+int TFont::Size() const
+{
+    // Points from the character height, rounded.
+    return static_cast<int>(std::lround(-FHeight * 72.0 / FPixelsPerInch));
+}
+
+void TFont::setSize(int points)
+{
+    setHeight(-static_cast<int>(std::lround(points * FPixelsPerInch / 72.0)));
+}
+
+void TFont::setHeight(int pixels)
+{
+    if (pixels == FHeight)
+        return;
+    FHeight = pixels;
+    changed();
+}
+
+void TFont::setPixelsPerInch(int ppi)
+{
+    if (ppi <= 0 || ppi == FPixelsPerInch)
+        return;
+    const int points = Size();
+    FPixelsPerInch = ppi;
+    FHeight = -static_cast<int>(std::lround(points * ppi / 72.0));
+    changed();
+}
+
+void TFont::setStyle(TFontStyles style)
+{
+    if (style == FStyle)
+        return;
+    FStyle = style;
+    changed();
+}
+
+void TFont::setColor(TColor color)
+{
+    if (color == FColor)
+        return;
+    FColor = color;
+    changed();
+}
+
+void TFont::setCharset(int charset)
+{
+    if (charset == FCharset)
+        return;
+    FCharset = charset;
+    changed();
+}
+
+QFont TFont::toQFont() const
+{
+    QFont f(FName);
+    // A positive height includes the internal leading; about 1/8 of the cell is leading.
+    const int px = FHeight < 0 ? -FHeight : std::max(1, FHeight * 7 / 8);
+    f.setPixelSize(std::max(1, px));
+    f.setBold(FStyle.contains(TFontStyle::fsBold));
+    f.setItalic(FStyle.contains(TFontStyle::fsItalic));
+    f.setUnderline(FStyle.contains(TFontStyle::fsUnderline));
+    f.setStrikeOut(FStyle.contains(TFontStyle::fsStrikeOut));
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+bool TFont::operator==(const TFont& o) const
+{
+    return FName == o.FName && FHeight == o.FHeight && FPixelsPerInch == o.FPixelsPerInch
+        && FStyle == o.FStyle && FColor == o.FColor && FCharset == o.FCharset;
+}
+
+void TFont::changed()
+{
+    if (OnChange)
+        OnChange();
+}

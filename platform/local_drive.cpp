@@ -1,0 +1,109 @@
+#include "platform/local_drive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <sys/vfs.h>
+
+namespace platform {
+
+namespace {
+
+TLocalDriveProbe& Probe()
+{
+    static TLocalDriveProbe probe;
+    return probe;
+}
+
+// statfs magic numbers of network and optical file systems.
+constexpr unsigned long NonLocalMagics[] = {
+    0x6969,     // nfs
+    0x517B,     // smb
+    0xFF534D42, // cifs
+    0xFE534D42, // smb2
+    0x564C,     // ncp
+    0x73757245, // coda
+    0x5346414F, // afs
+    0x6B414653, // kafs
+    0x01021997, // 9p (v9fs)
+    0x00C36400, // ceph
+    0x47504653, // gpfs
+    0x0BD00BD0, // lustre
+    0x013111A8, // ibrix
+    0x9660,     // iso9660
+    0x15013346, // udf
+};
+
+// Mount-table type names (and their prefixes, ending in a dot or an asterisk) of
+// network and optical file systems.
+const char* const NonLocalTypes[] = {
+    "nfs*", "cifs", "smb*", "ncp*", "coda", "afs", "9p", "ceph", "glusterfs",
+    "fuse.glusterfs", "fuse.sshfs", "sshfs", "fuse.davfs", "davfs", "fuse.rclone", "fuse.s3fs",
+    "fuse.ceph*", "lustre", "gpfs", "ocfs2", "gfs2", "iso9660", "udf",
+};
+
+bool TypeMatches(const QByteArray& AType, const char* APattern)
+{
+    const QByteArray pattern(APattern);
+    if (pattern.endsWith('*'))
+        return AType.startsWith(pattern.left(pattern.size() - 1));
+    return AType == pattern;
+}
+
+QString NearestExistingPath(const QString& APath)
+{
+    QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(APath)));
+    QString path = info.absoluteFilePath();
+    while (!QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return path;
+}
+
+} // namespace
+
+bool IsLocalFileSystem(unsigned long AMagic, const QByteArray& ATypeName)
+{
+    for (unsigned long magic : NonLocalMagics)
+        if (AMagic == magic)
+            return false;
+    const QByteArray type = ATypeName.toLower();
+    for (const char* pattern : NonLocalTypes)
+        if (TypeMatches(type, pattern))
+            return false;
+    return true;
+}
+
+bool IsLocalDriveOnSystem(const QString& APath)
+{
+    if (APath.isEmpty())
+        return false;
+    const QString path = NearestExistingPath(APath);
+    if (path.isEmpty())
+        return false;
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    const QStorageInfo storage(path);
+    const QByteArray type = storage.isValid() ? storage.fileSystemType() : QByteArray();
+    return IsLocalFileSystem(static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul, type);
+}
+
+bool IsLocalDrive(const QString& APath)
+{
+    if (Probe())
+        return Probe()(APath);
+    return IsLocalDriveOnSystem(APath);
+}
+
+void SetLocalDriveProbe(TLocalDriveProbe AProbe)
+{
+    Probe() = std::move(AProbe);
+}
+
+} // namespace platform
