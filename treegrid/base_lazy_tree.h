@@ -1,0 +1,518 @@
+// The tree grid control's core: nodes, structure, navigation, selection, expansion, sorting and notifications.
+#pragma once
+
+#include "platform/timer_service.h"
+#include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/lazy_node.h"
+#include "treegrid/lazy_tree_window.h"
+#include "treegrid/lt_header_info.h"
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QDataStream>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// Tree states in bit order.
+enum TLazyTreeState : unsigned {
+    tsCancelHintAnimation, tsChangePending, tsCheckPropagation, tsCollapsing, tsToggleFocusedSelection,
+    tsClearPending, tsClipboardFlushing, tsCopyPending, tsCutPending, tsDrawSelPending, tsDrawSelecting,
+    tsEditing, tsEditPending, tsExpanding, tsNodeHeightTracking, tsNodeHeightTrackPending, tsHint,
+    tsInAnimation, tsIncrementalSearching, tsIncrementalSearchPending, tsIterating, tsKeyCheckPending,
+    tsLeftButtonDown, tsLeftDblClick, tsMouseCheckPending, tsMiddleButtonDown, tsMiddleDblClick, tsNeedScale,
+    tsNeedRootCountUpdate, tsOLEDragging, tsOLEDragPending, tsPainting, tsRightButtonDown, tsRightDblClick,
+    tsPopupMenuShown, tsScrolling, tsScrollPending, tsSizing, tsStopValidation, tsStructureChangePending,
+    tsSynchMode, tsThumbTracking, tsToggling, tsUpdateHiddenChildrenNeeded, tsUpdating, tsUseCache,
+    tsUserDragObject, tsUseThemes, tsValidating, tsValidationNeeded, tsVCLDragging, tsVCLDragPending,
+    tsWheelPanning, tsWheelScrolling, tsWindowCreating
+};
+using TLazyTreeStates = TFlagSet<TLazyTreeState>;
+
+enum THitPosition : unsigned {
+    hiAbove, hiBelow, hiNowhere, hiOnItem, hiOnItemButton, hiOnItemButtonExact, hiOnItemCheckbox,
+    hiOnItemIndent, hiOnItemLabel, hiOnItemLeft, hiOnItemRight, hiOnNormalIcon, hiOnStateIcon, hiToLeft,
+    hiToRight, hiUpperSplitter, hiLowerSplitter
+};
+using THitPositions = TFlagSet<THitPosition>;
+
+struct THitInfo
+{
+    PLazyNode HitNode = nullptr;
+    THitPositions HitPositions;
+    TColumnIndex HitColumn = NoColumn;
+};
+
+// One entry of the position cache: a visible node and the sum of the heights of the rows above it.
+struct TCacheEntry
+{
+    PLazyNode Node = nullptr;
+    std::uint32_t AbsoluteTop = 0;
+};
+using TCache = std::vector<TCacheEntry>;
+using TNodeArray = std::vector<PLazyNode>;
+
+// Timer identifiers of a tree.
+enum : int {
+    ExpandTimer = 1, EditTimer = 2, HeaderTimer = 3, ScrollTimer = 4, ChangeTimer = 5, StructureChangeTimer = 6,
+    SearchTimer = 7
+};
+
+// Visible nodes per position-cache entry.
+inline constexpr std::uint32_t CacheThreshold = 2000;
+
+class TBaseLazyTree : public QAbstractScrollArea
+{
+public:
+    explicit TBaseLazyTree(QWidget* parent = nullptr);
+    ~TBaseLazyTree() override;
+
+    // ---- events (each fired by its Do dispatcher) ----
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnChange;
+    std::function<void(TBaseLazyTree*, PLazyNode, TChangeReason)> OnStructureChange;
+    std::function<void(TBaseLazyTree*, TLazyTreeStates, TLazyTreeStates)> OnStateChange;
+    std::function<void(TBaseLazyTree*, PLazyNode, bool&)> OnCollapsing;
+    std::function<void(TBaseLazyTree*, PLazyNode, bool&)> OnExpanding;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnCollapsed;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnExpanded;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&)> OnFocusChanging;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex)> OnFocusChanged;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnFreeNode;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates&)> OnInitNode;
+    std::function<void(TBaseLazyTree*, PLazyNode, std::uint32_t&)> OnInitChildren;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnResetNode;
+    std::function<void(TBaseLazyTree*, QPainter*, PLazyNode, int&)> OnMeasureItem;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnNodeCopied;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnNodeMoved;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode, bool&)> OnNodeCopying;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode, bool&)> OnNodeMoving;
+    std::function<void(TBaseLazyTree*, PLazyNode, QDataStream&)> OnLoadNode;
+    std::function<void(TBaseLazyTree*, PLazyNode, QDataStream&)> OnSaveNode;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, int&)> OnCompareNodes;
+    std::function<void(TBaseLazyTree*, int&)> OnGetNodeDataSize;
+    std::function<void(TBaseLazyTree*, TLTUpdateState)> OnUpdating;
+    std::function<void(TBaseLazyTree*, int, int)> OnScroll;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnGetCellIsEmpty;
+
+    // ---- owned objects and services ----
+    TCustomLazyTreeOptions& TreeOptions();
+    const TCustomLazyTreeOptions& TreeOptions() const;
+    TLTColors& Colors() { return *FColors; }
+    TScrollBarOptions& ScrollBarOptions() { return *FScrollBarOptions; }
+    // The header (created on first use through CreateHeader); nil while the tree has no header object.
+    TLTHeaderInfo* Header() const;
+    TimerService& Timers() { return *FTimers; }
+    void SetTimerService(std::unique_ptr<TimerService> timers);
+    TLazyTreeWindow& Window() { return *FWindow; }
+    void SetWindowServices(std::unique_ptr<TLazyTreeWindow> window);
+    // Builds the position cache on the calling thread instead of the shared worker.
+    void SetSynchronousValidation(bool on) { FSynchronousValidation = on; }
+
+    // ---- properties ----
+    PLazyNode RootNode() const { return FRoot; }
+    std::uint32_t RootNodeCount() const { return FRoot->ChildCount; }
+    void SetRootNodeCount(std::uint32_t value);
+    int NodeDataSize() const { return FNodeDataSize; }
+    void SetNodeDataSize(int value);
+    int DefaultNodeHeight() const { return FDefaultNodeHeight; }
+    void SetDefaultNodeHeight(int value);
+    int Indent() const { return FIndent; }
+    void SetIndent(int value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int value);
+    int TextMargin() const { return FTextMargin; }
+    void SetTextMargin(int value);
+    int BottomSpace() const { return FBottomSpace; }
+    void SetBottomSpace(int value);
+    int AnimationDuration() const { return FAnimationDuration; }
+    void SetAnimationDuration(int value);
+    int ChangeDelay() const { return FChangeDelay; }
+    void SetChangeDelay(int value) { FChangeDelay = value < 0 ? 0 : value; }
+    int EditDelay() const { return FEditDelay; }
+    void SetEditDelay(int value) { FEditDelay = value < 0 ? 0 : value; }
+    int AutoExpandDelay() const { return FAutoExpandDelay; }
+    void SetAutoExpandDelay(int value) { FAutoExpandDelay = value; }
+    int AutoScrollDelay() const { return FAutoScrollDelay; }
+    void SetAutoScrollDelay(int value) { FAutoScrollDelay = value; }
+    int AutoScrollInterval() const { return FAutoScrollInterval; }
+    void SetAutoScrollInterval(int value) { FAutoScrollInterval = value; }
+    int SearchTimeout() const { return FSearchTimeout; }
+    TNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+    void SetNodeAlignment(TNodeAlignment value);
+    int SelectionBlendFactor() const { return FSelectionBlendFactor; }
+    int SelectionCurveRadius() const { return FSelectionCurveRadius; }
+    void SetSelectionCurveRadius(int value);
+    int DragWidth() const { return FDragWidth; }
+    int DragHeight() const { return FDragHeight; }
+    TLTNodeAttachMode DefaultPasteMode() const { return FDefaultPasteMode; }
+    void SetDefaultPasteMode(TLTNodeAttachMode value) { FDefaultPasteMode = value; }
+    int UpdateCount() const { return FUpdateCount; }
+    TLazyTreeStates TreeStates() const { return FStates; }
+    std::uint32_t VisibleCount() const { return FVisibleCount; }
+    // Initialises every node of the tree and answers how many there are.
+    std::uint32_t TotalCount();
+    int SelectedCount() const { return FSelectionCount; }
+    bool SelectionLocked() const { return FSelectionLocked; }
+    void SetSelectionLocked(bool value) { FSelectionLocked = value; }
+    PLazyNode FocusedNode() const { return FFocusedNode; }
+    void SetFocusedNode(PLazyNode node);
+    TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+    void SetFocusedColumn(TColumnIndex column);
+    PLazyNode DropTargetNode() const { return FDropTargetNode; }
+    PLazyNode HotNode() const { return FCurrentHotNode; }
+    int OffsetX() const { return FOffsetX; }
+    int OffsetY() const { return FOffsetY; }
+    void SetOffsetX(int value);
+    void SetOffsetY(int value);
+    void SetOffsetXY(QPoint value);
+    int EffectiveOffsetX() const { return FEffectiveOffsetX; }
+    int RangeX() const { return FRangeX; }
+    int RangeY() const { return FRangeY; }
+    PLazyNode TopNode();
+    void SetTopNode(PLazyNode node);
+    PLazyNode BottomNode();
+    void SetBottomNode(PLazyNode node);
+
+    // ---- node properties ----
+    // User data of a node, or nil for nil, the root or without user data.
+    void* GetNodeData(PLazyNode node) const;
+    template <typename T>
+    T* GetNodeData(PLazyNode node) const { return static_cast<T*>(GetNodeData(node)); }
+    std::uint32_t ChildCount(PLazyNode node) const { return (node ? node : FRoot)->ChildCount; }
+    void SetChildCount(PLazyNode node, std::uint32_t count);
+    int NodeHeight(PLazyNode node);
+    void SetNodeHeight(PLazyNode node, int value);
+    bool IsVisible(PLazyNode node);
+    bool Selected(PLazyNode node) const { return node && node->States.Contains(vsSelected); }
+    void SetSelected(PLazyNode node, bool value);
+    bool Expanded(PLazyNode node) const { return node && node->States.Contains(vsExpanded); }
+    void SetExpanded(PLazyNode node, bool value);
+    bool HasChildren(PLazyNode node) const { return node && node->States.Contains(vsHasChildren); }
+    bool IsEffectivelyHidden(PLazyNode node) const;
+    bool IsEffectivelyVisible(PLazyNode node) const;
+    bool FullyVisible(PLazyNode node) const;
+
+    // ---- structure ----
+    // Adds a child (nil: top level). Non-nil UserData is stored pointer-sized in the user data area.
+    virtual PLazyNode AddChild(PLazyNode parent, void* userData = nullptr);
+    PLazyNode InsertNode(PLazyNode node, TLTNodeAttachMode mode, void* userData = nullptr);
+    void DeleteNode(PLazyNode node, bool reindex = true);
+    void DeleteChildren(PLazyNode node, bool resetHasChildren = false);
+    virtual void DeleteSelectedNodes();
+    virtual void Clear();
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    void BeginSynch();
+    void EndSynch();
+    void ValidateNode(PLazyNode node, bool recursive);
+    void ValidateChildren(PLazyNode node, bool recursive);
+    void MeasureItemHeight(QPainter* canvas, PLazyNode node);
+    std::uint32_t AbsoluteIndex(PLazyNode node);
+
+    // ---- move, copy, re-initialise ----
+    void MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly);
+    void MoveTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly);
+    PLazyNode CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly);
+    PLazyNode CopyTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly);
+    virtual void ReinitNode(PLazyNode node, bool recursive);
+    virtual void ReinitChildren(PLazyNode node, bool recursive);
+    virtual void ResetNode(PLazyNode node);
+    // The tree that owns a node (nil for nil).
+    static TBaseLazyTree* TreeFromNode(PLazyNode node);
+
+    // ---- navigation ----
+    PLazyNode GetFirst(bool considerChildrenAbove = false);
+    PLazyNode GetFirstNoInit(bool considerChildrenAbove = false);
+    PLazyNode GetNext(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetNextNoInit(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetPrevious(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetPreviousNoInit(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetLast(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+    PLazyNode GetLastNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+    PLazyNode GetFirstChild(PLazyNode node);
+    PLazyNode GetLastChild(PLazyNode node);
+    PLazyNode GetLastChildNoInit(PLazyNode node);
+    PLazyNode GetNextSibling(PLazyNode node);
+    PLazyNode GetPreviousSibling(PLazyNode node);
+    PLazyNode GetNextVisibleSibling(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetPreviousVisibleSibling(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetNextVisibleSiblingNoInit(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetPreviousVisibleSiblingNoInit(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetFirstVisibleChild(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetLastVisibleChild(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetFirstVisibleChildNoInit(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetLastVisibleChildNoInit(PLazyNode node, bool includeHidden = false);
+    PLazyNode GetFirstVisible(PLazyNode node = nullptr, bool considerChildrenAbove = true, bool includeHidden = false);
+    PLazyNode GetFirstVisibleNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                    bool includeHidden = false);
+    PLazyNode GetLastVisible(PLazyNode node = nullptr, bool considerChildrenAbove = true, bool includeHidden = false);
+    PLazyNode GetLastVisibleNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                   bool includeHidden = false);
+    PLazyNode GetNextVisible(PLazyNode node, bool considerChildrenAbove = true);
+    PLazyNode GetNextVisibleNoInit(PLazyNode node, bool considerChildrenAbove = true);
+    PLazyNode GetPreviousVisible(PLazyNode node, bool considerChildrenAbove = true);
+    PLazyNode GetPreviousVisibleNoInit(PLazyNode node, bool considerChildrenAbove = true);
+    PLazyNode GetFirstSelected(bool considerChildrenAbove = false);
+    PLazyNode GetNextSelected(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetPreviousSelected(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetFirstChecked(TCheckState state = csCheckedNormal, bool considerChildrenAbove = false);
+    PLazyNode GetNextChecked(PLazyNode node, TCheckState state = csCheckedNormal, bool considerChildrenAbove = false);
+    PLazyNode GetPreviousChecked(PLazyNode node, TCheckState state = csCheckedNormal,
+                                 bool considerChildrenAbove = false);
+    PLazyNode GetFirstCutCopy(bool considerChildrenAbove = false);
+    PLazyNode GetNextCutCopy(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetPreviousCutCopy(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetFirstInitialized(bool considerChildrenAbove = false);
+    PLazyNode GetLastInitialized(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+    PLazyNode GetNextInitialized(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetPreviousInitialized(PLazyNode node, bool considerChildrenAbove = false);
+    PLazyNode GetFirstLeaf();
+    PLazyNode GetNextLeaf(PLazyNode node);
+    PLazyNode GetPreviousLeaf(PLazyNode node);
+    PLazyNode GetFirstLevel(unsigned nodeLevel);
+    PLazyNode GetNextLevel(PLazyNode node, unsigned nodeLevel);
+    PLazyNode GetPreviousLevel(PLazyNode node, unsigned nodeLevel);
+
+    // ---- positions and geometry ----
+    // The node at client Y (relative) or content Y; NodeTop receives its top in the same coordinates.
+    PLazyNode GetNodeAt(int x, int y);
+    PLazyNode GetNodeAt(int x, int y, bool relative, int& nodeTop);
+    unsigned GetNodeLevel(PLazyNode node) const;
+    bool HasAsParent(PLazyNode node, PLazyNode potentialParent) const;
+    PLazyNode GetVisibleParent(PLazyNode node, bool includeHidden = false) const;
+    using TLTGetNodeProc = std::function<void(TBaseLazyTree*, PLazyNode, void*, bool&)>;
+    PLazyNode IterateSubtree(PLazyNode node, const TLTGetNodeProc& callback, void* data,
+                             TLazyNodeStates filter = {}, bool doInit = false, bool childNodesOnly = false);
+    QRect GetTreeRect();
+    QRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
+                         bool applyCellContentMargin = false);
+    virtual void GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo);
+    virtual QRect InvalidateNode(PLazyNode node);
+    void InvalidateChildren(PLazyNode node, bool recursive);
+    void InvalidateToBottom(PLazyNode node);
+    void Invalidate();
+
+    // ---- selection and focus ----
+    void ClearSelection();
+    void SelectAll(bool visibleOnly);
+    void InvertSelection(bool visibleOnly);
+    TNodeArray GetSortedSelection(bool resolve);
+    TNodeArray GetSortedCutCopySet(bool resolve);
+    // The selection as kept internally, in ascending address order.
+    TNodeArray SelectionArray() const;
+    void CancelCutOrCopy();
+
+    // ---- expand, collapse, scrolling ----
+    void ToggleNode(PLazyNode node);
+    void FullExpand(PLazyNode node = nullptr);
+    void FullCollapse(PLazyNode node = nullptr);
+    virtual void UpdateScrollBars(bool doRepaint);
+    void UpdateVerticalScrollBar(bool doRepaint);
+    void UpdateHorizontalScrollBar(bool doRepaint);
+    bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+    bool ScrollIntoView(TColumnIndex column, bool center);
+
+    // ---- sorting ----
+    virtual void Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
+    virtual void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
+
+    // ---- position cache ----
+    // The cache as last applied (entries of every 2000th visible node).
+    const TCache& PositionCache() const { return FPositionCache; }
+
+    // Called by the header unit when a column changed width (-1: all).
+    virtual void DoColumnResize(TColumnIndex column);
+
+protected:
+    friend class TCustomLazyTreeOptions;
+    friend class TLTColors;
+    friend class TScrollBarOptions;
+    friend class TWorkerThread;
+
+    // ---- factories ----
+    virtual std::unique_ptr<TCustomLazyTreeOptions> CreateOptions();
+    // The header with its columns; the base tree has none.
+    virtual std::unique_ptr<TLTHeaderInfo> CreateHeader();
+
+    // ---- dispatchers ----
+    virtual void DoChange(PLazyNode node);
+    virtual void DoStructureChange(PLazyNode node, TChangeReason reason);
+    virtual void DoStateChange(TLazyTreeStates enter, TLazyTreeStates leave = {});
+    virtual bool DoCollapsing(PLazyNode node);
+    virtual bool DoExpanding(PLazyNode node);
+    virtual void DoCollapsed(PLazyNode node);
+    virtual void DoExpanded(PLazyNode node);
+    virtual bool DoFocusChanging(PLazyNode oldNode, PLazyNode newNode, TColumnIndex oldColumn,
+                                 TColumnIndex newColumn);
+    virtual void DoFocusChanged(PLazyNode node, TColumnIndex column);
+    virtual void DoFreeNode(PLazyNode node);
+    virtual void DoInitNode(PLazyNode parent, PLazyNode node, TLazyNodeInitStates& initStates);
+    virtual bool DoInitChildren(PLazyNode node, std::uint32_t& childCount);
+    virtual void DoResetNode(PLazyNode node);
+    virtual void DoMeasureItem(QPainter* canvas, PLazyNode node, int& nodeHeight);
+    virtual void DoNodeCopied(PLazyNode node);
+    virtual void DoNodeMoved(PLazyNode node);
+    virtual bool DoNodeCopying(PLazyNode node, PLazyNode newParent);
+    virtual bool DoNodeMoving(PLazyNode node, PLazyNode newParent);
+    virtual void DoLoadNode(PLazyNode node, QDataStream& stream);
+    virtual void DoSaveNode(PLazyNode node, QDataStream& stream);
+    virtual int DoCompareNodes(PLazyNode node1, PLazyNode node2, TColumnIndex column);
+    virtual int DoGetNodeDataSize();
+    virtual void DoUpdating(TLTUpdateState state);
+    virtual void DoScroll(int deltaX, int deltaY);
+    virtual bool DoGetCellIsEmpty(PLazyNode node, TColumnIndex column);
+    // Width of a node's content in a column (the string tree measures its text).
+    virtual int DoGetNodeWidth(PLazyNode node, TColumnIndex column);
+    // Whether a node shows a normal or state image, and the image width.
+    virtual bool HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width);
+    // Widest row extent without columns (the painting unit knows text widths).
+    virtual int GetMaxRightExtent();
+    // Finer hit positions inside a row (left to right).
+    virtual void GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, int columnRight);
+
+    // ---- notifications and timers ----
+    virtual void NotifyChange(PLazyNode node);
+    virtual void NotifyStructureChange(PLazyNode node, TChangeReason reason);
+    virtual void RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason);
+    virtual void TimerFired(int id);
+    void StartTimer(int id, int interval);
+    void StopTimer(int id);
+
+    // ---- edit link hooks (the editing unit overrides them) ----
+    // Ends a running edit; false when the editor refused.
+    virtual bool EndEditNode() { return true; }
+    virtual void CancelEditNode() {}
+
+    // ---- structure internals ----
+    virtual void InitNode(PLazyNode node);
+    virtual void InitChildren(PLazyNode node);
+    virtual void ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAttachMode mode);
+    virtual void DisconnectNode(PLazyNode node, bool keepFocus, bool reindex);
+    PLazyNode MakeNewNode();
+    void FreeNodeRecord(PLazyNode node);
+    void AdjustTotalCount(PLazyNode node, long long value, bool relative);
+    void AdjustTotalHeight(PLazyNode node, long long value, bool relative);
+    unsigned CountVisibleChildren(PLazyNode node);
+    virtual void UpdateAllChildrenHiddenFlag(PLazyNode node);
+    // Recomputes the totals and the visible count of the whole tree from its nodes.
+    void RecountTotals();
+    // Reserves bytes in every node's internal data area; answers the offset behind the record.
+    int ReserveInternalDataArea(int size);
+    // Frees all nodes before a derived tree's destructor ends (so its handlers see its own state).
+    void DestroyNodes();
+    void SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column);
+    virtual void ChangeFocusedNode(PLazyNode node, bool ask);
+
+    // ---- selection internals ----
+    virtual bool AddToSelection(PLazyNode node);
+    virtual bool AddArrayToSelection(const TNodeArray& nodes, bool force);
+    virtual void RemoveFromSelection(PLazyNode node);
+    int MarkRemovedFromSelection(PLazyNode node);
+    virtual void ClearSelectionInternal();
+    virtual void ResetRangeAnchor();
+    virtual void SelectNodes(PLazyNode startNode, PLazyNode endNode, bool addOnly);
+    bool FindNodeInSelection(PLazyNode node, int& index, int low = -1, int high = -1) const;
+    void PackSelection();
+    // Node order in the tree: negative when Node1 comes first.
+    int CompareNodePositions(PLazyNode node1, PLazyNode node2, bool considerChildrenAbove = false) const;
+
+    // ---- cache and worker ----
+    virtual bool BuildPositionCache();
+    virtual void ValidateCache();
+    void InvalidateCache();
+    // Makes the worker leave this tree before the tree changes what it reads.
+    void InterruptValidation();
+    PLazyNode FindInPositionCache(std::uint32_t& position) const;
+    PLazyNode FindInPositionCache(PLazyNode node, std::uint32_t& curPos) const;
+
+    // ---- scrolling ----
+    virtual bool ScrollToOffset(int x, int y);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    bool HasWindow() const;
+
+    bool IsDestroying() const { return FDestroying; }
+
+private:
+    struct TWorkerLink;
+    std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
+    static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
+                                    bool showHidden, const std::atomic<bool>* stop, bool& built);
+    void ApplyValidationResult(unsigned generation, TCache cache, bool built);
+    void ForgetNode(PLazyNode node);
+    void CreateChildren(PLazyNode node, std::uint32_t newCount);
+    void CopyNodeRecord(QDataStream& out, PLazyNode node);
+    PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
+    void FixupAfterMerge(PLazyNode node);
+    PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
+    void StoreUserData(PLazyNode node, void* userData);
+    int RowHeight(PLazyNode node);
+    std::size_t UserDataOffset() const;
+    std::size_t NodeBlockSize() const;
+
+    PLazyNode FRoot = nullptr;
+    int FDefaultNodeHeight = 18;
+    int FIndent = 18;
+    int FMargin = 4;
+    int FTextMargin = 4;
+    int FNodeDataSize = -1;
+    int FTotalInternalDataSize = 0;
+    int FUpdateCount = 0;
+    int FSynchUpdateCount = 0;
+    TLazyTreeStates FStates;
+    PLazyNode FFocusedNode = nullptr;
+    TColumnIndex FFocusedColumn = NoColumn;
+    TColumnIndex FEditColumn = 0;
+    int FLastSelectionLevel = -1;
+    TNodeArray FSelection;
+    int FSelectionCount = 0;
+    bool FSelectionLocked = false;
+    PLazyNode FRangeAnchor = nullptr;
+    TNodeArray FTempNodeCache;
+    TCache FPositionCache;
+    std::uint32_t FStartIndex = 0;
+    std::uint32_t FVisibleCount = 0;
+    int FOffsetX = 0;
+    int FOffsetY = 0;
+    int FEffectiveOffsetX = 0;
+    int FRangeX = 0;
+    int FRangeY = 0;
+    int FBottomSpace = 0;
+    int FChangeDelay = 0;
+    int FEditDelay = 1000;
+    int FAnimationDuration = 200;
+    int FAutoExpandDelay = 1000;
+    int FAutoScrollDelay = 1000;
+    int FAutoScrollInterval = 1;
+    int FSearchTimeout = 1000;
+    TNodeAlignment FNodeAlignment = naProportional;
+    int FSelectionBlendFactor = 128;
+    int FSelectionCurveRadius = 0;
+    int FDragWidth = 200;
+    int FDragHeight = 350;
+    TLTNodeAttachMode FDefaultPasteMode = amAddChildLast;
+    PLazyNode FLastChangedNode = nullptr;
+    PLazyNode FLastStructureChangeNode = nullptr;
+    TChangeReason FLastStructureChangeReason = crIgnore;
+    PLazyNode FCurrentHotNode = nullptr;
+    PLazyNode FDropTargetNode = nullptr;
+    PLazyNode FLastSelected = nullptr;
+    PLazyNode FCheckNode = nullptr;
+    PLazyNode FLastDragTarget = nullptr;
+    PLazyNode FLastSearchNode = nullptr;
+    PLazyNode FHeightTrackNode = nullptr;
+    bool FDestroying = false;
+    bool FSynchronousValidation = false;
+
+    mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
+    mutable std::unique_ptr<TLTHeaderInfo> FHeader;
+    mutable bool FHeaderAsked = false;
+    std::unique_ptr<TLTColors> FColors;
+    std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
+    std::unique_ptr<TimerService> FTimers;
+    std::unique_ptr<TLazyTreeWindow> FWindow;
+    std::unique_ptr<TWorkerLink> FWorkerLink;
+};

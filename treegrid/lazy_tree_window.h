@@ -1,0 +1,30 @@
+// The window services a tree needs: client size, invalidation, redraw switching and scroll bars.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class TBaseLazyTree;
+
+// The default serves the tree's own widget; tests replace it with fixed sizes.
+class TLazyTreeWindow
+{
+public:
+    explicit TLazyTreeWindow(TBaseLazyTree* tree) : FTree(tree) {}
+    virtual ~TLazyTreeWindow() = default;
+
+    // True once the widget has a native window (it was shown at least once).
+    virtual bool HasWindow() const;
+    virtual QSize ClientSize() const;
+    virtual int HorizontalScrollBarHeight() const;
+    // Invalidates a rectangle of the client area; an empty rectangle means all of it.
+    virtual void Invalidate(const QRect& rect);
+    virtual void UpdateNow();
+    virtual void SetRedraw(bool on);
+    // Shows or hides a scroll bar with its range; answers the position the bar accepted.
+    virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
+                             bool enabled);
+
+protected:
+    TBaseLazyTree* FTree;
+};
