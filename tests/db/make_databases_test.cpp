@@ -1,0 +1,95 @@
+// The database tool: what it makes, and that it never overwrites a file.
+#include "support/databases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(MakeDatabases, DemoContentHasTheShapeTheTestsNeed)
+{
+    FreshDatabases dbs;
+    ScopedConnection c(dbs.contentFile());
+
+    EXPECT_EQ(c.scalar("select count(*) from STATEMENTS").toInt(), 48);
+    EXPECT_EQ(c.scalar("select min(NUMSTATEMENT) || '-' || max(NUMSTATEMENT) from STATEMENTS")
+                  .toString(), "1-48");
+    const int sizes[6] = {24, 7, 3, 7, 3, 4};
+    for (int category = 0; category < 6; ++category)
+        EXPECT_EQ(c.scalar(QString("select count(*) from STATEMENTS where CATEGORY = %1")
+                               .arg(category)).toInt(), sizes[category])
+            << "category " << category;
+
+    EXPECT_EQ(c.scalar("select count(*) from INTERPRETATIONS where ID_CATEGORY between 1 and 6 "
+                       "and char_length(CATEGORY_INTERPRETATION) > 0").toInt(), 6);
+
+    // Main run: 20 blocks of exactly NUMSENT 1, 2, 3.
+    EXPECT_EQ(c.scalar("select count(*) from SENTENCES where ISTRAINING = 0").toInt(), 60);
+    EXPECT_EQ(c.scalar("select count(*) from (select BLOCK from SENTENCES where ISTRAINING = 0 "
+                       "group by BLOCK having count(*) = 3 and sum(NUMSENT) = 6 "
+                       "and min(NUMSENT) = 1 and max(NUMSENT) = 3)").toInt(), 20);
+    EXPECT_EQ(c.scalar("select min(BLOCK) || '-' || max(BLOCK) from SENTENCES "
+                       "where ISTRAINING = 0").toString(), "1-20");
+    // Suicidal content in the three special blocks; false sentences in many blocks.
+    EXPECT_EQ(c.scalar("select list(distinct BLOCK) from SENTENCES "
+                       "where ISTRAINING = 0 and ISSUICSENT = 1").toString(), "5,10,15");
+    EXPECT_GE(c.scalar("select count(distinct BLOCK) from SENTENCES "
+                       "where ISTRAINING = 0 and ISWRONG = 1").toInt(), 15);
+
+    // A short practice run in whole blocks.
+    const int training = c.scalar("select count(*) from SENTENCES where ISTRAINING = 1").toInt();
+    EXPECT_GT(training, 0);
+    EXPECT_EQ(training % 3, 0);
+    EXPECT_LT(training, 60);
+
+    // Text comes back as written (UTF8 all the way).
+    EXPECT_EQ(c.scalar("select STATEMENT from STATEMENTS where NUMSTATEMENT = 1").toString(),
+              QString::fromUtf8("Я верю, что смогу найти выход из любой трудной ситуации."));
+}
+
+TEST(MakeDatabases, MakesBothFilesInANewFolder)
+{
+    TempDir tmp;
+    const QString dir = tmp.filePath("new/DB");
+    const ToolRun run = runMakeDatabases(dir);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_GT(QFileInfo(dir + "/Pelmar.FDB").size(), 0);
+    EXPECT_GT(QFileInfo(dir + "/Pelmar_Data.FDB").size(), 0);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST(MakeDatabases, RefusesToOverwriteEitherFile)
+{
+    for (const char* existing : {"Pelmar.FDB", "Pelmar_Data.FDB"}) {
+        SCOPED_TRACE(existing);
+        TempDir tmp;
+        const QString kept = tmp.writeFile(QString("DB/") + existing, "precious data");
+        const ToolRun run = runMakeDatabases(tmp.filePath("DB"));
+        EXPECT_NE(run.ExitCode, 0);
+        EXPECT_TRUE(run.Output.contains(kept + " already exists")) << run.Output.toStdString();
+        EXPECT_EQ(readAll(kept), "precious data");
+        // The other file was not made and no work folder was left behind.
+        EXPECT_EQ(QDir(tmp.filePath("DB")).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::NoDotAndDotDot),
+                  QStringList{existing});
+    }
+}
+
+TEST(MakeDatabases, RefusesAMissingArgument)
+{
+    TempDir tmp;
+    EXPECT_NE(runMakeDatabases(QString()).ExitCode, 0);
+}

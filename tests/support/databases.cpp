@@ -1,0 +1,137 @@
+#include "databases.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+// The pair every FreshDatabases copies, made on first use.
+const TempDir& templatePair()
+{
+    static std::unique_ptr<TempDir> dir = [] {
+        auto made = std::make_unique<TempDir>();
+        const ToolRun run = runMakeDatabases(made->path());
+        if (run.ExitCode != 0)
+            throw std::runtime_error("db/make-databases failed: " + run.Output.toStdString());
+        return made;
+    }();
+    return *dir;
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy " + from.toStdString() + " to " + to.toStdString());
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+}
+
+} // namespace
+
+ToolRun runMakeDatabases(const QString& dir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(sourceDir() + "/db/make-databases", {dir});
+    ToolRun run;
+    if (!p.waitForFinished(120000)) {
+        run.Output = "make-databases did not finish: " + p.errorString();
+        return run;
+    }
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Output = QString::fromUtf8(p.readAll());
+    return run;
+}
+
+FreshDatabases::FreshDatabases()
+{
+    const TempDir& pair = templatePair();
+    FDir.makeDir("DB");
+    copyFile(pair.filePath("Pelmar.FDB"), userFile());
+    copyFile(pair.filePath("Pelmar_Data.FDB"), contentFile());
+}
+
+QString FreshDatabases::dataFolder() const { return FDir.path(); }
+QString FreshDatabases::dbFolder() const { return FDir.filePath("DB"); }
+QString FreshDatabases::userFile() const { return dbFolder() + "/Pelmar.FDB"; }
+QString FreshDatabases::contentFile() const { return dbFolder() + "/Pelmar_Data.FDB"; }
+
+ScopedConnection::ScopedConnection(const QString& file, const QString& user,
+                                   const QString& password)
+{
+    static QAtomicInt counter;
+    FName = QString("testsupport-%1").arg(counter.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", FName);
+    db.setDatabaseName(file);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!db.open())
+        throw std::runtime_error("cannot open " + file.toStdString() + ": " +
+                                 db.lastError().text().toStdString());
+}
+
+ScopedConnection::~ScopedConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(FName);
+}
+
+QSqlDatabase ScopedConnection::db() const { return QSqlDatabase::database(FName, false); }
+
+QVariant ScopedConnection::scalar(const QString& sql) const
+{
+    QSqlDatabase d = db();
+    d.transaction();
+    QVariant value;
+    QString error;
+    {
+        QSqlQuery q(d);
+        if (q.exec(sql) && q.next())
+            value = q.value(0);
+        else
+            error = q.lastError().text() + " (no row)";
+    }
+    if (!error.isEmpty()) {
+        d.rollback();
+        throw std::runtime_error("query failed: " + sql.toStdString() + ": " + error.toStdString());
+    }
+    d.commit();
+    return value;
+}
+
+QString ScopedConnection::exec(const QString& sql) const
+{
+    QSqlDatabase d = db();
+    d.transaction();
+    QString error;
+    {
+        QSqlQuery q(d);
+        // A selectable procedure runs while its rows are fetched.
+        bool ok = q.exec(sql);
+        if (ok && sql.trimmed().startsWith("select", Qt::CaseInsensitive))
+            while (q.next()) {
+            }
+        if (!ok || q.lastError().isValid())
+            error = q.lastError().text().isEmpty() ? QStringLiteral("failed") : q.lastError().text();
+    }
+    if (!error.isEmpty()) {
+        d.rollback();
+        return error;
+    }
+    d.commit();
+    return {};
+}
+
+} // namespace testsupport
