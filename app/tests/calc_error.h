@@ -1,0 +1,20 @@
+// Failures of a scoring run: reported to the psychologist, the scored values stay as they were.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A stored answer list or the content that scoring reads is unusable.
+class ECalcError : public std::runtime_error
+{
+public:
+    explicit ECalcError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// The warning box "Ошибка расчета" with Text.
+void ShowCalcError(const QString& Text);
+
+// The message of empty answers.
+inline const char* const EmptyAnswersMessage = "Ответы пустые!";

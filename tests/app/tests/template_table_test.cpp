@@ -1,0 +1,65 @@
+// Filling table templates through the XML DOM: rows and cells by index, errors for broken templates.
+#include "app/tests/template_table.h"
+
+#include "app/tests/conclusion_text.h"
+#include "qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Table =
+    "<table rows=\"2\" cols=\"2\">\n"
+    "  <row>\n    <cell><utext textstyleno=\"1\">Заголовок</utext></cell>\n    <cell><utext>Б</utext></cell>\n  </row>\n"
+    "  <row>\n    <cell><utext textstyleno=\"0\"/></cell>\n    <cell><utext><b>старое</b> значение</utext></cell>\n  </row>\n"
+    "</table>";
+
+TEST(TemplateTable, SetsTheTextOfTheCellsFirstChildByIndexAndDropsWhiteSpace)
+{
+    TTemplateTable table("t", Table);
+    table.SetCellText(1, 0, "5,67");
+    table.SetCellText(1, 1, "a < b & c");
+    // The DOM keeps attributes in no fixed order, so the table's start tag is checked apart.
+    const QString text = table.Text();
+    ASSERT_TRUE(text.startsWith("<table ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" rows=\"2\"") && text.contains(" cols=\"2\""));
+    EXPECT_EQ(text.mid(text.indexOf('>') + 1),
+              "<row><cell><utext textstyleno=\"1\">Заголовок</utext></cell><cell><utext>Б</utext></cell></row>"
+              "<row><cell><utext textstyleno=\"0\">5,67</utext></cell>"
+              "<cell><utext>a &lt; b &amp; c</utext></cell></row>"
+              "</table>");
+}
+
+TEST(TemplateTable, WritesNoDeclaration)
+{
+    TTemplateTable table("t", QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + Table);
+    table.SetCellText(1, 0, "1");
+    EXPECT_TRUE(table.Text().startsWith("<table "));
+}
+
+TEST(TemplateTable, ACellTextDirectlyInTheCellIsReplaced)
+{
+    TTemplateTable table("t", "<table><row/><row><cell>x</cell></row></table>");
+    table.SetCellText(1, 0, "7");
+    EXPECT_EQ(table.Text(), "<table><row/><row><cell>7</cell></row></table>");
+}
+
+TEST(TemplateTable, BrokenTemplatesAndMissingCellsAreReported)
+{
+    EXPECT_THROW(TTemplateTable("t", ""), EConclusionError);
+    EXPECT_THROW(TTemplateTable("t", "  \n"), EConclusionError);
+    EXPECT_THROW(TTemplateTable("t", "<table><row></table>"), EConclusionError);
+
+    TTemplateTable table("quest_det_mtbl", Table);
+    EXPECT_THROW(table.SetCellText(2, 0, "x"), EConclusionError);  // no third row
+    EXPECT_THROW(table.SetCellText(1, 2, "x"), EConclusionError);  // no third cell
+    TTemplateTable emptyCell("t", "<table><row><cell/></row></table>");
+    EXPECT_THROW(emptyCell.SetCellText(0, 0, "x"), EConclusionError);
+    try {
+        table.SetCellText(5, 1, "x");
+    } catch (const EConclusionError& e) {
+        EXPECT_TRUE(e.text().contains("quest_det_mtbl"));
+    }
+}
+
+} // namespace
