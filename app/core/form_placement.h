@@ -1,0 +1,75 @@
+// Saving and restoring a window's size, position and state in the settings file.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// Show commands and placement flags as kept in the settings file.
+namespace placement {
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int WPF_RESTORETOMAXIMIZED = 2;
+} // namespace placement
+
+// What placement needs of the screen and the application; replaceable for tests.
+class TPlacementPlatform
+{
+public:
+    virtual ~TPlacementPlatform() = default;
+    // The screen's logical pixels per inch, rounded (96 without a screen).
+    virtual int PixelsPerInch(const QWidget* AForm) const;
+    // Whether AForm is the application's main window or there is none yet.
+    virtual bool IsMainWindowOrNone(const QWidget* AForm) const;
+    // Makes the whole application start minimised: AForm is minimised once the event
+    // loop runs (after it has been shown).
+    virtual void MinimizeApplication(QWidget* AForm);
+};
+
+// The application's main window, for the rule above (nullptr: none yet).
+void SetApplicationMainWindow(QWidget* AWindow);
+QWidget* ApplicationMainWindow();
+
+// One window's placement in section Section of the settings file FileName: "ShowCmd",
+// "Flags", "PixelsPerInch" and "NormPos" ("left,top,right,bottom" of the normal
+// rectangle, right and bottom exclusive). The caller sets FileName and Section first.
+class TFormPlacement
+{
+public:
+    explicit TFormPlacement(QWidget* AForm);
+
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& AFileName) { FFileName = AFileName; }
+    const QString& Section() const { return FSection; }
+    void SetSection(const QString& ASection) { FSection = ASection; }
+
+    // The window lets the system choose its position (instead of centring itself or
+    // keeping a designed one); only such a main window defaults to maximised.
+    bool PositionDefault = false;
+
+    // Replaces the platform (nullptr: the real one); not owned.
+    void SetPlatform(TPlacementPlatform* APlatform) { FPlatform = APlatform; }
+
+    // Writes the four keys; false when the settings file cannot be written.
+    bool SavePlacement();
+    // Restores the saved rectangle (when saved at this screen density and not empty)
+    // and the state. Returns whether the rectangle was applied, so that the window
+    // does not centre itself again.
+    bool RestorePlacement();
+
+    // Show command of the window's current state.
+    static int ShowCmdOf(const QWidget* AForm);
+    // Normal (restored) rectangle of the window.
+    static QRect NormalRectOf(const QWidget* AForm);
+
+private:
+    TPlacementPlatform& Platform() const;
+
+    QString FFileName;
+    QWidget* FForm;
+    QString FSection;
+    TPlacementPlatform* FPlatform = nullptr;
+};

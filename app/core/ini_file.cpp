@@ -1,0 +1,238 @@
+#include "app/core/ini_file.h"
+
+#include "util/code_page_1251.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+bool SameName(const QString& A, const QString& B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString& AText)
+{
+    return AText.contains(QLatin1Char('\n')) || AText.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString& AFileName)
+    : FFileName(AFileName)
+{
+    Load();
+}
+
+TIniFile::TLine TIniFile::ParseLine(const QString& AText)
+{
+    TLine line;
+    line.Text = AText;
+    const QString trimmed = AText.trimmed();
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            line.Kind = TLineKind::Section;
+            line.Name = trimmed.mid(1, close - 1).trimmed();
+        }
+        return line;
+    }
+    if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+        return line;
+    const qsizetype equals = AText.indexOf(QLatin1Char('='));
+    if (equals > 0) {
+        const QString name = AText.left(equals).trimmed();
+        if (!name.isEmpty()) {
+            line.Kind = TLineKind::Key;
+            line.Name = name;
+            line.Value = AText.mid(equals + 1).trimmed();
+        }
+    }
+    return line;
+}
+
+void TIniFile::Load()
+{
+    FLines.clear();
+    QFile file(FFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    // A file written in the system code page by other tools is read through it.
+    if (utf8.hasError())
+        text = Cp1251ToText(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines)
+        FLines.push_back(ParseLine(line));
+}
+
+bool TIniFile::Save(const std::vector<TLine>& ALines) const
+{
+    QString text;
+    for (const TLine& line : ALines) {
+        text += line.Text;
+        text += QLatin1Char('\n');
+    }
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+int TIniFile::FindSection(const QString& ASection) const
+{
+    const QString name = ASection.trimmed();
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < static_cast<int>(FLines.size()); ++i)
+        if (FLines[i].Kind == TLineKind::Section && SameName(FLines[i].Name, name))
+            return i;
+    return -1;
+}
+
+int TIniFile::SectionEnd(int AHeader) const
+{
+    int i = AHeader + 1;
+    while (i < static_cast<int>(FLines.size()) && FLines[i].Kind != TLineKind::Section)
+        ++i;
+    return i;
+}
+
+int TIniFile::FindKey(const QString& ASection, const QString& AKey) const
+{
+    const int header = FindSection(ASection);
+    if (header < 0)
+        return -1;
+    const QString key = AKey.trimmed();
+    const int end = SectionEnd(header);
+    for (int i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == TLineKind::Key && SameName(FLines[i].Name, key))
+            return i;
+    return -1;
+}
+
+QString TIniFile::ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const
+{
+    const int index = FindKey(ASection, AKey);
+    return index < 0 ? ADefault : FLines[index].Value;
+}
+
+int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const
+{
+    bool ok = false;
+    const int value = ReadString(ASection, AKey, QString()).toInt(&ok, 10);
+    return ok ? value : ADefault;
+}
+
+bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const
+{
+    return ReadInteger(ASection, AKey, ADefault ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue)
+{
+    const QString section = ASection.trimmed();
+    const QString key = AKey.trimmed();
+    if (section.isEmpty() || key.isEmpty() || HasLineBreak(section) || HasLineBreak(key)
+        || HasLineBreak(AValue) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
+        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+        return false;
+    std::vector<TLine> lines = FLines;
+    const int existing = FindKey(section, key);
+    if (existing >= 0) {
+        lines[existing] = ParseLine(lines[existing].Name + QLatin1Char('=') + AValue);
+    } else {
+        const TLine line = ParseLine(key + QLatin1Char('=') + AValue);
+        const int header = FindSection(section);
+        if (header >= 0) {
+            // After the section's last key, before any trailing blank lines.
+            int at = SectionEnd(header);
+            while (at > header + 1 && lines[at - 1].Kind == TLineKind::Other && lines[at - 1].Text.trimmed().isEmpty())
+                --at;
+            lines.insert(lines.begin() + at, line);
+        } else {
+            if (!lines.empty() && !lines.back().Text.trimmed().isEmpty())
+                lines.push_back(ParseLine(QString()));
+            lines.push_back(ParseLine(QLatin1Char('[') + section + QLatin1Char(']')));
+            lines.push_back(line);
+        }
+    }
+    if (!Save(lines))
+        return false;
+    FLines = std::move(lines);
+    return true;
+}
+
+bool TIniFile::WriteInteger(const QString& ASection, const QString& AKey, int AValue)
+{
+    return WriteString(ASection, AKey, QString::number(AValue));
+}
+
+bool TIniFile::WriteBool(const QString& ASection, const QString& AKey, bool AValue)
+{
+    return WriteString(ASection, AKey, AValue ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString& ASection) const
+{
+    return FindSection(ASection) >= 0;
+}
+
+bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const
+{
+    return FindKey(ASection, AKey) >= 0;
+}
+
+QStringList TIniFile::ReadSection(const QString& ASection) const
+{
+    QStringList keys;
+    const int header = FindSection(ASection);
+    if (header < 0)
+        return keys;
+    const int end = SectionEnd(header);
+    for (int i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == TLineKind::Key
+            && !std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return SameName(k, FLines[i].Name); }))
+            keys.append(FLines[i].Name);
+    return keys;
+}
+
+bool TIniFile::EraseSection(const QString& ASection)
+{
+    const int header = FindSection(ASection);
+    if (header < 0)
+        return true;
+    std::vector<TLine> lines = FLines;
+    lines.erase(lines.begin() + header, lines.begin() + SectionEnd(header));
+    if (!Save(lines))
+        return false;
+    FLines = std::move(lines);
+    return true;
+}
+
+bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
+{
+    const int index = FindKey(ASection, AKey);
+    if (index < 0)
+        return true;
+    std::vector<TLine> lines = FLines;
+    lines.erase(lines.begin() + index);
+    if (!Save(lines))
+        return false;
+    FLines = std::move(lines);
+    return true;
+}

@@ -1,0 +1,65 @@
+// Settings file in plain INI form: sections, key=value lines, names compared without case.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Reads the whole file when created and writes it back (atomically) on every change,
+// keeping comments, blank lines, the order of everything and the spelling of names.
+// Names of sections and keys are trimmed and compared without regard to letter case;
+// values are read with surrounding blanks removed and written exactly as given (no
+// quoting, escaping or list handling). Before any section header, lines are ignored;
+// of two equal keys in a section the first counts.
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString& AFileName);
+
+    const QString& FileName() const { return FFileName; }
+
+    QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
+    // A signed decimal number; ADefault when the key is missing or not such a number.
+    int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
+    // A number other than 0 is true; ADefault when the key is missing or not a number.
+    bool ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const;
+
+    // Each write stores the value and saves the file; false (nothing changed) when a
+    // name is empty or holds a line break, a key holds "=", a section holds "]", the
+    // value holds a line break, or the file cannot be written.
+    bool WriteString(const QString& ASection, const QString& AKey, const QString& AValue);
+    bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
+    bool WriteBool(const QString& ASection, const QString& AKey, bool AValue); // "1" or "0"
+
+    bool SectionExists(const QString& ASection) const;
+    bool ValueExists(const QString& ASection, const QString& AKey) const;
+    // The key names of a section, in file order.
+    QStringList ReadSection(const QString& ASection) const;
+    // Removes a section with its keys, or one key; false when the file cannot be written.
+    bool EraseSection(const QString& ASection);
+    bool DeleteKey(const QString& ASection, const QString& AKey);
+
+private:
+    enum class TLineKind { Other, Section, Key };
+    struct TLine
+    {
+        QString Text;
+        TLineKind Kind = TLineKind::Other;
+        QString Name; // section or key name, trimmed
+        QString Value; // key value, trimmed
+    };
+
+    void Load();
+    bool Save(const std::vector<TLine>& ALines) const;
+    static TLine ParseLine(const QString& AText);
+    // Index of a section's header line, or -1.
+    int FindSection(const QString& ASection) const;
+    // End (exclusive) of the section whose header is at AHeader.
+    int SectionEnd(int AHeader) const;
+    // Index of a key's line in a section, or -1.
+    int FindKey(const QString& ASection, const QString& AKey) const;
+
+    QString FFileName;
+    std::vector<TLine> FLines;
+};

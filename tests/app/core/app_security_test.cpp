@@ -1,0 +1,69 @@
+// Psychologist password: built-in default, enciphered storage, reading and saving.
+#include "app/core/app_security.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Stands in for the data module's settings rows.
+struct FakeParamStore
+{
+    std::map<QString, QString> Rows;
+    bool SetResult = true;
+    bool GetParam(const QString& AName, QString& AValue)
+    {
+        const auto it = Rows.find(AName);
+        if (it == Rows.end())
+            return false;
+        AValue = it->second;
+        return true;
+    }
+    bool SetParam(const QString& AName, const QString& AValue)
+    {
+        if (SetResult)
+            Rows[AName] = AValue;
+        return SetResult;
+    }
+};
+
+} // namespace
+
+TEST(AppSecurityTest, DefaultIsHeldEncipheredAndSurvivesAReadWithoutARow)
+{
+    TAppSecurity security;
+    EXPECT_EQ(security.PsychologistPassword(), QString("608"));
+    EXPECT_EQ(security.EncipheredPassword(), QString("C=E"));
+
+    FakeParamStore store;
+    EXPECT_FALSE(security.Read(store));
+    EXPECT_EQ(security.PsychologistPassword(), QString("608"));
+}
+
+TEST(AppSecurityTest, SaveStoresTheEncipheredTextAndReadTakesItBack)
+{
+    FakeParamStore store;
+    TAppSecurity saved;
+    ASSERT_TRUE(saved.SetPsychologistPassword(QString("усы 42")));
+    ASSERT_TRUE(saved.Save(store));
+    ASSERT_EQ(store.Rows.count("PsyPassword"), 1u);
+    EXPECT_EQ(store.Rows["PsyPassword"], saved.EncipheredPassword());
+    EXPECT_NE(store.Rows["PsyPassword"], QString("усы 42"));
+
+    TAppSecurity read;
+    EXPECT_TRUE(read.Read(store));
+    EXPECT_EQ(read.PsychologistPassword(), QString("усы 42"));
+
+    store.SetResult = false;
+    EXPECT_FALSE(read.Save(store)) << "the store's failure is reported";
+}
+
+TEST(AppSecurityTest, PasswordOutsideTheCodePageIsRefusedAndTheOldOneKept)
+{
+    TAppSecurity security;
+    EXPECT_FALSE(security.SetPsychologistPassword(QString("pässword")));
+    EXPECT_EQ(security.PsychologistPassword(), QString("608"));
+    EXPECT_TRUE(security.SetPsychologistPassword(QString()));
+    EXPECT_EQ(security.PsychologistPassword(), QString());
+}

@@ -1,0 +1,181 @@
+// Window placement: saving and the restore table of rectangles, densities and states.
+#include "app/core/form_placement.h"
+
+#include "app/core/ini_file.h"
+
+#include "support/temp_dir.h"
+
+#include <QWidget>
+
+namespace {
+
+class FakePlatform : public TPlacementPlatform
+{
+public:
+    int Ppi = 96;
+    bool MainOrNone = true;
+    int Minimized = 0;
+    int PixelsPerInch(const QWidget*) const override { return Ppi; }
+    bool IsMainWindowOrNone(const QWidget*) const override { return MainOrNone; }
+    void MinimizeApplication(QWidget*) override { ++Minimized; }
+};
+
+class FormPlacementTest : public testsupport::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        form.setGeometry(100, 100, 300, 200);
+        placement.SetFileName(tmp.filePath("pelmar.ini"));
+        placement.SetSection("Main_Form");
+        placement.SetPlatform(&platform);
+    }
+    void WriteKeys(const QString& AShowCmd, const QString& ANormPos, const QString& APpi = "96")
+    {
+        TIniFile ini(tmp.filePath("pelmar.ini"));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "ShowCmd", AShowCmd));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "Flags", "0"));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "PixelsPerInch", APpi));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "NormPos", ANormPos));
+    }
+
+    QWidget form;
+    FakePlatform platform;
+    TFormPlacement placement{&form};
+};
+
+enum class Expect { Normal, Minimized, Maximized, AppMinimized };
+
+} // namespace
+
+TEST_F(FormPlacementTest, SavedRectangleIsRestoredExactly)
+{
+    WriteKeys("1", "10,20,810,620");
+    EXPECT_TRUE(placement.RestorePlacement());
+    EXPECT_EQ(form.geometry(), QRect(10, 20, 800, 600));
+    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+    EXPECT_FALSE(form.isVisible()) << "restoring does not show the window";
+}
+
+TEST_F(FormPlacementTest, SaveWritesTheFourKeysThatRestoreReadsBack)
+{
+    form.setGeometry(30, 40, 640, 480);
+    form.setWindowState(Qt::WindowMaximized);
+    platform.Ppi = 120;
+    ASSERT_TRUE(placement.SavePlacement());
+    const TIniFile ini(tmp.filePath("pelmar.ini"));
+    EXPECT_EQ(ini.ReadString("Main_Form", "ShowCmd", ""), QString("3"));
+    EXPECT_EQ(ini.ReadString("Main_Form", "Flags", ""), QString("0"));
+    EXPECT_EQ(ini.ReadString("Main_Form", "PixelsPerInch", ""), QString("120"));
+    EXPECT_EQ(ini.ReadString("Main_Form", "NormPos", ""), QString("30,40,670,520"));
+
+    QWidget other;
+    TFormPlacement restore(&other);
+    restore.SetFileName(tmp.filePath("pelmar.ini"));
+    restore.SetSection("Main_Form");
+    restore.SetPlatform(&platform);
+    EXPECT_TRUE(restore.RestorePlacement());
+    EXPECT_EQ(other.windowState(), Qt::WindowMaximized);
+    other.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(other.geometry(), QRect(30, 40, 640, 480));
+
+    placement.SetFileName(tmp.filePath("missing/folder/pelmar.ini"));
+    EXPECT_FALSE(placement.SavePlacement());
+}
+
+TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
+{
+    struct Case { const char* normPos; const char* ppi; bool applied; QRect geometry; };
+    const Case cases[] = {
+        {"10,20,810,620", "120", false, QRect(100, 100, 300, 200)}, // another pixel density
+        {"10,20,810,620", "abc", true, QRect(10, 20, 800, 600)},    // unreadable: the current density
+        {"10,20,10,620", "96", false, QRect(100, 100, 300, 200)},   // no width
+        {"10,20,5,620", "96", false, QRect(100, 100, 300, 200)},
+        {"10,20,810,20", "96", false, QRect(100, 100, 300, 200)},   // no height
+        {"", "96", false, QRect(100, 100, 300, 200)},
+        {"x,y,810,620", "96", true, QRect(100, 100, 710, 520)},     // left and top default to the current
+        {"10,20", "96", true, QRect(10, 20, 300, 200)},             // right and bottom keep the size
+    };
+    for (const Case& c : cases) {
+        form.setGeometry(100, 100, 300, 200);
+        WriteKeys("3", c.normPos, c.ppi);
+        EXPECT_EQ(placement.RestorePlacement(), c.applied) << c.normPos << " " << c.ppi;
+        EXPECT_EQ(form.windowState(), Qt::WindowMaximized) << "the state is restored all the same";
+        form.setWindowState(Qt::WindowNoState);
+        EXPECT_EQ(form.geometry(), c.geometry) << c.normPos << " " << c.ppi;
+    }
+}
+
+TEST_F(FormPlacementTest, ShowCmdTable)
+{
+    struct Case { int showCmd; bool mainOrNone; bool positionDefault; Expect expected; };
+    std::vector<Case> cases;
+    for (bool main : {true, false}) {
+        for (bool positionDefault : {false, true}) {
+            const Expect byDefault = main && positionDefault ? Expect::Maximized : Expect::Normal;
+            for (int cmd : {0, 4, 8, 10, 11, 100, -1, -3})
+                cases.push_back({cmd, main, positionDefault, byDefault});
+            for (int cmd : {1, 5, 9})
+                cases.push_back({cmd, main, positionDefault, Expect::Normal});
+            for (int cmd : {2, 6, 7})
+                cases.push_back({cmd, main, positionDefault, main ? Expect::AppMinimized : Expect::Minimized});
+            cases.push_back({3, main, positionDefault, Expect::Maximized});
+        }
+    }
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setWindowState(Qt::WindowMaximized); // a state that every case must replace
+        FakePlatform fake;
+        fake.MainOrNone = c.mainOrNone;
+        TFormPlacement p(&window);
+        p.SetFileName(tmp.filePath("pelmar.ini"));
+        p.SetSection("Main_Form");
+        p.SetPlatform(&fake);
+        p.PositionDefault = c.positionDefault;
+        WriteKeys(QString::number(c.showCmd), "10,20,810,620");
+        p.RestorePlacement();
+        const Qt::WindowStates state = window.windowState();
+        const auto trace = ::testing::Message() << "ShowCmd " << c.showCmd << " main " << c.mainOrNone
+                                                << " positionDefault " << c.positionDefault;
+        switch (c.expected) {
+        case Expect::Normal:
+            EXPECT_EQ(state, Qt::WindowNoState) << trace;
+            EXPECT_EQ(fake.Minimized, 0) << trace;
+            break;
+        case Expect::Maximized:
+            EXPECT_EQ(state, Qt::WindowMaximized) << trace;
+            EXPECT_EQ(fake.Minimized, 0) << trace;
+            break;
+        case Expect::Minimized:
+            EXPECT_TRUE(state & Qt::WindowMinimized) << trace;
+            EXPECT_EQ(fake.Minimized, 0) << trace;
+            break;
+        case Expect::AppMinimized:
+            EXPECT_EQ(state, Qt::WindowNoState) << "shown normal, then the application minimises; " << trace;
+            EXPECT_EQ(fake.Minimized, 1) << trace;
+            break;
+        }
+    }
+}
+
+TEST_F(FormPlacementTest, MissingKeysRestoreANormalWindowWhereItIs)
+{
+    form.setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(placement.RestorePlacement());
+    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(form.geometry(), QRect(100, 100, 300, 200));
+}
+
+TEST(FormPlacementPlatformTest, MainWindowRule)
+{
+    TPlacementPlatform platform;
+    QWidget main;
+    QWidget other;
+    SetApplicationMainWindow(nullptr);
+    EXPECT_TRUE(platform.IsMainWindowOrNone(&other));
+    SetApplicationMainWindow(&main);
+    EXPECT_TRUE(platform.IsMainWindowOrNone(&main));
+    EXPECT_FALSE(platform.IsMainWindowOrNone(&other));
+    SetApplicationMainWindow(nullptr);
+    EXPECT_GT(platform.PixelsPerInch(&main), 0);
+}

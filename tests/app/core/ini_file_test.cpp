@@ -1,0 +1,87 @@
+// Settings file: plain INI semantics, verbatim values, refused writes.
+#include "app/core/ini_file.h"
+
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using IniFileTest = testsupport::TempDirTest;
+
+namespace {
+QByteArray ReadAll(const QString& AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST_F(IniFileTest, ValuesAreKeptVerbatimAndNamesMatchWithoutCase)
+{
+    const QString path = tmp.writeFile("pelmar.ini",
+        "; settings\r\n[Main_Form]\r\nShowCmd=1\r\nNormPos=10,20,810,620\r\n\r\n[Interface]\r\n FirstColor = -16777192 \r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("main_form", "NORMPOS", "x"), QString("10,20,810,620"));
+    EXPECT_EQ(ini.ReadInteger("INTERFACE", "firstcolor", 0), -16777192);
+    EXPECT_TRUE(ini.SectionExists("MAIN_FORM"));
+    EXPECT_TRUE(ini.ValueExists("Main_Form", "showcmd"));
+    EXPECT_FALSE(ini.ValueExists("Interface", "ShowCmd"));
+    EXPECT_EQ(ini.ReadSection("main_form"), (QStringList{"ShowCmd", "NormPos"}));
+
+    ASSERT_TRUE(ini.WriteString("MAIN_FORM", "normpos", "1,2,3,4"));
+    ASSERT_TRUE(ini.WriteString("Main_Form", "Flags", "0"));
+    ASSERT_TRUE(ini.WriteString("Result_Form", "NormPos", "5,6,700,800"));
+    EXPECT_EQ(ReadAll(path),
+              QByteArray("; settings\n[Main_Form]\nShowCmd=1\nNormPos=1,2,3,4\nFlags=0\n\n[Interface]\n"
+                         " FirstColor = -16777192 \n\n[Result_Form]\nNormPos=5,6,700,800\n"));
+    TIniFile again(path);
+    EXPECT_EQ(again.ReadString("Result_Form", "NormPos", ""), QString("5,6,700,800"));
+}
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyAndBadNumbersGiveTheDefault)
+{
+    TIniFile missing(tmp.filePath("none.ini"));
+    EXPECT_EQ(missing.ReadString("S", "K", "def"), QString("def"));
+    EXPECT_EQ(missing.ReadInteger("S", "K", 7), 7);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("none.ini"))) << "reading creates nothing";
+
+    const QString path = tmp.writeFile("a.ini", "K=1\n[S]\nA=12x\nB=\nC= -5\nD=0x10\nE=99999999999\nF=2\nF=3\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7) << "lines before any section belong to none";
+    EXPECT_EQ(ini.ReadInteger("S", "A", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "B", 7), 7);
+    EXPECT_EQ(ini.ReadString("S", "B", "def"), QString(""));
+    EXPECT_EQ(ini.ReadInteger("S", "C", 7), -5);
+    EXPECT_EQ(ini.ReadInteger("S", "D", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "E", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "F", 7), 2) << "the first of two equal keys counts";
+    EXPECT_TRUE(ini.ReadBool("S", "C", false));
+    EXPECT_FALSE(ini.ReadBool("T", "X", false));
+}
+
+TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused)
+{
+    const QString path = tmp.writeFile("a.ini", "[S]\nK=1\n");
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.WriteString("S", "K", "two\nlines"));
+    EXPECT_FALSE(ini.WriteString("S", "A=B", "1"));
+    EXPECT_FALSE(ini.WriteString("S", "", "1"));
+    EXPECT_FALSE(ini.WriteString("", "K", "1"));
+    EXPECT_FALSE(ini.WriteString("S]", "K", "1"));
+    EXPECT_FALSE(ini.WriteString("S", "[K", "1"));
+    EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=1\n"));
+
+    TIniFile unwritable(tmp.filePath("no/such/folder/a.ini"));
+    EXPECT_FALSE(unwritable.WriteInteger("S", "K", 1));
+    EXPECT_EQ(unwritable.ReadInteger("S", "K", 0), 0) << "a failed write changes nothing";
+}
+
+TEST_F(IniFileTest, EraseAndDeleteAndCodePageFiles)
+{
+    const QString path = tmp.writeFile("a.ini", "[A]\nX=1\n[B]\nY=\xCF\xF0\xE8\xE2\xE5\xF2\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("B", "Y", ""), QString("Привет")) << "a file in the system code page";
+    ASSERT_TRUE(ini.DeleteKey("b", "y"));
+    ASSERT_TRUE(ini.EraseSection("a"));
+    EXPECT_EQ(ReadAll(path), QByteArray("[B]\n"));
+}
