@@ -1,6 +1,5 @@
 #include "platform/font.h"
 
-#include <QGuiApplication>
 #include <cmath>
 
 namespace {

@@ -1,0 +1,306 @@
+// Text measuring and drawing of the canvas, with the text-in-rectangle layout.
+#include "platform/canvas.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool isLowSurrogate(QChar c) { return c.isLowSurrogate(); }
+
+struct PreparedText
+{
+    QString Text;
+    int PrefixIndex = -1; // the character after a single '&', underlined
+};
+
+// Without DT_NOPREFIX "&&" shows one '&' and "&x" shows an underlined x.
+PreparedText stripPrefixes(const QString& text, unsigned flags)
+{
+    PreparedText out;
+    if (flags & DT_NOPREFIX) {
+        out.Text = text;
+        return out;
+    }
+    out.Text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 >= text.size())
+                break;
+            ++i;
+            if (text[i] != QLatin1Char('&'))
+                out.PrefixIndex = static_cast<int>(out.Text.size());
+        }
+        out.Text.append(text[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+QVector<int> TCanvas::unitAdvances(const QString& text) const
+{
+    QVector<int> adv;
+    TextBackend().advances(Font, text, adv);
+    if (TextCharacterExtra != 0) {
+        for (qsizetype i = 0; i < adv.size(); ++i)
+            if (!isLowSurrogate(text[i]))
+                adv[i] += TextCharacterExtra;
+    }
+    return adv;
+}
+
+TTextMetrics TCanvas::TextMetrics() const
+{
+    return TextBackend().metrics(Font);
+}
+
+QSize TCanvas::TextExtent(const QString& text) const
+{
+    const QVector<int> adv = unitAdvances(text);
+    return QSize(std::accumulate(adv.begin(), adv.end(), 0), TextMetrics().Height);
+}
+
+int TCanvas::TextWidth(const QString& text) const
+{
+    return TextExtent(text).width();
+}
+
+int TCanvas::TextHeight(const QString& text) const
+{
+    return TextExtent(text).height();
+}
+
+QSize TCanvas::TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const
+{
+    const QVector<int> adv = unitAdvances(text);
+    if (extents)
+        extents->resize(adv.size());
+    int x = 0;
+    int fitted = 0;
+    bool fitting = true;
+    for (qsizetype i = 0; i < adv.size(); ++i) {
+        x += adv[i];
+        if (extents)
+            (*extents)[i] = x;
+        if (fitting) {
+            if (x <= maxExtent)
+                fitted = static_cast<int>(i + 1);
+            else
+                fitting = false;
+        }
+    }
+    if (fit)
+        *fit = fitted;
+    return QSize(x, TextMetrics().Height);
+}
+
+void TCanvas::drawTextRun(QPoint topLeft, const QString& text, const int* advances)
+{
+    if (!FPainter || text.isEmpty())
+        return;
+    TextBackend().drawRun(*FPainter, Font, ToQColor(Font.Color()), topLeft, text, advances);
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
+
+void TCanvas::ExtTextOut(int x, int y, unsigned options, const QRect* rect, const QString& text,
+                         const int* advances)
+{
+    if (!FPainter)
+        return;
+    QVector<int> own;
+    if (!advances) {
+        own = unitAdvances(text);
+        advances = own.constData();
+    }
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        width += advances[i];
+    const TTextMetrics m = TextMetrics();
+    int left = x;
+    if ((TextAlign & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (TextAlign & TA_RIGHT)
+        left = x - width;
+    int top = y;
+    if ((TextAlign & TA_BASELINE) == TA_BASELINE)
+        top = y - m.Ascent;
+    else if (TextAlign & TA_BOTTOM)
+        top = y - m.Height;
+
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    if (clipped) {
+        FPainter->save();
+        intersectClipRect(*rect);
+    }
+    if (rect && (options & ETO_OPAQUE))
+        FPainter->fillRect(rect->normalized(), ToQColor(Brush.Color));
+    else if (Brush.Style != TBrushStyle::bsClear)
+        FPainter->fillRect(QRect(left, top, width, m.Height), ToQColor(Brush.Color));
+    drawTextRun(QPoint(left, top), text, advances);
+    if (clipped)
+        FPainter->restore();
+}
+
+void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
+{
+    if (!FPainter)
+        return;
+    FPainter->save();
+    intersectClipRect(r);
+    fillWithBrush(r);
+    const TBrushStyle saved = Brush.Style;
+    Brush.Style = TBrushStyle::bsClear;
+    ExtTextOut(x, y, 0, nullptr, text, nullptr);
+    Brush.Style = saved;
+    FPainter->restore();
+}
+
+int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
+{
+    PreparedText prepared = stripPrefixes(source, flags);
+    QString text = prepared.Text;
+    if (flags & DT_EXPANDTABS)
+        text.replace(QLatin1Char('\t'), QStringLiteral("        "));
+    const TTextMetrics m = TextMetrics();
+    const int lineHeight = m.Height;
+    const int width = r.width();
+    const QString ellipsis = QStringLiteral("...");
+
+    struct Line
+    {
+        QString Text;
+        int Start; // index of its first character in text
+    };
+    QVector<Line> lines;
+    auto addBroken = [&](const QString& para, int start) {
+        if (!(flags & DT_WORDBREAK)) {
+            lines.append({para, start});
+            return;
+        }
+        // Greedy filling: breaks after spaces; a line's trailing spaces do not count.
+        qsizetype pos = 0;
+        const qsizetype n = para.size();
+        if (n == 0) {
+            lines.append({QString(), start});
+            return;
+        }
+        while (pos < n) {
+            qsizetype lineEnd = pos;   // end of the last word that fits
+            qsizetype next = pos;      // where the following line starts
+            qsizetype i = pos;
+            while (i < n) {
+                qsizetype wordEnd = i;
+                while (wordEnd < n && para[wordEnd] != QLatin1Char(' '))
+                    ++wordEnd;
+                const int w = TextWidth(para.mid(pos, wordEnd - pos));
+                if (w > width && lineEnd > pos)
+                    break;
+                if (w > width) {
+                    // A word alone wider than the line: broken by characters in edit-control
+                    // mode, else left whole.
+                    if (flags & DT_EDITCONTROL) {
+                        int fit = 0;
+                        TextExtentEx(para.mid(pos, wordEnd - pos), width, &fit, nullptr);
+                        if (fit > 0 && para[pos + fit - 1].isHighSurrogate())
+                            --fit;
+                        lineEnd = pos + std::max(fit, 1);
+                        next = lineEnd;
+                    } else {
+                        lineEnd = wordEnd;
+                        next = wordEnd;
+                    }
+                    break;
+                }
+                lineEnd = wordEnd;
+                next = wordEnd;
+                while (next < n && para[next] == QLatin1Char(' '))
+                    ++next;
+                i = next;
+            }
+            lines.append({para.mid(pos, lineEnd - pos), start + static_cast<int>(pos)});
+            pos = next;
+        }
+    };
+
+    if (flags & DT_SINGLELINE) {
+        lines.append({text, 0});
+    } else {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+                addBroken(text.mid(start, i - start), static_cast<int>(start));
+                if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size()
+                    && text[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                start = i + 1;
+            }
+        }
+    }
+
+    // End ellipsis: a line wider than the rectangle keeps its longest prefix that fits with "...".
+    if (flags & DT_END_ELLIPSIS) {
+        const int ew = TextWidth(ellipsis);
+        for (Line& line : lines) {
+            if (TextWidth(line.Text) <= width)
+                continue;
+            int fit = 0;
+            TextExtentEx(line.Text, std::max(0, width - ew), &fit, nullptr);
+            if (fit > 0 && line.Text[fit - 1].isHighSurrogate())
+                --fit;
+            line.Text = line.Text.left(fit) + ellipsis;
+        }
+    }
+
+    int widest = 0;
+    for (const Line& line : lines)
+        widest = std::max(widest, TextWidth(line.Text));
+    const int height = static_cast<int>(lines.size()) * lineHeight;
+
+    if (flags & DT_CALCRECT) {
+        r.setRight(r.left() + widest - 1);
+        r.setBottom(r.top() + height - 1);
+        return height;
+    }
+    if (!FPainter)
+        return height;
+
+    int y = r.top();
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            y = r.top() + (r.height() - lineHeight) / 2;
+        else if (flags & DT_BOTTOM)
+            y = r.bottom() + 1 - lineHeight;
+    }
+    FPainter->save();
+    if (!(flags & DT_NOCLIP))
+        intersectClipRect(r);
+    const unsigned savedAlign = TextAlign;
+    TextAlign = TA_LEFT | TA_TOP;
+    for (const Line& line : lines) {
+        const int w = TextWidth(line.Text);
+        int x = r.left();
+        if (flags & DT_CENTER)
+            x = r.left() + (r.width() - w) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.right() + 1 - w;
+        ExtTextOut(x, y, 0, nullptr, line.Text, nullptr);
+        const int k = prepared.PrefixIndex - line.Start;
+        if (prepared.PrefixIndex >= 0 && k >= 0 && k < line.Text.size()) {
+            const int ux = x + TextWidth(line.Text.left(k));
+            const int uw = TextWidth(line.Text.mid(k, 1));
+            FPainter->fillRect(QRect(ux, y + m.Ascent + 1, uw, 1), ToQColor(Font.Color()));
+        }
+        y += lineHeight;
+        if (!(flags & DT_NOCLIP) && y >= r.bottom() + 1 && !(flags & DT_SINGLELINE))
+            break;
+    }
+    TextAlign = savedAlign;
+    FPainter->restore();
+    return height;
+}

@@ -1,0 +1,68 @@
+// A list of equally sized images with transparency, drawn normally, disabled, blended or with an overlay.
+#pragma once
+
+#include "platform/colors.h"
+
+#include <QImage>
+#include <QVector>
+#include <functional>
+#include <map>
+
+class TCanvas;
+
+// How an image is drawn.
+enum class TDrawingStyle { dsNormal, dsTransparent, dsFocus, dsSelected };
+
+class TImageList
+{
+public:
+    TImageList(int width = 16, int height = 16);
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    // Changing the size clears the list.
+    void setSize(int width, int height);
+    int Count() const { return static_cast<int>(FImages.size()); }
+    // The colour that disabled and blended drawing mixes with (clNone: none).
+    TColor BlendColor = clHighlight;
+
+    // Adds an image (cut or padded to the list's size); pixels of maskColor become
+    // transparent unless maskColor is clNone. Answers the new index.
+    int AddMasked(const QImage& image, TColor maskColor);
+    int Add(const QImage& image) { return AddMasked(image, clNone); }
+    // Adds every image of a horizontal strip of square cells (the list takes the strip's height
+    // as its size when it is empty); answers how many were added.
+    int AddStrip(const QImage& strip, TColor maskColor);
+    void Delete(int index);
+    void Clear();
+    // The image at an index (ARGB32), or a null image.
+    QImage Image(int index) const;
+
+    // Overlay slots 0..3 name images drawn on top of others.
+    void setOverlay(int slot, int imageIndex);
+    int Overlay(int slot) const;
+
+    void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+    // Mixed half and half with the blend colour (clNone: drawn normally).
+    void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor) const;
+    // The image, then the image of an overlay slot on top.
+    void DrawOverlay(TCanvas& canvas, int x, int y, int index, int overlaySlot, bool enabled = true) const;
+    // A ghosted copy: the image at a given opacity (0..255).
+    void DrawFaded(TCanvas& canvas, int x, int y, int index, int opacity) const;
+
+    // Listeners told about every change; the answer identifies the listener for removal.
+    int addChangeListener(std::function<void()> listener);
+    void removeChangeListener(int id);
+
+    static QImage disabledImage(const QImage& image);
+
+private:
+    void changed();
+
+    int FWidth;
+    int FHeight;
+    QVector<QImage> FImages;
+    int FOverlays[4] = {-1, -1, -1, -1};
+    std::map<int, std::function<void()>> FListeners;
+    int FNextListener = 1;
+};

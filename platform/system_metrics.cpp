@@ -1,0 +1,49 @@
+#include "platform/system_metrics.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleHints>
+#include <optional>
+
+namespace {
+
+std::optional<TSystemMetrics>& current()
+{
+    static std::optional<TSystemMetrics> metrics;
+    return metrics;
+}
+
+} // namespace
+
+TSystemMetrics TSystemMetrics::fromApplication()
+{
+    TSystemMetrics m;
+    if (!QGuiApplication::instance())
+        return m;
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    m.DragThreshold = hints->startDragDistance();
+    m.WheelScrollLines = hints->wheelScrollLines();
+    m.DoubleClickTime = hints->mouseDoubleClickInterval();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (QStyle* style = QApplication::style()) {
+            m.ScrollBarSize = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+            m.CheckMarkSize = style->pixelMetric(QStyle::PM_IndicatorWidth);
+        }
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m.ScreenPixelsPerInch = qRound(screen->logicalDotsPerInch());
+    return m;
+}
+
+const TSystemMetrics& SystemMetrics()
+{
+    if (!current())
+        current() = TSystemMetrics::fromApplication();
+    return *current();
+}
+
+void setSystemMetrics(const TSystemMetrics& metrics)
+{
+    current() = metrics;
+}

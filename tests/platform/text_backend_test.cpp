@@ -1,0 +1,152 @@
+// Text measuring of both backends: fixed boxes for exact tests, Qt fonts whose extents add up.
+#include "platform/canvas.h"
+#include "platform/text_backend.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FixedTextBackend, ExtentsAreSumsOfCharacterBoxes)
+{
+    TFixedTextBackend b(10, 8, 2);
+    b.setCharWidth(QLatin1Char(' '), 5);
+    TFont f;
+    EXPECT_EQ(b.extent(f, u"ab c"), QSize(35, 10));
+    EXPECT_EQ(b.extent(f, u""), QSize(0, 10));
+    const TTextMetrics m = b.metrics(f);
+    EXPECT_EQ(m.Height, 10);
+    EXPECT_EQ(m.Ascent, 8);
+    EXPECT_EQ(m.Descent, 2);
+    EXPECT_EQ(m.AveCharWidth, 10);
+}
+
+TEST(FixedTextBackend, ExtentExGivesFitAndCumulativeExtents)
+{
+    TFixedTextBackend b(10, 8, 2);
+    TFont f;
+    struct Case
+    {
+        int max;
+        int fit;
+    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {29, 2}, {30, 3}, {1000, 4}};
+    for (const Case& c : cases) {
+        int fit = -1;
+        QVector<int> ext;
+        const QSize s = b.extentEx(f, u"abcd", c.max, &fit, &ext);
+        EXPECT_EQ(fit, c.fit) << "max " << c.max;
+        EXPECT_EQ(ext, (QVector<int>{10, 20, 30, 40}));
+        EXPECT_EQ(s.width(), 40);
+    }
+}
+
+TEST(FixedTextBackend, SurrogatePairIsOneCharacterWhoseLowUnitRepeatsTheEnd)
+{
+    TFixedTextBackend b(10, 8, 2);
+    TFont f;
+    const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+    ASSERT_EQ(text.size(), 4);
+    QVector<int> ext;
+    int fit = 0;
+    b.extentEx(f, text, 15, &fit, &ext);
+    EXPECT_EQ(ext, (QVector<int>{10, 20, 20, 30}));
+    EXPECT_EQ(fit, 1); // the pair is never split
+    b.extentEx(f, text, 20, &fit, &ext);
+    EXPECT_EQ(fit, 3);
+}
+
+TEST(FixedTextBackend, DrawingFillsTheCharacterBoxesButNotSpaces)
+{
+    TTextBackendScope scope(std::make_shared<TFixedTextBackend>(10, 8, 2));
+    QImage img(60, 20, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        TCanvas c(&img);
+        c.Brush.Style = TBrushStyle::bsClear;
+        c.Font.setColor(clRed);
+        c.TextOut(5, 3, QStringLiteral("a b"));
+    }
+    auto red = [&](int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
+    EXPECT_TRUE(red(5, 3));
+    EXPECT_TRUE(red(14, 12));
+    EXPECT_FALSE(red(15, 3));  // the space
+    EXPECT_FALSE(red(24, 12));
+    EXPECT_TRUE(red(25, 3));
+    EXPECT_TRUE(red(34, 12));
+    EXPECT_FALSE(red(35, 3));
+    EXPECT_FALSE(red(5, 13));  // below the box
+    EXPECT_FALSE(red(4, 3));
+}
+
+TEST(QtTextBackend, ExtentsAddUpAndAgreeWithCumulativeExtents)
+{
+    TQtTextBackend b;
+    TFont f;
+    f.setHeight(-13);
+    const QString texts[] = {QStringLiteral("Hello, world"), QStringLiteral("Иванов Пётр"),
+                             QStringLiteral("fi ffl AV To."), QStringLiteral("WAVE iiii")};
+    for (const QString& t : texts) {
+        int sum = 0;
+        for (int split = 0; split <= t.size(); ++split) {
+            const int left = b.extent(f, QStringView(t).left(split)).width();
+            const int right = b.extent(f, QStringView(t).mid(split)).width();
+            EXPECT_EQ(left + right, b.extent(f, t).width()) << t.toStdString() << " split " << split;
+        }
+        QVector<int> ext;
+        int fit = 0;
+        const QSize whole = b.extentEx(f, t, 1 << 20, &fit, &ext);
+        EXPECT_EQ(fit, t.size());
+        for (int i = 0; i < t.size(); ++i) {
+            sum = b.extent(f, QStringView(t).left(i + 1)).width();
+            EXPECT_EQ(ext[i], sum);
+        }
+        EXPECT_EQ(whole.width(), sum);
+        EXPECT_GT(whole.width(), 0);
+    }
+    const TTextMetrics m = b.metrics(f);
+    EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+    EXPECT_GT(m.Ascent, 0);
+}
+
+TEST(QtTextBackend, DrawnTextStaysInsideItsExtent)
+{
+    TTextBackendScope scope(std::make_shared<TQtTextBackend>());
+    QImage img(200, 40, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    int width = 0;
+    int height = 0;
+    {
+        TCanvas c(&img);
+        c.Font.setHeight(-13);
+        c.Font.setColor(clBlack);
+        c.Brush.Style = TBrushStyle::bsClear;
+        width = c.TextWidth(QStringLiteral("Hello"));
+        height = c.TextHeight(QStringLiteral("Hello"));
+        c.TextOut(50, 10, QStringLiteral("Hello"));
+    }
+    int minX = 1000, maxX = -1, inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                ++inked;
+                EXPECT_GE(y, 10);
+                EXPECT_LT(y, 10 + height);
+            }
+    EXPECT_GT(inked, 10);
+    EXPECT_GE(minX, 50);
+    EXPECT_LT(maxX, 50 + width + 1);
+}
+
+TEST(TextBackendScope, RestoresThePreviousBackend)
+{
+    TTextBackend* before = &textBackend();
+    {
+        TTextBackendScope scope(std::make_shared<TFixedTextBackend>());
+        EXPECT_NE(&textBackend(), before);
+        EXPECT_EQ(TCanvas().TextWidth(QStringLiteral("abc")), 30);
+    }
+    EXPECT_EQ(&textBackend(), before);
+}
+
+} // namespace
