@@ -5,11 +5,14 @@
 #include <initializer_list>
 #include <type_traits>
 
+// Both spellings of the operations are offered (include/Contains, | and +), so that every
+// component can use this one set type.
 template <class E>
 class TFlagSet
 {
 public:
     constexpr TFlagSet() = default;
+    constexpr TFlagSet(E m) : FBits(bit(m)) {}
     constexpr TFlagSet(std::initializer_list<E> members)
     {
         for (E m : members)
@@ -21,24 +24,35 @@ public:
         s.FBits = bits;
         return s;
     }
+    static constexpr TFlagSet FromBits(std::uint64_t bits) { return fromBits(bits); }
 
     constexpr std::uint64_t bits() const { return FBits; }
+    constexpr std::uint64_t Bits() const { return FBits; }
     constexpr bool contains(E m) const { return (FBits & bit(m)) != 0; }
+    constexpr bool Contains(E m) const { return contains(m); }
     constexpr bool empty() const { return FBits == 0; }
+    constexpr bool Empty() const { return FBits == 0; }
     // True when every member of other is in this set.
     constexpr bool containsAll(TFlagSet other) const { return (FBits & other.FBits) == other.FBits; }
+    constexpr bool ContainsAll(TFlagSet other) const { return containsAll(other); }
     constexpr bool intersects(TFlagSet other) const { return (FBits & other.FBits) != 0; }
+    constexpr bool Intersects(TFlagSet other) const { return intersects(other); }
 
     constexpr TFlagSet& include(E m) { FBits |= bit(m); return *this; }
     constexpr TFlagSet& exclude(E m) { FBits &= ~bit(m); return *this; }
     constexpr TFlagSet& set(E m, bool on) { return on ? include(m) : exclude(m); }
+    constexpr void Set(E m, bool on) { set(m, on); }
 
     constexpr TFlagSet operator|(TFlagSet o) const { return fromBits(FBits | o.FBits); }
     constexpr TFlagSet operator&(TFlagSet o) const { return fromBits(FBits & o.FBits); }
+    constexpr TFlagSet operator+(TFlagSet o) const { return fromBits(FBits | o.FBits); }
+    constexpr TFlagSet operator*(TFlagSet o) const { return fromBits(FBits & o.FBits); }
     constexpr TFlagSet operator-(TFlagSet o) const { return fromBits(FBits & ~o.FBits); }
     constexpr TFlagSet operator^(TFlagSet o) const { return fromBits(FBits ^ o.FBits); }
     constexpr TFlagSet& operator|=(TFlagSet o) { FBits |= o.FBits; return *this; }
+    constexpr TFlagSet& operator+=(TFlagSet o) { FBits |= o.FBits; return *this; }
     constexpr TFlagSet& operator&=(TFlagSet o) { FBits &= o.FBits; return *this; }
+    constexpr TFlagSet& operator*=(TFlagSet o) { FBits &= o.FBits; return *this; }
     constexpr TFlagSet& operator-=(TFlagSet o) { FBits &= ~o.FBits; return *this; }
     constexpr bool operator==(const TFlagSet&) const = default;
 
