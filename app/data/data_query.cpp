@@ -1,0 +1,205 @@
+#include "app/data/data_query.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString ErrorText(const QSqlError& AError)
+{
+    const QString text = AError.databaseText().trimmed();
+    return text.isEmpty() ? AError.text().trimmed() : text;
+}
+
+[[noreturn]] void Fail(const QString& AText) { throw EDataError(AText.toStdString()); }
+
+QSqlDatabase Connection(const QString& AName)
+{
+    QSqlDatabase db = QSqlDatabase::database(AName, false);
+    if (!db.isValid() || !db.isOpen())
+        Fail(QStringLiteral("The database is not connected."));
+    return db;
+}
+
+// The named placeholders of a statement, in order of appearance.
+QStringList Placeholders(const QString& ASQL)
+{
+    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
+    QStringList names;
+    for (auto it = re.globalMatch(ASQL); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+TDataTransaction::TDataTransaction(QString AName, QString AConnectionName, QStringList AParams)
+    : FName(std::move(AName)), FConnectionName(std::move(AConnectionName)), FParams(std::move(AParams))
+{
+}
+
+void TDataTransaction::StartTransaction()
+{
+    QSqlDatabase db = Connection(FConnectionName);
+    if (!db.transaction())
+        Fail(ErrorText(db.lastError()));
+    FActive = true;
+}
+
+void TDataTransaction::Commit()
+{
+    QSqlDatabase db = Connection(FConnectionName);
+    if (!db.commit())
+        Fail(ErrorText(db.lastError()));
+    FActive = false;
+}
+
+void TDataTransaction::Rollback()
+{
+    FActive = false;
+    QSqlDatabase db = Connection(FConnectionName);
+    if (!db.rollback())
+        Fail(ErrorText(db.lastError()));
+}
+
+TDataQuery::TDataQuery(QString AName, QString AConnectionName, QString ASQL)
+    : FName(std::move(AName)), FConnectionName(std::move(AConnectionName)), FSQL(std::move(ASQL))
+{
+}
+
+void TDataQuery::SetSQL(const QString& ASQL)
+{
+    Close();
+    FSQL = ASQL;
+    FParams.clear();
+}
+
+void TDataQuery::ClearParams() { FParams.clear(); }
+
+void TDataQuery::SetParam(const QString& AName, const QVariant& AValue)
+{
+    for (auto& param : FParams)
+        if (param.first.compare(AName, Qt::CaseInsensitive) == 0) {
+            param.second = AValue;
+            return;
+        }
+    FParams.emplace_back(AName, AValue);
+}
+
+void TDataQuery::Run(bool AFetch)
+{
+    QSqlQuery q(Connection(FConnectionName));
+    q.setForwardOnly(true);
+    if (!q.prepare(FSQL))
+        Fail(ErrorText(q.lastError()));
+    for (const QString& name : Placeholders(FSQL)) {
+        auto it = std::find_if(FParams.begin(), FParams.end(), [&](const auto& param) {
+            return param.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == FParams.end())
+            Fail(QStringLiteral("The parameter %1 has no value.").arg(name));
+        q.bindValue(':' + name, it->second);
+    }
+    if (!q.exec())
+        Fail(ErrorText(q.lastError()));
+    if (!AFetch)
+        return;
+    std::vector<QSqlRecord> rows;
+    QSqlRecord fields = q.record();
+    while (q.next())
+        rows.push_back(q.record());
+    // A selectable procedure runs while its rows are fetched: its errors show here.
+    if (q.lastError().isValid())
+        Fail(ErrorText(q.lastError()));
+    FFields = fields;
+    FRows = std::move(rows);
+}
+
+void TDataQuery::Open()
+{
+    Close();
+    Run(true);
+    FActive = true;
+    First();
+}
+
+void TDataQuery::ExecSQL()
+{
+    Close();
+    Run(false);
+}
+
+void TDataQuery::Close()
+{
+    FActive = false;
+    FRows.clear();
+    FFields = QSqlRecord();
+    FIndex = -1;
+    FEof = FBof = true;
+}
+
+void TDataQuery::First()
+{
+    FIndex = FRows.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FRows.empty();
+}
+
+void TDataQuery::Next()
+{
+    if (FIndex + 1 < RecordCount()) {
+        ++FIndex;
+        FBof = false;
+    } else {
+        FEof = true;
+    }
+}
+
+void TDataQuery::Prior()
+{
+    if (FIndex > 0) {
+        --FIndex;
+        FEof = false;
+    } else {
+        FBof = true;
+    }
+}
+
+void TDataQuery::Last()
+{
+    FIndex = RecordCount() - 1;
+    FEof = true;
+    FBof = FRows.empty();
+}
+
+bool TDataQuery::Locate(const QString& AField, const QVariant& AValue)
+{
+    const int column = FFields.indexOf(AField);
+    if (column < 0)
+        return false;
+    for (int i = 0; i < RecordCount(); ++i) {
+        const QVariant value = FRows[i].value(column);
+        if (value.isNull() || AValue.isNull())
+            continue;
+        if (value == AValue || value.toString() == AValue.toString()) {
+            FIndex = i;
+            FEof = FBof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataQuery::FieldByName(const QString& AField) const
+{
+    if (FIndex < 0 || FIndex >= RecordCount())
+        return {};
+    const QSqlRecord& row = FRows[FIndex];
+    const int column = row.indexOf(AField);
+    return column < 0 ? QVariant() : row.value(column);
+}

@@ -1,0 +1,103 @@
+// Database connections, transactions and queries over Qt's QIBASE driver, with
+// result sets fetched whole so that row counts are exact and the cursor moves both ways.
+#pragma once
+
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// A database error; what() is the database's own text.
+class EDataError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    QString Text() const { return QString::fromUtf8(what()); }
+};
+
+// A transaction of one connection. Qt keeps one explicit transaction per
+// connection; reads outside it run in a short transaction of their own that
+// ends when their rows have been fetched. Params keeps the intended isolation
+// ("read_committed", "rec_version", "nowait"), which the driver does not let a
+// program choose: it always starts snapshot transactions that wait on locks.
+class TDataTransaction
+{
+public:
+    TDataTransaction(QString AName, QString AConnectionName, QStringList AParams);
+
+    const QString& Name() const { return FName; }
+    const QStringList& Params() const { return FParams; }
+    bool InTransaction() const { return FActive; }
+    // Throw EDataError when the database refuses.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+private:
+    QString FName;
+    QString FConnectionName;
+    QStringList FParams;
+    bool FActive = false;
+};
+
+// A query on one connection. Open runs the statement and fetches every row;
+// the cursor then walks them: First/Next/Prior/Last, Eof after a Next past the
+// last row, Bof after a Prior before the first (as well as after First).
+class TDataQuery
+{
+public:
+    TDataQuery(QString AName, QString AConnectionName, QString ASQL = {});
+
+    const QString& Name() const { return FName; }
+    const QString& SQL() const { return FSQL; }
+    // A new text closes the query and clears the parameters.
+    void SetSQL(const QString& ASQL);
+
+    // Named parameters (":NAME" in the text), bound at Open or ExecSQL. A null
+    // QVariant of a type binds a typed NULL.
+    void ClearParams();
+    void SetParam(const QString& AName, const QVariant& AValue);
+
+    bool Active() const { return FActive; }
+    // Throw EDataError with the database's text on failure (the query stays closed).
+    void Open();
+    void ExecSQL();
+    void Close();
+
+    int RecordCount() const { return static_cast<int>(FRows.size()); }
+    int RecNo() const { return FIndex + 1; } // 1-based, 0 without rows
+    bool IsEmpty() const { return FRows.empty(); }
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    // Makes the first row whose field equals AValue current; false (cursor kept) when none.
+    bool Locate(const QString& AField, const QVariant& AValue);
+
+    // The current row's field (names without regard to case); an invalid
+    // QVariant when the field is unknown or there is no current row. A NULL
+    // comes back as a null QVariant.
+    QVariant FieldByName(const QString& AField) const;
+    bool FieldIsNull(const QString& AField) const { return FieldByName(AField).isNull(); }
+    QSqlRecord Fields() const { return FFields; }
+
+private:
+    void Run(bool AFetch);
+
+    QString FName;
+    QString FConnectionName;
+    QString FSQL;
+    std::vector<std::pair<QString, QVariant>> FParams;
+    QSqlRecord FFields;
+    std::vector<QSqlRecord> FRows;
+    int FIndex = -1;
+    bool FActive = false;
+    bool FEof = true;
+    bool FBof = true;
+};
