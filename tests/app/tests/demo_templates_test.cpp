@@ -1,0 +1,205 @@
+// Scoring over a fresh content database: the data module's content, and the
+// demonstration templates giving complete, well-formed conclusions.
+#include "app/tests/data_module_content.h"
+#include "app/tests/pelmar_test_result.h"
+#include "app/tests/quest_test_result.h"
+
+#include "app/data/main_data_module.h"
+#include "app/tests/template_table.h"
+#include "platform/message_box.h"
+#include "qstring_printer.h"
+#include "support/databases.h"
+
+#include <QDomDocument>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Keys[] = {"quest", "quest_concl", "quest_concl_md", "quest_details", "quest_det_mtbl",
+                            "quest_det_avtbl", "pelmar", "pelmar_details", "pelmar_det_mtbl", "pelmar_det_tbl"};
+
+// The demonstration content of a fresh content database, read through the data module.
+class DemoTemplates : public testsupport::FreshDatabasesTest
+{
+protected:
+    DemoTemplates()
+    {
+        EXPECT_TRUE(dataModule.Connect(dbs.dataFolder()));
+
+        user.Name = "Иванов & <Петров> \"$Concl$\" $details$";
+        user.Group_Name = "Группа №1 & $FIO$";
+        user.Sex = "М";
+        user.Age = -1;
+        user.DateTest = QDateTime(QDate(2024, 3, 7), QTime(0, 0));
+        user.Pelmar_DateTest = QDateTime(QDate(2024, 3, 8), QTime(9, 15, 0));
+        user.TestData = "546352415263544536251463524136254152634152634155";
+        QStringList pelmars;
+        QStringList answers;
+        QStringList times;
+        for (int b = 0; b < 20; ++b)
+            pelmars << QString::number(b == 4 || b == 9 || b == 14 ? 1100 : 850 + 10 * b);
+        for (int p = 0; p < 60; ++p) {
+            answers << QString::number(p % 7 == 0 ? 1 : 0);
+            times << QString::number(1200 + 37 * p);
+        }
+        user.Pelmar_Pelmars = pelmars.join('/');
+        user.Pelmar_Answers = answers.join('/');
+        user.Pelmar_TimeAnswers = times.join('/');
+    }
+
+    // Parses a conclusion and checks what every one must satisfy.
+    static QDomDocument CheckConclusion(const QString& text)
+    {
+        QDomDocument doc;
+        QString error;
+        int line = 0;
+        EXPECT_TRUE(doc.setContent(text, &error, &line)) << error.toStdString() << " line " << line;
+        EXPECT_EQ(doc.documentElement().tagName(), "dvxml");
+        EXPECT_FALSE(doc.documentElement().firstChildElement("style").isNull());
+        EXPECT_FALSE(doc.documentElement().firstChildElement("document").isNull());
+        // Every placeholder was filled: a "$" left in the text could only come from a value.
+        EXPECT_FALSE(text.contains(QRegularExpression("\\$[A-Za-z_]+\\$"))) << text.toStdString();
+        // Every table is complete: "rows" rows of "cols" cells.
+        const QDomNodeList tables = doc.elementsByTagName("table");
+        for (int t = 0; t < tables.size(); ++t) {
+            const QDomElement table = tables.item(t).toElement();
+            const QDomNodeList rows = table.elementsByTagName("row");
+            EXPECT_EQ(rows.size(), table.attribute("rows").toInt());
+            for (int r = 0; r < rows.size(); ++r)
+                EXPECT_EQ(rows.item(r).toElement().elementsByTagName("cell").size(), table.attribute("cols").toInt());
+        }
+        return doc;
+    }
+
+    static QString TextOf(const QDomDocument& doc)
+    {
+        QStringList texts;
+        const QDomNodeList items = doc.elementsByTagName("utext");
+        for (int i = 0; i < items.size(); ++i)
+            texts << items.item(i).toElement().text();
+        return texts.join('\n');
+    }
+
+    platform::TMessageBoxRecorder boxes;
+    TMain_DataModule dataModule;
+    TDataModuleContent content{dataModule};
+    TUser user;
+};
+
+TEST_F(DemoTemplates, StatementsAndMainSentencesComeInTestOrderAndTheirQueriesClose)
+{
+    const QList<int> categories = content.StatementCategories();
+    ASSERT_EQ(categories.size(), 48);
+    int counts[6] = {};
+    for (int category : categories)
+        ++counts[category];
+    EXPECT_EQ(QList<int>(counts, counts + 6), QList<int>({24, 7, 3, 7, 3, 4}));
+    EXPECT_FALSE(dataModule.Statements_IBQuery.Active());
+
+    dataModule.Sentences_IBQuery.SetParam("IsTraining", 1);
+    dataModule.Sentences_IBQuery.Open();
+    const QList<int> marks = content.MainSentenceMarks();
+    EXPECT_EQ(marks.size(), 60);
+    EXPECT_FALSE(dataModule.Sentences_IBQuery.Active());
+    EXPECT_EQ(marks, content.MainSentenceMarks());
+    // The marks are those of the main run in block order.
+    dataModule.Sentences_IBQuery.SetParam("IsTraining", 0);
+    dataModule.Sentences_IBQuery.Open();
+    QList<int> expected;
+    for (dataModule.Sentences_IBQuery.First(); !dataModule.Sentences_IBQuery.Eof(); dataModule.Sentences_IBQuery.Next())
+        expected.append(dataModule.Sentences_IBQuery.FieldByName("ISWRONG").toInt());
+    dataModule.Sentences_IBQuery.Close();
+    EXPECT_EQ(marks, expected);
+    EXPECT_TRUE(marks.contains(1));
+}
+
+TEST_F(DemoTemplates, AllTenExistAndTheTableTemplatesParse)
+{
+    for (const char* key : Keys)
+        EXPECT_FALSE(content.GetXMLTemplates(key).trimmed().isEmpty()) << key;
+    for (const char* key : {"quest_det_mtbl", "quest_det_avtbl", "pelmar_det_tbl"})
+        EXPECT_NO_THROW(TTemplateTable(key, content.GetXMLTemplates(key))) << key;
+    for (const char* key : {"quest", "pelmar"})
+        EXPECT_TRUE(content.GetXMLTemplates(key).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << key;
+}
+
+TEST_F(DemoTemplates, QuestionnaireConclusionWithDetails)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    TQuestTestResult result(content);
+    ASSERT_TRUE(result.DoCalculation(user));
+    const QString text = result.CreateConcusionFile(user, "/tmp/ch & $x/", true);
+    QLocale::setDefault(QLocale::c());
+    const QDomDocument doc = CheckConclusion(text);
+    const QString shown = TextOf(doc);
+    EXPECT_TRUE(shown.contains(user.Name)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(user.Group_Name));
+    for (int i = 0; i < 6; ++i)
+        if (result.Points()[i].Rank == 1 || result.Points()[i].Rank == 6) {
+            EXPECT_TRUE(shown.contains(QuestScaleName(i))) << i;
+            EXPECT_TRUE(shown.contains(content.GetCategoryIntepretation(i))) << i;
+        }
+    EXPECT_EQ(doc.elementsByTagName("table").size(), 2);
+    const QDomNodeList images = doc.elementsByTagName("image");
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(images.item(0).toElement().attribute("imgsource"), "/tmp/ch & $x/TmpPelmarQuestCh.bmp");
+    EXPECT_EQ(images.item(1).toElement().attribute("imgsource"), "/tmp/ch & $x/TmpPelmarQuestDg.bmp");
+    EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(DemoTemplates, TimedTestConclusionWithDetails)
+{
+    TPelmarTestResult result(content);
+    ASSERT_TRUE(result.DoCalculation(user));
+    const QDomDocument doc = CheckConclusion(result.CreateConcusionFile(user, "/tmp/", true));
+    const QString shown = TextOf(doc);
+    EXPECT_TRUE(shown.contains(user.Name));
+    EXPECT_TRUE(shown.contains(TPelmarTestResult::GetConclusion(result.PSR())));
+    EXPECT_EQ(doc.elementsByTagName("table").size(), 4);
+    EXPECT_EQ(doc.elementsByTagName("image").item(0).toElement().attribute("imgsource"), "/tmp/TmpPelmarPelmarCh.bmp");
+}
+
+TEST_F(DemoTemplates, ConclusionsWithoutDetailsHaveNoTablesOrPictures)
+{
+    TQuestTestResult quest(content);
+    ASSERT_TRUE(quest.DoCalculation(user));
+    const QDomDocument q = CheckConclusion(quest.CreateConcusionFile(user, "/tmp/", false));
+    EXPECT_EQ(q.elementsByTagName("table").size(), 0);
+    EXPECT_EQ(q.elementsByTagName("image").size(), 0);
+    TPelmarTestResult pelmar(content);
+    ASSERT_TRUE(pelmar.DoCalculation(user));
+    const QDomDocument p = CheckConclusion(pelmar.CreateConcusionFile(user, "/tmp/", false));
+    EXPECT_EQ(p.elementsByTagName("table").size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataModuleContent, AContentDatabaseThatCannotBeReadIsAScoringFailure)
+{
+    platform::TMessageBoxRecorder boxes;
+    TMain_DataModule unconnected;
+    TDataModuleContent content(unconnected);
+    TUser user;
+    user.TestData = QString(48, '5');
+    user.Pelmar_Pelmars = QStringList(20, "900").join('/');
+    user.Pelmar_Answers = QStringList(60, "0").join('/');
+    user.Pelmar_TimeAnswers = QStringList(60, "700").join('/');
+    TQuestTestResult quest(content);
+    EXPECT_FALSE(quest.DoCalculation(user));
+    EXPECT_FALSE(unconnected.Statements_IBQuery.Active());
+    TPelmarTestResult pelmar(content);
+    EXPECT_FALSE(pelmar.DoCalculation(user));
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    for (const platform::TMessageBoxRequest& box : boxes.Requests()) {
+        EXPECT_EQ(box.Caption, "Ошибка расчета");
+        EXPECT_FALSE(box.Text.isEmpty());
+        EXPECT_FALSE(box.Text.contains("неполн")) << box.Text.toStdString(); // not an answer-list fault
+    }
+}
+
+} // namespace
