@@ -1,0 +1,59 @@
+// Building blocks of the HTML writers: escaping, entities, attribute forms,
+// charset names, font tags, marker font CSS and Symbol-font text.
+#pragma once
+
+#include "richtext/model/dv_color.h"
+#include "richtext/model/item_options.h"
+#include "richtext/model/save_options.h"
+
+#include <QString>
+
+// Escapes one ANSI character for HTML; PrevWasSpace carries the state of
+// runs of blanks (a blank after a blank, or a last blank, is "&nbsp;").
+QByteArray DVUEscapeHTMLChar(char Ch, bool& PrevWasSpace, bool KeepAsCode, bool IsLast);
+// "&amp;", "&lt;", "&gt;", "&nbsp;" for &, <, >, U+00A0; empty otherwise.
+QByteArray DVUHTMLEntityOfChar(QChar Ch);
+// Raw UTF-16 text to UTF-8 HTML text.
+QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode);
+// Raw UTF-16 text to 7-bit HTML text with "&#%d;" references.
+QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode);
+// ANSI text: &, >, < as entities and pairs of blanks as "&nbsp; ".
+QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape);
+// Text in the output encoding: UTF-8 under dvsoUTF8, else the code page.
+QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage);
+
+QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options);
+QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options);
+QByteArray DVHTMLIntAttrValue(int n, TDVSaveOptions Options);
+QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options);
+QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options);
+// The hint as an HTML title attribute or an RTF hyperlink tooltip switch.
+QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint);
+
+QByteArray DVGetHTMLCharsetName(int Charset);
+int DVFontSizeToHTMLSize(int PointSize);
+
+// What the font tags and the marker CSS need of a text style or a font.
+struct TDVHTMLFontInfo {
+  QString FontName;
+  int Size = 10;      // points
+  int Height = 0;     // pixels, used when Size is below 1
+  TColor Color = clWindowText;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  int SubSuperScriptType = 0;  // 0 normal, 1 subscript, 2 superscript
+  int VShift = 0;
+};
+
+QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
+                              bool OnlyDifferences, TDVSaveOptions Options);
+QString DVGetHTMLFontCloseTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
+                               bool OnlyDifferences);
+QString DVGetHTMLMarkerFontOpenTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
+                                    bool UseFontName, TDVSaveOptions Options);
+QString DVGetHTMLMarkerFontCloseTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
+                                     bool UseFontName);
+QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily);
+
+// Text in the Symbol font as HTML entities.
+QByteArray DVSymbolTextToHTMLA(const QByteArray& s);
+QByteArray DVSymbolTextToHTMLW(const TDVRawByteString& s);

@@ -1,0 +1,70 @@
+// A read-write memory stream whose capacity grows in steps of 256 KB.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+#include <stdexcept>
+
+// Stream failure (allocation, file open, short read).
+class EStreamError : public std::runtime_error {
+public:
+  explicit EStreamError(const std::string& Message) : std::runtime_error(Message) {}
+};
+
+// Origins of TDVMemoryStream::Seek.
+inline constexpr int soFromBeginning = 0;
+inline constexpr int soFromCurrent = 1;
+inline constexpr int soFromEnd = 2;
+
+// Always open for reading and writing; usable wherever a QIODevice is
+// wanted. Positions beyond the end are allowed: a later write zero-fills
+// the gap.
+class TDVMemoryStream : public QIODevice {
+public:
+  static constexpr qint64 CapacityStep = 0x40000;      // 256 KB
+  static constexpr qint64 MaxCapacity = 0x7FFC0000;    // largest step below 2 GB
+
+  TDVMemoryStream();
+  ~TDVMemoryStream() override;
+  TDVMemoryStream(const TDVMemoryStream&) = delete;
+  TDVMemoryStream& operator=(const TDVMemoryStream&) = delete;
+
+  // Copies up to Count bytes from the position; answers the number copied.
+  qint64 Read(void* Buffer, qint64 Count);
+  // Writes Count bytes at the position, growing the stream; answers Count,
+  // or 0 for a negative count. Raises EStreamError when memory runs out and
+  // std::overflow_error beyond the largest capacity.
+  qint64 Write(const void* Buffer, qint64 Count);
+  // Sets the position (origin soFromBeginning, soFromCurrent, soFromEnd)
+  // and answers it; a negative target leaves the position unchanged.
+  qint64 Seek(qint64 Offset, int Origin);
+  void SetSize(qint64 NewSize);
+  void Clear();
+  void LoadFromStream(QIODevice& Stream);
+  void LoadFromFile(const QString& FileName);
+  void SaveToStream(QIODevice& Stream) const;
+  void SaveToFile(const QString& FileName) const;
+
+  char* Memory() { return FMemory; }
+  const char* Memory() const { return FMemory; }
+  qint64 Size() const { return FSize; }
+  qint64 Position() const { return pos(); }
+  qint64 Capacity() const { return FCapacity; }
+  QByteArray ToByteArray() const { return QByteArray(FMemory, FSize); }
+
+  qint64 size() const override { return FSize; }
+
+protected:
+  qint64 readData(char* Data, qint64 MaxSize) override;
+  qint64 writeData(const char* Data, qint64 Size) override;
+
+private:
+  void SetCapacity(qint64 NewCapacity);
+  // Makes room for and stores Count bytes at Position; no position change.
+  void Store(qint64 Position, const char* Data, qint64 Count);
+
+  char* FMemory = nullptr;
+  qint64 FSize = 0;
+  qint64 FCapacity = 0;
+};

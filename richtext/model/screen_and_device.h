@@ -1,0 +1,35 @@
+// Screen and output-device resolutions, and scaling between them.
+#pragma once
+
+// Pixels per inch of the screen and of the output device, and the margins
+// of the formatted area in device pixels.
+struct TDVScreenAndDevice {
+  int ppixScreen = 0;
+  int ppiyScreen = 0;
+  int ppixDevice = 0;
+  int ppiyDevice = 0;
+  int LeftMargin = 0;
+  int RightMargin = 0;
+};
+
+// Number * Numerator / Denominator with a 64-bit intermediate, rounded half
+// away from zero; -1 when Denominator is 0 or the result does not fit.
+int MulDiv(int Number, int Numerator, int Denominator);
+
+int DVXToDevice(int X, const TDVScreenAndDevice& sd);
+int DVYToDevice(int Y, const TDVScreenAndDevice& sd);
+int DVXToScreen(int X, const TDVScreenAndDevice& sd);
+int DVYToScreen(int Y, const TDVScreenAndDevice& sd);
+
+// Left <= X < Left + Width and Top <= Y < Top + Height.
+bool DVPointInRect(int X, int Y, int Left, int Top, int Width, int Height);
+
+// Screen resolution used by the engine: the override when above 0 (tests
+// fix it at 96), else the primary screen's.
+void DVSetPixelsPerInchOverride(int Value);
+int DVPixelsPerInchOverride();
+int DVGetPixelsPerInch();
+
+// Whether bitmaps are stretched with smoothing when drawn on a device.
+void DVSetHalftoneStretching(bool Value);
+bool DVHalftoneStretching();

@@ -1,0 +1,172 @@
+#include "richtext/model/ansi_numbers.h"
+#include "richtext/model/dv_list.h"
+#include "richtext/model/integer_list.h"
+#include "richtext/model/rtf_font_table.h"
+#include "richtext/model/similarity.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <vector>
+
+namespace {
+
+// Records its own destruction so that ownership can be checked.
+struct Tracked {
+  Tracked(int v, std::vector<int>* log) : Value(v), Log(log) {}
+  ~Tracked() { Log->push_back(Value); }
+  int Value;
+  std::vector<int>* Log;
+};
+
+}  // namespace
+
+TEST(DVList, OwnsItsObjects) {
+  std::vector<int> freed;
+  {
+    TDVList<Tracked> list;
+    for (int i = 0; i < 4; ++i) list.Add(std::make_unique<Tracked>(i, &freed));
+    list.Delete(1);
+    EXPECT_EQ(freed, std::vector<int>{1});
+    std::unique_ptr<Tracked> kept = list.DeleteAsPointer(0);
+    EXPECT_EQ(freed, std::vector<int>{1});
+    EXPECT_EQ(list.Count(), 2);
+    kept.reset();
+    EXPECT_EQ(freed, (std::vector<int>{1, 0}));
+    EXPECT_THROW(list.Items(2), EListError);
+  }
+  // The destructor frees the rest, first to last.
+  EXPECT_EQ(freed, (std::vector<int>{1, 0, 2, 3}));
+}
+
+TEST(DVList, FindIsABinarySearch) {
+  std::vector<int> freed;
+  TDVList<Tracked> list;
+  int calls = 0;
+  auto compare = [&calls](const Tracked* t, int key) {
+    ++calls;
+    return t->Value - key;
+  };
+  EXPECT_EQ(list.Find(5, compare), -1);
+  EXPECT_EQ(calls, 0);
+  for (int v : {2, 4, 6, 8, 10}) list.Add(std::make_unique<Tracked>(v, &freed));
+  EXPECT_EQ(list.Find(8, compare), 3);
+  EXPECT_EQ(list.Find(2, compare), 0);
+  EXPECT_EQ(list.Find(5, compare), -1);
+}
+
+TEST(IntegerList, BuildingAndFilling) {
+  EXPECT_EQ(TDVIntegerList::CreateEx(0, 5).Count(), 0);
+  TDVIntegerList list = TDVIntegerList::CreateEx(10, 1);
+  list.InitWith(7, 3);
+  EXPECT_EQ(list.Values(), (std::vector<std::int32_t>{7, 7, 7}));
+  list.Put(1, -4);
+  list.Insert(0, 9);
+  const TDVIntegerList copy = TDVIntegerList::CreateCopy(list);
+  list.Fill(0);
+  EXPECT_EQ(copy.Values(), (std::vector<std::int32_t>{9, 7, -4, 7}));
+  EXPECT_EQ(list.Values(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+  TDVIntegerList sorted = copy;
+  sorted.Sort();
+  EXPECT_EQ(sorted.Values(), (std::vector<std::int32_t>{-4, 7, 7, 9}));
+  EXPECT_THROW(list.Get(4), EListError);
+  EXPECT_THROW(list.Put(-1, 0), EListError);
+}
+
+TEST(IntegerList, AddUniqueAnswersTheFirstIndex) {
+  TDVIntegerList list;
+  list.Add(3);
+  list.Add(5);
+  list.Add(3);
+  EXPECT_EQ(list.AddUnique(3), 0);
+  EXPECT_EQ(list.AddUnique(8), 3);
+  EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(ColorList, NeverAddsNone) {
+  TDVColorList colors;
+  colors.AddUnique(clRed);
+  colors.AddUnique(clNone);
+  colors.AddUnique(clRed);
+  colors.AddUnique(clBlue);
+  EXPECT_EQ(colors.Values(), (std::vector<std::int32_t>{clRed, clBlue}));
+}
+
+TEST(RTFFontTable, FindIgnoresCaseButNotCharset) {
+  TDVRTFFontTable table;
+  EXPECT_EQ(table.AddUnique("Arial", 0), 0);
+  EXPECT_EQ(table.AddUnique("Times New Roman", 204), 1);
+  EXPECT_EQ(table.AddUnique("ARIAL", 0), 0);
+  EXPECT_EQ(table.AddUnique("Arial", 204), 2);
+  EXPECT_EQ(table.Find("times new roman", 204), 1);
+  EXPECT_EQ(table.Find("Times New Roman", 0), -1);
+}
+
+TEST(Similarity, IntegerScores) {
+  struct Case {
+    int a, b, weight, expected;
+  };
+  const Case cases[] = {
+      {10, 12, 100, 80}, {0, 0, 100, 100}, {10, 10, 7, 7}, {10, 30, 100, -100},
+      {0, 2, 10, -10},   {4, 5, 2, 2},  // 1.5 rounds to the even 2
+      {4, 7, 2, 0},                     // 0.5 rounds to the even 0
+  };
+  for (const Case& c : cases) EXPECT_EQ(DVGetIntSimilarity(c.a, c.b, c.weight), c.expected) << c.a << " " << c.b;
+  EXPECT_THROW(DVGetIntSimilarity(1, 2000000000, 100), std::overflow_error);
+}
+
+TEST(Similarity, ColourScores) {
+  EXPECT_EQ(DVGetColorSimilarity(clBlack, clWhite, 255, 10), -765);
+  EXPECT_EQ(DVGetColorSimilarity(clRed, clRed, 255, 10), 10);
+  EXPECT_EQ(DVGetColorSimilarity(clNone, clNone, 5, 10), 25);
+  EXPECT_EQ(DVGetColorSimilarity(clNone, clRed, 5, 10), 0);
+  // Channel differences are truncated separately: 100 * 10 / 255 = 3.
+  EXPECT_EQ(DVGetColorSimilarity(RGBColor(100, 0, 0), RGBColor(0, 0, 0), 10, 0), -3);
+  // A system colour is compared by its RGB value: window text is black.
+  EXPECT_EQ(DVGetColorSimilarity(clWindowText, clBlack, 255, 4), 4);
+}
+
+TEST(AnsiNumbers, Conversions) {
+  EXPECT_EQ(DVIntToHexA(255, 4), "00FF");
+  EXPECT_EQ(DVIntToHexA(-1, 0), "FFFFFFFF");
+  EXPECT_EQ(DVIntToHexA(10, 40), "A");
+  EXPECT_EQ(DVIntToStrA(-42), "-42");
+  EXPECT_EQ(DVFloatToStrA(1.25L), "1.25");
+  EXPECT_EQ(DVFloatToStrA(1e20L), "1E20");
+  EXPECT_EQ(DVFloatToStrA(0.00001L), "1E-5");
+  EXPECT_EQ(DVFloatToStrA(1.0L / 3), "0.333333333333333");
+  EXPECT_DOUBLE_EQ(double(DVStrToFloatA("2.5")), 2.5);
+  EXPECT_EQ(DVStrToIntA(" -17"), -17);
+  EXPECT_EQ(DVStrToIntA("$1F"), 31);
+  EXPECT_EQ(DVStrToIntDefA("12a", 9), 9);
+  EXPECT_EQ(DVStrToIntDefA("99999999999", 9), 9);
+  try {
+    DVStrToIntA("x1");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'x1' is not a valid integer value");
+  }
+  try {
+    DVStrToFloatA("1,5");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'1,5' is not a valid floating point value");
+  }
+}
+
+TEST(AnsiNumbers, FloatTextIgnoresTheLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+  EXPECT_EQ(DVFloatToStrA(1.25L), "1.25");
+  EXPECT_DOUBLE_EQ(double(DVStrToFloatA("1.25")), 1.25);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(AnsiNumbers, PosStopsAtAZeroByte) {
+  EXPECT_EQ(DVPosA("c", "abcabc"), 3);
+  EXPECT_EQ(DVPosA("ca", "abcabc"), 3);
+  EXPECT_EQ(DVPosA("x", "abc"), 0);
+  EXPECT_EQ(DVPosA("d", QByteArray("abc\0d", 5)), 0);
+  EXPECT_EQ(DVPosA("", "abc"), 0);
+}
