@@ -2,7 +2,44 @@
 
 #include "app/tests/conclusion_text.h"
 
-#include <QTextStream>
+#include <QXmlStreamReader>
+
+namespace {
+
+QString EscapedText(const QString& Value)
+{
+    QString out;
+    out.reserve(Value.size());
+    for (const QChar c : Value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString EscapedAttribute(const QString& Value)
+{
+    QString out;
+    out.reserve(Value.size());
+    for (const QChar c : Value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 TTemplateTable::TTemplateTable(const QString& Key, const QString& Xml) : FKey(Key)
 {
@@ -16,6 +53,14 @@ TTemplateTable::TTemplateTable(const QString& Key, const QString& Xml) : FKey(Ke
                                    .arg(Key, error)
                                    .arg(line)
                                    .arg(column));
+    QXmlStreamReader reader(Xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            QStringList names;
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                names << attribute.qualifiedName().toString();
+            FAttributeOrder.push_back(names);
+        }
 }
 
 void TTemplateTable::SetCellText(int Row, int Cell, const QString& Value)
@@ -38,7 +83,49 @@ void TTemplateTable::SetCellText(int Row, int Cell, const QString& Value)
 QString TTemplateTable::Text() const
 {
     QString text;
-    QTextStream stream(&text);
-    FDocument.documentElement().save(stream, -1);
+    size_t elementIndex = 0;
+    WriteNode(text, FDocument.documentElement(), elementIndex);
     return text;
+}
+
+void TTemplateTable::WriteNode(QString& Out, const QDomNode& Node, size_t& ElementIndex) const
+{
+    switch (Node.nodeType()) {
+    case QDomNode::ElementNode: {
+        const QDomElement element = Node.toElement();
+        const QDomNamedNodeMap attributes = element.attributes();
+        // The template's order first; anything the DOM holds beyond it after.
+        QStringList names = ElementIndex < FAttributeOrder.size() ? FAttributeOrder[ElementIndex] : QStringList();
+        ++ElementIndex;
+        for (int i = 0; i < attributes.size(); ++i) {
+            const QString name = attributes.item(i).nodeName();
+            if (!names.contains(name))
+                names << name;
+        }
+        Out += '<' + element.tagName();
+        for (const QString& name : names)
+            if (element.hasAttribute(name))
+                Out += ' ' + name + "=\"" + EscapedAttribute(element.attribute(name)) + '"';
+        if (!element.hasChildNodes()) {
+            Out += "/>";
+            return;
+        }
+        Out += '>';
+        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+            WriteNode(Out, child, ElementIndex);
+        Out += "</" + element.tagName() + '>';
+        return;
+    }
+    case QDomNode::TextNode:
+        Out += EscapedText(Node.nodeValue());
+        return;
+    case QDomNode::CDATASectionNode:
+        Out += "<![CDATA[" + Node.nodeValue() + "]]>";
+        return;
+    case QDomNode::CommentNode:
+        Out += "<!--" + Node.nodeValue() + "-->";
+        return;
+    default:
+        return;
+    }
 }

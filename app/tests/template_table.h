@@ -3,6 +3,9 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class TTemplateTable
 {
@@ -16,10 +19,16 @@ public:
     // template has no such row, cell or cell content.
     void SetCellText(int Row, int Cell, const QString& Value);
 
-    // The filled table as XML text without a declaration and without added white space.
+    // The filled table as XML text without a declaration and without added
+    // white space. Attributes keep the order of the template, which the
+    // document reader relies on (a background's class before its data).
     QString Text() const;
 
 private:
+    void WriteNode(QString& Out, const QDomNode& Node, size_t& ElementIndex) const;
+
     QString FKey;
     QDomDocument FDocument;
+    // Attribute names of every element in document order, as the template wrote them.
+    std::vector<QStringList> FAttributeOrder;
 };

@@ -19,15 +19,26 @@ TEST(TemplateTable, SetsTheTextOfTheCellsFirstChildByIndexAndDropsWhiteSpace)
     TTemplateTable table("t", Table);
     table.SetCellText(1, 0, "5,67");
     table.SetCellText(1, 1, "a < b & c");
-    // The DOM keeps attributes in no fixed order, so the table's start tag is checked apart.
-    const QString text = table.Text();
-    ASSERT_TRUE(text.startsWith("<table ")) << text.toStdString();
-    EXPECT_TRUE(text.contains(" rows=\"2\"") && text.contains(" cols=\"2\""));
-    EXPECT_EQ(text.mid(text.indexOf('>') + 1),
+    EXPECT_EQ(table.Text(),
+              "<table rows=\"2\" cols=\"2\">"
               "<row><cell><utext textstyleno=\"1\">Заголовок</utext></cell><cell><utext>Б</utext></cell></row>"
               "<row><cell><utext textstyleno=\"0\">5,67</utext></cell>"
               "<cell><utext>a &lt; b &amp; c</utext></cell></row>"
               "</table>");
+}
+
+TEST(TemplateTable, KeepsTheTemplatesAttributeOrderAndItsMarkup)
+{
+    const QString xml = "<table rows=\"1\" cols=\"1\" backimgclass=\"TBitmap\" backimg=\"00FF\" a=\"&quot;x&amp;&lt;\" "
+                        "z=\"1\" b=\"2\" y=\"3\" c=\"4\"><!-- note --><row><cell color=\"clSilver\" hint=\"h\" "
+                        "width=\"30\"><utext br=\"0\" textstyleno=\"2\" hint=\"\">a \"b\" &gt; c</utext></cell></row></table>";
+    for (int run = 0; run < 3; ++run) {
+        const TTemplateTable table("t", xml);
+        EXPECT_EQ(table.Text(),
+                  "<table rows=\"1\" cols=\"1\" backimgclass=\"TBitmap\" backimg=\"00FF\" a=\"&quot;x&amp;&lt;\" "
+                  "z=\"1\" b=\"2\" y=\"3\" c=\"4\"><!-- note --><row><cell color=\"clSilver\" hint=\"h\" "
+                  "width=\"30\"><utext br=\"0\" textstyleno=\"2\" hint=\"\">a \"b\" &gt; c</utext></cell></row></table>");
+    }
 }
 
 TEST(TemplateTable, WritesNoDeclaration)
