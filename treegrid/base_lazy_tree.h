@@ -64,13 +64,10 @@ enum : int {
 // Visible nodes per position-cache entry.
 inline constexpr std::uint32_t CacheThreshold = 2000;
 
-class TBaseLazyTree : public QAbstractScrollArea
+class TBaseLazyTree;
+// The events of a tree, each fired by its Do dispatcher.
+struct TBaseLazyTreeEvents
 {
-public:
-    explicit TBaseLazyTree(QWidget* parent = nullptr);
-    ~TBaseLazyTree() override;
-
-    // ---- events (each fired by its Do dispatcher) ----
     std::function<void(TBaseLazyTree*, PLazyNode)> OnChange;
     std::function<void(TBaseLazyTree*, PLazyNode, TChangeReason)> OnStructureChange;
     std::function<void(TBaseLazyTree*, TLazyTreeStates, TLazyTreeStates)> OnStateChange;
@@ -96,6 +93,13 @@ public:
     std::function<void(TBaseLazyTree*, TLTUpdateState)> OnUpdating;
     std::function<void(TBaseLazyTree*, int, int)> OnScroll;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnGetCellIsEmpty;
+};
+
+class TBaseLazyTree : public QAbstractScrollArea, public TBaseLazyTreeEvents
+{
+public:
+    explicit TBaseLazyTree(QWidget* parent = nullptr);
+    ~TBaseLazyTree() override;
 
     // ---- owned objects and services ----
     TCustomLazyTreeOptions& TreeOptions();
@@ -437,16 +441,27 @@ protected:
     bool IsDestroying() const { return FDestroying; }
 
 private:
+    friend struct TLazyTreeWalker;
     struct TWorkerLink;
+    // Effectively visible with every ancestor expanded and effectively visible: the node has a row.
+    bool InView(PLazyNode node) const;
+    // Whether the rows of a node's children are shown (expanded, and the node itself shown).
+    bool ShowsChildren(PLazyNode node) const;
+    void EnsureNodeDataSize();
+    void CheckUserDataSpace(void* userData);
+    void DeliverStructureChange();
+    bool AddArrayInternal(TNodeArray nodes, bool force);
+    PLazyNode AfterSubtree(PLazyNode node) const;
+    void MoveOrCopyAcross(PLazyNode source, TBaseLazyTree* targetTree, PLazyNode target, TLTNodeAttachMode mode,
+                          bool childrenOnly, bool copy, PLazyNode& result);
     std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
     static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
                                     bool showHidden, const std::atomic<bool>* stop, bool& built);
     void ApplyValidationResult(unsigned generation, TCache cache, bool built);
     void ForgetNode(PLazyNode node);
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
-    void CopyNodeRecord(QDataStream& out, PLazyNode node);
+    void WriteNodeRecord(QDataStream& out, PLazyNode node);
     PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
-    void FixupAfterMerge(PLazyNode node);
     PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
@@ -467,7 +482,8 @@ private:
     TColumnIndex FFocusedColumn = NoColumn;
     TColumnIndex FEditColumn = 0;
     int FLastSelectionLevel = -1;
-    TNodeArray FSelection;
+    // Selected nodes by ascending address; an entry with bit 0 set is marked for removal.
+    std::vector<std::uintptr_t> FSelection;
     int FSelectionCount = 0;
     bool FSelectionLocked = false;
     PLazyNode FRangeAnchor = nullptr;

@@ -1,0 +1,189 @@
+// A new tree's defaults, its option sets and the node record's user data area.
+#include "tree_fixture.h"
+
+using namespace treetest;
+
+TEST(TreeCore, NewTreeDefaults)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    EXPECT_EQ(t.RootNodeCount(), 0u);
+    EXPECT_EQ(t.TotalCount(), 0u);
+    EXPECT_EQ(t.VisibleCount(), 0u);
+    EXPECT_EQ(t.FocusedNode(), nullptr);
+    EXPECT_EQ(t.FocusedColumn(), NoColumn);
+    EXPECT_EQ(t.RootNode()->TotalHeight, 18u);
+    EXPECT_EQ(t.RootNode()->NodeHeight, 18);
+    EXPECT_TRUE(t.RootNode()->States.Get().ContainsAll({vsInitialized, vsExpanded, vsHasChildren, vsVisible}));
+    EXPECT_EQ(t.DefaultNodeHeight(), 18);
+    EXPECT_EQ(t.Indent(), 18);
+    EXPECT_EQ(t.Margin(), 4);
+    EXPECT_EQ(t.TextMargin(), 4);
+    EXPECT_EQ(t.NodeDataSize(), -1);
+    EXPECT_EQ(t.EditDelay(), 1000);
+    EXPECT_EQ(t.AnimationDuration(), 200);
+    EXPECT_EQ(t.ChangeDelay(), 0);
+    EXPECT_EQ(t.AutoExpandDelay(), 1000);
+    EXPECT_EQ(t.AutoScrollDelay(), 1000);
+    EXPECT_EQ(t.SelectionBlendFactor(), 128);
+    EXPECT_EQ(t.DragWidth(), 200);
+    EXPECT_EQ(t.DragHeight(), 350);
+    EXPECT_EQ(t.DefaultPasteMode(), amAddChildLast);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    EXPECT_EQ(t.TreeStates(), TLazyTreeStates());
+    EXPECT_EQ(t.Header(), nullptr);
+}
+
+TEST(TreeCore, OptionDefaultsAndColours)
+{
+    TreeHarness h;
+    const TCustomLazyTreeOptions& o = h.tree.TreeOptions();
+    EXPECT_EQ(o.PaintOptions().Bits(), 7008u);
+    EXPECT_EQ(o.PaintOptions(),
+              TLTPaintOptions({toShowButtons, toShowDropmark, toShowRoot, toShowTreeLines, toThemeAware,
+                               toUseBlendedImages}));
+    EXPECT_EQ(o.AutoOptions().Bits(), 329u);
+    EXPECT_EQ(o.AutoOptions(),
+              TLTAutoOptions({toAutoDropExpand, toAutoScrollOnExpand, toAutoTristateTracking, toAutoDeleteMovedNodes}));
+    EXPECT_EQ(o.MiscOptions().Bits(), 16809u);
+    EXPECT_EQ(o.MiscOptions(), TLTMiscOptions({toAcceptOLEDrop, toFullRepaintOnResize, toInitOnSave,
+                                               toToggleOnDblClick, toWheelPanning, toEditOnClick}));
+    EXPECT_TRUE(o.SelectionOptions().Empty());
+    EXPECT_TRUE(o.AnimationOptions().Empty());
+    EXPECT_EQ(o.ExportMode(), emAll);
+
+    TLTColors& c = h.tree.Colors();
+    EXPECT_EQ(c.Color(TLTColors::DisabledColor), ltcolors::clBtnShadow);
+    EXPECT_EQ(c.Color(TLTColors::GridLineColor), ltcolors::clBtnFace);
+    EXPECT_EQ(c.Color(TLTColors::HotColor), ltcolors::clWindowText);
+    EXPECT_EQ(c.Color(TLTColors::HeaderHotColor), ltcolors::clBtnShadow);
+    EXPECT_THROW(c.Color(15), std::out_of_range);
+    EXPECT_THROW(c.SetColor(-1, 0), std::out_of_range);
+
+    TScrollBarOptions& s = h.tree.ScrollBarOptions();
+    EXPECT_EQ(s.ScrollBars(), ssBoth);
+    EXPECT_FALSE(s.AlwaysVisible());
+    EXPECT_EQ(s.HorizontalIncrement(), 20);
+    EXPECT_EQ(s.VerticalIncrement(), 20);
+    s.SetVerticalIncrement(0);
+    EXPECT_EQ(s.VerticalIncrement(), 1);
+}
+
+TEST(TreeCore, PropertySettersClampAndReact)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetNodeDataSize(-2);
+    EXPECT_EQ(t.NodeDataSize(), -1);
+
+    t.SetRootNodeCount(2);
+    PLazyNode first = t.GetFirstNoInit();
+    t.SetDefaultNodeHeight(0);
+    EXPECT_EQ(t.DefaultNodeHeight(), 18);
+    t.SetDefaultNodeHeight(30);
+    EXPECT_EQ(first->NodeHeight, 18) << "existing nodes keep their heights";
+    EXPECT_EQ(t.RootNode()->NodeHeight, 30);
+    EXPECT_TRUE(t.TreeStates().Contains(tsNeedScale));
+
+    t.SetAnimationDuration(0);
+    EXPECT_FALSE(t.TreeOptions().AnimationOptions().Contains(toAnimatedToggle));
+    t.SetAnimationDuration(200);
+    EXPECT_TRUE(t.TreeOptions().AnimationOptions().Contains(toAnimatedToggle));
+
+    EXPECT_THROW(t.SetNodeHeight(first, 70000), std::out_of_range);
+    EXPECT_THROW(t.SetNodeHeight(first, -1), std::out_of_range);
+    EXPECT_EQ(first->NodeHeight, 18);
+}
+
+TEST(TreeCore, NodeDataSizeAskedOnceAndRecreatesNodes)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    int asked = 0;
+    t.OnGetNodeDataSize = [&](TBaseLazyTree*, int& size) {
+        ++asked;
+        size = 24;
+    };
+    int freed = 0;
+    t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
+    t.SetRootNodeCount(5);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(t.NodeDataSize(), 24);
+    PLazyNode node = t.GetFirst();
+    ASSERT_NE(t.GetNodeData(node), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t.GetNodeData(node)) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(t.GetNodeData(t.RootNode()), nullptr);
+    EXPECT_EQ(t.GetNodeData(nullptr), nullptr);
+    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
+        for (int i = 0; i < 24; ++i)
+            EXPECT_EQ(static_cast<unsigned char*>(t.GetNodeData(n))[i], 0) << "user data starts zeroed";
+
+    t.SetNodeDataSize(64);
+    EXPECT_EQ(freed, 1) << "only the initialised node reports its freeing";
+    EXPECT_EQ(t.RootNodeCount(), 5u);
+    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
+        EXPECT_FALSE(n->States.Contains(vsInitialized));
+}
+
+TEST(TreeCore, UserDataAtAddTimeIsPointerSizedAndCheckedFirst)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetNodeDataSize(4);
+    int structureChanges = 0;
+    t.OnStructureChange = [&](TBaseLazyTree*, PLazyNode, TChangeReason) { ++structureChanges; };
+    int value = 0;
+    try {
+        t.AddChild(nullptr, &value);
+        FAIL() << "expected the lack of user data space to be reported";
+    } catch (const ELazyTreeError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Cannot set initial user data because there is not enough user data space allocated.");
+        EXPECT_EQ(e.HelpContext(), 2008);
+    }
+    EXPECT_THROW(t.InsertNode(nullptr, amAddChildLast, &value), ELazyTreeError);
+    EXPECT_EQ(t.RootNodeCount(), 0u) << "a refused add leaves no node behind";
+    EXPECT_EQ(structureChanges, 0);
+
+    t.SetNodeDataSize(sizeof(void*));
+    PLazyNode added = t.AddChild(nullptr, &value);
+    PLazyNode inserted = t.InsertNode(added, amInsertBefore, &structureChanges);
+    EXPECT_EQ(*t.GetNodeData<void*>(added), &value) << "the whole pointer is kept";
+    EXPECT_EQ(*t.GetNodeData<void*>(inserted), &structureChanges);
+    EXPECT_TRUE(added->States.Contains(vsInitialUserData));
+
+    int freed = 0;
+    t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
+    t.Clear();
+    EXPECT_EQ(freed, 2) << "nodes with initial user data report their freeing though never initialised";
+}
+
+TEST(TreeCore, StateChangeEventOnlyForRealChanges)
+{
+    TreeHarness h;
+    std::vector<std::pair<TLazyTreeStates, TLazyTreeStates>> events;
+    h.tree.OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates leave) {
+        events.emplace_back(enter, leave);
+    };
+    h.tree.DoStateChange({tsHint}, {});
+    h.tree.DoStateChange({tsHint}, {});
+    EXPECT_EQ(events.size(), 1u);
+    h.tree.DoStateChange({tsSizing}, {tsSizing});
+    EXPECT_FALSE(h.tree.TreeStates().Contains(tsSizing)) << "a state both entered and left ends up left";
+    EXPECT_EQ(events.size(), 2u);
+    h.tree.DoStateChange({}, {tsSizing});
+    EXPECT_EQ(events.size(), 2u) << "leaving an absent state changes nothing";
+    h.tree.DoStateChange({}, {tsHint});
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_FALSE(h.tree.TreeStates().Contains(tsHint));
+}
+
+TEST(TreeCore, OwnerTreeFoundFromAnyNode)
+{
+    TreeHarness a, b;
+    a.tree.SetRootNodeCount(1);
+    PLazyNode child = a.tree.AddChild(a.tree.GetFirst());
+    EXPECT_EQ(TBaseLazyTree::TreeFromNode(child), &a.tree);
+    EXPECT_EQ(TBaseLazyTree::TreeFromNode(b.tree.RootNode()), &b.tree);
+    EXPECT_EQ(TBaseLazyTree::TreeFromNode(nullptr), nullptr);
+}

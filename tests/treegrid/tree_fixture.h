@@ -1,0 +1,98 @@
+// Shared test fixture for the tree core: fake timers, fixed window size, totals checker.
+#pragma once
+
+#include "platform/timer_service.h"
+#include "treegrid/base_lazy_tree.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+
+namespace treetest {
+
+// A window of fixed size; HasWindow can be switched on to exercise the scroll-bar paths.
+class FixedWindow : public TLazyTreeWindow
+{
+public:
+    FixedWindow(TBaseLazyTree* tree, QSize size, bool hasWindow)
+        : TLazyTreeWindow(tree), FSize(size), FHasWindow(hasWindow) {}
+    bool HasWindow() const override { return FHasWindow; }
+    QSize ClientSize() const override { return FSize; }
+    int HorizontalScrollBarHeight() const override { return 16; }
+    void Invalidate(const QRect&) override {}
+    void UpdateNow() override {}
+    void SetRedraw(bool) override {}
+    int SetScrollBar(Qt::Orientation, int maximum, int page, int position, bool, bool) override
+    {
+        return std::clamp(position, 0, std::max(0, maximum - page));
+    }
+
+private:
+    QSize FSize;
+    bool FHasWindow;
+};
+
+// Exposes protected members the tests need.
+class TestTree : public TBaseLazyTree
+{
+public:
+    using TBaseLazyTree::AddArrayToSelection;
+    using TBaseLazyTree::SelectNodes;
+    using TBaseLazyTree::DoStateChange;
+};
+
+struct TreeHarness
+{
+    TestTree tree;
+    FakeTimerService* timers = nullptr;
+
+    explicit TreeHarness(bool synchronousCache = true, QSize client = QSize(200, 100))
+    {
+        auto fake = std::make_unique<FakeTimerService>();
+        timers = fake.get();
+        tree.SetTimerService(std::move(fake));
+        tree.SetWindowServices(std::make_unique<FixedWindow>(&tree, client, false));
+        tree.SetSynchronousValidation(synchronousCache);
+    }
+};
+
+// Recounts totals and visible rows from the node links and compares them with what the tree keeps.
+inline void ExpectConsistent(TBaseLazyTree& tree)
+{
+    const bool showHidden = tree.TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    auto shown = [&](PLazyNode n) {
+        return n->States.Contains(vsVisible) && (showHidden || !n->States.Contains(vsHidden));
+    };
+    std::uint32_t visible = 0;
+    std::function<void(PLazyNode, bool, std::uint32_t&, std::uint32_t&)> check =
+        [&](PLazyNode node, bool rowsShown, std::uint32_t& count, std::uint32_t& height) {
+            count = 1;
+            height = node->NodeHeight;
+            std::uint32_t index = 0;
+            PLazyNode previous = nullptr;
+            const bool childRows = rowsShown && node->States.Contains(vsExpanded) &&
+                                   (node == tree.RootNode() || shown(node));
+            for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
+                EXPECT_EQ(child->Index, index++);
+                EXPECT_EQ(child->Parent, node);
+                EXPECT_EQ(child->PrevSibling, previous);
+                previous = child;
+                std::uint32_t c = 0, h = 0;
+                if (childRows && shown(child))
+                    ++visible;
+                check(child, childRows && shown(child), c, h);
+                count += c;
+                if (node->States.Contains(vsExpanded) && shown(child))
+                    height += h;
+            }
+            EXPECT_EQ(node->LastChild, previous);
+            EXPECT_EQ(node->ChildCount, index);
+            EXPECT_EQ(node->TotalCount, count);
+            EXPECT_EQ(node->TotalHeight, height);
+        };
+    std::uint32_t c = 0, h = 0;
+    check(tree.RootNode(), true, c, h);
+    EXPECT_EQ(tree.VisibleCount(), visible);
+}
+
+} // namespace treetest

@@ -1,0 +1,361 @@
+// Node counts, lazy initialisation, totals, update brackets and change notifications.
+#include "tree_fixture.h"
+
+#include <algorithm>
+
+using namespace treetest;
+
+namespace {
+// Records every event a structure test cares about.
+struct EventLog
+{
+    std::vector<PLazyNode> inits, frees, changes;
+    std::vector<std::pair<PLazyNode, TChangeReason>> structure;
+    std::vector<TLTUpdateState> updates;
+
+    void attach(TBaseLazyTree& t)
+    {
+        t.OnInitNode = [this](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+            inits.push_back(node);
+        };
+        t.OnFreeNode = [this](TBaseLazyTree*, PLazyNode node) { frees.push_back(node); };
+        t.OnChange = [this](TBaseLazyTree*, PLazyNode node) { changes.push_back(node); };
+        t.OnStructureChange = [this](TBaseLazyTree*, PLazyNode node, TChangeReason reason) {
+            structure.emplace_back(node, reason);
+        };
+        t.OnUpdating = [this](TBaseLazyTree*, TLTUpdateState s) { updates.push_back(s); };
+    }
+};
+} // namespace
+
+TEST(TreeStructure, RootCountGrowsAndShrinksWithEventsOnlyForInitialisedNodes)
+{
+    EventLog log;
+    TreeHarness h;
+    log.attach(h.tree);
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(3);
+    PLazyNode second = t.GetNextNoInit(t.GetFirstNoInit());
+    t.GetFirst(); // initialises the first node only
+    t.SetRootNodeCount(5);
+    std::vector<std::uint32_t> indexes;
+    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
+        indexes.push_back(n->Index);
+    EXPECT_EQ(indexes, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(t.GetLastNoInit()->States.Contains(vsInitialized));
+    EXPECT_EQ(log.inits.size(), 1u);
+    ExpectConsistent(t);
+
+    t.SetRootNodeCount(1);
+    EXPECT_EQ(t.RootNodeCount(), 1u);
+    EXPECT_TRUE(log.frees.empty()) << "none of the deleted nodes was initialised";
+    EXPECT_EQ(t.VisibleCount(), 1u);
+    (void)second;
+
+    t.SetRootNodeCount(3);
+    t.GetNext(t.GetFirstNoInit());
+    t.SetRootNodeCount(1);
+    ASSERT_EQ(log.frees.size(), 1u);
+    ExpectConsistent(t);
+
+    log.structure.clear();
+    t.SetRootNodeCount(1);
+    EXPECT_TRUE(log.structure.empty()) << "an unchanged count fires nothing";
+}
+
+TEST(TreeStructure, ChildCountZeroKeepsHasChildrenSoChildrenAreAskedAgain)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    int asked = 0;
+    t.OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& s) { s += ivsHasChildren; };
+    t.OnInitChildren = [&](TBaseLazyTree*, PLazyNode, std::uint32_t& count) {
+        ++asked;
+        count = 2;
+    };
+    t.SetRootNodeCount(1);
+    PLazyNode parent = t.GetFirst();
+    t.ToggleNode(parent);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(parent->ChildCount, 2u);
+    t.SetChildCount(parent, 0);
+    EXPECT_TRUE(parent->States.Contains(vsHasChildren));
+    EXPECT_FALSE(parent->States.Contains(vsExpanded));
+    ExpectConsistent(t);
+    t.ToggleNode(parent);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(parent->States.Contains(vsExpanded));
+    ExpectConsistent(t);
+}
+
+TEST(TreeStructure, TotalsFollowAddsInsertsAndDeletes)
+{
+    // Each step runs with the parent expanded and collapsed, inside and outside an update bracket.
+    for (bool expanded : {true, false})
+        for (bool bracket : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "expanded=" << expanded << " bracket=" << bracket);
+            TreeHarness h;
+            TBaseLazyTree& t = h.tree;
+            t.SetRootNodeCount(2);
+            PLazyNode parent = t.GetFirst();
+            PLazyNode a = t.AddChild(parent);
+            t.AddChild(a);
+            t.SetExpanded(parent, expanded);
+            if (!expanded)
+                t.ToggleNode(parent), t.ToggleNode(parent);
+            ExpectConsistent(t);
+            if (bracket)
+                t.BeginUpdate();
+            const std::uint32_t heightBefore = parent->TotalHeight;
+            PLazyNode b = t.AddChild(parent);
+            EXPECT_EQ(parent->TotalCount, 4u);
+            EXPECT_EQ(parent->TotalHeight, expanded ? heightBefore + 18 : heightBefore);
+            PLazyNode c = t.InsertNode(b, amInsertBefore);
+            t.InsertNode(a, amAddChildFirst);
+            t.InsertNode(nullptr, amInsertBefore);
+            t.SetNodeHeight(c, 40);
+            ExpectConsistent(t);
+            t.SetExpanded(a, true);
+            ExpectConsistent(t);
+            t.DeleteNode(a);
+            EXPECT_EQ(t.GetFirstChild(parent), c);
+            ExpectConsistent(t);
+            t.DeleteChildren(parent);
+            EXPECT_EQ(parent->TotalCount, 1u);
+            ExpectConsistent(t);
+            if (bracket)
+                t.EndUpdate();
+            ExpectConsistent(t);
+            EXPECT_EQ(t.TotalCount(), 3u);
+        }
+}
+
+TEST(TreeStructure, SetNodeHeightInsideCollapsedParentLeavesParentHeight)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(1);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    ASSERT_FALSE(parent->States.Contains(vsExpanded));
+    t.SetNodeHeight(child, 50);
+    EXPECT_EQ(child->TotalHeight, 50u);
+    EXPECT_EQ(parent->TotalHeight, 18u);
+    ExpectConsistent(t);
+}
+
+TEST(TreeStructure, OneAccumulatedStructureChangePerBracket)
+{
+    EventLog log;
+    TreeHarness h;
+    log.attach(h.tree);
+    TBaseLazyTree& t = h.tree;
+    t.BeginUpdate();
+    t.BeginUpdate();
+    t.SetRootNodeCount(4);
+    t.AddChild(nullptr);
+    t.DeleteNode(t.GetFirstNoInit());
+    t.EndUpdate();
+    EXPECT_TRUE(log.structure.empty());
+    t.EndUpdate();
+    ASSERT_EQ(log.structure.size(), 1u);
+    EXPECT_EQ(log.structure[0].second, crAccumulated);
+    ASSERT_FALSE(log.updates.empty());
+    EXPECT_EQ(log.updates.front(), usBegin);
+    EXPECT_EQ(log.updates.back(), usEnd);
+    EXPECT_EQ(std::count(log.updates.begin(), log.updates.end(), usEnd), 1);
+    EXPECT_FALSE(t.TreeStates().Contains(tsStructureChangePending));
+
+    log.structure.clear();
+    t.AddChild(nullptr);
+    ASSERT_EQ(log.structure.size(), 1u) << "an add outside a bracket reports once";
+    EXPECT_EQ(log.structure[0], std::make_pair(PLazyNode(nullptr), crChildAdded));
+
+    log.updates.clear();
+    t.EndUpdate();
+    EXPECT_EQ(t.UpdateCount(), 0);
+    EXPECT_EQ(log.updates, std::vector<TLTUpdateState>{usEnd});
+}
+
+TEST(TreeStructure, ClearInsideBracketDefersEvents)
+{
+    EventLog log;
+    TreeHarness h;
+    log.attach(h.tree);
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(3);
+    t.SetSelected(t.GetFirst(), true);
+    log.changes.clear();
+    log.structure.clear();
+    t.BeginUpdate();
+    t.Clear();
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_TRUE(log.structure.empty());
+    t.EndUpdate();
+    EXPECT_EQ(log.changes.size(), 1u);
+    EXPECT_EQ(log.structure.size(), 1u);
+    EXPECT_EQ(t.RootNodeCount(), 0u);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    ExpectConsistent(t);
+}
+
+TEST(TreeStructure, ChangeDelayYieldsOneEventForTheLastNode)
+{
+    EventLog log;
+    TreeHarness h;
+    log.attach(h.tree);
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(10);
+    t.SetChangeDelay(100);
+    PLazyNode last = nullptr;
+    for (PLazyNode n = t.GetFirst(); n; n = t.GetNext(n)) {
+        t.SetSelected(n, true);
+        last = n;
+        h.timers->advance(5);
+    }
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_EQ(h.timers->interval(ChangeTimer), 100);
+    h.timers->advance(100);
+    ASSERT_EQ(log.changes.size(), 1u);
+    EXPECT_EQ(log.changes[0], last);
+    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+    EXPECT_FALSE(t.TreeStates().Contains(tsChangePending));
+
+    // Without a delay every change fires at once; synch mode fires at once despite the delay.
+    log.changes.clear();
+    t.BeginSynch();
+    t.SetSelected(t.GetFirst(), false);
+    EXPECT_EQ(log.changes.size(), 1u);
+    t.EndSynch();
+    t.SetChangeDelay(0);
+    t.SetSelected(t.GetFirst(), true);
+    t.SetSelected(t.GetFirst(), false);
+    EXPECT_EQ(log.changes.size(), 3u);
+}
+
+TEST(TreeStructure, DelayedStructureChangeNeverReportsAFreedNode)
+{
+    // A node with children deleted under a change delay: the pending report must not carry it.
+    for (bool bracket : {false, true}) {
+        SCOPED_TRACE(bracket ? "update bracket" : "change delay");
+        EventLog log;
+        TreeHarness h;
+        TBaseLazyTree& t = h.tree;
+        t.SetRootNodeCount(2);
+        PLazyNode parent = t.GetFirst();
+        PLazyNode child = t.AddChild(parent);
+        t.AddChild(child);
+        log.attach(t);
+        if (bracket)
+            t.BeginUpdate();
+        else
+            t.SetChangeDelay(50);
+        t.DeleteNode(child);
+        ASSERT_EQ(log.frees.size(), 1u) << "the never initialised grandchild reports nothing";
+        if (bracket)
+            t.EndUpdate();
+        else
+            h.timers->advance(50);
+        ASSERT_EQ(log.structure.size(), 1u);
+        EXPECT_EQ(log.structure[0].first, parent);
+        EXPECT_EQ(log.structure[0].second, crAccumulated);
+    }
+}
+
+TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(3);
+    PLazyNode first = t.GetFirst();
+    t.SetFocusedNode(first);
+    t.SetSelected(first, true);
+    t.SetChangeDelay(10);
+    t.SetSelected(t.GetNext(first), true);
+    PLazyNode reported = reinterpret_cast<PLazyNode>(1);
+    t.OnChange = [&](TBaseLazyTree*, PLazyNode node) { reported = node; };
+    t.DeleteNode(t.GetNext(first));
+    t.DeleteNode(first);
+    EXPECT_EQ(t.FocusedNode(), nullptr);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    h.timers->advance(10);
+    EXPECT_EQ(reported, nullptr) << "the delayed change does not carry a deleted node";
+}
+
+TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
+{
+    EventLog log;
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(3);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    t.SetExpanded(parent, true);
+    t.SetSelected(parent, true);
+    t.SetSelected(t.GetFirstChild(parent), true);
+    t.SetSelected(t.GetLast(), true);
+    log.attach(t);
+    t.DeleteSelectedNodes();
+    EXPECT_EQ(log.frees.size(), 3u);
+    EXPECT_EQ(t.RootNodeCount(), 1u);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    EXPECT_EQ(t.GetFirstNoInit()->Index, 0u);
+    ExpectConsistent(t);
+}
+
+TEST(TreeStructure, ReadOnlyRefusesStructureChanges)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toReadOnly);
+    EXPECT_EQ(t.AddChild(nullptr), nullptr);
+    t.DeleteNode(t.GetFirst());
+    t.Clear();
+    t.SetRootNodeCount(7);
+    EXPECT_EQ(t.RootNodeCount(), 2u);
+    EXPECT_NE(t.InsertNode(nullptr, amAddChildLast), nullptr) << "inserting does not consult read-only";
+}
+
+TEST(TreeStructure, AbsoluteIndexCountsNodesBefore)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(3);
+    PLazyNode first = t.GetFirst();
+    PLazyNode c1 = t.AddChild(first);
+    PLazyNode c2 = t.AddChild(first);
+    PLazyNode second = t.GetNextSibling(first);
+    EXPECT_EQ(t.AbsoluteIndex(first), 0u);
+    EXPECT_EQ(t.AbsoluteIndex(c1), 1u);
+    EXPECT_EQ(t.AbsoluteIndex(c2), 2u);
+    EXPECT_EQ(t.AbsoluteIndex(second), 3u);
+    EXPECT_EQ(t.AbsoluteIndex(nullptr), 0u);
+}
+
+TEST(TreeStructure, InitStatesApplied)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
+        if (node->Index == 0 && node->Parent == t.RootNode())
+            s = {ivsDisabled, ivsMultiline, ivsSelected};
+        if (node->Index == 1 && node->Parent == t.RootNode())
+            s = {ivsHasChildren, ivsExpanded, ivsSelected};
+    };
+    t.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 3; };
+    t.SetRootNodeCount(2);
+    PLazyNode first = t.GetFirst();
+    EXPECT_TRUE(first->States.Get().ContainsAll({vsDisabled, vsMultiline}));
+    EXPECT_FALSE(first->States.Contains(vsSelected)) << "a disabled node is not selected";
+    PLazyNode second = t.GetNext(first);
+    EXPECT_TRUE(second->States.Get().ContainsAll({vsExpanded, vsSelected}));
+    EXPECT_EQ(t.SelectedCount(), 1);
+    EXPECT_EQ(second->ChildCount, 3u);
+    EXPECT_EQ(t.VisibleCount(), 5u);
+    ExpectConsistent(t);
+}

@@ -1,0 +1,944 @@
+#include "treegrid/base_lazy_tree.h"
+
+#include "treegrid/worker_thread.h"
+
+#include <QMetaObject>
+#include <QScrollBar>
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <new>
+
+namespace {
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+constexpr std::size_t kRecordSize = roundUp(sizeof(TLazyNode));
+// The hidden root carries its tree in a slot in front of the record.
+constexpr std::size_t kRootPrefix = roundUp(sizeof(TBaseLazyTree*));
+
+void* allocateBlock(std::size_t size)
+{
+    void* block = ::operator new(size, std::align_val_t(kAlign));
+    std::memset(block, 0, size);
+    return block;
+}
+
+void freeBlock(void* block)
+{
+    ::operator delete(block, std::align_val_t(kAlign));
+}
+} // namespace
+
+TBaseLazyTree::TBaseLazyTree(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      FColors(std::make_unique<TLTColors>(this)),
+      FScrollBarOptions(std::make_unique<TScrollBarOptions>(this)),
+      FTimers(std::make_unique<QtTimerService>()),
+      FWindow(std::make_unique<TLazyTreeWindow>(this)),
+      FWorkerLink(std::make_unique<TWorkerLink>())
+{
+    resize(200, 100);
+    setFocusPolicy(Qt::StrongFocus);
+    FTimers->setCallback([this](int id) { TimerFired(id); });
+
+    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
+    *static_cast<TBaseLazyTree**>(block) = this;
+    FRoot = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
+    FRoot->PrevSibling = FRoot;
+    FRoot->NextSibling = FRoot;
+    FRoot->States = {vsInitialized, vsExpanded, vsHasChildren, vsVisible};
+    FRoot->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
+    FRoot->TotalHeight = FDefaultNodeHeight;
+    FRoot->TotalCount = 1;
+    FRoot->Align = 50;
+
+    TWorkerThread::Register();
+}
+
+TBaseLazyTree::~TBaseLazyTree()
+{
+    DestroyNodes();
+    TWorkerThread::Unregister(this);
+    FRoot->~TLazyNode();
+    freeBlock(reinterpret_cast<char*>(FRoot) - kRootPrefix);
+    FRoot = nullptr;
+}
+
+void TBaseLazyTree::DestroyNodes()
+{
+    if (FDestroying)
+        return;
+    FDestroying = true;
+    // While the tree goes away only the free-node event reaches the application.
+    auto freeNode = std::move(OnFreeNode);
+    static_cast<TBaseLazyTreeEvents&>(*this) = TBaseLazyTreeEvents();
+    OnFreeNode = std::move(freeNode);
+    InterruptValidation();
+    FTimers->setCallback(nullptr);
+    CancelEditNode();
+    Clear();
+}
+
+// ---------------------------------------------------------------- services
+
+TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions()
+{
+    if (!FOptions)
+        FOptions = CreateOptions();
+    return *FOptions;
+}
+
+const TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions() const
+{
+    return const_cast<TBaseLazyTree*>(this)->TreeOptions();
+}
+
+std::unique_ptr<TCustomLazyTreeOptions> TBaseLazyTree::CreateOptions()
+{
+    return std::make_unique<TCustomLazyTreeOptions>(this);
+}
+
+std::unique_ptr<TLTHeaderInfo> TBaseLazyTree::CreateHeader()
+{
+    return nullptr;
+}
+
+TLTHeaderInfo* TBaseLazyTree::Header() const
+{
+    if (!FHeaderAsked) {
+        FHeaderAsked = true;
+        FHeader = const_cast<TBaseLazyTree*>(this)->CreateHeader();
+    }
+    return FHeader.get();
+}
+
+void TBaseLazyTree::SetTimerService(std::unique_ptr<TimerService> timers)
+{
+    if (!timers)
+        return;
+    FTimers = std::move(timers);
+    FTimers->setCallback([this](int id) { TimerFired(id); });
+}
+
+void TBaseLazyTree::SetWindowServices(std::unique_ptr<TLazyTreeWindow> window)
+{
+    if (window)
+        FWindow = std::move(window);
+}
+
+bool TBaseLazyTree::HasWindow() const
+{
+    return FWindow->HasWindow();
+}
+
+int TBaseLazyTree::ClientWidth() const
+{
+    return FWindow->ClientSize().width();
+}
+
+int TBaseLazyTree::ClientHeight() const
+{
+    return FWindow->ClientSize().height();
+}
+
+bool TLazyTreeWindow::HasWindow() const
+{
+    return FTree->testAttribute(Qt::WA_WState_Created);
+}
+
+QSize TLazyTreeWindow::ClientSize() const
+{
+    return FTree->viewport()->size();
+}
+
+int TLazyTreeWindow::HorizontalScrollBarHeight() const
+{
+    return FTree->horizontalScrollBar()->sizeHint().height();
+}
+
+void TLazyTreeWindow::Invalidate(const QRect& rect)
+{
+    if (rect.isEmpty())
+        FTree->viewport()->update();
+    else
+        FTree->viewport()->update(rect);
+}
+
+void TLazyTreeWindow::UpdateNow()
+{
+    FTree->viewport()->repaint();
+}
+
+void TLazyTreeWindow::SetRedraw(bool on)
+{
+    FTree->viewport()->setUpdatesEnabled(on);
+}
+
+int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
+                                  bool enabled)
+{
+    QScrollBar* bar = orientation == Qt::Vertical ? FTree->verticalScrollBar() : FTree->horizontalScrollBar();
+    const int range = std::max(0, maximum - page);
+    bar->setRange(0, range);
+    bar->setPageStep(page);
+    bar->setValue(position);
+    bar->setEnabled(enabled);
+    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (orientation == Qt::Vertical)
+        FTree->setVerticalScrollBarPolicy(policy);
+    else
+        FTree->setHorizontalScrollBarPolicy(policy);
+    return bar->value();
+}
+
+// ---------------------------------------------------------------- node records
+
+std::size_t TBaseLazyTree::UserDataOffset() const
+{
+    return kRecordSize + roundUp(FTotalInternalDataSize);
+}
+
+std::size_t TBaseLazyTree::NodeBlockSize() const
+{
+    return UserDataOffset() + static_cast<std::size_t>(std::max(0, FNodeDataSize));
+}
+
+void TBaseLazyTree::EnsureNodeDataSize()
+{
+    if (FNodeDataSize == -1)
+        FNodeDataSize = std::max(0, DoGetNodeDataSize());
+}
+
+PLazyNode TBaseLazyTree::MakeNewNode()
+{
+    EnsureNodeDataSize();
+    PLazyNode node = new (allocateBlock(NodeBlockSize())) TLazyNode;
+    node->TotalCount = 1;
+    node->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
+    node->TotalHeight = FDefaultNodeHeight;
+    node->States = TLazyNodeStates(vsVisible);
+    node->Align = 50;
+    return node;
+}
+
+void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
+{
+    node->~TLazyNode();
+    freeBlock(node);
+}
+
+void* TBaseLazyTree::GetNodeData(PLazyNode node) const
+{
+    if (!node || node == FRoot || FNodeDataSize <= 0)
+        return nullptr;
+    return reinterpret_cast<char*>(node) + UserDataOffset();
+}
+
+int TBaseLazyTree::ReserveInternalDataArea(int size)
+{
+    const int offset = static_cast<int>(kRecordSize) + FTotalInternalDataSize;
+    if (size <= 0)
+        return offset;
+    // Node records cannot grow in place while linked, so existing nodes are recreated.
+    const std::uint32_t count = FRoot->ChildCount;
+    if (count > 0)
+        Clear();
+    FTotalInternalDataSize += size;
+    void* oldBlock = reinterpret_cast<char*>(FRoot) - kRootPrefix;
+    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
+    *static_cast<TBaseLazyTree**>(block) = this;
+    PLazyNode root = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
+    root->Index = FRoot->Index;
+    root->NodeHeight = FRoot->NodeHeight;
+    root->States = FRoot->States.Get();
+    root->Align = FRoot->Align;
+    root->TotalCount = 1;
+    root->TotalHeight = FRoot->NodeHeight;
+    root->PrevSibling = root;
+    root->NextSibling = root;
+    FRoot->~TLazyNode();
+    freeBlock(oldBlock);
+    FRoot = root;
+    if (count > 0)
+        SetRootNodeCount(count);
+    return offset;
+}
+
+TBaseLazyTree* TBaseLazyTree::TreeFromNode(PLazyNode node)
+{
+    if (!node)
+        return nullptr;
+    while (node->Parent)
+        node = node->Parent;
+    return *reinterpret_cast<TBaseLazyTree**>(reinterpret_cast<char*>(node) - kRootPrefix);
+}
+
+// ---------------------------------------------------------------- predicates and totals
+
+bool TBaseLazyTree::IsEffectivelyHidden(PLazyNode node) const
+{
+    return node && node->States.Contains(vsHidden) && !TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+}
+
+bool TBaseLazyTree::IsEffectivelyVisible(PLazyNode node) const
+{
+    return node && node->States.Contains(vsVisible) && !IsEffectivelyHidden(node);
+}
+
+bool TBaseLazyTree::FullyVisible(PLazyNode node) const
+{
+    if (!node)
+        return false;
+    if (node == FRoot)
+        return true;
+    if (!node->States.Contains(vsVisible))
+        return false;
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!run->States.Contains(vsExpanded) || !run->States.Contains(vsVisible))
+            return false;
+    return true;
+}
+
+bool TBaseLazyTree::ShowsChildren(PLazyNode node) const
+{
+    if (!node->States.Contains(vsExpanded))
+        return false;
+    return node == FRoot || IsEffectivelyVisible(node);
+}
+
+bool TBaseLazyTree::InView(PLazyNode node) const
+{
+    if (!node || node == FRoot || !IsEffectivelyVisible(node))
+        return false;
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!ShowsChildren(run))
+            return false;
+    return true;
+}
+
+void TBaseLazyTree::AdjustTotalCount(PLazyNode node, long long value, bool relative)
+{
+    const long long difference = relative ? value : value - static_cast<long long>(node->TotalCount);
+    if (difference == 0)
+        return;
+    for (PLazyNode run = node; run; run = run->Parent)
+        run->TotalCount = static_cast<std::uint32_t>(run->TotalCount + difference);
+}
+
+void TBaseLazyTree::AdjustTotalHeight(PLazyNode node, long long value, bool relative)
+{
+    const long long difference = relative ? value : value - static_cast<long long>(node->TotalHeight);
+    if (difference == 0)
+        return;
+    for (PLazyNode run = node; run;) {
+        run->TotalHeight = static_cast<std::uint32_t>(run->TotalHeight + difference);
+        if (run == FRoot || !IsEffectivelyVisible(run) || !run->Parent->States.Contains(vsExpanded))
+            break;
+        run = run->Parent;
+    }
+}
+
+unsigned TBaseLazyTree::CountVisibleChildren(PLazyNode node)
+{
+    unsigned count = 0;
+    if (!ShowsChildren(node))
+        return 0;
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+        if (IsEffectivelyVisible(child))
+            count += 1 + CountVisibleChildren(child);
+    return count;
+}
+
+void TBaseLazyTree::RecountTotals()
+{
+    // Bottom up without recursion depth limits: walk the tree in post-order.
+    std::uint32_t visible = 0;
+    std::function<void(PLazyNode, bool)> recount = [&](PLazyNode node, bool shown) {
+        node->TotalCount = 1;
+        node->TotalHeight = node->NodeHeight;
+        const bool childrenShown = shown && ShowsChildren(node);
+        for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
+            const bool childShown = childrenShown && IsEffectivelyVisible(child);
+            if (childShown)
+                ++visible;
+            recount(child, childShown);
+            node->TotalCount += child->TotalCount;
+            if (node->States.Contains(vsExpanded) && IsEffectivelyVisible(child))
+                node->TotalHeight += child->TotalHeight;
+        }
+    };
+    recount(FRoot, true);
+    FVisibleCount = visible;
+}
+
+void TBaseLazyTree::UpdateAllChildrenHiddenFlag(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return;
+    bool allHidden = node->FirstChild != nullptr;
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+        if (IsEffectivelyVisible(child)) {
+            allHidden = false;
+            break;
+        }
+    node->States.Set(vsAllChildrenHidden, allHidden);
+}
+
+int TBaseLazyTree::RowHeight(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return 0;
+    if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
+        if (!node->States.Contains(vsInitialized))
+            InitNode(node);
+        MeasureItemHeight(nullptr, node);
+    }
+    return node->NodeHeight;
+}
+
+// ---------------------------------------------------------------- properties
+
+void TBaseLazyTree::SetRootNodeCount(std::uint32_t value)
+{
+    if (value == FRoot->ChildCount)
+        return;
+    BeginUpdate();
+    try {
+        InterruptValidation();
+        SetChildCount(FRoot, value);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBaseLazyTree::SetNodeDataSize(int value)
+{
+    if (value < -1)
+        value = -1;
+    if (value == FNodeDataSize)
+        return;
+    const std::uint32_t count = FRoot->ChildCount;
+    Clear();
+    FNodeDataSize = value;
+    SetRootNodeCount(count);
+}
+
+void TBaseLazyTree::SetDefaultNodeHeight(int value)
+{
+    if (value <= 0)
+        value = 18;
+    if (value > 65535)
+        value = 65535;
+    if (value == FDefaultNodeHeight)
+        return;
+    InvalidateCache();
+    const int difference = value - FDefaultNodeHeight;
+    FDefaultNodeHeight = value;
+    DoStateChange({tsNeedScale});
+    FRoot->TotalHeight = static_cast<std::uint32_t>(FRoot->TotalHeight + difference);
+    FRoot->NodeHeight = static_cast<std::uint16_t>(FRoot->NodeHeight + difference);
+    if (FUpdateCount == 0 && HasWindow()) {
+        ValidateCache();
+        UpdateScrollBars(true);
+        ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView));
+        Invalidate();
+    }
+}
+
+void TBaseLazyTree::SetIndent(int value)
+{
+    if (value == FIndent)
+        return;
+    FIndent = value;
+    if (FUpdateCount == 0 && HasWindow()) {
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+}
+
+void TBaseLazyTree::SetMargin(int value)
+{
+    if (value == FMargin)
+        return;
+    FMargin = value;
+    Invalidate();
+}
+
+void TBaseLazyTree::SetTextMargin(int value)
+{
+    if (value == FTextMargin)
+        return;
+    FTextMargin = value;
+    Invalidate();
+}
+
+void TBaseLazyTree::SetNodeAlignment(TNodeAlignment value)
+{
+    if (value == FNodeAlignment)
+        return;
+    FNodeAlignment = value;
+    Invalidate();
+}
+
+void TBaseLazyTree::SetSelectionCurveRadius(int value)
+{
+    if (value == FSelectionCurveRadius)
+        return;
+    FSelectionCurveRadius = value;
+    Invalidate();
+}
+
+void TBaseLazyTree::SetBottomSpace(int value)
+{
+    if (value == FBottomSpace)
+        return;
+    FBottomSpace = value;
+    UpdateVerticalScrollBar(true);
+}
+
+void TBaseLazyTree::SetAnimationDuration(int value)
+{
+    FAnimationDuration = value;
+    TLTAnimationOptions options = TreeOptions().AnimationOptions();
+    options.Set(toAnimatedToggle, value != 0);
+    TreeOptions().SetAnimationOptions(options);
+}
+
+std::uint32_t TBaseLazyTree::TotalCount()
+{
+    ++FUpdateCount;
+    try {
+        ValidateNode(nullptr, true);
+    } catch (...) {
+        --FUpdateCount;
+        throw;
+    }
+    --FUpdateCount;
+    return FRoot->TotalCount - 1;
+}
+
+int TBaseLazyTree::NodeHeight(PLazyNode node)
+{
+    return RowHeight(node);
+}
+
+void TBaseLazyTree::SetNodeHeight(PLazyNode node, int value)
+{
+    if (!node || node == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    if (value < 0 || value > 65535)
+        throw std::out_of_range("Node height out of range");
+    if (value == node->NodeHeight)
+        return;
+    const bool shown = InView(node);
+    if (shown)
+        InvalidateCache();
+    const int difference = value - node->NodeHeight;
+    node->NodeHeight = static_cast<std::uint16_t>(value);
+    AdjustTotalHeight(node, difference, true);
+    if (shown && FUpdateCount == 0) {
+        ValidateCache();
+        InvalidateToBottom(node);
+        UpdateScrollBars(true);
+    }
+}
+
+bool TBaseLazyTree::IsVisible(PLazyNode node)
+{
+    if (!node)
+        node = FRoot;
+    if (node != FRoot && !node->States.Contains(vsInitialized))
+        InitNode(node);
+    return node->States.Contains(vsVisible);
+}
+
+void TBaseLazyTree::SetExpanded(PLazyNode node, bool value)
+{
+    if (node && node != FRoot && value != node->States.Contains(vsExpanded))
+        ToggleNode(node);
+}
+
+PLazyNode TBaseLazyTree::TopNode()
+{
+    return GetNodeAt(0, 0);
+}
+
+void TBaseLazyTree::SetTopNode(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return;
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!run->States.Contains(vsExpanded))
+            ToggleNode(run);
+    const QRect r = GetDisplayRect(node, NoColumn, false);
+    SetOffsetY(FOffsetY - r.top());
+}
+
+PLazyNode TBaseLazyTree::BottomNode()
+{
+    return GetNodeAt(0, ClientHeight() - 1);
+}
+
+void TBaseLazyTree::SetBottomNode(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return;
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!run->States.Contains(vsExpanded))
+            ToggleNode(run);
+    const QRect r = GetDisplayRect(node, NoColumn, false);
+    SetOffsetY(ClientHeight() + FOffsetY - r.top() - RowHeight(node));
+}
+
+void TBaseLazyTree::SetOffsetX(int value)
+{
+    ScrollToOffset(value, FOffsetY);
+}
+
+void TBaseLazyTree::SetOffsetY(int value)
+{
+    ScrollToOffset(FOffsetX, value);
+}
+
+void TBaseLazyTree::SetOffsetXY(QPoint value)
+{
+    ScrollToOffset(value.x(), value.y());
+}
+
+// ---------------------------------------------------------------- dispatchers
+
+void TBaseLazyTree::DoStateChange(TLazyTreeStates enter, TLazyTreeStates leave)
+{
+    const TLazyTreeStates before = FStates;
+    FStates = (FStates + enter) - leave;
+    if (OnStateChange && !((enter - before) + (before * leave)).Empty())
+        OnStateChange(this, enter, leave);
+}
+
+void TBaseLazyTree::DoChange(PLazyNode node)
+{
+    StopTimer(ChangeTimer);
+    if (OnChange)
+        OnChange(this, node);
+    DoStateChange({}, {tsChangePending});
+    FLastChangedNode = nullptr;
+}
+
+void TBaseLazyTree::DoStructureChange(PLazyNode node, TChangeReason reason)
+{
+    StopTimer(StructureChangeTimer);
+    if (OnStructureChange)
+        OnStructureChange(this, node, reason);
+    DoStateChange({}, {tsStructureChangePending});
+    FLastStructureChangeNode = nullptr;
+    FLastStructureChangeReason = crIgnore;
+}
+
+bool TBaseLazyTree::DoCollapsing(PLazyNode node)
+{
+    bool allowed = true;
+    if (OnCollapsing)
+        OnCollapsing(this, node, allowed);
+    return allowed;
+}
+
+bool TBaseLazyTree::DoExpanding(PLazyNode node)
+{
+    bool allowed = true;
+    if (OnExpanding)
+        OnExpanding(this, node, allowed);
+    return allowed;
+}
+
+void TBaseLazyTree::DoCollapsed(PLazyNode node)
+{
+    if (OnCollapsed)
+        OnCollapsed(this, node);
+}
+
+void TBaseLazyTree::DoExpanded(PLazyNode node)
+{
+    if (OnExpanded)
+        OnExpanded(this, node);
+}
+
+bool TBaseLazyTree::DoFocusChanging(PLazyNode oldNode, PLazyNode newNode, TColumnIndex oldColumn,
+                                    TColumnIndex newColumn)
+{
+    bool allowed = oldColumn == newColumn || (Header() && Header()->AllowFocus(newColumn));
+    if (OnFocusChanging)
+        OnFocusChanging(this, oldNode, newNode, oldColumn, newColumn, allowed);
+    return allowed;
+}
+
+void TBaseLazyTree::DoFocusChanged(PLazyNode node, TColumnIndex column)
+{
+    if (OnFocusChanged)
+        OnFocusChanged(this, node, column);
+}
+
+void TBaseLazyTree::DoFreeNode(PLazyNode node)
+{
+    ForgetNode(node);
+    if (OnFreeNode && node->States.Intersects({vsInitialized, vsInitialUserData}))
+        OnFreeNode(this, node);
+    FreeNodeRecord(node);
+}
+
+void TBaseLazyTree::ForgetNode(PLazyNode node)
+{
+    if (FLastChangedNode == node)
+        FLastChangedNode = nullptr;
+    if (FCurrentHotNode == node)
+        FCurrentHotNode = nullptr;
+    if (FDropTargetNode == node)
+        FDropTargetNode = nullptr;
+    if (FLastSelected == node)
+        FLastSelected = nullptr;
+    if (FCheckNode == node)
+        FCheckNode = nullptr;
+    if (FLastDragTarget == node)
+        FLastDragTarget = nullptr;
+    if (FLastSearchNode == node)
+        FLastSearchNode = nullptr;
+    if (FHeightTrackNode == node)
+        FHeightTrackNode = nullptr;
+    if (FRangeAnchor == node)
+        FRangeAnchor = nullptr;
+    if (FFocusedNode == node)
+        FFocusedNode = nullptr;
+    // A pending structure change about a freed node is reported for its parent instead.
+    if (FLastStructureChangeNode == node) {
+        PLazyNode parent = node->Parent;
+        FLastStructureChangeNode = parent == FRoot ? nullptr : parent;
+        FLastStructureChangeReason = crAccumulated;
+    }
+}
+
+void TBaseLazyTree::DoInitNode(PLazyNode parent, PLazyNode node, TLazyNodeInitStates& initStates)
+{
+    if (OnInitNode)
+        OnInitNode(this, parent, node, initStates);
+}
+
+bool TBaseLazyTree::DoInitChildren(PLazyNode node, std::uint32_t& childCount)
+{
+    if (!OnInitChildren)
+        return false;
+    OnInitChildren(this, node, childCount);
+    return true;
+}
+
+void TBaseLazyTree::DoResetNode(PLazyNode node)
+{
+    if (OnResetNode)
+        OnResetNode(this, node);
+}
+
+void TBaseLazyTree::DoMeasureItem(QPainter* canvas, PLazyNode node, int& nodeHeight)
+{
+    if (OnMeasureItem)
+        OnMeasureItem(this, canvas, node, nodeHeight);
+}
+
+void TBaseLazyTree::DoNodeCopied(PLazyNode node)
+{
+    if (OnNodeCopied)
+        OnNodeCopied(this, node);
+}
+
+void TBaseLazyTree::DoNodeMoved(PLazyNode node)
+{
+    if (OnNodeMoved)
+        OnNodeMoved(this, node);
+}
+
+bool TBaseLazyTree::DoNodeCopying(PLazyNode node, PLazyNode newParent)
+{
+    bool allowed = true;
+    if (OnNodeCopying)
+        OnNodeCopying(this, node, newParent, allowed);
+    return allowed;
+}
+
+bool TBaseLazyTree::DoNodeMoving(PLazyNode node, PLazyNode newParent)
+{
+    bool allowed = true;
+    if (OnNodeMoving)
+        OnNodeMoving(this, node, newParent, allowed);
+    return allowed;
+}
+
+void TBaseLazyTree::DoLoadNode(PLazyNode node, QDataStream& stream)
+{
+    if (OnLoadNode)
+        OnLoadNode(this, node == FRoot ? nullptr : node, stream);
+}
+
+void TBaseLazyTree::DoSaveNode(PLazyNode node, QDataStream& stream)
+{
+    if (OnSaveNode)
+        OnSaveNode(this, node == FRoot ? nullptr : node, stream);
+}
+
+int TBaseLazyTree::DoCompareNodes(PLazyNode node1, PLazyNode node2, TColumnIndex column)
+{
+    int result = 0;
+    if (OnCompareNodes)
+        OnCompareNodes(this, node1, node2, column, result);
+    return result;
+}
+
+int TBaseLazyTree::DoGetNodeDataSize()
+{
+    int size = 0;
+    if (OnGetNodeDataSize)
+        OnGetNodeDataSize(this, size);
+    return size;
+}
+
+void TBaseLazyTree::DoUpdating(TLTUpdateState state)
+{
+    if (OnUpdating)
+        OnUpdating(this, state);
+}
+
+void TBaseLazyTree::DoScroll(int deltaX, int deltaY)
+{
+    if (OnScroll)
+        OnScroll(this, deltaX, deltaY);
+}
+
+bool TBaseLazyTree::DoGetCellIsEmpty(PLazyNode node, TColumnIndex column)
+{
+    bool isEmpty = true;
+    if (OnGetCellIsEmpty)
+        OnGetCellIsEmpty(this, node, column, isEmpty);
+    return isEmpty;
+}
+
+int TBaseLazyTree::DoGetNodeWidth(PLazyNode, TColumnIndex)
+{
+    return 0;
+}
+
+bool TBaseLazyTree::HasImage(PLazyNode, bool, TColumnIndex, int& width)
+{
+    width = 0;
+    return false;
+}
+
+int TBaseLazyTree::GetMaxRightExtent()
+{
+    return 0;
+}
+
+void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
+
+void TBaseLazyTree::DoColumnResize(TColumnIndex column)
+{
+    if (!HasWindow())
+        return;
+    for (PLazyNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
+        if (node->States.Contains(vsMultiline))
+            node->States -= TLazyNodeStates(vsHeightMeasured);
+    UpdateHorizontalScrollBar(true);
+    Invalidate();
+}
+
+// ---------------------------------------------------------------- notifications and timers
+
+void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason)
+{
+    if (structureChange) {
+        if (FTimers->isActive(StructureChangeTimer))
+            StopTimer(StructureChangeTimer);
+        else
+            DoStateChange({tsStructureChangePending});
+        FLastStructureChangeNode = node;
+        if (FLastStructureChangeReason == crIgnore)
+            FLastStructureChangeReason = reason;
+        else if (reason != crIgnore)
+            FLastStructureChangeReason = crAccumulated;
+    } else {
+        if (FTimers->isActive(ChangeTimer))
+            StopTimer(ChangeTimer);
+        else
+            DoStateChange({tsChangePending});
+        FLastChangedNode = node;
+    }
+}
+
+void TBaseLazyTree::NotifyChange(PLazyNode node)
+{
+    RecordChangeEvent(false, node, crIgnore);
+    if (FUpdateCount > 0)
+        return;
+    if (FChangeDelay == 0 || FStates.Contains(tsSynchMode))
+        DoChange(node);
+    else
+        StartTimer(ChangeTimer, FChangeDelay);
+}
+
+void TBaseLazyTree::NotifyStructureChange(PLazyNode node, TChangeReason reason)
+{
+    RecordChangeEvent(true, node, reason);
+    if (FUpdateCount > 0)
+        return;
+    DeliverStructureChange();
+}
+
+void TBaseLazyTree::DeliverStructureChange()
+{
+    if (!FStates.Contains(tsStructureChangePending))
+        return;
+    if (FChangeDelay == 0 || FStates.Contains(tsSynchMode))
+        DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+    else
+        StartTimer(StructureChangeTimer, FChangeDelay);
+}
+
+void TBaseLazyTree::StartTimer(int id, int interval)
+{
+    FTimers->start(id, interval);
+}
+
+void TBaseLazyTree::StopTimer(int id)
+{
+    FTimers->stop(id);
+}
+
+void TBaseLazyTree::TimerFired(int id)
+{
+    // Runs from the event loop: nothing may escape to it.
+    try {
+        switch (id) {
+        case ChangeTimer:
+            DoChange(FLastChangedNode);
+            break;
+        case StructureChangeTimer:
+            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+            break;
+        case SearchTimer:
+            DoStateChange({}, {tsIncrementalSearching});
+            StopTimer(SearchTimer);
+            FLastSearchNode = nullptr;
+            break;
+        default:
+            StopTimer(id);
+            break;
+        }
+    } catch (const std::exception& e) {
+        qWarning("Tree timer %d failed: %s", id, e.what());
+    } catch (...) {
+        qWarning("Tree timer %d failed", id);
+    }
+}
+
+void TBaseLazyTree::Invalidate()
+{
+    if (FUpdateCount == 0 && HasWindow())
+        FWindow->Invalidate(QRect());
+}

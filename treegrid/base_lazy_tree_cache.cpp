@@ -1,0 +1,205 @@
+// The position cache of a tree: building it (on the shared worker or at once), applying and looking up.
+#include "treegrid/base_lazy_tree.h"
+
+#include "treegrid/worker_thread.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <cmath>
+
+std::uint32_t TBaseLazyTree::CacheEntryCount(std::uint32_t visibleCount) const
+{
+    if (visibleCount < 2)
+        return 0;
+    return static_cast<std::uint32_t>(std::ceil(static_cast<double>(visibleCount) / CacheThreshold));
+}
+
+namespace {
+// The visible-row walk the builder uses: it reads links, heights and visibility bits only.
+bool shownRaw(PLazyNode node, bool showHidden)
+{
+    const TLazyNodeStates states = node->States.Get();
+    return states.Contains(vsVisible) && (showHidden || !states.Contains(vsHidden));
+}
+
+PLazyNode nextRowRaw(PLazyNode node, PLazyNode root, bool showHidden)
+{
+    if (node->States.Contains(vsExpanded))
+        for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+            if (shownRaw(child, showHidden))
+                return child;
+    for (PLazyNode run = node; run && run != root; run = run->Parent)
+        for (PLazyNode sibling = run->NextSibling; sibling; sibling = sibling->NextSibling)
+            if (shownRaw(sibling, showHidden))
+                return sibling;
+    return nullptr;
+}
+} // namespace
+
+TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool, bool showHidden,
+                                        const std::atomic<bool>* stop, bool& built)
+{
+    built = false;
+    TCache cache;
+    if (visibleCount <= CacheThreshold)
+        return cache;
+    const auto entries = static_cast<std::size_t>(std::ceil(static_cast<double>(visibleCount) / CacheThreshold));
+    cache.resize(entries);
+    PLazyNode node = nullptr;
+    for (PLazyNode child = root->FirstChild; child && !node; child = child->NextSibling)
+        if (shownRaw(child, showHidden))
+            node = child;
+    std::uint32_t top = 0;
+    std::size_t index = 0;
+    std::uint32_t count = 0;
+    PLazyNode last = nullptr;
+    while (node && index < cache.size()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return TCache();
+        if (count % CacheThreshold == 0)
+            cache[index++] = TCacheEntry{node, top};
+        top += node->NodeHeight;
+        ++count;
+        last = node;
+        node = nextRowRaw(node, root, showHidden);
+    }
+    if (!node && index < cache.size() && last) {
+        cache.resize(index + 1);
+        cache[index] = TCacheEntry{last, top};
+    }
+    built = count > 1;
+    return cache;
+}
+
+void TBaseLazyTree::InterruptValidation()
+{
+    const bool validating = FStates.Contains(tsValidating);
+    if (validating) {
+        FWorkerLink->Stop.store(true, std::memory_order_release);
+        TWorkerThread::StopTree(this);
+        ++FWorkerLink->Generation;
+    }
+    DoStateChange({tsStopValidation}, {tsUseCache});
+    if (validating)
+        DoStateChange({tsValidationNeeded}, {tsValidating});
+}
+
+void TBaseLazyTree::InvalidateCache()
+{
+    InterruptValidation();
+    DoStateChange({tsValidationNeeded}, {tsUseCache});
+}
+
+void TBaseLazyTree::ValidateCache()
+{
+    InterruptValidation();
+    FStartIndex = 0;
+    if (!FStates.Contains(tsValidationNeeded) || FUpdateCount > 0 || FDestroying)
+        return;
+    if (FVisibleCount <= CacheThreshold) {
+        FPositionCache.clear();
+        return;
+    }
+    if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
+        // Heights are measured here, on this thread, so the builder only reads them.
+        ++FUpdateCount;
+        try {
+            for (PLazyNode run = GetFirstVisibleNoInit(); run; run = GetNextVisibleNoInit(run))
+                RowHeight(run);
+        } catch (...) {
+            --FUpdateCount;
+            throw;
+        }
+        --FUpdateCount;
+        DoStateChange({}, {tsUseCache});
+    }
+    const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    if (FSynchronousValidation) {
+        bool built = false;
+        TCache cache = BuildCacheEntries(FRoot, FVisibleCount, false, showHidden, nullptr, built);
+        DoStateChange({tsValidating}, {tsStopValidation});
+        ApplyValidationResult(FWorkerLink->Generation, std::move(cache), built);
+        return;
+    }
+    FWorkerLink->Stop.store(false, std::memory_order_release);
+    DoStateChange({tsValidating}, {tsStopValidation});
+    TValidationJob job;
+    job.Tree = this;
+    job.Root = FRoot;
+    job.VisibleCount = FVisibleCount;
+    job.ShowHidden = showHidden;
+    job.Stop = &FWorkerLink->Stop;
+    job.Generation = FWorkerLink->Generation;
+    job.Deliver = [this](unsigned generation, TCache cache, bool built) {
+        // Queued to this tree's thread; dropped by the event loop if the tree is gone.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, cache = std::move(cache), built]() mutable {
+                try {
+                    ApplyValidationResult(generation, std::move(cache), built);
+                } catch (const std::exception& e) {
+                    qWarning("Applying the position cache failed: %s", e.what());
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    TWorkerThread::AddTree(std::move(job));
+}
+
+void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, bool built)
+{
+    if (generation != FWorkerLink->Generation || !FStates.Contains(tsValidating))
+        return;
+    FPositionCache = std::move(cache);
+    if (built) {
+        DoStateChange({tsUseCache}, {tsValidating, tsStopValidation, tsValidationNeeded});
+        if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight))
+            UpdateScrollBars(true);
+    } else {
+        DoStateChange({}, {tsValidating, tsStopValidation});
+    }
+}
+
+bool TBaseLazyTree::BuildPositionCache()
+{
+    bool built = false;
+    FPositionCache = BuildCacheEntries(FRoot, FVisibleCount, false,
+                                       TreeOptions().PaintOptions().Contains(toShowHiddenNodes), nullptr, built);
+    return built;
+}
+
+PLazyNode TBaseLazyTree::FindInPositionCache(std::uint32_t& position) const
+{
+    // The last entry whose top is not below the position.
+    auto it = std::upper_bound(FPositionCache.begin(), FPositionCache.end(), position,
+                               [](std::uint32_t p, const TCacheEntry& e) { return p < e.AbsoluteTop; });
+    if (it == FPositionCache.begin()) {
+        position = 0;
+        return nullptr;
+    }
+    --it;
+    position = it->AbsoluteTop;
+    return it->Node;
+}
+
+PLazyNode TBaseLazyTree::FindInPositionCache(PLazyNode node, std::uint32_t& curPos) const
+{
+    int low = 0;
+    int high = static_cast<int>(FPositionCache.size()) - 1;
+    int found = -1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        if (CompareNodePositions(FPositionCache[middle].Node, node) <= 0) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    if (found < 0) {
+        curPos = 0;
+        return nullptr;
+    }
+    curPos = FPositionCache[found].AbsoluteTop;
+    return FPositionCache[found].Node;
+}

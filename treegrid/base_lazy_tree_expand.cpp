@@ -1,0 +1,253 @@
+// Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
+#include "treegrid/base_lazy_tree.h"
+
+void TBaseLazyTree::ToggleNode(PLazyNode node)
+{
+    if (!node || node == FRoot || node->States.Intersects({vsDeleting, vsToggling}))
+        return;
+    const bool wasToggling = FStates.Contains(tsToggling);
+    DoStateChange({tsToggling});
+    node->States += TLazyNodeStates(vsToggling);
+    auto finish = [&] {
+        node->States -= TLazyNodeStates(vsToggling);
+        if (!wasToggling)
+            DoStateChange({}, {tsToggling});
+    };
+    try {
+        bool allowed;
+        bool hasChildren = true;
+        if (node->States.Contains(vsExpanded)) {
+            allowed = DoCollapsing(node);
+            if (allowed) {
+                InvalidateCache();
+                const bool shown = InView(node);
+                const unsigned hiddenRows = shown ? CountVisibleChildren(node) : 0;
+                AdjustTotalHeight(node, node->NodeHeight, false);
+                FVisibleCount -= hiddenRows;
+                node->States -= TLazyNodeStates(vsExpanded);
+                DoCollapsed(node);
+                if (TreeOptions().AutoOptions().Contains(toAutoFreeOnCollapse) && node->FirstChild) {
+                    DeleteChildren(node, false);
+                    node->States += TLazyNodeStates(vsHasChildren);
+                }
+            }
+        } else {
+            allowed = DoExpanding(node);
+            if (allowed) {
+                if (!node->States.Contains(vsInitialized))
+                    InitNode(node);
+                if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
+                    InitChildren(node);
+                hasChildren = node->FirstChild != nullptr;
+                if (hasChildren && !node->States.Contains(vsExpanded)) {
+                    InvalidateCache();
+                    long long gain = 0;
+                    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+                        if (IsEffectivelyVisible(child))
+                            gain += child->TotalHeight;
+                    node->States += TLazyNodeStates(vsExpanded);
+                    AdjustTotalHeight(node, gain, true);
+                    if (InView(node))
+                        FVisibleCount += CountVisibleChildren(node);
+                    DoExpanded(node);
+                }
+            }
+        }
+        if (allowed) {
+            InvalidateCache();
+            if (FUpdateCount > 0) {
+                UpdateScrollBars(false);
+            } else if (hasChildren) {
+                ValidateCache();
+                UpdateScrollBars(true);
+                Invalidate();
+            } else {
+                InvalidateNode(node);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TBaseLazyTree::FullExpand(PLazyNode node)
+{
+    if (FRoot->TotalCount < 2)
+        return;
+    DoStateChange({tsExpanding});
+    BeginUpdate();
+    try {
+        PLazyNode stop = node && node != FRoot ? AfterSubtree(node) : nullptr;
+        PLazyNode run = node && node != FRoot ? node : GetFirst();
+        if (run && !run->States.Contains(vsInitialized))
+            InitNode(run);
+        while (run && run != stop) {
+            if (!run->States.Contains(vsExpanded) && run->States.Contains(vsHasChildren))
+                ToggleNode(run);
+            run = GetNext(run);
+        }
+    } catch (...) {
+        EndUpdate();
+        DoStateChange({}, {tsExpanding});
+        throw;
+    }
+    EndUpdate();
+    DoStateChange({}, {tsExpanding});
+}
+
+void TBaseLazyTree::FullCollapse(PLazyNode node)
+{
+    if (FRoot->TotalCount < 2)
+        return;
+    DoStateChange({tsCollapsing});
+    BeginUpdate();
+    try {
+        const bool whole = !node || node == FRoot;
+        PLazyNode run = GetLastNoInit(whole ? nullptr : node);
+        if (!run && !whole)
+            run = node;
+        while (run) {
+            if (run->States.Contains(vsExpanded) && run->States.Contains(vsHasChildren))
+                ToggleNode(run);
+            if (!whole && run == node)
+                break;
+            run = GetPreviousNoInit(run);
+        }
+    } catch (...) {
+        EndUpdate();
+        DoStateChange({}, {tsCollapsing});
+        throw;
+    }
+    EndUpdate();
+    DoStateChange({}, {tsCollapsing});
+}
+
+void TBaseLazyTree::UpdateScrollBars(bool doRepaint)
+{
+    UpdateVerticalScrollBar(doRepaint);
+    UpdateHorizontalScrollBar(doRepaint);
+}
+
+void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
+{
+    if (FRoot->TotalHeight < static_cast<std::uint32_t>(FDefaultNodeHeight))
+        FRoot->TotalHeight = FDefaultNodeHeight;
+    FRangeY = static_cast<int>(FRoot->TotalHeight) - FRoot->NodeHeight + FBottomSpace;
+    if (FStates.Contains(tsUpdating))
+        return;
+    const TScrollStyle bars = FScrollBarOptions->ScrollBars();
+    const bool always = FScrollBarOptions->AlwaysVisible();
+    if (bars != ssVertical && bars != ssBoth) {
+        if (HasWindow())
+            FWindow->SetScrollBar(Qt::Vertical, 0, 0, 0, false, false);
+        ScrollToOffset(FOffsetX, FOffsetY);
+        return;
+    }
+    const int client = ClientHeight();
+    int position = -FOffsetY;
+    if (HasWindow()) {
+        if (client < FRangeY || always)
+            position = FWindow->SetScrollBar(Qt::Vertical, FRangeY, std::max(0, client), -FOffsetY, true,
+                                             client < FRangeY);
+        else
+            position = FWindow->SetScrollBar(Qt::Vertical, 0, 0, 0, false, false);
+    } else if (client >= FRangeY) {
+        position = 0;
+    }
+    ScrollToOffset(FOffsetX, -position);
+}
+
+void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
+{
+    TLTHeaderInfo* header = Header();
+    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : GetMaxRightExtent();
+    if (FStates.Contains(tsUpdating))
+        return;
+    FEffectiveOffsetX = -FOffsetX;
+    const TScrollStyle bars = FScrollBarOptions->ScrollBars();
+    if (bars != ssHorizontal && bars != ssBoth) {
+        if (HasWindow())
+            FWindow->SetScrollBar(Qt::Horizontal, 0, 0, 0, false, false);
+        ScrollToOffset(FOffsetX, FOffsetY);
+        return;
+    }
+    const int client = ClientWidth();
+    if (HasWindow()) {
+        if (client < FRangeX || FScrollBarOptions->AlwaysVisible())
+            FEffectiveOffsetX = FWindow->SetScrollBar(Qt::Horizontal, FRangeX, std::max(0, client),
+                                                      FEffectiveOffsetX, true, client < FRangeX);
+        else
+            FEffectiveOffsetX = FWindow->SetScrollBar(Qt::Horizontal, 0, 0, 0, false, false);
+    } else if (client >= FRangeX) {
+        FEffectiveOffsetX = 0;
+    }
+    ScrollToOffset(-FEffectiveOffsetX, FOffsetY);
+}
+
+bool TBaseLazyTree::ScrollToOffset(int x, int y)
+{
+    const int minY = std::min(0, ClientHeight() - FRangeY);
+    const int minX = std::min(0, ClientWidth() - FRangeX);
+    y = std::clamp(y, minY, 0);
+    x = std::clamp(x, minX, 0);
+    const int deltaX = x - FOffsetX;
+    const int deltaY = y - FOffsetY;
+    if (deltaX == 0 && deltaY == 0)
+        return false;
+    FOffsetX = x;
+    FOffsetY = y;
+    FEffectiveOffsetX = -x;
+    DoScroll(deltaX, deltaY);
+    Invalidate();
+    return true;
+}
+
+bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
+{
+    if (!node || node == FRoot)
+        return false;
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!run->States.Contains(vsExpanded))
+            ToggleNode(run);
+    TLTHeaderInfo* header = Header();
+    const TColumnIndex column =
+        header && header->ColumnCount() > 0 && header->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
+    const QRect r =
+        GetDisplayRect(node, column, !TreeOptions().MiscOptions().Contains(toGridExtensions));
+    bool result = false;
+    const int client = ClientHeight();
+    if (r.isNull()) {
+        // Not shown (hidden or invisible): nothing to scroll to.
+    } else if (r.top() < 0) {
+        result = ScrollToOffset(FOffsetX, FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
+    } else if (r.bottom() + 1 > client || center) {
+        int y = FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
+        result = ScrollToOffset(FOffsetX, y) || true;
+    }
+    if (horizontally && column > NoColumn)
+        result = ScrollIntoView(column, center) || result;
+    return result;
+}
+
+bool TBaseLazyTree::ScrollIntoView(TColumnIndex column, bool center)
+{
+    TLTHeaderInfo* header = Header();
+    if (!header || header->ColumnCount() == 0 || !header->IsValidColumn(column))
+        return false;
+    int left = 0, right = 0;
+    header->ColumnBounds(column, left, right);
+    left -= FEffectiveOffsetX;
+    right -= FEffectiveOffsetX;
+    int offset = FEffectiveOffsetX;
+    if (center)
+        offset += left - ClientWidth() / 2 + (right - left) / 2;
+    else if (right > ClientWidth())
+        offset += right - ClientWidth();
+    else if (left < 0)
+        offset += left;
+    if (offset != FEffectiveOffsetX)
+        ScrollToOffset(-offset, FOffsetY);
+    return true;
+}

@@ -1,0 +1,758 @@
+// Walks over the nodes of a tree, positions, hit testing and node geometry.
+#include "treegrid/base_lazy_tree.h"
+
+// Walk steps shared by the initialising and the NoInit forms.
+struct TLazyTreeWalker
+{
+    TBaseLazyTree* T;
+    bool Init;
+
+    void Touch(PLazyNode node) const
+    {
+        if (Init && node && node != T->FRoot && !node->States.Contains(vsInitialized))
+            T->InitNode(node);
+    }
+    void Children(PLazyNode node) const
+    {
+        if (!Init || !node || node == T->FRoot)
+            return;
+        Touch(node);
+        if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
+            T->InitChildren(node);
+    }
+    PLazyNode Next(PLazyNode node) const
+    {
+        if (!node || node == T->FRoot)
+            return nullptr;
+        Children(node);
+        PLazyNode result = node->FirstChild;
+        for (PLazyNode run = node; !result && run != T->FRoot; run = run->Parent)
+            result = run->NextSibling;
+        Touch(result);
+        return result;
+    }
+    PLazyNode Last(PLazyNode node) const
+    {
+        if (!node)
+            node = T->FRoot;
+        PLazyNode result = nullptr;
+        for (PLazyNode run = node;;) {
+            Children(run);
+            if (!Init && run != T->FRoot && !run->States.Contains(vsHasChildren))
+                break;
+            if (!run->LastChild)
+                break;
+            run = run->LastChild;
+            Touch(run);
+            result = run;
+        }
+        return result;
+    }
+    PLazyNode Previous(PLazyNode node) const
+    {
+        if (!node || node == T->FRoot)
+            return nullptr;
+        PLazyNode result = nullptr;
+        if (node->PrevSibling) {
+            Touch(node->PrevSibling);
+            result = Last(node->PrevSibling);
+            if (!result)
+                result = node->PrevSibling;
+        } else if (node->Parent != T->FRoot) {
+            result = node->Parent;
+        }
+        Touch(result);
+        return result;
+    }
+    // The next sibling carrying vsVisible (and, unless IncludeHidden, not effectively hidden).
+    PLazyNode VisibleSibling(PLazyNode node, bool forward, bool includeHidden) const
+    {
+        for (PLazyNode run = node; run;) {
+            run = forward ? run->NextSibling : run->PrevSibling;
+            Touch(run);
+            if (run && run->States.Contains(vsVisible) && (includeHidden || !T->IsEffectivelyHidden(run)))
+                return run;
+        }
+        return nullptr;
+    }
+    PLazyNode FirstVisibleChild(PLazyNode node, bool includeHidden) const
+    {
+        if (!node)
+            node = T->FRoot;
+        Children(node);
+        PLazyNode child = node->FirstChild;
+        Touch(child);
+        if (child && (!child->States.Contains(vsVisible) || (!includeHidden && T->IsEffectivelyHidden(child))))
+            child = VisibleSibling(child, true, includeHidden);
+        return child;
+    }
+    PLazyNode LastVisibleChild(PLazyNode node, bool includeHidden) const
+    {
+        if (!node)
+            node = T->FRoot;
+        if (node != T->FRoot && !(T->FullyVisible(node) && node->States.Contains(vsExpanded)))
+            return nullptr;
+        Children(node);
+        PLazyNode child = node->LastChild;
+        Touch(child);
+        if (child && (!child->States.Contains(vsVisible) || (!includeHidden && T->IsEffectivelyHidden(child))))
+            child = VisibleSibling(child, false, includeHidden);
+        return child;
+    }
+    // The highest node on the path from Node up whose row is not shown because of itself or its parent.
+    PLazyNode HighestBlocked(PLazyNode node) const
+    {
+        PLazyNode blocked = nullptr;
+        for (PLazyNode run = node; run != T->FRoot; run = run->Parent) {
+            if (!T->IsEffectivelyVisible(run))
+                blocked = run;
+            if (run->Parent != T->FRoot && !T->ShowsChildren(run->Parent))
+                blocked = run->Parent;
+        }
+        return blocked;
+    }
+    // The next row after Node's subtree.
+    PLazyNode AfterSubtree(PLazyNode node) const
+    {
+        for (PLazyNode run = node; run != T->FRoot; run = run->Parent)
+            if (PLazyNode sibling = VisibleSibling(run, true, true))
+                return sibling;
+        return nullptr;
+    }
+    PLazyNode StepVisible(PLazyNode node) const
+    {
+        if (T->ShowsChildren(node))
+            if (PLazyNode child = FirstVisibleChild(node, true))
+                return child;
+        return AfterSubtree(node);
+    }
+    PLazyNode NextVisible(PLazyNode node) const
+    {
+        if (!node || node == T->FRoot)
+            return nullptr;
+        PLazyNode blocked = HighestBlocked(node);
+        PLazyNode result = blocked ? AfterSubtree(blocked) : StepVisible(node);
+        while (result && !T->IsEffectivelyVisible(result))
+            result = AfterSubtree(result);
+        return result;
+    }
+    PLazyNode StepVisibleBack(PLazyNode node) const
+    {
+        PLazyNode result = VisibleSibling(node, false, true);
+        if (!result)
+            return node->Parent == T->FRoot ? nullptr : node->Parent;
+        while (T->ShowsChildren(result)) {
+            Children(result);
+            PLazyNode child = result->LastChild;
+            Touch(child);
+            if (child && !child->States.Contains(vsVisible))
+                child = VisibleSibling(child, false, true);
+            if (!child)
+                break;
+            result = child;
+        }
+        return result;
+    }
+    PLazyNode PreviousVisible(PLazyNode node) const
+    {
+        if (!node || node == T->FRoot)
+            return nullptr;
+        PLazyNode blocked = HighestBlocked(node);
+        PLazyNode result;
+        if (blocked && blocked != node && T->IsEffectivelyVisible(blocked) && T->InView(blocked))
+            result = blocked;
+        else
+            result = StepVisibleBack(blocked ? blocked : node);
+        while (result && !T->InView(result))
+            result = StepVisibleBack(HighestBlocked(result) ? HighestBlocked(result) : result);
+        return result;
+    }
+    PLazyNode FirstVisible(PLazyNode node, bool includeHidden) const
+    {
+        if (!node)
+            node = T->FRoot;
+        Children(node);
+        PLazyNode result = node->FirstChild;
+        Touch(result);
+        if (result && !result->States.Contains(vsVisible)) {
+            // Tree order from the first child until a vsVisible node.
+            while (result && !result->States.Contains(vsVisible)) {
+                PLazyNode next = nullptr;
+                for (PLazyNode run = result; !next && run && run != node; run = run->Parent)
+                    next = run->NextSibling;
+                result = next;
+                Touch(result);
+            }
+        }
+        if (result && !includeHidden && T->IsEffectivelyHidden(result))
+            result = NextVisible(result);
+        return result;
+    }
+    PLazyNode LastVisible(PLazyNode node, bool includeHidden) const
+    {
+        PLazyNode result = LastVisibleChild(node, includeHidden);
+        while (result) {
+            PLazyNode next = LastVisibleChild(result, includeHidden);
+            if (!next)
+                break;
+            result = next;
+        }
+        return result;
+    }
+};
+
+#define WALK(init) TLazyTreeWalker{this, init}
+
+PLazyNode TBaseLazyTree::GetFirst(bool)
+{
+    PLazyNode result = FRoot->FirstChild;
+    WALK(true).Touch(result);
+    return result;
+}
+
+PLazyNode TBaseLazyTree::GetFirstNoInit(bool)
+{
+    return FRoot->FirstChild;
+}
+
+PLazyNode TBaseLazyTree::GetNext(PLazyNode node, bool) { return WALK(true).Next(node); }
+PLazyNode TBaseLazyTree::GetNextNoInit(PLazyNode node, bool) { return WALK(false).Next(node); }
+PLazyNode TBaseLazyTree::GetPrevious(PLazyNode node, bool) { return WALK(true).Previous(node); }
+PLazyNode TBaseLazyTree::GetPreviousNoInit(PLazyNode node, bool) { return WALK(false).Previous(node); }
+PLazyNode TBaseLazyTree::GetLast(PLazyNode node, bool) { return WALK(true).Last(node); }
+PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool) { return WALK(false).Last(node); }
+
+PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return FRoot->FirstChild;
+    WALK(true).Children(node);
+    if (!node->States.Contains(vsHasChildren))
+        return nullptr;
+    WALK(true).Touch(node->FirstChild);
+    return node->FirstChild;
+}
+
+PLazyNode TBaseLazyTree::GetLastChild(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return FRoot->LastChild;
+    WALK(true).Children(node);
+    if (!node->States.Contains(vsHasChildren))
+        return nullptr;
+    WALK(true).Touch(node->LastChild);
+    return node->LastChild;
+}
+
+PLazyNode TBaseLazyTree::GetLastChildNoInit(PLazyNode node)
+{
+    if (!node || node == FRoot)
+        return FRoot->LastChild;
+    return node->States.Contains(vsHasChildren) ? node->LastChild : nullptr;
+}
+
+PLazyNode TBaseLazyTree::GetNextSibling(PLazyNode node)
+{
+    PLazyNode result = node && node != FRoot ? node->NextSibling : nullptr;
+    WALK(true).Touch(result);
+    return result;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousSibling(PLazyNode node)
+{
+    PLazyNode result = node && node != FRoot ? node->PrevSibling : nullptr;
+    WALK(true).Touch(result);
+    return result;
+}
+
+PLazyNode TBaseLazyTree::GetNextVisibleSibling(PLazyNode node, bool includeHidden)
+{
+    return node && node != FRoot ? WALK(true).VisibleSibling(node, true, includeHidden) : nullptr;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousVisibleSibling(PLazyNode node, bool includeHidden)
+{
+    return node && node != FRoot ? WALK(true).VisibleSibling(node, false, includeHidden) : nullptr;
+}
+
+PLazyNode TBaseLazyTree::GetNextVisibleSiblingNoInit(PLazyNode node, bool includeHidden)
+{
+    return node && node != FRoot ? WALK(false).VisibleSibling(node, true, includeHidden) : nullptr;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousVisibleSiblingNoInit(PLazyNode node, bool includeHidden)
+{
+    return node && node != FRoot ? WALK(false).VisibleSibling(node, false, includeHidden) : nullptr;
+}
+
+PLazyNode TBaseLazyTree::GetFirstVisibleChild(PLazyNode node, bool includeHidden)
+{
+    return WALK(true).FirstVisibleChild(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetLastVisibleChild(PLazyNode node, bool includeHidden)
+{
+    return WALK(true).LastVisibleChild(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetFirstVisibleChildNoInit(PLazyNode node, bool includeHidden)
+{
+    return WALK(false).FirstVisibleChild(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetLastVisibleChildNoInit(PLazyNode node, bool includeHidden)
+{
+    return WALK(false).LastVisibleChild(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetFirstVisible(PLazyNode node, bool, bool includeHidden)
+{
+    return WALK(true).FirstVisible(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetFirstVisibleNoInit(PLazyNode node, bool, bool includeHidden)
+{
+    return WALK(false).FirstVisible(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetLastVisible(PLazyNode node, bool, bool includeHidden)
+{
+    return WALK(true).LastVisible(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetLastVisibleNoInit(PLazyNode node, bool, bool includeHidden)
+{
+    return WALK(false).LastVisible(node, includeHidden);
+}
+
+PLazyNode TBaseLazyTree::GetNextVisible(PLazyNode node, bool) { return WALK(true).NextVisible(node); }
+PLazyNode TBaseLazyTree::GetNextVisibleNoInit(PLazyNode node, bool) { return WALK(false).NextVisible(node); }
+PLazyNode TBaseLazyTree::GetPreviousVisible(PLazyNode node, bool) { return WALK(true).PreviousVisible(node); }
+PLazyNode TBaseLazyTree::GetPreviousVisibleNoInit(PLazyNode node, bool)
+{
+    return WALK(false).PreviousVisible(node);
+}
+
+PLazyNode TBaseLazyTree::GetFirstSelected(bool considerChildrenAbove)
+{
+    return GetNextSelected(nullptr, considerChildrenAbove);
+}
+
+PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool)
+{
+    if (FSelectionCount <= 0)
+        return nullptr;
+    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    while (node && !node->States.Contains(vsSelected))
+        node = GetNextNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool)
+{
+    if (FSelectionCount <= 0)
+        return nullptr;
+    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    while (node && !node->States.Contains(vsSelected))
+        node = GetPreviousNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState state, bool considerChildrenAbove)
+{
+    return GetNextChecked(nullptr, state, considerChildrenAbove);
+}
+
+PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode node, TCheckState state, bool)
+{
+    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    while (node && node->CheckState != state)
+        node = GetNextNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, bool)
+{
+    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    while (node && node->CheckState != state)
+        node = GetPreviousNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetFirstCutCopy(bool considerChildrenAbove)
+{
+    return GetNextCutCopy(nullptr, considerChildrenAbove);
+}
+
+PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode node, bool)
+{
+    if (!FStates.Intersects({tsCutPending, tsCopyPending}))
+        return nullptr;
+    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    while (node && !node->States.Contains(vsCutOrCopy))
+        node = GetNextNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool)
+{
+    if (!FStates.Intersects({tsCutPending, tsCopyPending}))
+        return nullptr;
+    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    while (node && !node->States.Contains(vsCutOrCopy))
+        node = GetPreviousNoInit(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetFirstInitialized(bool considerChildrenAbove)
+{
+    PLazyNode node = GetFirstNoInit(considerChildrenAbove);
+    return node && !node->States.Contains(vsInitialized) ? GetNextInitialized(node) : node;
+}
+
+PLazyNode TBaseLazyTree::GetLastInitialized(PLazyNode node, bool considerChildrenAbove)
+{
+    PLazyNode result = GetLastNoInit(node, considerChildrenAbove);
+    return result && !result->States.Contains(vsInitialized) ? GetPreviousInitialized(result) : result;
+}
+
+PLazyNode TBaseLazyTree::GetNextInitialized(PLazyNode node, bool)
+{
+    do
+        node = GetNextNoInit(node);
+    while (node && !node->States.Contains(vsInitialized));
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousInitialized(PLazyNode node, bool)
+{
+    do
+        node = GetPreviousNoInit(node);
+    while (node && !node->States.Contains(vsInitialized));
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetFirstLeaf()
+{
+    return GetNextLeaf(nullptr);
+}
+
+PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode node)
+{
+    node = !node || node == FRoot ? GetFirst() : GetNext(node);
+    while (node && node->States.Contains(vsHasChildren))
+        node = GetNext(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode node)
+{
+    node = !node || node == FRoot ? GetLast() : GetPrevious(node);
+    while (node && node->States.Contains(vsHasChildren))
+        node = GetPrevious(node);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetFirstLevel(unsigned nodeLevel)
+{
+    PLazyNode node = GetFirstNoInit(true);
+    while (node && GetNodeLevel(node) != nodeLevel)
+        node = GetNextNoInit(node, true);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode node, unsigned nodeLevel)
+{
+    if (!node || node == FRoot)
+        return nullptr;
+    do
+        node = GetNext(node);
+    while (node && GetNodeLevel(node) != nodeLevel);
+    return node;
+}
+
+PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, unsigned nodeLevel)
+{
+    if (!node || node == FRoot)
+        return nullptr;
+    do
+        node = GetPrevious(node);
+    while (node && GetNodeLevel(node) != nodeLevel);
+    return node;
+}
+
+// ---------------------------------------------------------------- positions
+
+PLazyNode TBaseLazyTree::GetNodeAt(int x, int y)
+{
+    int top = 0;
+    return GetNodeAt(x, y, true, top);
+}
+
+PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
+{
+    if (y < 0)
+        y = 0;
+    long long position = relative ? static_cast<long long>(y) - FOffsetY : y;
+    PLazyNode node = nullptr;
+    std::uint32_t top = 0;
+    if (FStates.Contains(tsUseCache)) {
+        std::uint32_t found = static_cast<std::uint32_t>(position);
+        node = FindInPositionCache(found);
+        top = found;
+    }
+    if (!node) {
+        node = GetFirstVisibleNoInit();
+        top = 0;
+    }
+    while (node) {
+        const int height = RowHeight(node);
+        if (position < static_cast<long long>(top) + height)
+            break;
+        top += height;
+        node = GetNextVisibleNoInit(node);
+    }
+    nodeTop = relative ? static_cast<int>(top) + FOffsetY : static_cast<int>(top);
+    return node;
+}
+
+unsigned TBaseLazyTree::GetNodeLevel(PLazyNode node) const
+{
+    unsigned level = 0;
+    if (!node || node == FRoot)
+        return 0;
+    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+        ++level;
+    return level;
+}
+
+bool TBaseLazyTree::HasAsParent(PLazyNode node, PLazyNode potentialParent) const
+{
+    if (!node || !potentialParent || node == potentialParent)
+        return false;
+    for (PLazyNode run = node->Parent; run; run = run->Parent)
+        if (run == potentialParent)
+            return true;
+    return false;
+}
+
+PLazyNode TBaseLazyTree::GetVisibleParent(PLazyNode node, bool includeHidden) const
+{
+    if (!node || node == FRoot)
+        return FRoot;
+    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+        if (FullyVisible(run) && (includeHidden || !IsEffectivelyHidden(run)))
+            return run;
+    return FRoot;
+}
+
+PLazyNode TBaseLazyTree::AfterSubtree(PLazyNode node) const
+{
+    for (PLazyNode run = node; run && run != FRoot; run = run->Parent)
+        if (run->NextSibling)
+            return run->NextSibling;
+    return nullptr;
+}
+
+PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& callback, void* data,
+                                        TLazyNodeStates filter, bool doInit, bool childNodesOnly)
+{
+    const bool wasIterating = FStates.Contains(tsIterating);
+    DoStateChange({tsIterating});
+    PLazyNode result = nullptr;
+    try {
+        PLazyNode stop = nullptr;
+        PLazyNode run;
+        if (!node || node == FRoot) {
+            run = doInit ? GetFirst() : GetFirstNoInit();
+        } else {
+            stop = AfterSubtree(node);
+            if (doInit && !node->States.Contains(vsInitialized))
+                InitNode(node);
+            run = node;
+            if (childNodesOnly)
+                run = doInit ? GetFirstChild(node) : node->FirstChild;
+        }
+        while (run && run != stop) {
+            bool abort = false;
+            if (filter.Empty() || run->States.Get().ContainsAll(filter))
+                callback(this, run, data, abort);
+            if (abort) {
+                result = run;
+                break;
+            }
+            run = doInit ? GetNext(run) : GetNextNoInit(run);
+        }
+    } catch (...) {
+        if (!wasIterating)
+            DoStateChange({}, {tsIterating});
+        throw;
+    }
+    if (!wasIterating)
+        DoStateChange({}, {tsIterating});
+    return result;
+}
+
+QRect TBaseLazyTree::GetTreeRect()
+{
+    return QRect(0, 0, std::max(ClientWidth(), FRangeX), std::max(ClientHeight(), FRangeY));
+}
+
+QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool, bool)
+{
+    if (!node || node == FRoot)
+        return QRect();
+    if (!node->States.Contains(vsInitialized))
+        InitNode(node);
+    if (!InView(node))
+        return QRect();
+    std::uint32_t top = 0;
+    if (FStates.Contains(tsUseCache)) {
+        PLazyNode run = FindInPositionCache(node, top);
+        while (run && run != node) {
+            top += RowHeight(run);
+            run = GetNextVisibleNoInit(run);
+        }
+    } else {
+        for (PLazyNode run = GetPreviousVisibleNoInit(node); run; run = GetPreviousVisibleNoInit(run))
+            top += RowHeight(run);
+    }
+    const int height = RowHeight(node);
+    int left = 0;
+    int right = std::max(ClientWidth(), FRangeX);
+    TLTHeaderInfo* header = Header();
+    const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
+    if (hasColumn) {
+        int l = 0, r = 0;
+        header->ColumnBounds(column, l, r);
+        left = l;
+        right = r - 1;
+    }
+    QRect result(QPoint(left, static_cast<int>(top)), QPoint(right - 1, static_cast<int>(top) + height - 1));
+    if (!hasColumn)
+        result.translate(-FEffectiveOffsetX, FOffsetY);
+    else
+        result.translate(0, FOffsetY);
+    if (textOnly) {
+        int offset = FMargin;
+        const bool mainColumn = !hasColumn || column == header->MainColumn();
+        if (mainColumn) {
+            int indent = static_cast<int>(GetNodeLevel(node)) * FIndent;
+            if (TreeOptions().PaintOptions().Contains(toShowRoot))
+                indent += FIndent;
+            offset += indent;
+            int width = 0;
+            if (HasImage(node, true, column, width))
+                offset += width + 2;
+            if (HasImage(node, false, column, width))
+                offset += width + 2;
+        }
+        result.setLeft(result.left() + offset);
+        const int nodeWidth = DoGetNodeWidth(node, column);
+        if (nodeWidth > 0 && nodeWidth < result.width())
+            result.setRight(result.left() + nodeWidth - 1);
+    }
+    return result;
+}
+
+void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo)
+{
+    hitInfo = THitInfo();
+    const int width = std::max(ClientWidth(), FRangeX);
+    const int height = std::max(ClientHeight(), FRangeY);
+    if (x < 0)
+        hitInfo.HitPositions += hiToLeft;
+    else if (x > width)
+        hitInfo.HitPositions += hiToRight;
+    if (y < 0)
+        hitInfo.HitPositions += hiAbove;
+    else if (y > height)
+        hitInfo.HitPositions += hiBelow;
+    if (!hitInfo.HitPositions.Empty())
+        return;
+    if (relative)
+        x += FEffectiveOffsetX;
+    int nodeTop = 0;
+    PLazyNode node = GetNodeAt(x, relative ? y - FOffsetY : y, false, nodeTop);
+    if (node && !node->States.Contains(vsInitialized))
+        InitNode(node);
+    hitInfo.HitNode = node;
+    int columnLeft = 0;
+    int columnRight = width;
+    TLTHeaderInfo* header = Header();
+    if (header && header->ColumnCount() > 0) {
+        hitInfo.HitColumn = header->ColumnFromPosition(x, columnLeft, columnRight);
+        if (node && hitInfo.HitColumn >= 0 && TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
+            // Empty cells to the left take the hit; empty cells to the right widen the cell.
+            TColumnIndex column = hitInfo.HitColumn;
+            int l = 0, r = 0;
+            while (DoGetCellIsEmpty(node, column)) {
+                TColumnIndex previous = header->ColumnFromPosition(columnLeft - 1, l, r);
+                if (previous < 0 || columnLeft <= 0)
+                    break;
+                column = previous;
+                columnLeft = l;
+            }
+            hitInfo.HitColumn = column;
+            while (header->ColumnFromPosition(columnRight, l, r) >= 0 &&
+                   DoGetCellIsEmpty(node, header->ColumnFromPosition(columnRight, l, r)) && r > columnRight)
+                columnRight = r;
+        }
+    }
+    if (!node || hitInfo.HitColumn == InvalidColumn) {
+        hitInfo.HitPositions = THitPositions(hiNowhere);
+        return;
+    }
+    hitInfo.HitPositions += hiOnItem;
+    const int absoluteY = relative ? y - FOffsetY : y;
+    if (TreeOptions().MiscOptions().Contains(toNodeHeightResize)) {
+        if (absoluteY - nodeTop < 2)
+            hitInfo.HitPositions += hiUpperSplitter;
+        else if (nodeTop + RowHeight(node) - absoluteY <= 3)
+            hitInfo.HitPositions += hiLowerSplitter;
+    }
+    GetHitPositionLTR(hitInfo, x, columnLeft, columnRight);
+}
+
+QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
+{
+    if (FUpdateCount > 0 || !HasWindow() || !node || node == FRoot)
+        return QRect();
+    QRect r = GetDisplayRect(node, NoColumn, false);
+    if (!r.isEmpty())
+        FWindow->Invalidate(r);
+    return r;
+}
+
+void TBaseLazyTree::InvalidateChildren(PLazyNode node, bool recursive)
+{
+    if (FUpdateCount > 0 || !HasWindow())
+        return;
+    if (node && node != FRoot) {
+        InvalidateNode(node);
+    }
+    for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child)) {
+        InvalidateNode(child);
+        if (recursive)
+            InvalidateChildren(child, true);
+    }
+}
+
+void TBaseLazyTree::InvalidateToBottom(PLazyNode node)
+{
+    if (FUpdateCount > 0 || !HasWindow())
+        return;
+    if (!node || node == FRoot) {
+        FWindow->Invalidate(QRect());
+        return;
+    }
+    if (!node->States.Contains(vsInitialized) || !InView(node))
+        return;
+    QRect r = GetDisplayRect(node, NoColumn, false);
+    if (r.top() < ClientHeight()) {
+        r.setBottom(ClientHeight() - 1);
+        r.setLeft(0);
+        r.setRight(ClientWidth() - 1);
+        FWindow->Invalidate(r);
+    }
+}

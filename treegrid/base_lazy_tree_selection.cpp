@@ -1,0 +1,422 @@
+// Selection array, range selection, focus and the cut/copy set of a tree.
+#include "treegrid/base_lazy_tree.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::uintptr_t kRemovedMark = 1;
+std::uintptr_t key(PLazyNode node) { return reinterpret_cast<std::uintptr_t>(node); }
+std::uintptr_t address(std::uintptr_t entry) { return entry & ~kRemovedMark; }
+} // namespace
+
+bool TBaseLazyTree::FindNodeInSelection(PLazyNode node, int& index, int low, int high) const
+{
+    if (low < 0)
+        low = 0;
+    if (high < 0)
+        high = static_cast<int>(FSelection.size()) - 1;
+    const std::uintptr_t wanted = key(node);
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const std::uintptr_t entry = address(FSelection[middle]);
+        if (entry < wanted)
+            low = middle + 1;
+        else if (entry > wanted)
+            high = middle - 1;
+        else {
+            index = middle;
+            return (FSelection[middle] & kRemovedMark) == 0;
+        }
+    }
+    index = low;
+    return false;
+}
+
+void TBaseLazyTree::PackSelection()
+{
+    FSelection.erase(std::remove_if(FSelection.begin(), FSelection.end(),
+                                    [](std::uintptr_t e) { return (e & kRemovedMark) != 0; }),
+                     FSelection.end());
+    FSelectionCount = static_cast<int>(FSelection.size());
+}
+
+TNodeArray TBaseLazyTree::SelectionArray() const
+{
+    TNodeArray result;
+    for (std::uintptr_t entry : FSelection)
+        if (!(entry & kRemovedMark))
+            result.push_back(reinterpret_cast<PLazyNode>(entry));
+    return result;
+}
+
+bool TBaseLazyTree::AddArrayInternal(TNodeArray nodes, bool force)
+{
+    if (nodes.empty())
+        return false;
+    const TLTSelectionOptions options = TreeOptions().SelectionOptions();
+    if (!force) {
+        if (options.Contains(toLevelSelectConstraint) && FLastSelectionLevel < 0)
+            FLastSelectionLevel = static_cast<int>(GetNodeLevel(nodes.front()));
+        if (options.Contains(toSiblingSelectConstraint) && !FRangeAnchor)
+            FRangeAnchor = nodes.front();
+    }
+    TNodeArray accepted;
+    accepted.reserve(nodes.size());
+    for (PLazyNode node : nodes) {
+        // Already selected nodes are skipped even when forced, so the array never holds a node twice.
+        if (!node || node == FRoot || node->States.Contains(vsSelected))
+            continue;
+        if (!force) {
+            if (node->States.Contains(vsDisabled))
+                continue;
+            if (options.Contains(toLevelSelectConstraint) &&
+                static_cast<int>(GetNodeLevel(node)) != FLastSelectionLevel)
+                continue;
+            if (options.Contains(toSiblingSelectConstraint) && FRangeAnchor &&
+                node->Parent != FRangeAnchor->Parent)
+                continue;
+        }
+        node->States += TLazyNodeStates(vsSelected);
+        accepted.push_back(node);
+    }
+    if (accepted.empty())
+        return false;
+    std::vector<std::uintptr_t> added;
+    added.reserve(accepted.size());
+    for (PLazyNode node : accepted)
+        added.push_back(key(node));
+    std::sort(added.begin(), added.end());
+    std::vector<std::uintptr_t> merged;
+    merged.reserve(FSelection.size() + added.size());
+    std::merge(FSelection.begin(), FSelection.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [](std::uintptr_t a, std::uintptr_t b) { return address(a) < address(b); });
+    FSelection.swap(merged);
+    FSelectionCount += static_cast<int>(added.size());
+    return true;
+}
+
+bool TBaseLazyTree::AddToSelection(PLazyNode node)
+{
+    if (FSelectionLocked || !AddArrayInternal({node}, false))
+        return false;
+    InvalidateNode(node);
+    NotifyChange(node);
+    return true;
+}
+
+bool TBaseLazyTree::AddArrayToSelection(const TNodeArray& nodes, bool force)
+{
+    if (FSelectionLocked || !AddArrayInternal(nodes, force))
+        return false;
+    if (nodes.size() == 1) {
+        InvalidateNode(nodes.front());
+        NotifyChange(nodes.front());
+    } else {
+        Invalidate();
+        NotifyChange(nullptr);
+    }
+    return true;
+}
+
+void TBaseLazyTree::RemoveFromSelection(PLazyNode node)
+{
+    if (FSelectionLocked || !node || !node->States.Contains(vsSelected))
+        return;
+    node->States -= TLazyNodeStates(vsSelected);
+    int index = 0;
+    if (FindNodeInSelection(node, index)) {
+        FSelection.erase(FSelection.begin() + index);
+        --FSelectionCount;
+    }
+    if (FSelectionCount == 0)
+        ResetRangeAnchor();
+    NotifyChange(node);
+}
+
+int TBaseLazyTree::MarkRemovedFromSelection(PLazyNode node)
+{
+    int index = -1;
+    if (FindNodeInSelection(node, index)) {
+        node->States -= TLazyNodeStates(vsSelected);
+        FSelection[index] |= kRemovedMark;
+        --FSelectionCount;
+        return index;
+    }
+    return -1;
+}
+
+void TBaseLazyTree::ClearSelectionInternal()
+{
+    for (auto it = FSelection.rbegin(); it != FSelection.rend(); ++it)
+        if (!(*it & kRemovedMark))
+            reinterpret_cast<PLazyNode>(*it)->States -= TLazyNodeStates(vsSelected);
+    ResetRangeAnchor();
+    FSelection.clear();
+    FSelection.shrink_to_fit();
+    FSelectionCount = 0;
+    DoStateChange({}, {tsClearPending});
+}
+
+void TBaseLazyTree::ClearSelection()
+{
+    if (FSelectionLocked || FDestroying)
+        return;
+    if (FSelectionCount == 0) {
+        PackSelection();
+        return;
+    }
+    if (FUpdateCount == 0 && HasWindow())
+        Invalidate();
+    ClearSelectionInternal();
+    NotifyChange(nullptr);
+}
+
+void TBaseLazyTree::ResetRangeAnchor()
+{
+    FRangeAnchor = FFocusedNode;
+    FLastSelectionLevel = -1;
+}
+
+void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
+{
+    if (FSelectionLocked || !node || node == FRoot || value == node->States.Contains(vsSelected))
+        return;
+    if (value) {
+        if (FSelectionCount == 0)
+            FRangeAnchor = node;
+        else if (!TreeOptions().SelectionOptions().Contains(toMultiSelect))
+            ClearSelection();
+        AddToSelection(node);
+        TLTHeaderInfo* header = Header();
+        if (header && header->ColumnCount() > 0 &&
+            (FFocusedColumn < 0 || !header->IsColumnVisible(FFocusedColumn))) {
+            const TColumnIndex main = header->MainColumn();
+            if (header->IsColumnVisible(main) && header->AllowFocus(main))
+                FFocusedColumn = main;
+            else
+                FFocusedColumn = header->FirstVisibleFocusableColumn();
+        }
+        if (!FRangeAnchor)
+            FRangeAnchor = node;
+    } else {
+        RemoveFromSelection(node);
+        if (FSelectionCount == 0)
+            ResetRangeAnchor();
+    }
+    if (InView(node))
+        InvalidateNode(node);
+}
+
+int TBaseLazyTree::CompareNodePositions(PLazyNode node1, PLazyNode node2, bool) const
+{
+    if (node1 == node2)
+        return 0;
+    if (HasAsParent(node1, node2))
+        return 1;
+    if (HasAsParent(node2, node1))
+        return -1;
+    unsigned level1 = GetNodeLevel(node1);
+    unsigned level2 = GetNodeLevel(node2);
+    while (level1 > level2) {
+        node1 = node1->Parent;
+        --level1;
+    }
+    while (level2 > level1) {
+        node2 = node2->Parent;
+        --level2;
+    }
+    while (node1->Parent != node2->Parent) {
+        node1 = node1->Parent;
+        node2 = node2->Parent;
+    }
+    return static_cast<int>(node1->Index) - static_cast<int>(node2->Index);
+}
+
+void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool addOnly)
+{
+    if (FSelectionLocked)
+        return;
+    FTempNodeCache.clear();
+    if (!startNode || !FullyVisible(startNode)) {
+        PLazyNode replacement = startNode ? GetPreviousVisible(startNode) : nullptr;
+        startNode = replacement ? replacement : GetFirstVisible();
+    }
+    if (!startNode || !endNode)
+        return;
+    if (CompareNodePositions(startNode, endNode) > 0)
+        std::swap(startNode, endNode);
+    PLazyNode anchor = FRangeAnchor;
+    if (!addOnly)
+        ClearSelectionInternal();
+    for (PLazyNode run = startNode; run; run = GetNextVisible(run)) {
+        FTempNodeCache.push_back(run);
+        if (run == endNode)
+            break;
+    }
+    FRangeAnchor = anchor;
+    AddArrayToSelection(FTempNodeCache, false);
+    FTempNodeCache.clear();
+    if (anchor && anchor->States.Contains(vsSelected))
+        FRangeAnchor = anchor;
+}
+
+void TBaseLazyTree::SelectAll(bool visibleOnly)
+{
+    if (FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+        return;
+    FTempNodeCache.clear();
+    if (visibleOnly) {
+        for (PLazyNode run = GetFirstVisible(); run; run = GetNextVisible(run))
+            if (!run->States.Contains(vsSelected))
+                FTempNodeCache.push_back(run);
+    } else {
+        for (PLazyNode run = GetFirst(); run; run = GetNext(run))
+            if (!run->States.Contains(vsSelected))
+                FTempNodeCache.push_back(run);
+    }
+    AddArrayToSelection(FTempNodeCache, false);
+    FTempNodeCache.clear();
+    Invalidate();
+}
+
+void TBaseLazyTree::InvertSelection(bool visibleOnly)
+{
+    if (FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+        return;
+    FTempNodeCache.clear();
+    bool removed = false;
+    PLazyNode run = visibleOnly ? GetFirstVisibleNoInit() : GetFirstNoInit();
+    while (run) {
+        if (run->States.Contains(vsSelected)) {
+            MarkRemovedFromSelection(run);
+            removed = true;
+        } else {
+            FTempNodeCache.push_back(run);
+        }
+        run = visibleOnly ? GetNextVisibleNoInit(run) : GetNextNoInit(run);
+    }
+    PackSelection();
+    if (!FTempNodeCache.empty())
+        AddArrayToSelection(FTempNodeCache, false);
+    else if (removed)
+        NotifyChange(nullptr);
+    FTempNodeCache.clear();
+    Invalidate();
+}
+
+TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
+{
+    TNodeArray result;
+    if (FSelectionCount <= 0)
+        return result;
+    result.reserve(FSelectionCount);
+    PLazyNode run = GetFirstNoInit();
+    while (run) {
+        if (run->States.Contains(vsSelected)) {
+            result.push_back(run);
+            if (resolve) {
+                run = AfterSubtree(run);
+                continue;
+            }
+        }
+        run = GetNextNoInit(run);
+    }
+    return result;
+}
+
+TNodeArray TBaseLazyTree::GetSortedCutCopySet(bool resolve)
+{
+    TNodeArray result;
+    PLazyNode run = GetFirstNoInit();
+    while (run) {
+        if (run->States.Contains(vsCutOrCopy)) {
+            result.push_back(run);
+            if (resolve) {
+                run = AfterSubtree(run);
+                continue;
+            }
+        }
+        run = GetNextNoInit(run);
+    }
+    return result;
+}
+
+void TBaseLazyTree::CancelCutOrCopy()
+{
+    if (FStates.Intersects({tsCutPending, tsCopyPending}))
+        for (PLazyNode run = GetFirstNoInit(); run; run = GetNextNoInit(run))
+            run->States -= TLazyNodeStates(vsCutOrCopy);
+    DoStateChange({}, {tsCutPending, tsCopyPending});
+}
+
+// ---------------------------------------------------------------- focus
+
+void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
+{
+    if (!EndEditNode())
+        return;
+    if (node == FRoot)
+        node = nullptr;
+    if (node != FFocusedNode && (!ask || DoFocusChanging(FFocusedNode, node, FFocusedColumn, FFocusedColumn))) {
+        PLazyNode old = FFocusedNode;
+        if (old && TreeOptions().AutoOptions().Contains(toAutoExpand) && node && node->Parent == old->Parent &&
+            old->States.Contains(vsExpanded))
+            ToggleNode(old);
+        else if (old)
+            InvalidateNode(old);
+        FFocusedNode = node;
+    }
+    if (FFocusedNode) {
+        TLTHeaderInfo* header = Header();
+        if (header && header->ColumnCount() > 0 && !header->IsValidColumn(FFocusedColumn))
+            FFocusedColumn = header->MainColumn();
+        if (TreeOptions().AutoOptions().Contains(toAutoExpand) && !FFocusedNode->States.Contains(vsExpanded))
+            ToggleNode(FFocusedNode);
+        InvalidateNode(FFocusedNode);
+        if (FUpdateCount == 0 && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus))
+            ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView));
+    }
+    if (FSelectionCount == 0)
+        ResetRangeAnchor();
+}
+
+void TBaseLazyTree::SetFocusedNode(PLazyNode node)
+{
+    PLazyNode old = FFocusedNode;
+    ChangeFocusedNode(node, true);
+    if (FFocusedNode == node && old != node)
+        DoFocusChanged(FFocusedNode, FFocusedColumn);
+}
+
+void TBaseLazyTree::SetFocusedColumn(TColumnIndex column)
+{
+    if (column == FFocusedColumn)
+        return;
+    if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column))
+        return;
+    CancelEditNode();
+    FFocusedColumn = column;
+    if (FFocusedNode && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+        ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView), true))
+        InvalidateNode(FFocusedNode);
+    Invalidate();
+    DoFocusChanged(FFocusedNode, FFocusedColumn);
+}
+
+void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column)
+{
+    TLTHeaderInfo* header = Header();
+    if (header && header->ColumnCount() > 0 && !header->AllowFocus(column))
+        column = FFocusedColumn;
+    const TColumnIndex oldColumn = FFocusedColumn;
+    PLazyNode oldNode = FFocusedNode;
+    FFocusedColumn = column;
+    ChangeFocusedNode(node, true);
+    if (FFocusedNode == (node == FRoot ? nullptr : node)) {
+        CancelEditNode();
+        if (oldNode != FFocusedNode || oldColumn != column)
+            DoFocusChanged(FFocusedNode, FFocusedColumn);
+    } else {
+        FFocusedColumn = oldColumn;
+    }
+}

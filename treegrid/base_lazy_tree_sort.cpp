@@ -1,0 +1,372 @@
+// Sorting sibling chains, moving and copying subtrees, re-initialising and resetting nodes.
+#include "treegrid/base_lazy_tree.h"
+
+#include <QBuffer>
+
+namespace {
+constexpr const char* kMoveIntoOwnSubtree = "Target node cannot be a child node of the node to be moved.";
+constexpr quint32 kNodeRecordTag = 0x4E4F4445;
+// States that describe an operation in progress or membership in a set of the source tree.
+const TLazyNodeStates kTransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsClearing, vsToggling, vsSelected};
+
+// Raises a tree's update count for the lifetime of the guard without the bracket's events.
+class TUpdateBracket
+{
+public:
+    explicit TUpdateBracket(TBaseLazyTree* tree) : FTree(tree) { FTree->BeginUpdate(); }
+    ~TUpdateBracket() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FExceptions) {
+            try {
+                FTree->EndUpdate();
+            } catch (...) {
+            }
+        } else {
+            FTree->EndUpdate();
+        }
+    }
+
+private:
+    TBaseLazyTree* FTree;
+    int FExceptions = std::uncaught_exceptions();
+};
+} // namespace
+
+// ---------------------------------------------------------------- sorting
+
+PLazyNode TBaseLazyTree::MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column,
+                                        TSortDirection direction)
+{
+    if (count < 2) {
+        PLazyNode result = head;
+        head = head->NextSibling;
+        result->NextSibling = nullptr;
+        return result;
+    }
+    PLazyNode left = MergeSortChain(head, count / 2, column, direction);
+    PLazyNode right = MergeSortChain(head, (count + 1) / 2, column, direction);
+    PLazyNode result = nullptr;
+    PLazyNode* tail = &result;
+    while (left && right) {
+        const int compared = DoCompareNodes(left, right, column);
+        const bool takeRight = direction == sdAscending ? compared > 0 : compared < 0;
+        PLazyNode& from = takeRight ? right : left;
+        *tail = from;
+        tail = &from->NextSibling;
+        from = from->NextSibling;
+    }
+    *tail = left ? left : right;
+    return result;
+}
+
+void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)
+{
+    InterruptValidation();
+    if (FStates.Contains(tsEditPending)) {
+        StopTimer(EditTimer);
+        DoStateChange({}, {tsEditPending});
+    }
+    if (FStates.Contains(tsEditing) && !EndEditNode())
+        return;
+    if (!node)
+        node = FRoot;
+    if (node != FRoot && !node->States.Contains(vsHasChildren))
+        return;
+    if (doInit) {
+        if (node->ChildCount == 0)
+            InitChildren(node);
+        ValidateChildren(node, false);
+    }
+    if (node->ChildCount > 1) {
+        PLazyNode head = node->FirstChild;
+        node->FirstChild = MergeSortChain(head, node->ChildCount, column, direction);
+        PLazyNode previous = nullptr;
+        std::uint32_t index = 0;
+        for (PLazyNode run = node->FirstChild; run; run = run->NextSibling) {
+            run->PrevSibling = previous;
+            run->Index = index++;
+            previous = run;
+        }
+        node->LastChild = previous;
+        InvalidateCache();
+    }
+    if (FUpdateCount == 0) {
+        ValidateCache();
+        Invalidate();
+    }
+}
+
+void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
+{
+    ++FUpdateCount;
+    try {
+        if (column >= NoColumn) {
+            std::function<void(PLazyNode)> sortLevel = [&](PLazyNode node) {
+                Sort(node, column, direction, doInit);
+                for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
+                    if (doInit && !child->States.Contains(vsInitialized))
+                        InitNode(child);
+                    if (child->States.Contains(vsInitialized))
+                        sortLevel(child);
+                }
+            };
+            sortLevel(FRoot);
+        }
+    } catch (...) {
+        --FUpdateCount;
+        throw;
+    }
+    InvalidateCache();
+    --FUpdateCount;
+    if (FUpdateCount == 0) {
+        ValidateCache();
+        Invalidate();
+    }
+}
+
+// ---------------------------------------------------------------- node records in a byte stream
+
+void TBaseLazyTree::WriteNodeRecord(QDataStream& out, PLazyNode node)
+{
+    QByteArray payload;
+    {
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream data(&buffer);
+        DoSaveNode(node, data);
+    }
+    quint32 children = 0;
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+        ++children;
+    out << kNodeRecordTag << quint16(node->NodeHeight) << quint16((node->States.Get() - kTransientStates).Bits())
+        << quint8(node->Align) << quint8(node->CheckState) << quint8(node->CheckType) << children << payload;
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+        WriteNodeRecord(out, child);
+}
+
+PLazyNode TBaseLazyTree::ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode)
+{
+    quint32 tag = 0, children = 0;
+    quint16 height = 0, states = 0;
+    quint8 align = 0, checkState = 0, checkType = 0;
+    QByteArray payload;
+    in >> tag >> height >> states >> align >> checkState >> checkType >> children >> payload;
+    if (tag != kNodeRecordTag || in.status() != QDataStream::Ok)
+        throw std::runtime_error("Corrupt node record");
+    PLazyNode node = MakeNewNode();
+    node->NodeHeight = height;
+    node->TotalHeight = height;
+    node->States = TLazyNodeStates::FromBits(states);
+    node->Align = align;
+    node->CheckState = checkState;
+    node->CheckType = checkType;
+    ConnectNode(node, destination, mode);
+    {
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream data(&buffer);
+        DoLoadNode(node, data);
+    }
+    for (quint32 i = 0; i < children; ++i)
+        ReadNodeRecord(in, node, amAddChildLast);
+    return node;
+}
+
+// ---------------------------------------------------------------- moving and copying
+
+void TBaseLazyTree::MoveTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly)
+{
+    if (tree)
+        MoveTo(source, tree->FRoot, mode, childrenOnly);
+}
+
+void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly)
+{
+    if (mode == amNoWhere || !source || source == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    if (!target) {
+        target = FRoot;
+        mode = amAddChildFirst;
+    }
+    const bool siblingMode = mode == amInsertBefore || mode == amInsertAfter;
+    if (target == source && !(childrenOnly && siblingMode))
+        return;
+    TBaseLazyTree* targetTree = TreeFromNode(target);
+    if (target == targetTree->FRoot) {
+        if (mode == amInsertBefore)
+            mode = amAddChildFirst;
+        else if (mode == amInsertAfter)
+            mode = amAddChildLast;
+    } else {
+        if (!target->States.Contains(vsInitialized))
+            targetTree->InitNode(target);
+        if (target->States.Contains(vsHasChildren) && target->ChildCount == 0)
+            targetTree->InitChildren(target);
+    }
+    if (!DoNodeMoving(source, target == targetTree->FRoot ? nullptr : target))
+        return;
+    if (targetTree == this) {
+        if (HasAsParent(target, source))
+            throw ELazyTreeError(kMoveIntoOwnSubtree, 2001);
+        InvalidateCache();
+        if (!childrenOnly) {
+            DisconnectNode(source, true, true);
+            ConnectNode(source, target, mode);
+            DoNodeMoved(source);
+        } else if (mode == amAddChildFirst) {
+            while (PLazyNode child = source->LastChild) {
+                DisconnectNode(child, true, false);
+                ConnectNode(child, target, mode);
+                DoNodeMoved(child);
+            }
+        } else {
+            while (PLazyNode child = source->FirstChild) {
+                DisconnectNode(child, true, false);
+                ConnectNode(child, target, mode);
+                DoNodeMoved(child);
+            }
+        }
+        InvalidateCache();
+        if (FUpdateCount == 0) {
+            ValidateCache();
+            UpdateScrollBars(true);
+            Invalidate();
+        }
+        NotifyStructureChange(source, crNodeMoved);
+        return;
+    }
+    // Into another tree: the nodes travel as records; the source is freed afterwards.
+    QByteArray bytes;
+    TNodeArray moved = childrenOnly ? TNodeArray() : TNodeArray{source};
+    if (childrenOnly)
+        for (PLazyNode child = source->FirstChild; child; child = child->NextSibling)
+            moved.push_back(child);
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        for (PLazyNode node : moved)
+            WriteNodeRecord(out, node);
+    }
+    PLazyNode last = nullptr;
+    {
+        TUpdateBracket bracket(targetTree);
+        QDataStream in(bytes);
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            last = targetTree->ReadNodeRecord(in, target, mode);
+            DoNodeMoved(last);
+        }
+    }
+    {
+        TUpdateBracket bracket(this);
+        if (childrenOnly)
+            DeleteChildren(source, false);
+        else
+            DeleteNode(source, true);
+    }
+    targetTree->InvalidateCache();
+    if (targetTree->FUpdateCount == 0) {
+        targetTree->ValidateCache();
+        targetTree->UpdateScrollBars(true);
+        targetTree->Invalidate();
+    }
+    if (last)
+        targetTree->NotifyStructureChange(last, crNodeMoved);
+}
+
+PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly)
+{
+    return tree ? CopyTo(source, tree->FRoot, mode, childrenOnly) : nullptr;
+}
+
+PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly)
+{
+    if (mode == amNoWhere || !source || source == FRoot)
+        return nullptr;
+    if (!target) {
+        target = FRoot;
+        mode = amAddChildFirst;
+    }
+    TBaseLazyTree* targetTree = TreeFromNode(target);
+    if (targetTree->TreeOptions().MiscOptions().Contains(toReadOnly))
+        return nullptr;
+    if (target == targetTree->FRoot) {
+        if (mode == amInsertBefore)
+            mode = amAddChildFirst;
+        else if (mode == amInsertAfter)
+            mode = amAddChildLast;
+    } else if (!target->States.Contains(vsInitialized)) {
+        targetTree->InitNode(target);
+    }
+    TNodeArray copied = childrenOnly ? TNodeArray() : TNodeArray{source};
+    if (childrenOnly)
+        for (PLazyNode child = source->FirstChild; child; child = child->NextSibling)
+            copied.push_back(child);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        for (PLazyNode node : copied)
+            WriteNodeRecord(out, node);
+    }
+    targetTree->InvalidateCache();
+    PLazyNode result = childrenOnly ? target : nullptr;
+    PLazyNode lastCopy = nullptr;
+    {
+        TUpdateBracket bracket(targetTree);
+        QDataStream in(bytes);
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            PLazyNode copy = targetTree->ReadNodeRecord(in, target, mode);
+            if (!DoNodeCopying(copy, target == targetTree->FRoot ? nullptr : target)) {
+                targetTree->DeleteNode(copy, true);
+                continue;
+            }
+            DoNodeCopied(copy);
+            lastCopy = copy;
+            if (!childrenOnly)
+                result = copy;
+        }
+    }
+    targetTree->InvalidateCache();
+    if (targetTree->FUpdateCount == 0) {
+        targetTree->ValidateCache();
+        targetTree->UpdateScrollBars(true);
+        targetTree->Invalidate();
+    }
+    if (lastCopy)
+        targetTree->NotifyStructureChange(targetTree == this ? source : lastCopy, crNodeCopied);
+    return result;
+}
+
+// ---------------------------------------------------------------- re-initialising and resetting
+
+void TBaseLazyTree::ReinitNode(PLazyNode node, bool recursive)
+{
+    if (!node || node == FRoot)
+        return;
+    node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
+    InitNode(node);
+    if (recursive)
+        ReinitChildren(node, true);
+}
+
+void TBaseLazyTree::ReinitChildren(PLazyNode node, bool recursive)
+{
+    if (node && node != FRoot)
+        InitChildren(node);
+    else
+        node = FRoot;
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+        ReinitNode(child, recursive);
+}
+
+void TBaseLazyTree::ResetNode(PLazyNode node)
+{
+    CancelEditNode();
+    if (!node || node == FRoot) {
+        Clear();
+        return;
+    }
+    DoResetNode(node);
+    DeleteChildren(node, false);
+    node->States -= TLazyNodeStates{vsInitialized, vsChecking, vsCutOrCopy, vsDeleting, vsExpanded,
+                                    vsHasChildren, vsHeightMeasured};
+    InvalidateNode(node);
+}

@@ -1,0 +1,598 @@
+// Structure operations of the tree: initialisation, child counts, adding, connecting, deleting, brackets.
+#include "treegrid/base_lazy_tree.h"
+
+namespace {
+constexpr const char* kNoUserDataSpace =
+    "Cannot set initial user data because there is not enough user data space allocated.";
+}
+
+void TBaseLazyTree::InitNode(PLazyNode node)
+{
+    node->States += TLazyNodeStates(vsInitialized);
+    TLazyNodeInitStates initStates;
+    DoInitNode(node->Parent == FRoot ? nullptr : node->Parent, node, initStates);
+    if (initStates.Contains(ivsDisabled))
+        node->States += TLazyNodeStates(vsDisabled);
+    if (initStates.Contains(ivsHasChildren))
+        node->States += TLazyNodeStates(vsHasChildren);
+    if (initStates.Contains(ivsSelected))
+        AddArrayInternal({node}, false);
+    if (initStates.Contains(ivsMultiline))
+        node->States += TLazyNodeStates(vsMultiline);
+    if (node->States.Contains(vsExpanded) != initStates.Contains(ivsExpanded)) {
+        if (initStates.Contains(ivsExpanded))
+            ToggleNode(node);
+        else if (node->States.Contains(vsHasChildren))
+            InitChildren(node);
+    }
+}
+
+void TBaseLazyTree::InitChildren(PLazyNode node)
+{
+    if (!node || node == FRoot || !node->States.Contains(vsHasChildren))
+        return;
+    std::uint32_t count = node->ChildCount;
+    DoInitChildren(node, count);
+    if (count == 0) {
+        DeleteChildren(node, true);
+        node->States -= TLazyNodeStates(vsHasChildren);
+    } else {
+        SetChildCount(node, count);
+    }
+}
+
+void TBaseLazyTree::SetChildCount(PLazyNode node, std::uint32_t count)
+{
+    if (TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    if (!node)
+        node = FRoot;
+    if (count == 0) {
+        DeleteChildren(node, false);
+        return;
+    }
+    if (count == node->ChildCount)
+        return;
+    InvalidateCache();
+    if (count > node->ChildCount)
+        CreateChildren(node, count);
+    else
+        while (node->ChildCount > count && node->LastChild)
+            DeleteNode(node->LastChild, true);
+    InvalidateCache();
+    if (FUpdateCount == 0) {
+        ValidateCache();
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+    NotifyStructureChange(node == FRoot ? nullptr : node, crChildAdded);
+}
+
+void TBaseLazyTree::CreateChildren(PLazyNode node, std::uint32_t newCount)
+{
+    std::uint32_t index = node->LastChild ? node->LastChild->Index + 1 : 0;
+    if (!node->LastChild)
+        node->States += TLazyNodeStates(vsHasChildren);
+    const std::uint32_t added = newCount - node->ChildCount;
+    long long heights = 0;
+    for (std::uint32_t i = 0; i < added; ++i) {
+        PLazyNode child = MakeNewNode();
+        child->Index = index++;
+        child->Parent = node;
+        child->PrevSibling = node->LastChild;
+        if (node->LastChild)
+            node->LastChild->NextSibling = child;
+        else
+            node->FirstChild = child;
+        node->LastChild = child;
+        heights += child->NodeHeight;
+    }
+    node->States -= TLazyNodeStates{vsAllChildrenHidden, vsHeightMeasured};
+    if (node->States.Contains(vsExpanded)) {
+        AdjustTotalHeight(node, heights, true);
+        if (node == FRoot || InView(node))
+            FVisibleCount += added;
+    }
+    AdjustTotalCount(node, added, true);
+    node->ChildCount = newCount;
+    if (FUpdateCount == 0 && TreeOptions().AutoOptions().Contains(toAutoSort) && Header() &&
+        Header()->SortColumn() >= NoColumn)
+        Sort(node, Header()->SortColumn(), Header()->SortDirection(), true);
+}
+
+void TBaseLazyTree::ValidateNode(PLazyNode node, bool recursive)
+{
+    if (!node)
+        node = FRoot;
+    if (node != FRoot && !node->States.Contains(vsInitialized))
+        InitNode(node);
+    if (recursive) {
+        if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
+            InitChildren(node);
+        for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
+            ValidateNode(child, true);
+    }
+}
+
+void TBaseLazyTree::ValidateChildren(PLazyNode node, bool recursive)
+{
+    if (!node)
+        node = FRoot;
+    if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
+        InitChildren(node);
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
+        if (!child->States.Contains(vsInitialized))
+            InitNode(child);
+        if (recursive)
+            ValidateChildren(child, true);
+    }
+}
+
+void TBaseLazyTree::CheckUserDataSpace(void* userData)
+{
+    if (!userData)
+        return;
+    EnsureNodeDataSize();
+    if (FNodeDataSize < static_cast<int>(sizeof(void*)))
+        throw ELazyTreeError(kNoUserDataSpace, 2008);
+}
+
+void TBaseLazyTree::StoreUserData(PLazyNode node, void* userData)
+{
+    if (!userData)
+        return;
+    *static_cast<void**>(GetNodeData(node)) = userData;
+    node->States += TLazyNodeStates(vsInitialUserData);
+}
+
+PLazyNode TBaseLazyTree::AddChild(PLazyNode parent, void* userData)
+{
+    if (TreeOptions().MiscOptions().Contains(toReadOnly))
+        return nullptr;
+    CheckUserDataSpace(userData);
+    CancelEditNode();
+    if (!parent)
+        parent = FRoot;
+    if (parent != FRoot && !parent->States.Contains(vsInitialized))
+        InitNode(parent);
+    ++FUpdateCount;
+    try {
+        SetChildCount(parent, parent->ChildCount + 1);
+    } catch (...) {
+        --FUpdateCount;
+        throw;
+    }
+    --FUpdateCount;
+    parent->States -= TLazyNodeStates(vsAllChildrenHidden);
+    PLazyNode result = parent->LastChild;
+    StoreUserData(result, userData);
+    InvalidateCache();
+    if (FUpdateCount == 0) {
+        ValidateCache();
+        DeliverStructureChange();
+        if (TreeOptions().AutoOptions().Contains(toAutoSort) && Header() && Header()->SortColumn() >= NoColumn)
+            Sort(parent, Header()->SortColumn(), Header()->SortDirection(), true);
+        InvalidateToBottom(parent);
+        UpdateScrollBars(true);
+    }
+    return result;
+}
+
+PLazyNode TBaseLazyTree::InsertNode(PLazyNode node, TLTNodeAttachMode mode, void* userData)
+{
+    if (mode == amNoWhere)
+        return nullptr;
+    CheckUserDataSpace(userData);
+    CancelEditNode();
+    if (!node)
+        node = FRoot;
+    if (node == FRoot) {
+        if (mode == amInsertBefore)
+            mode = amAddChildFirst;
+        else if (mode == amInsertAfter)
+            mode = amAddChildLast;
+    }
+    InvalidateCache();
+    if ((mode == amAddChildFirst || mode == amAddChildLast) && node != FRoot &&
+        !node->States.Contains(vsInitialized))
+        InitNode(node);
+    PLazyNode result = MakeNewNode();
+    ConnectNode(result, node, mode);
+    StoreUserData(result, userData);
+    if (FUpdateCount == 0) {
+        if (TreeOptions().AutoOptions().Contains(toAutoSort) && Header() && Header()->SortColumn() >= NoColumn) {
+            PLazyNode parent = (mode == amInsertBefore || mode == amInsertAfter) ? node->Parent : node;
+            Sort(parent, Header()->SortColumn(), Header()->SortDirection(), true);
+        }
+        ValidateCache();
+        UpdateScrollBars(true);
+        InvalidateToBottom(mode == amInsertBefore ? result : node);
+    }
+    NotifyStructureChange(result, crNodeAdded);
+    return result;
+}
+
+void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAttachMode mode)
+{
+    if (destination == FRoot) {
+        if (mode == amInsertBefore)
+            mode = amAddChildFirst;
+        else if (mode == amInsertAfter)
+            mode = amAddChildLast;
+    }
+    PLazyNode parent = nullptr;
+    switch (mode) {
+    case amInsertBefore:
+        parent = destination->Parent;
+        node->Index = destination->Index;
+        node->PrevSibling = destination->PrevSibling;
+        node->NextSibling = destination;
+        if (destination->PrevSibling)
+            destination->PrevSibling->NextSibling = node;
+        else
+            parent->FirstChild = node;
+        destination->PrevSibling = node;
+        for (PLazyNode run = destination; run; run = run->NextSibling)
+            ++run->Index;
+        break;
+    case amInsertAfter:
+        parent = destination->Parent;
+        node->Index = destination->Index + 1;
+        node->PrevSibling = destination;
+        node->NextSibling = destination->NextSibling;
+        if (destination->NextSibling)
+            destination->NextSibling->PrevSibling = node;
+        else
+            parent->LastChild = node;
+        destination->NextSibling = node;
+        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
+            ++run->Index;
+        break;
+    case amAddChildFirst:
+        parent = destination;
+        node->Index = 0;
+        node->PrevSibling = nullptr;
+        node->NextSibling = parent->FirstChild;
+        if (parent->FirstChild)
+            parent->FirstChild->PrevSibling = node;
+        else
+            parent->LastChild = node;
+        parent->FirstChild = node;
+        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
+            ++run->Index;
+        break;
+    case amAddChildLast:
+        parent = destination;
+        node->Index = parent->LastChild ? parent->LastChild->Index + 1 : 0;
+        node->NextSibling = nullptr;
+        node->PrevSibling = parent->LastChild;
+        if (parent->LastChild)
+            parent->LastChild->NextSibling = node;
+        else
+            parent->FirstChild = node;
+        parent->LastChild = node;
+        break;
+    case amNoWhere:
+        return;
+    }
+    node->Parent = parent;
+    ++parent->ChildCount;
+    parent->States += TLazyNodeStates(vsHasChildren);
+    AdjustTotalCount(parent, node->TotalCount, true);
+    if (parent->States.Contains(vsExpanded) && IsEffectivelyVisible(node))
+        AdjustTotalHeight(parent, node->TotalHeight, true);
+    if (InView(node))
+        FVisibleCount += 1 + CountVisibleChildren(node);
+    node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsClearing};
+    if (parent != FRoot) {
+        if (IsEffectivelyVisible(node))
+            parent->States -= TLazyNodeStates(vsAllChildrenHidden);
+        else if (parent->ChildCount == 1)
+            parent->States += TLazyNodeStates(vsAllChildrenHidden);
+    }
+}
+
+void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
+{
+    PLazyNode parent = node->Parent;
+    if (node == FFocusedNode && !keepFocus) {
+        FFocusedNode = nullptr;
+        DoFocusChanged(nullptr, FFocusedColumn);
+    }
+    if (node == FRangeAnchor)
+        ResetRangeAnchor();
+    if (node->States.Contains(vsDeleting))
+        return;
+    node->States -= TLazyNodeStates(vsChecking);
+    if (parent->States.Contains(vsExpanded) && IsEffectivelyVisible(node))
+        AdjustTotalHeight(parent, -static_cast<long long>(node->TotalHeight), true);
+    if (InView(node))
+        FVisibleCount -= 1 + CountVisibleChildren(node);
+    AdjustTotalCount(parent, -static_cast<long long>(node->TotalCount), true);
+    --parent->ChildCount;
+    const std::uint32_t oldIndex = node->Index;
+    if (node->PrevSibling)
+        node->PrevSibling->NextSibling = node->NextSibling;
+    else
+        parent->FirstChild = node->NextSibling;
+    if (node->NextSibling)
+        node->NextSibling->PrevSibling = node->PrevSibling;
+    else
+        parent->LastChild = node->PrevSibling;
+    if (reindex) {
+        std::uint32_t index = oldIndex;
+        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
+            run->Index = index++;
+    }
+    node->PrevSibling = nullptr;
+    node->NextSibling = nullptr;
+    if (parent->ChildCount == 0) {
+        if (parent != FRoot)
+            parent->States -= TLazyNodeStates{vsHasChildren, vsAllChildrenHidden, vsExpanded};
+        else
+            parent->States -= TLazyNodeStates(vsAllChildrenHidden);
+    }
+    if (parent != FRoot && !parent->States.Contains(vsClearing)) {
+        if (FUpdateCount > 0)
+            DoStateChange({tsUpdateHiddenChildrenNeeded});
+        else
+            UpdateAllChildrenHiddenFlag(parent);
+    }
+}
+
+void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
+{
+    if (!node || node == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    InvalidateCache();
+    PLazyNode parent = node->Parent;
+    const bool parentClearing = parent->States.Contains(vsClearing);
+    if (!parentClearing)
+        NotifyStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
+    if (node->States.Contains(vsSelected)) {
+        if (FUpdateCount > 0)
+            MarkRemovedFromSelection(node);
+        else
+            RemoveFromSelection(node);
+    } else {
+        InvalidateToBottom(parent);
+    }
+    DoStateChange({}, {tsHint});
+    if (node->FirstChild)
+        DeleteChildren(node, false);
+    DisconnectNode(node, false, reindex);
+    DoFreeNode(node);
+    if (!parentClearing) {
+        UpdateAllChildrenHiddenFlag(parent);
+        InvalidateCache();
+        if (FUpdateCount == 0) {
+            ValidateCache();
+            UpdateScrollBars(true);
+            Invalidate();
+        }
+    }
+}
+
+void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
+{
+    if (!node)
+        node = FRoot;
+    if (!node->FirstChild || (TreeOptions().MiscOptions().Contains(toReadOnly) && !FDestroying))
+        return;
+    ++FUpdateCount;
+    try {
+        InvalidateCache();
+        node->States += TLazyNodeStates(vsClearing);
+        const bool counted = node == FRoot || (InView(node) && node->States.Contains(vsExpanded));
+        while (PLazyNode child = node->LastChild) {
+            child->States += TLazyNodeStates(vsDeleting);
+            node->LastChild = child->PrevSibling;
+            if (node->LastChild)
+                node->LastChild->NextSibling = nullptr;
+            else
+                node->FirstChild = nullptr;
+            if (counted && IsEffectivelyVisible(child))
+                FVisibleCount -= 1 + CountVisibleChildren(child);
+            // The child's own visible descendants were counted above; keep them from being counted twice.
+            child->States -= TLazyNodeStates(vsExpanded);
+            DeleteNode(child, true);
+        }
+    } catch (...) {
+        node->States -= TLazyNodeStates(vsClearing);
+        --FUpdateCount;
+        throw;
+    }
+    node->States -= TLazyNodeStates(vsClearing);
+    if (resetHasChildren)
+        node->States -= TLazyNodeStates(vsHasChildren);
+    if (node != FRoot)
+        node->States -= TLazyNodeStates(vsExpanded);
+    node->ChildCount = 0;
+    node->FirstChild = nullptr;
+    node->LastChild = nullptr;
+    if (node == FRoot) {
+        FRoot->TotalCount = 1;
+        FRoot->TotalHeight = FRoot->NodeHeight;
+    } else {
+        AdjustTotalCount(node, 1, false);
+        AdjustTotalHeight(node, node->NodeHeight, false);
+    }
+    --FUpdateCount;
+    InvalidateCache();
+    if (FUpdateCount == 0) {
+        PackSelection();
+        ValidateCache();
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+    NotifyStructureChange(node, crChildDeleted);
+}
+
+void TBaseLazyTree::DeleteSelectedNodes()
+{
+    if (FSelectionCount == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    BeginUpdate();
+    try {
+        const TNodeArray nodes = GetSortedSelection(true);
+        for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+            const bool reindex = i == 0 || nodes[i]->Parent != nodes[i - 1]->Parent;
+            DeleteNode(nodes[i], reindex);
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBaseLazyTree::Clear()
+{
+    if (TreeOptions().MiscOptions().Contains(toReadOnly) && !FDestroying)
+        return;
+    BeginUpdate();
+    try {
+        InterruptValidation();
+        CancelEditNode();
+        if (FStates.Intersects({tsCutPending, tsCopyPending}))
+            CancelCutOrCopy();
+        ClearSelection();
+        FFocusedNode = nullptr;
+        FLastSelected = nullptr;
+        FCurrentHotNode = nullptr;
+        FDropTargetNode = nullptr;
+        FLastChangedNode = nullptr;
+        FRangeAnchor = nullptr;
+        FCheckNode = nullptr;
+        FLastDragTarget = nullptr;
+        FLastSearchNode = nullptr;
+        FHeightTrackNode = nullptr;
+        DeleteChildren(FRoot, true);
+        FOffsetX = 0;
+        FOffsetY = 0;
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBaseLazyTree::BeginUpdate()
+{
+    if (!FDestroying) {
+        if (FUpdateCount == 0) {
+            DoUpdating(usBegin);
+            if (HasWindow() && isVisible())
+                FWindow->SetRedraw(false);
+        } else {
+            DoUpdating(usUpdate);
+        }
+    }
+    ++FUpdateCount;
+    DoStateChange({tsUpdating});
+}
+
+void TBaseLazyTree::EndUpdate()
+{
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+    if (FDestroying)
+        return;
+    if (FUpdateCount == 0 && FStates.Contains(tsUpdating)) {
+        if (FStates.Contains(tsUpdateHiddenChildrenNeeded)) {
+            for (PLazyNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
+                if (node->FirstChild)
+                    UpdateAllChildrenHiddenFlag(node);
+            DoStateChange({}, {tsUpdateHiddenChildrenNeeded});
+        }
+        DoStateChange({}, {tsUpdating});
+        PackSelection();
+        InvalidateCache();
+        ValidateCache();
+        if (HasWindow())
+            UpdateScrollBars(false);
+        auto finish = [this] {
+            if (TreeOptions().AutoOptions().Contains(toAutoSort) && Header() &&
+                Header()->SortColumn() >= NoColumn)
+                SortTree(Header()->SortColumn(), Header()->SortDirection(), true);
+            if (HasWindow()) {
+                FWindow->SetRedraw(true);
+                Invalidate();
+            }
+        };
+        try {
+            if (FStates.Contains(tsStructureChangePending))
+                DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+            if (FStates.Contains(tsChangePending))
+                DoChange(FLastChangedNode);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+    }
+    DoUpdating(FUpdateCount == 0 ? usEnd : usUpdate);
+}
+
+void TBaseLazyTree::BeginSynch()
+{
+    if (FDestroying)
+        return;
+    if (FSynchUpdateCount == 0) {
+        DoUpdating(usBeginSynch);
+        for (int id = ExpandTimer; id <= SearchTimer; ++id)
+            StopTimer(id);
+        FLastSearchNode = nullptr;
+        DoStateChange({}, {tsEditPending, tsIncrementalSearching, tsScrolling, tsScrollPending});
+        if (FStates.Contains(tsStructureChangePending))
+            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+        if (FStates.Contains(tsChangePending))
+            DoChange(FLastChangedNode);
+    } else {
+        DoUpdating(usSynch);
+    }
+    ++FSynchUpdateCount;
+    DoStateChange({tsSynchMode});
+}
+
+void TBaseLazyTree::EndSynch()
+{
+    if (FSynchUpdateCount > 0)
+        --FSynchUpdateCount;
+    if (FDestroying)
+        return;
+    if (FSynchUpdateCount == 0) {
+        DoStateChange({}, {tsSynchMode});
+        DoUpdating(usEndSynch);
+    } else {
+        DoUpdating(usSynch);
+    }
+}
+
+void TBaseLazyTree::MeasureItemHeight(QPainter* canvas, PLazyNode node)
+{
+    if (!node || node == FRoot || node->States.Contains(vsHeightMeasured))
+        return;
+    node->States += TLazyNodeStates(vsHeightMeasured);
+    int height = node->NodeHeight;
+    DoMeasureItem(canvas, node, height);
+    if (height != node->NodeHeight)
+        SetNodeHeight(node, height);
+}
+
+std::uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode node)
+{
+    std::uint32_t result = 0;
+    if (!node || node == FRoot)
+        return 0;
+    while (node && node != FRoot) {
+        if (!node->States.Contains(vsInitialized))
+            InitNode(node);
+        for (PLazyNode sibling = node->PrevSibling; sibling; sibling = sibling->PrevSibling)
+            result += sibling->TotalCount;
+        node = node->Parent;
+        if (node != FRoot)
+            ++result;
+    }
+    return result;
+}
