@@ -1,0 +1,57 @@
+#include "app/core/dravik_application.h"
+
+#include "platform/special_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TDravikApplication* DravikApplication = nullptr;
+
+namespace {
+
+QString WithTrailingSeparator(QString AFolder)
+{
+    if (!AFolder.endsWith('/'))
+        AFolder += '/';
+    return AFolder;
+}
+
+// Creates AFolder when it does not exist; a failure shows later, if at all, when
+// the file is written.
+void EnsureFolder(const QString& AFolder)
+{
+    if (!QDir(AFolder).exists())
+        QDir().mkdir(AFolder);
+}
+
+} // namespace
+
+TDravikApplication::TDravikApplication(const QString& AAppFolder)
+{
+    FFolders.AppFolder = WithTrailingSeparator(
+        AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
+    FFolders.AppDataFolder =
+        IsPortable(FFolders.AppFolder)
+            ? FFolders.AppFolder
+            : GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA) + "/Dravik/Pelmar";
+    const QString iniFileName = IniFileName();
+    FSettings = std::make_unique<TAppSettings>(iniFileName);
+    FSecurity = std::make_unique<TAppSecurity>();
+}
+
+TDravikApplication::~TDravikApplication()
+{
+    FSettings.reset();
+    FSecurity.reset();
+}
+
+QString TDravikApplication::IniFileName() const
+{
+    if (IsPortable(FFolders.AppFolder))
+        return FFolders.AppFolder + IniName;
+    QString folder = WithTrailingSeparator(GetSpecialFolderPath(platform::CSIDL_APPDATA)) + "Dravik/";
+    EnsureFolder(folder);
+    folder += "Pelmar/";
+    EnsureFolder(folder);
+    return folder + IniName;
+}

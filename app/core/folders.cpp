@@ -1,0 +1,20 @@
+#include "app/core/folders.h"
+
+#include "platform/special_folders.h"
+
+#include <QFileInfo>
+
+bool IsPortable(const QString& AAppFolder)
+{
+    return QFileInfo(AAppFolder + QStringLiteral("portable")).isFile();
+}
+
+QString GetTempFolder() { return platform::TempFolder(); }
+
+QString GetSpecialFolderPath(int AFolder)
+{
+    QString path;
+    if (!platform::SpecialFolderPath(AFolder, path))
+        throw ESpecialFolderError();
+    return path;
+}

@@ -1,0 +1,30 @@
+// The workstation's folders: program and data folders, portable layout, special and temporary folders.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Raised when a special folder cannot be worked out.
+class ESpecialFolderError : public std::runtime_error
+{
+public:
+    ESpecialFolderError() : std::runtime_error("Could not find special folder location.") {}
+};
+
+// The program folder and the data folder, fixed when the application object is made.
+struct TFolders
+{
+    QString AppFolder;     // with a trailing separator
+    QString AppDataFolder; // see TDravikApplication
+};
+
+// Portable mode: a regular file (not a folder) named "portable" in AAppFolder.
+bool IsPortable(const QString& AAppFolder);
+
+// The system's temporary folder, with a trailing separator.
+QString GetTempFolder();
+
+// The current path of a special folder (CSIDL_APPDATA 26 or CSIDL_COMMON_APPDATA 35);
+// raises ESpecialFolderError when it cannot be worked out.
+QString GetSpecialFolderPath(int AFolder);

@@ -1,0 +1,119 @@
+// The application object's folders, portable layout and settings-file path.
+#include "app/core/dravik_application.h"
+#include "platform/special_folders.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Moves the two special folders into a temporary folder for one test.
+class DravikApplicationTest : public testsupport::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        appFolder = tmp.makeDir("program") + "/";
+        platform::SetUserSettingsFolderOverride(tmp.makeDir("config"));
+        platform::SetCommonDataFolderOverride(tmp.makeDir("common"));
+    }
+    void TearDown() override
+    {
+        platform::SetUserSettingsFolderOverride({});
+        platform::SetCommonDataFolderOverride({});
+    }
+    QString appFolder;
+};
+
+// A store with the data module's settings calls.
+struct FakeStore
+{
+    bool GetParam(const QString& AName, QString& AValue)
+    {
+        Asked << AName;
+        if (!Stored.isNull())
+            AValue = Stored;
+        return !Stored.isNull();
+    }
+    bool SetParam(const QString&, const QString&) { return true; }
+    QString Stored;
+    QStringList Asked;
+};
+
+} // namespace
+
+TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSettingsFolders)
+{
+    TDravikApplication app(appFolder);
+    EXPECT_EQ(app.AppFolder(), appFolder);
+    EXPECT_EQ(app.AppDataFolder(), tmp.filePath("common") + "/Dravik/Pelmar");
+    EXPECT_FALSE(QFileInfo::exists(app.AppDataFolder())); // never created
+
+    const QString ini = tmp.filePath("config") + "/Dravik/Pelmar/pelmar.ini";
+    EXPECT_EQ(app.Settings().IniFileName(), ini);
+    EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
+    // Every read makes the folders again.
+    for (int read = 0; read < 2; ++read) {
+        QDir(tmp.filePath("config/Dravik")).removeRecursively();
+        EXPECT_EQ(app.IniFileName(), ini);
+        EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
+    }
+}
+
+TEST_F(DravikApplicationTest, PortableMarkerIsAFileNotAFolder)
+{
+    QDir().mkdir(appFolder + "portable");
+    {
+        TDravikApplication app(appFolder);
+        EXPECT_EQ(app.AppDataFolder(), tmp.filePath("common") + "/Dravik/Pelmar");
+        EXPECT_NE(app.IniFileName(), appFolder + "pelmar.ini");
+    }
+    QDir().rmdir(appFolder + "portable");
+    QDir(tmp.filePath("config/Dravik")).removeRecursively();
+    tmp.writeFile("program/portable", "");
+    TDravikApplication app(appFolder);
+    EXPECT_EQ(app.AppDataFolder(), appFolder);
+    EXPECT_EQ(app.IniFileName(), appFolder + "pelmar.ini");
+    EXPECT_EQ(app.Settings().IniFileName(), appFolder + "pelmar.ini");
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("config/Dravik")));
+
+    // The settings-file path follows the marker on every read.
+    QFile::remove(appFolder + "portable");
+    EXPECT_EQ(app.IniFileName(), tmp.filePath("config") + "/Dravik/Pelmar/pelmar.ini");
+}
+
+TEST_F(DravikApplicationTest, GetSettingsReadsTheFileThenThePasswordFromTheStore)
+{
+    tmp.writeFile("program/portable", "");
+    tmp.writeFile("program/pelmar.ini", "[Interface]\nSecondColor=255\n");
+    TDravikApplication app(appFolder);
+    FakeStore store;
+    app.GetSettings(store);
+    EXPECT_EQ(app.Settings().SecondLineColor(), 255);
+    EXPECT_EQ(store.Asked, QStringList{"PsyPassword"});
+    EXPECT_EQ(app.Security().PsychologistPassword(), "608"); // no row: the default stays
+
+    QString stored;
+    ASSERT_TRUE(EncipherPassword("secret", stored));
+    store.Stored = stored;
+    app.GetSettings(store);
+    EXPECT_EQ(app.Security().PsychologistPassword(), "secret");
+}
+
+TEST(GetSpecialFolderPath, UnknownFolderRaisesItsMessage)
+{
+    try {
+        GetSpecialFolderPath(99);
+        FAIL() << "no error";
+    } catch (const ESpecialFolderError& e) {
+        EXPECT_STREQ(e.what(), "Could not find special folder location.");
+    }
+}
+
+TEST(GetTempFolder, HasATrailingSeparator)
+{
+    EXPECT_TRUE(GetTempFolder().endsWith('/'));
+    EXPECT_TRUE(QFileInfo(GetTempFolder()).isDir());
+}

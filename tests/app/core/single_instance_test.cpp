@@ -1,0 +1,29 @@
+// The workstation's single-instance guard.
+#include "app/core/single_instance.h"
+#include "platform/instance_lock.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+TEST(MakeMutexName, ReplacesBackslashes)
+{
+    EXPECT_EQ(MakeMutexName("a\\b\\c"), "a_b_c");
+    EXPECT_EQ(MakeMutexName(WorkstationMutexName), "DravikPelmar2Mutex");
+    EXPECT_EQ(MakeMutexName(""), "");
+}
+
+TEST(IsFirstInstance, HoldsTheLockUntilClosed)
+{
+    testsupport::TempDir tmp;
+    platform::TInstanceLock::SetLockFolderOverride(tmp.path());
+    ASSERT_TRUE(IsFirstInstance("Pelmar\\Test"));
+    {
+        platform::TInstanceLock second;
+        EXPECT_FALSE(second.Acquire("Pelmar_Test"));
+    }
+    CloseInstanceMutex();
+    platform::TInstanceLock after;
+    EXPECT_TRUE(after.Acquire("Pelmar_Test"));
+    after.Release();
+    platform::TInstanceLock::SetLockFolderOverride({});
+}
