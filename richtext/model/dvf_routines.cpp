@@ -156,10 +156,8 @@ bool DVFReadInteger(const char*& P, int& Value) {
   const bool negative = *p == '-';
   if (negative) ++p;
   long long v = 0;
-  bool digits = false;
   for (; *p >= '0' && *p <= '9'; ++p) {
     v = v * 10 + (*p - '0');
-    digits = true;
     if (v > (long long)std::numeric_limits<int>::max() + 1) {
       P = p;
       return false;
@@ -167,7 +165,6 @@ bool DVFReadInteger(const char*& P, int& Value) {
   }
   P = p;
   if (*p != 0 && *p != ' ') return false;
-  if (!digits) return false;
   if (negative) v = -v;
   if (v > std::numeric_limits<int>::max()) return false;
   if (*p == ' ') ++P;

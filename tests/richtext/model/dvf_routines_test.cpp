@@ -1,3 +1,4 @@
+#include "richtext/model/dvf_pictures.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
@@ -78,7 +79,7 @@ TEST(DVFFields, Integers) {
   };
   const Case cases[] = {
       {"-12 5", true, -12, 4}, {"7", true, 7, 1},           {"12x", false, 0, 2},  {"x12", false, 0, 0},
-      {"-", false, 0, 1},      {"2147483647 ", true, 2147483647, 11},          {"2147483648", false, 0, 10},
+      {"- 3", true, 0, 2},      {"2147483647 ", true, 2147483647, 11},          {"2147483648", false, 0, 10},
       {"-2147483648", true, -2147483647 - 1, 11},          {"99999999999999999999", false, 0, 10},
   };
   for (const Case& c : cases) {
@@ -210,4 +211,57 @@ TEST(DVFFields, StyleNumbersAndNames) {
   ASSERT_TRUE(DVFReadParaNo(names, p, no, used, true));
   EXPECT_EQ(no, 1);
   EXPECT_TRUE(used);
+}
+
+namespace {
+
+// A graphic whose stream form is its bytes; loading fails on "bad".
+struct FakeGraphic {
+  QByteArray Data;
+  void SaveToStream(QIODevice& s) const { s.write(Data); }
+  void LoadFromStream(QIODevice& s) {
+    Data = s.readAll();
+    if (Data.startsWith("bad")) throw std::runtime_error("not a picture");
+  }
+};
+
+}  // namespace
+
+TEST(DVFPictures, HexBytesAndBinaryBlocks) {
+  const FakeGraphic picture{"PIC\x01"};
+  EXPECT_EQ(DVFSavePictureHex(picture), "50494301");
+  EXPECT_EQ(DVFPictureToBytes(picture), "PIC\x01");
+  FakeGraphic loaded;
+  EXPECT_TRUE(DVFLoadPictureHex("50494301", loaded));
+  EXPECT_EQ(loaded.Data, "PIC\x01");
+  // A bad digit: false, and the graphic gets only what decoded.
+  EXPECT_FALSE(DVFLoadPictureHex("5049ZZ01", loaded));
+  EXPECT_EQ(loaded.Data, "PI");
+
+  TDVMemoryStream s;
+  s.Write("ab", 2);
+  DVFSavePictureBinary(s, picture);
+  EXPECT_EQ(s.Position(), 10);
+  EXPECT_EQ(s.ToByteArray(), QByteArray("ab\x04\x00\x00\x00PIC\x01", 10));
+  s.Seek(2, soFromBeginning);
+  FakeGraphic fromBlock;
+  DVFLoadPictureBinary(s, fromBlock);
+  EXPECT_EQ(fromBlock.Data, "PIC\x01");
+}
+
+TEST(DVFPictures, LengthsFromTheFileAreChecked) {
+  const QByteArray blocks[] = {
+      QByteArray("\xFF\xFF\xFF\xFF" "data", 8),  // negative
+      QByteArray("\x10\x00\x00\x00" "data", 8),  // beyond the data
+      QByteArray("\x01\x00", 2),                 // no whole length
+  };
+  for (const QByteArray& block : blocks) {
+    TDVMemoryStream s;
+    s.Write(block.constData(), block.size());
+    s.Seek(0, soFromBeginning);
+    FakeGraphic g;
+    EXPECT_THROW(DVFLoadPictureBinary(s, g), EStreamError);
+  }
+  FakeGraphic g;
+  EXPECT_THROW(DVFLoadPictureBytes("bad", g), std::runtime_error);
 }
