@@ -1,29 +1,57 @@
 #include "databases.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
 
 namespace {
 
-// The pair every FreshDatabases copies, made on first use.
-const TempDir& templatePair()
+// A fingerprint of the scripts and the tool: a cached pair is used only while they are unchanged.
+QString scriptsFingerprint()
 {
-    static std::unique_ptr<TempDir> dir = [] {
-        auto made = std::make_unique<TempDir>();
-        const ToolRun run = runMakeDatabases(made->path());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QDir db(sourceDir() + "/db");
+    for (const QString& name : db.entryList({"make-databases", "*.sql"}, QDir::Files, QDir::Name)) {
+        QFile f(db.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(name.toUtf8() + '\0' + f.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// The folder of the pair every FreshDatabases copies. The pair is made once and
+// shared by the test programs of one build (each test case runs in a process of
+// its own): it is made in a private folder and renamed into place, so that a
+// program running at the same time sees either no pair or a whole one.
+QString templatePairFolder()
+{
+    static const QString folder = [] {
+        const QString base = qEnvironmentVariableIsEmpty("PELMAR_BINARY_DIR")
+                                 ? QDir::tempPath() + "/pelmar-test-databases"
+                                 : qEnvironmentVariable("PELMAR_BINARY_DIR") + "/test-databases";
+        const QString cached = base + "/" + scriptsFingerprint();
+        if (QFileInfo::exists(cached + "/Pelmar.FDB") && QFileInfo::exists(cached + "/Pelmar_Data.FDB"))
+            return cached;
+        QDir().mkpath(base);
+        const QString work = base + "/making-" + QString::number(QCoreApplication::applicationPid());
+        QDir(work).removeRecursively();
+        const ToolRun run = runMakeDatabases(work);
         if (run.ExitCode != 0)
             throw std::runtime_error("db/make-databases failed: " + run.Output.toStdString());
-        return made;
+        if (!QDir().rename(work, cached)) // made meanwhile by another program: use that one
+            QDir(work).removeRecursively();
+        return cached;
     }();
-    return *dir;
+    return folder;
 }
 
 void copyFile(const QString& from, const QString& to)
@@ -53,10 +81,10 @@ ToolRun runMakeDatabases(const QString& dir)
 
 FreshDatabases::FreshDatabases()
 {
-    const TempDir& pair = templatePair();
+    const QString pair = templatePairFolder();
     FDir.makeDir("DB");
-    copyFile(pair.filePath("Pelmar.FDB"), userFile());
-    copyFile(pair.filePath("Pelmar_Data.FDB"), contentFile());
+    copyFile(pair + "/Pelmar.FDB", userFile());
+    copyFile(pair + "/Pelmar_Data.FDB", contentFile());
 }
 
 QString FreshDatabases::dataFolder() const { return FDir.path(); }

@@ -20,8 +20,8 @@ struct ToolRun
 ToolRun runMakeDatabases(const QString& dir);
 
 // A fresh pair of database files in the "DB" subfolder of a temporary data
-// folder. The pair is made by db/make-databases once per test program and
-// copied for each instance, which keeps tests fast.
+// folder. The pair is made by db/make-databases once per build (again whenever
+// db/ changes) and copied for each instance, which keeps tests fast.
 class FreshDatabases
 {
 public:
