@@ -14,6 +14,10 @@ constexpr int TypeActionInsert = 0;
 constexpr int TypeActionUpdate = 1;
 constexpr int TypeActionDelete = 2;
 
+// Reads raise EDataError when the database fails. Writes follow one protocol:
+// a transaction (an error starting it is raised), the statement, the commit; on
+// any error a rollback and the database's text under the caption "Error", and
+// the write answers -1 or false.
 class TMain_DataModule
 {
 public:
