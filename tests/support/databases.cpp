@@ -35,9 +35,7 @@ QString scriptsFingerprint()
 QString templatePairFolder()
 {
     static const QString folder = [] {
-        const QString base = qEnvironmentVariableIsEmpty("PELMAR_BINARY_DIR")
-                                 ? QDir::tempPath() + "/pelmar-test-databases"
-                                 : qEnvironmentVariable("PELMAR_BINARY_DIR") + "/test-databases";
+        const QString base = QStringLiteral(PELMAR_BINARY_DIR) + "/test-databases";
         const QString cached = base + "/" + scriptsFingerprint();
         if (QFileInfo::exists(cached + "/Pelmar.FDB") && QFileInfo::exists(cached + "/Pelmar_Data.FDB"))
             return cached;
