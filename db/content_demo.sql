@@ -61,12 +61,12 @@ INSERT INTO STATEMENTS (NUMSTATEMENT, STATEMENT, CATEGORY) VALUES (47, 'Даже
 INSERT INTO STATEMENTS (NUMSTATEMENT, STATEMENT, CATEGORY) VALUES (48, 'Я хочу жить, чтобы узнать, на что я способен.', 0);
 
 -- One interpretation text per scale; ID_CATEGORY is the scale plus 1.
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (1, 'Ведущими являются убеждения, связанные с выживанием и умением справляться с трудностями: вера в собственные силы, надежда на будущее, ценность жизни как таковой. Такие убеждения служат устойчивой опорой в кризисной ситуации.');
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (2, 'Ведущим является чувство ответственности перед семьёй: мысль о близких, о боли, которую им причинила бы утрата, удерживает от саморазрушительных действий. Опора на семью является значимым защитным фактором.');
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (3, 'Ведущими являются мотивы, связанные с детьми: забота о детях и желание видеть их взросление. Этот мотив обычно действует сильно, но зависит от наличия детей и отношений с ними.');
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (4, 'Ведущими являются опасения, связанные с самим совершением самоубийства: страх боли, страх неудачи и её последствий, страх смерти. Такой мотив удерживает, но не снимает внутреннего напряжения.');
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (5, 'Ведущими являются опасения социального неодобрения: значимо мнение окружающих и то, как поступок был бы оценён другими людьми. Этот мотив относится к внешним и сам по себе является неустойчивой опорой.');
-INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (6, 'Ведущими являются моральные установки, противоречащие совершению суицидальной попытки: нравственные и религиозные убеждения, по которым лишать себя жизни недопустимо.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (1, 'Шкала убеждений, связанных с выживанием и умением справляться с трудностями: вера в собственные силы, надежда на будущее, ценность жизни как таковой. Выраженность этих убеждений показывает, насколько человек опирается на них в кризисной ситуации.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (2, 'Шкала ответственности перед семьёй: мысль о близких и о боли, которую им причинила бы утрата. Выраженность этого мотива показывает, насколько опора на семью служит защитным фактором.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (3, 'Шкала мотивов, связанных с детьми: забота о детях и желание видеть их взросление. Этот мотив зависит от наличия детей и отношений с ними.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (4, 'Шкала опасений, связанных с самим совершением самоубийства: страх боли, страх неудачи и её последствий, страх смерти. Такой мотив может удерживать, но не снимает внутреннего напряжения.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (5, 'Шкала опасений социального неодобрения: значимость мнения окружающих и того, как поступок был бы оценён другими людьми. Этот мотив относится к внешним и сам по себе является неустойчивой опорой.');
+INSERT INTO INTERPRETATIONS (ID_CATEGORY, CATEGORY_INTERPRETATION) VALUES (6, 'Шкала моральных установок, противоречащих совершению суицидальной попытки: нравственные и религиозные убеждения, по которым лишать себя жизни недопустимо.');
 
 -- The timed test's sentences: the main run of 20 blocks of three, then a
 -- short practice run (ISTRAINING = 1). Blocks 5, 10 and 15 hold sentences
