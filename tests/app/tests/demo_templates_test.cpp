@@ -6,6 +6,7 @@
 
 #include "app/data/main_data_module.h"
 #include "app/tests/template_table.h"
+#include "document_xml_vocabulary.h"
 #include "platform/message_box.h"
 #include "qstring_printer.h"
 #include "support/databases.h"
@@ -53,24 +54,11 @@ protected:
     // Parses a conclusion and checks what every one must satisfy.
     static QDomDocument CheckConclusion(const QString& text)
     {
-        QDomDocument doc;
-        QString error;
-        int line = 0;
-        EXPECT_TRUE(doc.setContent(text, &error, &line)) << error.toStdString() << " line " << line;
-        EXPECT_EQ(doc.documentElement().tagName(), "dvxml");
-        EXPECT_FALSE(doc.documentElement().firstChildElement("style").isNull());
-        EXPECT_FALSE(doc.documentElement().firstChildElement("document").isNull());
+        EXPECT_EQ(DocumentXmlFaults(text), QStringList()) << text.toStdString();
         // Every placeholder was filled: a "$" left in the text could only come from a value.
         EXPECT_FALSE(text.contains(QRegularExpression("\\$[A-Za-z_]+\\$"))) << text.toStdString();
-        // Every table is complete: "rows" rows of "cols" cells.
-        const QDomNodeList tables = doc.elementsByTagName("table");
-        for (int t = 0; t < tables.size(); ++t) {
-            const QDomElement table = tables.item(t).toElement();
-            const QDomNodeList rows = table.elementsByTagName("row");
-            EXPECT_EQ(rows.size(), table.attribute("rows").toInt());
-            for (int r = 0; r < rows.size(); ++r)
-                EXPECT_EQ(rows.item(r).toElement().elementsByTagName("cell").size(), table.attribute("cols").toInt());
-        }
+        QDomDocument doc;
+        doc.setContent(text);
         return doc;
     }
 
