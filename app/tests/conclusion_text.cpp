@@ -119,3 +119,12 @@ bool FillValue(QString& Text, const QString& Placeholder, const QString& Value)
 {
     return FillFragment(Text, Placeholder, XmlPlainValue(Value));
 }
+
+void FillTesteeValues(QString& Text, const TUser& AUser, const QDateTime& TestDate)
+{
+    FillValue(Text, "$FIO$", AUser.Name);
+    FillValue(Text, "$AGE$", FormatAge(AUser.Age));
+    FillValue(Text, "$Group$", AUser.Group_Name);
+    FillValue(Text, "$Sex$", AUser.Sex);
+    FillValue(Text, "$DateT$", FormatTestDate(TestDate));
+}

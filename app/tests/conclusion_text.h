@@ -1,6 +1,8 @@
 // Text helpers of the conclusion documents: number, date and age formats, and placeholder filling.
 #pragma once
 
+#include "app/data/records.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -45,3 +47,7 @@ bool FillFragment(QString& Text, const QString& Placeholder, const QString& Xml)
 
 // Same, with a plain value escaped by XmlPlainValue.
 bool FillValue(QString& Text, const QString& Placeholder, const QString& Value);
+
+// The testee's lines of both conclusions, in this order: "$FIO$", "$AGE$",
+// "$Group$", "$Sex$" and "$DateT$" (TestDate as a test date).
+void FillTesteeValues(QString& Text, const TUser& AUser, const QDateTime& TestDate);

@@ -20,9 +20,11 @@ const char* const LowRiskText = "Отсутствие фиксации вним�
 
 // The first bound is exactly 0.75; the second is the extended value nearest
 // to 0.89, compared in extended precision, so the double nearest to 0.89 lies
-// above it.
+// above it. The ratio itself is also worked out in extended precision.
 const float HighRiskBound = 0.75f;
 const long double MediumRiskBound = 0.89L;
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the ratio and its bands need the 64-bit mantissa of extended precision");
 
 const int OrdinaryBlockCount = PelmarBlockCount - 3;
 const int SpecialBlockCount = 3;
@@ -162,11 +164,7 @@ QString TPelmarTestResult::CreateConcusionFile(const TUser& AUser, const QString
     if (!FIsCalculated)
         throw EConclusionError("Нет рассчитанных результатов теста.");
     QString text = FContent.GetXMLTemplates("pelmar");
-    FillValue(text, "$FIO$", AUser.Name);
-    FillValue(text, "$AGE$", FormatAge(AUser.Age));
-    FillValue(text, "$Group$", AUser.Group_Name);
-    FillValue(text, "$Sex$", AUser.Sex);
-    FillValue(text, "$DateT$", FormatTestDate(AUser.Pelmar_DateTest));
+    FillTesteeValues(text, AUser, AUser.Pelmar_DateTest);
     FillValue(text, "$PSR$", FormatFloat00(FPSR));
     FillValue(text, "$Concl$", GetConclusion(FPSR));
     FillFragment(text, "$Details$", IsShowDetail ? BuildDetails(ChartFolder) : QString());

@@ -170,11 +170,7 @@ QString TQuestTestResult::CreateConcusionFile(const TUser& AUser, const QString&
     if (!FIsCalculated)
         throw EConclusionError("Нет рассчитанных результатов опросника.");
     QString text = FContent.GetXMLTemplates("quest");
-    FillValue(text, "$FIO$", AUser.Name);
-    FillValue(text, "$AGE$", FormatAge(AUser.Age));
-    FillValue(text, "$Group$", AUser.Group_Name);
-    FillValue(text, "$Sex$", AUser.Sex);
-    FillValue(text, "$DateT$", FormatTestDate(AUser.DateTest));
+    FillTesteeValues(text, AUser, AUser.DateTest);
     FillFragment(text, "$Concl$", CreateConclusion());
     FillFragment(text, "$Details$", IsShowDetail ? CreateDetails(ChartFolder) : QString());
     return text;

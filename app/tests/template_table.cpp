@@ -6,35 +6,27 @@
 
 namespace {
 
-QString EscapedText(const QString& Value)
+// Markup characters escaped for element text; in a double-quoted attribute
+// value also the quote, and tabs and line ends, which would otherwise be read
+// back as blanks.
+QString Escaped(const QString& Value, bool IsAttribute)
 {
     QString out;
     out.reserve(Value.size());
     for (const QChar c : Value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString EscapedAttribute(const QString& Value)
-{
-    QString out;
-    out.reserve(Value.size());
-    for (const QChar c : Value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        default: out += c;
-        }
+        const char16_t u = c.unicode();
+        if (u == '&')
+            out += QLatin1String("&amp;");
+        else if (u == '<')
+            out += QLatin1String("&lt;");
+        else if (u == '>')
+            out += QLatin1String("&gt;");
+        else if (IsAttribute && u == '"')
+            out += QLatin1String("&quot;");
+        else if (IsAttribute && (u == '\t' || u == '\n' || u == '\r'))
+            out += QString("&#%1;").arg(int(u));
+        else
+            out += c;
     }
     return out;
 }
@@ -105,7 +97,7 @@ void TTemplateTable::WriteNode(QString& Out, const QDomNode& Node, size_t& Eleme
         Out += '<' + element.tagName();
         for (const QString& name : names)
             if (element.hasAttribute(name))
-                Out += ' ' + name + "=\"" + EscapedAttribute(element.attribute(name)) + '"';
+                Out += ' ' + name + "=\"" + Escaped(element.attribute(name), true) + '"';
         if (!element.hasChildNodes()) {
             Out += "/>";
             return;
@@ -117,7 +109,7 @@ void TTemplateTable::WriteNode(QString& Out, const QDomNode& Node, size_t& Eleme
         return;
     }
     case QDomNode::TextNode:
-        Out += EscapedText(Node.nodeValue());
+        Out += Escaped(Node.nodeValue(), false);
         return;
     case QDomNode::CDATASectionNode:
         Out += "<![CDATA[" + Node.nodeValue() + "]]>";

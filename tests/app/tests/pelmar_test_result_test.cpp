@@ -178,8 +178,9 @@ TEST_F(PelmarFixture, FailuresShowAMessageAndKeepTheOldValues)
         EXPECT_EQ(boxes.Requests()[0].Caption, "Ошибка расчета");
         EXPECT_EQ(boxes.Requests()[0].Icon, platform::TMsgIcon::Warning);
         EXPECT_FALSE(boxes.Requests()[0].Text.isEmpty());
-        if (*c.Message)
+        if (*c.Message) {
             EXPECT_EQ(boxes.Requests()[0].Text, c.Message) << c.Name;
+        }
         EXPECT_EQ(again.PSR(), psr) << c.Name;
         EXPECT_EQ(again.BlockTimes(), blocks) << c.Name;
     }

@@ -52,8 +52,9 @@ TEST(RankScaleMeans, RanksArePermutationsOrderedByMean)
         ASSERT_EQ(sorted, (TScaleRanks{1, 2, 3, 4, 5, 6})) << code;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j)
-                if (means[i] > means[j])
+                if (means[i] > means[j]) {
                     ASSERT_LT(ranks[i], ranks[j]) << code;
+                }
     }
 }
 
@@ -163,8 +164,9 @@ TEST_F(QuestFixture, FailuresShowAMessageAndKeepTheOldValues)
         EXPECT_EQ(boxes.Requests()[0].Caption, "Ошибка расчета");
         EXPECT_EQ(boxes.Requests()[0].Icon, platform::TMsgIcon::Warning);
         EXPECT_FALSE(boxes.Requests()[0].Text.isEmpty());
-        if (*c.Message)
+        if (*c.Message) {
             EXPECT_EQ(boxes.Requests()[0].Text, c.Message);
+        }
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(result.Points()[i].Value, before[i].Value);
             EXPECT_EQ(result.Points()[i].Rank, before[i].Rank);

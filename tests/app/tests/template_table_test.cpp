@@ -68,6 +68,7 @@ TEST(TemplateTable, BrokenTemplatesAndMissingCellsAreReported)
     EXPECT_THROW(emptyCell.SetCellText(0, 0, "x"), EConclusionError);
     try {
         table.SetCellText(5, 1, "x");
+        ADD_FAILURE() << "a missing row was not reported";
     } catch (const EConclusionError& e) {
         EXPECT_TRUE(e.text().contains("quest_det_mtbl"));
     }
