@@ -1,11 +1,9 @@
 #include "richtext/model/ansi_numbers.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -50,11 +48,12 @@ std::optional<int> parseInt(const QByteArray& s) {
 }  // namespace
 
 QByteArray DVFloatToStrA(long double Value) {
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+  // to_chars never consults a locale: the separator is always a point.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15Lg", Value);
-  QByteArray text(buf);
-  // Locale-independent: the C library may have used another separator.
-  text.replace(',', '.');
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+  QByteArray text(buf, ec == std::errc() ? end - buf : 0);
   const qsizetype e = text.indexOf('e');
   if (e < 0) return text;
   QByteArray mantissa = text.left(e);
@@ -66,16 +65,17 @@ QByteArray DVFloatToStrA(long double Value) {
 }
 
 long double DVStrToFloatA(const QByteArray& s) {
-  const QByteArray trimmed = s.trimmed();
-  if (!trimmed.isEmpty() && !trimmed.contains(',')) {
-    // strtold follows the C locale of the process; the engine writes points.
-    QByteArray text = trimmed;
-    const char* point = std::localeconv()->decimal_point;
-    if (point && point[0] && point[0] != '.') text.replace('.', point[0]);
-    char* end = nullptr;
-    errno = 0;
-    const long double value = std::strtold(text.constData(), &end);
-    if (end == text.constData() + text.size() && errno == 0) return value;
+  QByteArray text = s.trimmed();
+  if (text.startsWith('+') && !text.startsWith("+-") && !text.startsWith("++")) text.remove(0, 1);
+  // Digits, a point, a sign and an exponent only: no "INF", "NAN" or hex.
+  const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+  });
+  if (plain) {
+    long double value = 0;
+    const char* last = text.constData() + text.size();
+    const auto [end, ec] = std::from_chars(text.constData(), last, value, std::chars_format::general);
+    if (ec == std::errc() && end == last) return value;
   }
   throw EConvertError("'" + s.toStdString() + "' is not a valid floating point value");
 }

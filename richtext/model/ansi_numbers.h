@@ -11,9 +11,12 @@ public:
   explicit EConvertError(const std::string& Message) : std::runtime_error(Message) {}
 };
 
-// General format, 15 significant digits, point as separator.
+// General format, 15 significant digits, a point as separator whatever
+// the locale ("NAN", "INF", "-INF" for the special values).
 QByteArray DVFloatToStrA(long double Value);
-// Raises EConvertError "'%s' is not a valid floating point value".
+// Decimal text with a point, optionally with an exponent; no locale is
+// consulted. Raises EConvertError "'%s' is not a valid floating point
+// value".
 long double DVStrToFloatA(const QByteArray& s);
 QByteArray DVIntToStrA(long long Value);
 // Upper-case hex of the value as unsigned 32 bits, zero-padded to Digits

@@ -34,6 +34,11 @@ void TDVIntegerList::Put(int Index, std::int32_t Value) {
   FItems[size_t(Index)] = Value;
 }
 
+std::int32_t& TDVIntegerList::Items(int Index) {
+  Check(Index);
+  return FItems[size_t(Index)];
+}
+
 int TDVIntegerList::Add(std::int32_t Value) {
   FItems.push_back(Value);
   return Count() - 1;

@@ -21,6 +21,8 @@ public:
   std::int32_t Get(int Index) const;
   void Put(int Index, std::int32_t Value);
   std::int32_t operator[](int Index) const { return Get(Index); }
+  // The entry itself, to read or write it.
+  std::int32_t& Items(int Index);
 
   int Add(std::int32_t Value);
   void Insert(int Index, std::int32_t Value);

@@ -35,18 +35,20 @@ void DVPutHexByte(QByteArray& s, unsigned char b) {
 }
 
 QByteArray DVEscapeRTFControlCharsA(const QByteArray& s, bool SpecialWords) {
-  QByteArray result = s;
-  for (qsizetype i = result.size() - 1; i >= 0; --i) {
-    const uchar b = uchar(result.at(i));
-    if (b >= 32 && b <= 127) continue;
-    if (SpecialWords && b == 0x95) {
-      result.replace(i, 1, "\\bullet ");
+  QByteArray result;
+  result.reserve(s.size());
+  for (const char c : s) {
+    const uchar b = uchar(c);
+    if (b >= 32 && b <= 127) {
+      result.append(c);
+    } else if (SpecialWords && b == 0x95) {
+      result.append("\\bullet ");
     } else if (SpecialWords && b == 0xA0) {
-      result.replace(i, 1, "\\~");
+      result.append("\\~");
     } else {
       QByteArray e("'00");
       DVPutHexByte(e, b);
-      result.replace(i, 1, "\\" + e);
+      result.append('\\').append(e);
     }
   }
   return result;

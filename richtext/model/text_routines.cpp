@@ -15,10 +15,13 @@ TDVRawByteString DVReplaceTabsW(const TDVRawByteString& s, int SpacesInTab) {
   for (int i = 0; i < SpacesInTab; ++i) blanks.append(" \0", 2);
   TDVRawByteString result;
   result.reserve(s.size());
-  for (qsizetype i = 0; i + 1 < s.size(); i += 2) {
+  qsizetype i = 0;
+  for (; i + 1 < s.size(); i += 2) {
     if (s.at(i) == '\t' && s.at(i + 1) == 0) result.append(blanks);
     else result.append(s.constData() + i, 2);
   }
+  // A stray last byte of malformed text is kept as it is.
+  if (i < s.size()) result.append(s.at(i));
   return result;
 }
 

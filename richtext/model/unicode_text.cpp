@@ -122,6 +122,13 @@ QByteArray DVUnicodeTo8Bit(const QString& s, bool UTF8, int CodePage) {
   return DVURawToAnsi(CodePage, DVUWideToRaw(s));
 }
 
+void DVWrite(QIODevice& Stream, const QString& s) { Stream.write(DVUnicodeTo8Bit(s, false, CP_ACP)); }
+
+void DVWriteLn(QIODevice& Stream, const QString& s) {
+  DVWrite(Stream, s);
+  Stream.write("\r\n", 2);
+}
+
 void DVUSwapBytes(char16_t* P, int Count) {
   for (int i = 0; i < Count; ++i) P[i] = char16_t((P[i] >> 8) | (P[i] << 8));
 }

@@ -34,6 +34,10 @@ bool DVUIsAnsiCompatible(const TDVRawByteString& s, int CodePage);
 // Text of a Unicode string in 8 bits: UTF-8, or the code page with "?"
 // for what it lacks.
 QByteArray DVUnicodeTo8Bit(const QString& s, bool UTF8, int CodePage);
+// Writes a text in the system code page ("?" for what it lacks); the
+// second form adds CR LF.
+void DVWrite(QIODevice& Stream, const QString& s);
+void DVWriteLn(QIODevice& Stream, const QString& s);
 
 // Byte-order marks.
 void DVUSwapBytes(char16_t* P, int Count);

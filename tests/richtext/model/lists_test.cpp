@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
+#include <QLocale>
+#include <QProcess>
+
 #include <clocale>
+#include <limits>
+#include <locale>
 #include <vector>
 
 namespace {
@@ -69,6 +76,9 @@ TEST(IntegerList, BuildingAndFilling) {
   TDVIntegerList sorted = copy;
   sorted.Sort();
   EXPECT_EQ(sorted.Values(), (std::vector<std::int32_t>{-4, 7, 7, 9}));
+  list.Items(0) = 11;
+  EXPECT_EQ(list.Get(0), 11);
+  EXPECT_THROW(list.Items(4), EListError);
   EXPECT_THROW(list.Get(4), EListError);
   EXPECT_THROW(list.Put(-1, 0), EListError);
 }
@@ -154,13 +164,69 @@ TEST(AnsiNumbers, Conversions) {
   }
 }
 
-TEST(AnsiNumbers, FloatTextIgnoresTheLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+namespace {
+
+// A decimal comma for the C++ global locale.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+// Switches the C library's numeric locale to one with a decimal comma: a
+// system locale when there is one, else one made with localedef in Dir.
+// Answers whether it switched; SetPath tells that LOCPATH was set.
+bool switchCNumericToComma(const testsupport::TempDir& Dir, bool& SetPath) {
+  SetPath = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "ru_RU.UTF-8", "ru_RU.utf8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
+  const QString source = Dir.writeFile("comma.src",
+                                       "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                                       "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                                       "grouping 3;3\nEND LC_NUMERIC\n");
+  QProcess localedef;
+  localedef.start("localedef", {"-c", "-i", source, "-f", "ANSI_X3.4-1968", "--no-archive", Dir.filePath("comma")});
+  if (!localedef.waitForFinished(30000)) return false;
+  qputenv("LOCPATH", Dir.path().toLocal8Bit());
+  SetPath = true;
+  return std::setlocale(LC_NUMERIC, "comma") != nullptr;
+}
+
+}  // namespace
+
+class AnsiNumbersLocale : public testsupport::TempDirTest {};
+
+TEST_F(AnsiNumbersLocale, FloatTextIgnoresEveryLocale) {
+  const std::locale savedCpp = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const QLocale savedQt;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
+  bool setPath = false;
+  // The C library's locale can only be switched where a comma locale is
+  // installed or localedef can make one; the other two always are.
+  if (switchCNumericToComma(tmp, setPath)) {
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  }
+
   EXPECT_EQ(DVFloatToStrA(1.25L), "1.25");
+  EXPECT_EQ(DVFloatToStrA(-0.5L), "-0.5");
+  EXPECT_EQ(DVFloatToStrA(1.5e-7L), "1.5E-7");
   EXPECT_DOUBLE_EQ(double(DVStrToFloatA("1.25")), 1.25);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_DOUBLE_EQ(double(DVStrToFloatA(" +2.5E3 ")), 2500.0);
+  EXPECT_THROW(DVStrToFloatA("1,25"), EConvertError);
+
+  std::setlocale(LC_NUMERIC, savedC.c_str());
+  if (setPath) qunsetenv("LOCPATH");
+  QLocale::setDefault(savedQt);
+  std::locale::global(savedCpp);
+}
+
+TEST(AnsiNumbers, OnlyPlainDecimalTextIsAFloat) {
+  for (const char* text : {"", " ", "nan", "INF", "-inf", "0x1p3", "1e", "1.2.3", "--1", "+-1", "1e99999"})
+    EXPECT_THROW(DVStrToFloatA(text), EConvertError) << text;
+  EXPECT_EQ(DVFloatToStrA(std::numeric_limits<long double>::infinity()), "INF");
+  EXPECT_EQ(DVFloatToStrA(-std::numeric_limits<long double>::infinity()), "-INF");
+  EXPECT_EQ(DVFloatToStrA(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+  EXPECT_DOUBLE_EQ(double(DVStrToFloatA(".5")), 0.5);
+  EXPECT_DOUBLE_EQ(double(DVStrToFloatA("-3e-2")), -0.03);
 }
 
 TEST(AnsiNumbers, PosStopsAtAZeroByte) {

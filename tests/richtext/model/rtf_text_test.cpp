@@ -9,6 +9,9 @@ TEST(RTFText, AnsiEscaping) {
   EXPECT_EQ(DVMakeRTFStrA("a\\b", true, false), "a\\b");
   EXPECT_EQ(DVMakeRTFStrA("\x01\xE9\x95\xA0", false, false), "\\'01\\'e9\\'95\\'a0");
   EXPECT_EQ(DVMakeRTFStrA("\x95x\xA0", false, true), "\\bullet x\\~");
+  // Every byte of a long 8-bit text is escaped in place, in order.
+  const QByteArray cyrillic = QByteArray("\xC0\xFF").repeated(5000);
+  EXPECT_EQ(DVMakeRTFStrA(cyrillic, false, false), QByteArray("\\'c0\\'ff").repeated(5000));
   QByteArray escape("\\'00");
   QByteArray tail = escape.mid(1);
   DVPutHexByte(tail, 0xAB);

@@ -37,6 +37,8 @@ TEST(TextRoutines, Tabs) {
   // U+0909 has a tab as its low byte and stays.
   const TDVRawByteString devanagari = DVUWideToRaw(QString(QChar(0x0909)));
   EXPECT_EQ(DVReplaceTabsW(devanagari, 3), devanagari);
+  // A stray last byte of malformed text is not lost.
+  EXPECT_EQ(DVReplaceTabsW(DVUWideToRaw("\t") + "x", 1), DVUWideToRaw(" ") + "x");
   EXPECT_EQ(DVRawPosW(DVUWideToRaw("abc"), u'c'), 5);
   EXPECT_EQ(DVRawPosW(DVUWideToRaw("abc"), u'x'), 0);
   EXPECT_EQ(DVRawPosW(TDVRawByteString(), u'x'), 0);

@@ -94,6 +94,14 @@ TEST(CodePages, ItemTextForms) {
   EXPECT_FALSE(DVUIsAnsiCompatible(raw("plain"), 1252));
 }
 
+TEST(CodePages, WritingTextInTheSystemCodePage) {
+  TDVMemoryStream s;
+  DVWrite(s, Privet);
+  DVWriteLn(s, QString::fromUtf8(" Ω"));
+  DVWriteLn(s, QString());
+  EXPECT_EQ(s.ToByteArray(), Privet1251 + " ?\r\n\r\n");
+}
+
 TEST(RawText, CharacterOperationsOnBothForms) {
   TDVRawByteString a = "abcdef";
   TDVRawByteString w = raw("abcdef");
