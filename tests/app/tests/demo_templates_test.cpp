@@ -114,6 +114,39 @@ TEST_F(DemoTemplates, AllTenExistAndTheTableTemplatesParse)
         EXPECT_TRUE(content.GetXMLTemplates(key).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << key;
 }
 
+TEST_F(DemoTemplates, EachTemplateHoldsEachOfItsPlaceholdersOnce)
+{
+    const struct
+    {
+        const char* Key;
+        QStringList Placeholders;
+    } templates[] = {
+        {"quest", {"$FIO$", "$AGE$", "$Group$", "$Sex$", "$DateT$", "$Concl$", "$Details$"}},
+        {"quest_concl",
+         {"$HiMotive$", "$HiMotive_Descr$", "$MiddleMotives$", "$LowMotive$", "$LowMotive_Descr$", "$LevelMotives$",
+          "$IsSuicPerson$"}},
+        {"quest_concl_md", {"$MidMotive$", "$MidMotive_Value$", "$MidMotive_Descr$"}},
+        {"quest_details", {"$ResultTbl$", "$AvgValuesTbl$", "$QuestCh$", "$QuestDiag$"}},
+        {"quest_det_mtbl", {}},
+        {"quest_det_avtbl", {}},
+        {"pelmar", {"$FIO$", "$AGE$", "$Group$", "$Sex$", "$DateT$", "$PSR$", "$Concl$", "$Details$"}},
+        {"pelmar_details", {"$MeasuresTbl$", "$ReactTbl$", "$TimeViewTbl$", "$MistakesTbl$", "$AllCh$"}},
+        {"pelmar_det_mtbl", {"$AvgTimeR_N$", "$AvgTimeR_S$", "$AvgTimeV_N$", "$AvgTimeV_S$", "$TimeVRate_N$"}},
+        {"pelmar_det_tbl", {}},
+    };
+    const QRegularExpression placeholder("\\$[A-Za-z_]+\\$");
+    for (const auto& t : templates) {
+        const QString text = content.GetXMLTemplates(t.Key);
+        QStringList found;
+        for (auto it = placeholder.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        QStringList expected = t.Placeholders;
+        expected.sort();
+        EXPECT_EQ(found, expected) << t.Key;
+    }
+}
+
 TEST_F(DemoTemplates, QuestionnaireConclusionWithDetails)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
