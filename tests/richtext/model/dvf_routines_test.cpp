@@ -1,3 +1,4 @@
+#include "richtext/model/dvf_extra_properties.h"
 #include "richtext/model/dvf_pictures.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
@@ -57,6 +58,26 @@ TEST(DVFLines, ItemTextLines) {
   DVFWrite(s, "end");
   const char expected[] = "0 2 0 0 0 0\r\nHello\r\n48006900\r\nH\0i\0\x29\x20" "end";
   EXPECT_EQ(s.ToByteArray(), QByteArray(expected, sizeof expected - 1));
+}
+
+TEST(DVFLines, ExtraPropertyLines) {
+  TDVMemoryStream s;
+  DVFWriteExtraIntProperty(s, dvepVShift, -3);
+  DVFWriteExtraIntProperty(s, dvepDeleteProtect, 1);
+  DVFWriteExtraIntProperty(s, dvepVisible, 0);
+  DVFWriteExtraStrProperty(s, dvespHint, QString::fromUtf8("два\r\nряда"));
+  DVFWriteExtraStrProperty(s, dvespImageFileName, "a=b.png");
+  EXPECT_EQ(s.ToByteArray(), "vshift=-3\r\nunremovable=1\r\nvisible=0\r\nhint=" +
+                                 DVFEncodeString(QString::fromUtf8("два\r\nряда")) +
+                                 "\r\nfilename=a=b.png\r\n");
+  const std::pair<TDVExtraItemProperty, const char*> names[] = {
+      {dvepUnknown, ""},         {dvepVShiftAbs, "vshiftabs"},   {dvepImageWidth, "width"},
+      {dvepImageHeight, "height"}, {dvepTransparent, "transparent"}, {dvepTransparentMode, "tmode"},
+      {dvepTransparentColor, "tcolor"}, {dvepMinHeightOnPage, "minheightonpage"}, {dvepSpacing, "spacing"},
+      {dvepResizable, "resizable"}, {dvepNoHTMLImageSize, "nohtmlsize"}, {dvepAnimationInterval, "ainterval"}};
+  for (auto [prop, name] : names) EXPECT_EQ(DVFExtraIntPropertyName(prop), name) << prop;
+  EXPECT_EQ(DVFExtraStrPropertyName(dvespAlt), "alt");
+  EXPECT_EQ(DVFExtraStrPropertyName(dvespUnknown), "");
 }
 
 TEST(DVFStrings, LineBreaksAreEscaped) {
