@@ -41,12 +41,12 @@ void TDVMemoryStream::Store(qint64 Position, const char* Data, qint64 Count) {
 }
 
 qint64 TDVMemoryStream::Read(void* Buffer, qint64 Count) {
-  if (Count <= 0 || pos() >= FSize) return 0;
+  if (Count <= 0 || FBeforeStart < 0 || pos() >= FSize) return 0;
   return read(static_cast<char*>(Buffer), Count);
 }
 
 qint64 TDVMemoryStream::Write(const void* Buffer, qint64 Count) {
-  if (Count <= 0) return 0;
+  if (Count <= 0 || FBeforeStart < 0) return 0;
   const qint64 at = pos();
   Store(at, static_cast<const char*>(Buffer), Count);
   QIODevice::seek(at + Count);
@@ -55,11 +55,17 @@ qint64 TDVMemoryStream::Write(const void* Buffer, qint64 Count) {
 
 qint64 TDVMemoryStream::Seek(qint64 Offset, int Origin) {
   qint64 base = 0;
-  if (Origin == soFromCurrent) base = pos();
+  if (Origin == soFromCurrent) base = Position();
   else if (Origin == soFromEnd) base = FSize;
   const qint64 target = base + Offset;
-  if (target >= 0) QIODevice::seek(target);
-  return pos();
+  if (target < 0) FBeforeStart = target;
+  else seek(target);
+  return target;
+}
+
+bool TDVMemoryStream::seek(qint64 Pos) {
+  FBeforeStart = 0;
+  return QIODevice::seek(Pos);
 }
 
 void TDVMemoryStream::SetSize(qint64 NewSize) {
@@ -68,13 +74,13 @@ void TDVMemoryStream::SetSize(qint64 NewSize) {
   SetCapacity(NewSize);
   if (NewSize > oldSize) std::memset(FMemory + oldSize, 0, size_t(NewSize - oldSize));
   FSize = NewSize;
-  if (pos() > NewSize) QIODevice::seek(NewSize);
+  if (FBeforeStart == 0 && pos() > NewSize) seek(NewSize);
 }
 
 void TDVMemoryStream::Clear() {
   FSize = 0;
   SetCapacity(0);
-  QIODevice::seek(0);
+  seek(0);
 }
 
 void TDVMemoryStream::LoadFromStream(QIODevice& Stream) {
@@ -109,13 +115,14 @@ void TDVMemoryStream::SaveToFile(const QString& FileName) const {
 
 qint64 TDVMemoryStream::readData(char* Data, qint64 MaxSize) {
   const qint64 at = pos();
-  if (MaxSize <= 0 || at >= FSize) return 0;
+  if (MaxSize <= 0 || FBeforeStart < 0 || at >= FSize) return 0;
   const qint64 n = std::min(MaxSize, FSize - at);
   std::memcpy(Data, FMemory + at, size_t(n));
   return n;
 }
 
 qint64 TDVMemoryStream::writeData(const char* Data, qint64 Size) {
+  if (FBeforeStart < 0) return -1;
   try {
     Store(pos(), Data, Size);
     return Size;

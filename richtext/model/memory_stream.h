@@ -19,7 +19,8 @@ inline constexpr int soFromEnd = 2;
 
 // Always open for reading and writing; usable wherever a QIODevice is
 // wanted. Positions beyond the end are allowed: a later write zero-fills
-// the gap.
+// the gap. A position before the start is kept too, and reads and writes
+// there do nothing until the stream is positioned again.
 class TDVMemoryStream : public QIODevice {
 public:
   static constexpr qint64 CapacityStep = 0x40000;      // 256 KB
@@ -33,11 +34,11 @@ public:
   // Copies up to Count bytes from the position; answers the number copied.
   qint64 Read(void* Buffer, qint64 Count);
   // Writes Count bytes at the position, growing the stream; answers Count,
-  // or 0 for a negative count. Raises EStreamError when memory runs out and
+  // or 0 for a count below 1 or a position before the start. Raises EStreamError when memory runs out and
   // std::overflow_error beyond the largest capacity.
   qint64 Write(const void* Buffer, qint64 Count);
   // Sets the position (origin soFromBeginning, soFromCurrent, soFromEnd)
-  // and answers it; a negative target leaves the position unchanged.
+  // without a bound check and answers it.
   qint64 Seek(qint64 Offset, int Origin);
   void SetSize(qint64 NewSize);
   void Clear();
@@ -49,11 +50,12 @@ public:
   char* Memory() { return FMemory; }
   const char* Memory() const { return FMemory; }
   qint64 Size() const { return FSize; }
-  qint64 Position() const { return pos(); }
+  qint64 Position() const { return FBeforeStart < 0 ? FBeforeStart : pos(); }
   qint64 Capacity() const { return FCapacity; }
   QByteArray ToByteArray() const { return QByteArray(FMemory, FSize); }
 
   qint64 size() const override { return FSize; }
+  bool seek(qint64 Pos) override;
 
 protected:
   qint64 readData(char* Data, qint64 MaxSize) override;
@@ -67,4 +69,6 @@ private:
   char* FMemory = nullptr;
   qint64 FSize = 0;
   qint64 FCapacity = 0;
+  // A position sought before the start (negative), else 0.
+  qint64 FBeforeStart = 0;
 };

@@ -63,7 +63,24 @@ TEST(MemoryStream, SeekOrigins) {
   EXPECT_EQ(s.Seek(-3, soFromEnd), 7);
   EXPECT_EQ(s.Seek(2, soFromCurrent), 9);
   EXPECT_EQ(s.Seek(5, soFromEnd), 15);  // beyond the end is allowed
-  EXPECT_EQ(s.Seek(-100, soFromCurrent), 15);  // a negative target is refused
+}
+
+TEST(MemoryStream, APositionBeforeTheStartReadsAndWritesNothing) {
+  TDVMemoryStream s;
+  s.Write("0123456789", 10);
+  s.Seek(4, soFromBeginning);
+  EXPECT_EQ(s.Seek(-100, soFromCurrent), -96);
+  EXPECT_EQ(s.Position(), -96);
+  char buf[4] = {};
+  EXPECT_EQ(s.Read(buf, 4), 0);
+  EXPECT_EQ(s.Write("ab", 2), 0);
+  EXPECT_EQ(s.write("ab", 2), -1);
+  EXPECT_EQ(s.ToByteArray(), "0123456789");  // nothing overwritten at the old position
+  s.SetSize(3);
+  EXPECT_EQ(s.Position(), -96);
+  EXPECT_EQ(s.Seek(98, soFromCurrent), 2);
+  EXPECT_EQ(s.Read(buf, 4), 1);
+  EXPECT_EQ(buf[0], '2');
 }
 
 TEST(MemoryStream, WritingPastTheEndZeroFillsTheGap) {
