@@ -9,6 +9,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstdint>
 
 // A 4-byte length, then the graphic's stream form; the length is patched
@@ -69,7 +70,13 @@ void DVFLoadPictureBinary(QIODevice& Stream, TGraphic& Graphic) {
                               (std::uint32_t(length[2]) << 16) | (std::uint32_t(length[3]) << 24));
   if (n < 0 || (!Stream.isSequential() && n > Stream.size() - Stream.pos()))
     throw EStreamError("Invalid picture data length");
-  const QByteArray bytes = Stream.read(n);
-  if (bytes.size() != n) throw EStreamError("Stream read error");
+  // Read in pieces, so that a length a sequential stream cannot back up
+  // costs no more memory than the data that is really there.
+  QByteArray bytes;
+  while (bytes.size() < n) {
+    const QByteArray piece = Stream.read(std::min<qint64>(n - bytes.size(), 0x10000));
+    if (piece.isEmpty()) throw EStreamError("Stream read error");
+    bytes += piece;
+  }
   DVFLoadPictureBytes(bytes, Graphic);
 }

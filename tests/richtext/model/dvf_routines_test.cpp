@@ -283,6 +283,27 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked) {
     FakeGraphic g;
     EXPECT_THROW(DVFLoadPictureBinary(s, g), EStreamError);
   }
+  // A sequential source that claims 2 GB but holds four bytes.
+  class Pipe : public QIODevice {
+  public:
+    explicit Pipe(QByteArray Data) : FData(std::move(Data)) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 readData(char* To, qint64 Max) override {
+      const qint64 n = std::min<qint64>(Max, FData.size());
+      memcpy(To, FData.constData(), size_t(n));
+      FData.remove(0, n);
+      return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray FData;
+  };
+  Pipe pipe(QByteArray("\xFF\xFF\xFF\x7F" "PIC!", 8));
   FakeGraphic g;
+  EXPECT_THROW(DVFLoadPictureBinary(pipe, g), EStreamError);
+  Pipe whole(QByteArray("\x04\x00\x00\x00" "PIC!", 8));
+  DVFLoadPictureBinary(whole, g);
+  EXPECT_EQ(g.Data, "PIC!");
   EXPECT_THROW(DVFLoadPictureBytes("bad", g), std::runtime_error);
 }
