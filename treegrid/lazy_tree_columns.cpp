@@ -167,19 +167,15 @@ void TLazyTreeColumns::EndUpdate()
 {
     if (FUpdateCount == 0)
         return;
-    if (--FUpdateCount == 0) {
-        FChangePending = false;
+    if (--FUpdateCount == 0)
         Update(nullptr);
-    }
 }
 
 void TLazyTreeColumns::ColumnChanged(TLazyTreeColumn* column)
 {
-    if (FUpdateCount > 0) {
-        FChangePending = true;
-        return;
-    }
-    Update(column);
+    // Inside an update bracket the bracket's end reports one change of the whole collection.
+    if (FUpdateCount == 0)
+        Update(column);
 }
 
 void TLazyTreeColumns::SyncPositionArray()

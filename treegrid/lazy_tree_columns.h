@@ -111,10 +111,5 @@ private:
     int FDefaultWidth = 50;
     bool FNeedPositionsFix = false;
     bool FClearing = false;
-    TColumnIndex FDragIndex = 0;
-    TColumnIndex FDropTarget = NoColumn;
-    bool FDropBefore = false;
     int FUpdateCount = 0;
-    bool FChangePending = false;
-    bool FAdding = false;
 };

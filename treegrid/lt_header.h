@@ -224,7 +224,6 @@ private:
     bool FParentFont = false;
     TLTHeaderOptions FOptions = TLTHeaderOptions::FromBits(DefaultHeaderOptions);
     THeaderStates FStates;
-    QPoint FTrackPoint;
     TLTHeaderStyle FStyle = hsThickButtons;
     TColor FBackground = clBtnFace;
     TColumnIndex FAutoSizeIndex = 0;
@@ -238,8 +237,6 @@ private:
     int FImageChangeLink = 0;
     TColumnIndex FSortColumn = NoColumn;
     TSortDirection FSortDirection = sdAscending;
-    QPoint FTrackStart;
-    QPoint FDragStart;
     int FLastWidth = 0;
     bool FTreeLoading = false;
 };
