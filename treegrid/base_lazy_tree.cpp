@@ -52,7 +52,7 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent)
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
 
-    TWorkerThread::Register();
+    TWorkerThread::Register(this);
 }
 
 TBaseLazyTree::~TBaseLazyTree()
@@ -73,6 +73,7 @@ void TBaseLazyTree::DestroyNodes()
     auto freeNode = std::move(OnFreeNode);
     static_cast<TBaseLazyTreeEvents&>(*this) = TBaseLazyTreeEvents();
     OnFreeNode = std::move(freeNode);
+    TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() - toReadOnly);
     InterruptValidation();
     FTimers->setCallback(nullptr);
     CancelEditNode();

@@ -442,6 +442,8 @@ protected:
 
 private:
     friend struct TLazyTreeWalker;
+    // Takes the worker's result for this tree (called on this thread when the worker reports).
+    void ApplyWorkerResult();
     struct TWorkerLink;
     // Effectively visible with every ancestor expanded and effectively visible: the node has a row.
     bool InView(PLazyNode node) const;
@@ -455,6 +457,8 @@ private:
     void MoveOrCopyAcross(PLazyNode source, TBaseLazyTree* targetTree, PLazyNode target, TLTNodeAttachMode mode,
                           bool childrenOnly, bool copy, PLazyNode& result);
     std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
+    // The row after a shown node: reads links, heights and visibility bits only (safe on the worker).
+    static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden);
     static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
                                     bool showHidden, const std::atomic<bool>* stop, bool& built);
     void ApplyValidationResult(unsigned generation, TCache cache, bool built);

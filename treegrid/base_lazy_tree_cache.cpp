@@ -3,8 +3,6 @@
 
 #include "treegrid/worker_thread.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <cmath>
 
 std::uint32_t TBaseLazyTree::CacheEntryCount(std::uint32_t visibleCount) const
@@ -15,14 +13,14 @@ std::uint32_t TBaseLazyTree::CacheEntryCount(std::uint32_t visibleCount) const
 }
 
 namespace {
-// The visible-row walk the builder uses: it reads links, heights and visibility bits only.
 bool shownRaw(PLazyNode node, bool showHidden)
 {
     const TLazyNodeStates states = node->States.Get();
     return states.Contains(vsVisible) && (showHidden || !states.Contains(vsHidden));
 }
+} // namespace
 
-PLazyNode nextRowRaw(PLazyNode node, PLazyNode root, bool showHidden)
+PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden)
 {
     if (node->States.Contains(vsExpanded))
         for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
@@ -34,7 +32,6 @@ PLazyNode nextRowRaw(PLazyNode node, PLazyNode root, bool showHidden)
                 return sibling;
     return nullptr;
 }
-} // namespace
 
 TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool, bool showHidden,
                                         const std::atomic<bool>* stop, bool& built)
@@ -61,7 +58,7 @@ TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCou
         top += node->NodeHeight;
         ++count;
         last = node;
-        node = nextRowRaw(node, root, showHidden);
+        node = NextVisibleRow(node, root, showHidden);
     }
     if (!node && index < cache.size() && last) {
         cache.resize(index + 1);
@@ -131,19 +128,38 @@ void TBaseLazyTree::ValidateCache()
     job.Stop = &FWorkerLink->Stop;
     job.Generation = FWorkerLink->Generation;
     job.Deliver = [this](unsigned generation, TCache cache, bool built) {
-        // Queued to this tree's thread; dropped by the event loop if the tree is gone.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, cache = std::move(cache), built]() mutable {
-                try {
-                    ApplyValidationResult(generation, std::move(cache), built);
-                } catch (const std::exception& e) {
-                    qWarning("Applying the position cache failed: %s", e.what());
-                }
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> guard(FWorkerLink->Lock);
+            FWorkerLink->HasResult = true;
+            FWorkerLink->ResultGeneration = generation;
+            FWorkerLink->Result = std::move(cache);
+            FWorkerLink->Built = built;
+        }
     };
     TWorkerThread::AddTree(std::move(job));
+}
+
+void TBaseLazyTree::ApplyWorkerResult()
+{
+    unsigned generation = 0;
+    TCache cache;
+    bool built = false;
+    {
+        std::lock_guard<std::mutex> guard(FWorkerLink->Lock);
+        if (!FWorkerLink->HasResult)
+            return;
+        FWorkerLink->HasResult = false;
+        generation = FWorkerLink->ResultGeneration;
+        cache = std::move(FWorkerLink->Result);
+        built = FWorkerLink->Built;
+    }
+    try {
+        ApplyValidationResult(generation, std::move(cache), built);
+    } catch (const std::exception& e) {
+        qWarning("Applying the position cache failed: %s", e.what());
+    } catch (...) {
+        qWarning("Applying the position cache failed");
+    }
 }
 
 void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, bool built)

@@ -505,12 +505,14 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
         node = GetFirstVisibleNoInit();
         top = 0;
     }
+    const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
     while (node) {
-        const int height = RowHeight(node);
+        const int height = variable ? RowHeight(node) : node->NodeHeight;
         if (position < static_cast<long long>(top) + height)
             break;
         top += height;
-        node = GetNextVisibleNoInit(node);
+        node = NextVisibleRow(node, FRoot, showHidden);
     }
     nodeTop = relative ? static_cast<int>(top) + FOffsetY : static_cast<int>(top);
     return node;

@@ -342,11 +342,14 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
 
 void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
 {
-    if (!node || node == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (!node || node == FRoot)
         return;
-    InvalidateCache();
     PLazyNode parent = node->Parent;
     const bool parentClearing = parent->States.Contains(vsClearing);
+    // Children of a node being cleared go with it; the clearing operation checked read-only.
+    if (!parentClearing && TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    InvalidateCache();
     if (!parentClearing)
         NotifyStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
     if (node->States.Contains(vsSelected)) {

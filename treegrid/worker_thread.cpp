@@ -1,15 +1,38 @@
 #include "treegrid/worker_thread.h"
 
+#include <QSocketNotifier>
 #include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
-// Guarded by the user-interface thread: trees are created and destroyed there only.
+// User-interface thread only: trees are created and destroyed there.
 TWorkerThread* GWorker = nullptr;
-unsigned GRefCount = 0;
 } // namespace
 
-TWorkerThread::TWorkerThread() : FThread([this] { Execute(); }) {}
+TWorkerThread::TWorkerThread()
+{
+    FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (FWakeFd < 0)
+        throw std::runtime_error(std::string("Cannot create the worker's event: ") + std::strerror(errno));
+    FNotifier = std::make_unique<QSocketNotifier>(FWakeFd, QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] {
+        try {
+            DeliverResults();
+        } catch (const std::exception& e) {
+            qWarning("Delivering position caches failed: %s", e.what());
+        } catch (...) {
+            qWarning("Delivering position caches failed");
+        }
+    });
+    FThread = std::thread([this] { Execute(); });
+}
 
 TWorkerThread::~TWorkerThread()
 {
@@ -19,13 +42,15 @@ TWorkerThread::~TWorkerThread()
     }
     FWake.notify_all();
     FThread.join();
+    FNotifier.reset();
+    ::close(FWakeFd);
 }
 
-void TWorkerThread::Register()
+void TWorkerThread::Register(TBaseLazyTree* tree)
 {
     if (!GWorker)
         GWorker = new TWorkerThread;
-    ++GRefCount;
+    GWorker->FTrees.insert(tree);
 }
 
 void TWorkerThread::Unregister(TBaseLazyTree* tree)
@@ -33,10 +58,16 @@ void TWorkerThread::Unregister(TBaseLazyTree* tree)
     if (!GWorker)
         return;
     StopTree(tree);
-    if (--GRefCount == 0) {
-        delete GWorker;
-        GWorker = nullptr;
+    GWorker->FTrees.erase(tree);
+    if (!GWorker->FTrees.empty())
+        return;
+    if (GWorker->FDelivering) {
+        // The last tree went away from inside a delivery: the delivery ends the thread.
+        GWorker->FEndAfterDelivery = true;
+        return;
     }
+    delete GWorker;
+    GWorker = nullptr;
 }
 
 bool TWorkerThread::Running()
@@ -69,12 +100,39 @@ void TWorkerThread::StopTree(TBaseLazyTree* tree)
         return;
     std::unique_lock<std::mutex> lock(GWorker->FLock);
     auto& list = GWorker->FWaiterList;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->Tree == tree) {
-            list.erase(it);
-            break;
-        }
+    list.erase(std::remove_if(list.begin(), list.end(), [tree](const TValidationJob& j) { return j.Tree == tree; }),
+               list.end());
     GWorker->FLeft.wait(lock, [tree] { return GWorker->FCurrentTree != tree; });
+    // A result stored before the stop is stale now.
+    auto& delivered = GWorker->FDelivered;
+    delivered.erase(std::remove(delivered.begin(), delivered.end(), tree), delivered.end());
+}
+
+void TWorkerThread::DeliverResults()
+{
+    eventfd_t count = 0;
+    eventfd_read(FWakeFd, &count);
+    std::vector<TBaseLazyTree*> trees;
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        trees.swap(FDelivered);
+    }
+    FDelivering = true;
+    try {
+        // A handler run by one tree may destroy another; only live trees are served.
+        for (TBaseLazyTree* tree : trees)
+            if (FTrees.count(tree))
+                tree->ApplyWorkerResult();
+    } catch (...) {
+        FDelivering = false;
+        throw;
+    }
+    FDelivering = false;
+    if (FEndAfterDelivery) {
+        GWorker = nullptr;
+        FNotifier.release()->deleteLater();
+        delete this;
+    }
 }
 
 void TWorkerThread::Execute()
@@ -90,15 +148,15 @@ void TWorkerThread::Execute()
             FWaiterList.pop_front();
             FCurrentTree = job.Tree;
         }
+        bool delivered = false;
         try {
             bool built = false;
-            TCache cache;
-            if (!job.Stop->load(std::memory_order_acquire))
-                cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, false, job.ShowHidden,
-                                                         job.Stop, built);
-            // Handed back while the tree is still marked current, so a stopping tree waits for it.
-            if (!job.Stop->load(std::memory_order_acquire))
+            TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, false, job.ShowHidden,
+                                                            job.Stop, built);
+            if (!job.Stop->load(std::memory_order_acquire)) {
                 job.Deliver(job.Generation, std::move(cache), built);
+                delivered = true;
+            }
         } catch (const std::exception& e) {
             qWarning("Position cache build failed: %s", e.what());
         } catch (...) {
@@ -106,8 +164,12 @@ void TWorkerThread::Execute()
         }
         {
             std::lock_guard<std::mutex> guard(FLock);
+            if (delivered && std::find(FDelivered.begin(), FDelivered.end(), job.Tree) == FDelivered.end())
+                FDelivered.push_back(job.Tree);
             FCurrentTree = nullptr;
         }
         FLeft.notify_all();
+        if (delivered)
+            eventfd_write(FWakeFd, 1);
     }
 }

@@ -24,8 +24,11 @@ public:
     void SetRedraw(bool) override {}
     int SetScrollBar(Qt::Orientation, int maximum, int page, int position, bool, bool) override
     {
+        ++ScrollBarCalls;
         return std::clamp(position, 0, std::max(0, maximum - page));
     }
+
+    int ScrollBarCalls = 0;
 
 private:
     QSize FSize;

@@ -293,7 +293,7 @@ TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
     PLazyNode parent = t.GetFirst();
-    PLazyNode child = t.AddChild(parent);
+    t.AddChild(parent);
     t.SetExpanded(parent, true);
     t.SetSelected(parent, true);
     t.SetSelected(t.GetFirstChild(parent), true);

@@ -1,0 +1,150 @@
+// The position cache: when it is used, what it holds, and the shared worker that builds it.
+#include "tree_fixture.h"
+
+#include "treegrid/worker_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+using namespace treetest;
+
+namespace {
+// Runs the event loop until the condition holds or five seconds passed.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+} // namespace
+
+TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2000);
+    EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
+    EXPECT_TRUE(t.PositionCache().empty());
+    t.SetRootNodeCount(2001);
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    ASSERT_EQ(t.PositionCache().size(), 2u);
+    EXPECT_EQ(t.PositionCache()[0].Node, t.GetFirstNoInit());
+    EXPECT_EQ(t.PositionCache()[0].AbsoluteTop, 0u);
+    EXPECT_EQ(t.PositionCache()[1].Node, t.GetLastNoInit());
+    EXPECT_EQ(t.PositionCache()[1].AbsoluteTop, 2000u * 18);
+
+    // Any structure change drops the cache until it is built again.
+    t.BeginUpdate();
+    t.AddChild(nullptr);
+    EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
+    t.EndUpdate();
+    EXPECT_TRUE(t.TreeStates().Contains(tsUseCache));
+    t.SetRootNodeCount(1500);
+    EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
+}
+
+TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
+{
+    // 100 000 nodes: 1000 parents of 99 children each, some collapsed, with varied heights.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.BeginUpdate();
+    t.SetRootNodeCount(1000);
+    std::uint32_t i = 0;
+    for (PLazyNode p = t.GetFirstNoInit(); p; p = t.GetNextSibling(p), ++i) {
+        t.SetChildCount(p, 99);
+        if (i % 7 != 3)
+            t.SetExpanded(p, true);
+        t.SetNodeHeight(p, 18 + static_cast<int>(i % 5));
+    }
+    t.EndUpdate();
+    ASSERT_EQ(t.TotalCount(), 100000u);
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    EXPECT_EQ(t.PositionCache().size(), (t.VisibleCount() + 1999) / 2000);
+
+    std::uint32_t top = 0;
+    std::uint32_t rows = 0;
+    for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n)) {
+        const int height = n->NodeHeight;
+        int foundTop = -1;
+        ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top), false, foundTop), n) << "row " << rows;
+        ASSERT_EQ(foundTop, static_cast<int>(top));
+        if (rows % 7 == 0) {
+            ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top) + height - 1, false, foundTop), n);
+        }
+        if (rows % 997 == 0) {
+            ASSERT_EQ(t.GetDisplayRect(n, NoColumn, false).top(), static_cast<int>(top));
+        }
+        top += height;
+        ++rows;
+    }
+    EXPECT_EQ(rows, t.VisibleCount());
+    int foundTop = 0;
+    EXPECT_EQ(t.GetNodeAt(0, static_cast<int>(top), false, foundTop), nullptr) << "below the last row";
+    ExpectConsistent(t);
+}
+
+TEST(TreeCache, WorkerBuildsTheCacheAndHandsItBack)
+{
+    TreeHarness h(false);
+    TBaseLazyTree& t = h.tree;
+    EXPECT_TRUE(TWorkerThread::Running());
+    t.SetRootNodeCount(5001);
+    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    EXPECT_FALSE(t.TreeStates().Contains(tsValidating));
+    EXPECT_FALSE(t.TreeStates().Contains(tsValidationNeeded));
+    ASSERT_EQ(t.PositionCache().size(), 3u);
+    EXPECT_EQ(t.PositionCache()[2].AbsoluteTop, 4000u * 18);
+    int foundTop = 0;
+    EXPECT_EQ(t.GetNodeAt(0, 4000 * 18 + 5, false, foundTop)->Index, 4000u);
+}
+
+TEST(TreeCache, ChangesWhileTheWorkerBuildsStopItFirst)
+{
+    // Repeatedly change the tree right after handing it to the worker: no change may meet a running build,
+    // and a stopped build is never applied.
+    TreeHarness h(false);
+    TBaseLazyTree& t = h.tree;
+    for (int round = 0; round < 100; ++round) {
+        t.SetRootNodeCount(3000 + round);
+        if (round % 3 == 0)
+            t.Clear();
+        else if (round % 3 == 1)
+            t.ToggleNode(t.GetFirstNoInit());
+        else
+            t.SetNodeHeight(t.GetLastNoInit(), 20 + round);
+        QCoreApplication::processEvents();
+    }
+    t.SetRootNodeCount(4321);
+    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    std::uint32_t top = 0;
+    std::uint32_t row = 0;
+    for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n), ++row) {
+        if (row % 2000 == 0) {
+            ASSERT_LT(row / 2000, t.PositionCache().size());
+            EXPECT_EQ(t.PositionCache()[row / 2000].Node, n);
+            EXPECT_EQ(t.PositionCache()[row / 2000].AbsoluteTop, top);
+        }
+        top += n->NodeHeight;
+    }
+}
+
+TEST(TreeCache, WorkerEndsWithTheLastTreeAndStartsAgain)
+{
+    ASSERT_FALSE(TWorkerThread::Running()) << "no tree exists between tests";
+    {
+        TreeHarness a(false);
+        {
+            TreeHarness b(false);
+            b.tree.SetRootNodeCount(3000);
+        }
+        EXPECT_TRUE(TWorkerThread::Running());
+    }
+    EXPECT_FALSE(TWorkerThread::Running());
+    TreeHarness c(false);
+    EXPECT_TRUE(TWorkerThread::Running());
+    c.tree.SetRootNodeCount(2500);
+    EXPECT_TRUE(waitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
+}

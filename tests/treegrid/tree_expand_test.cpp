@@ -1,0 +1,169 @@
+// Expanding and collapsing, hidden nodes, content ranges and scrolling nodes into view.
+#include "tree_fixture.h"
+
+using namespace treetest;
+
+TEST(TreeExpand, ExpansionThatFindsNoChildren)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    int expanded = 0;
+    t.OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& s) { s += ivsHasChildren; };
+    t.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 0; };
+    t.OnExpanded = [&](TBaseLazyTree*, PLazyNode) { ++expanded; };
+    t.SetRootNodeCount(1);
+    PLazyNode node = t.GetFirst();
+    ASSERT_TRUE(node->States.Contains(vsHasChildren));
+    t.ToggleNode(node);
+    EXPECT_FALSE(node->States.Contains(vsExpanded));
+    EXPECT_FALSE(node->States.Contains(vsHasChildren)) << "the expand button goes away";
+    EXPECT_EQ(expanded, 0);
+    EXPECT_FALSE(t.TreeStates().Contains(tsToggling));
+    ExpectConsistent(t);
+}
+
+TEST(TreeExpand, RefusedTogglesAndEventsInOrder)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(1);
+    PLazyNode node = t.GetFirst();
+    t.SetChildCount(node, 3);
+    std::vector<std::string> events;
+    bool allow = false;
+    t.OnExpanding = [&](TBaseLazyTree*, PLazyNode, bool& a) { events.push_back("expanding"); a = allow; };
+    t.OnExpanded = [&](TBaseLazyTree*, PLazyNode) { events.push_back("expanded"); };
+    t.OnCollapsing = [&](TBaseLazyTree*, PLazyNode, bool&) { events.push_back("collapsing"); };
+    t.OnCollapsed = [&](TBaseLazyTree*, PLazyNode) { events.push_back("collapsed"); };
+    t.ToggleNode(node);
+    EXPECT_FALSE(node->States.Contains(vsExpanded));
+    EXPECT_EQ(t.VisibleCount(), 1u);
+    allow = true;
+    t.ToggleNode(node);
+    EXPECT_EQ(t.VisibleCount(), 4u);
+    EXPECT_EQ(t.RootNode()->TotalHeight, 18u * 5);
+    t.ToggleNode(node);
+    EXPECT_EQ(events, (std::vector<std::string>{"expanding", "expanding", "expanded", "collapsing", "collapsed"}));
+    ExpectConsistent(t);
+}
+
+TEST(TreeExpand, AutoFreeOnCollapseFreesInitialisedDescendants)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    int freed = 0;
+    t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
+    t.TreeOptions().SetAutoOptions(t.TreeOptions().AutoOptions() + toAutoFreeOnCollapse);
+    t.SetRootNodeCount(1);
+    PLazyNode node = t.GetFirst();
+    t.SetChildCount(node, 3);
+    t.ToggleNode(node);
+    t.GetFirstChild(node);
+    t.GetLastChild(node);
+    t.ToggleNode(node);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(node->ChildCount, 0u);
+    EXPECT_TRUE(node->States.Contains(vsHasChildren)) << "the node keeps its expand button";
+    ExpectConsistent(t);
+}
+
+TEST(TreeExpand, FullExpandAndCollapse)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
+        if (t.GetNodeLevel(node) < 2)
+            s += ivsHasChildren;
+    };
+    t.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 2; };
+    t.SetRootNodeCount(2);
+    t.FullExpand();
+    EXPECT_EQ(t.VisibleCount(), 2u + 4u + 8u);
+    EXPECT_FALSE(t.TreeStates().Contains(tsExpanding));
+    ExpectConsistent(t);
+    t.FullCollapse(t.GetFirst());
+    EXPECT_EQ(t.VisibleCount(), 2u + 6u);
+    ExpectConsistent(t);
+    t.FullCollapse();
+    EXPECT_EQ(t.VisibleCount(), 2u);
+    EXPECT_FALSE(t.TreeStates().Contains(tsCollapsing));
+    ExpectConsistent(t);
+}
+
+TEST(TreeExpand, ToggleInsideUpdateBracketLeavesScrollBarsAlone)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    auto window = std::make_unique<FixedWindow>(&t, QSize(200, 100), true);
+    FixedWindow* w = window.get();
+    t.SetWindowServices(std::move(window));
+    t.SetRootNodeCount(1);
+    t.SetChildCount(t.GetFirst(), 10);
+    t.BeginUpdate();
+    const int calls = w->ScrollBarCalls;
+    t.ToggleNode(t.GetFirst());
+    EXPECT_EQ(w->ScrollBarCalls, calls) << "the bars follow at the end of the bracket";
+    EXPECT_EQ(t.RangeY(), 18 * 11) << "only the range is recomputed";
+    t.EndUpdate();
+    EXPECT_GT(w->ScrollBarCalls, calls);
+}
+
+TEST(TreeExpand, ShowHiddenNodesToggleMatchesARecount)
+{
+    // Hidden nodes at the top level, under a collapsed parent, and an expanded hidden node with children.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
+    t.SetRootNodeCount(4);
+    std::vector<PLazyNode> top;
+    for (PLazyNode n = t.GetFirst(); n; n = t.GetNextSibling(n))
+        top.push_back(n);
+    t.SetChildCount(top[1], 2);
+    t.SetChildCount(top[2], 3);
+    t.ToggleNode(top[2]);
+    top[0]->States += TLazyNodeStates(vsHidden);
+    t.GetFirstChild(top[1])->States += TLazyNodeStates(vsHidden);
+    top[2]->States += TLazyNodeStates(vsHidden);
+    ExpectConsistent(t);
+    EXPECT_EQ(t.VisibleCount(), 7u);
+
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() - toShowHiddenNodes);
+    EXPECT_EQ(t.VisibleCount(), 2u);
+    EXPECT_EQ(t.RootNode()->TotalHeight, 18u * 3);
+    ExpectConsistent(t);
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
+    EXPECT_EQ(t.VisibleCount(), 7u);
+    ExpectConsistent(t);
+}
+
+TEST(TreeExpand, RangesScrollBarsAndScrollIntoView)
+{
+    TreeHarness h(true, QSize(200, 100));
+    TBaseLazyTree& t = h.tree;
+    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), true));
+    t.SetBottomSpace(0);
+    t.UpdateScrollBars(true);
+    EXPECT_EQ(t.RangeY(), 0) << "an empty tree has only its bottom space";
+    t.SetRootNodeCount(20);
+    EXPECT_EQ(t.RangeY(), 360);
+    PLazyNode last = t.GetLast();
+    EXPECT_TRUE(t.ScrollIntoView(last, false));
+    EXPECT_EQ(t.OffsetY(), 100 - 360);
+    EXPECT_EQ(t.GetNodeAt(0, 99), last);
+    EXPECT_TRUE(t.ScrollIntoView(t.GetFirst(), false));
+    EXPECT_EQ(t.OffsetY(), 0);
+    t.SetOffsetY(-10000);
+    EXPECT_EQ(t.OffsetY(), -260) << "offsets are clamped by the range";
+    t.SetTopNode(t.GetFirst());
+    EXPECT_EQ(t.OffsetY(), 0);
+
+    // A node inside a collapsed parent is expanded into view.
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    t.ScrollIntoView(child, false);
+    EXPECT_TRUE(parent->States.Contains(vsExpanded));
+
+    t.ScrollBarOptions().SetScrollBars(ssNone);
+    t.SetOffsetY(-10000);
+    EXPECT_EQ(t.OffsetY(), 100 - t.RangeY()) << "still clamped without a vertical bar";
+}

@@ -1,0 +1,209 @@
+// Walks with and without initialisation, positions, display rectangles, subtree iteration and hit tests.
+#include "tree_fixture.h"
+
+using namespace treetest;
+
+namespace {
+// Three top-level nodes; the second announces two children through its init states.
+struct SmallTree : TreeHarness
+{
+    int inits = 0;
+    SmallTree()
+    {
+        tree.OnInitNode = [this](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {
+            ++inits;
+            if (!parent && node->Index == 1)
+                s += ivsHasChildren;
+        };
+        tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 2; };
+        tree.SetRootNodeCount(3);
+    }
+    std::vector<PLazyNode> walk(bool init)
+    {
+        std::vector<PLazyNode> nodes;
+        for (PLazyNode n = init ? tree.GetFirst() : tree.GetFirstNoInit(); n;
+             n = init ? tree.GetNext(n) : tree.GetNextNoInit(n))
+            nodes.push_back(n);
+        return nodes;
+    }
+};
+} // namespace
+
+TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
+{
+    SmallTree s;
+    EXPECT_EQ(s.walk(false).size(), 3u) << "NoInit follows existing links only";
+    EXPECT_EQ(s.inits, 0);
+    const std::vector<PLazyNode> all = s.walk(true);
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(s.inits, 5);
+    for (PLazyNode n : all)
+        EXPECT_TRUE(n->States.Contains(vsInitialized));
+    EXPECT_EQ(s.walk(false), all);
+    EXPECT_EQ(s.tree.GetNodeLevel(all[2]), 1u);
+    EXPECT_FALSE(all[1]->States.Contains(vsExpanded)) << "walking does not expand";
+
+    std::vector<PLazyNode> backwards;
+    for (PLazyNode n = s.tree.GetLast(); n; n = s.tree.GetPrevious(n))
+        backwards.push_back(n);
+    EXPECT_EQ(backwards, std::vector<PLazyNode>(all.rbegin(), all.rend()));
+    EXPECT_EQ(s.tree.GetLastNoInit(), all[4]);
+    EXPECT_EQ(s.tree.GetLastChildNoInit(all[1]), all[3]);
+    EXPECT_EQ(s.tree.GetFirstLeaf(), all[0]);
+    EXPECT_EQ(s.tree.GetNextLeaf(all[0]), all[2]);
+    EXPECT_EQ(s.tree.GetFirstLevel(1), all[2]);
+    EXPECT_EQ(s.tree.GetNextLevel(all[0], 0), all[1]);
+    EXPECT_EQ(s.tree.GetPreviousLevel(all[4], 1), all[3]);
+    EXPECT_EQ(s.tree.GetFirstInitialized(), all[0]);
+    EXPECT_EQ(s.tree.GetNext(s.tree.RootNode()), nullptr);
+    EXPECT_EQ(s.tree.GetNext(nullptr), nullptr);
+}
+
+TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
+{
+    SmallTree s;
+    TBaseLazyTree& t = s.tree;
+    const std::vector<PLazyNode> all = s.walk(true);
+    auto visible = [&](bool init) {
+        std::vector<PLazyNode> nodes;
+        for (PLazyNode n = init ? t.GetFirstVisible() : t.GetFirstVisibleNoInit(); n;
+             n = init ? t.GetNextVisible(n) : t.GetNextVisibleNoInit(n))
+            nodes.push_back(n);
+        return nodes;
+    };
+    EXPECT_EQ(visible(true), (std::vector<PLazyNode>{all[0], all[1], all[4]}));
+    t.ToggleNode(all[1]);
+    EXPECT_EQ(visible(false), all);
+    EXPECT_EQ(t.GetPreviousVisible(all[4]), all[3]);
+    EXPECT_EQ(t.GetPreviousVisible(all[2]), all[1]);
+    EXPECT_EQ(t.GetLastVisible(), all[4]);
+    t.ToggleNode(all[1]);
+    EXPECT_EQ(t.GetNextVisible(all[2]), all[4]) << "from inside a collapsed node the walk leaves it";
+    EXPECT_EQ(t.GetPreviousVisible(all[3]), all[1]);
+
+    // A hidden node and its subtree disappear from the visible walks.
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
+    t.ToggleNode(all[1]);
+    all[1]->States += TLazyNodeStates(vsHidden);
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() - toShowHiddenNodes);
+    EXPECT_EQ(visible(false), (std::vector<PLazyNode>{all[0], all[4]}));
+    EXPECT_EQ(t.GetPreviousVisible(all[4]), all[0]);
+    EXPECT_EQ(t.VisibleCount(), 2u);
+    ExpectConsistent(t);
+}
+
+TEST(TreeNavigation, SelectedWalksDoNotInitialise)
+{
+    SmallTree s;
+    TBaseLazyTree& t = s.tree;
+    EXPECT_EQ(t.GetFirstSelected(), nullptr);
+    EXPECT_EQ(s.inits, 0) << "no selection: no walk at all";
+    const std::vector<PLazyNode> all = s.walk(true);
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetSelected(all[3], true);
+    EXPECT_EQ(t.GetPreviousSelected(nullptr), all[3]) << "a selected child of the last top-level node's sibling";
+    EXPECT_EQ(t.GetFirstSelected(), all[3]);
+    EXPECT_EQ(t.GetNextSelected(all[3]), nullptr);
+}
+
+TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(4);
+    PLazyNode second = t.GetNext(t.GetFirst());
+    t.SetNodeHeight(second, 30);
+    struct Case
+    {
+        int y;
+        int index;  // -1: no node
+        int top;
+    };
+    const Case cases[] = {{-50, 0, 0}, {0, 0, 0}, {17, 0, 0}, {18, 1, 18}, {47, 1, 18},
+                          {48, 2, 48}, {83, 3, 66}, {84, -1, 84}, {1000, -1, 84}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        int top = -1;
+        PLazyNode node = t.GetNodeAt(0, c.y, false, top);
+        if (c.index < 0) {
+            EXPECT_EQ(node, nullptr);
+        } else {
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(static_cast<int>(node->Index), c.index);
+            EXPECT_EQ(top, c.top);
+        }
+    }
+}
+
+TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    PLazyNode first = t.GetFirst();
+    PLazyNode child = t.AddChild(first);
+    PLazyNode second = t.GetNextSibling(first);
+    EXPECT_TRUE(t.GetDisplayRect(child, NoColumn, false).isNull()) << "inside a collapsed parent";
+    t.ToggleNode(first);
+    ASSERT_TRUE(first->States.Contains(vsExpanded));
+    ASSERT_EQ(t.GetPreviousVisibleNoInit(second), child);
+    const QRect r = t.GetDisplayRect(second, NoColumn, false);
+    EXPECT_EQ(r.top(), 36);
+    EXPECT_EQ(r.height(), 18);
+    EXPECT_EQ(r.left(), 0);
+    const QRect text = t.GetDisplayRect(child, NoColumn, true);
+    EXPECT_EQ(text.left(), 4 + 18 + 18) << "margin, one level and the root indent";
+}
+
+TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
+{
+    SmallTree s;
+    TBaseLazyTree& t = s.tree;
+    const std::vector<PLazyNode> all = s.walk(true);
+    std::vector<PLazyNode> seen;
+    auto collect = [&](TBaseLazyTree*, PLazyNode node, void*, bool&) { seen.push_back(node); };
+    t.IterateSubtree(all[0], collect, nullptr);
+    EXPECT_EQ(seen, std::vector<PLazyNode>{all[0]});
+    seen.clear();
+    t.IterateSubtree(all[0], collect, nullptr, {}, false, true);
+    EXPECT_TRUE(seen.empty()) << "children only of a leaf";
+    seen.clear();
+    t.IterateSubtree(all[1], collect, nullptr, {}, false, true);
+    EXPECT_EQ(seen, (std::vector<PLazyNode>{all[2], all[3]}));
+    seen.clear();
+    PLazyNode stopped = t.IterateSubtree(
+        nullptr,
+        [&](TBaseLazyTree*, PLazyNode node, void*, bool& abort) {
+            seen.push_back(node);
+            abort = node == all[2];
+        },
+        nullptr);
+    EXPECT_EQ(stopped, all[2]);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(t.TreeStates().Contains(tsIterating));
+}
+
+TEST(TreeNavigation, HitTestOutsideAndOnRows)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    THitInfo info;
+    t.GetHitTestInfoAt(-1, 5, true, info);
+    EXPECT_EQ(info.HitPositions, THitPositions(hiToLeft));
+    EXPECT_EQ(info.HitNode, nullptr);
+    t.GetHitTestInfoAt(5, -1, true, info);
+    EXPECT_EQ(info.HitPositions, THitPositions(hiAbove));
+    t.GetHitTestInfoAt(5, 20, true, info);
+    EXPECT_EQ(info.HitNode, t.GetNextNoInit(t.GetFirstNoInit()));
+    EXPECT_TRUE(info.HitPositions.Contains(hiOnItem));
+    EXPECT_EQ(info.HitColumn, NoColumn);
+    t.GetHitTestInfoAt(5, 60, true, info);
+    EXPECT_EQ(info.HitNode, nullptr) << "below the last row";
+    EXPECT_EQ(info.HitPositions, THitPositions(hiNowhere));
+    t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toNodeHeightResize);
+    t.GetHitTestInfoAt(5, 19, true, info);
+    EXPECT_TRUE(info.HitPositions.Contains(hiUpperSplitter));
+    t.GetHitTestInfoAt(5, 34, true, info);
+    EXPECT_TRUE(info.HitPositions.Contains(hiLowerSplitter));
+}

@@ -1,0 +1,171 @@
+// Selection with and without multi-select, the level and sibling constraints, ranges and focus.
+#include "tree_fixture.h"
+
+#include <algorithm>
+
+using namespace treetest;
+
+namespace {
+// Two top-level nodes with three children each, all expanded.
+struct TwoParents : TreeHarness
+{
+    std::vector<PLazyNode> parents, children;
+    int changes = 0;
+    PLazyNode lastChange = nullptr;
+
+    explicit TwoParents(TLTSelectionOptions options)
+    {
+        tree.TreeOptions().SetSelectionOptions(options);
+        tree.SetRootNodeCount(2);
+        for (PLazyNode p = tree.GetFirst(); p; p = tree.GetNextSibling(p)) {
+            parents.push_back(p);
+            tree.SetChildCount(p, 3);
+            tree.SetExpanded(p, true);
+            for (PLazyNode c = tree.GetFirstChild(p); c; c = tree.GetNextSibling(c))
+                children.push_back(c);
+        }
+        tree.OnChange = [this](TBaseLazyTree*, PLazyNode node) {
+            ++changes;
+            lastChange = node;
+        };
+    }
+    std::vector<PLazyNode> selected()
+    {
+        std::vector<PLazyNode> result;
+        for (PLazyNode n = tree.GetFirstSelected(); n; n = tree.GetNextSelected(n))
+            result.push_back(n);
+        return result;
+    }
+};
+} // namespace
+
+TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
+{
+    TwoParents single(TLTSelectionOptions{});
+    single.tree.SetSelected(single.children[0], true);
+    single.tree.SetSelected(single.children[4], true);
+    EXPECT_EQ(single.selected(), std::vector<PLazyNode>{single.children[4]});
+    EXPECT_EQ(single.tree.SelectedCount(), 1);
+    single.tree.SelectAll(false);
+    EXPECT_EQ(single.tree.SelectedCount(), 1) << "select all needs multi-select";
+
+    TwoParents multi(TLTSelectionOptions{toMultiSelect});
+    multi.tree.SetSelected(multi.children[0], true);
+    multi.tree.SetSelected(multi.children[4], true);
+    EXPECT_EQ(multi.selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
+    EXPECT_EQ(multi.changes, 2);
+    EXPECT_EQ(multi.lastChange, multi.children[4]);
+    multi.tree.SetSelected(multi.children[0], false);
+    EXPECT_EQ(multi.tree.SelectedCount(), 1);
+    multi.tree.SelectAll(false);
+    EXPECT_EQ(multi.tree.SelectedCount(), 8);
+    multi.tree.InvertSelection(false);
+    EXPECT_EQ(multi.tree.SelectedCount(), 0);
+    multi.tree.InvertSelection(true);
+    EXPECT_EQ(multi.tree.SelectedCount(), 8) << "inverting an empty selection selects every visible node";
+    multi.tree.ClearSelection();
+    EXPECT_EQ(multi.tree.SelectedCount(), 0);
+    EXPECT_EQ(multi.lastChange, nullptr);
+
+    // Turning multi-select off clears the selection.
+    multi.tree.SetSelected(multi.children[1], true);
+    multi.tree.TreeOptions().SetSelectionOptions({});
+    EXPECT_EQ(multi.tree.SelectedCount(), 0);
+}
+
+TEST(TreeSelection, ArrayStaysInAddressOrderSortedSelectionInTreeOrder)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    // Pick three nodes whose address order differs from their tree order where possible.
+    std::vector<PLazyNode> picks{s.children[5], s.parents[0], s.children[2]};
+    for (PLazyNode n : picks)
+        s.tree.SetSelected(n, true);
+    const TNodeArray array = s.tree.SelectionArray();
+    EXPECT_TRUE(std::is_sorted(array.begin(), array.end(), std::less<PLazyNode>()));
+    EXPECT_EQ(array.size(), 3u);
+    EXPECT_EQ(s.tree.GetSortedSelection(false),
+              (TNodeArray{s.parents[0], s.children[2], s.children[5]}));
+    EXPECT_EQ(s.tree.GetSortedSelection(true), (TNodeArray{s.parents[0], s.children[5]}))
+        << "resolving leaves out descendants of selected nodes";
+}
+
+TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect, toLevelSelectConstraint});
+    s.tree.SetSelected(s.parents[0], true);
+    s.tree.SetSelected(s.children[1], true);
+    EXPECT_FALSE(s.children[1]->States.Contains(vsSelected));
+    EXPECT_TRUE(s.tree.AddArrayToSelection({s.parents[1], s.children[2]}, false));
+    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1]}));
+    s.tree.ClearSelection();
+    s.tree.SetSelected(s.children[1], true);
+    EXPECT_TRUE(s.children[1]->States.Contains(vsSelected)) << "clearing released the level";
+    EXPECT_TRUE(s.tree.AddArrayToSelection({s.parents[0]}, true)) << "forced adds ignore the constraint";
+    EXPECT_EQ(s.tree.SelectedCount(), 2);
+}
+
+TEST(TreeSelection, SiblingConstraintLimitsARangeToTheAnchorsSiblings)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    s.tree.SetSelected(s.children[1], true);
+    s.tree.SelectNodes(s.children[1], s.children[4], true);
+    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
+}
+
+TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    s.tree.SetExpanded(s.parents[0], false);
+    s.tree.SelectNodes(s.children[4], s.parents[0], false);
+    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
+}
+
+TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    s.children[0]->States += TLazyNodeStates(vsDisabled);
+    s.tree.SetSelected(s.children[0], true);
+    EXPECT_EQ(s.tree.SelectedCount(), 0);
+    s.tree.SetSelectionLocked(true);
+    s.tree.SetSelected(s.children[1], true);
+    s.tree.SelectAll(false);
+    EXPECT_EQ(s.tree.SelectedCount(), 0);
+    EXPECT_EQ(s.changes, 0);
+    s.tree.SetSelected(s.tree.RootNode(), true);
+    s.tree.SetSelected(nullptr, true);
+}
+
+TEST(TreeSelection, RemovingTheLastSelectedNodeResetsTheAnchorToTheFocus)
+{
+    // The anchor decides which siblings the sibling constraint accepts.
+    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    s.tree.SetFocusedNode(s.children[0]);
+    s.tree.SetSelected(s.children[4], true);
+    s.tree.SetSelected(s.children[4], false);
+    EXPECT_FALSE(s.tree.AddArrayToSelection({s.children[5]}, false)) << "anchor is the focused node's sibling set";
+    EXPECT_TRUE(s.tree.AddArrayToSelection({s.children[1]}, false));
+}
+
+TEST(TreeSelection, FocusChangesAskAndReport)
+{
+    TwoParents s(TLTSelectionOptions{});
+    std::vector<PLazyNode> focused;
+    bool allow = true;
+    s.tree.OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool& allowed) {
+        allowed = allow;
+    };
+    s.tree.OnFocusChanged = [&](TBaseLazyTree*, PLazyNode node, TColumnIndex) { focused.push_back(node); };
+    s.tree.SetFocusedNode(s.children[1]);
+    s.tree.SetFocusedNode(s.children[1]);
+    EXPECT_EQ(focused, std::vector<PLazyNode>{s.children[1]});
+    allow = false;
+    s.tree.SetFocusedNode(s.children[2]);
+    EXPECT_EQ(s.tree.FocusedNode(), s.children[1]);
+    allow = true;
+    s.tree.SetFocusedNode(s.tree.RootNode());
+    EXPECT_EQ(s.tree.FocusedNode(), nullptr) << "the root counts as no node";
+    s.tree.SetFocusedNode(s.children[4]);
+    s.tree.DeleteNode(s.children[4]);
+    EXPECT_EQ(s.tree.FocusedNode(), nullptr);
+    EXPECT_EQ(focused.back(), nullptr) << "deleting the focused node reports the focus leaving";
+}
