@@ -1,5 +1,7 @@
 #include "platform/colors.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 constexpr std::uint32_t bgr(int r, int g, int b)
@@ -43,7 +45,9 @@ constexpr std::array<std::uint32_t, SysColorCount> FixedTable = {
 
 TSysColors& current()
 {
-    static TSysColors colors = TSysColors::fixed();
+    // The running application's palette; the fixed table when there is no application yet.
+    static TSysColors colors =
+        QGuiApplication::instance() ? TSysColors::fromPalette(QGuiApplication::palette()) : TSysColors::fixed();
     return colors;
 }
 

@@ -89,7 +89,8 @@ private:
     std::array<std::uint32_t, SysColorCount> FValues{};
 };
 
-// The system colours in use; the fixed table until set otherwise.
+// The system colours in use: from the application's palette on first use (the fixed table
+// without an application) until set otherwise; tests fix them with TSysColorsScope.
 const TSysColors& currentSysColors();
 void setSysColors(const TSysColors& colors);
 
