@@ -478,6 +478,24 @@ void TLazyTreeColumns::AnimatedResize(TColumnIndex column, int newWidth)
     newWidth = std::min(std::max(newWidth, c->FMinWidth), c->FMaxWidth);
     if (newWidth == c->FWidth)
         return;
-    // The window surface cannot be scrolled here: the new width is shown at once.
+    const bool animate = FHeader && FHeader->HasWindow()
+        && !FHeader->Options().Contains(hoDisableAnimatedResize)
+        && !c->FOptions.Contains(coDisableAnimatedResize);
+    const int step = (newWidth - c->FWidth) / 32;
+    if (animate && step != 0) {
+        // 32 intermediate widths, each shown at once, one millisecond apart; the setter then
+        // applies the final width with its limits and notifications.
+        const int oldWidth = c->FWidth;
+        for (int i = 1; i <= 32; ++i) {
+            c->FWidth = oldWidth + i * step;
+            ApplyPositions(false);
+            FHeader->Invalidate(column, true);
+            FHeader->RepaintTree();
+            Tree()->Window().UpdateNow();
+            QThread::msleep(1);
+        }
+        c->FWidth = oldWidth;
+        ApplyPositions(false);
+    }
     c->SetWidth(newWidth);
 }

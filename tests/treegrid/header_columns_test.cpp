@@ -390,6 +390,21 @@ TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
     EXPECT_EQ(fitted, (std::vector<TColumnIndex>{0}));
 }
 
+TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
+{
+    FHasWindow = true;
+    addColumns({50, 60});
+    columns().AnimatedResize(0, 70); // a step of 0: nothing moves on the way
+    EXPECT_EQ(columns()[0]->Width(), 70);
+    EXPECT_EQ(columns()[0]->LastWidth(), 50);
+    columns().AnimatedResize(1, 100000); // limited to MaxWidth
+    EXPECT_EQ(columns()[1]->Width(), 10000);
+    EXPECT_EQ(columns()[1]->Left(), 70);
+    columns().AnimatedResize(7, 10); // no such column
+    FHeader->RestoreColumns();
+    EXPECT_EQ(widths(), (std::vector<int>{50, 60}));
+}
+
 TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
 {
     addColumns({10, 10, 10});
