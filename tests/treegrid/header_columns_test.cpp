@@ -328,6 +328,24 @@ TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
     EXPECT_EQ(restored, 720);
 }
 
+TEST_F(HeaderTest, ThePositionSetterShiftsWhileSetPositionsRestoresExactly)
+{
+    addColumns({10, 10, 10, 10, 10, 10, 10});
+    const std::vector<TColumnPosition> saved{0, 1, 2, 5, 6, 4, 3};
+    auto positions = [&] {
+        std::vector<TColumnPosition> out;
+        for (int i = 0; i < 7; ++i)
+            out.push_back(columns()[i]->Position());
+        return out;
+    };
+    // One column at a time, each move shifts the columns in between.
+    for (int i = 0; i < 7; ++i)
+        columns()[i]->SetPosition(saved[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(positions(), (std::vector<TColumnPosition>{0, 1, 2, 4, 6, 5, 3}));
+    ASSERT_TRUE(columns().SetPositions(saved));
+    EXPECT_EQ(positions(), saved);
+}
+
 TEST_F(HeaderTest, NonPermutationsAreRefusedAndChangeNothing)
 {
     addColumns({10, 10, 10});
