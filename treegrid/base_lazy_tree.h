@@ -457,8 +457,10 @@ private:
     void MoveOrCopyAcross(PLazyNode source, TBaseLazyTree* targetTree, PLazyNode target, TLTNodeAttachMode mode,
                           bool childrenOnly, bool copy, PLazyNode& result);
     std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
-    // The row after a shown node: reads links, heights and visibility bits only (safe on the worker).
-    static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden);
+    // The row after a shown node, and the first row of a shown node's block (itself, or with children
+    // above its deepest first shown descendant): they read links and state bits only (safe on the worker).
+    static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);
+    static PLazyNode FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove);
     static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
                                     bool showHidden, const std::atomic<bool>* stop, bool& built);
     void ApplyValidationResult(unsigned generation, TCache cache, bool built);

@@ -20,8 +20,15 @@ bool shownRaw(PLazyNode node, bool showHidden)
 }
 } // namespace
 
-PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden)
+PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove)
 {
+    if (childrenAbove) {
+        // The next shown sibling's deepest first shown descendants come first, else the parent.
+        for (PLazyNode sibling = node->NextSibling; sibling; sibling = sibling->NextSibling)
+            if (shownRaw(sibling, showHidden))
+                return FirstVisibleRow(sibling, showHidden, true);
+        return node->Parent == root ? nullptr : node->Parent;
+    }
     if (node->States.Contains(vsExpanded))
         for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
             if (shownRaw(child, showHidden))
@@ -33,8 +40,24 @@ PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool sho
     return nullptr;
 }
 
-TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool, bool showHidden,
-                                        const std::atomic<bool>* stop, bool& built)
+PLazyNode TBaseLazyTree::FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove)
+{
+    if (!childrenAbove)
+        return node;
+    for (;;) {
+        if (!node->States.Contains(vsExpanded))
+            return node;
+        PLazyNode child = node->FirstChild;
+        while (child && !shownRaw(child, showHidden))
+            child = child->NextSibling;
+        if (!child)
+            return node;
+        node = child;
+    }
+}
+
+TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
+                                        bool showHidden, const std::atomic<bool>* stop, bool& built)
 {
     built = false;
     TCache cache;
@@ -45,7 +68,7 @@ TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCou
     PLazyNode node = nullptr;
     for (PLazyNode child = root->FirstChild; child && !node; child = child->NextSibling)
         if (shownRaw(child, showHidden))
-            node = child;
+            node = FirstVisibleRow(child, showHidden, childrenAbove);
     std::uint32_t top = 0;
     std::size_t index = 0;
     std::uint32_t count = 0;
@@ -58,7 +81,7 @@ TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCou
         top += node->NodeHeight;
         ++count;
         last = node;
-        node = NextVisibleRow(node, root, showHidden);
+        node = NextVisibleRow(node, root, showHidden, childrenAbove);
     }
     if (!node && index < cache.size() && last) {
         cache.resize(index + 1);
@@ -111,9 +134,10 @@ void TBaseLazyTree::ValidateCache()
         DoStateChange({}, {tsUseCache});
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
     if (FSynchronousValidation) {
         bool built = false;
-        TCache cache = BuildCacheEntries(FRoot, FVisibleCount, false, showHidden, nullptr, built);
+        TCache cache = BuildCacheEntries(FRoot, FVisibleCount, above, showHidden, nullptr, built);
         DoStateChange({tsValidating}, {tsStopValidation});
         ApplyValidationResult(FWorkerLink->Generation, std::move(cache), built);
         return;
@@ -125,6 +149,7 @@ void TBaseLazyTree::ValidateCache()
     job.Root = FRoot;
     job.VisibleCount = FVisibleCount;
     job.ShowHidden = showHidden;
+    job.ChildrenAbove = above;
     job.Stop = &FWorkerLink->Stop;
     job.Generation = FWorkerLink->Generation;
     job.Deliver = [this](unsigned generation, TCache cache, bool built) {
@@ -179,7 +204,7 @@ void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, boo
 bool TBaseLazyTree::BuildPositionCache()
 {
     bool built = false;
-    FPositionCache = BuildCacheEntries(FRoot, FVisibleCount, false,
+    FPositionCache = BuildCacheEntries(FRoot, FVisibleCount, TreeOptions().PaintOptions().Contains(toChildrenAbove),
                                        TreeOptions().PaintOptions().Contains(toShowHiddenNodes), nullptr, built);
     return built;
 }
@@ -205,7 +230,7 @@ PLazyNode TBaseLazyTree::FindInPositionCache(PLazyNode node, std::uint32_t& curP
     int found = -1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        if (CompareNodePositions(FPositionCache[middle].Node, node) <= 0) {
+        if (CompareNodePositions(FPositionCache[middle].Node, node, true) <= 0) {
             found = middle;
             low = middle + 1;
         } else {

@@ -1,11 +1,13 @@
 // Walks over the nodes of a tree, positions, hit testing and node geometry.
 #include "treegrid/base_lazy_tree.h"
 
-// Walk steps shared by the initialising and the NoInit forms.
+// Walk steps shared by the initialising and the NoInit forms. Above: children come before their parent
+// (the paint option toChildrenAbove together with a walk that considers it).
 struct TLazyTreeWalker
 {
     TBaseLazyTree* T;
     bool Init;
+    bool Above = false;
 
     void Touch(PLazyNode node) const
     {
@@ -20,10 +22,34 @@ struct TLazyTreeWalker
         if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
             T->InitChildren(node);
     }
+    // Down along first children as far as they exist (creating them on the way).
+    PLazyNode DeepestFirst(PLazyNode node) const
+    {
+        for (;;) {
+            Children(node);
+            if (!node->FirstChild)
+                return node;
+            node = node->FirstChild;
+            Touch(node);
+        }
+    }
+    PLazyNode First() const
+    {
+        PLazyNode result = T->FRoot->FirstChild;
+        Touch(result);
+        return result && Above ? DeepestFirst(result) : result;
+    }
     PLazyNode Next(PLazyNode node) const
     {
         if (!node || node == T->FRoot)
             return nullptr;
+        if (Above) {
+            if (node->NextSibling) {
+                Touch(node->NextSibling);
+                return DeepestFirst(node->NextSibling);
+            }
+            return node->Parent == T->FRoot ? nullptr : node->Parent;
+        }
         Children(node);
         PLazyNode result = node->FirstChild;
         for (PLazyNode run = node; !result && run != T->FRoot; run = run->Parent)
@@ -31,7 +57,8 @@ struct TLazyTreeWalker
         Touch(result);
         return result;
     }
-    PLazyNode Last(PLazyNode node) const
+    // The last node below Node in tree order, or only its last child when OneLevel.
+    PLazyNode Last(PLazyNode node, bool oneLevel) const
     {
         if (!node)
             node = T->FRoot;
@@ -45,6 +72,8 @@ struct TLazyTreeWalker
             run = run->LastChild;
             Touch(run);
             result = run;
+            if (oneLevel)
+                break;
         }
         return result;
     }
@@ -53,9 +82,14 @@ struct TLazyTreeWalker
         if (!node || node == T->FRoot)
             return nullptr;
         PLazyNode result = nullptr;
-        if (node->PrevSibling) {
+        if (Above) {
+            Children(node);
+            result = node->LastChild;
+            for (PLazyNode run = node; !result && run != T->FRoot; run = run->Parent)
+                result = run->PrevSibling;
+        } else if (node->PrevSibling) {
             Touch(node->PrevSibling);
-            result = Last(node->PrevSibling);
+            result = Last(node->PrevSibling, false);
             if (!result)
                 result = node->PrevSibling;
         } else if (node->Parent != T->FRoot) {
@@ -111,17 +145,41 @@ struct TLazyTreeWalker
         }
         return blocked;
     }
-    // The next row after Node's subtree.
+    // Down through the first shown children of shown, expanded nodes (children-above order).
+    PLazyNode DeepestVisibleFirst(PLazyNode node) const
+    {
+        while (T->ShowsChildren(node)) {
+            PLazyNode child = FirstVisibleChild(node, true);
+            if (!child)
+                break;
+            node = child;
+        }
+        return node;
+    }
+    // The next row after Node's subtree (tree order) or after Node itself (children above).
     PLazyNode AfterSubtree(PLazyNode node) const
     {
+        if (Above) {
+            if (PLazyNode sibling = VisibleSibling(node, true, true))
+                return DeepestVisibleFirst(sibling);
+            return node->Parent == T->FRoot ? nullptr : node->Parent;
+        }
         for (PLazyNode run = node; run != T->FRoot; run = run->Parent)
             if (PLazyNode sibling = VisibleSibling(run, true, true))
                 return sibling;
         return nullptr;
     }
+    // The row before Node's subtree: children above only.
+    PLazyNode BeforeSubtree(PLazyNode node) const
+    {
+        for (PLazyNode run = node; run != T->FRoot; run = run->Parent)
+            if (PLazyNode sibling = VisibleSibling(run, false, true))
+                return sibling;
+        return nullptr;
+    }
     PLazyNode StepVisible(PLazyNode node) const
     {
-        if (T->ShowsChildren(node))
+        if (!Above && T->ShowsChildren(node))
             if (PLazyNode child = FirstVisibleChild(node, true))
                 return child;
         return AfterSubtree(node);
@@ -131,13 +189,31 @@ struct TLazyTreeWalker
         if (!node || node == T->FRoot)
             return nullptr;
         PLazyNode blocked = HighestBlocked(node);
-        PLazyNode result = blocked ? AfterSubtree(blocked) : StepVisible(node);
+        PLazyNode result;
+        if (!blocked)
+            result = StepVisible(node);
+        else if (Above && blocked != node && T->InView(blocked))
+            result = blocked;   // a collapsed node's row follows everything inside it
+        else
+            result = AfterSubtree(blocked);
         while (result && !T->IsEffectivelyVisible(result))
             result = AfterSubtree(result);
         return result;
     }
     PLazyNode StepVisibleBack(PLazyNode node) const
     {
+        if (Above) {
+            if (T->ShowsChildren(node)) {
+                Children(node);
+                PLazyNode child = node->LastChild;
+                Touch(child);
+                if (child && !child->States.Contains(vsVisible))
+                    child = VisibleSibling(child, false, true);
+                if (child)
+                    return child;
+            }
+            return BeforeSubtree(node);
+        }
         PLazyNode result = VisibleSibling(node, false, true);
         if (!result)
             return node->Parent == T->FRoot ? nullptr : node->Parent;
@@ -159,12 +235,18 @@ struct TLazyTreeWalker
             return nullptr;
         PLazyNode blocked = HighestBlocked(node);
         PLazyNode result;
-        if (blocked && blocked != node && T->IsEffectivelyVisible(blocked) && T->InView(blocked))
-            result = blocked;
+        if (!blocked)
+            result = StepVisibleBack(node);
+        else if (Above)
+            result = BeforeSubtree(blocked);
+        else if (blocked != node && T->InView(blocked))
+            result = blocked;   // the collapsed node's row precedes everything inside it
         else
-            result = StepVisibleBack(blocked ? blocked : node);
-        while (result && !T->InView(result))
-            result = StepVisibleBack(HighestBlocked(result) ? HighestBlocked(result) : result);
+            result = StepVisibleBack(blocked);
+        while (result && !T->InView(result)) {
+            PLazyNode hidden = HighestBlocked(result);
+            result = Above ? BeforeSubtree(hidden ? hidden : result) : StepVisibleBack(hidden ? hidden : result);
+        }
         return result;
     }
     PLazyNode FirstVisible(PLazyNode node, bool includeHidden) const
@@ -174,7 +256,12 @@ struct TLazyTreeWalker
         Children(node);
         PLazyNode result = node->FirstChild;
         Touch(result);
-        if (result && !result->States.Contains(vsVisible)) {
+        if (Above) {
+            if (result && !result->States.Contains(vsVisible))
+                result = VisibleSibling(result, true, true);
+            if (result)
+                result = DeepestVisibleFirst(result);
+        } else if (result && !result->States.Contains(vsVisible)) {
             // Tree order from the first child until a vsVisible node.
             while (result && !result->States.Contains(vsVisible)) {
                 PLazyNode next = nullptr;
@@ -191,7 +278,7 @@ struct TLazyTreeWalker
     PLazyNode LastVisible(PLazyNode node, bool includeHidden) const
     {
         PLazyNode result = LastVisibleChild(node, includeHidden);
-        while (result) {
+        while (result && !Above) {
             PLazyNode next = LastVisibleChild(result, includeHidden);
             if (!next)
                 break;
@@ -202,25 +289,27 @@ struct TLazyTreeWalker
 };
 
 #define WALK(init) TLazyTreeWalker{this, init}
+#define WALK_ABOVE(init, consider) \
+    TLazyTreeWalker{this, init, (consider) && TreeOptions().PaintOptions().Contains(toChildrenAbove)}
 
-PLazyNode TBaseLazyTree::GetFirst(bool)
+PLazyNode TBaseLazyTree::GetFirst(bool c) { return WALK_ABOVE(true, c).First(); }
+PLazyNode TBaseLazyTree::GetFirstNoInit(bool c) { return WALK_ABOVE(false, c).First(); }
+PLazyNode TBaseLazyTree::GetNext(PLazyNode node, bool c) { return WALK_ABOVE(true, c).Next(node); }
+PLazyNode TBaseLazyTree::GetNextNoInit(PLazyNode node, bool c) { return WALK_ABOVE(false, c).Next(node); }
+PLazyNode TBaseLazyTree::GetPrevious(PLazyNode node, bool c) { return WALK_ABOVE(true, c).Previous(node); }
+PLazyNode TBaseLazyTree::GetPreviousNoInit(PLazyNode node, bool c) { return WALK_ABOVE(false, c).Previous(node); }
+
+PLazyNode TBaseLazyTree::GetLast(PLazyNode node, bool c)
 {
-    PLazyNode result = FRoot->FirstChild;
-    WALK(true).Touch(result);
-    return result;
+    TLazyTreeWalker walk = WALK_ABOVE(true, c);
+    return walk.Last(node, walk.Above);
 }
 
-PLazyNode TBaseLazyTree::GetFirstNoInit(bool)
+PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool c)
 {
-    return FRoot->FirstChild;
+    TLazyTreeWalker walk = WALK_ABOVE(false, c);
+    return walk.Last(node, walk.Above);
 }
-
-PLazyNode TBaseLazyTree::GetNext(PLazyNode node, bool) { return WALK(true).Next(node); }
-PLazyNode TBaseLazyTree::GetNextNoInit(PLazyNode node, bool) { return WALK(false).Next(node); }
-PLazyNode TBaseLazyTree::GetPrevious(PLazyNode node, bool) { return WALK(true).Previous(node); }
-PLazyNode TBaseLazyTree::GetPreviousNoInit(PLazyNode node, bool) { return WALK(false).Previous(node); }
-PLazyNode TBaseLazyTree::GetLast(PLazyNode node, bool) { return WALK(true).Last(node); }
-PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool) { return WALK(false).Last(node); }
 
 PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
 {
@@ -305,32 +394,38 @@ PLazyNode TBaseLazyTree::GetLastVisibleChildNoInit(PLazyNode node, bool includeH
     return WALK(false).LastVisibleChild(node, includeHidden);
 }
 
-PLazyNode TBaseLazyTree::GetFirstVisible(PLazyNode node, bool, bool includeHidden)
+PLazyNode TBaseLazyTree::GetFirstVisible(PLazyNode node, bool c, bool includeHidden)
 {
-    return WALK(true).FirstVisible(node, includeHidden);
+    return WALK_ABOVE(true, c).FirstVisible(node, includeHidden);
 }
 
-PLazyNode TBaseLazyTree::GetFirstVisibleNoInit(PLazyNode node, bool, bool includeHidden)
+PLazyNode TBaseLazyTree::GetFirstVisibleNoInit(PLazyNode node, bool c, bool includeHidden)
 {
-    return WALK(false).FirstVisible(node, includeHidden);
+    return WALK_ABOVE(false, c).FirstVisible(node, includeHidden);
 }
 
-PLazyNode TBaseLazyTree::GetLastVisible(PLazyNode node, bool, bool includeHidden)
+PLazyNode TBaseLazyTree::GetLastVisible(PLazyNode node, bool c, bool includeHidden)
 {
-    return WALK(true).LastVisible(node, includeHidden);
+    return WALK_ABOVE(true, c).LastVisible(node, includeHidden);
 }
 
-PLazyNode TBaseLazyTree::GetLastVisibleNoInit(PLazyNode node, bool, bool includeHidden)
+PLazyNode TBaseLazyTree::GetLastVisibleNoInit(PLazyNode node, bool c, bool includeHidden)
 {
-    return WALK(false).LastVisible(node, includeHidden);
+    return WALK_ABOVE(false, c).LastVisible(node, includeHidden);
 }
 
-PLazyNode TBaseLazyTree::GetNextVisible(PLazyNode node, bool) { return WALK(true).NextVisible(node); }
-PLazyNode TBaseLazyTree::GetNextVisibleNoInit(PLazyNode node, bool) { return WALK(false).NextVisible(node); }
-PLazyNode TBaseLazyTree::GetPreviousVisible(PLazyNode node, bool) { return WALK(true).PreviousVisible(node); }
-PLazyNode TBaseLazyTree::GetPreviousVisibleNoInit(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetNextVisible(PLazyNode node, bool c) { return WALK_ABOVE(true, c).NextVisible(node); }
+PLazyNode TBaseLazyTree::GetNextVisibleNoInit(PLazyNode node, bool c)
 {
-    return WALK(false).PreviousVisible(node);
+    return WALK_ABOVE(false, c).NextVisible(node);
+}
+PLazyNode TBaseLazyTree::GetPreviousVisible(PLazyNode node, bool c)
+{
+    return WALK_ABOVE(true, c).PreviousVisible(node);
+}
+PLazyNode TBaseLazyTree::GetPreviousVisibleNoInit(PLazyNode node, bool c)
+{
+    return WALK_ABOVE(false, c).PreviousVisible(node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstSelected(bool considerChildrenAbove)
@@ -338,23 +433,23 @@ PLazyNode TBaseLazyTree::GetFirstSelected(bool considerChildrenAbove)
     return GetNextSelected(nullptr, considerChildrenAbove);
 }
 
-PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool c)
 {
     if (FSelectionCount <= 0)
         return nullptr;
-    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
-        node = GetNextNoInit(node);
+        node = GetNextNoInit(node, c);
     return node;
 }
 
-PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool c)
 {
     if (FSelectionCount <= 0)
         return nullptr;
-    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
-        node = GetPreviousNoInit(node);
+        node = GetPreviousNoInit(node, c);
     return node;
 }
 
@@ -363,19 +458,19 @@ PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState state, bool considerChildre
     return GetNextChecked(nullptr, state, considerChildrenAbove);
 }
 
-PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode node, TCheckState state, bool)
+PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode node, TCheckState state, bool c)
 {
-    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && node->CheckState != state)
-        node = GetNextNoInit(node);
+        node = GetNextNoInit(node, c);
     return node;
 }
 
-PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, bool)
+PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, bool c)
 {
-    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && node->CheckState != state)
-        node = GetPreviousNoInit(node);
+        node = GetPreviousNoInit(node, c);
     return node;
 }
 
@@ -384,50 +479,51 @@ PLazyNode TBaseLazyTree::GetFirstCutCopy(bool considerChildrenAbove)
     return GetNextCutCopy(nullptr, considerChildrenAbove);
 }
 
-PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode node, bool c)
 {
     if (!FStates.Intersects({tsCutPending, tsCopyPending}))
         return nullptr;
-    node = !node || node == FRoot ? GetFirstNoInit() : GetNextNoInit(node);
+    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
-        node = GetNextNoInit(node);
+        node = GetNextNoInit(node, c);
     return node;
 }
 
-PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool c)
 {
     if (!FStates.Intersects({tsCutPending, tsCopyPending}))
         return nullptr;
-    node = !node || node == FRoot ? GetLastNoInit() : GetPreviousNoInit(node);
+    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
-        node = GetPreviousNoInit(node);
+        node = GetPreviousNoInit(node, c);
     return node;
 }
 
 PLazyNode TBaseLazyTree::GetFirstInitialized(bool considerChildrenAbove)
 {
     PLazyNode node = GetFirstNoInit(considerChildrenAbove);
-    return node && !node->States.Contains(vsInitialized) ? GetNextInitialized(node) : node;
+    return node && !node->States.Contains(vsInitialized) ? GetNextInitialized(node, considerChildrenAbove) : node;
 }
 
 PLazyNode TBaseLazyTree::GetLastInitialized(PLazyNode node, bool considerChildrenAbove)
 {
     PLazyNode result = GetLastNoInit(node, considerChildrenAbove);
-    return result && !result->States.Contains(vsInitialized) ? GetPreviousInitialized(result) : result;
+    return result && !result->States.Contains(vsInitialized) ? GetPreviousInitialized(result, considerChildrenAbove)
+                                                             : result;
 }
 
-PLazyNode TBaseLazyTree::GetNextInitialized(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetNextInitialized(PLazyNode node, bool c)
 {
     do
-        node = GetNextNoInit(node);
+        node = GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsInitialized));
     return node;
 }
 
-PLazyNode TBaseLazyTree::GetPreviousInitialized(PLazyNode node, bool)
+PLazyNode TBaseLazyTree::GetPreviousInitialized(PLazyNode node, bool c)
 {
     do
-        node = GetPreviousNoInit(node);
+        node = GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsInitialized));
     return node;
 }
@@ -506,13 +602,14 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
         top = 0;
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
     const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
     while (node) {
         const int height = variable ? RowHeight(node) : node->NodeHeight;
         if (position < static_cast<long long>(top) + height)
             break;
         top += height;
-        node = NextVisibleRow(node, FRoot, showHidden);
+        node = NextVisibleRow(node, FRoot, showHidden, above);
     }
     nodeTop = relative ? static_cast<int>(top) + FOffsetY : static_cast<int>(top);
     return node;

@@ -207,14 +207,15 @@ void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
         InvalidateNode(node);
 }
 
-int TBaseLazyTree::CompareNodePositions(PLazyNode node1, PLazyNode node2, bool) const
+int TBaseLazyTree::CompareNodePositions(PLazyNode node1, PLazyNode node2, bool considerChildrenAbove) const
 {
     if (node1 == node2)
         return 0;
+    const bool above = considerChildrenAbove && TreeOptions().PaintOptions().Contains(toChildrenAbove);
     if (HasAsParent(node1, node2))
-        return 1;
+        return above ? -1 : 1;
     if (HasAsParent(node2, node1))
-        return -1;
+        return above ? 1 : -1;
     unsigned level1 = GetNodeLevel(node1);
     unsigned level2 = GetNodeLevel(node2);
     while (level1 > level2) {
@@ -243,7 +244,7 @@ void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool add
     }
     if (!startNode || !endNode)
         return;
-    if (CompareNodePositions(startNode, endNode) > 0)
+    if (CompareNodePositions(startNode, endNode, true) > 0)
         std::swap(startNode, endNode);
     PLazyNode anchor = FRangeAnchor;
     if (!addOnly)

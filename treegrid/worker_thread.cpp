@@ -151,7 +151,7 @@ void TWorkerThread::Execute()
         bool delivered = false;
         try {
             bool built = false;
-            TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, false, job.ShowHidden,
+            TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
                                                             job.Stop, built);
             if (!job.Stop->load(std::memory_order_acquire)) {
                 job.Deliver(job.Generation, std::move(cache), built);

@@ -36,6 +36,7 @@ struct TValidationJob
     PLazyNode Root = nullptr;
     std::uint32_t VisibleCount = 0;
     bool ShowHidden = false;
+    bool ChildrenAbove = false;
     const std::atomic<bool>* Stop = nullptr;
     unsigned Generation = 0;
     // Runs on the worker after a build; stores the result for the tree (it must not touch the tree).

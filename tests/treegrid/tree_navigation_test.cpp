@@ -207,3 +207,68 @@ TEST(TreeNavigation, HitTestOutsideAndOnRows)
     t.GetHitTestInfoAt(5, 34, true, info);
     EXPECT_TRUE(info.HitPositions.Contains(hiLowerSplitter));
 }
+
+TEST(TreeNavigation, ChildrenAboveOrder)
+{
+    // A(a1(x) a2) B, everything expanded; with children above the rows run x a1 a2 A B.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    PLazyNode A = t.GetFirst();
+    PLazyNode B = t.GetNextSibling(A);
+    PLazyNode a1 = t.AddChild(A);
+    PLazyNode a2 = t.AddChild(A);
+    PLazyNode x = t.AddChild(a1);
+    t.FullExpand();
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toChildrenAbove);
+
+    const std::vector<PLazyNode> above{x, a1, a2, A, B};
+    std::vector<PLazyNode> seen;
+    for (PLazyNode n = t.GetFirst(true); n; n = t.GetNext(n, true))
+        seen.push_back(n);
+    EXPECT_EQ(seen, above);
+    seen.clear();
+    for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n))
+        seen.push_back(n);
+    EXPECT_EQ(seen, above);
+    seen.clear();
+    for (PLazyNode n = B; n; n = t.GetPreviousVisible(n))
+        seen.push_back(n);
+    EXPECT_EQ(seen, std::vector<PLazyNode>(above.rbegin(), above.rend()));
+    seen.clear();
+    for (PLazyNode n = B; n; n = t.GetPrevious(n, true))
+        seen.push_back(n);
+    EXPECT_EQ(seen, std::vector<PLazyNode>(above.rbegin(), above.rend()));
+    EXPECT_EQ(t.GetNext(A), a1) << "walks that do not consider it keep tree order";
+    EXPECT_EQ(t.GetNodeAt(0, 18 * 3), A);
+    EXPECT_EQ(t.GetDisplayRect(A, NoColumn, false).top(), 54);
+
+    // Collapsing a1 leaves a1's row directly after A's earlier rows; from inside it the walk goes on at a1.
+    t.ToggleNode(a1);
+    EXPECT_EQ(t.GetNextVisible(x), a1);
+    EXPECT_EQ(t.GetPreviousVisible(x), nullptr);
+    EXPECT_EQ(t.GetFirstVisible(), a1);
+    EXPECT_EQ(t.GetNodeAt(0, 18), a2);
+}
+
+TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toChildrenAbove);
+    t.BeginUpdate();
+    t.SetRootNodeCount(50);
+    for (PLazyNode p = t.GetFirstNoInit(); p; p = t.GetNextSibling(p)) {
+        t.SetChildCount(p, 60);
+        t.SetExpanded(p, p->Index % 3 != 0);
+    }
+    t.EndUpdate();
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    std::uint32_t top = 0;
+    for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n)) {
+        int found = -1;
+        ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top), false, found), n);
+        top += n->NodeHeight;
+    }
+    EXPECT_EQ(top, static_cast<std::uint32_t>(t.VisibleCount() * 18));
+}
