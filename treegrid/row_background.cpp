@@ -77,6 +77,18 @@ void SetCanvasClipRegion(TCanvas& canvas, const QRect& rect, const QRegion* regi
         canvas.setClipRect(rect);
 }
 
+TFontChangeRedirect::TFontChangeRedirect(TFont& font, std::function<void()> handler)
+    : FFont(font)
+    , FPrevious(std::move(font.OnChange))
+{
+    FFont.OnChange = std::move(handler);
+}
+
+TFontChangeRedirect::~TFontChangeRedirect()
+{
+    FFont.OnChange = std::move(FPrevious);
+}
+
 QPoint PlaceImage(QRect& contentRect, QSize imageSize, int vAlignment, bool rightToLeft)
 {
     const int top = vAlignment - imageSize.height() / 2;

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <functional>
 
 enum TItemEraseAction { eaColor, eaDefault, eaNone };
 
@@ -42,6 +43,21 @@ void EraseRowBackground(TCanvas& canvas, const TRowEraseInfo& info, TItemEraseAc
 
 // The rectangle (with an optional region intersected) becomes the canvas's clip.
 void SetCanvasClipRegion(TCanvas& canvas, const QRect& rect, const QRegion* region = nullptr);
+
+// While a cell is painted the canvas font's change notification goes to the tree; the previous
+// handler comes back when the redirection ends.
+class TFontChangeRedirect
+{
+public:
+    TFontChangeRedirect(TFont& font, std::function<void()> handler);
+    ~TFontChangeRedirect();
+    TFontChangeRedirect(const TFontChangeRedirect&) = delete;
+    TFontChangeRedirect& operator=(const TFontChangeRedirect&) = delete;
+
+private:
+    TFont& FFont;
+    std::function<void()> FPrevious;
+};
 
 // Places an image in the content rectangle at the left (right for right-to-left) edge, centred
 // on vAlignment, and moves that edge past the image and 2 pixels; answers the image's corner.

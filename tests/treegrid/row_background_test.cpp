@@ -120,4 +120,19 @@ TEST(RowGeometry, ImagesArePlacedAndTheContentShrinks)
     EXPECT_EQ(img.pixel(3, 5), qRgb(255, 255, 255));
 }
 
+TEST(RowGeometry, FontChangesGoToTheTreeWhileACellIsPainted)
+{
+    TCanvas c;
+    int before = 0;
+    int during = 0;
+    c.Font.OnChange = [&] { ++before; };
+    {
+        TFontChangeRedirect hook(c.Font, [&] { ++during; });
+        c.Font.setColor(clRed);
+    }
+    c.Font.setColor(clBlue);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(before, 1);
+}
+
 } // namespace
