@@ -91,8 +91,9 @@ int FakeTimerService::startCount(int id) const
 void FakeTimerService::trigger(int id)
 {
     auto it = FActive.find(id);
-    if (it != FActive.end())
-        it->second.due = FNow + it->second.interval;
+    if (it == FActive.end())
+        return;
+    it->second.due = FNow + it->second.interval;
     fire(id);
 }
 

@@ -90,7 +90,7 @@ public:
     int interval(int id) const;
     // How often timer Id has been started since creation.
     int startCount(int id) const;
-    // Fires timer Id now, as if it came due.
+    // Fires a running timer Id now, as if it came due.
     void trigger(int id);
     // Moves time on by Ms milliseconds, firing due timers (repeating ones as often as they come due).
     void advance(qint64 ms);

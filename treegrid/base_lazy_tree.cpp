@@ -507,6 +507,22 @@ void TBaseLazyTree::SetAnimationDuration(int value)
     TreeOptions().SetAnimationOptions(options);
 }
 
+std::uint32_t TBaseLazyTree::CheckedCount()
+{
+    std::uint32_t count = 0;
+    for (PLazyNode node = GetFirstChecked(); node; node = GetNextChecked(node))
+        ++count;
+    return count;
+}
+
+std::uint32_t TBaseLazyTree::CutCopyCount()
+{
+    std::uint32_t count = 0;
+    for (PLazyNode node = GetFirstCutCopy(); node; node = GetNextCutCopy(node))
+        ++count;
+    return count;
+}
+
 std::uint32_t TBaseLazyTree::TotalCount()
 {
     ++FUpdateCount;
@@ -812,6 +828,11 @@ void TBaseLazyTree::DoScroll(int deltaX, int deltaY)
         OnScroll(this, deltaX, deltaY);
 }
 
+QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode, TColumnIndex, TLTCellContentMarginType)
+{
+    return QPoint(0, 0);
+}
+
 bool TBaseLazyTree::DoGetCellIsEmpty(PLazyNode node, TColumnIndex column)
 {
     bool isEmpty = true;
@@ -936,6 +957,24 @@ void TBaseLazyTree::TimerFired(int id)
     } catch (...) {
         qWarning("Tree timer %d failed", id);
     }
+}
+
+void TBaseLazyTree::BeginOperation()
+{
+    if (FOperationCount++ == 0)
+        FOperationCanceled = false;
+}
+
+void TBaseLazyTree::EndOperation()
+{
+    if (FOperationCount > 0)
+        --FOperationCount;
+}
+
+void TBaseLazyTree::CancelOperation()
+{
+    if (FOperationCount > 0)
+        FOperationCanceled = true;
 }
 
 void TBaseLazyTree::Invalidate()

@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QDataStream>
+#include <QFont>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ struct THitInfo
     THitPositions HitPositions;
     TColumnIndex HitColumn = NoColumn;
 };
+
+enum TLTCellContentMarginType { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
 
 // One entry of the position cache: a visible node and the sum of the heights of the rows above it.
 struct TCacheEntry
@@ -93,6 +96,8 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, TLTUpdateState)> OnUpdating;
     std::function<void(TBaseLazyTree*, int, int)> OnScroll;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnGetCellIsEmpty;
+    std::function<void(TBaseLazyTree*, TColumnIndex, bool&)> OnBeforeGetMaxColumnWidth;
+    std::function<void(TBaseLazyTree*, TColumnIndex, int&)> OnAfterGetMaxColumnWidth;
 };
 
 class TBaseLazyTree : public QAbstractScrollArea, public TBaseLazyTreeEvents
@@ -159,6 +164,9 @@ public:
     // Initialises every node of the tree and answers how many there are.
     std::uint32_t TotalCount();
     int SelectedCount() const { return FSelectionCount; }
+    // Nodes checked (csCheckedNormal), and nodes in the cut/copy set.
+    std::uint32_t CheckedCount();
+    std::uint32_t CutCopyCount();
     bool SelectionLocked() const { return FSelectionLocked; }
     void SetSelectionLocked(bool value) { FSelectionLocked = value; }
     PLazyNode FocusedNode() const { return FFocusedNode; }
@@ -294,10 +302,22 @@ public:
     QRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                          bool applyCellContentMargin = false);
     virtual void GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo);
+    // The widest content of a column, for fitting it (inside a cancellable operation).
+    int GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth = false);
+    // Text, font and text rectangle of a cell; the base tree has none.
+    virtual void GetTextInfo(PLazyNode node, TColumnIndex column, QFont& font, QRect& r, QString& text);
     virtual QRect InvalidateNode(PLazyNode node);
+    void InvalidateColumn(TColumnIndex column);
     void InvalidateChildren(PLazyNode node, bool recursive);
     void InvalidateToBottom(PLazyNode node);
+    void RepaintNode(PLazyNode node);
     void Invalidate();
+
+    // ---- cancellable operations (long loops test OperationCanceled) ----
+    void BeginOperation();
+    void EndOperation();
+    void CancelOperation();
+    bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
 
     // ---- selection and focus ----
     void ClearSelection();
@@ -308,6 +328,8 @@ public:
     // The selection as kept internally, in ascending address order.
     TNodeArray SelectionArray() const;
     void CancelCutOrCopy();
+    // Deletes the nodes of a pending cut.
+    void FinishCutOrCopy();
 
     // ---- expand, collapse, scrolling ----
     void ToggleNode(PLazyNode node);
@@ -368,10 +390,14 @@ protected:
     virtual void DoUpdating(TLTUpdateState state);
     virtual void DoScroll(int deltaX, int deltaY);
     virtual bool DoGetCellIsEmpty(PLazyNode node, TColumnIndex column);
+    virtual QPoint DoGetCellContentMargin(PLazyNode node, TColumnIndex column,
+                                          TLTCellContentMarginType type = ccmtAllSides);
     // Width of a node's content in a column (the string tree measures its text).
     virtual int DoGetNodeWidth(PLazyNode node, TColumnIndex column);
     // Whether a node shows a normal or state image, and the image width.
     virtual bool HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width);
+    // Width of a check image (the shared check image lists hold 16-pixel images); 0: no check images.
+    virtual int CheckImageWidth() { return 16; }
     // Widest row extent without columns (the painting unit knows text widths).
     virtual int GetMaxRightExtent();
     // Finer hit positions inside a row (left to right).
@@ -419,6 +445,14 @@ protected:
     virtual void ResetRangeAnchor();
     virtual void SelectNodes(PLazyNode startNode, PLazyNode endNode, bool addOnly);
     bool FindNodeInSelection(PLazyNode node, int& index, int low = -1, int high = -1) const;
+    // Selection by a click on NewNode (the mouse handling decides when): Ctrl toggles, Shift extends
+    // from the anchor, both add a range, neither selects the node.
+    virtual void HandleClickSelection(PLazyNode lastFocused, PLazyNode newNode, Qt::KeyboardModifiers shift,
+                                      bool dragPending);
+    // Rubber band: changes the selection of the rows whose inside state differs between the old and
+    // the new rectangle (content coordinates); answers whether anything changed.
+    virtual bool CollectSelectedNodes(const QRect& oldRect, const QRect& newRect, bool ctrl);
+    virtual void MarkCutCopyNodes();
     void PackSelection();
     // Node order in the tree: negative when Node1 comes first.
     int CompareNodePositions(PLazyNode node1, PLazyNode node2, bool considerChildrenAbove = false) const;
@@ -454,6 +488,10 @@ private:
     void DeliverStructureChange();
     bool AddArrayInternal(TNodeArray nodes, bool force);
     PLazyNode AfterSubtree(PLazyNode node) const;
+    // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.
+    void UpdateRanges();
+    // Left edge of a node's content in a column: indentation (main column), margin, check and images.
+    int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
     void MoveOrCopyAcross(PLazyNode source, TBaseLazyTree* targetTree, PLazyNode target, TLTNodeAttachMode mode,
                           bool childrenOnly, bool copy, PLazyNode& result);
     std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
@@ -528,6 +566,9 @@ private:
     PLazyNode FHeightTrackNode = nullptr;
     bool FDestroying = false;
     bool FSynchronousValidation = false;
+    bool FHorizontalBarShown = false;
+    unsigned FOperationCount = 0;
+    bool FOperationCanceled = false;
 
     mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
     mutable std::unique_ptr<TLTHeaderInfo> FHeader;

@@ -16,6 +16,8 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
     try {
         bool allowed;
         bool hasChildren = true;
+        bool opened = false;
+        long long gain = 0;
         if (node->States.Contains(vsExpanded)) {
             allowed = DoCollapsing(node);
             if (allowed) {
@@ -41,7 +43,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                 hasChildren = node->FirstChild != nullptr;
                 if (hasChildren && !node->States.Contains(vsExpanded)) {
                     InvalidateCache();
-                    long long gain = 0;
+                    opened = true;
                     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
                         if (IsEffectivelyVisible(child))
                             gain += child->TotalHeight;
@@ -56,11 +58,26 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
         if (allowed) {
             InvalidateCache();
             if (FUpdateCount > 0) {
-                UpdateScrollBars(false);
+                UpdateRanges();
             } else if (hasChildren) {
                 ValidateCache();
+                UpdateRanges();
+                bool repaintAll = true;
+                if (opened && HasWindow() && !FStates.Intersects({tsExpanding, tsPainting}) &&
+                    TreeOptions().AutoOptions().Contains(toAutoScrollOnExpand) &&
+                    !TreeOptions().PaintOptions().Contains(toChildrenAbove)) {
+                    // Show the new children: all of them when they fit, else the node at the top.
+                    if (RowHeight(node) + gain <= ClientHeight()) {
+                        repaintAll = ScrollIntoView(GetLastVisible(node), false);
+                    } else {
+                        SetTopNode(node);
+                    }
+                }
                 UpdateScrollBars(true);
-                Invalidate();
+                if (repaintAll)
+                    Invalidate();
+                else
+                    InvalidateToBottom(node);
             } else {
                 InvalidateNode(node);
             }
@@ -130,11 +147,18 @@ void TBaseLazyTree::UpdateScrollBars(bool doRepaint)
     UpdateHorizontalScrollBar(doRepaint);
 }
 
-void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
+void TBaseLazyTree::UpdateRanges()
 {
     if (FRoot->TotalHeight < static_cast<std::uint32_t>(FDefaultNodeHeight))
         FRoot->TotalHeight = FDefaultNodeHeight;
     FRangeY = static_cast<int>(FRoot->TotalHeight) - FRoot->NodeHeight + FBottomSpace;
+    TLTHeaderInfo* header = Header();
+    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : GetMaxRightExtent();
+}
+
+void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
+{
+    UpdateRanges();
     if (FStates.Contains(tsUpdating))
         return;
     const TScrollStyle bars = FScrollBarOptions->ScrollBars();
@@ -161,12 +185,12 @@ void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
 
 void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
 {
-    TLTHeaderInfo* header = Header();
-    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : GetMaxRightExtent();
+    UpdateRanges();
     if (FStates.Contains(tsUpdating))
         return;
     FEffectiveOffsetX = -FOffsetX;
     const TScrollStyle bars = FScrollBarOptions->ScrollBars();
+    FHorizontalBarShown = false;
     if (bars != ssHorizontal && bars != ssBoth) {
         if (HasWindow())
             FWindow->SetScrollBar(Qt::Horizontal, 0, 0, 0, false, false);
@@ -175,7 +199,8 @@ void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
     }
     const int client = ClientWidth();
     if (HasWindow()) {
-        if (client < FRangeX || FScrollBarOptions->AlwaysVisible())
+        FHorizontalBarShown = client < FRangeX || FScrollBarOptions->AlwaysVisible();
+        if (FHorizontalBarShown)
             FEffectiveOffsetX = FWindow->SetScrollBar(Qt::Horizontal, FRangeX, std::max(0, client),
                                                       FEffectiveOffsetX, true, client < FRangeX);
         else
@@ -224,6 +249,9 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
         result = ScrollToOffset(FOffsetX, FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
     } else if (r.bottom() + 1 > client || center) {
         int y = FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
+        // A horizontal bar about to appear covers the bottom of the client area.
+        if (column == NoColumn && !FHorizontalBarShown && FRangeX > ClientWidth())
+            y -= FWindow->HorizontalScrollBarHeight();
         result = ScrollToOffset(FOffsetX, y) || true;
     }
     if (horizontally && column > NoColumn)

@@ -697,6 +697,72 @@ QRect TBaseLazyTree::GetTreeRect()
     return QRect(0, 0, std::max(ClientWidth(), FRangeX), std::max(ClientHeight(), FRangeY));
 }
 
+int TBaseLazyTree::ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn)
+{
+    int offset = FMargin;
+    if (!mainColumn)
+        return offset;
+    if (TreeOptions().PaintOptions().Contains(toFixedIndent))
+        offset += FIndent;
+    else
+        offset += static_cast<int>(GetNodeLevel(node) + (TreeOptions().PaintOptions().Contains(toShowRoot) ? 1 : 0)) *
+                  FIndent;
+    if (TreeOptions().MiscOptions().Contains(toCheckSupport) && node->CheckType != ctNone && CheckImageWidth() > 0)
+        offset += CheckImageWidth() + 2;
+    int width = 0;
+    if (HasImage(node, true, column, width))
+        offset += width + 2;
+    if (HasImage(node, false, column, width))
+        offset += width + 2;
+    return offset;
+}
+
+int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth)
+{
+    TLTHeaderInfo* header = Header();
+    if (OperationCanceled()) {
+        int left = 0, right = 0;
+        return header && header->ColumnBounds(column, left, right) ? right - left : 0;
+    }
+    BeginOperation();
+    int result = 0;
+    try {
+        if (OnBeforeGetMaxColumnWidth)
+            OnBeforeGetMaxColumnWidth(this, column, useSmartColumnWidth);
+        const bool mainColumn = !header || header->ColumnCount() == 0 || column == header->MainColumn();
+        PLazyNode node = nullptr;
+        PLazyNode stop = nullptr;
+        if (useSmartColumnWidth) {
+            node = TopNode();
+            PLazyNode bottom = BottomNode();
+            stop = bottom ? GetNextVisible(bottom) : nullptr;
+        } else {
+            node = GetFirstVisible();
+        }
+        for (; node && node != stop && !OperationCanceled(); node = GetNextVisible(node)) {
+            const int width = ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
+                              DoGetCellContentMargin(node, column, ccmtAllSides).x();
+            result = std::max(result, width);
+        }
+        if (TreeOptions().PaintOptions().Contains(toShowVertGridLines))
+            ++result;
+        if (OnAfterGetMaxColumnWidth)
+            OnAfterGetMaxColumnWidth(this, column, result);
+    } catch (...) {
+        EndOperation();
+        throw;
+    }
+    EndOperation();
+    return result;
+}
+
+void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, QFont& font, QRect& r, QString& text)
+{
+    font = this->font();
+    r = QRect();
+    text.clear();
+}
+
 QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool, bool)
 {
     if (!node || node == FRoot)
@@ -733,19 +799,7 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     else
         result.translate(0, FOffsetY);
     if (textOnly) {
-        int offset = FMargin;
-        const bool mainColumn = !hasColumn || column == header->MainColumn();
-        if (mainColumn) {
-            int indent = static_cast<int>(GetNodeLevel(node)) * FIndent;
-            if (TreeOptions().PaintOptions().Contains(toShowRoot))
-                indent += FIndent;
-            offset += indent;
-            int width = 0;
-            if (HasImage(node, true, column, width))
-                offset += width + 2;
-            if (HasImage(node, false, column, width))
-                offset += width + 2;
-        }
+        const int offset = ContentOffset(node, column, !hasColumn || column == header->MainColumn());
         result.setLeft(result.left() + offset);
         const int nodeWidth = DoGetNodeWidth(node, column);
         if (nodeWidth > 0 && nodeWidth < result.width())
@@ -821,6 +875,21 @@ QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
     if (!r.isEmpty())
         FWindow->Invalidate(r);
     return r;
+}
+
+void TBaseLazyTree::InvalidateColumn(TColumnIndex column)
+{
+    TLTHeaderInfo* header = Header();
+    int left = 0, right = 0;
+    if (FUpdateCount > 0 || !HasWindow() || !header || !header->ColumnBounds(column, left, right))
+        return;
+    FWindow->Invalidate(QRect(left - FEffectiveOffsetX, 0, right - left, ClientHeight()));
+}
+
+void TBaseLazyTree::RepaintNode(PLazyNode node)
+{
+    if (!InvalidateNode(node).isEmpty())
+        FWindow->UpdateNow();
 }
 
 void TBaseLazyTree::InvalidateChildren(PLazyNode node, bool recursive)

@@ -421,3 +421,134 @@ void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column)
         FFocusedColumn = oldColumn;
     }
 }
+
+// ---------------------------------------------------------------- mouse-driven selection
+
+void TBaseLazyTree::HandleClickSelection(PLazyNode, PLazyNode newNode, Qt::KeyboardModifiers shift,
+                                         bool dragPending)
+{
+    if (!newNode || newNode == FRoot)
+        return;
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    const bool extend = shift.testFlag(Qt::ShiftModifier);
+    if (ctrl && extend) {
+        SelectNodes(FRangeAnchor, newNode, true);
+        Invalidate();
+    } else if (ctrl) {
+        if (!TreeOptions().SelectionOptions().Contains(toSiblingSelectConstraint))
+            FRangeAnchor = newNode;
+        if (dragPending) {
+            DoStateChange({tsToggleFocusedSelection});
+        } else if (newNode->States.Contains(vsSelected)) {
+            RemoveFromSelection(newNode);
+            InvalidateNode(newNode);
+        } else {
+            AddToSelection(newNode);
+        }
+    } else if (extend) {
+        SelectNodes(FRangeAnchor ? FRangeAnchor : GetFirst(), newNode, false);
+        Invalidate();
+    } else {
+        if (!newNode->States.Contains(vsSelected)) {
+            AddToSelection(newNode);
+            InvalidateNode(newNode);
+        }
+        FRangeAnchor = newNode;
+    }
+}
+
+bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newRect, bool ctrl)
+{
+    if (!FStates.Contains(tsDrawSelecting) || !FRoot->FirstChild || FSelectionLocked)
+        return false;
+    const QRect oldBand = oldRect.normalized();
+    const QRect newBand = newRect.normalized();
+    const bool simple = TreeOptions().SelectionOptions().Contains(toSimpleDrawSelection);
+    TLTHeaderInfo* header = Header();
+    const bool hasColumns = header && header->ColumnCount() > 0;
+    const TColumnIndex mainColumn = hasColumns ? header->MainColumn() : NoColumn;
+    int columnLeft = 0;
+    int columnRight = std::max(ClientWidth(), FRangeX);
+    if (hasColumns)
+        header->ColumnBounds(mainColumn, columnLeft, columnRight);
+    const bool span = TreeOptions().AutoOptions().Contains(toAutoSpanColumns);
+
+    auto inside = [&](PLazyNode node, int top, int height, const QRect& band) {
+        if (band.isEmpty() || band.top() >= top + height || band.bottom() < top)
+            return false;
+        if (simple)
+            return true;
+        const int left = columnLeft + ContentOffset(node, mainColumn, true);
+        int right = std::min(columnRight, left + DoGetNodeWidth(node, mainColumn));
+        if (span && hasColumns) {
+            // Empty cells right of the main column take the content span with them.
+            int l = 0, r = 0;
+            for (TColumnIndex next = header->ColumnFromPosition(columnRight, l, r);
+                 next >= 0 && r > columnRight && DoGetCellIsEmpty(node, next);
+                 next = header->ColumnFromPosition(r, l, r))
+                right = r;
+        }
+        return band.left() < right && band.right() >= left;
+    };
+
+    FTempNodeCache.clear();
+    bool changed = false;
+    const int first = std::min(oldBand.top(), newBand.top());
+    const int last = std::max(oldBand.bottom(), newBand.bottom());
+    int top = 0;
+    PLazyNode node = GetNodeAt(0, std::max(0, first), false, top);
+    while (node && top <= last) {
+        const int height = RowHeight(node);
+        const bool wasInside = inside(node, top, height, oldBand);
+        const bool isInside = inside(node, top, height, newBand);
+        if (wasInside != isInside) {
+            const bool selected = node->States.Contains(vsSelected);
+            if (ctrl ? selected : !isInside) {
+                if (selected) {
+                    MarkRemovedFromSelection(node);
+                    changed = true;
+                }
+            } else if (!selected) {
+                FTempNodeCache.push_back(node);
+                changed = true;
+            }
+        }
+        top += height;
+        node = GetNextVisibleNoInit(node);
+    }
+    if (changed) {
+        PackSelection();
+        AddArrayInternal(FTempNodeCache, false);
+        FTempNodeCache.clear();
+        NotifyChange(nullptr);
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------- cut/copy set
+
+void TBaseLazyTree::MarkCutCopyNodes()
+{
+    if (FSelectionCount <= 0)
+        return;
+    for (PLazyNode node : GetSortedSelection(true))
+        if (!node->States.Contains(vsDisabled))
+            node->States += TLazyNodeStates(vsCutOrCopy);
+}
+
+void TBaseLazyTree::FinishCutOrCopy()
+{
+    if (!FStates.Contains(tsCutPending))
+        return;
+    PLazyNode node = GetFirstNoInit();
+    while (node) {
+        if (node->States.Contains(vsCutOrCopy)) {
+            PLazyNode next = AfterSubtree(node);
+            DeleteNode(node);
+            node = next;
+        } else {
+            node = GetNextNoInit(node);
+        }
+    }
+    DoStateChange({}, {tsCutPending});
+}

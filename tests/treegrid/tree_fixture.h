@@ -35,13 +35,20 @@ private:
     bool FHasWindow;
 };
 
-// Exposes protected members the tests need.
+// Exposes protected members the tests need; nodes are NodeWidth pixels wide in every column.
 class TestTree : public TBaseLazyTree
 {
 public:
     using TBaseLazyTree::AddArrayToSelection;
-    using TBaseLazyTree::SelectNodes;
+    using TBaseLazyTree::CollectSelectedNodes;
     using TBaseLazyTree::DoStateChange;
+    using TBaseLazyTree::HandleClickSelection;
+    using TBaseLazyTree::MarkCutCopyNodes;
+    using TBaseLazyTree::SelectNodes;
+    int NodeWidth = 0;
+
+protected:
+    int DoGetNodeWidth(PLazyNode, TColumnIndex) override { return NodeWidth; }
 };
 
 struct TreeHarness

@@ -272,3 +272,47 @@ TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
     }
     EXPECT_EQ(top, static_cast<std::uint32_t>(t.VisibleCount() * 18));
 }
+
+TEST(TreeNavigation, MaxColumnWidthOverVisibleNodes)
+{
+    TreeHarness h;
+    TestTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    PLazyNode child = t.AddChild(t.GetFirst());
+    t.NodeWidth = 50;
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 18 + 4 + 50) << "the collapsed child does not count";
+    t.ToggleNode(t.GetFirst());
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 50);
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowVertGridLines);
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 50 + 1);
+    t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toCheckSupport);
+    child->CheckType = ctCheckBox;
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 16 + 2 + 50 + 1);
+    t.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex, int& width) { width = 7; };
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 7);
+
+    // A cancelled operation stops the walk.
+    t.OnAfterGetMaxColumnWidth = nullptr;
+    t.OnBeforeGetMaxColumnWidth = [](TBaseLazyTree* tree, TColumnIndex, bool&) { tree->CancelOperation(); };
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 1);
+    EXPECT_FALSE(t.OperationCanceled()) << "cancelling ends with the operation";
+}
+
+TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
+{
+    TreeHarness h(true, QSize(200, 100));
+    TBaseLazyTree& t = h.tree;
+    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), true));
+    t.SetRootNodeCount(5);
+    PLazyNode last = t.GetLast();
+    t.SetChildCount(last, 2);
+    t.ToggleNode(last);
+    EXPECT_EQ(t.OffsetY(), 100 - 7 * 18) << "both new children fit and are shown";
+    t.SetOffsetY(0);
+    PLazyNode third = t.GetNextSibling(t.GetNextSibling(t.GetFirst()));
+    t.SetChildCount(third, 20);
+    t.ToggleNode(third);
+    EXPECT_EQ(t.OffsetY(), -36) << "too many children: the node becomes the top node";
+    t.ToggleNode(third);
+    EXPECT_EQ(t.OffsetY(), 100 - 7 * 18) << "collapsing only re-clamps the offsets";
+}

@@ -169,3 +169,70 @@ TEST(TreeSelection, FocusChangesAskAndReport)
     EXPECT_EQ(s.tree.FocusedNode(), nullptr);
     EXPECT_EQ(focused.back(), nullptr) << "deleting the focused node reports the focus leaving";
 }
+
+TEST(TreeSelection, ClickSelectionWithModifiers)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TestTree& t = s.tree;
+    t.HandleClickSelection(nullptr, s.children[1], Qt::NoModifier, false);
+    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+    t.HandleClickSelection(s.children[1], s.children[4], Qt::ShiftModifier, false);
+    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2], s.parents[1], s.children[3],
+                                                    s.children[4]}))
+        << "shift: from the anchor to the clicked node";
+    t.HandleClickSelection(s.children[4], s.children[2], Qt::ControlModifier, false);
+    EXPECT_FALSE(s.children[2]->States.Contains(vsSelected)) << "ctrl toggles";
+    t.HandleClickSelection(s.children[2], s.children[0], Qt::ControlModifier | Qt::ShiftModifier, false);
+    EXPECT_TRUE(s.children[0]->States.Contains(vsSelected));
+    EXPECT_TRUE(s.children[1]->States.Contains(vsSelected)) << "ctrl+shift adds the range from the anchor";
+    t.HandleClickSelection(s.children[0], s.children[5], Qt::ControlModifier, true);
+    EXPECT_FALSE(s.children[5]->States.Contains(vsSelected)) << "with a drag pending the toggle waits";
+    EXPECT_TRUE(t.TreeStates().Contains(tsToggleFocusedSelection));
+}
+
+TEST(TreeSelection, RubberBandSelectsRowsItMeets)
+{
+    // Rows are 18 pixels: parent 0 at 0, its children at 18, 36, 54, parent 1 at 72, ...
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TestTree& t = s.tree;
+    EXPECT_FALSE(t.CollectSelectedNodes(QRect(), QRect(0, 0, 50, 50), false)) << "only while drawing a band";
+    t.DoStateChange({tsDrawSelecting});
+    t.TreeOptions().SetSelectionOptions({toMultiSelect, toSimpleDrawSelection});
+    EXPECT_TRUE(t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), false));
+    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[0], s.children[1]}));
+    EXPECT_EQ(s.lastChange, nullptr);
+    // Growing the band adds, shrinking it removes again.
+    t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 40)), QRect(QPoint(5, 20), QPoint(6, 80)), false);
+    EXPECT_EQ(t.SelectedCount(), 4);
+    t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 80)), QRect(QPoint(5, 20), QPoint(6, 30)), false);
+    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[0]});
+    // With Ctrl the rows the band passes toggle.
+    t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), true);
+    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+
+    // Without the simple mode only the node's content counts: indentation 36 + margin 4, 30 wide.
+    t.ClearSelection();
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.NodeWidth = 30;
+    EXPECT_FALSE(t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(30, 40)), false));
+    EXPECT_TRUE(t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(41, 40)), false));
+    EXPECT_EQ(t.SelectedCount(), 2);
+}
+
+TEST(TreeSelection, CutSetIsMarkedAndFinishedByDeleting)
+{
+    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TestTree& t = s.tree;
+    t.SetSelected(s.parents[0], true);
+    t.SetSelected(s.children[0], true);
+    t.SetSelected(s.children[4], true);
+    s.children[4]->States += TLazyNodeStates(vsDisabled);
+    t.MarkCutCopyNodes();
+    EXPECT_EQ(t.CutCopyCount(), 0u) << "nothing pending yet";
+    t.DoStateChange({tsCutPending});
+    EXPECT_EQ(t.CutCopyCount(), 1u) << "the selected child of a selected parent and a disabled node stay out";
+    t.FinishCutOrCopy();
+    EXPECT_EQ(t.RootNodeCount(), 1u);
+    EXPECT_FALSE(t.TreeStates().Contains(tsCutPending));
+    ExpectConsistent(t);
+}
