@@ -833,6 +833,15 @@ QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode, TColumnIndex, TLTCellCon
     return QPoint(0, 0);
 }
 
+int TBaseLazyTree::DoShowScrollbar(Qt::Orientation bar, bool show, int maximum, int page, int position,
+                                   bool enabled)
+{
+    const int result = FWindow->SetScrollBar(bar, maximum, page, position, show, enabled);
+    if (OnShowScrollbar)
+        OnShowScrollbar(this, bar, show);
+    return result;
+}
+
 bool TBaseLazyTree::DoGetCellIsEmpty(PLazyNode node, TColumnIndex column)
 {
     bool isEmpty = true;

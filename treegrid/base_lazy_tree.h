@@ -95,6 +95,7 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, int&)> OnGetNodeDataSize;
     std::function<void(TBaseLazyTree*, TLTUpdateState)> OnUpdating;
     std::function<void(TBaseLazyTree*, int, int)> OnScroll;
+    std::function<void(TBaseLazyTree*, Qt::Orientation, bool)> OnShowScrollbar;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnGetCellIsEmpty;
     std::function<void(TBaseLazyTree*, TColumnIndex, bool&)> OnBeforeGetMaxColumnWidth;
     std::function<void(TBaseLazyTree*, TColumnIndex, int&)> OnAfterGetMaxColumnWidth;
@@ -389,6 +390,9 @@ protected:
     virtual int DoGetNodeDataSize();
     virtual void DoUpdating(TLTUpdateState state);
     virtual void DoScroll(int deltaX, int deltaY);
+    // Shows or hides a scroll bar with its range, then reports it; answers the position the bar took.
+    virtual int DoShowScrollbar(Qt::Orientation bar, bool show, int maximum = 0, int page = 0, int position = 0,
+                                bool enabled = false);
     virtual bool DoGetCellIsEmpty(PLazyNode node, TColumnIndex column);
     virtual QPoint DoGetCellContentMargin(PLazyNode node, TColumnIndex column,
                                           TLTCellContentMarginType type = ccmtAllSides);

@@ -165,7 +165,7 @@ void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
     const bool always = FScrollBarOptions->AlwaysVisible();
     if (bars != ssVertical && bars != ssBoth) {
         if (HasWindow())
-            FWindow->SetScrollBar(Qt::Vertical, 0, 0, 0, false, false);
+            DoShowScrollbar(Qt::Vertical, false);
         ScrollToOffset(FOffsetX, FOffsetY);
         return;
     }
@@ -173,10 +173,9 @@ void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
     int position = -FOffsetY;
     if (HasWindow()) {
         if (client < FRangeY || always)
-            position = FWindow->SetScrollBar(Qt::Vertical, FRangeY, std::max(0, client), -FOffsetY, true,
-                                             client < FRangeY);
+            position = DoShowScrollbar(Qt::Vertical, true, FRangeY, std::max(0, client), -FOffsetY, client < FRangeY);
         else
-            position = FWindow->SetScrollBar(Qt::Vertical, 0, 0, 0, false, false);
+            position = DoShowScrollbar(Qt::Vertical, false);
     } else if (client >= FRangeY) {
         position = 0;
     }
@@ -193,7 +192,7 @@ void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
     FHorizontalBarShown = false;
     if (bars != ssHorizontal && bars != ssBoth) {
         if (HasWindow())
-            FWindow->SetScrollBar(Qt::Horizontal, 0, 0, 0, false, false);
+            DoShowScrollbar(Qt::Horizontal, false);
         ScrollToOffset(FOffsetX, FOffsetY);
         return;
     }
@@ -201,10 +200,10 @@ void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
     if (HasWindow()) {
         FHorizontalBarShown = client < FRangeX || FScrollBarOptions->AlwaysVisible();
         if (FHorizontalBarShown)
-            FEffectiveOffsetX = FWindow->SetScrollBar(Qt::Horizontal, FRangeX, std::max(0, client),
-                                                      FEffectiveOffsetX, true, client < FRangeX);
+            FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, true, FRangeX, std::max(0, client), FEffectiveOffsetX,
+                                                client < FRangeX);
         else
-            FEffectiveOffsetX = FWindow->SetScrollBar(Qt::Horizontal, 0, 0, 0, false, false);
+            FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, false);
     } else if (client >= FRangeX) {
         FEffectiveOffsetX = 0;
     }

@@ -557,24 +557,82 @@ PLazyNode TBaseLazyTree::GetFirstLevel(unsigned nodeLevel)
     return node;
 }
 
+namespace {
+// Level walks: the first (last) node of a level inside a subtree whose top lies at Depth, and the next
+// (previous) node of the level outside a subtree. Subtrees deeper than the level are never entered.
+struct TLevelWalk
+{
+    TBaseLazyTree* T;
+    unsigned Level;
+
+    PLazyNode FirstIn(PLazyNode node, unsigned depth) const
+    {
+        if (depth == Level)
+            return node;
+        for (PLazyNode child = T->GetFirstChild(node); child; child = T->GetNextSibling(child))
+            if (PLazyNode found = FirstIn(child, depth + 1))
+                return found;
+        return nullptr;
+    }
+    PLazyNode LastIn(PLazyNode node, unsigned depth) const
+    {
+        if (depth == Level)
+            return node;
+        for (PLazyNode child = T->GetLastChild(node); child; child = T->GetPreviousSibling(child))
+            if (PLazyNode found = LastIn(child, depth + 1))
+                return found;
+        return nullptr;
+    }
+    PLazyNode After(PLazyNode node, unsigned depth) const
+    {
+        for (PLazyNode run = node; run && run != T->RootNode(); run = run->Parent, --depth)
+            for (PLazyNode sibling = T->GetNextSibling(run); sibling; sibling = T->GetNextSibling(sibling))
+                if (PLazyNode found = FirstIn(sibling, depth))
+                    return found;
+        return nullptr;
+    }
+    PLazyNode Before(PLazyNode node, unsigned depth) const
+    {
+        // Ancestors of a node not deeper than the level are shallower than it: only siblings count.
+        for (PLazyNode run = node; run && run != T->RootNode(); run = run->Parent, --depth)
+            for (PLazyNode sibling = T->GetPreviousSibling(run); sibling; sibling = T->GetPreviousSibling(sibling))
+                if (PLazyNode found = LastIn(sibling, depth))
+                    return found;
+        return nullptr;
+    }
+};
+} // namespace
+
 PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode node, unsigned nodeLevel)
 {
     if (!node || node == FRoot)
         return nullptr;
-    do
-        node = GetNext(node);
-    while (node && GetNodeLevel(node) != nodeLevel);
-    return node;
+    const TLevelWalk walk{this, nodeLevel};
+    unsigned depth = GetNodeLevel(node);
+    while (depth > nodeLevel) {
+        node = node->Parent;
+        --depth;
+    }
+    if (depth < nodeLevel)
+        for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child))
+            if (PLazyNode found = walk.FirstIn(child, depth + 1))
+                return found;
+    return walk.After(node, depth);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, unsigned nodeLevel)
 {
     if (!node || node == FRoot)
         return nullptr;
-    do
-        node = GetPrevious(node);
-    while (node && GetNodeLevel(node) != nodeLevel);
-    return node;
+    unsigned depth = GetNodeLevel(node);
+    if (depth > nodeLevel) {
+        while (depth > nodeLevel) {
+            node = node->Parent;
+            --depth;
+        }
+        return node;
+    }
+    return TLevelWalk{this, nodeLevel}.Before(node, depth);
 }
 
 // ---------------------------------------------------------------- positions

@@ -349,6 +349,9 @@ void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
     // Children of a node being cleared go with it; the clearing operation checked read-only.
     if (!parentClearing && TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
+    // An edit of this node or of a node below it ends before the node goes away.
+    if (FStates.Contains(tsEditing) && (FFocusedNode == node || HasAsParent(FFocusedNode, node)))
+        CancelEditNode();
     InvalidateCache();
     if (!parentClearing)
         NotifyStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);

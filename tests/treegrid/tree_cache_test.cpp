@@ -71,9 +71,7 @@ TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
         int foundTop = -1;
         ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top), false, foundTop), n) << "row " << rows;
         ASSERT_EQ(foundTop, static_cast<int>(top));
-        if (rows % 7 == 0) {
-            ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top) + height - 1, false, foundTop), n);
-        }
+        ASSERT_EQ(t.GetNodeAt(0, static_cast<int>(top) + height - 1, false, foundTop), n);
         if (rows % 997 == 0) {
             ASSERT_EQ(t.GetDisplayRect(n, NoColumn, false).top(), static_cast<int>(top));
         }

@@ -46,9 +46,15 @@ public:
     using TBaseLazyTree::MarkCutCopyNodes;
     using TBaseLazyTree::SelectNodes;
     int NodeWidth = 0;
+    int EditCancels = 0;
 
 protected:
     int DoGetNodeWidth(PLazyNode, TColumnIndex) override { return NodeWidth; }
+    void CancelEditNode() override
+    {
+        ++EditCancels;
+        DoStateChange({}, {tsEditing});
+    }
 };
 
 struct TreeHarness

@@ -316,3 +316,49 @@ TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
     t.ToggleNode(third);
     EXPECT_EQ(t.OffsetY(), 100 - 7 * 18) << "collapsing only re-clamps the offsets";
 }
+
+TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
+{
+    // A(a1(x) a2) B(b1) C, where C announces children that must not be created by a level-0 walk.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    int childAsks = 0;
+    t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {
+        if (!parent && node->Index == 2 && node->ChildCount == 0)
+            s += ivsHasChildren;
+        (void)t;
+    };
+    t.OnInitChildren = [&](TBaseLazyTree*, PLazyNode, std::uint32_t& count) {
+        ++childAsks;
+        count = 3;
+    };
+    t.SetRootNodeCount(3);
+    PLazyNode A = t.GetFirst();
+    PLazyNode B = t.GetNextSibling(A);
+    PLazyNode C = t.GetNextSibling(B);
+    PLazyNode a1 = t.AddChild(A);
+    PLazyNode a2 = t.AddChild(A);
+    PLazyNode x = t.AddChild(a1);
+    PLazyNode b1 = t.AddChild(B);
+    struct Case
+    {
+        PLazyNode from;
+        unsigned level;
+        PLazyNode next, previous;
+    };
+    const Case cases[] = {
+        {a1, 1, a2, nullptr}, {a2, 1, b1, a1}, {x, 1, a2, a1}, {A, 1, a1, nullptr}, {A, 0, B, nullptr}, {b1, 0, C, B},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << t.GetNodeLevel(c.from) << " -> level " << c.level);
+        EXPECT_EQ(t.GetNextLevel(c.from, c.level), c.next);
+        EXPECT_EQ(t.GetPreviousLevel(c.from, c.level), c.previous);
+    }
+    EXPECT_EQ(t.GetPreviousLevel(b1, 1), a2);
+    EXPECT_EQ(t.GetPreviousLevel(B, 2), x);
+    EXPECT_EQ(childAsks, 0) << "C's children were not needed so far";
+    EXPECT_EQ(t.GetNextLevel(B, 2), nullptr) << "C's children have no children of their own";
+    EXPECT_EQ(childAsks, 1);
+    EXPECT_EQ(t.GetNextLevel(b1, 1), C->FirstChild) << "the next node of level 1 is C's first child";
+    EXPECT_EQ(t.GetFirstLevel(2), x);
+}

@@ -285,6 +285,23 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
     EXPECT_EQ(reported, nullptr) << "the delayed change does not carry a deleted node";
 }
 
+TEST(TreeStructure, DeletingTheEditedNodeOrAnAncestorEndsTheEdit)
+{
+    TreeHarness h;
+    TestTree& t = h.tree;
+    t.SetRootNodeCount(2);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    t.SetFocusedNode(child);
+    t.DoStateChange({tsEditing});
+    const int before = t.EditCancels;
+    t.DeleteNode(t.GetLast());
+    EXPECT_EQ(t.EditCancels, before) << "an unrelated node";
+    t.DeleteNode(parent);
+    EXPECT_EQ(t.EditCancels, before + 1);
+    EXPECT_FALSE(t.TreeStates().Contains(tsEditing));
+}
+
 TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
 {
     EventLog log;
@@ -319,6 +336,26 @@ TEST(TreeStructure, ReadOnlyRefusesStructureChanges)
     t.SetRootNodeCount(7);
     EXPECT_EQ(t.RootNodeCount(), 2u);
     EXPECT_NE(t.InsertNode(nullptr, amAddChildLast), nullptr) << "inserting does not consult read-only";
+}
+
+TEST(TreeStructure, DestroyingFreesEveryNodeEvenWhenReadOnly)
+{
+    int freed = 0;
+    int otherEvents = 0;
+    {
+        TreeHarness h;
+        TBaseLazyTree& t = h.tree;
+        t.SetRootNodeCount(3);
+        t.GetFirst();
+        t.AddChild(t.GetFirst());
+        t.GetNext(t.GetFirst());
+        t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toReadOnly);
+        t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
+        t.OnStructureChange = [&](TBaseLazyTree*, PLazyNode, TChangeReason) { ++otherEvents; };
+        t.OnChange = [&](TBaseLazyTree*, PLazyNode) { ++otherEvents; };
+    }
+    EXPECT_EQ(freed, 2) << "the two initialised nodes report their freeing";
+    EXPECT_EQ(otherEvents, 0) << "a tree going away reports nothing else";
 }
 
 TEST(TreeStructure, AbsoluteIndexCountsNodesBefore)
