@@ -9,27 +9,19 @@ constexpr quint32 kNodeRecordTag = 0x4E4F4445;
 // States that describe an operation in progress or membership in a set of the source tree.
 const TLazyNodeStates kTransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsClearing, vsToggling, vsSelected};
 
-// Raises a tree's update count for the lifetime of the guard without the bracket's events.
-class TUpdateBracket
+// Runs Work inside an update bracket of Tree that is closed also when Work throws.
+template <typename Work>
+void withinUpdate(TBaseLazyTree* tree, Work&& work)
 {
-public:
-    explicit TUpdateBracket(TBaseLazyTree* tree) : FTree(tree) { FTree->BeginUpdate(); }
-    ~TUpdateBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() > FExceptions) {
-            try {
-                FTree->EndUpdate();
-            } catch (...) {
-            }
-        } else {
-            FTree->EndUpdate();
-        }
+    tree->BeginUpdate();
+    try {
+        work();
+    } catch (...) {
+        tree->EndUpdate();
+        throw;
     }
-
-private:
-    TBaseLazyTree* FTree;
-    int FExceptions = std::uncaught_exceptions();
-};
+    tree->EndUpdate();
+}
 } // namespace
 
 // ---------------------------------------------------------------- sorting
@@ -247,21 +239,20 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
             WriteNodeRecord(out, node);
     }
     PLazyNode last = nullptr;
-    {
-        TUpdateBracket bracket(targetTree);
+    targetTree->InvalidateCache();
+    withinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < moved.size(); ++i) {
             last = targetTree->ReadNodeRecord(in, target, mode);
             DoNodeMoved(last);
         }
-    }
-    {
-        TUpdateBracket bracket(this);
+    });
+    withinUpdate(this, [&] {
         if (childrenOnly)
             DeleteChildren(source, false);
         else
             DeleteNode(source, true);
-    }
+    });
     targetTree->InvalidateCache();
     if (targetTree->FUpdateCount == 0) {
         targetTree->ValidateCache();
@@ -309,8 +300,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
     targetTree->InvalidateCache();
     PLazyNode result = childrenOnly ? target : nullptr;
     PLazyNode lastCopy = nullptr;
-    {
-        TUpdateBracket bracket(targetTree);
+    withinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < copied.size(); ++i) {
             PLazyNode copy = targetTree->ReadNodeRecord(in, target, mode);
@@ -323,7 +313,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
             if (!childrenOnly)
                 result = copy;
         }
-    }
+    });
     targetTree->InvalidateCache();
     if (targetTree->FUpdateCount == 0) {
         targetTree->ValidateCache();
