@@ -462,6 +462,7 @@ protected:
     int CompareNodePositions(PLazyNode node1, PLazyNode node2, bool considerChildrenAbove = false) const;
 
     // ---- cache and worker ----
+    // Builds the cache at once on this thread; answers whether a usable cache exists.
     virtual bool BuildPositionCache();
     virtual void ValidateCache();
     void InvalidateCache();
@@ -477,6 +478,15 @@ protected:
     bool HasWindow() const;
 
     bool IsDestroying() const { return FDestroying; }
+
+    // Node links kept by the input, search, drag and check handling; each is forgotten when its node is freed.
+    PLazyNode FCurrentHotNode = nullptr;
+    PLazyNode FDropTargetNode = nullptr;
+    PLazyNode FLastSelected = nullptr;
+    PLazyNode FCheckNode = nullptr;
+    PLazyNode FLastDragTarget = nullptr;
+    PLazyNode FLastSearchNode = nullptr;
+    PLazyNode FHeightTrackNode = nullptr;
 
 private:
     friend struct TLazyTreeWalker;
@@ -506,6 +516,8 @@ private:
     static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
                                     bool showHidden, const std::atomic<bool>* stop, bool& built);
     void ApplyValidationResult(unsigned generation, TCache cache, bool built);
+    // Leaves the validating states; with a built cache the cache is used from now on.
+    void FinishValidation(bool built);
     void ForgetNode(PLazyNode node);
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     void WriteNodeRecord(QDataStream& out, PLazyNode node);
@@ -528,7 +540,6 @@ private:
     TLazyTreeStates FStates;
     PLazyNode FFocusedNode = nullptr;
     TColumnIndex FFocusedColumn = NoColumn;
-    TColumnIndex FEditColumn = 0;
     int FLastSelectionLevel = -1;
     // Selected nodes by ascending address; an entry with bit 0 set is marked for removal.
     std::vector<std::uintptr_t> FSelection;
@@ -537,7 +548,6 @@ private:
     PLazyNode FRangeAnchor = nullptr;
     TNodeArray FTempNodeCache;
     TCache FPositionCache;
-    std::uint32_t FStartIndex = 0;
     std::uint32_t FVisibleCount = 0;
     int FOffsetX = 0;
     int FOffsetY = 0;
@@ -561,13 +571,6 @@ private:
     PLazyNode FLastChangedNode = nullptr;
     PLazyNode FLastStructureChangeNode = nullptr;
     TChangeReason FLastStructureChangeReason = crIgnore;
-    PLazyNode FCurrentHotNode = nullptr;
-    PLazyNode FDropTargetNode = nullptr;
-    PLazyNode FLastSelected = nullptr;
-    PLazyNode FCheckNode = nullptr;
-    PLazyNode FLastDragTarget = nullptr;
-    PLazyNode FLastSearchNode = nullptr;
-    PLazyNode FHeightTrackNode = nullptr;
     bool FDestroying = false;
     bool FSynchronousValidation = false;
     bool FHorizontalBarShown = false;

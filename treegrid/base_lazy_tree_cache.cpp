@@ -113,11 +113,12 @@ void TBaseLazyTree::InvalidateCache()
 void TBaseLazyTree::ValidateCache()
 {
     InterruptValidation();
-    FStartIndex = 0;
     if (!FStates.Contains(tsValidationNeeded) || FUpdateCount > 0 || FDestroying)
         return;
     if (FVisibleCount <= CacheThreshold) {
+        // Too few rows for a cache: as if the worker had found nothing to build.
         FPositionCache.clear();
+        DoStateChange({}, {tsStopValidation});
         return;
     }
     if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
@@ -131,19 +132,15 @@ void TBaseLazyTree::ValidateCache()
             throw;
         }
         --FUpdateCount;
-        DoStateChange({}, {tsUseCache});
+    }
+    DoStateChange({tsValidating}, {tsStopValidation});
+    if (FSynchronousValidation) {
+        FinishValidation(BuildPositionCache());
+        return;
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
     const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
-    if (FSynchronousValidation) {
-        bool built = false;
-        TCache cache = BuildCacheEntries(FRoot, FVisibleCount, above, showHidden, nullptr, built);
-        DoStateChange({tsValidating}, {tsStopValidation});
-        ApplyValidationResult(FWorkerLink->Generation, std::move(cache), built);
-        return;
-    }
     FWorkerLink->Stop.store(false, std::memory_order_release);
-    DoStateChange({tsValidating}, {tsStopValidation});
     TValidationJob job;
     job.Tree = this;
     job.Root = FRoot;
@@ -192,6 +189,11 @@ void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, boo
     if (generation != FWorkerLink->Generation || !FStates.Contains(tsValidating))
         return;
     FPositionCache = std::move(cache);
+    FinishValidation(built);
+}
+
+void TBaseLazyTree::FinishValidation(bool built)
+{
     if (built) {
         DoStateChange({tsUseCache}, {tsValidating, tsStopValidation, tsValidationNeeded});
         if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight))

@@ -45,6 +45,13 @@ public:
     using TBaseLazyTree::HandleClickSelection;
     using TBaseLazyTree::MarkCutCopyNodes;
     using TBaseLazyTree::SelectNodes;
+    using TBaseLazyTree::FCheckNode;
+    using TBaseLazyTree::FCurrentHotNode;
+    using TBaseLazyTree::FDropTargetNode;
+    using TBaseLazyTree::FHeightTrackNode;
+    using TBaseLazyTree::FLastDragTarget;
+    using TBaseLazyTree::FLastSearchNode;
+    using TBaseLazyTree::FLastSelected;
     int NodeWidth = 0;
     int EditCancels = 0;
 

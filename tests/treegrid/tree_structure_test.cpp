@@ -277,10 +277,18 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
     t.SetSelected(t.GetNext(first), true);
     PLazyNode reported = reinterpret_cast<PLazyNode>(1);
     t.OnChange = [&](TBaseLazyTree*, PLazyNode node) { reported = node; };
-    t.DeleteNode(t.GetNext(first));
+    TestTree& tt = h.tree;
+    PLazyNode child = t.AddChild(first);
+    for (PLazyNode* link : {&tt.FCheckNode, &tt.FCurrentHotNode, &tt.FDropTargetNode, &tt.FHeightTrackNode,
+                            &tt.FLastDragTarget, &tt.FLastSearchNode, &tt.FLastSelected})
+        *link = child;
+    t.DeleteNode(t.GetNextSibling(first));
     t.DeleteNode(first);
     EXPECT_EQ(t.FocusedNode(), nullptr);
     EXPECT_EQ(t.SelectedCount(), 0);
+    for (PLazyNode link : {tt.FCheckNode, tt.FCurrentHotNode, tt.FDropTargetNode, tt.FHeightTrackNode,
+                           tt.FLastDragTarget, tt.FLastSearchNode, tt.FLastSelected})
+        EXPECT_EQ(link, nullptr);
     h.timers->advance(10);
     EXPECT_EQ(reported, nullptr) << "the delayed change does not carry a deleted node";
 }
