@@ -8,16 +8,22 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
 
 // The collection the chooser picked (empty until then).
 TDatabase ChosenDatabase{0, {}, {}};
 
-TWorkstationSteps ProductionSteps()
+// The toolkit's application object is made by the toolkit step, after the guard:
+// a second copy ends before it touches the display.
+TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& AApp, int& argc, char** argv)
 {
     TWorkstationSteps steps;
     steps.IsFirstInstance = [] { return IsFirstInstance(WorkstationMutexName); };
-    steps.InitToolkit = [] {
+    steps.InitToolkit = [&AApp, &argc, argv] {
+        AApp = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         qApp->setProperty("HelpFile", ApplicationHelpFile);
@@ -37,7 +43,11 @@ TWorkstationSteps ProductionSteps()
         ChosenDatabase = TDatabase{0, {}, {}};
         CloseInstanceMutex();
     };
-    steps.ReportError = [](const QString& text) {
+    steps.ReportError = [&AApp](const QString& text) {
+        if (!AApp) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            return;
+        }
         platform::ShowMessageBox(ApplicationTitle, text, platform::TMsgButtons::Ok,
                                  platform::TMsgIcon::Error);
     };
@@ -48,6 +58,6 @@ TWorkstationSteps ProductionSteps()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return RunWorkstation(ProductionSteps());
+    std::unique_ptr<QApplication> app;
+    return RunWorkstation(ProductionSteps(app, argc, argv));
 }
