@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -86,6 +87,33 @@ TEST(MakeDatabases, RefusesToOverwriteEitherFile)
                                                      QDir::NoDotAndDotDot),
                   QStringList{existing});
     }
+}
+
+TEST(MakeDatabases, AFailedRunLeavesNoFileBehind)
+{
+    // An isql-fb that makes the first database and fails on the second.
+    TempDir tmp;
+    const QString real = QStandardPaths::findExecutable("isql-fb");
+    ASSERT_FALSE(real.isEmpty());
+    const QString fake = tmp.writeFile("bin/isql-fb",
+        "#!/bin/sh\n"
+        "calls=\"$(dirname \"$0\")/calls\"\n"
+        "echo x >> \"$calls\"\n"
+        "if [ \"$(wc -l < \"$calls\")\" -eq 1 ]; then exec " + real.toUtf8() + " \"$@\"; fi\n"
+        "cat > /dev/null\n"
+        "echo 'disk full' >&2\n"
+        "exit 1\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tmp.filePath("bin")) + ":" + path);
+    const ToolRun run = runMakeDatabases(tmp.filePath("DB"));
+    qputenv("PATH", path);
+
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_TRUE(run.Output.contains("disk full")) << run.Output.toStdString();
+    EXPECT_EQ(readAll(tmp.filePath("bin/calls")), "x\nx\n") << "the first file was made";
+    EXPECT_EQ(QDir(tmp.filePath("DB")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST(MakeDatabases, RefusesAMissingArgument)

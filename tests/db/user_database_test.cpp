@@ -25,9 +25,14 @@ TEST_F(UserDatabase, WorkstationUserCannotChangeTablesDirectly)
              QString("insert into GROUPS (GROUP_ID, GROUP_NAME) values (100, 'x')"),
              QString("insert into SETTINGS (PARAM_NAME, PARAM_VALUE) values ('a', 'b')"),
              QString("update USERS set FIO = 'x'"),
-             QString("delete from DATABASES")}) {
+             QString("delete from DATABASES"),
+             QString("create table T (X integer)"),
+             QString("drop procedure SETTINGS_UPDATE"),
+             QString("set generator GEN_USERS_ID to 100")}) {
         SCOPED_TRACE(sql.toStdString());
-        EXPECT_TRUE(user.exec(sql).contains("no permission")) << user.exec(sql).toStdString();
+        const QString error = user.exec(sql);
+        EXPECT_TRUE(error.contains("no permission") || error.contains("no privilege"))
+            << error.toStdString();
     }
     ScopedConnection content(dbs.contentFile());
     EXPECT_TRUE(content.exec("insert into XML_TEMPLATES (ID, XML_TEMPLATE) values ('x', 'y')")

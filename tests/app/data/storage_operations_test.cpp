@@ -310,6 +310,22 @@ TEST_F(StorageOperations, SettingsParamsReadOneRowAndWriteInPlace)
     EXPECT_TRUE(messages.Requests().empty());
 }
 
+TEST_F(StorageOperations, SettingsParamWithSeveralRowsCountsAsMissing)
+{
+    {
+        // Only a damaged file can hold two rows of one name: the key is dropped to make one.
+        ScopedConnection owner(dbs.userFile(), "SYSDBA", "masterkey");
+        ASSERT_EQ(owner.exec("alter table SETTINGS drop constraint PK_SETTINGS"), "");
+        ASSERT_EQ(owner.exec("insert into SETTINGS values ('PsyPassword', 'one')"), "");
+        ASSERT_EQ(owner.exec("insert into SETTINGS values ('PsyPassword', 'two')"), "");
+    }
+    QString value = "untouched";
+    EXPECT_FALSE(dm->GetParam("PsyPassword", value));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_FALSE(dm->Query_IBQuery.Active());
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
 TEST_F(StorageOperations, ContentComesInTheOrderOfTheTest)
 {
     TDataQuery& statements = dm->Statements_IBQuery;
