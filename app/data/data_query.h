@@ -21,9 +21,13 @@ public:
 
 // A transaction of one connection. Qt keeps one explicit transaction per
 // connection; reads outside it run in a short transaction of their own that
-// ends when their rows have been fetched. Params keeps the intended isolation
-// ("read_committed", "rec_version", "nowait"), which the driver does not let a
-// program choose: it always starts snapshot transactions that wait on locks.
+// ends when their rows have been fetched, so each read sees everything committed
+// before it. Params keeps the intended isolation ("read_committed",
+// "rec_version", "nowait"), which the driver does not let a program choose (it
+// has no transaction options and refuses a SET TRANSACTION statement): it always
+// starts snapshot transactions that wait on locks. The program's own writes all
+// run on one connection and commit at once, so only another program holding a
+// lock on the same rows can make a write wait.
 class TDataTransaction
 {
 public:
