@@ -578,11 +578,12 @@ private:
     bool FOperationCanceled = false;
 
     mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
-    mutable std::unique_ptr<TLTHeaderInfo> FHeader;
-    mutable bool FHeaderAsked = false;
     std::unique_ptr<TLTColors> FColors;
     std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
     std::unique_ptr<TimerService> FTimers;
     std::unique_ptr<TLazyTreeWindow> FWindow;
     std::unique_ptr<TWorkerLink> FWorkerLink;
+    // Declared last so the header goes first, while the tree's other parts still exist.
+    mutable std::unique_ptr<TLTHeaderInfo> FHeader;
+    mutable bool FHeaderAsked = false;
 };
