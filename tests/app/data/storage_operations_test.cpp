@@ -152,6 +152,20 @@ TEST_F(StorageOperations, FailedCollectionInsertReturnsMinusOne)
     EXPECT_EQ(dm->DB_IBQuery.RecordCount(), 0);
 }
 
+TEST_F(StorageOperations, UpdateAndDeleteOfAMissingRowAnswerTheGivenIdentifier)
+{
+    const int db = NewCollection();
+    TUser user = NewUser(db, "x");
+    user.User_ID = 4711;
+    EXPECT_EQ(dm->UpdateDatabase(TypeActionUpdate, 4711, "n", ""), 4711);
+    EXPECT_EQ(dm->UpdateDatabase(TypeActionDelete, 4711, {}, {}), 4711);
+    EXPECT_EQ(dm->UpdateUser(TypeActionUpdate, user), 4711);
+    EXPECT_EQ(dm->UpdateUser(TypeActionDelete, user), 4711);
+    EXPECT_EQ(dm->UpdateGroup(TypeActionUpdate, {4711, "g"}), 4711);
+    EXPECT_EQ(dm->UpdateGroup(TypeActionDelete, {4711, "g"}), 4711);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
 TEST_F(StorageOperations, RefreshLocatesTheGivenRowOrAnswersFalse)
 {
     const int first = NewCollection("first");
