@@ -1,0 +1,351 @@
+// Positions of nodes: node at a height, levels and parents, subtree iteration, display rectangles,
+// hit tests, widest column content and invalidation.
+#include "treegrid/base_lazy_tree.h"
+
+// ---------------------------------------------------------------- positions
+
+PLazyNode TBaseLazyTree::GetNodeAt(int x, int y)
+{
+    int top = 0;
+    return GetNodeAt(x, y, true, top);
+}
+
+PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
+{
+    if (y < 0)
+        y = 0;
+    long long position = relative ? static_cast<long long>(y) - FOffsetY : y;
+    PLazyNode node = nullptr;
+    std::uint32_t top = 0;
+    if (FStates.Contains(tsUseCache)) {
+        std::uint32_t found = static_cast<std::uint32_t>(position);
+        node = FindInPositionCache(found);
+        top = found;
+    }
+    if (!node) {
+        node = GetFirstVisibleNoInit();
+        top = 0;
+    }
+    const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
+    const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
+    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
+    while (node) {
+        const int height = variable ? RowHeight(node) : node->NodeHeight;
+        if (position < static_cast<long long>(top) + height)
+            break;
+        top += height;
+        node = NextVisibleRow(node, FRoot, showHidden, above);
+    }
+    nodeTop = relative ? static_cast<int>(top) + FOffsetY : static_cast<int>(top);
+    return node;
+}
+
+unsigned TBaseLazyTree::GetNodeLevel(PLazyNode node) const
+{
+    unsigned level = 0;
+    if (!node || node == FRoot)
+        return 0;
+    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+        ++level;
+    return level;
+}
+
+bool TBaseLazyTree::HasAsParent(PLazyNode node, PLazyNode potentialParent) const
+{
+    if (!node || !potentialParent || node == potentialParent)
+        return false;
+    for (PLazyNode run = node->Parent; run; run = run->Parent)
+        if (run == potentialParent)
+            return true;
+    return false;
+}
+
+PLazyNode TBaseLazyTree::GetVisibleParent(PLazyNode node, bool includeHidden) const
+{
+    if (!node || node == FRoot)
+        return FRoot;
+    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+        if (FullyVisible(run) && (includeHidden || !IsEffectivelyHidden(run)))
+            return run;
+    return FRoot;
+}
+
+PLazyNode TBaseLazyTree::AfterSubtree(PLazyNode node) const
+{
+    for (PLazyNode run = node; run && run != FRoot; run = run->Parent)
+        if (run->NextSibling)
+            return run->NextSibling;
+    return nullptr;
+}
+
+PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& callback, void* data,
+                                        TLazyNodeStates filter, bool doInit, bool childNodesOnly)
+{
+    const bool wasIterating = FStates.Contains(tsIterating);
+    DoStateChange({tsIterating});
+    PLazyNode result = nullptr;
+    try {
+        PLazyNode stop = nullptr;
+        PLazyNode run;
+        if (!node || node == FRoot) {
+            run = doInit ? GetFirst() : GetFirstNoInit();
+        } else {
+            stop = AfterSubtree(node);
+            if (doInit && !node->States.Contains(vsInitialized))
+                InitNode(node);
+            run = node;
+            if (childNodesOnly)
+                run = doInit ? GetFirstChild(node) : node->FirstChild;
+        }
+        while (run && run != stop) {
+            bool abort = false;
+            if (filter.Empty() || run->States.Get().ContainsAll(filter))
+                callback(this, run, data, abort);
+            if (abort) {
+                result = run;
+                break;
+            }
+            run = doInit ? GetNext(run) : GetNextNoInit(run);
+        }
+    } catch (...) {
+        if (!wasIterating)
+            DoStateChange({}, {tsIterating});
+        throw;
+    }
+    if (!wasIterating)
+        DoStateChange({}, {tsIterating});
+    return result;
+}
+
+QRect TBaseLazyTree::GetTreeRect()
+{
+    return QRect(0, 0, std::max(ClientWidth(), FRangeX), std::max(ClientHeight(), FRangeY));
+}
+
+int TBaseLazyTree::ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn)
+{
+    int offset = FMargin;
+    if (!mainColumn)
+        return offset;
+    if (TreeOptions().PaintOptions().Contains(toFixedIndent))
+        offset += FIndent;
+    else
+        offset += static_cast<int>(GetNodeLevel(node) + (TreeOptions().PaintOptions().Contains(toShowRoot) ? 1 : 0)) *
+                  FIndent;
+    if (TreeOptions().MiscOptions().Contains(toCheckSupport) && node->CheckType != ctNone && CheckImageWidth() > 0)
+        offset += CheckImageWidth() + 2;
+    int width = 0;
+    if (HasImage(node, true, column, width))
+        offset += width + 2;
+    if (HasImage(node, false, column, width))
+        offset += width + 2;
+    return offset;
+}
+
+int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth)
+{
+    TLTHeaderInfo* header = Header();
+    if (OperationCanceled()) {
+        int left = 0, right = 0;
+        return header && header->ColumnBounds(column, left, right) ? right - left : 0;
+    }
+    BeginOperation();
+    int result = 0;
+    try {
+        if (OnBeforeGetMaxColumnWidth)
+            OnBeforeGetMaxColumnWidth(this, column, useSmartColumnWidth);
+        const bool mainColumn = !header || header->ColumnCount() == 0 || column == header->MainColumn();
+        PLazyNode node = nullptr;
+        PLazyNode stop = nullptr;
+        if (useSmartColumnWidth) {
+            node = TopNode();
+            PLazyNode bottom = BottomNode();
+            stop = bottom ? GetNextVisible(bottom) : nullptr;
+        } else {
+            node = GetFirstVisible();
+        }
+        for (; node && node != stop && !OperationCanceled(); node = GetNextVisible(node)) {
+            const int width = ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
+                              DoGetCellContentMargin(node, column, ccmtAllSides).x();
+            result = std::max(result, width);
+        }
+        if (TreeOptions().PaintOptions().Contains(toShowVertGridLines))
+            ++result;
+        if (OnAfterGetMaxColumnWidth)
+            OnAfterGetMaxColumnWidth(this, column, result);
+    } catch (...) {
+        EndOperation();
+        throw;
+    }
+    EndOperation();
+    return result;
+}
+
+void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, QFont& font, QRect& r, QString& text)
+{
+    font = this->font();
+    r = QRect();
+    text.clear();
+}
+
+QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool, bool)
+{
+    if (!node || node == FRoot)
+        return QRect();
+    if (!node->States.Contains(vsInitialized))
+        InitNode(node);
+    if (!InView(node))
+        return QRect();
+    std::uint32_t top = 0;
+    if (FStates.Contains(tsUseCache)) {
+        PLazyNode run = FindInPositionCache(node, top);
+        while (run && run != node) {
+            top += RowHeight(run);
+            run = GetNextVisibleNoInit(run);
+        }
+    } else {
+        for (PLazyNode run = GetPreviousVisibleNoInit(node); run; run = GetPreviousVisibleNoInit(run))
+            top += RowHeight(run);
+    }
+    const int height = RowHeight(node);
+    int left = 0;
+    int right = std::max(ClientWidth(), FRangeX);
+    TLTHeaderInfo* header = Header();
+    const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
+    if (hasColumn) {
+        int l = 0, r = 0;
+        header->ColumnBounds(column, l, r);
+        left = l;
+        right = r - 1;
+    }
+    QRect result(QPoint(left, static_cast<int>(top)), QPoint(right - 1, static_cast<int>(top) + height - 1));
+    if (!hasColumn)
+        result.translate(-FEffectiveOffsetX, FOffsetY);
+    else
+        result.translate(0, FOffsetY);
+    if (textOnly) {
+        const int offset = ContentOffset(node, column, !hasColumn || column == header->MainColumn());
+        result.setLeft(result.left() + offset);
+        const int nodeWidth = DoGetNodeWidth(node, column);
+        if (nodeWidth > 0 && nodeWidth < result.width())
+            result.setRight(result.left() + nodeWidth - 1);
+    }
+    return result;
+}
+
+void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo)
+{
+    hitInfo = THitInfo();
+    const int width = std::max(ClientWidth(), FRangeX);
+    const int height = std::max(ClientHeight(), FRangeY);
+    if (x < 0)
+        hitInfo.HitPositions += hiToLeft;
+    else if (x > width)
+        hitInfo.HitPositions += hiToRight;
+    if (y < 0)
+        hitInfo.HitPositions += hiAbove;
+    else if (y > height)
+        hitInfo.HitPositions += hiBelow;
+    if (!hitInfo.HitPositions.Empty())
+        return;
+    if (relative)
+        x += FEffectiveOffsetX;
+    int nodeTop = 0;
+    PLazyNode node = GetNodeAt(x, relative ? y - FOffsetY : y, false, nodeTop);
+    if (node && !node->States.Contains(vsInitialized))
+        InitNode(node);
+    hitInfo.HitNode = node;
+    int columnLeft = 0;
+    int columnRight = width;
+    TLTHeaderInfo* header = Header();
+    if (header && header->ColumnCount() > 0) {
+        hitInfo.HitColumn = header->ColumnFromPosition(x, columnLeft, columnRight);
+        if (node && hitInfo.HitColumn >= 0 && TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
+            // Empty cells to the left take the hit; empty cells to the right widen the cell.
+            TColumnIndex column = hitInfo.HitColumn;
+            int l = 0, r = 0;
+            while (DoGetCellIsEmpty(node, column)) {
+                TColumnIndex previous = header->ColumnFromPosition(columnLeft - 1, l, r);
+                if (previous < 0 || columnLeft <= 0)
+                    break;
+                column = previous;
+                columnLeft = l;
+            }
+            hitInfo.HitColumn = column;
+            while (header->ColumnFromPosition(columnRight, l, r) >= 0 &&
+                   DoGetCellIsEmpty(node, header->ColumnFromPosition(columnRight, l, r)) && r > columnRight)
+                columnRight = r;
+        }
+    }
+    if (!node || hitInfo.HitColumn == InvalidColumn) {
+        hitInfo.HitPositions = THitPositions(hiNowhere);
+        return;
+    }
+    hitInfo.HitPositions += hiOnItem;
+    const int absoluteY = relative ? y - FOffsetY : y;
+    if (TreeOptions().MiscOptions().Contains(toNodeHeightResize)) {
+        if (absoluteY - nodeTop < 2)
+            hitInfo.HitPositions += hiUpperSplitter;
+        else if (nodeTop + RowHeight(node) - absoluteY <= 3)
+            hitInfo.HitPositions += hiLowerSplitter;
+    }
+    GetHitPositionLTR(hitInfo, x, columnLeft, columnRight);
+}
+
+QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
+{
+    if (FUpdateCount > 0 || !HasWindow() || !node || node == FRoot)
+        return QRect();
+    QRect r = GetDisplayRect(node, NoColumn, false);
+    if (!r.isEmpty())
+        FWindow->Invalidate(r);
+    return r;
+}
+
+void TBaseLazyTree::InvalidateColumn(TColumnIndex column)
+{
+    TLTHeaderInfo* header = Header();
+    int left = 0, right = 0;
+    if (FUpdateCount > 0 || !HasWindow() || !header || !header->ColumnBounds(column, left, right))
+        return;
+    FWindow->Invalidate(QRect(left - FEffectiveOffsetX, 0, right - left, ClientHeight()));
+}
+
+void TBaseLazyTree::RepaintNode(PLazyNode node)
+{
+    if (!InvalidateNode(node).isEmpty())
+        FWindow->UpdateNow();
+}
+
+void TBaseLazyTree::InvalidateChildren(PLazyNode node, bool recursive)
+{
+    if (FUpdateCount > 0 || !HasWindow())
+        return;
+    if (node && node != FRoot) {
+        InvalidateNode(node);
+    }
+    for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child)) {
+        InvalidateNode(child);
+        if (recursive)
+            InvalidateChildren(child, true);
+    }
+}
+
+void TBaseLazyTree::InvalidateToBottom(PLazyNode node)
+{
+    if (FUpdateCount > 0 || !HasWindow())
+        return;
+    if (!node || node == FRoot) {
+        FWindow->Invalidate(QRect());
+        return;
+    }
+    if (!node->States.Contains(vsInitialized) || !InView(node))
+        return;
+    QRect r = GetDisplayRect(node, NoColumn, false);
+    if (r.top() < ClientHeight()) {
+        r.setBottom(ClientHeight() - 1);
+        r.setLeft(0);
+        r.setRight(ClientWidth() - 1);
+        FWindow->Invalidate(r);
+    }
+}

@@ -1,0 +1,55 @@
+#include "treegrid/lazy_tree_window.h"
+
+#include "treegrid/base_lazy_tree.h"
+
+#include <QScrollBar>
+
+bool TLazyTreeWindow::HasWindow() const
+{
+    return FTree->testAttribute(Qt::WA_WState_Created);
+}
+
+QSize TLazyTreeWindow::ClientSize() const
+{
+    return FTree->viewport()->size();
+}
+
+int TLazyTreeWindow::HorizontalScrollBarHeight() const
+{
+    return FTree->horizontalScrollBar()->sizeHint().height();
+}
+
+void TLazyTreeWindow::Invalidate(const QRect& rect)
+{
+    if (rect.isEmpty())
+        FTree->viewport()->update();
+    else
+        FTree->viewport()->update(rect);
+}
+
+void TLazyTreeWindow::UpdateNow()
+{
+    FTree->viewport()->repaint();
+}
+
+void TLazyTreeWindow::SetRedraw(bool on)
+{
+    FTree->viewport()->setUpdatesEnabled(on);
+}
+
+int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
+                                  bool enabled)
+{
+    QScrollBar* bar = orientation == Qt::Vertical ? FTree->verticalScrollBar() : FTree->horizontalScrollBar();
+    const int range = std::max(0, maximum - page);
+    bar->setRange(0, range);
+    bar->setPageStep(page);
+    bar->setValue(position);
+    bar->setEnabled(enabled);
+    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (orientation == Qt::Vertical)
+        FTree->setVerticalScrollBarPolicy(policy);
+    else
+        FTree->setHorizontalScrollBarPolicy(policy);
+    return bar->value();
+}
