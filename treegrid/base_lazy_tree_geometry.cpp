@@ -188,7 +188,8 @@ void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, QFont& font, QRect& r, 
     text.clear();
 }
 
-QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool, bool)
+QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped,
+                                    bool applyCellContentMargin)
 {
     if (!node || node == FRoot)
         return QRect();
@@ -226,9 +227,31 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     if (textOnly) {
         const int offset = ContentOffset(node, column, !hasColumn || column == header->MainColumn());
         result.setLeft(result.left() + offset);
-        const int nodeWidth = DoGetNodeWidth(node, column);
-        if (nodeWidth > 0 && nodeWidth < result.width())
-            result.setRight(result.left() + nodeWidth - 1);
+        if (applyCellContentMargin) {
+            const QPoint margin = DoGetCellContentMargin(node, column, ccmtAllSides);
+            result.adjust(margin.x(), margin.y(), -margin.x(), -margin.y());
+        }
+        const int textWidth = DoGetNodeWidth(node, column);
+        Qt::Alignment alignment = hasColumn ? header->ColumnAlignment(column) : Qt::AlignLeft;
+        // A cell narrower than its text shows the text's start.
+        if (textWidth > result.width())
+            alignment = Qt::AlignLeft;
+        if (unclipped) {
+            const int fontHeight = FWindow->FontHeight();
+            const int spare = result.height() - fontHeight;
+            result.setTop(result.top() + spare / 2);
+            result.setHeight(fontHeight);
+        }
+        if (unclipped || textWidth < result.width()) {
+            if (alignment & Qt::AlignRight) {
+                result.setLeft(result.right() + 1 - textWidth);
+            } else if (alignment & Qt::AlignHCenter) {
+                result.setLeft(result.left() + (result.width() - textWidth) / 2);
+                result.setWidth(textWidth);
+            } else {
+                result.setWidth(textWidth);
+            }
+        }
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "treegrid/base_lazy_tree.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 
 bool TLazyTreeWindow::HasWindow() const
@@ -17,6 +18,11 @@ QSize TLazyTreeWindow::ClientSize() const
 int TLazyTreeWindow::HorizontalScrollBarHeight() const
 {
     return FTree->horizontalScrollBar()->sizeHint().height();
+}
+
+int TLazyTreeWindow::FontHeight() const
+{
+    return QFontMetrics(FTree->font()).height();
 }
 
 void TLazyTreeWindow::Invalidate(const QRect& rect)

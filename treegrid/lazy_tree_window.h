@@ -17,6 +17,8 @@ public:
     virtual bool HasWindow() const;
     virtual QSize ClientSize() const;
     virtual int HorizontalScrollBarHeight() const;
+    // Height of a line of the tree's font.
+    virtual int FontHeight() const;
     // Invalidates a rectangle of the client area; an empty rectangle means all of it.
     virtual void Invalidate(const QRect& rect);
     virtual void UpdateNow();

@@ -3,6 +3,8 @@
 
 #include "treegrid/lazy_node.h"
 
+#include <Qt>
+
 // A tree without a header object behaves as a tree without columns.
 class TLTHeaderInfo
 {
@@ -26,4 +28,6 @@ public:
     virtual TColumnIndex ColumnFromPosition(int x, int& left, int& right) const = 0;
     // Total width of the visible columns.
     virtual int TotalWidth() const = 0;
+    // Horizontal alignment of a column's content (left unless a header says otherwise).
+    virtual Qt::Alignment ColumnAlignment(TColumnIndex column) const { return Qt::AlignLeft; }
 };

@@ -19,6 +19,7 @@ public:
     bool HasWindow() const override { return FHasWindow; }
     QSize ClientSize() const override { return FSize; }
     int HorizontalScrollBarHeight() const override { return 16; }
+    int FontHeight() const override { return 13; }
     void Invalidate(const QRect&) override {}
     void UpdateNow() override {}
     void SetRedraw(bool) override {}

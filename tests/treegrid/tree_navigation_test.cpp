@@ -153,6 +153,16 @@ TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
     EXPECT_EQ(r.left(), 0);
     const QRect text = t.GetDisplayRect(child, NoColumn, true);
     EXPECT_EQ(text.left(), 4 + 18 + 18) << "margin, one level and the root indent";
+    EXPECT_EQ(text.width(), 0) << "the base tree has no text";
+
+    h.tree.NodeWidth = 30;
+    const QRect narrow = t.GetDisplayRect(child, NoColumn, true);
+    EXPECT_EQ(narrow, QRect(40, 18, 30, 18)) << "a narrower text keeps its own width";
+    const QRect unclipped = t.GetDisplayRect(child, NoColumn, true, true);
+    EXPECT_EQ(unclipped, QRect(40, 18 + 2, 30, 13)) << "centred on the font height";
+    h.tree.NodeWidth = 500;
+    EXPECT_EQ(t.GetDisplayRect(child, NoColumn, true).right(), 199) << "clipped to the row";
+    EXPECT_EQ(t.GetDisplayRect(child, NoColumn, true, true).width(), 500) << "unclipped follows the text";
 }
 
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
