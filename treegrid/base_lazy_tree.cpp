@@ -79,6 +79,28 @@ void TBaseLazyTree::DestroyNodes()
     Clear();
 }
 
+void TBaseLazyTree::Assign(const TBaseLazyTree& source)
+{
+    if (&source == this || TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
+    FAutoScrollDelay = source.FAutoScrollDelay;
+    FAutoScrollInterval = source.FAutoScrollInterval;
+    FChangeDelay = source.FChangeDelay;
+    FColors->Assign(*source.FColors);
+    SetDefaultNodeHeight(source.FDefaultNodeHeight);
+    FDefaultPasteMode = source.FDefaultPasteMode;
+    SetIndent(source.FIndent);
+    SetMargin(source.FMargin);
+    SetNodeAlignment(source.FNodeAlignment);
+    SetNodeDataSize(source.FNodeDataSize);
+    // The nodes come before the options, so a read-only source does not stop its own copy.
+    SetRootNodeCount(source.RootNodeCount());
+    source.TreeOptions().AssignTo(TreeOptions());
+    FScrollBarOptions->Assign(*source.FScrollBarOptions);
+    SetSelectionCurveRadius(source.FSelectionCurveRadius);
+    FSelectionBlendFactor = source.FSelectionBlendFactor;
+}
+
 // ---------------------------------------------------------------- services
 
 TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions()

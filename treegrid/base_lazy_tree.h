@@ -107,6 +107,10 @@ public:
     explicit TBaseLazyTree(QWidget* parent = nullptr);
     ~TBaseLazyTree() override;
 
+    // Copies the settings of another tree (not read-only): delays, colours, heights, indentation, paste mode,
+    // alignment, user data size, options, scroll bar options, selection painting and the root node count.
+    virtual void Assign(const TBaseLazyTree& source);
+
     // ---- owned objects and services ----
     TCustomLazyTreeOptions& TreeOptions();
     const TCustomLazyTreeOptions& TreeOptions() const;

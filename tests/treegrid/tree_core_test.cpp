@@ -187,3 +187,33 @@ TEST(TreeCore, OwnerTreeFoundFromAnyNode)
     EXPECT_EQ(TBaseLazyTree::TreeFromNode(b.tree.RootNode()), &b.tree);
     EXPECT_EQ(TBaseLazyTree::TreeFromNode(nullptr), nullptr);
 }
+
+TEST(TreeCore, AssignCopiesSettingsNotNodes)
+{
+    TreeHarness source, target;
+    source.tree.SetChangeDelay(70);
+    source.tree.SetIndent(25);
+    source.tree.SetDefaultNodeHeight(22);
+    source.tree.SetNodeDataSize(16);
+    source.tree.Colors().SetColor(TLTColors::GridLineColor, 0x123456);
+    source.tree.TreeOptions().SetSelectionOptions({toMultiSelect, toFullRowSelect});
+    source.tree.ScrollBarOptions().SetScrollBars(ssVertical);
+    source.tree.SetRootNodeCount(4);
+    source.tree.GetFirst();
+    target.tree.Assign(source.tree);
+    EXPECT_EQ(target.tree.ChangeDelay(), 70);
+    EXPECT_EQ(target.tree.Indent(), 25);
+    EXPECT_EQ(target.tree.DefaultNodeHeight(), 22);
+    EXPECT_EQ(target.tree.NodeDataSize(), 16);
+    EXPECT_EQ(target.tree.Colors().Color(TLTColors::GridLineColor), 0x123456);
+    EXPECT_EQ(target.tree.TreeOptions().SelectionOptions(), TLTSelectionOptions({toMultiSelect, toFullRowSelect}));
+    EXPECT_EQ(target.tree.ScrollBarOptions().ScrollBars(), ssVertical);
+    EXPECT_EQ(target.tree.RootNodeCount(), 4u);
+    EXPECT_FALSE(target.tree.GetFirstNoInit()->States.Contains(vsInitialized)) << "new nodes of its own";
+    EXPECT_EQ(target.tree.GetFirstNoInit()->NodeHeight, 22);
+
+    TreeHarness readOnly;
+    readOnly.tree.TreeOptions().SetMiscOptions(readOnly.tree.TreeOptions().MiscOptions() + toReadOnly);
+    readOnly.tree.Assign(source.tree);
+    EXPECT_EQ(readOnly.tree.Indent(), 18) << "a read-only tree takes nothing";
+}
