@@ -129,7 +129,9 @@ void TWorkerThread::DeliverResults()
     }
     FDelivering = false;
     if (FEndAfterDelivery) {
+        // The notifier is inside its own signal: it goes later, switched off before its event closes.
         GWorker = nullptr;
+        FNotifier->setEnabled(false);
         FNotifier.release()->deleteLater();
         delete this;
     }

@@ -146,3 +146,22 @@ TEST(TreeCache, WorkerEndsWithTheLastTreeAndStartsAgain)
     c.tree.SetRootNodeCount(2500);
     EXPECT_TRUE(waitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
 }
+
+TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
+{
+    // Both trees wait for their caches; the first one's arrival destroys the second, whose result may
+    // already wait in the same delivery.
+    for (int round = 0; round < 20; ++round) {
+        TreeHarness a(false);
+        auto b = std::make_unique<TreeHarness>(false);
+        a.tree.OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
+            if (enter.Contains(tsUseCache))
+                b.reset();
+        };
+        b->tree.SetRootNodeCount(2500);
+        a.tree.SetRootNodeCount(2500);
+        ASSERT_TRUE(waitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
+        EXPECT_EQ(b, nullptr);
+        EXPECT_TRUE(TWorkerThread::Running());
+    }
+}
