@@ -5,8 +5,6 @@
 #include <initializer_list>
 #include <type_traits>
 
-// Both spellings of the operations are offered (include/Contains, | and +), so that every
-// component can use this one set type.
 template <class E>
 class TFlagSet
 {
@@ -18,40 +16,29 @@ public:
         for (E m : members)
             FBits |= bit(m);
     }
-    static constexpr TFlagSet fromBits(std::uint64_t bits)
+    static constexpr TFlagSet FromBits(std::uint64_t bits)
     {
         TFlagSet s;
         s.FBits = bits;
         return s;
     }
-    static constexpr TFlagSet FromBits(std::uint64_t bits) { return fromBits(bits); }
 
-    constexpr std::uint64_t bits() const { return FBits; }
     constexpr std::uint64_t Bits() const { return FBits; }
-    constexpr bool contains(E m) const { return (FBits & bit(m)) != 0; }
-    constexpr bool Contains(E m) const { return contains(m); }
-    constexpr bool empty() const { return FBits == 0; }
+    constexpr bool Contains(E m) const { return (FBits & bit(m)) != 0; }
     constexpr bool Empty() const { return FBits == 0; }
     // True when every member of other is in this set.
-    constexpr bool containsAll(TFlagSet other) const { return (FBits & other.FBits) == other.FBits; }
-    constexpr bool ContainsAll(TFlagSet other) const { return containsAll(other); }
-    constexpr bool intersects(TFlagSet other) const { return (FBits & other.FBits) != 0; }
-    constexpr bool Intersects(TFlagSet other) const { return intersects(other); }
+    constexpr bool ContainsAll(TFlagSet other) const { return (FBits & other.FBits) == other.FBits; }
+    constexpr bool Intersects(TFlagSet other) const { return (FBits & other.FBits) != 0; }
 
-    constexpr TFlagSet& include(E m) { FBits |= bit(m); return *this; }
-    constexpr TFlagSet& exclude(E m) { FBits &= ~bit(m); return *this; }
-    constexpr TFlagSet& set(E m, bool on) { return on ? include(m) : exclude(m); }
-    constexpr void Set(E m, bool on) { set(m, on); }
+    constexpr TFlagSet& Include(E m) { FBits |= bit(m); return *this; }
+    constexpr TFlagSet& Exclude(E m) { FBits &= ~bit(m); return *this; }
+    constexpr TFlagSet& Set(E m, bool on) { return on ? Include(m) : Exclude(m); }
 
-    constexpr TFlagSet operator|(TFlagSet o) const { return fromBits(FBits | o.FBits); }
-    constexpr TFlagSet operator&(TFlagSet o) const { return fromBits(FBits & o.FBits); }
-    constexpr TFlagSet operator+(TFlagSet o) const { return fromBits(FBits | o.FBits); }
-    constexpr TFlagSet operator*(TFlagSet o) const { return fromBits(FBits & o.FBits); }
-    constexpr TFlagSet operator-(TFlagSet o) const { return fromBits(FBits & ~o.FBits); }
-    constexpr TFlagSet operator^(TFlagSet o) const { return fromBits(FBits ^ o.FBits); }
-    constexpr TFlagSet& operator|=(TFlagSet o) { FBits |= o.FBits; return *this; }
+    // Set algebra: + union, * intersection, - difference.
+    constexpr TFlagSet operator+(TFlagSet o) const { return FromBits(FBits | o.FBits); }
+    constexpr TFlagSet operator*(TFlagSet o) const { return FromBits(FBits & o.FBits); }
+    constexpr TFlagSet operator-(TFlagSet o) const { return FromBits(FBits & ~o.FBits); }
     constexpr TFlagSet& operator+=(TFlagSet o) { FBits |= o.FBits; return *this; }
-    constexpr TFlagSet& operator&=(TFlagSet o) { FBits &= o.FBits; return *this; }
     constexpr TFlagSet& operator*=(TFlagSet o) { FBits &= o.FBits; return *this; }
     constexpr TFlagSet& operator-=(TFlagSet o) { FBits &= ~o.FBits; return *this; }
     constexpr bool operator==(const TFlagSet&) const = default;

@@ -1,7 +1,7 @@
 // The option sets, element colours and scroll bar options that a tree owns.
 #pragma once
 
-#include "treegrid/flag_set.h"
+#include "platform/flag_set.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The node record of the tree grid, its state sets and the small enumerations of the tree core.
 #pragma once
 
-#include "treegrid/flag_set.h"
+#include "platform/flag_set.h"
 
 #include <atomic>
 #include <cstdint>

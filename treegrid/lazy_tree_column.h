@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/colors.h"
-#include "treegrid/flag_set.h"
+#include "platform/flag_set.h"
 #include "treegrid/lazy_node.h"
 
 #include <QRect>

@@ -25,7 +25,7 @@ std::optional<TTextMetrics> DVGetOutlineTextMetrics(const TCanvas& Canvas) {
 }
 
 int DVUTextWidth(const TDVRawByteString& s, const TCanvas& Canvas, TDVItemOptions Options) {
-  QString w = Options.contains(dvioUnicode)
+  QString w = Options.Contains(dvioUnicode)
                   ? DVURawToWide(s)
                   : DVUItemTextToWide(s, false, DVUCharsetToCodePage(Canvas.Font.Charset()));
   w.remove(QChar(0x200B)).remove(QChar(0x2060));

@@ -39,7 +39,7 @@ QString upperWide(const QString& s) {
 void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
                        TDVRawByteString& Result, int& Caret1, int& Caret2, bool RemoveZeroWidth,
                        bool ShowSpecial) {
-  if (!ShownSpecialCharacters.contains(dvscSoftHyphen)) ShowSpecial = false;
+  if (!ShownSpecialCharacters.Contains(dvscSoftHyphen)) ShowSpecial = false;
   if (!Style.Unicode) {
     Result = Style.AllCaps ? upperAnsi(s) : s;
     return;

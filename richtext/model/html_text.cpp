@@ -12,7 +12,7 @@ char16_t unitAt(const TDVRawByteString& s, qsizetype i) {
   return char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
 }
 
-bool xhtml(TDVSaveOptions Options) { return Options.contains(dvsoXHTML); }
+bool xhtml(TDVSaveOptions Options) { return Options.Contains(dvsoXHTML); }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape) {
 }
 
 QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage) {
-  return DVUnicodeTo8Bit(s, Options.contains(dvsoUTF8), DefCodePage);
+  return DVUnicodeTo8Bit(s, Options.Contains(dvsoUTF8), DefCodePage);
 }
 
 QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options) { return xhtml(Options) ? " /" : ""; }

@@ -17,7 +17,7 @@ QByteArray copyBytes(const QByteArray& s, qsizetype Index, qsizetype Count) {
   return s.mid(Index - 1, std::min(Count, s.size() - Index + 1));
 }
 
-bool isUnicode(TDVItemOptions Options) { return Options.contains(dvioUnicode); }
+bool isUnicode(TDVItemOptions Options) { return Options.Contains(dvioUnicode); }
 
 }  // namespace
 

@@ -239,9 +239,9 @@ TEST(DisplayText, SoftHyphensAndNonBreakingHyphens) {
   DVUGetDisplayTextSimple(raw(QString::fromUtf8("ab\u00AD")), unicodeStyle, true, shown, false, false);
   EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u00AD"));
   // Without the soft hyphen among the shown characters nothing is shown.
-  ShownSpecialCharacters.exclude(dvscSoftHyphen);
+  ShownSpecialCharacters.Exclude(dvscSoftHyphen);
   DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, true);
-  ShownSpecialCharacters.include(dvscSoftHyphen);
+  ShownSpecialCharacters.Include(dvscSoftHyphen);
   EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u200Bcd-e"));
 }
 
