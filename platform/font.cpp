@@ -113,10 +113,10 @@ QFont TFont::toQFont() const
     // A positive height includes the internal leading; about 1/8 of the cell is leading.
     const int px = FHeight < 0 ? -FHeight : std::max(1, FHeight * 7 / 8);
     f.setPixelSize(std::max(1, px));
-    f.setBold(FStyle.contains(TFontStyle::fsBold));
-    f.setItalic(FStyle.contains(TFontStyle::fsItalic));
-    f.setUnderline(FStyle.contains(TFontStyle::fsUnderline));
-    f.setStrikeOut(FStyle.contains(TFontStyle::fsStrikeOut));
+    f.setBold(FStyle.Contains(TFontStyle::fsBold));
+    f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
+    f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
+    f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferAntialias);

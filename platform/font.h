@@ -2,36 +2,15 @@
 #pragma once
 
 #include "platform/colors.h"
+#include "platform/flag_set.h"
 
 #include <QFont>
 #include <QString>
-#include <cstdint>
 #include <functional>
-#include <initializer_list>
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
-// The style set of a font (kept apart from the components' own set types).
-class TFontStyles
-{
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
-    {
-        for (TFontStyle s : styles)
-            FBits |= bit(s);
-    }
-    constexpr bool contains(TFontStyle s) const { return (FBits & bit(s)) != 0; }
-    constexpr bool empty() const { return FBits == 0; }
-    constexpr TFontStyles& include(TFontStyle s) { FBits |= bit(s); return *this; }
-    constexpr TFontStyles& exclude(TFontStyle s) { FBits &= ~bit(s); return *this; }
-    constexpr TFontStyles& set(TFontStyle s, bool on) { return on ? include(s) : exclude(s); }
-    constexpr bool operator==(const TFontStyles&) const = default;
-
-private:
-    static constexpr std::uint8_t bit(TFontStyle s) { return static_cast<std::uint8_t>(1u << static_cast<int>(s)); }
-    std::uint8_t FBits = 0;
-};
+using TFontStyles = TFlagSet<TFontStyle>;
 
 class TFont
 {

@@ -285,10 +285,10 @@ void TLTHeader::ParentFontChanged()
     tf.setName(f.family());
     tf.setHeight(-QFontInfo(f).pixelSize());
     TFontStyles styles;
-    styles.set(TFontStyle::fsBold, f.bold());
-    styles.set(TFontStyle::fsItalic, f.italic());
-    styles.set(TFontStyle::fsUnderline, f.underline());
-    styles.set(TFontStyle::fsStrikeOut, f.strikeOut());
+    styles.Set(TFontStyle::fsBold, f.bold());
+    styles.Set(TFontStyle::fsItalic, f.italic());
+    styles.Set(TFontStyle::fsUnderline, f.underline());
+    styles.Set(TFontStyle::fsStrikeOut, f.strikeOut());
     tf.setStyle(styles);
     tf.setColor(FFont.Color());
     FFont.Assign(tf);
