@@ -1,6 +1,7 @@
 // The tree core: node records, totals, properties and cancellable operations.
 #include "treegrid/base_lazy_tree.h"
 
+#include "treegrid/tree_resources.h"
 #include "treegrid/worker_thread.h"
 
 #include <cstddef>
@@ -26,6 +27,9 @@ void freeBlock(void* block)
 {
     ::operator delete(block, std::align_val_t(kAlign));
 }
+
+// Trees alive; the program-wide resources live from the first tree to the last (all on the GUI thread).
+int treeCount = 0;
 } // namespace
 
 TBaseLazyTree::TBaseLazyTree(QWidget* parent)
@@ -51,7 +55,10 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent)
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
 
+    if (treeCount++ == 0)
+        InitializeTreeResources();
     TWorkerThread::Register(this);
+    FHeader = std::make_unique<TLTHeader>(this);
 }
 
 TBaseLazyTree::~TBaseLazyTree()
@@ -61,6 +68,9 @@ TBaseLazyTree::~TBaseLazyTree()
     FRoot->~TLazyNode();
     freeBlock(reinterpret_cast<char*>(FRoot) - kRootPrefix);
     FRoot = nullptr;
+    FHeader.reset();
+    if (--treeCount == 0)
+        FinalizeTreeResources();
 }
 
 void TBaseLazyTree::DestroyNodes()
@@ -86,9 +96,12 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FAutoScrollDelay = source.FAutoScrollDelay;
     FAutoScrollInterval = source.FAutoScrollInterval;
     FChangeDelay = source.FChangeDelay;
+    SetColor(source.FColor);
     FColors->Assign(*source.FColors);
     SetDefaultNodeHeight(source.FDefaultNodeHeight);
     FDefaultPasteMode = source.FDefaultPasteMode;
+    setFont(source.font());
+    FHeader->Assign(*source.FHeader);
     SetIndent(source.FIndent);
     SetMargin(source.FMargin);
     SetNodeAlignment(source.FNodeAlignment);
@@ -118,20 +131,6 @@ const TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions() const
 std::unique_ptr<TCustomLazyTreeOptions> TBaseLazyTree::CreateOptions()
 {
     return std::make_unique<TCustomLazyTreeOptions>(this);
-}
-
-std::unique_ptr<TLTHeaderInfo> TBaseLazyTree::CreateHeader()
-{
-    return nullptr;
-}
-
-TLTHeaderInfo* TBaseLazyTree::Header() const
-{
-    if (!FHeaderAsked) {
-        FHeaderAsked = true;
-        FHeader = const_cast<TBaseLazyTree*>(this)->CreateHeader();
-    }
-    return FHeader.get();
 }
 
 void TBaseLazyTree::SetTimerService(std::unique_ptr<TimerService> timers)

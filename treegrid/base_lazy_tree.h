@@ -5,7 +5,7 @@
 #include "treegrid/custom_lazy_tree_options.h"
 #include "treegrid/lazy_node.h"
 #include "treegrid/lazy_tree_window.h"
-#include "treegrid/lt_header_info.h"
+#include "treegrid/lt_header.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 // Tree states in bit order.
@@ -99,6 +100,32 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnGetCellIsEmpty;
     std::function<void(TBaseLazyTree*, TColumnIndex, bool&)> OnBeforeGetMaxColumnWidth;
     std::function<void(TBaseLazyTree*, TColumnIndex, int&)> OnAfterGetMaxColumnWidth;
+    std::function<void(TBaseLazyTree*, PLazyNode, TCheckState&, bool&)> OnChecking;
+    std::function<void(TBaseLazyTree*, PLazyNode)> OnChecked;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*&)> OnGetPopupMenu;
+
+    // Header events: the header is the sender.
+    std::function<void(TLTHeader*, TColumnIndex)> OnColumnResize;
+    std::function<void(TBaseLazyTree*, TColumnIndex, Qt::KeyboardModifiers)> OnColumnClick;
+    std::function<void(TBaseLazyTree*, TColumnIndex, Qt::KeyboardModifiers)> OnColumnDblClick;
+    std::function<void(TLTHeader*, const TLTHeaderHitInfo&)> OnHeaderClick;
+    std::function<void(TLTHeader*, const TLTHeaderHitInfo&)> OnHeaderDblClick;
+    std::function<void(TLTHeader*, TColumnIndex, bool&)> OnHeaderDragging;
+    std::function<void(TLTHeader*, TColumnIndex, TColumnPosition)> OnHeaderDragged;
+    std::function<void(TLTHeader*, TColumnIndex, QPoint)> OnHeaderDraggedOut;
+    std::function<void(TLTHeader*, TColumnIndex)> OnAfterAutoFitColumn;
+    std::function<void(TLTHeader*)> OnAfterAutoFitColumns;
+    std::function<void(TLTHeader*, TColumnIndex)> OnAfterColumnWidthTracking;
+    std::function<void(TLTHeader*)> OnAfterHeaderHeightTracking;
+    std::function<void(TLTHeader*, TColumnIndex, TSmartAutoFitType, bool&)> OnBeforeAutoFitColumn;
+    std::function<void(TLTHeader*, TSmartAutoFitType&)> OnBeforeAutoFitColumns;
+    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers)> OnBeforeColumnWidthTracking;
+    std::function<void(TLTHeader*, Qt::KeyboardModifiers)> OnBeforeHeaderHeightTracking;
+    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers, QPoint, bool&)> OnColumnWidthDblClickResize;
+    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers, QPoint&, QPoint, bool&)> OnColumnWidthTracking;
+    std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightTracking;
+    std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightDblClickResize;
+    std::function<void(TLTHeader*, QPoint, TColumnIndex, bool&)> OnCanSplitterResizeColumn;
 };
 
 class TBaseLazyTree : public QAbstractScrollArea, public TBaseLazyTreeEvents
@@ -116,8 +143,8 @@ public:
     const TCustomLazyTreeOptions& TreeOptions() const;
     TLTColors& Colors() { return *FColors; }
     TScrollBarOptions& ScrollBarOptions() { return *FScrollBarOptions; }
-    // The header (created on first use through CreateHeader); nil while the tree has no header object.
-    TLTHeaderInfo* Header() const;
+    // The header with its columns (a tree without columns has a header with none).
+    TLTHeader* Header() const { return FHeader.get(); }
     TimerService& Timers() { return *FTimers; }
     void SetTimerService(std::unique_ptr<TimerService> timers);
     TLazyTreeWindow& Window() { return *FWindow; }
@@ -354,8 +381,41 @@ public:
     // The cache as last applied (entries of every 2000th visible node).
     const TCache& PositionCache() const { return FPositionCache; }
 
-    // Called by the header unit when a column changed width (-1: all).
+    // ---- check states ----
+    TCheckState CheckState(PLazyNode node) const
+    {
+        return node ? static_cast<TCheckState>(node->CheckState) : csUncheckedNormal;
+    }
+    // Sets a node's state as a user action does: an unchanged or disabled node is left alone, the
+    // checking event may refuse or change the state, then the state is applied with its propagation.
+    // Answers whether the state was applied.
+    bool SetCheckState(PLazyNode node, TCheckState value);
+    TCheckType CheckType(PLazyNode node) const
+    {
+        return node ? static_cast<TCheckType>(node->CheckType) : ctNone;
+    }
+    void SetCheckType(PLazyNode node, TCheckType value);
+    // Every node that is not unchecked is unchecked through the checking event.
+    void ClearChecked();
+
+    // ---- colour and reading order (the header's columns may follow them) ----
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TBiDiMode BiDiMode() const;
+
+    // ---- header dispatchers (the header and its mouse handling call them) ----
+    // A column changed width (-1: all): multi-line rows are measured again, the scroll bar and the
+    // affected area follow, and OnColumnResize fires unless the header is resizing columns itself.
     virtual void DoColumnResize(TColumnIndex column);
+    virtual void DoColumnClick(TColumnIndex column, Qt::KeyboardModifiers shift);
+    virtual void DoColumnDblClick(TColumnIndex column, Qt::KeyboardModifiers shift);
+    virtual void DoHeaderClick(const TLTHeaderHitInfo& hitInfo);
+    virtual void DoHeaderDblClick(const TLTHeaderHitInfo& hitInfo);
+    virtual bool DoHeaderDragging(TColumnIndex column);
+    virtual void DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition);
+    virtual void DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition);
+    // The popup menu for a node or, without a node, for a header column.
+    virtual QMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
 
 protected:
     friend class TCustomLazyTreeOptions;
@@ -363,10 +423,10 @@ protected:
     friend class TScrollBarOptions;
     friend class TWorkerThread;
 
+    friend class TLTHeader;
+
     // ---- factories ----
     virtual std::unique_ptr<TCustomLazyTreeOptions> CreateOptions();
-    // The header with its columns; the base tree has none.
-    virtual std::unique_ptr<TLTHeaderInfo> CreateHeader();
 
     // ---- dispatchers ----
     virtual void DoChange(PLazyNode node);
@@ -410,6 +470,24 @@ protected:
     virtual int GetMaxRightExtent();
     // Finer hit positions inside a row (left to right).
     virtual void GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, int columnRight);
+
+    // ---- check states ----
+    virtual bool DoChecking(PLazyNode node, TCheckState& newState);
+    virtual void DoChecked(PLazyNode node);
+    // Applies a state with its propagation and fires OnChecked when the node's state changed.
+    virtual void ApplyCheckState(PLazyNode node, TCheckState newState);
+    // Recomputes the parent of a node whose state becomes NewState; false when the parent refused.
+    virtual bool UpdateParentCheckState(PLazyNode node, TCheckState newState);
+    // The check-state change with tri-state and radio propagation; false while the node is already
+    // changing, or when a parent refused the state its children ask for.
+    bool ChangeCheckState(PLazyNode node, TCheckState value);
+
+    // ---- window lifecycle ----
+    // The header's main column changed: a running edit ends.
+    virtual void MainColumnChanged();
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // ---- notifications and timers ----
     virtual void NotifyChange(PLazyNode node);
@@ -523,6 +601,8 @@ private:
     // Leaves the validating states; with a built cache the cache is used from now on.
     void FinishValidation(bool built);
     void ForgetNode(PLazyNode node);
+    // Window creation as the header needs it: pending scaling, the auto-size column, the header strip.
+    void WindowCreated();
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     void WriteNodeRecord(QDataStream& out, PLazyNode node);
     PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
@@ -578,6 +658,7 @@ private:
     bool FDestroying = false;
     bool FSynchronousValidation = false;
     bool FHorizontalBarShown = false;
+    bool FWindowCreated = false;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;
 
@@ -587,7 +668,8 @@ private:
     std::unique_ptr<TimerService> FTimers;
     std::unique_ptr<TLazyTreeWindow> FWindow;
     std::unique_ptr<TWorkerLink> FWorkerLink;
+    TColor FColor = clWindow;
+    unsigned FCheckPropagationCount = 0;
     // Declared last so the header goes first, while the tree's other parts still exist.
-    mutable std::unique_ptr<TLTHeaderInfo> FHeader;
-    mutable bool FHeaderAsked = false;
+    std::unique_ptr<TLTHeader> FHeader;
 };

@@ -247,17 +247,6 @@ int TBaseLazyTree::GetMaxRightExtent()
 
 void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 
-void TBaseLazyTree::DoColumnResize(TColumnIndex column)
-{
-    if (!HasWindow())
-        return;
-    for (PLazyNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
-        if (node->States.Contains(vsMultiline))
-            node->States -= TLazyNodeStates(vsHeightMeasured);
-    UpdateHorizontalScrollBar(true);
-    Invalidate();
-}
-
 // ---------------------------------------------------------------- notifications and timers
 
 void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason)

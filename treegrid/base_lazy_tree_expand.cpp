@@ -152,7 +152,7 @@ void TBaseLazyTree::UpdateRanges()
     if (FRoot->TotalHeight < static_cast<std::uint32_t>(FDefaultNodeHeight))
         FRoot->TotalHeight = FDefaultNodeHeight;
     FRangeY = static_cast<int>(FRoot->TotalHeight) - FRoot->NodeHeight + FBottomSpace;
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : GetMaxRightExtent();
 }
 
@@ -235,7 +235,7 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
     for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
         if (!run->States.Contains(vsExpanded))
             ToggleNode(run);
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     const TColumnIndex column =
         header && header->ColumnCount() > 0 && header->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
     const QRect r =
@@ -260,7 +260,7 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
 
 bool TBaseLazyTree::ScrollIntoView(TColumnIndex column, bool center)
 {
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     if (!header || header->ColumnCount() == 0 || !header->IsValidColumn(column))
         return false;
     int left = 0, right = 0;

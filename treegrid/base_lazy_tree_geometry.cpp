@@ -144,7 +144,7 @@ int TBaseLazyTree::ContentOffset(PLazyNode node, TColumnIndex column, bool mainC
 
 int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth)
 {
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     if (OperationCanceled()) {
         int left = 0, right = 0;
         return header && header->ColumnBounds(column, left, right) ? right - left : 0;
@@ -211,7 +211,7 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     const int height = RowHeight(node);
     int left = 0;
     int right = std::max(ClientWidth(), FRangeX);
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
     if (hasColumn) {
         int l = 0, r = 0;
@@ -280,7 +280,7 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     hitInfo.HitNode = node;
     int columnLeft = 0;
     int columnRight = width;
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     if (header && header->ColumnCount() > 0) {
         hitInfo.HitColumn = header->ColumnFromPosition(x, columnLeft, columnRight);
         if (node && hitInfo.HitColumn >= 0 && TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
@@ -327,7 +327,7 @@ QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
 
 void TBaseLazyTree::InvalidateColumn(TColumnIndex column)
 {
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     int left = 0, right = 0;
     if (FUpdateCount > 0 || !HasWindow() || !header || !header->ColumnBounds(column, left, right))
         return;

@@ -187,7 +187,7 @@ void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
         else if (!TreeOptions().SelectionOptions().Contains(toMultiSelect))
             ClearSelection();
         AddToSelection(node);
-        TLTHeaderInfo* header = Header();
+        TLTHeader* header = Header();
         if (header && header->ColumnCount() > 0 &&
             (FFocusedColumn < 0 || !header->IsColumnVisible(FFocusedColumn))) {
             const TColumnIndex main = header->MainColumn();
@@ -368,7 +368,7 @@ void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
         FFocusedNode = node;
     }
     if (FFocusedNode) {
-        TLTHeaderInfo* header = Header();
+        TLTHeader* header = Header();
         if (header && header->ColumnCount() > 0 && !header->IsValidColumn(FFocusedColumn))
             FFocusedColumn = header->MainColumn();
         if (TreeOptions().AutoOptions().Contains(toAutoExpand) && !FFocusedNode->States.Contains(vsExpanded))
@@ -406,7 +406,7 @@ void TBaseLazyTree::SetFocusedColumn(TColumnIndex column)
 
 void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column)
 {
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     if (header && header->ColumnCount() > 0 && !header->AllowFocus(column))
         column = FFocusedColumn;
     const TColumnIndex oldColumn = FFocusedColumn;
@@ -464,7 +464,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     const QRect oldBand = oldRect.normalized();
     const QRect newBand = newRect.normalized();
     const bool simple = TreeOptions().SelectionOptions().Contains(toSimpleDrawSelection);
-    TLTHeaderInfo* header = Header();
+    TLTHeader* header = Header();
     const bool hasColumns = header && header->ColumnCount() > 0;
     const TColumnIndex mainColumn = hasColumns ? header->MainColumn() : NoColumn;
     int columnLeft = 0;

@@ -64,7 +64,7 @@ void TCustomLazyTreeOptions::SetSelectionOptions(TLTSelectionOptions value)
         (value.Contains(toSiblingSelectConstraint) && !old.Contains(toSiblingSelectConstraint)))
         FOwner->ClearSelection();
     if (!value.Contains(toExtendedFocus)) {
-        TLTHeaderInfo* header = FOwner->Header();
+        TLTHeader* header = FOwner->Header();
         if (header && header->ColumnCount() > 0) {
             FOwner->FFocusedColumn = header->MainColumn();
             FOwner->Invalidate();

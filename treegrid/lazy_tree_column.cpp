@@ -120,7 +120,7 @@ void TLazyTreeColumn::ParentBiDiModeChanged()
     TLTHeader* h = Header();
     if (!h || !FOptions.Contains(coParentBidiMode))
         return;
-    const TBiDiMode mode = h->Hooks.TreeBiDiMode ? h->Hooks.TreeBiDiMode() : bdLeftToRight;
+    const TBiDiMode mode = h->TreeBiDiMode();
     if (mode != FBiDiMode) {
         FBiDiMode = mode;
         Changed();

@@ -61,8 +61,8 @@ void TLazyTreeColumns::ColumnAdded(TLazyTreeColumn* column)
     column->FLastWidth = FDefaultWidth;
     column->FPosition = static_cast<TColumnPosition>(index);
     if (FHeader) {
-        if (column->FOptions.Contains(coParentBidiMode) && FHeader->Hooks.TreeBiDiMode)
-            column->FBiDiMode = FHeader->Hooks.TreeBiDiMode();
+        if (column->FOptions.Contains(coParentBidiMode))
+            column->FBiDiMode = FHeader->TreeBiDiMode();
         if (column->FOptions.Contains(coParentColor))
             column->FColor = FHeader->TreeColor();
     }

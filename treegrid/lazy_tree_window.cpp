@@ -38,6 +38,12 @@ void TLazyTreeWindow::UpdateNow()
     FTree->viewport()->repaint();
 }
 
+void TLazyTreeWindow::InvalidateHeader(const QRect& rect)
+{
+    const QRect viewport = FTree->viewport()->geometry();
+    FTree->update(rect.translated(viewport.left(), viewport.top() - FTree->Header()->Height()));
+}
+
 void TLazyTreeWindow::SetRedraw(bool on)
 {
     FTree->viewport()->setUpdatesEnabled(on);

@@ -22,6 +22,8 @@ public:
     // Invalidates a rectangle of the client area; an empty rectangle means all of it.
     virtual void Invalidate(const QRect& rect);
     virtual void UpdateNow();
+    // Repaints a rectangle of the header strip (header coordinates) above the client area.
+    virtual void InvalidateHeader(const QRect& rect);
     virtual void SetRedraw(bool on);
     // Shows or hides a scroll bar with its range; answers the position the bar accepted.
     virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,

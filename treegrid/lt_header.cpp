@@ -8,18 +8,6 @@
 
 namespace {
 
-// Reaches the few protected members of the tree that the header acts through.
-struct TreeAccess : TBaseLazyTree
-{
-    static void cancelEdit(TBaseLazyTree* tree) { (tree->*(&TreeAccess::CancelEditNode))(); }
-    static bool destroying(const TBaseLazyTree* tree) { return (tree->*(&TreeAccess::IsDestroying))(); }
-    static void setTopMargin(TBaseLazyTree* tree, int top)
-    {
-        void (QAbstractScrollArea::*margins)(int, int, int, int) = &TreeAccess::setViewportMargins;
-        (tree->*margins)(0, top, 0, 0);
-    }
-};
-
 int mulDiv(int value, int m, int d)
 {
     if (d == 0)
@@ -28,11 +16,6 @@ int mulDiv(int value, int m, int d)
 }
 
 } // namespace
-
-TLTHeader* HeaderOf(const TBaseLazyTree* tree)
-{
-    return tree ? dynamic_cast<TLTHeader*>(tree->Header()) : nullptr;
-}
 
 // ---- fixed-area constraints ----
 
@@ -174,13 +157,13 @@ bool TLTHeader::TreeUpdating() const
 
 bool TLTHeader::TreeDestroying() const
 {
-    return FOwner && TreeAccess::destroying(FOwner);
+    return FOwner && FOwner->IsDestroying();
 }
 
 void TLTHeader::CancelTreeEdit() const
 {
     if (FOwner)
-        TreeAccess::cancelEdit(FOwner);
+        FOwner->CancelEditNode();
 }
 
 void TLTHeader::RepaintTree() const
@@ -191,7 +174,12 @@ void TLTHeader::RepaintTree() const
 
 TColor TLTHeader::TreeColor() const
 {
-    return Hooks.TreeColor ? Hooks.TreeColor() : clWindow;
+    return FOwner ? FOwner->Color() : clWindow;
+}
+
+TBiDiMode TLTHeader::TreeBiDiMode() const
+{
+    return FOwner ? FOwner->BiDiMode() : bdLeftToRight;
 }
 
 // ---- the core's view ----
@@ -227,6 +215,20 @@ bool TLTHeader::ColumnBounds(TColumnIndex column, int& left, int& right) const
 TColumnIndex TLTHeader::ColumnFromPosition(int x, int& left, int& right) const
 {
     return FColumns->ColumnAndBoundsAt(QPoint(x, 0), left, right, false);
+}
+
+Qt::Alignment TLTHeader::ColumnAlignment(TColumnIndex column) const
+{
+    if (!FColumns->IsValidColumn(column))
+        return Qt::AlignLeft;
+    switch (FColumns->Items(column)->Alignment()) {
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
 }
 
 // ---- properties ----
@@ -353,8 +355,8 @@ void TLTHeader::SetMainColumn(TColumnIndex value)
     if (value == FMainColumn)
         return;
     FMainColumn = value;
-    if (Hooks.MainColumnChanged)
-        Hooks.MainColumnChanged();
+    if (FOwner)
+        FOwner->MainColumnChanged();
     if (FOwner && !FOwner->TreeOptions().SelectionOptions().Contains(toExtendedFocus))
         FOwner->SetFocusedColumn(FMainColumn);
     RepaintTree();
@@ -452,33 +454,40 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
         rangeEndCol = count - 1;
     if (rangeEndCol < rangeStartCol)
         return;
-    if (OnBeforeAutoFitColumns)
-        OnBeforeAutoFitColumns(this, smartAutoFitType);
-    for (int position = rangeStartCol; position <= rangeEndCol; ++position) {
-        const TColumnIndex index = FColumns->ColumnFromPosition(static_cast<TColumnPosition>(position));
-        if (!FColumns->IsValidColumn(index))
-            continue;
-        TLazyTreeColumn* c = FColumns->Items(index);
-        if (!c->Options().ContainsAll({coVisible, coResizable}))
-            continue;
-        if (!DoBeforeAutoFitColumn(index, smartAutoFitType))
-            continue;
-        if (Hooks.OperationCanceled && Hooks.OperationCanceled())
-            break;
-        bool smart = false;
-        if (smartAutoFitType == smaAllColumns)
-            smart = true;
-        else if (smartAutoFitType == smaUseColumnOption)
-            smart = c->Options().Contains(coSmartResize);
-        const int width = Hooks.GetMaxColumnWidth ? Hooks.GetMaxColumnWidth(index, smart) : c->Width();
-        if (animated)
-            FColumns->AnimatedResize(index, width);
-        else
-            c->SetWidth(width);
-        DoAfterAutoFitColumn(index);
+    FOwner->BeginOperation();
+    try {
+        if (FOwner->OnBeforeAutoFitColumns)
+            FOwner->OnBeforeAutoFitColumns(this, smartAutoFitType);
+        for (int position = rangeStartCol; position <= rangeEndCol; ++position) {
+            const TColumnIndex index = FColumns->ColumnFromPosition(static_cast<TColumnPosition>(position));
+            if (!FColumns->IsValidColumn(index))
+                continue;
+            TLazyTreeColumn* c = FColumns->Items(index);
+            if (!c->Options().ContainsAll({coVisible, coResizable}))
+                continue;
+            if (!DoBeforeAutoFitColumn(index, smartAutoFitType))
+                continue;
+            if (FOwner->OperationCanceled())
+                break;
+            bool smart = false;
+            if (smartAutoFitType == smaAllColumns)
+                smart = true;
+            else if (smartAutoFitType == smaUseColumnOption)
+                smart = c->Options().Contains(coSmartResize);
+            const int width = FOwner->GetMaxColumnWidth(index, smart);
+            if (animated)
+                FColumns->AnimatedResize(index, width);
+            else
+                c->SetWidth(width);
+            DoAfterAutoFitColumn(index);
+        }
+        if (FOwner->OnAfterAutoFitColumns)
+            FOwner->OnAfterAutoFitColumns(this);
+    } catch (...) {
+        FOwner->EndOperation();
+        throw;
     }
-    if (OnAfterAutoFitColumns)
-        OnAfterAutoFitColumns(this);
+    FOwner->EndOperation();
 }
 
 int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIndex rangeEndCol,
@@ -631,15 +640,14 @@ void TLTHeader::Invalidate(TColumnIndex column, bool expandToBorder)
         }
         r = cell;
     }
-    if (Hooks.InvalidateHeader)
-        Hooks.InvalidateHeader(r);
+    FOwner->Window().InvalidateHeader(r);
 }
 
 void TLTHeader::RecalculateHeader()
 {
     if (!HasWindow() || !FOwner)
         return;
-    TreeAccess::setTopMargin(FOwner, FOptions.Contains(hoVisible) ? FHeight : 0);
+    FOwner->setViewportMargins(0, FOptions.Contains(hoVisible) ? FHeight : 0, 0, 0);
 }
 
 void TLTHeader::ApplyFixedAreaConstraints()
@@ -737,7 +745,7 @@ void TLTHeader::TreeLoaded()
     ClampMainColumn();
     FColumns->BuildPositionArray();
     if (FOwner && FOwner->TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
-        FColumns->ResetColumnOrder(Hooks.TreeBiDiMode && Hooks.TreeBiDiMode() != bdLeftToRight);
+        FColumns->ResetColumnOrder(FOwner->BiDiMode() != bdLeftToRight);
     RecalculateHeader();
     if (FOptions.Contains(hoAutoResize))
         FColumns->FitAutoSizeColumn(true);
@@ -754,47 +762,47 @@ void TLTHeader::FixedAreaConstraintsChanged()
 
 void TLTHeader::DoAfterAutoFitColumn(TColumnIndex column)
 {
-    if (OnAfterAutoFitColumn)
-        OnAfterAutoFitColumn(this, column);
+    if (FOwner->OnAfterAutoFitColumn)
+        FOwner->OnAfterAutoFitColumn(this, column);
 }
 
 void TLTHeader::DoAfterColumnWidthTracking(TColumnIndex column)
 {
-    if (OnAfterColumnWidthTracking)
-        OnAfterColumnWidthTracking(this, column);
+    if (FOwner->OnAfterColumnWidthTracking)
+        FOwner->OnAfterColumnWidthTracking(this, column);
 }
 
 void TLTHeader::DoAfterHeaderHeightTracking()
 {
-    if (OnAfterHeaderHeightTracking)
-        OnAfterHeaderHeightTracking(this);
+    if (FOwner->OnAfterHeaderHeightTracking)
+        FOwner->OnAfterHeaderHeightTracking(this);
 }
 
 bool TLTHeader::DoBeforeAutoFitColumn(TColumnIndex column, TSmartAutoFitType smartAutoFitType)
 {
     bool allowed = true;
-    if (OnBeforeAutoFitColumn)
-        OnBeforeAutoFitColumn(this, column, smartAutoFitType, allowed);
+    if (FOwner->OnBeforeAutoFitColumn)
+        FOwner->OnBeforeAutoFitColumn(this, column, smartAutoFitType, allowed);
     return allowed;
 }
 
 void TLTHeader::DoBeforeColumnWidthTracking(TColumnIndex column, Qt::KeyboardModifiers shift)
 {
-    if (OnBeforeColumnWidthTracking)
-        OnBeforeColumnWidthTracking(this, column, shift);
+    if (FOwner->OnBeforeColumnWidthTracking)
+        FOwner->OnBeforeColumnWidthTracking(this, column, shift);
 }
 
 void TLTHeader::DoBeforeHeaderHeightTracking(Qt::KeyboardModifiers shift)
 {
-    if (OnBeforeHeaderHeightTracking)
-        OnBeforeHeaderHeightTracking(this, shift);
+    if (FOwner->OnBeforeHeaderHeightTracking)
+        FOwner->OnBeforeHeaderHeightTracking(this, shift);
 }
 
 bool TLTHeader::DoColumnWidthDblClickResize(TColumnIndex column, QPoint p, Qt::KeyboardModifiers shift)
 {
     bool allowed = true;
-    if (OnColumnWidthDblClickResize)
-        OnColumnWidthDblClickResize(this, column, shift, p, allowed);
+    if (FOwner->OnColumnWidthDblClickResize)
+        FOwner->OnColumnWidthDblClickResize(this, column, shift, p, allowed);
     return allowed;
 }
 
@@ -802,39 +810,36 @@ bool TLTHeader::DoColumnWidthTracking(TColumnIndex column, Qt::KeyboardModifiers
                                       QPoint p)
 {
     bool allowed = true;
-    if (OnColumnWidthTracking)
-        OnColumnWidthTracking(this, column, shift, trackPoint, p, allowed);
+    if (FOwner->OnColumnWidthTracking)
+        FOwner->OnColumnWidthTracking(this, column, shift, trackPoint, p, allowed);
     return allowed;
 }
 
 QMenu* TLTHeader::DoGetPopupMenu(TColumnIndex column, QPoint position)
 {
-    QMenu* menu = nullptr;
-    if (OnGetPopupMenu)
-        OnGetPopupMenu(this, column, position, menu);
-    return menu;
+    return FOwner->DoGetPopupMenu(nullptr, column, position);
 }
 
 bool TLTHeader::DoHeaderHeightTracking(QPoint& p, Qt::KeyboardModifiers shift)
 {
     bool allowed = true;
-    if (OnHeaderHeightTracking)
-        OnHeaderHeightTracking(this, p, shift, allowed);
+    if (FOwner->OnHeaderHeightTracking)
+        FOwner->OnHeaderHeightTracking(this, p, shift, allowed);
     return allowed;
 }
 
 bool TLTHeader::DoHeaderHeightDblClickResize(QPoint& p, Qt::KeyboardModifiers shift)
 {
     bool allowed = true;
-    if (OnHeaderHeightDblClickResize)
-        OnHeaderHeightDblClickResize(this, p, shift, allowed);
+    if (FOwner->OnHeaderHeightDblClickResize)
+        FOwner->OnHeaderHeightDblClickResize(this, p, shift, allowed);
     return allowed;
 }
 
 bool TLTHeader::DoCanSplitterResize(QPoint p, TColumnIndex column)
 {
     bool allowed = FColumns->IsValidColumn(column) && FColumns->Items(column)->Options().Contains(coResizable);
-    if (OnCanSplitterResizeColumn)
-        OnCanSplitterResizeColumn(this, p, column, allowed);
+    if (FOwner->OnCanSplitterResizeColumn)
+        FOwner->OnCanSplitterResizeColumn(this, p, column, allowed);
     return allowed;
 }

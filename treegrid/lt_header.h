@@ -4,7 +4,6 @@
 #include "platform/font.h"
 #include "platform/image_list.h"
 #include "treegrid/lazy_tree_columns.h"
-#include "treegrid/lt_header_info.h"
 
 #include <QPoint>
 #include <functional>
@@ -25,6 +24,20 @@ enum THeaderState : unsigned {
     hsHeightTracking, hsHeightTrackPending, hsResizing, hsScaling, hsNeedScaling
 };
 using THeaderStates = TFlagSet<THeaderState>;
+
+enum TLTHeaderHitPosition : unsigned { hhiNoWhere, hhiOnColumn, hhiOnIcon, hhiOnCheckbox };
+using TLTHeaderHitPositions = TFlagSet<TLTHeaderHitPosition>;
+
+// Where a header click happened, in header coordinates.
+struct TLTHeaderHitInfo
+{
+    int X = 0;
+    int Y = 0;
+    Qt::MouseButton Button = Qt::LeftButton;
+    Qt::KeyboardModifiers Shift;
+    TColumnIndex Column = NoColumn;
+    TLTHeaderHitPositions HitPosition;
+};
 
 enum TLTHeaderStyle { hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle };
 enum TSmartAutoFitType { smaAllColumns, smaNoColumn, smaUseColumnOption };
@@ -58,28 +71,12 @@ private:
     int FMinWidthPercent = 0;
 };
 
-// What the header asks of the tree units built around the core (painting, window, string tree).
-// Unset hooks have the defaults given with each.
-struct TLTHeaderTreeHooks
-{
-    // Widest content of a column (default: the column's current width).
-    std::function<int(TColumnIndex column, bool smart)> GetMaxColumnWidth;
-    // Whether the running cancellable operation was cancelled (default: never).
-    std::function<bool()> OperationCanceled;
-    // The tree's reaction to a new main column (default: repaint).
-    std::function<void()> MainColumnChanged;
-    // Repaints a rectangle of the header strip in header coordinates (default: nothing).
-    std::function<void(const QRect&)> InvalidateHeader;
-    // The tree's background colour and reading order (defaults: clWindow, left to right).
-    std::function<TColor()> TreeColor;
-    std::function<TBiDiMode()> TreeBiDiMode;
-};
-
-class TLTHeader : public TLTHeaderInfo
+// The header of a tree: created with the tree, it owns the columns and fires the tree's header events.
+class TLTHeader
 {
 public:
     explicit TLTHeader(TBaseLazyTree* owner);
-    ~TLTHeader() override;
+    virtual ~TLTHeader();
     TLTHeader(const TLTHeader&) = delete;
     TLTHeader& operator=(const TLTHeader&) = delete;
 
@@ -87,18 +84,27 @@ public:
     virtual void ChangeScale(int m, int d);
     virtual bool CanWriteColumns() const { return true; }
 
-    // ---- the tree core's view of the header ----
-    int ColumnCount() const override { return FColumns->Count(); }
-    bool IsValidColumn(TColumnIndex column) const override { return FColumns->IsValidColumn(column); }
-    bool IsColumnVisible(TColumnIndex column) const override;
-    bool AllowFocus(TColumnIndex column) const override;
-    TColumnIndex FirstVisibleFocusableColumn() const override;
-    TColumnIndex MainColumn() const override;
-    TColumnIndex SortColumn() const override { return FSortColumn; }
-    TSortDirection SortDirection() const override { return FSortDirection; }
-    bool ColumnBounds(TColumnIndex column, int& left, int& right) const override;
-    TColumnIndex ColumnFromPosition(int x, int& left, int& right) const override;
-    int TotalWidth() const override { return FColumns->TotalWidth(); }
+    // ---- the columns as the tree core sees them ----
+    // Number of columns (0: the tree has no columns).
+    int ColumnCount() const { return FColumns->Count(); }
+    bool IsValidColumn(TColumnIndex column) const { return FColumns->IsValidColumn(column); }
+    bool IsColumnVisible(TColumnIndex column) const;
+    // True when the column may be the focused column.
+    bool AllowFocus(TColumnIndex column) const;
+    // First visible column that may take the focus, or InvalidColumn.
+    TColumnIndex FirstVisibleFocusableColumn() const;
+    // -1 without columns, else the stored main column.
+    TColumnIndex MainColumn() const;
+    TColumnIndex SortColumn() const { return FSortColumn; }
+    TSortDirection SortDirection() const { return FSortDirection; }
+    // Left edge and right edge (exclusive) of a column in content coordinates; false when invalid.
+    bool ColumnBounds(TColumnIndex column, int& left, int& right) const;
+    // The column at content position X with its bounds, or InvalidColumn.
+    TColumnIndex ColumnFromPosition(int x, int& left, int& right) const;
+    // Total width of the visible columns.
+    int TotalWidth() const { return FColumns->TotalWidth(); }
+    // Horizontal alignment of a column's content.
+    Qt::Alignment ColumnAlignment(TColumnIndex column) const;
 
     // ---- properties ----
     TBaseLazyTree* Treeview() const { return FOwner; }
@@ -167,24 +173,6 @@ public:
     void TreeLoaded();
     bool TreeLoading() const { return FTreeLoading; }
 
-    TLTHeaderTreeHooks Hooks;
-
-    // ---- events (sender: this header) ----
-    std::function<void(TLTHeader*, TColumnIndex)> OnAfterAutoFitColumn;
-    std::function<void(TLTHeader*)> OnAfterAutoFitColumns;
-    std::function<void(TLTHeader*, TColumnIndex)> OnAfterColumnWidthTracking;
-    std::function<void(TLTHeader*)> OnAfterHeaderHeightTracking;
-    std::function<void(TLTHeader*, TColumnIndex, TSmartAutoFitType, bool&)> OnBeforeAutoFitColumn;
-    std::function<void(TLTHeader*, TSmartAutoFitType&)> OnBeforeAutoFitColumns;
-    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers)> OnBeforeColumnWidthTracking;
-    std::function<void(TLTHeader*, Qt::KeyboardModifiers)> OnBeforeHeaderHeightTracking;
-    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers, QPoint, bool&)> OnColumnWidthDblClickResize;
-    std::function<void(TLTHeader*, TColumnIndex, Qt::KeyboardModifiers, QPoint&, QPoint, bool&)> OnColumnWidthTracking;
-    std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightTracking;
-    std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightDblClickResize;
-    std::function<void(TLTHeader*, QPoint, TColumnIndex, bool&)> OnCanSplitterResizeColumn;
-    std::function<void(TLTHeader*, TColumnIndex, QPoint, QMenu*&)> OnGetPopupMenu;
-
     // ---- dispatchers ----
     virtual void DoAfterAutoFitColumn(TColumnIndex column);
     virtual void DoAfterColumnWidthTracking(TColumnIndex column);
@@ -215,6 +203,7 @@ private:
     void CancelTreeEdit() const;
     void RepaintTree() const;
     TColor TreeColor() const;
+    TBiDiMode TreeBiDiMode() const;
     void FixedAreaConstraintsChanged();
 
     TBaseLazyTree* FOwner;
@@ -241,5 +230,3 @@ private:
     bool FTreeLoading = false;
 };
 
-// The header of a tree as the header unit sees it, or null.
-TLTHeader* HeaderOf(const TBaseLazyTree* tree);

@@ -1,10 +1,15 @@
 // Check states: tri-state propagation down and up, refusals, radio groups and re-entry.
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lazy_tree_checks.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class CheckTree : public TBaseLazyTree
+{
+public:
+    using TBaseLazyTree::ChangeCheckState;
+};
 
 class CheckStatesTest : public ::testing::Test
 {
@@ -17,15 +22,14 @@ protected:
             FChildren[i] = FTree.AddChild(FParent);
             FChildren[i]->CheckType = ctCheckBox;
         }
-        FChecks.OnChecked = [this](TBaseLazyTree*, PLazyNode n) { FCheckedEvents.push_back(n); };
+        FTree.OnChecked = [this](TBaseLazyTree*, PLazyNode n) { FCheckedEvents.push_back(n); };
     }
     std::vector<int> childStates() const
     {
         return {FChildren[0]->CheckState, FChildren[1]->CheckState, FChildren[2]->CheckState};
     }
 
-    TBaseLazyTree FTree;
-    TLazyTreeChecks FChecks{&FTree};
+    CheckTree FTree;
     PLazyNode FParent = nullptr;
     PLazyNode FChildren[3] = {};
     std::vector<PLazyNode> FCheckedEvents;
@@ -33,7 +37,7 @@ protected:
 
 TEST_F(CheckStatesTest, CheckingATriStateParentChecksItsChildren)
 {
-    EXPECT_TRUE(FChecks.SetCheckState(FParent, csCheckedNormal));
+    EXPECT_TRUE(FTree.SetCheckState(FParent, csCheckedNormal));
     EXPECT_EQ(FParent->CheckState, csCheckedNormal);
     EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csCheckedNormal}));
     EXPECT_EQ(FCheckedEvents.size(), 4u);
@@ -44,43 +48,43 @@ TEST_F(CheckStatesTest, CheckingATriStateParentChecksItsChildren)
 
 TEST_F(CheckStatesTest, ARefusalInTheMiddleLeavesTheParentMixed)
 {
-    FChecks.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState&, bool& allowed) {
+    FTree.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState&, bool& allowed) {
         allowed = n != FChildren[1];
     };
-    EXPECT_TRUE(FChecks.SetCheckState(FParent, csCheckedNormal));
+    EXPECT_TRUE(FTree.SetCheckState(FParent, csCheckedNormal));
     EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csUncheckedNormal, csCheckedNormal}));
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
 }
 
 TEST_F(CheckStatesTest, ChildrenDecideTheParentOnTheWayUp)
 {
-    FChecks.SetCheckState(FChildren[0], csCheckedNormal);
+    FTree.SetCheckState(FChildren[0], csCheckedNormal);
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
-    FChecks.SetCheckState(FChildren[1], csCheckedNormal);
-    FChecks.SetCheckState(FChildren[2], csCheckedNormal);
+    FTree.SetCheckState(FChildren[1], csCheckedNormal);
+    FTree.SetCheckState(FChildren[2], csCheckedNormal);
     EXPECT_EQ(FParent->CheckState, csCheckedNormal);
-    FChecks.SetCheckState(FChildren[1], csUncheckedNormal);
+    FTree.SetCheckState(FChildren[1], csUncheckedNormal);
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
-    FChecks.SetCheckState(FChildren[0], csUncheckedNormal);
-    FChecks.SetCheckState(FChildren[2], csUncheckedNormal);
+    FTree.SetCheckState(FChildren[0], csUncheckedNormal);
+    FTree.SetCheckState(FChildren[2], csUncheckedNormal);
     EXPECT_EQ(FParent->CheckState, csUncheckedNormal);
 
     // A parent that refuses what its children ask for stays as it was.
-    FChecks.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState&, bool& allowed) {
+    FTree.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState&, bool& allowed) {
         allowed = n != FParent;
     };
-    FChecks.SetCheckState(FChildren[0], csCheckedNormal);
+    FTree.SetCheckState(FChildren[0], csCheckedNormal);
     EXPECT_EQ(FChildren[0]->CheckState, csCheckedNormal);
     EXPECT_EQ(FParent->CheckState, csUncheckedNormal);
 }
 
 TEST_F(CheckStatesTest, TheCheckingEventMayChangeTheState)
 {
-    FChecks.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState& s, bool&) {
+    FTree.OnChecking = [this](TBaseLazyTree*, PLazyNode n, TCheckState& s, bool&) {
         if (n == FChildren[2])
             s = csUncheckedNormal;
     };
-    FChecks.SetCheckState(FParent, csCheckedNormal);
+    FTree.SetCheckState(FParent, csCheckedNormal);
     EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csUncheckedNormal}));
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
 }
@@ -88,9 +92,9 @@ TEST_F(CheckStatesTest, TheCheckingEventMayChangeTheState)
 TEST_F(CheckStatesTest, ReadOnlyTreesRefuseWithoutAsking)
 {
     bool asked = false;
-    FChecks.OnChecking = [&](TBaseLazyTree*, PLazyNode, TCheckState&, bool&) { asked = true; };
+    FTree.OnChecking = [&](TBaseLazyTree*, PLazyNode, TCheckState&, bool&) { asked = true; };
     FTree.TreeOptions().SetMiscOptions(FTree.TreeOptions().MiscOptions() + TLTMiscOptions(toReadOnly));
-    EXPECT_FALSE(FChecks.SetCheckState(FChildren[0], csCheckedNormal));
+    EXPECT_FALSE(FTree.SetCheckState(FChildren[0], csCheckedNormal));
     EXPECT_FALSE(asked);
     EXPECT_EQ(FChildren[0]->CheckState, csUncheckedNormal);
 }
@@ -103,9 +107,9 @@ TEST_F(CheckStatesTest, RadioButtonsUncheckTheirGroupSilently)
         r = FTree.AddChild(group);
         r->CheckType = ctRadioButton;
     }
-    FChecks.SetCheckState(radios[0], csCheckedNormal);
+    FTree.SetCheckState(radios[0], csCheckedNormal);
     FCheckedEvents.clear();
-    FChecks.SetCheckState(radios[2], csCheckedNormal);
+    FTree.SetCheckState(radios[2], csCheckedNormal);
     EXPECT_EQ(radios[0]->CheckState, csUncheckedNormal);
     EXPECT_EQ(radios[2]->CheckState, csCheckedNormal);
     EXPECT_EQ(FCheckedEvents, (std::vector<PLazyNode>{radios[2]}));
@@ -114,19 +118,19 @@ TEST_F(CheckStatesTest, RadioButtonsUncheckTheirGroupSilently)
 TEST_F(CheckStatesTest, AChangeOfANodeAlreadyChangingIsRefused)
 {
     bool reentry = true;
-    FChecks.OnChecked = [&](TBaseLazyTree*, PLazyNode n) {
+    FTree.OnChecked = [&](TBaseLazyTree*, PLazyNode n) {
         if (n == FChildren[0])
-            reentry = FChecks.ChangeCheckState(FParent, csUncheckedNormal);
+            reentry = FTree.ChangeCheckState(FParent, csUncheckedNormal);
     };
-    FChecks.SetCheckState(FParent, csCheckedNormal);
+    FTree.SetCheckState(FParent, csCheckedNormal);
     EXPECT_FALSE(reentry);
     EXPECT_EQ(FParent->CheckState, csCheckedNormal);
 }
 
 TEST_F(CheckStatesTest, ClearCheckedUnchecksEverything)
 {
-    FChecks.SetCheckState(FParent, csCheckedNormal);
-    FChecks.ClearChecked();
+    FTree.SetCheckState(FParent, csCheckedNormal);
+    FTree.ClearChecked();
     EXPECT_EQ(FParent->CheckState, csUncheckedNormal);
     EXPECT_EQ(childStates(), (std::vector<int>{csUncheckedNormal, csUncheckedNormal, csUncheckedNormal}));
 }

@@ -35,9 +35,6 @@ class HeaderTree : public TBaseLazyTree
 public:
     std::vector<TColumnIndex> Resized;
     void DoColumnResize(TColumnIndex column) override { Resized.push_back(column); }
-
-protected:
-    std::unique_ptr<TLTHeaderInfo> CreateHeader() override { return std::make_unique<TLTHeader>(this); }
 };
 
 class HeaderTest : public ::testing::Test
@@ -46,7 +43,7 @@ protected:
     HeaderTest()
     {
         FTree.SetWindowServices(std::make_unique<SizedWindow>(&FTree, &FClient, &FHasWindow));
-        FHeader = HeaderOf(&FTree);
+        FHeader = FTree.Header();
     }
     TLazyTreeColumns& columns() { return FHeader->Columns(); }
     void addColumns(std::initializer_list<int> widths)
@@ -397,10 +394,10 @@ TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
     addColumns({10, 10, 10, 10});
     setOption(1, coResizable, false);
     setOption(3, coVisible, false);
-    FHeader->Hooks.GetMaxColumnWidth = [](TColumnIndex c, bool) { return 40 + c; };
+    FTree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex c, int& width) { width = 40 + c; };
     std::vector<TColumnIndex> fitted;
-    FHeader->OnAfterAutoFitColumn = [&](TLTHeader*, TColumnIndex c) { fitted.push_back(c); };
-    FHeader->OnBeforeAutoFitColumn = [](TLTHeader*, TColumnIndex c, TSmartAutoFitType, bool& allowed) {
+    FTree.OnAfterAutoFitColumn = [&](TLTHeader*, TColumnIndex c) { fitted.push_back(c); };
+    FTree.OnBeforeAutoFitColumn = [](TLTHeader*, TColumnIndex c, TSmartAutoFitType, bool& allowed) {
         allowed = c != 2;
     };
     FHeader->AutoFitColumns(false, smaUseColumnOption, -3, 99);
@@ -440,7 +437,7 @@ TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
     EXPECT_FALSE(c->Options().Contains(coParentColor));
     c->SetCheckBox(true); // not copied, not compared
     HeaderTree other;
-    TLTHeader* h2 = HeaderOf(&other);
+    TLTHeader* h2 = other.Header();
     for (int i = 0; i < 3; ++i)
         h2->Columns().Add();
     TLazyTreeColumn* copy = h2->Columns()[2];

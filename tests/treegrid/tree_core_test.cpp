@@ -31,7 +31,12 @@ TEST(TreeCore, NewTreeDefaults)
     EXPECT_EQ(t.DefaultPasteMode(), amAddChildLast);
     EXPECT_EQ(t.SelectedCount(), 0);
     EXPECT_EQ(t.TreeStates(), TLazyTreeStates());
-    EXPECT_EQ(t.Header(), nullptr);
+    // Every tree has its header, without columns at first.
+    ASSERT_NE(t.Header(), nullptr);
+    EXPECT_EQ(t.Header()->Treeview(), &t);
+    EXPECT_EQ(t.Header()->ColumnCount(), 0);
+    EXPECT_EQ(t.Header()->MainColumn(), NoColumn);
+    EXPECT_EQ(t.Color(), clWindow);
 }
 
 TEST(TreeCore, OptionDefaultsAndColours)

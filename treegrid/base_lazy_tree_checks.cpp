@@ -1,17 +1,7 @@
-#include "treegrid/lazy_tree_checks.h"
-
+// Check states of the tree's nodes: tri-state propagation between parents and children, radio groups.
 #include "treegrid/base_lazy_tree.h"
 
 namespace {
-
-struct TreeAccess : TBaseLazyTree
-{
-    static void initNode(TBaseLazyTree* tree, PLazyNode node) { (tree->*(&TreeAccess::InitNode))(node); }
-    static void stateChange(TBaseLazyTree* tree, TLazyTreeStates enter, TLazyTreeStates leave)
-    {
-        (tree->*(&TreeAccess::DoStateChange))(enter, leave);
-    }
-};
 
 bool isChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }
 bool isUnchecked(std::uint8_t s) { return s == csUncheckedNormal || s == csUncheckedPressed; }
@@ -20,25 +10,25 @@ bool isBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctC
 
 } // namespace
 
-bool TLazyTreeChecks::DoChecking(PLazyNode node, TCheckState& newState)
+bool TBaseLazyTree::DoChecking(PLazyNode node, TCheckState& newState)
 {
-    if (FTree->TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (TreeOptions().MiscOptions().Contains(toReadOnly))
         return false;
     bool allowed = true;
     if (OnChecking)
-        OnChecking(FTree, node, newState, allowed);
+        OnChecking(this, node, newState, allowed);
     return allowed;
 }
 
-void TLazyTreeChecks::DoChecked(PLazyNode node)
+void TBaseLazyTree::DoChecked(PLazyNode node)
 {
     if (OnChecked)
-        OnChecked(FTree, node);
+        OnChecked(this, node);
 }
 
-bool TLazyTreeChecks::SetCheckState(PLazyNode node, TCheckState value)
+bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FTree->RootNode() || node->CheckState == value || node->States.Contains(vsDisabled))
+    if (!node || node == FRoot || node->CheckState == value || node->States.Contains(vsDisabled))
         return false;
     if (!DoChecking(node, value))
         return false;
@@ -46,31 +36,39 @@ bool TLazyTreeChecks::SetCheckState(PLazyNode node, TCheckState value)
     return true;
 }
 
-void TLazyTreeChecks::ApplyCheckState(PLazyNode node, TCheckState value)
+void TBaseLazyTree::SetCheckType(PLazyNode node, TCheckType value)
+{
+    if (!node || node == FRoot || node->CheckType == value)
+        return;
+    node->CheckType = static_cast<std::uint8_t>(value);
+    InvalidateNode(node);
+}
+
+void TBaseLazyTree::ApplyCheckState(PLazyNode node, TCheckState newState)
 {
     const std::uint8_t before = node->CheckState;
-    ChangeCheckState(node, value);
+    ChangeCheckState(node, newState);
     if (node->CheckState != before)
         DoChecked(node);
 }
 
-bool TLazyTreeChecks::ChangeCheckState(PLazyNode node, TCheckState value)
+bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FTree->RootNode() || node->States.Contains(vsChecking))
+    if (!node || node == FRoot || node->States.Contains(vsChecking))
         return false;
     node->States += TLazyNodeStates(vsChecking);
     if (!node->States.Contains(vsInitialized))
-        TreeAccess::initNode(FTree, node);
+        InitNode(node);
     if (FCheckPropagationCount++ == 0)
-        TreeAccess::stateChange(FTree, TLazyTreeStates(tsCheckPropagation), {});
-    const bool tracking = FTree->TreeOptions().AutoOptions().Contains(toAutoTristateTracking);
+        DoStateChange({tsCheckPropagation});
+    const bool tracking = TreeOptions().AutoOptions().Contains(toAutoTristateTracking);
     bool result = true;
     try {
-        // 1. A tri-state box passes a plain check or uncheck down; its own state then follows
-        // what the children ended with.
+        // A tri-state box passes a plain check or uncheck down; its own state then follows what the
+        // children ended with.
         if (node->CheckType == ctTriStateCheckBox && tracking && (isChecked(value) || isUnchecked(value))
-            && FTree->ChildCount(node) > 0) {
-            for (PLazyNode child = FTree->GetFirstChild(node); child; child = FTree->GetNextSibling(child))
+            && ChildCount(node) > 0) {
+            for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child))
                 if (isBox(child->CheckType))
                     SetCheckState(child, value);
             bool anyMixed = false;
@@ -88,36 +86,36 @@ bool TLazyTreeChecks::ChangeCheckState(PLazyNode node, TCheckState value)
             else if (anyChecked)
                 value = anyUnchecked ? csMixedNormal : csCheckedNormal;
         }
-        // 2. A checked radio button unchecks its group, without events.
+        // A checked radio button unchecks its group, without events.
         if (node->CheckType == ctRadioButton && isChecked(value)) {
             for (PLazyNode sibling = node->Parent->FirstChild; sibling; sibling = sibling->NextSibling)
                 if (sibling->CheckType == ctRadioButton)
                     sibling->CheckState = csUncheckedNormal;
-            FTree->Invalidate();
+            Invalidate();
         }
-        // 3. The node's own state, then its tri-state parent.
-        node->CheckState = value;
+        // The node's own state, then its tri-state parent.
+        node->CheckState = static_cast<std::uint8_t>(value);
         PLazyNode parent = node->Parent;
-        if (parent && parent != FTree->RootNode() && !parent->States.Contains(vsInitialized))
-            TreeAccess::initNode(FTree, parent);
-        if (tracking && parent && parent != FTree->RootNode() && !parent->States.Contains(vsChecking)
+        if (parent && parent != FRoot && !parent->States.Contains(vsInitialized))
+            InitNode(parent);
+        if (tracking && parent && parent != FRoot && !parent->States.Contains(vsChecking)
             && !parent->States.Contains(vsDisabled) && isBox(node->CheckType)
             && parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheckState(node, value);
     } catch (...) {
         node->States -= TLazyNodeStates(vsChecking);
         if (--FCheckPropagationCount == 0)
-            TreeAccess::stateChange(FTree, {}, TLazyTreeStates(tsCheckPropagation));
+            DoStateChange({}, {tsCheckPropagation});
         throw;
     }
-    FTree->InvalidateNode(node);
+    InvalidateNode(node);
     node->States -= TLazyNodeStates(vsChecking);
     if (--FCheckPropagationCount == 0)
-        TreeAccess::stateChange(FTree, {}, TLazyTreeStates(tsCheckPropagation));
+        DoStateChange({}, {tsCheckPropagation});
     return result;
 }
 
-bool TLazyTreeChecks::UpdateParentCheckState(PLazyNode node, TCheckState value)
+bool TBaseLazyTree::UpdateParentCheckState(PLazyNode node, TCheckState newState)
 {
     PLazyNode parent = node->Parent;
     int total = 0;
@@ -126,7 +124,7 @@ bool TLazyTreeChecks::UpdateParentCheckState(PLazyNode node, TCheckState value)
     for (PLazyNode sibling = parent->FirstChild; sibling; sibling = sibling->NextSibling) {
         if (!isBox(sibling->CheckType))
             continue;
-        const std::uint8_t s = sibling == node ? static_cast<std::uint8_t>(value) : sibling->CheckState;
+        const std::uint8_t s = sibling == node ? static_cast<std::uint8_t>(newState) : sibling->CheckState;
         ++total;
         if (isChecked(s))
             ++checked;
@@ -144,9 +142,9 @@ bool TLazyTreeChecks::UpdateParentCheckState(PLazyNode node, TCheckState value)
     return true;
 }
 
-void TLazyTreeChecks::ClearChecked()
+void TBaseLazyTree::ClearChecked()
 {
-    for (PLazyNode node = FTree->GetFirstNoInit(); node; node = FTree->GetNextNoInit(node))
+    for (PLazyNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
         if (node->CheckState != csUncheckedNormal)
             SetCheckState(node, csUncheckedNormal);
 }
