@@ -603,6 +603,8 @@ private:
     void ForgetNode(PLazyNode node);
     // Window creation as the header needs it: pending scaling, the auto-size column, the header strip.
     void WindowCreated();
+    // The window changed size: the header follows (constraints, springs, auto-size column), then the scroll bars.
+    void HandleSizeChange();
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     void WriteNodeRecord(QDataStream& out, PLazyNode node);
     PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);

@@ -137,6 +137,24 @@ void TBaseLazyTree::WindowCreated()
         FHeader->Columns().FitAutoSizeColumn(false);
     UpdateScrollBars(true);
     FHeader->RecalculateHeader();
+    // The window's first size: the header records the width that later changes are measured from.
+    HandleSizeChange();
+}
+
+void TBaseLazyTree::HandleSizeChange()
+{
+    if (!FWindowCreated || !HasWindow() || FStates.Contains(tsSizing) || FStates.Contains(tsWindowCreating)
+        || ClientHeight() < 1)
+        return;
+    DoStateChange({tsSizing});
+    try {
+        FHeader->HandleResize();
+        UpdateScrollBars(true);
+    } catch (...) {
+        DoStateChange({}, {tsSizing});
+        throw;
+    }
+    DoStateChange({}, {tsSizing});
 }
 
 void TBaseLazyTree::showEvent(QShowEvent* event)
@@ -148,20 +166,7 @@ void TBaseLazyTree::showEvent(QShowEvent* event)
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    guarded("resize", [this] {
-        if (!FWindowCreated || !HasWindow() || FStates.Contains(tsSizing) || FStates.Contains(tsWindowCreating)
-            || ClientHeight() < 1)
-            return;
-        DoStateChange({tsSizing});
-        try {
-            FHeader->HandleResize();
-            UpdateScrollBars(true);
-        } catch (...) {
-            DoStateChange({}, {tsSizing});
-            throw;
-        }
-        DoStateChange({}, {tsSizing});
-    });
+    guarded("resize", [this] { HandleSizeChange(); });
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)

@@ -325,8 +325,9 @@ void TLazyTreeColumn::SetWidth(int value)
         FWidth = value;
         FOwner->ApplyPositions(false);
     }
-    // A distribution over several columns reports its widths itself, not column by column.
-    if (!header->TreeLoading() && FOwner->UpdateCount() == 0 && !resizing) {
+    // While the header distributes a change over several columns the tree repaints each of them but
+    // leaves out its resize event.
+    if (!header->TreeLoading() && FOwner->UpdateCount() == 0) {
         if (header->Options().Contains(hoAutoResize))
             FOwner->FitAutoSizeColumn(false);
         if (TBaseLazyTree* tree = Tree())

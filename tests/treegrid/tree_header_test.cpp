@@ -1,0 +1,195 @@
+// The tree and its header as one control: creation, window lifecycle, header events and resources.
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/tree_resources.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ShownTree : public TBaseLazyTree
+{
+public:
+    int EditCancels = 0;
+    using TBaseLazyTree::ChangeCheckState;
+
+protected:
+    void CancelEditNode() override { ++EditCancels; }
+};
+
+void showTree(TBaseLazyTree& tree, int width, int height)
+{
+    tree.resize(width, height);
+    tree.show();
+    QApplication::processEvents();
+}
+
+void addColumns(TLTHeader* header, std::initializer_list<int> widths)
+{
+    for (int w : widths)
+        header->Columns().Add()->SetWidth(w);
+}
+
+TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    header->SetHeight(5); // no window yet: stored unchecked
+    EXPECT_EQ(header->Height(), 5);
+    EXPECT_TRUE(header->States().Contains(hsNeedScaling));
+    addColumns(header, {40, 40});
+    header->SetAutoSizeIndex(1);
+    header->SetOptions(header->Options() + TLTHeaderOptions{hoVisible, hoAutoResize});
+
+    showTree(tree, 300, 200);
+    EXPECT_EQ(header->Height(), 10); // the minimum height applies once the window exists
+    EXPECT_FALSE(header->States().Contains(hsNeedScaling));
+    // The header strip sits above the client area.
+    EXPECT_EQ(tree.viewport()->y(), tree.frameWidth() + 10);
+    // The auto-size column fills the client width, and follows it when the window changes size.
+    EXPECT_EQ(header->Columns().TotalWidth(), tree.viewport()->width());
+    tree.resize(420, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(header->Columns().TotalWidth(), tree.viewport()->width());
+    EXPECT_EQ(header->Columns()[0]->Width(), 40);
+
+    header->SetOptions(header->Options() - TLTHeaderOptions{hoVisible});
+    EXPECT_EQ(tree.viewport()->y(), tree.frameWidth());
+}
+
+TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {50, 50, 50});
+    header->SetOptions(header->Options() + TLTHeaderOptions{hoAutoSpring});
+    for (int i : {0, 2})
+        header->Columns()[i]->SetOptions(header->Columns()[i]->Options() + TLTColumnOptions{coAutoSpring});
+    showTree(tree, 300, 200);
+    const int before = tree.viewport()->width();
+    tree.resize(tree.width() + 10, 200);
+    QApplication::processEvents();
+    ASSERT_EQ(tree.viewport()->width(), before + 10);
+    EXPECT_EQ(header->Columns()[0]->Width(), 55);
+    EXPECT_EQ(header->Columns()[1]->Width(), 50);
+    EXPECT_EQ(header->Columns()[2]->Width(), 55);
+}
+
+TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {50, 50, 50});
+    showTree(tree, 300, 200);
+    std::vector<std::pair<TLTHeader*, TColumnIndex>> events;
+    tree.OnColumnResize = [&](TLTHeader* sender, TColumnIndex column) { events.emplace_back(sender, column); };
+    header->Columns()[1]->SetWidth(80);
+    EXPECT_EQ(events, (std::vector<std::pair<TLTHeader*, TColumnIndex>>{{header, 1}}));
+    events.clear();
+    // A distribution over several columns changes them without one event per column.
+    EXPECT_EQ(header->ResizeColumns(9, 0, 2), 9);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(header->Columns().TotalWidth(), 189);
+}
+
+TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {50, 50, 50});
+    EXPECT_EQ(header->MainColumn(), 0);
+    int cancels = tree.EditCancels;
+    header->SetMainColumn(2);
+    EXPECT_GT(tree.EditCancels, cancels);
+    EXPECT_EQ(tree.FocusedColumn(), 2);
+    cancels = tree.EditCancels;
+    header->SetMainColumn(2); // unchanged: nothing happens
+    EXPECT_EQ(tree.EditCancels, cancels);
+}
+
+TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {10, 10, 10});
+    tree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex column, int& width) { width = 30 + column; };
+    tree.OnAfterAutoFitColumn = [&](TLTHeader* sender, TColumnIndex column) {
+        EXPECT_EQ(sender, header);
+        if (column == 1)
+            tree.CancelOperation();
+    };
+    header->AutoFitColumns(false);
+    EXPECT_EQ(header->Columns()[0]->Width(), 30);
+    EXPECT_EQ(header->Columns()[1]->Width(), 31);
+    EXPECT_EQ(header->Columns()[2]->Width(), 10); // the loop stopped after the cancel
+    EXPECT_FALSE(tree.OperationCanceled());       // the operation ended with the fit
+}
+
+TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {50, 50});
+    header->Columns()[1]->SetColor(clRed); // no longer follows the tree
+    tree.SetColor(clYellow);
+    EXPECT_EQ(header->Columns()[0]->Color(), clYellow);
+    EXPECT_EQ(header->Columns()[1]->Color(), clRed);
+    tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() + TLTAutoOptions{toAutoBidiColumnOrdering});
+    tree.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(header->Columns()[0]->BiDiMode(), bdRightToLeft);
+    EXPECT_EQ(header->Columns().PositionToIndex(), (std::vector<TColumnIndex>{1, 0}));
+}
+
+TEST(TreeHeader, AssignCopiesTheHeaderWithTheTree)
+{
+    ShownTree source;
+    addColumns(source.Header(), {30, 70});
+    source.Header()->SetSortColumn(1);
+    ShownTree target;
+    target.Assign(source);
+    EXPECT_TRUE(target.Header()->Columns().Equals(source.Header()->Columns()));
+    EXPECT_EQ(target.Header()->SortColumn(), 1);
+    EXPECT_EQ(target.Header()->Treeview(), &target);
+}
+
+TEST(TreeHeader, SharedResourcesLiveFromTheFirstTreeToTheLast)
+{
+    FinalizeTreeResources();
+    {
+        auto first = std::make_unique<ShownTree>();
+        EXPECT_TRUE(TreeResourcesInitialized());
+        ShownTree second;
+        first.reset();
+        EXPECT_TRUE(TreeResourcesInitialized());
+        EXPECT_EQ(TreeResources().UtilityImages.Count(), 9);
+    }
+    EXPECT_FALSE(TreeResourcesInitialized());
+}
+
+TEST(TreeHeader, CheckEventsAndOperationsBelongToTheTree)
+{
+    ShownTree tree;
+    PLazyNode parent = tree.AddChild(nullptr);
+    tree.SetCheckType(parent, ctTriStateCheckBox);
+    PLazyNode child = tree.AddChild(parent);
+    tree.SetCheckType(child, ctCheckBox);
+    tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() + TLTAutoOptions{toAutoTristateTracking});
+    std::vector<PLazyNode> checked;
+    TLazyTreeStates during;
+    tree.OnChecked = [&](TBaseLazyTree* sender, PLazyNode node) {
+        EXPECT_EQ(sender, &tree);
+        checked.push_back(node);
+        if (node == parent)
+            during = tree.TreeStates();
+    };
+    EXPECT_TRUE(tree.SetCheckState(child, csCheckedNormal));
+    EXPECT_EQ(tree.CheckState(parent), csCheckedNormal);
+    EXPECT_EQ(checked, (std::vector<PLazyNode>{parent, child}));
+    EXPECT_TRUE(during.Contains(tsCheckPropagation));
+    EXPECT_FALSE(tree.TreeStates().Contains(tsCheckPropagation));
+    EXPECT_FALSE(tree.SetCheckState(child, csCheckedNormal)); // unchanged
+}
+
+} // namespace
