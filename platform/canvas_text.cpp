@@ -74,26 +74,7 @@ int TCanvas::TextHeight(const QString& text) const
 
 QSize TCanvas::TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const
 {
-    const QVector<int> adv = unitAdvances(text);
-    if (extents)
-        extents->resize(adv.size());
-    int x = 0;
-    int fitted = 0;
-    bool fitting = true;
-    for (qsizetype i = 0; i < adv.size(); ++i) {
-        x += adv[i];
-        if (extents)
-            (*extents)[i] = x;
-        if (fitting) {
-            if (x <= maxExtent)
-                fitted = static_cast<int>(i + 1);
-            else
-                fitting = false;
-        }
-    }
-    if (fit)
-        *fit = fitted;
-    return QSize(x, TextMetrics().Height);
+    return QSize(CumulativeExtents(unitAdvances(text), maxExtent, fit, extents), TextMetrics().Height);
 }
 
 void TCanvas::drawTextRun(QPoint topLeft, const QString& text, const int* advances)
@@ -171,6 +152,7 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
     const int lineHeight = m.Height;
     const int width = r.width();
     const QString ellipsis = QStringLiteral("...");
+    const QLatin1Char space(' ');
 
     struct Line
     {
@@ -178,53 +160,48 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
         int Start; // index of its first character in text
     };
     QVector<Line> lines;
+    auto skipSpaces = [&](const QString& para, qsizetype i) {
+        while (i < para.size() && para[i] == space)
+            ++i;
+        return i;
+    };
+    // Greedy filling of one paragraph: a line takes words while it is not wider than the
+    // rectangle; the spaces at a break belong to neither line.
     auto addBroken = [&](const QString& para, int start) {
-        if (!(flags & DT_WORDBREAK)) {
+        if (!(flags & DT_WORDBREAK) || para.isEmpty()) {
             lines.append({para, start});
             return;
         }
-        // Greedy filling: breaks after spaces; a line's trailing spaces do not count.
-        qsizetype pos = 0;
         const qsizetype n = para.size();
-        if (n == 0) {
-            lines.append({QString(), start});
-            return;
-        }
+        qsizetype pos = 0;
         while (pos < n) {
-            qsizetype lineEnd = pos;   // end of the last word that fits
-            qsizetype next = pos;      // where the following line starts
-            qsizetype i = pos;
+            qsizetype lineEnd = pos; // end of the last word that fits
+            qsizetype i = pos;       // start of the next word
             while (i < n) {
                 qsizetype wordEnd = i;
-                while (wordEnd < n && para[wordEnd] != QLatin1Char(' '))
+                while (wordEnd < n && para[wordEnd] != space)
                     ++wordEnd;
-                const int w = TextWidth(para.mid(pos, wordEnd - pos));
-                if (w > width && lineEnd > pos)
-                    break;
-                if (w > width) {
+                if (TextWidth(para.mid(pos, wordEnd - pos)) <= width || wordEnd == i) {
+                    lineEnd = wordEnd;
+                    i = skipSpaces(para, wordEnd);
+                    continue;
+                }
+                if (lineEnd == pos) {
                     // A word alone wider than the line: broken by characters in edit-control
-                    // mode, else left whole.
+                    // mode (a surrogate pair stays whole), else left whole.
+                    lineEnd = wordEnd;
                     if (flags & DT_EDITCONTROL) {
                         int fit = 0;
                         TextExtentEx(para.mid(pos, wordEnd - pos), width, &fit, nullptr);
-                        if (fit > 0 && para[pos + fit - 1].isHighSurrogate())
-                            --fit;
                         lineEnd = pos + std::max(fit, 1);
-                        next = lineEnd;
-                    } else {
-                        lineEnd = wordEnd;
-                        next = wordEnd;
+                        if (lineEnd < n && para[lineEnd].isLowSurrogate())
+                            ++lineEnd;
                     }
-                    break;
                 }
-                lineEnd = wordEnd;
-                next = wordEnd;
-                while (next < n && para[next] == QLatin1Char(' '))
-                    ++next;
-                i = next;
+                break;
             }
             lines.append({para.mid(pos, lineEnd - pos), start + static_cast<int>(pos)});
-            pos = next;
+            pos = skipSpaces(para, lineEnd);
         }
     };
 
@@ -243,18 +220,18 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
         }
     }
 
-    // End ellipsis: a line wider than the rectangle keeps its longest prefix that fits with "...".
+    // The line cut to its longest prefix that fits in the rectangle together with "...".
+    const int ellipsisWidth = TextWidth(ellipsis);
+    auto withEllipsis = [&](Line& line) {
+        int fit = 0;
+        TextExtentEx(line.Text, std::max(0, width - ellipsisWidth), &fit, nullptr);
+        line.Text = line.Text.left(fit) + ellipsis;
+    };
+    // End ellipsis: every line wider than the rectangle is cut.
     if (flags & DT_END_ELLIPSIS) {
-        const int ew = TextWidth(ellipsis);
-        for (Line& line : lines) {
-            if (TextWidth(line.Text) <= width)
-                continue;
-            int fit = 0;
-            TextExtentEx(line.Text, std::max(0, width - ew), &fit, nullptr);
-            if (fit > 0 && line.Text[fit - 1].isHighSurrogate())
-                --fit;
-            line.Text = line.Text.left(fit) + ellipsis;
-        }
+        for (Line& line : lines)
+            if (TextWidth(line.Text) > width)
+                withEllipsis(line);
     }
 
     int widest = 0;
@@ -269,6 +246,17 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
     }
     if (!FPainter)
         return height;
+
+    // Like a multi-line edit box, only whole lines are shown (the first one always); with an end
+    // ellipsis the last line shown ends in "..." when lines are left out.
+    if ((flags & DT_EDITCONTROL) && !(flags & DT_SINGLELINE) && lineHeight > 0) {
+        const qsizetype shown = std::max(1, r.height() / lineHeight);
+        if (shown < lines.size()) {
+            lines.resize(shown);
+            if (flags & DT_END_ELLIPSIS)
+                withEllipsis(lines.back());
+        }
+    }
 
     int y = r.top();
     if (flags & DT_SINGLELINE) {

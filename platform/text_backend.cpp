@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -52,13 +53,18 @@ QSize TTextBackend::extentEx(const TFont& font, QStringView text, int maxExtent,
 {
     QVector<int> adv;
     advances(font, text, adv);
+    return QSize(CumulativeExtents(adv, maxExtent, fit, extents), metrics(font).Height);
+}
+
+int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVector<int>* extents)
+{
     if (extents)
-        extents->resize(adv.size());
+        extents->resize(advances.size());
     int x = 0;
     int fitted = 0;
     bool fitting = true;
-    for (qsizetype i = 0; i < adv.size(); ++i) {
-        x += adv[i];
+    for (qsizetype i = 0; i < advances.size(); ++i) {
+        x += advances[i];
         if (extents)
             (*extents)[i] = x;
         if (fitting) {
@@ -71,7 +77,7 @@ QSize TTextBackend::extentEx(const TFont& font, QStringView text, int maxExtent,
     }
     if (fit)
         *fit = fitted;
-    return QSize(x, metrics(font).Height);
+    return x;
 }
 
 // ---- Qt backend ----
@@ -284,11 +290,6 @@ void TFixedTextBackend::drawRun(QPainter& painter, const TFont& font, const QCol
 TTextBackend& textBackend()
 {
     return *currentBackend();
-}
-
-std::shared_ptr<TTextBackend> textBackendShared()
-{
-    return currentBackend();
 }
 
 void setTextBackend(std::shared_ptr<TTextBackend> backend)

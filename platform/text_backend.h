@@ -55,6 +55,10 @@ public:
     QSize extentEx(const TFont& font, QStringView text, int maxExtent, int* fit, QVector<int>* extents) const;
 };
 
+// Lays advances end to end: how many units fit in maxExtent, the cumulative extent after every
+// unit when extents is given, and the whole extent as the answer.
+int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVector<int>* extents);
+
 // Measures and draws with Qt fonts: integer advances per unit, kerning off, so that the extent
 // of a text is always the sum of the extents of its parts.
 class TQtTextBackend : public TTextBackend
@@ -103,7 +107,6 @@ private:
 // The backend every canvas uses unless it was given its own: the Qt one until set otherwise.
 TTextBackend& textBackend();
 void setTextBackend(std::shared_ptr<TTextBackend> backend);
-std::shared_ptr<TTextBackend> textBackendShared();
 
 // Uses one backend for a scope (tests), restoring the previous one after it.
 class TTextBackendScope

@@ -46,6 +46,54 @@ TEST_F(DrawTextTest, CalcRectOfLinesAndWordBreaksAtExactWidths)
     }
 }
 
+TEST_F(DrawTextTest, WordBreaksDropTheSpacesAtABreakAndAlwaysEnd)
+{
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        QString text;
+        int width;
+        unsigned flags;
+        int w;
+        int h;
+    } cases[] = {
+        {QStringLiteral("abcdefgh ij kl"), 50, DT_WORDBREAK, 80, 20}, // "ij kl" fits after the long word
+        {QStringLiteral("ab cd"), -5, DT_WORDBREAK, 20, 20},          // a rectangle narrower than nothing
+        {QStringLiteral(" ab  "), -5, DT_WORDBREAK, 30, 10},
+        {QStringLiteral("ab cd"), -5, DT_WORDBREAK | DT_EDITCONTROL, 10, 40},
+        {pair + QStringLiteral("a"), 5, DT_WORDBREAK | DT_EDITCONTROL, 10, 20}, // the pair stays whole
+    };
+    for (const Case& c : cases) {
+        const QRect r = calc(c.text, c.width, c.flags);
+        EXPECT_EQ(r.width(), c.w) << c.text.toStdString() << " in " << c.width;
+        EXPECT_EQ(r.height(), c.h) << c.text.toStdString() << " in " << c.width;
+    }
+}
+
+TEST_F(DrawTextTest, EditControlShowsWholeLinesEndingInAnEllipsis)
+{
+    auto backend = std::make_shared<TFixedTextBackend>(10, 8, 2);
+    backend->setCharWidth(QLatin1Char('.'), 2);
+    TTextBackendScope scope(backend);
+    QImage img(40, 30, QImage::Format_ARGB32);
+    auto inked = [&](int x, int y) { return img.pixel(x, y) != qRgb(255, 255, 255); };
+    for (const bool editControl : {false, true}) {
+        img.fill(Qt::white);
+        {
+            TCanvas c(&img);
+            c.Brush.Style = TBrushStyle::bsClear;
+            QRect r(0, 0, 30, 25); // two and a half lines
+            c.DrawText(QStringLiteral("aaa bbb ccc"), r,
+                       DT_WORDBREAK | DT_END_ELLIPSIS | (editControl ? DT_EDITCONTROL : 0u));
+        }
+        EXPECT_TRUE(inked(29, 5));
+        EXPECT_EQ(inked(22, 24), !editControl) << "the half-visible third line";
+        // The second line is "bbb", or "bb..." (26 pixels) when the third one is left out.
+        EXPECT_TRUE(inked(25, 15));
+        EXPECT_EQ(inked(27, 15), !editControl);
+    }
+}
+
 TEST_F(DrawTextTest, EndEllipsisKeepsTheLongestFittingPrefix)
 {
     EXPECT_EQ(calc(QStringLiteral("abcdefgh"), 60, DT_SINGLELINE | DT_END_ELLIPSIS).width(), 60); // "abc..."
