@@ -224,13 +224,14 @@ void TCanvas::Rectangle(const QRect& r)
     if (!FPainter)
         return;
     const QRect n = r.normalized();
-    if (Pen.Style == TPenStyle::psClear) {
-        // Without a pen the filled area is one pixel narrower and shorter.
-        fillWithBrush(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
-        return;
-    }
-    fillWithBrush(n.adjusted(1, 1, -1, -1));
+    // The pen mode applies to the filling as well as to the outline.
     withPenMode([&](QPainter& p) {
+        if (Pen.Style == TPenStyle::psClear) {
+            // Without a pen the filled area is one pixel narrower and shorter.
+            fillWithBrush(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
+            return;
+        }
+        fillWithBrush(n.adjusted(1, 1, -1, -1));
         applyPen(p);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
@@ -305,15 +306,6 @@ void TCanvas::LineTo(int x, int y)
         painter.setPen(QPen(ToQColor(Pen.Color), 0));
         painter.drawPoints(pixels);
     });
-}
-
-void TCanvas::Polyline(const QPolygon& points)
-{
-    if (points.isEmpty())
-        return;
-    MoveTo(points[0].x(), points[0].y());
-    for (int i = 1; i < points.size(); ++i)
-        LineTo(points[i].x(), points[i].y());
 }
 
 void TCanvas::Polygon(const QPolygon& points)
@@ -447,8 +439,8 @@ TColor TCanvas::Pixel(int x, int y) const
     const QPoint d = FPainter->deviceTransform().map(QPoint(x, y));
     if (!FImage->rect().contains(d))
         return clNone;
-    const QRgb c = FImage->pixel(d);
-    return RGBColor(qRed(c), qGreen(c), qBlue(c));
+    const QColor c = FImage->pixelColor(d);
+    return RGBColor(c.red(), c.green(), c.blue());
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color)

@@ -156,7 +156,6 @@ public:
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     QPoint PenPos() const { return FPenPos; }
-    void Polyline(const QPolygon& points);
     void Polygon(const QPolygon& points);
     // A dotted rectangle drawn by inverting pixels: drawing it twice restores the surface.
     void DrawFocusRect(const QRect& r);

@@ -72,6 +72,69 @@ TEST_F(CanvasTest, PatternBrushPaintsZeroBitsInTheTextColourAlignedToTheDevice)
         }
 }
 
+TEST_F(CanvasTest, PatternBrushFollowsTheBrushOrigin)
+{
+    {
+        TCanvas c(&FImage);
+        c.Font.setColor(clBlack);
+        c.Brush.Color = clWhite;
+        c.Brush.setPattern({0x80, 0, 0, 0, 0, 0, 0, 0}); // one white pixel in every 8 x 8 cell
+        c.setBrushOrigin(QPoint(3, 1));
+        c.FillRect(QRect(0, 0, 20, 10));
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool white = (x - 3) % 8 == 0 && (y - 1) % 8 == 0;
+            EXPECT_EQ(at(x, y), white ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << x << "," << y;
+        }
+}
+
+TEST_F(CanvasTest, FocusRectsOfAnySizeInvertEveryOtherBorderPixelOnce)
+{
+    const QRgb ground = qRgb(10, 200, 30);
+    const QRgb inverted = qRgb(245, 55, 225);
+    const QSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {7, 4}};
+    for (const QSize size : sizes) {
+        FImage.fill(ground);
+        const QRect r(QPoint(3, 3), size);
+        TCanvas c(&FImage);
+        c.DrawFocusRect(r);
+        for (int y = 0; y < FImage.height(); ++y)
+            for (int x = 0; x < FImage.width(); ++x) {
+                const bool border = r.contains(x, y)
+                    && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
+                const bool dot = border && (x + y) % 2 == 0;
+                EXPECT_EQ(at(x, y), dot ? inverted : ground) << size.width() << "x" << size.height() << " at " << x << "," << y;
+            }
+        c.DrawFocusRect(r);
+        EXPECT_EQ(at(3, 3), ground);
+    }
+}
+
+TEST_F(CanvasTest, NotModeRectangleInvertsOutlineAndFilling)
+{
+    FImage.fill(qRgb(10, 200, 30));
+    const QImage before = FImage.copy();
+    TCanvas c(&FImage);
+    c.Pen.Mode = TPenMode::pmNot;
+    c.Brush.Color = clRed;
+    c.Rectangle(QRect(2, 2, 6, 6));
+    EXPECT_EQ(at(2, 2), qRgb(245, 55, 225));
+    EXPECT_EQ(at(7, 7), qRgb(245, 55, 225));
+    EXPECT_EQ(at(4, 4), qRgb(245, 55, 225)); // the brush colour is not painted
+    EXPECT_EQ(at(8, 8), qRgb(10, 200, 30));
+    c.Rectangle(QRect(2, 2, 6, 6));
+    EXPECT_EQ(FImage, before);
+}
+
+TEST_F(CanvasTest, PixelsOfAPremultipliedImageReadAsTheirColour)
+{
+    QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 100, 50, 51));
+    TCanvas c(&image);
+    EXPECT_EQ(c.Pixel(1, 1), RGBColor(200, 100, 50));
+}
+
 TEST_F(CanvasTest, FocusRectAndInvertRectUndoThemselves)
 {
     FImage.fill(qRgb(10, 200, 30));
