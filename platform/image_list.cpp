@@ -2,7 +2,6 @@
 
 #include "platform/canvas.h"
 
-#include <QPainter>
 
 TImageList::TImageList(int width, int height)
     : FWidth(width)
@@ -82,13 +81,13 @@ QImage TImageList::Image(int index) const
 
 void TImageList::setOverlay(int slot, int imageIndex)
 {
-    if (slot >= 0 && slot < 4)
-        FOverlays[slot] = imageIndex;
+    if (slot >= 0 && slot < OverlayCount)
+        FOverlays[static_cast<std::size_t>(slot)] = imageIndex;
 }
 
 int TImageList::Overlay(int slot) const
 {
-    return slot >= 0 && slot < 4 ? FOverlays[slot] : -1;
+    return slot >= 0 && slot < OverlayCount ? FOverlays[static_cast<std::size_t>(slot)] : -1;
 }
 
 QImage TImageList::disabledImage(const QImage& image)
@@ -124,7 +123,7 @@ void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor bl
     if (img.isNull())
         return;
     if (blendColor != clNone) {
-        const TColor c = ColorToRGB(blendColor);
+        const TColor c = ColorToRGB(blendColor == clDefault ? clHighlight : blendColor);
         for (int row = 0; row < img.height(); ++row) {
             QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(row));
             for (int col = 0; col < img.width(); ++col) {
@@ -143,18 +142,6 @@ void TImageList::DrawOverlay(TCanvas& canvas, int x, int y, int index, int overl
     const int overlay = Overlay(overlaySlot);
     if (overlay >= 0)
         Draw(canvas, x, y, overlay, enabled);
-}
-
-void TImageList::DrawFaded(TCanvas& canvas, int x, int y, int index, int opacity) const
-{
-    const QImage img = Image(index);
-    if (img.isNull() || !canvas.Handle())
-        return;
-    QPainter* p = canvas.Handle();
-    p->save();
-    p->setOpacity(std::clamp(opacity, 0, 255) / 255.0);
-    p->drawImage(QPoint(x, y), img);
-    p->restore();
 }
 
 int TImageList::addChangeListener(std::function<void()> listener)

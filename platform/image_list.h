@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -23,8 +24,8 @@ public:
     // Changing the size clears the list.
     void setSize(int width, int height);
     int Count() const { return static_cast<int>(FImages.size()); }
-    // The colour that disabled and blended drawing mixes with (clNone: none).
-    TColor BlendColor = clHighlight;
+    // The list's own blend colour, for callers that blend with it (clDefault: the highlight colour).
+    TColor BlendColor = clDefault;
 
     // Adds an image (cut or padded to the list's size); pixels of maskColor become
     // transparent unless maskColor is clNone. Answers the new index.
@@ -38,17 +39,17 @@ public:
     // The image at an index (ARGB32), or a null image.
     QImage Image(int index) const;
 
-    // Overlay slots 0..3 name images drawn on top of others.
+    // Overlay slots 0..14 (overlay numbers 1..15) name images drawn on top of others.
+    static constexpr int OverlayCount = 15;
     void setOverlay(int slot, int imageIndex);
     int Overlay(int slot) const;
 
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
-    // Mixed half and half with the blend colour (clNone: drawn normally).
+    // Mixed half and half with the blend colour (clNone: drawn normally; clDefault: the
+    // highlight colour).
     void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor) const;
     // The image, then the image of an overlay slot on top.
     void DrawOverlay(TCanvas& canvas, int x, int y, int index, int overlaySlot, bool enabled = true) const;
-    // A ghosted copy: the image at a given opacity (0..255).
-    void DrawFaded(TCanvas& canvas, int x, int y, int index, int opacity) const;
 
     // Listeners told about every change; the answer identifies the listener for removal.
     int addChangeListener(std::function<void()> listener);
@@ -58,11 +59,17 @@ public:
 
 private:
     void changed();
+    static constexpr std::array<int, OverlayCount> filledOverlays()
+    {
+        std::array<int, OverlayCount> a{};
+        a.fill(-1);
+        return a;
+    }
 
     int FWidth;
     int FHeight;
     QVector<QImage> FImages;
-    int FOverlays[4] = {-1, -1, -1, -1};
+    std::array<int, OverlayCount> FOverlays = filledOverlays();
     std::map<int, std::function<void()>> FListeners;
     int FNextListener = 1;
 };

@@ -69,15 +69,16 @@ TEST(ImageList, DrawsNormalBlendedDisabledAndWithOverlay)
     dot.setPixel(1, 1, qRgb(0, 255, 0));
     list.Add(red);
     list.AddMasked(dot, clWhite);
-    list.setOverlay(0, 1);
-    QImage img(20, 4, QImage::Format_ARGB32);
+    list.setOverlay(14, 1);
+    QImage img(25, 4, QImage::Format_ARGB32);
     img.fill(qRgb(0, 0, 0));
     {
         TCanvas c(&img);
-        list.DrawOverlay(c, 0, 0, 0, 0);
+        list.DrawOverlay(c, 0, 0, 0, 14);
         list.DrawBlended(c, 5, 0, 0, clBlue);
         list.Draw(c, 10, 0, 0, false);
         list.Draw(c, 15, 0, 7); // no such image: nothing
+        list.DrawBlended(c, 20, 0, 0, clDefault); // the highlight colour
     }
     EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(1, 1), qRgb(0, 255, 0));
@@ -86,6 +87,8 @@ TEST(ImageList, DrawsNormalBlendedDisabledAndWithOverlay)
     EXPECT_LT(std::abs(qRed(grey) - qGreen(grey)), 10); // grey, not red
     EXPECT_GT(qGreen(grey), 0);
     EXPECT_EQ(img.pixel(15, 0), qRgb(0, 0, 0));
+    const TColor hl = ColorToRGB(clHighlight);
+    EXPECT_EQ(img.pixel(20, 0), qRgb((255 + GetRValue(hl)) / 2, GetGValue(hl) / 2, GetBValue(hl) / 2));
 }
 
 } // namespace

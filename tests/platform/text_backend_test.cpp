@@ -138,6 +138,50 @@ TEST(QtTextBackend, DrawnTextStaysInsideItsExtent)
     EXPECT_LT(maxX, 50 + width + 1);
 }
 
+TEST(QtTextBackend, TextDrawnWholeMatchesItsPiecesDrawnAtTheirExtents)
+{
+    TTextBackendScope scope(std::make_shared<TQtTextBackend>());
+    const QString text = QStringLiteral("WAVE To, fi Пётр");
+    auto render = [&](bool inPieces) {
+        QImage img(220, 30, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        TCanvas c(&img);
+        c.Font.setHeight(-15);
+        c.Font.setColor(clBlack);
+        c.Brush.Style = TBrushStyle::bsClear;
+        if (!inPieces) {
+            c.TextOut(3, 5, text);
+        } else {
+            for (int i = 0; i < text.size(); ++i)
+                c.TextOut(3 + c.TextWidth(text.left(i)), 5, text.mid(i, 1));
+        }
+        return img;
+    };
+    EXPECT_EQ(render(false), render(true));
+}
+
+TEST(QtTextBackend, SurrogatePairKeepsItsAdvanceOnTheHighUnit)
+{
+    TQtTextBackend b;
+    TFont f;
+    f.setHeight(-13);
+    const QString pair = QString::fromUcs4(U"\U0001D400"); // a mathematical bold capital
+    const QString text = QStringLiteral("a") + pair + QStringLiteral("b");
+    QVector<int> adv;
+    b.advances(f, text, adv);
+    ASSERT_EQ(adv.size(), 4);
+    EXPECT_GT(adv[1], 0);
+    EXPECT_EQ(adv[1], b.extent(f, pair).width());
+    EXPECT_EQ(adv[2], 0);
+    QVector<int> ext;
+    int fit = 0;
+    b.extentEx(f, text, adv[0] + adv[1] - 1, &fit, &ext);
+    EXPECT_EQ(ext[2], ext[1]);
+    EXPECT_EQ(fit, 1); // never between the two units
+    b.extentEx(f, text, adv[0] + adv[1], &fit, &ext);
+    EXPECT_EQ(fit, 3);
+}
+
 TEST(TextBackendScope, RestoresThePreviousBackend)
 {
     TTextBackend* before = &textBackend();
