@@ -25,7 +25,6 @@ constexpr unsigned DT_VCENTER = 0x4;
 constexpr unsigned DT_BOTTOM = 0x8;
 constexpr unsigned DT_WORDBREAK = 0x10;
 constexpr unsigned DT_SINGLELINE = 0x20;
-constexpr unsigned DT_EXPANDTABS = 0x40;
 constexpr unsigned DT_NOCLIP = 0x100;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;

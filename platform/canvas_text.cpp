@@ -144,10 +144,8 @@ void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
 
 int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
 {
-    PreparedText prepared = stripPrefixes(source, flags);
-    QString text = prepared.Text;
-    if (flags & DT_EXPANDTABS)
-        text.replace(QLatin1Char('\t'), QStringLiteral("        "));
+    const PreparedText prepared = stripPrefixes(source, flags);
+    const QString& text = prepared.Text;
     const TTextMetrics m = TextMetrics();
     const int lineHeight = m.Height;
     const int width = r.width();
