@@ -364,7 +364,7 @@ void TLTHeader::SetMainColumn(TColumnIndex value)
 
 void TLTHeader::SetMaxHeight(int value)
 {
-    value = std::min(std::max(value, FMinHeight), 10000);
+    value = std::max(value, FMinHeight);
     FMaxHeight = value;
     SetHeight(FHeight);
 }

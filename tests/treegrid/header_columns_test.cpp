@@ -298,6 +298,10 @@ TEST_F(HeaderTest, HeightLimits)
     EXPECT_EQ(FHeader->MinHeight(), 20);
     FHeader->SetDefaultHeight(5);
     EXPECT_EQ(FHeader->DefaultHeight(), 20);
+    FHeader->SetMaxHeight(5); // raised to the minimum
+    EXPECT_EQ(FHeader->MaxHeight(), 20);
+    FHeader->SetMaxHeight(20000); // only 16-bit platforms have a ceiling
+    EXPECT_EQ(FHeader->MaxHeight(), 20000);
 }
 
 TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
