@@ -381,6 +381,9 @@ public:
     // The cache as last applied (entries of every 2000th visible node).
     const TCache& PositionCache() const { return FPositionCache; }
 
+    bool IsEditing() const { return FStates.Contains(tsEditing); }
+    bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
+
     // ---- check states ----
     TCheckState CheckState(PLazyNode node) const
     {

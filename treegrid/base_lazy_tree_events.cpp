@@ -7,10 +7,16 @@
 
 void TBaseLazyTree::DoStateChange(TLazyTreeStates enter, TLazyTreeStates leave)
 {
-    const TLazyTreeStates before = FStates;
+    // The event sees the states as they were; the change applies also when a handler throws.
+    if (OnStateChange && !((enter - FStates) + (FStates * leave)).Empty()) {
+        try {
+            OnStateChange(this, enter, leave);
+        } catch (...) {
+            FStates = (FStates + enter) - leave;
+            throw;
+        }
+    }
     FStates = (FStates + enter) - leave;
-    if (OnStateChange && !((enter - before) + (before * leave)).Empty())
-        OnStateChange(this, enter, leave);
 }
 
 void TBaseLazyTree::DoChange(PLazyNode node)

@@ -181,6 +181,14 @@ TEST(TreeCore, StateChangeEventOnlyForRealChanges)
     h.tree.DoStateChange({}, {tsHint});
     EXPECT_EQ(events.size(), 3u);
     EXPECT_FALSE(h.tree.TreeStates().Contains(tsHint));
+
+    // The event comes before the change; a failing handler does not stop it.
+    h.tree.OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates, TLazyTreeStates) {
+        EXPECT_FALSE(sender->TreeStates().Contains(tsHint));
+        throw std::runtime_error("handler failed");
+    };
+    EXPECT_THROW(h.tree.DoStateChange({tsHint}, {}), std::runtime_error);
+    EXPECT_TRUE(h.tree.TreeStates().Contains(tsHint));
 }
 
 TEST(TreeCore, OwnerTreeFoundFromAnyNode)
