@@ -499,3 +499,10 @@ void TLazyTreeColumns::AnimatedResize(TColumnIndex column, int newWidth)
     }
     c->SetWidth(newWidth);
 }
+
+void TLazyTreeColumns::DoCanSplitterResize(QPoint p, TColumnIndex column, bool& allowed)
+{
+    TBaseLazyTree* tree = Tree();
+    if (tree && tree->OnCanSplitterResizeColumn)
+        tree->OnCanSplitterResizeColumn(FHeader, p, column, allowed);
+}

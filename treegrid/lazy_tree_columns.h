@@ -82,6 +82,10 @@ public:
     void SetTrackIndex(TColumnIndex value) { FTrackIndex = value; }
     void SetClickIndex(TColumnIndex value) { FClickIndex = value; }
 
+    // Asks the tree's OnCanSplitterResizeColumn (the header as sender) whether a column's splitter may be
+    // dragged; Allowed comes prepared by the caller.
+    virtual void DoCanSplitterResize(QPoint p, TColumnIndex column, bool& allowed);
+
 protected:
     // Change handler: the whole collection when column is null.
     virtual void Update(TLazyTreeColumn* column);

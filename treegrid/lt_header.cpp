@@ -835,11 +835,3 @@ bool TLTHeader::DoHeaderHeightDblClickResize(QPoint& p, Qt::KeyboardModifiers sh
         FOwner->OnHeaderHeightDblClickResize(this, p, shift, allowed);
     return allowed;
 }
-
-bool TLTHeader::DoCanSplitterResize(QPoint p, TColumnIndex column)
-{
-    bool allowed = FColumns->IsValidColumn(column) && FColumns->Items(column)->Options().Contains(coResizable);
-    if (FOwner->OnCanSplitterResizeColumn)
-        FOwner->OnCanSplitterResizeColumn(this, p, column, allowed);
-    return allowed;
-}

@@ -186,7 +186,6 @@ public:
     virtual bool DoHeaderHeightTracking(QPoint& p, Qt::KeyboardModifiers shift);
     virtual bool DoHeaderHeightDblClickResize(QPoint& p, Qt::KeyboardModifiers shift);
     virtual void DoSetSortColumn(TColumnIndex value);
-    virtual bool DoCanSplitterResize(QPoint p, TColumnIndex column);
 
 protected:
     virtual std::unique_ptr<TLazyTreeColumns> CreateColumns();

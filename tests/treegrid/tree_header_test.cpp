@@ -3,6 +3,7 @@
 #include "treegrid/tree_resources.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +93,46 @@ TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
     EXPECT_EQ(header->ResizeColumns(9, 0, 2), 9);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(header->Columns().TotalWidth(), 189);
+}
+
+TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    addColumns(header, {50, 50});
+    tree.OnCanSplitterResizeColumn = [&](TLTHeader* sender, QPoint, TColumnIndex column, bool& allowed) {
+        EXPECT_EQ(sender, header);
+        EXPECT_TRUE(allowed); // prepared by the caller
+        allowed = column != 1;
+    };
+    bool allowed = true;
+    header->Columns().DoCanSplitterResize(QPoint(49, 3), 0, allowed);
+    EXPECT_TRUE(allowed);
+    header->Columns().DoCanSplitterResize(QPoint(99, 3), 1, allowed);
+    EXPECT_FALSE(allowed);
+
+    TLTHeaderHitInfo clicked;
+    tree.OnHeaderClick = [&](TLTHeader* sender, const TLTHeaderHitInfo& info) {
+        EXPECT_EQ(sender, header);
+        clicked = info;
+    };
+    TLTHeaderHitInfo info;
+    info.Column = 1;
+    info.HitPosition = TLTHeaderHitPositions(hhiOnColumn);
+    tree.DoHeaderClick(info);
+    EXPECT_EQ(clicked.Column, 1);
+
+    QMenu headerMenu;
+    QMenu* menu = &headerMenu;
+    tree.OnGetPopupMenu = [&](TBaseLazyTree* sender, PLazyNode node, TColumnIndex column, QPoint, bool&,
+                              QMenu*& popup) {
+        EXPECT_EQ(sender, &tree);
+        EXPECT_EQ(node, nullptr);
+        if (column == 0)
+            popup = menu;
+    };
+    EXPECT_EQ(header->DoGetPopupMenu(0, QPoint(5, -5)), menu);
+    EXPECT_EQ(header->DoGetPopupMenu(1, QPoint(55, -5)), nullptr);
 }
 
 TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
