@@ -81,17 +81,36 @@ bool TBaseLazyTree::AddArrayInternal(TNodeArray nodes, bool force)
     }
     if (accepted.empty())
         return false;
-    std::vector<std::uintptr_t> added;
-    added.reserve(accepted.size());
-    for (PLazyNode node : accepted)
-        added.push_back(key(node));
-    std::sort(added.begin(), added.end());
-    std::vector<std::uintptr_t> merged;
-    merged.reserve(FSelection.size() + added.size());
-    std::merge(FSelection.begin(), FSelection.end(), added.begin(), added.end(), std::back_inserter(merged),
-               [](std::uintptr_t a, std::uintptr_t b) { return address(a) < address(b); });
-    FSelection.swap(merged);
-    FSelectionCount += static_cast<int>(added.size());
+    // Each address appears once in the array: an entry marked removed whose node was freed inside the
+    // update bracket gives its place to a new node that took over the address.
+    const auto before = [](std::uintptr_t entry, std::uintptr_t wanted) { return address(entry) < wanted; };
+    if (accepted.size() == 1) {
+        const std::uintptr_t wanted = key(accepted.front());
+        const auto it = std::lower_bound(FSelection.begin(), FSelection.end(), wanted, before);
+        if (it != FSelection.end() && address(*it) == wanted)
+            *it = wanted;
+        else
+            FSelection.insert(it, wanted);
+    } else {
+        std::vector<std::uintptr_t> added;
+        added.reserve(accepted.size());
+        for (PLazyNode node : accepted)
+            added.push_back(key(node));
+        std::sort(added.begin(), added.end());
+        std::vector<std::uintptr_t> merged;
+        merged.reserve(FSelection.size() + added.size());
+        auto old = FSelection.cbegin();
+        for (std::uintptr_t wanted : added) {
+            while (old != FSelection.cend() && before(*old, wanted))
+                merged.push_back(*old++);
+            if (old != FSelection.cend() && address(*old) == wanted)
+                ++old;
+            merged.push_back(wanted);
+        }
+        merged.insert(merged.end(), old, FSelection.cend());
+        FSelection.swap(merged);
+    }
+    FSelectionCount += static_cast<int>(accepted.size());
     return true;
 }
 

@@ -236,3 +236,36 @@ TEST(TreeSelection, CutSetIsMarkedAndFinishedByDeleting)
     EXPECT_FALSE(t.TreeStates().Contains(tsCutPending));
     ExpectConsistent(t);
 }
+
+TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
+{
+    // Inside a bracket a deleted selected node stays in the array marked as removed until the bracket
+    // ends; the allocator usually hands its block to the next node, which then shares its address.
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch add" : "single add");
+        TwoParents s(TLTSelectionOptions{toMultiSelect});
+        TBaseLazyTree& t = s.tree;
+        t.BeginUpdate();
+        PLazyNode doomed = t.AddChild(nullptr);
+        t.SetSelected(doomed, true);
+        const auto doomedAddress = reinterpret_cast<std::uintptr_t>(doomed);
+        t.DeleteNode(doomed);
+        PLazyNode reborn = t.AddChild(nullptr);
+        const bool reused = reinterpret_cast<std::uintptr_t>(reborn) == doomedAddress;
+        if (batch)
+            t.SelectAll(false);
+        else
+            t.SetSelected(reborn, true);
+        EXPECT_TRUE(t.Selected(reborn));
+        t.SetSelected(reborn, false);
+        EXPECT_FALSE(t.Selected(reborn));
+        t.EndUpdate();
+        const TNodeArray array = t.SelectionArray();
+        EXPECT_EQ(std::count(array.begin(), array.end(), reborn), 0) << "address reused: " << reused;
+        EXPECT_EQ(t.SelectedCount(), static_cast<int>(s.selected().size()));
+        EXPECT_EQ(t.SelectedCount(), batch ? 8 : 0);
+        t.DeleteNode(reborn);
+        t.ClearSelection();
+        EXPECT_EQ(t.SelectedCount(), 0);
+    }
+}
