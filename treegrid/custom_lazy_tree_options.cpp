@@ -95,21 +95,21 @@ void TCustomLazyTreeOptions::AssignTo(TCustomLazyTreeOptions& dest) const
 
 TLTColors::TLTColors(TBaseLazyTree* owner)
     : FOwner(owner),
-      FColors{ltcolors::clBtnShadow, ltcolors::clHighlight,  ltcolors::clHighlight, ltcolors::clHighlight,
-              ltcolors::clBtnFace,   ltcolors::clBtnShadow,  ltcolors::clBtnFace,   ltcolors::clBtnFace,
-              ltcolors::clWindowText, ltcolors::clHighlight, ltcolors::clBtnFace,   ltcolors::clHighlight,
-              ltcolors::clHighlight, ltcolors::clHighlight,  ltcolors::clBtnShadow}
+      FColors{clBtnShadow, clHighlight,  clHighlight, clHighlight,
+              clBtnFace,   clBtnShadow,  clBtnFace,   clBtnFace,
+              clWindowText, clHighlight, clBtnFace,   clHighlight,
+              clHighlight, clHighlight,  clBtnShadow}
 {
 }
 
-std::int32_t TLTColors::Color(int index) const
+TColor TLTColors::Color(int index) const
 {
     if (index < 0 || index >= Count)
         throw std::out_of_range("Colour index out of range");
     return FColors[index];
 }
 
-void TLTColors::SetColor(int index, std::int32_t value)
+void TLTColors::SetColor(int index, TColor value)
 {
     if (index < 0 || index >= Count)
         throw std::out_of_range("Colour index out of range");

@@ -1,6 +1,7 @@
 // The option sets, element colours and scroll bar options that a tree owns.
 #pragma once
 
+#include "platform/colors.h"
 #include "platform/flag_set.h"
 
 #include <array>
@@ -82,14 +83,6 @@ private:
     TLTExportMode FExportMode = emAll;
 };
 
-// System colour values as the tree stores them (resolved by the canvas when painting).
-namespace ltcolors {
-inline constexpr std::int32_t clBtnShadow = std::int32_t(0xFF000010);
-inline constexpr std::int32_t clHighlight = std::int32_t(0xFF00000D);
-inline constexpr std::int32_t clBtnFace = std::int32_t(0xFF00000F);
-inline constexpr std::int32_t clWindowText = std::int32_t(0xFF000008);
-} // namespace ltcolors
-
 // The fifteen element colours of a tree.
 class TLTColors
 {
@@ -103,13 +96,13 @@ public:
 
     explicit TLTColors(TBaseLazyTree* owner);
     // Throws std::out_of_range for an index outside 0..14.
-    std::int32_t Color(int index) const;
-    void SetColor(int index, std::int32_t value);
+    TColor Color(int index) const;
+    void SetColor(int index, TColor value);
     void Assign(const TLTColors& source);
 
 private:
     TBaseLazyTree* FOwner;
-    std::array<std::int32_t, Count> FColors;
+    std::array<TColor, Count> FColors;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

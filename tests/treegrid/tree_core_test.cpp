@@ -25,6 +25,15 @@ TEST(TreeCore, NewTreeDefaults)
     EXPECT_EQ(t.ChangeDelay(), 0);
     EXPECT_EQ(t.AutoExpandDelay(), 1000);
     EXPECT_EQ(t.AutoScrollDelay(), 1000);
+    EXPECT_EQ(t.AutoScrollInterval(), 1);
+    EXPECT_EQ(t.SearchTimeout(), 1000);
+    EXPECT_EQ(t.NodeAlignment(), naProportional);
+    EXPECT_EQ(t.SelectionCurveRadius(), 0);
+    EXPECT_EQ(t.BottomSpace(), 0);
+    EXPECT_EQ(t.OffsetX(), 0);
+    EXPECT_EQ(t.OffsetY(), 0);
+    EXPECT_EQ(t.UpdateCount(), 0);
+    EXPECT_FALSE(t.SelectionLocked());
     EXPECT_EQ(t.SelectionBlendFactor(), 128);
     EXPECT_EQ(t.DragWidth(), 200);
     EXPECT_EQ(t.DragHeight(), 350);
@@ -58,10 +67,14 @@ TEST(TreeCore, OptionDefaultsAndColours)
     EXPECT_EQ(o.ExportMode(), emAll);
 
     TLTColors& c = h.tree.Colors();
-    EXPECT_EQ(c.Color(TLTColors::DisabledColor), ltcolors::clBtnShadow);
-    EXPECT_EQ(c.Color(TLTColors::GridLineColor), ltcolors::clBtnFace);
-    EXPECT_EQ(c.Color(TLTColors::HotColor), ltcolors::clWindowText);
-    EXPECT_EQ(c.Color(TLTColors::HeaderHotColor), ltcolors::clBtnShadow);
+    const TColor colours[TLTColors::Count] = {
+        clBtnShadow, clHighlight, clHighlight, clHighlight,
+        clBtnFace,   clBtnShadow, clBtnFace,   clBtnFace,
+        clWindowText, clHighlight, clBtnFace,  clHighlight,
+        clHighlight, clHighlight, clBtnShadow};
+    for (int i = 0; i < TLTColors::Count; ++i)
+        EXPECT_EQ(c.Color(i), colours[i]) << "colour " << i;
+    EXPECT_EQ(TLTColors::HeaderHotColor, 14);
     EXPECT_THROW(c.Color(15), std::out_of_range);
     EXPECT_THROW(c.SetColor(-1, 0), std::out_of_range);
 

@@ -131,13 +131,14 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
     const Case cases[] = {
         {amInsertBefore, "1(11 12) 2(1(11 12) 21) 3"},
         {amInsertAfter, "1(11 12) 2(21 1(11 12)) 3"},
-        {amAddChildFirst, "1(11 12) 2(21(1(11 12))) 3"},
-        {amAddChildLast, "1(11 12) 2(21(1(11 12))) 3"},
+        {amAddChildFirst, "1(11 12) 2(1(11 12) 21) 3"},
+        {amAddChildLast, "1(11 12) 2(21 1(11 12)) 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Sample s;
-        PLazyNode copy = s.tree.CopyTo(s.n1, s.n21, c.mode, false);
+        const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;
+        PLazyNode copy = s.tree.CopyTo(s.n1, siblingMode ? s.n21 : s.n2, c.mode, false);
         ASSERT_NE(copy, nullptr);
         EXPECT_NE(copy, s.n1);
         EXPECT_EQ(s.shape(), c.shape);
