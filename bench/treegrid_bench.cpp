@@ -91,5 +91,20 @@ int main(int argc, char** argv)
     });
     timed("RootNodeCount shrinking by 100000", [&] { tree.SetRootNodeCount(tree.RootNodeCount() - kNodes); });
     timed("Clear", [&] { tree.Clear(); });
+
+    TBaseLazyTree nested;
+    nested.OnInitNode = [](TBaseLazyTree*, PLazyNode parent, PLazyNode, TLazyNodeInitStates& states) {
+        if (!parent)
+            states += ivsHasChildren;
+    };
+    nested.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 99; };
+    nested.SetRootNodeCount(kNodes / 100);
+    timed("FullExpand of 1000 parents with 99 children each", [&] { nested.FullExpand(); });
+    timed("FullCollapse of the same", [&] { nested.FullCollapse(); });
+    timed("Toggling each parent open", [&] {
+        for (PLazyNode n = nested.GetFirstNoInit(); n; n = n->NextSibling)
+            nested.ToggleNode(n);
+    });
+    timed("Clear with every parent open", [&] { nested.Clear(); });
     return 0;
 }
