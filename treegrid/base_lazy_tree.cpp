@@ -210,10 +210,19 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     const int offset = static_cast<int>(kRecordSize) + FTotalInternalDataSize;
     if (size <= 0)
         return offset;
-    // Node records cannot grow in place while linked, so existing nodes are recreated.
+    // Node records cannot grow in place while linked, so existing nodes are recreated, in a read-only
+    // tree as well: no node may outlive the root it hangs on or be shorter than its record.
     const std::uint32_t count = FRoot->ChildCount;
-    if (count > 0)
-        Clear();
+    const TLTMiscOptions misc = TreeOptions().MiscOptions();
+    if (count > 0) {
+        TreeOptions().SetMiscOptions(misc - toReadOnly);
+        try {
+            Clear();
+        } catch (...) {
+            TreeOptions().SetMiscOptions(misc);
+            throw;
+        }
+    }
     FTotalInternalDataSize += size;
     void* oldBlock = reinterpret_cast<char*>(FRoot) - kRootPrefix;
     void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
@@ -230,8 +239,15 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     FRoot->~TLazyNode();
     freeBlock(oldBlock);
     FRoot = root;
-    if (count > 0)
-        SetRootNodeCount(count);
+    if (count > 0) {
+        try {
+            SetRootNodeCount(count);
+        } catch (...) {
+            TreeOptions().SetMiscOptions(misc);
+            throw;
+        }
+        TreeOptions().SetMiscOptions(misc);
+    }
     return offset;
 }
 
@@ -391,6 +407,9 @@ void TBaseLazyTree::SetNodeDataSize(int value)
     if (value == FNodeDataSize)
         return;
     const std::uint32_t count = FRoot->ChildCount;
+    // A read-only tree keeps its nodes, so they keep the size they were made with.
+    if (count > 0 && TreeOptions().MiscOptions().Contains(toReadOnly))
+        return;
     Clear();
     FNodeDataSize = value;
     SetRootNodeCount(count);

@@ -143,6 +143,42 @@ TEST(TreeCore, NodeDataSizeAskedOnceAndRecreatesNodes)
         EXPECT_FALSE(n->States.Contains(vsInitialized));
 }
 
+TEST(TreeCore, GrowingTheRecordsRecreatesTheNodesAlsoWhenReadOnly)
+{
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        TreeHarness h;
+        TestTree& t = h.tree;
+        t.SetNodeDataSize(8);
+        t.SetRootNodeCount(3);
+        PLazyNode first = t.GetFirst();
+        t.SetChildCount(first, 2);
+        t.SetExpanded(first, true);
+        int freed = 0;
+        t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
+        if (readOnly)
+            t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toReadOnly);
+        const int offset = t.ReserveInternalDataArea(12);
+        const int next = t.ReserveInternalDataArea(0);
+        EXPECT_EQ(next - offset, 12);
+        EXPECT_EQ(freed, 1) << "the old nodes went, reporting only the initialised one";
+        EXPECT_EQ(t.RootNodeCount(), 3u);
+        EXPECT_EQ(t.VisibleCount(), 3u);
+        EXPECT_EQ(t.TreeOptions().MiscOptions().Contains(toReadOnly), readOnly);
+        for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n)) {
+            EXPECT_EQ(n->Parent, t.RootNode());
+            EXPECT_EQ(TBaseLazyTree::TreeFromNode(n), &t);
+            EXPECT_GE(static_cast<char*>(t.GetNodeData(n)) - reinterpret_cast<char*>(n), next)
+                << "user data lies behind the internal data";
+        }
+        ExpectConsistent(t);
+
+        t.SetNodeDataSize(32);
+        EXPECT_EQ(t.NodeDataSize(), readOnly ? 8 : 32) << "read-only nodes keep the size they were made with";
+        EXPECT_EQ(t.RootNodeCount(), 3u);
+    }
+}
+
 TEST(TreeCore, UserDataAtAddTimeIsPointerSizedAndCheckedFirst)
 {
     TreeHarness h;

@@ -45,6 +45,7 @@ public:
     using TBaseLazyTree::DoStateChange;
     using TBaseLazyTree::HandleClickSelection;
     using TBaseLazyTree::MarkCutCopyNodes;
+    using TBaseLazyTree::ReserveInternalDataArea;
     using TBaseLazyTree::SelectNodes;
     using TBaseLazyTree::FCheckNode;
     using TBaseLazyTree::FCurrentHotNode;
