@@ -15,11 +15,13 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     if (!FOwner)
         return;
     if (changed.Contains(toShowHiddenNodes)) {
-        // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched.
+        // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched, and
+        // the all-children-hidden marks are renewed when the bracket closes.
         FOwner->BeginUpdate();
         try {
             FOwner->InvalidateCache();
             FOwner->RecountTotals();
+            FOwner->DoStateChange({tsUpdateHiddenChildrenNeeded});
         } catch (...) {
             FOwner->EndUpdate();
             throw;

@@ -124,15 +124,22 @@ TEST(TreeExpand, ShowHiddenNodesToggleMatchesARecount)
     top[0]->States += TLazyNodeStates(vsHidden);
     t.GetFirstChild(top[1])->States += TLazyNodeStates(vsHidden);
     top[2]->States += TLazyNodeStates(vsHidden);
+    // A collapsed parent whose only child is hidden: its button follows the option.
+    t.SetChildCount(top[3], 1);
+    t.GetFirstChild(top[3])->States += TLazyNodeStates(vsHidden);
     ExpectConsistent(t);
     EXPECT_EQ(t.VisibleCount(), 7u);
+    EXPECT_FALSE(top[3]->States.Contains(vsAllChildrenHidden));
 
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() - toShowHiddenNodes);
     EXPECT_EQ(t.VisibleCount(), 2u);
     EXPECT_EQ(t.RootNode()->TotalHeight, 18u * 3);
+    EXPECT_TRUE(top[3]->States.Contains(vsAllChildrenHidden));
+    EXPECT_FALSE(top[1]->States.Contains(vsAllChildrenHidden));
     ExpectConsistent(t);
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
     EXPECT_EQ(t.VisibleCount(), 7u);
+    EXPECT_FALSE(top[3]->States.Contains(vsAllChildrenHidden));
     ExpectConsistent(t);
 }
 
