@@ -99,8 +99,10 @@ void TBaseLazyTree::InterruptValidation()
         TWorkerThread::StopTree(this);
         ++FWorkerLink->Generation;
     }
+    // A cache set aside must be built again, also when nothing changed after all.
+    const bool usable = FStates.Contains(tsUseCache);
     DoStateChange({tsStopValidation}, {tsUseCache});
-    if (validating)
+    if (validating || usable)
         DoStateChange({tsValidationNeeded}, {tsValidating});
 }
 

@@ -54,16 +54,23 @@ PLazyNode TBaseLazyTree::MergeSortChain(PLazyNode& head, std::uint32_t count, TC
 void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)
 {
     InterruptValidation();
+    // Every way out hands the tree back to the cache builder.
+    auto finish = [this] {
+        if (FUpdateCount == 0) {
+            ValidateCache();
+            Invalidate();
+        }
+    };
     if (FStates.Contains(tsEditPending)) {
         StopTimer(EditTimer);
         DoStateChange({}, {tsEditPending});
     }
-    if (FStates.Contains(tsEditing) && !EndEditNode())
-        return;
     if (!node)
         node = FRoot;
-    if (node != FRoot && !node->States.Contains(vsHasChildren))
+    if ((FStates.Contains(tsEditing) && !EndEditNode()) || (node != FRoot && !node->States.Contains(vsHasChildren))) {
+        finish();
         return;
+    }
     if (doInit) {
         if (node->ChildCount == 0)
             InitChildren(node);
@@ -82,10 +89,7 @@ void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection dir
         node->LastChild = previous;
         InvalidateCache();
     }
-    if (FUpdateCount == 0) {
-        ValidateCache();
-        Invalidate();
-    }
+    finish();
 }
 
 void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)

@@ -43,6 +43,14 @@ TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
     EXPECT_TRUE(t.TreeStates().Contains(tsUseCache));
     t.SetRootNodeCount(1500);
     EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
+
+    // Operations that stop the builder but change nothing get the cache back.
+    t.SetRootNodeCount(2500);
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    t.Sort(t.GetFirstNoInit(), NoColumn, sdAscending, false);
+    EXPECT_TRUE(t.TreeStates().Contains(tsUseCache)) << "sorting a leaf";
+    t.SetRootNodeCount(2500);
+    EXPECT_TRUE(t.TreeStates().Contains(tsUseCache));
 }
 
 TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
