@@ -107,8 +107,12 @@ TEST(DVFFields, Integers) {
     const char* p = c.line;
     int value = 0;
     EXPECT_EQ(DVFReadInteger(p, value), c.ok) << c.line;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.line;
-    if (c.ok || c.consumed == 0) EXPECT_EQ(p - c.line, c.consumed) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.line;
+    }
+    if (c.ok || c.consumed == 0) {
+      EXPECT_EQ(p - c.line, c.consumed) << c.line;
+    }
   }
   const char* p = "-12 5";
   int a = 0, b = 0;
