@@ -587,6 +587,8 @@ private:
     void DeliverStructureChange();
     bool AddArrayInternal(TNodeArray nodes, bool force);
     PLazyNode AfterSubtree(PLazyNode node) const;
+    // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
+    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
     // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.
     void UpdateRanges();
     // Left edge of a node's content in a column: indentation (main column), margin, check and images.

@@ -324,15 +324,12 @@ void TBaseLazyTree::InvertSelection(bool visibleOnly)
     Invalidate();
 }
 
-TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
+TNodeArray TBaseLazyTree::CollectSortedByState(TLazyNodeState state, bool resolve)
 {
     TNodeArray result;
-    if (FSelectionCount <= 0)
-        return result;
-    result.reserve(FSelectionCount);
     PLazyNode run = GetFirstNoInit();
     while (run) {
-        if (run->States.Contains(vsSelected)) {
+        if (run->States.Contains(state)) {
             result.push_back(run);
             if (resolve) {
                 run = AfterSubtree(run);
@@ -344,21 +341,16 @@ TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
     return result;
 }
 
+TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
+{
+    if (FSelectionCount <= 0)
+        return {};
+    return CollectSortedByState(vsSelected, resolve);
+}
+
 TNodeArray TBaseLazyTree::GetSortedCutCopySet(bool resolve)
 {
-    TNodeArray result;
-    PLazyNode run = GetFirstNoInit();
-    while (run) {
-        if (run->States.Contains(vsCutOrCopy)) {
-            result.push_back(run);
-            if (resolve) {
-                run = AfterSubtree(run);
-                continue;
-            }
-        }
-        run = GetNextNoInit(run);
-    }
-    return result;
+    return CollectSortedByState(vsCutOrCopy, resolve);
 }
 
 void TBaseLazyTree::CancelCutOrCopy()
