@@ -1,5 +1,4 @@
-// Database connections, transactions and queries over Qt's QIBASE driver, with
-// result sets fetched whole so that row counts are exact and the cursor moves both ways.
+// Database connections, transactions and queries over QIBASE, with whole fetched result sets.
 #pragma once
 
 #include <QSqlRecord>

@@ -1,5 +1,4 @@
-// The workstation's database access module: both connections, their queries, the
-// start-up connection with its checks, and every read and write of the stored data.
+// The workstation's database access: both connections, start-up checks, every stored read and write.
 #pragma once
 
 #include "app/data/data_query.h"

@@ -1,5 +1,4 @@
-// Drawing helpers that depend on the output device: resolutions of a
-// canvas, outline metrics, bitmaps stretched to a device, text widths.
+// Device-dependent drawing helpers: canvas resolutions, outline metrics, stretched bitmaps, text widths.
 #pragma once
 
 #include "richtext/model/item_options.h"

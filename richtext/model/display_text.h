@@ -1,5 +1,4 @@
-// The text actually drawn for a piece of item text: capitals, hyphens and
-// zero-width characters.
+// The text actually drawn for a piece of item text: capitals, hyphens and zero-width characters.
 #pragma once
 
 #include "platform/flag_set.h"

@@ -1,5 +1,4 @@
-// Draw items of a formatted document (one item or text piece placed on a
-// screen line) and the list that holds them with slot reuse.
+// Draw items of a formatted document (an item or text piece on a screen line) and their list.
 #pragma once
 
 #include "richtext/model/item_options.h"

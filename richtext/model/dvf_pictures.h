@@ -1,8 +1,8 @@
-// DVF forms of pictures: hex text, raw bytes and binary blocks of a
-// graphic's stream form. A graphic is any type with
-// SaveToStream(QIODevice&) and LoadFromStream(QIODevice&); loading raises
-// when the data is not a picture (callers catch it).
+// DVF forms of pictures: hex text, raw bytes and binary blocks of a graphic's stream form.
 #pragma once
+
+// A graphic is any type with SaveToStream(QIODevice&) and LoadFromStream(QIODevice&); loading raises
+// when the data is not a picture (callers catch it).
 
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"

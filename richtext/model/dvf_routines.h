@@ -1,5 +1,4 @@
-// Byte forms of the DVF document format: lines, hex and binary blocks,
-// the string form of names, and the fields of header lines.
+// Byte forms of the DVF document format: lines, hex and binary blocks, names and header fields.
 #pragma once
 
 #include "richtext/model/item_options.h"

@@ -1,5 +1,4 @@
-// Building blocks of the HTML writers: escaping, entities, attribute forms,
-// charset names, font tags, marker font CSS and Symbol-font text.
+// Building blocks of the HTML writers: escaping, entities, attributes, charsets, fonts, Symbol text.
 #pragma once
 
 #include "richtext/model/dv_color.h"

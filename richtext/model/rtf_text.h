@@ -1,5 +1,4 @@
-// Text for the RTF writer: escaping of ANSI text and Unicode text with its
-// 8-bit fallback.
+// Text for the RTF writer: escaping of ANSI and Unicode text with its 8-bit fallback.
 #pragma once
 
 #include "richtext/model/item_options.h"

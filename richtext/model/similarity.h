@@ -1,5 +1,4 @@
-// Similarity scores used to find the existing style nearest to imported
-// formatting.
+// Similarity scores used to find the existing style nearest to imported formatting.
 #pragma once
 
 #include "richtext/model/dv_color.h"

@@ -1,5 +1,4 @@
-// Item tags: an integer, or a string when the document's options say that
-// tags are strings (dvoTagsArePChars).
+// Item tags: an integer, or a string when the document's options say tags are strings.
 #pragma once
 
 #include <QString>

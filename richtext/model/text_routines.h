@@ -1,5 +1,4 @@
-// Shared text routines: tabs, replacement, separators, identifiers,
-// numbering as Roman numerals and letters, font size rules and links.
+// Shared text routines: tabs, replacement, separators, identifiers, numbering, font sizes, links.
 #pragma once
 
 #include "richtext/model/item_options.h"

@@ -1,5 +1,4 @@
-// Item text helpers: raw ANSI or UTF-16 text, conversions between code
-// pages, UTF-16 and UTF-8, byte-order marks and Unicode sniffing.
+// Item text helpers: ANSI or UTF-16 text, code page conversions, byte-order marks, Unicode sniffing.
 #pragma once
 
 #include "richtext/model/item_options.h"
