@@ -1,5 +1,5 @@
 // The database tool: what it makes, and that it never overwrites a file.
-#include "support/databases.h"
+#include "tests/support/databases.h"
 
 #include <QDir>
 #include <QFile>

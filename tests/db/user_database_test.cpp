@@ -1,5 +1,5 @@
 // Rights and procedures of the user database, called as the workstation's user.
-#include "support/databases.h"
+#include "tests/support/databases.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // Single-instance lock: a second holder fails; a dead holder's lock is free again.
 #include "platform/instance_lock.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QFileInfo>
 

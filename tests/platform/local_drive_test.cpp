@@ -1,7 +1,7 @@
 // Local-drive check: the file-system table, the probe and paths that do not exist.
 #include "platform/local_drive.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 

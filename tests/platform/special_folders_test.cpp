@@ -1,7 +1,7 @@
 // Special folders: overrides, environment, shell numbers and the temporary folder.
 #include "platform/special_folders.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "databases.h"
+#include "tests/support/databases.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Test fixtures over fresh database files made by db/make-databases.
 #pragma once
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QSqlDatabase>
 #include <QString>

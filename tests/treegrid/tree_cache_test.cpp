@@ -1,5 +1,5 @@
 // The position cache: when it is used, what it holds, and the shared worker that builds it.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 #include "treegrid/worker_thread.h"
 

@@ -1,5 +1,5 @@
 // A new tree's defaults, its option sets and the node record's user data area.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 using namespace treetest;
 

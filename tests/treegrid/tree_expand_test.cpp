@@ -1,5 +1,5 @@
 // Expanding and collapsing, hidden nodes, content ranges and scrolling nodes into view.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 using namespace treetest;
 

@@ -1,5 +1,5 @@
 // Moving and copying subtrees with each attach mode, across trees, and re-initialising nodes.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 #include <QDataStream>
 

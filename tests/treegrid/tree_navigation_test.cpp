@@ -1,5 +1,5 @@
 // Walks with and without initialisation, positions, display rectangles, subtree iteration and hit tests.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 using namespace treetest;
 

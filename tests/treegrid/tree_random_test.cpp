@@ -1,5 +1,5 @@
 // Random sequences of structure operations keep every total, index and the visible count exact.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 #include <random>
 

@@ -1,5 +1,5 @@
 // Selection with and without multi-select, the level and sibling constraints, ranges and focus.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 #include <algorithm>
 

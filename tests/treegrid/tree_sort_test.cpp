@@ -1,5 +1,5 @@
 // Stable sorting of sibling chains by the compare event.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 using namespace treetest;
 

@@ -1,5 +1,5 @@
 // Node counts, lazy initialisation, totals, update brackets and change notifications.
-#include "tree_fixture.h"
+#include "tests/treegrid/tree_fixture.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "util/stream_errors.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The application object's folders, portable layout and settings-file path.
 #include "app/core/dravik_application.h"
 #include "platform/special_folders.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QDir>
 #include <QFileInfo>

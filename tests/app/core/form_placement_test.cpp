@@ -3,7 +3,7 @@
 
 #include "app/core/ini_file.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QWidget>
 

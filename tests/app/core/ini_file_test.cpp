@@ -1,7 +1,7 @@
 // Settings file: plain INI semantics, verbatim values, refused writes.
 #include "app/core/ini_file.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The workstation's single-instance guard.
 #include "app/core/single_instance.h"
 #include "platform/instance_lock.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "app/data/main_data_module.h"
 #include "platform/local_drive.h"
 #include "platform/message_box.h"
-#include "support/databases.h"
+#include "tests/support/databases.h"
 
 #include <QDir>
 #include <QFile>

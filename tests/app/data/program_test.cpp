@@ -2,7 +2,7 @@
 // touches the display; a first copy passes every start-up check and ends cleanly.
 #include "platform/instance_lock.h"
 #include "platform/special_folders.h"
-#include "support/databases.h"
+#include "tests/support/databases.h"
 
 #include <QFile>
 #include <QFileInfo>

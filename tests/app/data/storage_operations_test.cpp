@@ -1,5 +1,5 @@
 // Reads and writes of collections, testees, groups, content and settings against fresh databases.
-#include "data_module_fixture.h"
+#include "tests/app/data/data_module_fixture.h"
 
 #include "app/data/list_databases.h"
 #include "app/data/list_groups.h"

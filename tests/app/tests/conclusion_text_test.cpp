@@ -1,6 +1,6 @@
 // Number, date and age formats of the conclusions, and placeholder filling.
 #include "app/tests/conclusion_text.h"
-#include "qstring_printer.h"
+#include "tests/app/tests/qstring_printer.h"
 
 #include <QDomDocument>
 

@@ -6,10 +6,10 @@
 
 #include "app/data/main_data_module.h"
 #include "app/tests/template_table.h"
-#include "document_xml_vocabulary.h"
+#include "tests/app/tests/document_xml_vocabulary.h"
 #include "platform/message_box.h"
-#include "qstring_printer.h"
-#include "support/databases.h"
+#include "tests/app/tests/qstring_printer.h"
+#include "tests/support/databases.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "document_xml_vocabulary.h"
+#include "tests/app/tests/document_xml_vocabulary.h"
 
 #include <QDomDocument>
 #include <QMap>

@@ -1,5 +1,5 @@
 // The conclusion vocabulary check itself: it passes a sound document and names each kind of fault.
-#include "document_xml_vocabulary.h"
+#include "tests/app/tests/document_xml_vocabulary.h"
 
 #include <gtest/gtest.h>
 

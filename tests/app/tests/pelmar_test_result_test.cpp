@@ -2,9 +2,9 @@
 #include "app/tests/pelmar_test_result.h"
 
 #include "app/tests/conclusion_text.h"
-#include "fake_result_content.h"
+#include "tests/app/tests/fake_result_content.h"
 #include "platform/message_box.h"
-#include "qstring_printer.h"
+#include "tests/app/tests/qstring_printer.h"
 
 #include <QDomDocument>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "app/tests/template_table.h"
 
 #include "app/tests/conclusion_text.h"
-#include "qstring_printer.h"
+#include "tests/app/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

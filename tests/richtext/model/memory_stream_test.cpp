@@ -1,6 +1,6 @@
 #include "richtext/model/memory_stream.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
