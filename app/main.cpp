@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -58,6 +59,15 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& AApp, int& argc
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QApplication> app;
-    return RunWorkstation(ProductionSteps(app, argc, argv));
+    // The start-up reports what escapes its steps; this catches what escapes the guard,
+    // the report or the final step, so that nothing leaves the program unreported.
+    try {
+        std::unique_ptr<QApplication> app;
+        return RunWorkstation(ProductionSteps(app, argc, argv));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unknown error.\n");
+    }
+    return 1;
 }
