@@ -575,9 +575,7 @@ void TBaseLazyTree::SetTopNode(PLazyNode node)
 {
     if (!node || node == FRoot)
         return;
-    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
-        if (!run->States.Contains(vsExpanded))
-            ToggleNode(run);
+    ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
     SetOffsetY(FOffsetY - r.top());
 }
@@ -591,9 +589,7 @@ void TBaseLazyTree::SetBottomNode(PLazyNode node)
 {
     if (!node || node == FRoot)
         return;
-    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
-        if (!run->States.Contains(vsExpanded))
-            ToggleNode(run);
+    ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
     SetOffsetY(ClientHeight() + FOffsetY - r.top() - RowHeight(node));
 }

@@ -591,11 +591,10 @@ private:
     TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
     // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.
     void UpdateRanges();
+    // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
+    void ExpandParents(PLazyNode node);
     // Left edge of a node's content in a column: indentation (main column), margin, check and images.
     int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
-    void MoveOrCopyAcross(PLazyNode source, TBaseLazyTree* targetTree, PLazyNode target, TLTNodeAttachMode mode,
-                          bool childrenOnly, bool copy, PLazyNode& result);
-    std::uint32_t CacheEntryCount(std::uint32_t visibleCount) const;
     // The row after a shown node, and the first row of a shown node's block (itself, or with children
     // above its deepest first shown descendant): they read links and state bits only (safe on the worker).
     static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);

@@ -5,13 +5,6 @@
 
 #include <cmath>
 
-std::uint32_t TBaseLazyTree::CacheEntryCount(std::uint32_t visibleCount) const
-{
-    if (visibleCount < 2)
-        return 0;
-    return static_cast<std::uint32_t>(std::ceil(static_cast<double>(visibleCount) / CacheThreshold));
-}
-
 namespace {
 bool shownRaw(PLazyNode node, bool showHidden)
 {

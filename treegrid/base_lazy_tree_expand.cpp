@@ -228,13 +228,18 @@ bool TBaseLazyTree::ScrollToOffset(int x, int y)
     return true;
 }
 
+void TBaseLazyTree::ExpandParents(PLazyNode node)
+{
+    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+        if (!run->States.Contains(vsExpanded))
+            ToggleNode(run);
+}
+
 bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
 {
     if (!node || node == FRoot)
         return false;
-    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
-        if (!run->States.Contains(vsExpanded))
-            ToggleNode(run);
+    ExpandParents(node);
     TLTHeader* header = Header();
     const TColumnIndex column =
         header && header->ColumnCount() > 0 && header->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
