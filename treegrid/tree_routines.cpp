@@ -183,65 +183,43 @@ QString WrapTextToWidth(TCanvas& canvas, const QString& text, const QRect& bound
     int wordsInLine = 0;
     auto fits = [&](const QString& s) { return measuredWidth(canvas, s, format) <= width; };
 
-    if (!rightToLeft) {
-        qsizetype i = 0;
-        while (i < words.size()) {
-            const QString& word = words[i];
-            const QString candidate = wordsInLine == 0 ? word : line + QLatin1Char(' ') + word;
-            if (fits(candidate)) {
-                line = candidate;
-                ++wordsInLine;
-                ++i;
-                continue;
-            }
-            if (wordsInLine == 0) {
-                // Alone too wide: its longest fitting prefix of two or more characters, else one.
-                qsizetype n = word.size() - 1;
-                while (n >= 2 && !fits(word.left(n)))
-                    --n;
-                if (n < 2)
-                    n = 1;
-                lines << word.left(n);
-                const QString rest = word.mid(n);
-                if (rest.isEmpty())
-                    ++i;
-                else
-                    words[i] = rest;
-                continue;
-            }
-            lines << line;
-            line.clear();
-            wordsInLine = 0;
+    // Left to right the words are taken from the front and a word too wide alone is cut after its
+    // start; right to left they are taken from the back and such a word keeps its end.
+    const qsizetype step = rightToLeft ? -1 : 1;
+    auto joined = [&](const QString& word) {
+        return rightToLeft ? word + QLatin1Char(' ') + line : line + QLatin1Char(' ') + word;
+    };
+    auto piece = [&](const QString& word, qsizetype n) { return rightToLeft ? word.right(n) : word.left(n); };
+    auto rest = [&](const QString& word, qsizetype n) {
+        return rightToLeft ? word.left(word.size() - n) : word.mid(n);
+    };
+    for (qsizetype i = rightToLeft ? words.size() - 1 : 0; i >= 0 && i < words.size();) {
+        const QString& word = words[i];
+        const QString candidate = wordsInLine == 0 ? word : joined(word);
+        if (fits(candidate)) {
+            line = candidate;
+            ++wordsInLine;
+            i += step;
+            continue;
         }
-    } else {
-        qsizetype i = words.size() - 1;
-        while (i >= 0) {
-            const QString& word = words[i];
-            const QString candidate = wordsInLine == 0 ? word : word + QLatin1Char(' ') + line;
-            if (fits(candidate)) {
-                line = candidate;
-                ++wordsInLine;
-                --i;
-                continue;
-            }
-            if (wordsInLine == 0) {
-                qsizetype n = word.size() - 1;
-                while (n >= 2 && !fits(word.right(n)))
-                    --n;
-                if (n < 2)
-                    n = 1;
-                lines << word.right(n);
-                const QString rest = word.left(word.size() - n);
-                if (rest.isEmpty())
-                    --i;
-                else
-                    words[i] = rest;
-                continue;
-            }
-            lines << line;
-            line.clear();
-            wordsInLine = 0;
+        if (wordsInLine == 0) {
+            // Alone too wide: its longest fitting piece of two or more characters, else one.
+            qsizetype n = word.size() - 1;
+            while (n >= 2 && !fits(piece(word, n)))
+                --n;
+            if (n < 2)
+                n = 1;
+            lines << piece(word, n);
+            const QString remaining = rest(word, n);
+            if (remaining.isEmpty())
+                i += step;
+            else
+                words[i] = remaining;
+            continue;
         }
+        lines << line;
+        line.clear();
+        wordsInLine = 0;
     }
     if (wordsInLine > 0)
         lines << line;
