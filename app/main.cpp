@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QString>
 
 #include <cstdio>
 #include <exception>

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 

@@ -1,8 +1,15 @@
 #include "platform/canvas.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QInternal>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <QPen>
+#include <QPoint>
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 
 struct TCanvas::SavedState
 {

@@ -5,15 +5,21 @@
 #include "platform/font.h"
 #include "platform/text_backend.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QPolygon>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
+#include <QString>
+#include <QVector>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Text-in-rectangle options.

@@ -1,6 +1,11 @@
 // Text measuring and drawing of the canvas, with the text-in-rectangle layout.
 #include "platform/canvas.h"
 
+#include <QChar>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <numeric>

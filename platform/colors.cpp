@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <cstddef>
+
 namespace {
 
 constexpr std::uint32_t bgr(int r, int g, int b)

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 QHash<int, QCursor>& registered()

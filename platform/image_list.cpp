@@ -2,6 +2,10 @@
 
 #include "platform/canvas.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 
 TImageList::TImageList(int width, int height)
     : FWidth(width)

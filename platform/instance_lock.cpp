@@ -2,6 +2,7 @@
 
 #include "platform/special_folders.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

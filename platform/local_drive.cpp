@@ -7,6 +7,8 @@
 
 #include <sys/vfs.h>
 
+#include <utility>
+
 namespace platform {
 
 namespace {

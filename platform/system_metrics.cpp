@@ -1,6 +1,8 @@
 #include "platform/system_metrics.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleHints>

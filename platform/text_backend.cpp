@@ -1,12 +1,16 @@
 #include "platform/text_backend.h"
 
+#include <QByteArray>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QRawFont>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <QString>

@@ -4,10 +4,17 @@
 #include "treegrid/tree_resources.h"
 #include "treegrid/worker_thread.h"
 
+#include <QPoint>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);

@@ -10,8 +10,17 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QDataStream>
+#include <QEvent>
 #include <QFont>
+#include <QPoint>
 #include <QRect>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>

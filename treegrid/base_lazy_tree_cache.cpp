@@ -3,7 +3,13 @@
 
 #include "treegrid/worker_thread.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <utility>
 
 namespace {
 bool shownRaw(PLazyNode node, bool showHidden)

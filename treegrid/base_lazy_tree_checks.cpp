@@ -1,6 +1,8 @@
 // Check states of the tree's nodes: tri-state propagation between parents and children, radio groups.
 #include "treegrid/base_lazy_tree.h"
 
+#include <cstdint>
+
 namespace {
 
 bool isChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }

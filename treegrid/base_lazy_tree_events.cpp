@@ -1,6 +1,11 @@
 // Event dispatchers of the tree with their presets, change notifications and the tree's timers.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QDataStream>
+#include <QPainter>
+#include <QPoint>
+
+#include <cstdint>
 #include <exception>
 
 // ---------------------------------------------------------------- dispatchers

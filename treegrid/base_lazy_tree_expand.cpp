@@ -1,6 +1,11 @@
 // Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QRect>
+
+#include <algorithm>
+#include <cstdint>
+
 void TBaseLazyTree::ToggleNode(PLazyNode node)
 {
     if (!node || node == FRoot || node->States.Intersects({vsDeleting, vsToggling}))

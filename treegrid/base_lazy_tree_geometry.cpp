@@ -2,6 +2,14 @@
 // hit tests, widest column content and invalidation.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+
 // ---------------------------------------------------------------- positions
 
 PLazyNode TBaseLazyTree::GetNodeAt(int x, int y)

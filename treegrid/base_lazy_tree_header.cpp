@@ -2,8 +2,14 @@
 // lifecycle steps the header follows (creation, size, font, colour and reading-order changes).
 #include "treegrid/base_lazy_tree.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QMenu>
+#include <QPoint>
+#include <QRect>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <algorithm>
 #include <exception>
 
 namespace {

@@ -1,7 +1,10 @@
 // Selection array, range selection, focus and the cut/copy set of a tree.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QRect>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr std::uintptr_t kRemovedMark = 1;

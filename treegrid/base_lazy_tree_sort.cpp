@@ -2,6 +2,14 @@
 #include "treegrid/base_lazy_tree.h"
 
 #include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 constexpr const char* kMoveIntoOwnSubtree = "Target node cannot be a child node of the node to be moved.";

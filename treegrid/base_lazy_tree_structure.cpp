@@ -1,6 +1,10 @@
 // Structure operations of the tree: initialisation, child counts, adding, connecting, deleting, brackets.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QPainter>
+
+#include <cstdint>
+
 namespace {
 constexpr const char* kNoUserDataSpace =
     "Cannot set initial user data because there is not enough user data space allocated.";

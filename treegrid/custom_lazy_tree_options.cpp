@@ -2,6 +2,7 @@
 
 #include "treegrid/base_lazy_tree.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 TCustomLazyTreeOptions::TCustomLazyTreeOptions(TBaseLazyTree* owner) : FOwner(owner) {}

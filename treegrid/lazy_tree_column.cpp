@@ -5,6 +5,7 @@
 #include "treegrid/lt_header.h"
 
 #include <algorithm>
+#include <cstddef>
 
 TLazyTreeColumn::TLazyTreeColumn(TLazyTreeColumns* owner)
     : FOwner(owner)

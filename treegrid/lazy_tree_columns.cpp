@@ -6,7 +6,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 TLazyTreeColumns::TLazyTreeColumns(TLTHeader* owner)
     : FHeader(owner)

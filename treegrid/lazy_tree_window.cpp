@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 
+#include <algorithm>
+
 bool TLazyTreeWindow::HasWindow() const
 {
     return FTree->testAttribute(Qt::WA_WState_Created);

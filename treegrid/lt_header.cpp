@@ -2,9 +2,14 @@
 
 #include "treegrid/base_lazy_tree.h"
 
+#include <QFont>
 #include <QFontInfo>
+#include <QMenu>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace {
 

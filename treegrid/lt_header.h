@@ -6,6 +6,8 @@
 #include "treegrid/lazy_tree_columns.h"
 
 #include <QPoint>
+#include <QRect>
+#include <cstdint>
 #include <functional>
 #include <memory>
 

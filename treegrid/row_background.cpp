@@ -1,6 +1,9 @@
 #include "treegrid/row_background.h"
 
 #include <QPainter>
+#include <QSize>
+
+#include <utility>
 
 namespace {
 

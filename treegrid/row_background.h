@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <functional>
 
 enum TItemEraseAction { eaColor, eaDefault, eaNone };

@@ -3,8 +3,14 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/tree_resources.h"
 
+#include <QColor>
 #include <QPainter>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
 #include <algorithm>
+#include <cstddef>
 
 int DetermineLineImage(TBaseLazyTree& tree, PLazyNode node, TLineImage& lineImage)
 {

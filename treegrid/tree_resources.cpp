@@ -3,7 +3,15 @@
 #include "platform/system_metrics.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <memory>

@@ -2,7 +2,11 @@
 
 #include "treegrid/base_lazy_tree.h"
 
+#include <QStringList>
+#include <QVector>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {

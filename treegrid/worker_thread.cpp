@@ -1,5 +1,6 @@
 #include "treegrid/worker_thread.h"
 
+#include <QObject>
 #include <QSocketNotifier>
 #include <QtGlobal>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <sys/eventfd.h>
 #include <unistd.h>
 

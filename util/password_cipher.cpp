@@ -3,6 +3,8 @@
 #include "util/code_page_1251.h"
 #include "util/ut_cipher.h"
 
+#include <QByteArray>
+
 QString PasswordCharsetMessage()
 {
     return QStringLiteral("Пароль содержит символы, которые нельзя сохранить. "

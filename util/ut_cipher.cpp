@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QObject>
 
 #include <cerrno>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "util/ut_component_base.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 

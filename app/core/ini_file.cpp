@@ -2,8 +2,11 @@
 
 #include "util/code_page_1251.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <algorithm>
+#include <utility>
 #include <QSaveFile>
 #include <QStringDecoder>
 

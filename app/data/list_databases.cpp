@@ -3,6 +3,8 @@
 #include "platform/message_box.h"
 #include "util/password_cipher.h"
 
+#include <QString>
+
 TListDatabases::TListDatabases(TMain_DataModule& ADataModule)
     : FDataModule(ADataModule), FDBDataset(ADataModule.DB_IBQuery)
 {

@@ -3,6 +3,8 @@
 
 #include "app/data/main_data_module.h"
 
+#include <QString>
+
 class TListDatabases
 {
 public:

@@ -3,6 +3,16 @@
 
 #include "platform/message_box.h"
 
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+
 bool TMain_DataModule::RunWrite(const QString& ASQL, const std::function<void(TDataQuery&)>& ABind,
                                 const QString& AResultField, int* AResult)
 {

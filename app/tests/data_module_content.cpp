@@ -3,6 +3,10 @@
 #include "app/data/main_data_module.h"
 #include "app/tests/calc_error.h"
 
+#include <QList>
+#include <QString>
+#include <QVariant>
+
 namespace {
 
 // Closes a query when the walk over it ends, also by an error.

@@ -3,6 +3,9 @@
 
 #include "app/tests/result_content.h"
 
+#include <QList>
+#include <QString>
+
 class TMain_DataModule;
 
 class TDataModuleContent : public TResultContent

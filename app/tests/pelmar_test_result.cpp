@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <limits>
 
 namespace {

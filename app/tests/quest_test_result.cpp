@@ -5,6 +5,9 @@
 #include "app/tests/result_content.h"
 #include "app/tests/template_table.h"
 
+#include <QList>
+
+#include <exception>
 #include <utility>
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include "app/tests/conclusion_text.h"
 
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNode>
+#include <QXmlStreamAttribute>
 #include <QXmlStreamReader>
 
 namespace {

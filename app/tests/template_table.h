@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDomDocument>
+#include <QDomNode>
 #include <QString>
 #include <QStringList>
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <stdexcept>
+#include <string>
 
 // A text that is not a number.
 class EConvertError : public std::runtime_error {

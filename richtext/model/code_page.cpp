@@ -9,6 +9,7 @@
 #include <iconv.h>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 

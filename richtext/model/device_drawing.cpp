@@ -3,7 +3,9 @@
 #include "richtext/model/charsets.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QChar>
 #include <QPainter>
+#include <QString>
 
 void DVInitScreenAndDevice(TDVScreenAndDevice& sd, const TCanvas& Canvas) {
   sd.ppixDevice = sd.ppiyDevice = Canvas.PixelsPerInch();

@@ -3,6 +3,10 @@
 #include "richtext/model/code_page.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
 TDVSpecialCharacters ShownSpecialCharacters{dvscSpace, dvscNBSP, dvscParagraph, dvscSoftHyphen};
 
 namespace {

@@ -5,6 +5,7 @@
 #include "richtext/model/unicode_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 void acceptOnlyZero(int Value) {

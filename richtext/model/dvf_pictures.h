@@ -7,6 +7,7 @@
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <algorithm>

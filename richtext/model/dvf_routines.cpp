@@ -4,6 +4,8 @@
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <functional>
 #include <limits>

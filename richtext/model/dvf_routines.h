@@ -4,6 +4,7 @@
 #include "richtext/model/item_options.h"
 #include "richtext/model/tag.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 

@@ -4,6 +4,8 @@
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+
 #include <array>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "richtext/model/item_options.h"
 #include "richtext/model/save_options.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Escapes one ANSI character for HTML; PrevWasSpace carries the state of

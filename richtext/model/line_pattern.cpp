@@ -1,5 +1,7 @@
 #include "richtext/model/line_pattern.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

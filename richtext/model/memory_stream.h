@@ -1,10 +1,12 @@
 // A read-write memory stream whose capacity grows in steps of 256 KB.
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 // Stream failure (allocation, file open, short read).
 class EStreamError : public std::runtime_error {

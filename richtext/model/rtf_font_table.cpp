@@ -1,5 +1,8 @@
 #include "richtext/model/rtf_font_table.h"
 
+#include <memory>
+#include <utility>
+
 int TDVRTFFontTable::Find(const QString& FontName, unsigned char Charset) const {
   for (int i = 0; i < Count(); ++i) {
     const TDVRTFFontTableItem* item = Items(i);

@@ -4,6 +4,8 @@
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+
 namespace {
 
 const char HexDigits[] = "0123456789abcdef";

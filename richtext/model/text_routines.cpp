@@ -1,7 +1,10 @@
 #include "richtext/model/text_routines.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <array>
+#include <utility>
 
 std::function<bool(const QString&)> DVIsCustomURL;
 

@@ -4,7 +4,10 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/memory_stream.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "richtext/model/item_options.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 

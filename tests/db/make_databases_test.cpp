@@ -1,10 +1,15 @@
 // The database tool: what it makes, and that it never overwrites a file.
 #include "tests/support/databases.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace testsupport;

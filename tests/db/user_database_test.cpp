@@ -1,8 +1,10 @@
 // Rights and procedures of the user database, called as the workstation's user.
 #include "tests/support/databases.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QString>
 #include <gtest/gtest.h>
 
 using namespace testsupport;

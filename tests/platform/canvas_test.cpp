@@ -1,6 +1,15 @@
 // Canvas state and shapes: brushes, patterns, inversion, edges, clipping, origin and pixels.
 #include "platform/canvas.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
 #include <gtest/gtest.h>
 
 namespace {

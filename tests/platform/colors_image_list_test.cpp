@@ -3,7 +3,15 @@
 #include "platform/colors.h"
 #include "platform/image_list.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <QRgb>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 

@@ -1,6 +1,11 @@
 // Text in a rectangle on the fixed-metrics backend: alignment, word breaks, ellipsis, prefixes.
 #include "platform/canvas.h"
 
+#include <QChar>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

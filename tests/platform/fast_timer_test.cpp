@@ -1,7 +1,11 @@
 // Stopwatch: readings, units and truncation.
 #include "platform/fast_timer.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 TEST(FastTimerTest, ElapsedConvertsTicksToSecondsAndWholeMilliseconds)
 {

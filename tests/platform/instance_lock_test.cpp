@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <QFileInfo>
+#include <QString>
 
 #include <csignal>
 #include <sys/wait.h>

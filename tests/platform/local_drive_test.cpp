@@ -3,6 +3,8 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QString>
+
 using namespace platform;
 
 TEST(LocalDriveTest, NetworkAndOpticalFileSystemsAreNotLocal)

@@ -1,6 +1,8 @@
 // Message boxes: what a recorder sees and answers, and the default-button rule.
 #include "platform/message_box.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 using namespace platform;

@@ -3,6 +3,11 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+
 using namespace platform;
 
 TEST(SpecialFoldersTest, OverrideBeatsEnvironmentWhichBeatsTheDefault)

@@ -2,7 +2,15 @@
 #include "platform/canvas.h"
 #include "platform/text_backend.h"
 
+#include <QChar>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {

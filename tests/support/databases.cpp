@@ -3,9 +3,11 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>

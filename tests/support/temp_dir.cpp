@@ -1,8 +1,12 @@
 #include "tests/support/temp_dir.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+
+#include <stdexcept>
 
 namespace testsupport {
 

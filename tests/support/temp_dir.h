@@ -1,6 +1,7 @@
 // Temporary folders for tests: each test gets its own, removed afterwards.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

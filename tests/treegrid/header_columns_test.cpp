@@ -2,10 +2,19 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/lt_header.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <numeric>
+#include <vector>
 
 namespace {
 

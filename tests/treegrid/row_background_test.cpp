@@ -1,6 +1,12 @@
 // Erasing rows: plain colour, tiled and static pictures, full-row selection; image placement.
 #include "treegrid/row_background.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
 #include <gtest/gtest.h>
 
 namespace {

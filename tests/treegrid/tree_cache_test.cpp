@@ -5,6 +5,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 using namespace treetest;
 

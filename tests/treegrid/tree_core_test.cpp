@@ -1,6 +1,10 @@
 // A new tree's defaults, its option sets and the node record's user data area.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 using namespace treetest;
 
 TEST(TreeCore, NewTreeDefaults)

@@ -1,6 +1,14 @@
 // Expanding and collapsing, hidden nodes, content ranges and scrolling nodes into view.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace treetest;
 
 TEST(TreeExpand, ExpansionThatFindsNoChildren)

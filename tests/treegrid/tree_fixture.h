@@ -4,8 +4,15 @@
 #include "platform/timer_service.h"
 #include "treegrid/base_lazy_tree.h"
 
+#include <QRect>
+#include <QSize>
+
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace treetest {

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPoint>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -4,6 +4,12 @@
 #include "treegrid/tree_lines.h"
 #include "treegrid/tree_resources.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -3,6 +3,9 @@
 
 #include <QDataStream>
 
+#include <cstdint>
+#include <string>
+
 using namespace treetest;
 
 namespace {

@@ -1,6 +1,13 @@
 // Walks with and without initialisation, positions, display rectangles, subtree iteration and hit tests.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 using namespace treetest;
 
 namespace {

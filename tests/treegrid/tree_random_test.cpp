@@ -1,7 +1,10 @@
 // Random sequences of structure operations keep every total, index and the visible count exact.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 using namespace treetest;
 

@@ -1,7 +1,15 @@
 // Shared tree routines: blending arithmetic, text fitting, word wrap, portable text drawing, rectangles.
 #include "treegrid/tree_routines.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

@@ -1,7 +1,11 @@
 // Selection with and without multi-select, the level and sibling constraints, ranges and focus.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <algorithm>
+#include <vector>
 
 using namespace treetest;
 

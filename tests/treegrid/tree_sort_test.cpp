@@ -1,6 +1,11 @@
 // Stable sorting of sibling chains by the compare event.
 #include "tests/treegrid/tree_fixture.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 using namespace treetest;
 
 namespace {

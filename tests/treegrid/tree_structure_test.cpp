@@ -2,6 +2,9 @@
 #include "tests/treegrid/tree_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 using namespace treetest;
 

@@ -3,8 +3,13 @@
 #include "treegrid/base_lazy_tree.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 class WorkerTree : public TBaseLazyTree

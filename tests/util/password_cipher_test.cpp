@@ -3,6 +3,10 @@
 
 #include "util/code_page_1251.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <iconv.h>

@@ -6,11 +6,20 @@
 #include "tests/support/temp_dir.h"
 
 #include <QBuffer>
+#include <QByteArray>
+#include <QChar>
 #include <QFile>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <utility>
 
 namespace {
 

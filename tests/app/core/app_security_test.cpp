@@ -1,6 +1,8 @@
 // Psychologist password: built-in default, enciphered storage, reading and saving.
 #include "app/core/app_security.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <map>

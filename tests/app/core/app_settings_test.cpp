@@ -5,6 +5,8 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QString>
+
 using AppSettingsTest = testsupport::TempDirTest;
 
 TEST_F(AppSettingsTest, DefaultsWithoutAFile)

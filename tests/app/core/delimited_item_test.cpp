@@ -1,6 +1,9 @@
 // GetDelimitedItem over a table of cases.
 #include "app/core/delimited_item.h"
 
+#include <QChar>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 TEST(GetDelimitedItem, TableOfCases)

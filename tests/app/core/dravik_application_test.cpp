@@ -4,7 +4,10 @@
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {

@@ -5,7 +5,11 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 

@@ -3,8 +3,12 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
 
 using IniFileTest = testsupport::TempDirTest;
 

@@ -1,6 +1,7 @@
 // Start-up and shutdown order of the workstation.
 #include "app/core/workstation.h"
 
+#include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 

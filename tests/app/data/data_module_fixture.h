@@ -6,6 +6,8 @@
 #include "platform/message_box.h"
 #include "tests/support/databases.h"
 
+#include <QString>
+
 #include <memory>
 
 class DataModuleTest : public testsupport::FreshDatabasesTest

@@ -4,9 +4,15 @@
 #include "platform/message_box.h"
 #include "tests/support/databases.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using platform::TMessageBoxRecorder;
 

@@ -4,9 +4,12 @@
 #include "platform/special_folders.h"
 #include "tests/support/databases.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace {

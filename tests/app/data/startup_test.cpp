@@ -8,6 +8,8 @@
 #include "tests/support/databases.h"
 
 #include <QFile>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {

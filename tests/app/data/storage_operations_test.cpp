@@ -5,6 +5,12 @@
 #include "app/data/list_groups.h"
 #include "util/password_cipher.h"
 
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 using testsupport::ScopedConnection;

@@ -2,7 +2,14 @@
 #include "app/tests/conclusion_text.h"
 #include "tests/app/tests/qstring_printer.h"
 
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
+#include <QDomElement>
+#include <QLocale>
+#include <QString>
+#include <QTime>
 
 #include <gtest/gtest.h>
 

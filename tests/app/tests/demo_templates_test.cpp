@@ -11,9 +11,15 @@
 #include "tests/app/tests/qstring_printer.h"
 #include "tests/support/databases.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
+#include <QDomNodeList>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 

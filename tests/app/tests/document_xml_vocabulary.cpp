@@ -1,6 +1,9 @@
 #include "tests/app/tests/document_xml_vocabulary.h"
 
 #include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNode>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>

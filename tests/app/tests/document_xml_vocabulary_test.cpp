@@ -1,6 +1,9 @@
 // The conclusion vocabulary check itself: it passes a sound document and names each kind of fault.
 #include "tests/app/tests/document_xml_vocabulary.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

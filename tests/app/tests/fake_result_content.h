@@ -4,6 +4,7 @@
 #include "app/tests/result_content.h"
 
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 class TFakeResultContent : public TResultContent

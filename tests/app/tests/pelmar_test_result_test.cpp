@@ -6,8 +6,15 @@
 #include "platform/message_box.h"
 #include "tests/app/tests/qstring_printer.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QLocale>
+#include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 

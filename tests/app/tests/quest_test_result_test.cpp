@@ -6,7 +6,17 @@
 #include "platform/message_box.h"
 #include "tests/app/tests/qstring_printer.h"
 
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
 #include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 

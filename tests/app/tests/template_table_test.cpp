@@ -4,6 +4,8 @@
 #include "app/tests/conclusion_text.h"
 #include "tests/app/tests/qstring_printer.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -3,7 +3,13 @@
 #include "richtext/model/dv_list.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QList>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 

@@ -2,7 +2,14 @@
 #include "richtext/model/line_pattern.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QImage>
+#include <QRect>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 

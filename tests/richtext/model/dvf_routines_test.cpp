@@ -4,7 +4,15 @@
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 

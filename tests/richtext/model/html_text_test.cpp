@@ -2,7 +2,13 @@
 #include "richtext/model/html_text.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 TDVRawByteString raw(const QString& s) { return DVUWideToRaw(s); }

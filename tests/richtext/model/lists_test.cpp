@@ -8,12 +8,18 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QProcess>
+#include <QString>
 
 #include <clocale>
+#include <cstdint>
 #include <limits>
 #include <locale>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
+#include <QString>
+
+#include <stdexcept>
 
 namespace {
 

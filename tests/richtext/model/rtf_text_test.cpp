@@ -2,6 +2,10 @@
 #include "richtext/model/rtf_text.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 TEST(RTFText, AnsiEscaping) {

@@ -2,7 +2,14 @@
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
 
 TEST(Numbering, RomanAtItsBoundaries) {
   const std::pair<int, const char*> cases[] = {{0, "?"},         {-5, "?"},      {1, "I"},        {4, "IV"},

@@ -5,7 +5,14 @@
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QByteArray>
+#include <QChar>
+#include <QIODevice>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
