@@ -2,7 +2,20 @@
 
 #include "platform/message_box.h"
 
+#include <exception>
+
 void ShowCalcError(const QString& Text)
 {
     platform::ShowMessageBox("Ошибка расчета", Text, platform::TMsgButtons::Ok, platform::TMsgIcon::Warning);
+}
+
+bool RunCalculation(const std::function<void()>& ACalculation)
+{
+    try {
+        ACalculation();
+        return true;
+    } catch (const std::exception& e) {
+        ShowCalcError(QString::fromStdString(e.what()));
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // A stored answer list or the content that scoring reads is unusable.
@@ -15,6 +16,9 @@ public:
 
 // The warning box "Ошибка расчета" with Text.
 void ShowCalcError(const QString& Text);
+
+// Runs ACalculation; a failure it raises is shown with ShowCalcError. Whether it ran through.
+bool RunCalculation(const std::function<void()>& ACalculation);
 
 // The message of empty answers.
 inline const char* const EmptyAnswersMessage = "Ответы пустые!";

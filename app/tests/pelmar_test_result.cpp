@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-#include <exception>
 #include <limits>
 
 namespace {
@@ -72,7 +71,7 @@ bool TPelmarTestResult::DoCalculation(const TUser& AUser)
         ShowCalcError(EmptyAnswersMessage);
         return false;
     }
-    try {
+    return RunCalculation([&] {
         const TIntData avgTimes = ParseReactionTimes(AUser.Pelmar_Pelmars);
         const double psr = CalcPSR(avgTimes);
         const TIntData wrongAnswers = CountWrongAnswers(AUser.Pelmar_Answers);
@@ -87,13 +86,7 @@ bool TPelmarTestResult::DoCalculation(const TUser& AUser)
         FWrongAnswers = wrongAnswers;
         FBlockTimes = blockTimes;
         FIsCalculated = true;
-        return true;
-    } catch (const ECalcError& e) {
-        ShowCalcError(e.text());
-    } catch (const std::exception& e) {
-        ShowCalcError(QString::fromStdString(e.what()));
-    }
-    return false;
+    });
 }
 
 TIntData TPelmarTestResult::ParseReactionTimes(const QString& Pelmars)

@@ -7,7 +7,6 @@
 
 #include <QList>
 
-#include <exception>
 #include <utility>
 
 namespace {
@@ -106,20 +105,14 @@ bool TQuestTestResult::DoCalculation(const TUser& AUser)
         ShowCalcError(EmptyAnswersMessage);
         return false;
     }
-    try {
+    return RunCalculation([&] {
         const TAnswersArray answers = ParseAnswers(AUser.TestData);
         const TPoints points = CalcPoints(answers);
         FAnswers = answers;
         FPoints = points;
         FAvgValue = CalcAvgValue(points);
         FIsCalculated = true;
-        return true;
-    } catch (const ECalcError& e) {
-        ShowCalcError(e.text());
-    } catch (const std::exception& e) {
-        ShowCalcError(QString::fromStdString(e.what()));
-    }
-    return false;
+    });
 }
 
 TAnswersArray TQuestTestResult::ParseAnswers(const QString& TestData) const
