@@ -210,6 +210,21 @@ void TCanvas::withPenMode(const std::function<void(QPainter&)>& draw)
     FPainter->restore();
 }
 
+void TCanvas::withPenAndBrush(const std::function<void(QPainter&)>& draw)
+{
+    withPenMode([&](QPainter& p) {
+        applyPen(p);
+        p.setBrush(qbrush());
+        draw(p);
+    });
+}
+
+QRect TCanvas::outlineRect(const QRect& r)
+{
+    const QRect n = r.normalized();
+    return QRect(n.left(), n.top(), n.width() - 1, n.height() - 1);
+}
+
 void TCanvas::FillRect(const QRect& r)
 {
     fillWithBrush(r.normalized());
@@ -230,18 +245,18 @@ void TCanvas::Rectangle(const QRect& r)
 {
     if (!FPainter)
         return;
-    const QRect n = r.normalized();
+    const QRect outline = outlineRect(r);
     // The pen mode applies to the filling as well as to the outline.
     withPenMode([&](QPainter& p) {
         if (Pen.Style == TPenStyle::psClear) {
             // Without a pen the filled area is one pixel narrower and shorter.
-            fillWithBrush(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
+            fillWithBrush(outline);
             return;
         }
-        fillWithBrush(n.adjusted(1, 1, -1, -1));
+        fillWithBrush(r.normalized().adjusted(1, 1, -1, -1));
         applyPen(p);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
+        p.drawRect(outline);
     });
 }
 
@@ -249,12 +264,8 @@ void TCanvas::RoundRect(const QRect& r, int cornerWidth, int cornerHeight)
 {
     if (!FPainter)
         return;
-    const QRect n = r.normalized();
-    withPenMode([&](QPainter& p) {
-        applyPen(p);
-        p.setBrush(qbrush());
-        p.drawRoundedRect(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1), cornerWidth / 2.0,
-                          cornerHeight / 2.0);
+    withPenAndBrush([&](QPainter& p) {
+        p.drawRoundedRect(outlineRect(r), cornerWidth / 2.0, cornerHeight / 2.0);
     });
 }
 
@@ -262,12 +273,7 @@ void TCanvas::Ellipse(const QRect& r)
 {
     if (!FPainter)
         return;
-    const QRect n = r.normalized();
-    withPenMode([&](QPainter& p) {
-        applyPen(p);
-        p.setBrush(qbrush());
-        p.drawEllipse(QRect(n.left(), n.top(), n.width() - 1, n.height() - 1));
-    });
+    withPenAndBrush([&](QPainter& p) { p.drawEllipse(outlineRect(r)); });
 }
 
 void TCanvas::MoveTo(int x, int y)
@@ -319,11 +325,7 @@ void TCanvas::Polygon(const QPolygon& points)
 {
     if (!FPainter || points.size() < 2)
         return;
-    withPenMode([&](QPainter& p) {
-        applyPen(p);
-        p.setBrush(qbrush());
-        p.drawPolygon(points);
-    });
+    withPenAndBrush([&](QPainter& p) { p.drawPolygon(points); });
 }
 
 void TCanvas::DrawFocusRect(const QRect& r)

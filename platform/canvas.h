@@ -203,6 +203,10 @@ private:
     QBrush qbrush() const;
     void fillWithBrush(const QRect& r);
     void withPenMode(const std::function<void(QPainter&)>& draw);
+    // Draws in the pen's mode with the pen and the brush set.
+    void withPenAndBrush(const std::function<void(QPainter&)>& draw);
+    // The rectangle a shape's outline is drawn on: the right and bottom edges stay outside.
+    static QRect outlineRect(const QRect& r);
     void drawTextRun(QPoint topLeft, const QString& text, const int* advances);
     QVector<int> unitAdvances(const QString& text) const;
 
