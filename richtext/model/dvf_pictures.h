@@ -1,9 +1,6 @@
 // DVF forms of pictures: hex text, raw bytes and binary blocks of a graphic's stream form.
 #pragma once
 
-// A graphic is any type with SaveToStream(QIODevice&) and LoadFromStream(QIODevice&); loading raises
-// when the data is not a picture (callers catch it).
-
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
 
@@ -12,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+
+// A graphic is any type with SaveToStream(QIODevice&) and LoadFromStream(QIODevice&); loading raises
+// when the data is not a picture (callers catch it).
 
 // A 4-byte length, then the graphic's stream form; the length is patched
 // after the graphic was written, and the stream is left at the end.
