@@ -1,9 +1,12 @@
 // The tree grid control's core: nodes, structure, navigation, selection, expansion, sorting and notifications.
 #pragma once
 
+#include "platform/colors.h"
+#include "platform/flag_set.h"
 #include "platform/timer_service.h"
 #include "treegrid/custom_lazy_tree_options.h"
 #include "treegrid/lazy_node.h"
+#include "treegrid/lazy_tree_column.h"
 #include "treegrid/lazy_tree_window.h"
 #include "treegrid/lt_header.h"
 

@@ -1,6 +1,7 @@
 #include "treegrid/custom_lazy_tree_options.h"
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/lt_header.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,12 +1,15 @@
 // The column collection of a header: display order, left edges, hit tests, navigation and auto-size fitting.
 #pragma once
 
+#include "treegrid/lazy_node.h"
 #include "treegrid/lazy_tree_column.h"
 
 #include <QImage>
 #include <QPoint>
 #include <memory>
 #include <vector>
+
+class TLTHeader;
 
 class TLazyTreeColumns
 {

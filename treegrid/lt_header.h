@@ -1,8 +1,12 @@
 // The header of a tree: height and limits, options, main, sort and auto-size column, width distribution.
 #pragma once
 
+#include "platform/colors.h"
+#include "platform/flag_set.h"
 #include "platform/font.h"
 #include "platform/image_list.h"
+#include "treegrid/lazy_node.h"
+#include "treegrid/lazy_tree_column.h"
 #include "treegrid/lazy_tree_columns.h"
 
 #include <QPoint>

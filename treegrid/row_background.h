@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/font.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,7 @@
 #include "treegrid/tree_lines.h"
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/custom_lazy_tree_options.h"
 #include "treegrid/tree_resources.h"
 
 #include <QColor>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/colors.h"
 #include "treegrid/lazy_node.h"
 
 #include <QImage>

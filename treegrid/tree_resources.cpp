@@ -1,5 +1,6 @@
 #include "treegrid/tree_resources.h"
 
+#include "platform/colors.h"
 #include "platform/system_metrics.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/lazy_node.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,9 @@
 // The testee collections as the collection dialogs use them: plain passwords in, enciphered ones stored.
 #pragma once
 
+#include "app/data/data_query.h"
 #include "app/data/main_data_module.h"
+#include "app/data/records.h"
 
 #include <QString>
 

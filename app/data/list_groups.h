@@ -1,7 +1,9 @@
 // The testee groups as the group dialogs and combo boxes use them.
 #pragma once
 
+#include "app/data/data_query.h"
 #include "app/data/main_data_module.h"
+#include "app/data/records.h"
 
 #include <QList>
 #include <QString>

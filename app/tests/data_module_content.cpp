@@ -1,5 +1,6 @@
 #include "app/tests/data_module_content.h"
 
+#include "app/data/data_query.h"
 #include "app/data/main_data_module.h"
 #include "app/tests/calc_error.h"
 

@@ -1,6 +1,7 @@
 // Building blocks of the HTML writers: escaping, entities, attributes, charsets, fonts, Symbol text.
 #pragma once
 
+#include "platform/colors.h"
 #include "richtext/model/dv_color.h"
 #include "richtext/model/item_options.h"
 #include "richtext/model/save_options.h"

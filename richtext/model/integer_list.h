@@ -1,6 +1,7 @@
 // Lists of 32-bit integers and of colours (style maps, RTF tables, counters).
 #pragma once
 
+#include "platform/colors.h"
 #include "richtext/model/dv_color.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/colors.h"
 
 // Kinds of DVDrawLinePattern.
 enum TDVLinePatternKind {

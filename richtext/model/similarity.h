@@ -1,6 +1,7 @@
 // Similarity scores used to find the existing style nearest to imported formatting.
 #pragma once
 
+#include "platform/colors.h"
 #include "richtext/model/dv_color.h"
 
 // Weight for equal values, less (below zero too) as they part; rounded
