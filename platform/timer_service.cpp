@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QtGlobal>
+
+#include <exception>
 
 QtTimerService::QtTimerService() = default;
 
@@ -16,7 +19,16 @@ void QtTimerService::start(int id, int intervalMs)
     QTimer*& timer = FTimers[id];
     if (!timer) {
         timer = new QTimer(&FContext);
-        QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] { fire(id); });
+        QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] {
+            // Runs from the event loop: nothing may escape to it.
+            try {
+                fire(id);
+            } catch (const std::exception& e) {
+                qWarning("Timer %d failed: %s", id, e.what());
+            } catch (...) {
+                qWarning("Timer %d failed", id);
+            }
+        });
     }
     timer->start(intervalMs < 0 ? 0 : intervalMs);
 }

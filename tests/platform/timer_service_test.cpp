@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,25 @@ TEST(QtTimerService, FiresThroughTheEventLoopUntilStopped)
     EXPECT_FALSE(timers.isActive(4));
     EXPECT_FALSE(timers.isActive(9));
     timers.stop(9);
+}
+
+TEST(QtTimerService, AFailingCallbackStaysOutOfTheEventLoop)
+{
+    QtTimerService timers;
+    int fires = 0;
+    timers.setCallback([&](int id) {
+        if (++fires == 2)
+            timers.stop(id);
+        throw std::runtime_error("callback failed");
+    });
+    timers.start(1, 1);
+    QElapsedTimer wait;
+    wait.start();
+    EXPECT_NO_THROW({
+        while (timers.isActive(1) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    EXPECT_EQ(fires, 2) << "the timer keeps running after a failed callback";
 }
 
 TEST(Clocks, FakeClockMovesOnlyWhenTold)
