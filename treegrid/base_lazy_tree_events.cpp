@@ -89,9 +89,28 @@ void TBaseLazyTree::DoFocusChanged(PLazyNode node, TColumnIndex column)
 void TBaseLazyTree::DoFreeNode(PLazyNode node)
 {
     ForgetNode(node);
-    if (OnFreeNode && node->States.Intersects({vsInitialized, vsInitialUserData}))
-        OnFreeNode(this, node);
+    // The record goes whatever the handler does; while the tree is being destroyed a
+    // failing handler is reported and the remaining nodes are still freed.
+    std::exception_ptr failure;
+    if (OnFreeNode && node->States.Intersects({vsInitialized, vsInitialUserData})) {
+        try {
+            OnFreeNode(this, node);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     FreeNodeRecord(node);
+    if (!failure)
+        return;
+    if (!FDestroying)
+        std::rethrow_exception(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        qWarning("Freeing a node of a destroyed tree failed: %s", e.what());
+    } catch (...) {
+        qWarning("Freeing a node of a destroyed tree failed");
+    }
 }
 
 void TBaseLazyTree::ForgetNode(PLazyNode node)

@@ -283,3 +283,25 @@ TEST(TreeCore, AssignCopiesSettingsNotNodes)
     readOnly.tree.Assign(source.tree);
     EXPECT_EQ(readOnly.tree.Indent(), 18) << "a read-only tree takes nothing";
 }
+
+TEST(TreeCore, AFailingFreeNodeHandlerNeitherLeaksNodesNorEndsTheProgram)
+{
+    int freed = 0;
+    {
+        TreeHarness h;
+        h.tree.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) {
+            ++freed;
+            throw std::runtime_error("handler failed");
+        };
+        h.tree.SetRootNodeCount(3);
+        for (PLazyNode n = h.tree.GetFirst(); n; n = h.tree.GetNext(n)) {
+        }
+        // Outside destruction the failure reaches the caller, and the node is gone all the same.
+        EXPECT_THROW(h.tree.DeleteNode(h.tree.GetFirst()), std::runtime_error);
+        EXPECT_EQ(freed, 1);
+        EXPECT_EQ(h.tree.RootNode()->ChildCount, 2u);
+        ExpectConsistent(h.tree);
+    }
+    // Destroying the tree reports the failures and frees the other two nodes.
+    EXPECT_EQ(freed, 3);
+}
