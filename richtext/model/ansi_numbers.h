@@ -7,9 +7,10 @@
 #include <string>
 
 // A text that is not a number.
-class EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error
+{
 public:
-  explicit EConvertError(const std::string& Message) : std::runtime_error(Message) {}
+    explicit EConvertError(const std::string& Message) : std::runtime_error(Message) { }
 };
 
 // General format, 15 significant digits, a point as separator whatever

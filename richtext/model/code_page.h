@@ -9,9 +9,9 @@
 #include <optional>
 
 // Code page numbers with a special meaning.
-inline constexpr int CP_ACP = 0;     // the system 8-bit code page
-inline constexpr int CP_OEMCP = 1;   // the system OEM code page (866)
-inline constexpr int CP_MACCP = 2;   // the Macintosh code page (Mac Cyrillic)
+inline constexpr int CP_ACP = 0;   // the system 8-bit code page
+inline constexpr int CP_OEMCP = 1; // the system OEM code page (866)
+inline constexpr int CP_MACCP = 2; // the Macintosh code page (Mac Cyrillic)
 inline constexpr int CP_THREAD_ACP = 3;
 inline constexpr int CP_UTF8 = 65001;
 

@@ -34,4 +34,4 @@ void DVStretchDrawBitmapDIB(TCanvas& Canvas, int X, int Y, const QImage& Bitmap,
 // through the canvas's own stretching, otherwise the halftone setting
 // chooses between the two routines above.
 void DVPictureToDevice(TCanvas& Canvas, int X, int Y, int Width, int Height, const TDVScreenAndDevice* sd,
-                       const QImage& Bitmap, bool ByCanvas);
+    const QImage& Bitmap, bool ByCanvas);

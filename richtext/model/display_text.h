@@ -12,14 +12,14 @@ using TDVSpecialCharacters = TFlagSet<TDVSpecialCharacter>;
 extern TDVSpecialCharacters ShownSpecialCharacters;
 
 // What the routine needs of the text style.
-struct TDVDisplayTextStyle {
-  bool AllCaps = false;  // dvfsAllCaps in StyleEx
-  bool Unicode = false;  // the style's text is raw UTF-16
+struct TDVDisplayTextStyle
+{
+    bool AllCaps = false; // dvfsAllCaps in StyleEx
+    bool Unicode = false; // the style's text is raw UTF-16
 };
 
 // Caret1 and Caret2 are 1-based and follow deleted zero-width characters.
 void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
-                       TDVRawByteString& Result, int& Caret1, int& Caret2, bool RemoveZeroWidth,
-                       bool ShowSpecial);
+    TDVRawByteString& Result, int& Caret1, int& Caret2, bool RemoveZeroWidth, bool ShowSpecial);
 void DVUGetDisplayTextSimple(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
-                             TDVRawByteString& Result, bool RemoveZeroWidth, bool ShowSpecial);
+    TDVRawByteString& Result, bool RemoveZeroWidth, bool ShowSpecial);

@@ -1,5 +1,7 @@
 #include "richtext/model/doc_view_error.h"
 
-void DVCheckEvenLength(long long ByteCount) {
-  if (ByteCount % 2 != 0) throw EDocViewError(dverr::UnicodeOperation);
+void DVCheckEvenLength(long long ByteCount)
+{
+    if (ByteCount % 2 != 0)
+        throw EDocViewError(dverr::UnicodeOperation);
 }

@@ -8,104 +8,143 @@
 #include <utility>
 
 namespace {
-void acceptOnlyZero(int Value) {
-  if (Value != 0) throw EDocViewError(dverr::UndefinedProperty);
+void acceptOnlyZero(int Value)
+{
+    if (Value != 0)
+        throw EDocViewError(dverr::UndefinedProperty);
 }
-}  // namespace
+} // namespace
 
-void TDVDrawLineInfo::SetSpaceBefore(int Value) { acceptOnlyZero(Value); }
-void TDVDrawLineInfo::SetExtraSpaceAbove(int Value) { acceptOnlyZero(Value); }
-void TDVDrawLineInfo::SetExtraSpaceBelow(int Value) { acceptOnlyZero(Value); }
-
-void TDVDrawLineInfo::SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine) {
-  Left = ALeft;
-  Top = ATop;
-  ItemNo = AItemNo;
-  FromNewLine = AFromNewLine;
+void TDVDrawLineInfo::SetSpaceBefore(int Value)
+{
+    acceptOnlyZero(Value);
 }
-
-void TDVDrawLineInfo::SetSize(int AWidth, int AHeight) {
-  Width = AWidth;
-  Height = AHeight;
+void TDVDrawLineInfo::SetExtraSpaceAbove(int Value)
+{
+    acceptOnlyZero(Value);
 }
-
-bool TDVDrawLineInfo::InitSplit(const TDVScreenAndDevice&) { return false; }
-
-bool TDVDrawLineInfo::CanSplitFirst(int, const TDVScreenAndDevice&, bool, bool, bool) { return false; }
-
-bool TDVDrawLineInfo::SplitAt(int, const TDVScreenAndDevice&, bool, TDVFootnoteRefList*&, int&, bool) {
-  return false;
+void TDVDrawLineInfo::SetExtraSpaceBelow(int Value)
+{
+    acceptOnlyZero(Value);
 }
 
-TDVDrawLineInfo* TDVDrawLines::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Index);
-  return FItems[size_t(Index)].get();
+void TDVDrawLineInfo::SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine)
+{
+    Left = ALeft;
+    Top = ATop;
+    ItemNo = AItemNo;
+    FromNewLine = AFromNewLine;
 }
 
-int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item) {
-  FItems.push_back(std::move(Item));
-  return Count() - 1;
+void TDVDrawLineInfo::SetSize(int AWidth, int AHeight)
+{
+    Width = AWidth;
+    Height = AHeight;
 }
 
-void TDVDrawLines::Clear() {
-  FItems.clear();
-  FStartDeletedIndex = -1;
-  FDeletedCount = 0;
+bool TDVDrawLineInfo::InitSplit(const TDVScreenAndDevice&)
+{
+    return false;
 }
 
-void TDVDrawLines::MarkForDelete(int Index1, int Index2) {
-  if (Index2 >= Index1) {
-    if (Index1 < 0 || Index2 >= Count()) throw EListError(Index1 < 0 ? Index1 : Index2);
-    for (int i = Index1; i <= Index2; ++i) FItems[size_t(i)].reset();
-  }
-  FStartDeletedIndex = Index1;
-  FDeletedCount = std::max(Index2 - Index1 + 1, 0);
+bool TDVDrawLineInfo::CanSplitFirst(int, const TDVScreenAndDevice&, bool, bool, bool)
+{
+    return false;
 }
 
-void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item) {
-  if (FDeletedCount != 0) {
-    if (Index < 0 || Index >= Count()) throw EListError(Index);
-    FItems[size_t(Index)] = std::move(Item);
-    ++FStartDeletedIndex;
-    --FDeletedCount;
-    return;
-  }
-  if (Index < 0 || Index > Count()) throw EListError(Index);
-  FItems.insert(FItems.begin() + Index, std::move(Item));
+bool TDVDrawLineInfo::SplitAt(int, const TDVScreenAndDevice&, bool, TDVFootnoteRefList*&, int&, bool)
+{
+    return false;
 }
 
-void TDVDrawLines::Delete(int Index) {
-  if (Index < 0 || Index >= Count()) throw EListError(Index);
-  FItems[size_t(Index)].reset();
-  if (FDeletedCount != 0) {
-    --FStartDeletedIndex;
-    ++FDeletedCount;
-    return;
-  }
-  FItems.erase(FItems.begin() + Index);
+TDVDrawLineInfo* TDVDrawLines::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[size_t(Index)].get();
 }
 
-void TDVDrawLines::DeleteMarked() {
-  if (FDeletedCount == 0) return;
-  const auto first = FItems.begin() + FStartDeletedIndex;
-  FItems.erase(first, first + FDeletedCount);
-  FDeletedCount = 0;
+int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
+{
+    FItems.push_back(std::move(Item));
+    return Count() - 1;
 }
 
-TDVRawByteString TDVDrawLines::GetString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const {
-  const TDVDrawLineInfo* d = Items(Index);
-  return DVUCopy(ItemText, d->Offs, d->Length, Options);
+void TDVDrawLines::Clear()
+{
+    FItems.clear();
+    FStartDeletedIndex = -1;
+    FDeletedCount = 0;
 }
 
-TDVRawByteString TDVDrawLines::GetRightString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
-                                              int AStartIndex) const {
-  const TDVDrawLineInfo* d = Items(Index);
-  return DVUCopy(ItemText, d->Offs + AStartIndex - 1, d->Length - AStartIndex + 1, Options);
+void TDVDrawLines::MarkForDelete(int Index1, int Index2)
+{
+    if (Index2 >= Index1) {
+        if (Index1 < 0 || Index2 >= Count())
+            throw EListError(Index1 < 0 ? Index1 : Index2);
+        for (int i = Index1; i <= Index2; ++i)
+            FItems[size_t(i)].reset();
+    }
+    FStartDeletedIndex = Index1;
+    FDeletedCount = std::max(Index2 - Index1 + 1, 0);
 }
 
-TDVRawByteString TDVDrawLines::GetSubString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
-                                            int AStartIndex, int ALength) const {
-  const TDVDrawLineInfo* d = Items(Index);
-  if (AStartIndex + ALength - 1 > d->Length) ALength = d->Length - AStartIndex + 1;
-  return DVUCopy(ItemText, d->Offs + AStartIndex - 1, ALength, Options);
+void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
+{
+    if (FDeletedCount != 0) {
+        if (Index < 0 || Index >= Count())
+            throw EListError(Index);
+        FItems[size_t(Index)] = std::move(Item);
+        ++FStartDeletedIndex;
+        --FDeletedCount;
+        return;
+    }
+    if (Index < 0 || Index > Count())
+        throw EListError(Index);
+    FItems.insert(FItems.begin() + Index, std::move(Item));
+}
+
+void TDVDrawLines::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    FItems[size_t(Index)].reset();
+    if (FDeletedCount != 0) {
+        --FStartDeletedIndex;
+        ++FDeletedCount;
+        return;
+    }
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TDVDrawLines::DeleteMarked()
+{
+    if (FDeletedCount == 0)
+        return;
+    const auto first = FItems.begin() + FStartDeletedIndex;
+    FItems.erase(first, first + FDeletedCount);
+    FDeletedCount = 0;
+}
+
+TDVRawByteString TDVDrawLines::GetString(
+    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const
+{
+    const TDVDrawLineInfo* d = Items(Index);
+    return DVUCopy(ItemText, d->Offs, d->Length, Options);
+}
+
+TDVRawByteString TDVDrawLines::GetRightString(
+    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex) const
+{
+    const TDVDrawLineInfo* d = Items(Index);
+    return DVUCopy(ItemText, d->Offs + AStartIndex - 1, d->Length - AStartIndex + 1, Options);
+}
+
+TDVRawByteString TDVDrawLines::GetSubString(
+    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex, int ALength) const
+{
+    const TDVDrawLineInfo* d = Items(Index);
+    if (AStartIndex + ALength - 1 > d->Length)
+        ALength = d->Length - AStartIndex + 1;
+    return DVUCopy(ItemText, d->Offs + AStartIndex - 1, ALength, Options);
 }

@@ -9,133 +9,141 @@
 
 class TDVFootnoteRefList;
 
-class TDVDrawLineInfo {
+class TDVDrawLineInfo
+{
 public:
-  TDVDrawLineInfo() = default;
-  virtual ~TDVDrawLineInfo() = default;
-  // Stores the fields through the virtual SetData and SetSize.
-  template <typename T = TDVDrawLineInfo>
-  static std::unique_ptr<T> CreateEx(int ALeft, int ATop, int AWidth, int AHeight, int AItemNo,
-                                     bool AFromNewLine) {
-    auto info = std::make_unique<T>();
-    info->SetData(ALeft, ATop, AItemNo, AFromNewLine);
-    info->SetSize(AWidth, AHeight);
-    return info;
-  }
+    TDVDrawLineInfo() = default;
+    virtual ~TDVDrawLineInfo() = default;
+    // Stores the fields through the virtual SetData and SetSize.
+    template <typename T = TDVDrawLineInfo>
+    static std::unique_ptr<T> CreateEx(
+        int ALeft, int ATop, int AWidth, int AHeight, int AItemNo, bool AFromNewLine)
+    {
+        auto info = std::make_unique<T>();
+        info->SetData(ALeft, ATop, AItemNo, AFromNewLine);
+        info->SetSize(AWidth, AHeight);
+        return info;
+    }
 
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  int ItemNo = 0;
-  int Offs = 0;
-  int Length = 0;
-  bool FromNewLine = false;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int ItemNo = 0;
+    int Offs = 0;
+    int Length = 0;
+    bool FromNewLine = false;
 
-  // Classes without storage answer 0 and accept only 0 (anything else
-  // raises EDocViewError).
-  virtual int GetSpaceBefore() const { return 0; }
-  virtual void SetSpaceBefore(int Value);
-  virtual int GetExtraSpaceAbove() const { return 0; }
-  virtual void SetExtraSpaceAbove(int Value);
-  virtual int GetExtraSpaceBelow() const { return 0; }
-  virtual void SetExtraSpaceBelow(int Value);
-  virtual void SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine);
-  virtual void SetSize(int AWidth, int AHeight);
+    // Classes without storage answer 0 and accept only 0 (anything else
+    // raises EDocViewError).
+    virtual int GetSpaceBefore() const { return 0; }
+    virtual void SetSpaceBefore(int Value);
+    virtual int GetExtraSpaceAbove() const { return 0; }
+    virtual void SetExtraSpaceAbove(int Value);
+    virtual int GetExtraSpaceBelow() const { return 0; }
+    virtual void SetExtraSpaceBelow(int Value);
+    virtual void SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine);
+    virtual void SetSize(int AWidth, int AHeight);
 
-  // Page splitting of multi-page draw items; the base cannot split.
-  virtual bool InitSplit(const TDVScreenAndDevice& SaD);
-  virtual bool CanSplitFirst(int Y, const TDVScreenAndDevice& SaD, bool FirstOnPage, bool PageHasFootnotes,
-                             bool FootnotesChangeHeight);
-  virtual bool SplitAt(int Y, const TDVScreenAndDevice& SaD, bool FirstOnPage,
-                       TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight);
+    // Page splitting of multi-page draw items; the base cannot split.
+    virtual bool InitSplit(const TDVScreenAndDevice& SaD);
+    virtual bool CanSplitFirst(int Y, const TDVScreenAndDevice& SaD, bool FirstOnPage, bool PageHasFootnotes,
+        bool FootnotesChangeHeight);
+    virtual bool SplitAt(int Y, const TDVScreenAndDevice& SaD, bool FirstOnPage,
+        TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight);
 };
 
 // Justified pieces and list markers: keeps SpaceBefore.
-class TDVJustifyDrawLineInfo : public TDVDrawLineInfo {
+class TDVJustifyDrawLineInfo : public TDVDrawLineInfo
+{
 public:
-  int GetSpaceBefore() const override { return FSpaceBefore; }
-  void SetSpaceBefore(int Value) override { FSpaceBefore = Value; }
+    int GetSpaceBefore() const override { return FSpaceBefore; }
+    void SetSpaceBefore(int Value) override { FSpaceBefore = Value; }
 
 private:
-  int FSpaceBefore = 0;
+    int FSpaceBefore = 0;
 };
 
 // Percent or space-between line spacing: keeps ExtraSpaceBelow too.
-class TDVSimpleLineHeightDrawLineInfo : public TDVJustifyDrawLineInfo {
+class TDVSimpleLineHeightDrawLineInfo : public TDVJustifyDrawLineInfo
+{
 public:
-  int GetExtraSpaceBelow() const override { return FExtraSpaceBelow; }
-  void SetExtraSpaceBelow(int Value) override { FExtraSpaceBelow = Value; }
+    int GetExtraSpaceBelow() const override { return FExtraSpaceBelow; }
+    void SetExtraSpaceBelow(int Value) override { FExtraSpaceBelow = Value; }
 
 private:
-  int FExtraSpaceBelow = 0;
+    int FExtraSpaceBelow = 0;
 };
 
 // Minimum or exact line height: keeps ExtraSpaceAbove too.
-class TDVComplexLineHeightDrawLineInfo : public TDVSimpleLineHeightDrawLineInfo {
+class TDVComplexLineHeightDrawLineInfo : public TDVSimpleLineHeightDrawLineInfo
+{
 public:
-  int GetExtraSpaceAbove() const override { return FExtraSpaceAbove; }
-  void SetExtraSpaceAbove(int Value) override { FExtraSpaceAbove = Value; }
+    int GetExtraSpaceAbove() const override { return FExtraSpaceAbove; }
+    void SetExtraSpaceAbove(int Value) override { FExtraSpaceAbove = Value; }
 
 private:
-  int FExtraSpaceAbove = 0;
+    int FExtraSpaceAbove = 0;
 };
 
 // Owns its draw items. A range of slots can be marked for reuse while a
 // part of the document is laid out again, so that new draw items overwrite
 // old slots instead of shifting the tail of the list for every insertion.
-class TDVDrawLines {
+class TDVDrawLines
+{
 public:
-  TDVDrawLines() = default;
-  TDVDrawLines(const TDVDrawLines&) = delete;
-  TDVDrawLines& operator=(const TDVDrawLines&) = delete;
+    TDVDrawLines() = default;
+    TDVDrawLines(const TDVDrawLines&) = delete;
+    TDVDrawLines& operator=(const TDVDrawLines&) = delete;
 
-  int Count() const { return int(FItems.size()); }
-  // Raises EListError outside 0 .. Count - 1; a marked slot answers null.
-  TDVDrawLineInfo* Items(int Index) const;
-  TDVDrawLineInfo* operator[](int Index) const { return Items(Index); }
-  int Add(std::unique_ptr<TDVDrawLineInfo> Item);
-  void Clear();
+    int Count() const { return int(FItems.size()); }
+    // Raises EListError outside 0 .. Count - 1; a marked slot answers null.
+    TDVDrawLineInfo* Items(int Index) const;
+    TDVDrawLineInfo* operator[](int Index) const { return Items(Index); }
+    int Add(std::unique_ptr<TDVDrawLineInfo> Item);
+    void Clear();
 
-  // Frees the draw items of Index1..Index2 and keeps their slots.
-  void MarkForDelete(int Index1, int Index2);
-  // Fills the next marked slot while any are left, else a real insert.
-  void Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item);
-  // Frees a draw item; inside a marked range its slot joins the range.
-  void Delete(int Index);
-  // Removes the marked slots that were not reused.
-  void DeleteMarked();
+    // Frees the draw items of Index1..Index2 and keeps their slots.
+    void MarkForDelete(int Index1, int Index2);
+    // Fills the next marked slot while any are left, else a real insert.
+    void Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item);
+    // Frees a draw item; inside a marked range its slot joins the range.
+    void Delete(int Index);
+    // Removes the marked slots that were not reused.
+    void DeleteMarked();
 
-  int StartDeletedIndex() const { return FStartDeletedIndex; }
-  int DeletedCount() const { return FDeletedCount; }
+    int StartDeletedIndex() const { return FStartDeletedIndex; }
+    int DeletedCount() const { return FDeletedCount; }
 
-  // Text of a draw item, given its item's raw text and options.
-  TDVRawByteString GetString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const;
-  TDVRawByteString GetRightString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
-                                  int AStartIndex) const;
-  TDVRawByteString GetSubString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
-                                int AStartIndex, int ALength) const;
+    // Text of a draw item, given its item's raw text and options.
+    TDVRawByteString GetString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const;
+    TDVRawByteString GetRightString(
+        int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex) const;
+    TDVRawByteString GetSubString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
+        int AStartIndex, int ALength) const;
 
-  // The same through an item list that answers Get(ItemNo) (raw text) and
-  // GetObject(ItemNo)->ItemOptions.
-  template <typename TItems>
-  TDVRawByteString GetString(int Index, const TItems& AItems) const {
-    const int no = Items(Index)->ItemNo;
-    return GetString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions);
-  }
-  template <typename TItems>
-  TDVRawByteString GetRightString(int Index, const TItems& AItems, int AStartIndex) const {
-    const int no = Items(Index)->ItemNo;
-    return GetRightString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex);
-  }
-  template <typename TItems>
-  TDVRawByteString GetSubString(int Index, const TItems& AItems, int AStartIndex, int ALength) const {
-    const int no = Items(Index)->ItemNo;
-    return GetSubString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex, ALength);
-  }
+    // The same through an item list that answers Get(ItemNo) (raw text) and
+    // GetObject(ItemNo)->ItemOptions.
+    template <typename TItems> TDVRawByteString GetString(int Index, const TItems& AItems) const
+    {
+        const int no = Items(Index)->ItemNo;
+        return GetString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions);
+    }
+    template <typename TItems>
+    TDVRawByteString GetRightString(int Index, const TItems& AItems, int AStartIndex) const
+    {
+        const int no = Items(Index)->ItemNo;
+        return GetRightString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex);
+    }
+    template <typename TItems>
+    TDVRawByteString GetSubString(int Index, const TItems& AItems, int AStartIndex, int ALength) const
+    {
+        const int no = Items(Index)->ItemNo;
+        return GetSubString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex, ALength);
+    }
 
 private:
-  std::vector<std::unique_ptr<TDVDrawLineInfo>> FItems;
-  int FStartDeletedIndex = -1;
-  int FDeletedCount = 0;
+    std::vector<std::unique_ptr<TDVDrawLineInfo>> FItems;
+    int FStartDeletedIndex = -1;
+    int FDeletedCount = 0;
 };

@@ -5,60 +5,88 @@
 
 namespace {
 
-QByteArray rgbText(TColor Color, bool Quotes) {
-  if (Color == clNone) return {};
-  const TColor rgb = Color == clWindowText ? clBlack : ColorToRGB(Color);
-  const QByteArray hex = QByteArray::number((GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb), 16)
-                             .rightJustified(6, '0');
-  return Quotes ? "\"#" + hex + "\"" : "#" + hex;
+QByteArray rgbText(TColor Color, bool Quotes)
+{
+    if (Color == clNone)
+        return {};
+    const TColor rgb = Color == clWindowText ? clBlack : ColorToRGB(Color);
+    const QByteArray hex
+        = QByteArray::number((GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb), 16)
+              .rightJustified(6, '0');
+    return Quotes ? "\"#" + hex + "\"" : "#" + hex;
 }
 
-}  // namespace
+} // namespace
 
-int DVGetLuminance(TColor Color) {
-  const TColor rgb = ColorToRGB(Color);
-  return int(std::nearbyint(0.30 * GetRValue(rgb) + 0.59 * GetGValue(rgb) + 0.11 * GetBValue(rgb)));
+int DVGetLuminance(TColor Color)
+{
+    const TColor rgb = ColorToRGB(Color);
+    return int(std::nearbyint(0.30 * GetRValue(rgb) + 0.59 * GetGValue(rgb) + 0.11 * GetBValue(rgb)));
 }
 
-TColor DVColorToGray(TColor Color) {
-  if (Color == clNone) return clNone;
-  const int l = std::min(DVGetLuminance(Color), 255);
-  return RGBColor(l, l, l);
+TColor DVColorToGray(TColor Color)
+{
+    if (Color == clNone)
+        return clNone;
+    const int l = std::min(DVGetLuminance(Color), 255);
+    return RGBColor(l, l, l);
 }
 
-TColor DVSysColorToPrintColor(TColor Color) {
-  if (Color == clScrollBar || Color == clBtnFace) return clSilver;
-  if (Color == clWindow || Color == clBtnHighlight) return clWhite;
-  if (Color == clWindowText) return clBlack;
-  if (Color == clBtnShadow) return clGray;
-  return Color;
+TColor DVSysColorToPrintColor(TColor Color)
+{
+    if (Color == clScrollBar || Color == clBtnFace)
+        return clSilver;
+    if (Color == clWindow || Color == clBtnHighlight)
+        return clWhite;
+    if (Color == clWindowText)
+        return clBlack;
+    if (Color == clBtnShadow)
+        return clGray;
+    return Color;
 }
 
-TColor DVGetColorForMode(TColor Color, TDVColorMode Mode) {
-  if (Color == clNone) return clNone;
-  switch (Mode) {
-    case dvcmColor: return Color;
-    case dvcmPrinterColor: return DVSysColorToPrintColor(Color);
-    case dvcmGrayScale: return DVColorToGray(Color);
+TColor DVGetColorForMode(TColor Color, TDVColorMode Mode)
+{
+    if (Color == clNone)
+        return clNone;
+    switch (Mode) {
+    case dvcmColor:
+        return Color;
+    case dvcmPrinterColor:
+        return DVSysColorToPrintColor(Color);
+    case dvcmGrayScale:
+        return DVColorToGray(Color);
     case dvcmBlackAndWhite:
-    case dvcmBlackOnWhite: return ColorToRGB(Color) == clWhite ? clWhite : clBlack;
-  }
-  return Color;
+    case dvcmBlackOnWhite:
+        return ColorToRGB(Color) == clWhite ? clWhite : clBlack;
+    }
+    return Color;
 }
 
-TColor DVGetBackColorForMode(TColor Color, TDVColorMode Mode) {
-  if (Color == clNone) return clNone;
-  switch (Mode) {
+TColor DVGetBackColorForMode(TColor Color, TDVColorMode Mode)
+{
+    if (Color == clNone)
+        return clNone;
+    switch (Mode) {
     case dvcmBlackAndWhite:
-    case dvcmBlackOnWhite: return clWhite;
-    default: return DVGetColorForMode(Color, Mode);
-  }
+    case dvcmBlackOnWhite:
+        return clWhite;
+    default:
+        return DVGetColorForMode(Color, Mode);
+    }
 }
 
-QByteArray DVGetHTMLRGBStr(TColor Color, bool Quotes) { return rgbText(Color, Quotes); }
+QByteArray DVGetHTMLRGBStr(TColor Color, bool Quotes)
+{
+    return rgbText(Color, Quotes);
+}
 
-QString DVGetHTMLRGBStrW(TColor Color, bool Quotes) { return QString::fromLatin1(rgbText(Color, Quotes)); }
+QString DVGetHTMLRGBStrW(TColor Color, bool Quotes)
+{
+    return QString::fromLatin1(rgbText(Color, Quotes));
+}
 
-QByteArray DVGetCSSColorStr(TColor Color) {
-  return Color == clNone ? QByteArray("transparent") : rgbText(Color, false);
+QByteArray DVGetCSSColorStr(TColor Color)
+{
+    return Color == clNone ? QByteArray("transparent") : rgbText(Color, false);
 }

@@ -7,21 +7,21 @@
 
 // Integer properties an item may support.
 enum TDVExtraItemProperty {
-  dvepUnknown,
-  dvepVShift,
-  dvepVShiftAbs,
-  dvepImageWidth,
-  dvepImageHeight,
-  dvepTransparent,
-  dvepTransparentMode,
-  dvepTransparentColor,
-  dvepMinHeightOnPage,
-  dvepSpacing,
-  dvepResizable,
-  dvepDeleteProtect,
-  dvepNoHTMLImageSize,
-  dvepAnimationInterval,
-  dvepVisible
+    dvepUnknown,
+    dvepVShift,
+    dvepVShiftAbs,
+    dvepImageWidth,
+    dvepImageHeight,
+    dvepTransparent,
+    dvepTransparentMode,
+    dvepTransparentColor,
+    dvepMinHeightOnPage,
+    dvepSpacing,
+    dvepResizable,
+    dvepDeleteProtect,
+    dvepNoHTMLImageSize,
+    dvepAnimationInterval,
+    dvepVisible
 };
 
 // String properties an item may support.

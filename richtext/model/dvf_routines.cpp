@@ -14,254 +14,320 @@ namespace {
 
 const char HexUpper[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 // Byte of two hex digits, -1 when either is not one.
-int hexByte(const char* p) {
-  const int hi = hexValue(p[0]), lo = hexValue(p[1]);
-  return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+int hexByte(const char* p)
+{
+    const int hi = hexValue(p[0]), lo = hexValue(p[1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-QByteArray quoted(const QByteArray& s) {
-  QByteArray result("\"");
-  for (char c : s) {
-    if (c == '"') result += '"';
-    result += c;
-  }
-  return result + '"';
+QByteArray quoted(const QByteArray& s)
+{
+    QByteArray result("\"");
+    for (char c : s) {
+        if (c == '"')
+            result += '"';
+        result += c;
+    }
+    return result + '"';
 }
 
-}  // namespace
+} // namespace
 
-void DVFWrite(QIODevice& Stream, const QByteArray& s) { Stream.write(s); }
-
-void DVFWriteLine(QIODevice& Stream, const QByteArray& s) {
-  Stream.write(s);
-  Stream.write(DVFLineEnd, 2);
-}
-
-void DVFWriteItemTextLine(QIODevice& Stream, const TDVRawByteString& s, bool Unicode, bool HexUnicode) {
-  if (Unicode && HexUnicode) {
-    DVFWriteLine(Stream, DVFBytesToHex(s));
-  } else if (Unicode) {
+void DVFWrite(QIODevice& Stream, const QByteArray& s)
+{
     Stream.write(s);
-    Stream.write("\x29\x20", 2);
-  } else {
-    DVFWriteLine(Stream, s);
-  }
 }
 
-void DVFWriteStreamBinary(const TDVMemoryStream& MemoryStream, QIODevice& Stream) {
-  const auto n = std::uint32_t(MemoryStream.Size());
-  const char length[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
-  Stream.write(length, 4);
-  MemoryStream.SaveToStream(Stream);
+void DVFWriteLine(QIODevice& Stream, const QByteArray& s)
+{
+    Stream.write(s);
+    Stream.write(DVFLineEnd, 2);
 }
 
-QByteArray DVFBytesToHex(const QByteArray& s) {
-  QByteArray hex(s.size() * 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const uchar b = uchar(s.at(i));
-    hex[2 * i] = HexUpper[b >> 4];
-    hex[2 * i + 1] = HexUpper[b & 15];
-  }
-  return hex;
-}
-
-QByteArray DVFStreamToHex(const TDVMemoryStream& MemoryStream) {
-  return DVFBytesToHex(QByteArray::fromRawData(MemoryStream.Memory(), MemoryStream.Size()));
-}
-
-bool DVFHexToStream(const QByteArray& Hex, TDVMemoryStream& MemoryStream) {
-  if (Hex.size() % 2 != 0) return false;
-  const qsizetype n = Hex.size() / 2;
-  MemoryStream.SetSize(n);
-  for (qsizetype i = 0; i < n; ++i) {
-    const int b = hexByte(Hex.constData() + 2 * i);
-    if (b < 0) {
-      MemoryStream.SetSize(i);
-      return false;
+void DVFWriteItemTextLine(QIODevice& Stream, const TDVRawByteString& s, bool Unicode, bool HexUnicode)
+{
+    if (Unicode && HexUnicode) {
+        DVFWriteLine(Stream, DVFBytesToHex(s));
+    } else if (Unicode) {
+        Stream.write(s);
+        Stream.write("\x29\x20", 2);
+    } else {
+        DVFWriteLine(Stream, s);
     }
-    MemoryStream.Memory()[i] = char(b);
-  }
-  return true;
 }
 
-QByteArray DVFHexToBytes(const QByteArray& Hex) {
-  if (Hex.size() % 2 != 0) return {};
-  QByteArray bytes;
-  bytes.reserve(Hex.size() / 2);
-  for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
-    const int b = hexByte(Hex.constData() + i);
-    if (b < 0) break;
-    bytes.append(char(b));
-  }
-  return bytes;
+void DVFWriteStreamBinary(const TDVMemoryStream& MemoryStream, QIODevice& Stream)
+{
+    const auto n = std::uint32_t(MemoryStream.Size());
+    const char length[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
+    Stream.write(length, 4);
+    MemoryStream.SaveToStream(Stream);
 }
 
-QByteArray DVFWideToHex(const QString& w) {
-  QByteArray hex;
-  hex.reserve(w.size() * 4);
-  for (QChar c : w) {
-    const char16_t u = c.unicode();
-    hex.append(HexUpper[u >> 12]).append(HexUpper[(u >> 8) & 15]).append(HexUpper[(u >> 4) & 15]).append(HexUpper[u & 15]);
-  }
-  return hex;
-}
-
-QString DVFHexToWide(const QByteArray& Hex) {
-  if (Hex.size() < 4 || Hex.size() % 4 != 0) return {};
-  QString w;
-  w.reserve(Hex.size() / 4);
-  for (qsizetype i = 0; i + 3 < Hex.size(); i += 4) {
-    const int hi = hexByte(Hex.constData() + i), lo = hexByte(Hex.constData() + i + 2);
-    if (hi < 0 || lo < 0) break;
-    w.append(QChar(char16_t(hi << 8 | lo)));
-  }
-  return w;
-}
-
-QByteArray DVFEscapeLineBreaks(const QByteArray& s) {
-  QByteArray result = s;
-  for (char& c : result) {
-    if (c == '\r') c = '\x01';
-    else if (c == '\n') c = '\x02';
-  }
-  return result;
-}
-
-QByteArray DVFUnescapeLineBreaks(const QByteArray& s) {
-  QByteArray result = s;
-  for (char& c : result) {
-    if (c == '\x01') c = '\r';
-    else if (c == '\x02') c = '\n';
-  }
-  return result;
-}
-
-QByteArray DVFEncodeString(const QString& w) { return DVFEscapeLineBreaks(w.toUtf8()); }
-
-QString DVFDecodeString(const QByteArray& s, bool UTF8) {
-  const QByteArray bytes = DVFUnescapeLineBreaks(s);
-  if (UTF8) return QString::fromUtf8(bytes);
-  return DVUItemTextToWide(bytes, false, CP_ACP);
-}
-
-bool DVFReadInteger(const char*& P, int& Value) {
-  const char* p = P;
-  if (*p != '-' && !(*p >= '0' && *p <= '9')) return false;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  long long v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > (long long)std::numeric_limits<int>::max() + 1) {
-      P = p;
-      return false;
+QByteArray DVFBytesToHex(const QByteArray& s)
+{
+    QByteArray hex(s.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const uchar b = uchar(s.at(i));
+        hex[2 * i] = HexUpper[b >> 4];
+        hex[2 * i + 1] = HexUpper[b & 15];
     }
-  }
-  P = p;
-  if (*p != 0 && *p != ' ') return false;
-  if (negative) v = -v;
-  if (v > std::numeric_limits<int>::max()) return false;
-  if (*p == ' ') ++P;
-  Value = int(v);
-  return true;
+    return hex;
 }
 
-bool DVFReadWord(const char*& P, QByteArray& s) {
-  const char* start = P;
-  while (*P != 0 && *P != ' ') ++P;
-  s = QByteArray(start, P - start);
-  if (*P == ' ') ++P;
-  return !s.isEmpty();
+QByteArray DVFStreamToHex(const TDVMemoryStream& MemoryStream)
+{
+    return DVFBytesToHex(QByteArray::fromRawData(MemoryStream.Memory(), MemoryStream.Size()));
 }
 
-void DVFReadQuotedString(const char*& P, QByteArray& s) {
-  s.clear();
-  if (*P != '"') return;
-  ++P;
-  while (*P != 0) {
-    if (*P == '"') {
-      if (P[1] == '"') {
-        s += '"';
-        P += 2;
-        continue;
-      }
-      ++P;
-      break;
+bool DVFHexToStream(const QByteArray& Hex, TDVMemoryStream& MemoryStream)
+{
+    if (Hex.size() % 2 != 0)
+        return false;
+    const qsizetype n = Hex.size() / 2;
+    MemoryStream.SetSize(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const int b = hexByte(Hex.constData() + 2 * i);
+        if (b < 0) {
+            MemoryStream.SetSize(i);
+            return false;
+        }
+        MemoryStream.Memory()[i] = char(b);
     }
-    s += *P++;
-  }
-  if (*P == ' ') ++P;
-}
-
-bool DVFReadTag(const char*& P, bool TagsArePChars, bool QuotesAllowed, bool UTF8, TDVTag& Tag) {
-  QByteArray text;
-  const bool isQuoted = QuotesAllowed && *P == '"';
-  if (isQuoted) DVFReadQuotedString(P, text);
-  else if (!DVFReadWord(P, text)) return false;
-  const QString decoded = DVFDecodeString(text, UTF8);
-  if (TagsArePChars) {
-    Tag = !isQuoted && decoded == QLatin1String("0") ? TDVTag() : TDVTag::FromString(decoded);
     return true;
-  }
-  bool ok = false;
-  const int value = decoded.toInt(&ok);
-  if (!ok) return false;
-  Tag = TDVTag(value);
-  return true;
+}
+
+QByteArray DVFHexToBytes(const QByteArray& Hex)
+{
+    if (Hex.size() % 2 != 0)
+        return {};
+    QByteArray bytes;
+    bytes.reserve(Hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
+        const int b = hexByte(Hex.constData() + i);
+        if (b < 0)
+            break;
+        bytes.append(char(b));
+    }
+    return bytes;
+}
+
+QByteArray DVFWideToHex(const QString& w)
+{
+    QByteArray hex;
+    hex.reserve(w.size() * 4);
+    for (QChar c : w) {
+        const char16_t u = c.unicode();
+        hex.append(HexUpper[u >> 12])
+            .append(HexUpper[(u >> 8) & 15])
+            .append(HexUpper[(u >> 4) & 15])
+            .append(HexUpper[u & 15]);
+    }
+    return hex;
+}
+
+QString DVFHexToWide(const QByteArray& Hex)
+{
+    if (Hex.size() < 4 || Hex.size() % 4 != 0)
+        return {};
+    QString w;
+    w.reserve(Hex.size() / 4);
+    for (qsizetype i = 0; i + 3 < Hex.size(); i += 4) {
+        const int hi = hexByte(Hex.constData() + i), lo = hexByte(Hex.constData() + i + 2);
+        if (hi < 0 || lo < 0)
+            break;
+        w.append(QChar(char16_t(hi << 8 | lo)));
+    }
+    return w;
+}
+
+QByteArray DVFEscapeLineBreaks(const QByteArray& s)
+{
+    QByteArray result = s;
+    for (char& c : result) {
+        if (c == '\r')
+            c = '\x01';
+        else if (c == '\n')
+            c = '\x02';
+    }
+    return result;
+}
+
+QByteArray DVFUnescapeLineBreaks(const QByteArray& s)
+{
+    QByteArray result = s;
+    for (char& c : result) {
+        if (c == '\x01')
+            c = '\r';
+        else if (c == '\x02')
+            c = '\n';
+    }
+    return result;
+}
+
+QByteArray DVFEncodeString(const QString& w)
+{
+    return DVFEscapeLineBreaks(w.toUtf8());
+}
+
+QString DVFDecodeString(const QByteArray& s, bool UTF8)
+{
+    const QByteArray bytes = DVFUnescapeLineBreaks(s);
+    if (UTF8)
+        return QString::fromUtf8(bytes);
+    return DVUItemTextToWide(bytes, false, CP_ACP);
+}
+
+bool DVFReadInteger(const char*& P, int& Value)
+{
+    const char* p = P;
+    if (*p != '-' && !(*p >= '0' && *p <= '9'))
+        return false;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > (long long)std::numeric_limits<int>::max() + 1) {
+            P = p;
+            return false;
+        }
+    }
+    P = p;
+    if (*p != 0 && *p != ' ')
+        return false;
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<int>::max())
+        return false;
+    if (*p == ' ')
+        ++P;
+    Value = int(v);
+    return true;
+}
+
+bool DVFReadWord(const char*& P, QByteArray& s)
+{
+    const char* start = P;
+    while (*P != 0 && *P != ' ')
+        ++P;
+    s = QByteArray(start, P - start);
+    if (*P == ' ')
+        ++P;
+    return !s.isEmpty();
+}
+
+void DVFReadQuotedString(const char*& P, QByteArray& s)
+{
+    s.clear();
+    if (*P != '"')
+        return;
+    ++P;
+    while (*P != 0) {
+        if (*P == '"') {
+            if (P[1] == '"') {
+                s += '"';
+                P += 2;
+                continue;
+            }
+            ++P;
+            break;
+        }
+        s += *P++;
+    }
+    if (*P == ' ')
+        ++P;
+}
+
+bool DVFReadTag(const char*& P, bool TagsArePChars, bool QuotesAllowed, bool UTF8, TDVTag& Tag)
+{
+    QByteArray text;
+    const bool isQuoted = QuotesAllowed && *P == '"';
+    if (isQuoted)
+        DVFReadQuotedString(P, text);
+    else if (!DVFReadWord(P, text))
+        return false;
+    const QString decoded = DVFDecodeString(text, UTF8);
+    if (TagsArePChars) {
+        Tag = !isQuoted && decoded == QLatin1String("0") ? TDVTag() : TDVTag::FromString(decoded);
+        return true;
+    }
+    bool ok = false;
+    const int value = decoded.toInt(&ok);
+    if (!ok)
+        return false;
+    Tag = TDVTag(value);
+    return true;
 }
 
 namespace {
 
-bool readStyleField(const char*& P, int& No, bool& NameUsed, bool UTF8, int Count,
-                    const std::function<QString(int)>& NameOf) {
-  NameUsed = false;
-  if (*P != '"') return DVFReadInteger(P, No);
-  QByteArray text;
-  DVFReadQuotedString(P, text);
-  const QString name = DVFDecodeString(text, UTF8);
-  NameUsed = true;
-  No = 0;
-  for (int i = 0; i < Count; ++i)
-    if (NameOf(i) == name) {
-      No = i;
-      break;
-    }
-  return true;
+bool readStyleField(
+    const char*& P, int& No, bool& NameUsed, bool UTF8, int Count, const std::function<QString(int)>& NameOf)
+{
+    NameUsed = false;
+    if (*P != '"')
+        return DVFReadInteger(P, No);
+    QByteArray text;
+    DVFReadQuotedString(P, text);
+    const QString name = DVFDecodeString(text, UTF8);
+    NameUsed = true;
+    No = 0;
+    for (int i = 0; i < Count; ++i)
+        if (NameOf(i) == name) {
+            No = i;
+            break;
+        }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-bool DVFReadParaNo(const TDVFStyleNames& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8) {
-  return readStyleField(P, ParaNo, NameUsed, UTF8, DVStyle.ParaStyleCount(),
-                        [&](int i) { return DVStyle.ParaStyleName(i); });
+bool DVFReadParaNo(const TDVFStyleNames& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8)
+{
+    return readStyleField(
+        P, ParaNo, NameUsed, UTF8, DVStyle.ParaStyleCount(), [&](int i) { return DVStyle.ParaStyleName(i); });
 }
 
-bool DVFReadTextStyleNo(const TDVFStyleNames& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8) {
-  return readStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyleCount(),
-                        [&](int i) { return DVStyle.TextStyleName(i); });
+bool DVFReadTextStyleNo(
+    const TDVFStyleNames& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8)
+{
+    return readStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyleCount(),
+        [&](int i) { return DVStyle.TextStyleName(i); });
 }
 
-QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag) {
-  if (!TagsArePChars) return QByteArray::number(Tag.IntValue());
-  if (!Tag.HasString() || Tag.StringValue().isEmpty()) return "0";
-  return quoted(DVFEncodeString(Tag.StringValue()));
+QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag)
+{
+    if (!TagsArePChars)
+        return QByteArray::number(Tag.IntValue());
+    if (!Tag.HasString() || Tag.StringValue().isEmpty())
+        return "0";
+    return quoted(DVFEncodeString(Tag.StringValue()));
 }
 
-QByteArray DVFParaNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int ParaNo) {
-  if (UseStyleNames && ParaNo >= 0) return quoted(DVFEncodeString(DVStyle.ParaStyleName(ParaNo)));
-  return QByteArray::number(ParaNo);
+QByteArray DVFParaNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int ParaNo)
+{
+    if (UseStyleNames && ParaNo >= 0)
+        return quoted(DVFEncodeString(DVStyle.ParaStyleName(ParaNo)));
+    return QByteArray::number(ParaNo);
 }
 
-QByteArray DVFTextStyleNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int StyleNo) {
-  if (UseStyleNames && StyleNo >= 0 && StyleNo != 2147483647)
-    return quoted(DVFEncodeString(DVStyle.TextStyleName(StyleNo)));
-  return QByteArray::number(StyleNo);
+QByteArray DVFTextStyleNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int StyleNo)
+{
+    if (UseStyleNames && StyleNo >= 0 && StyleNo != 2147483647)
+        return quoted(DVFEncodeString(DVStyle.TextStyleName(StyleNo)));
+    return QByteArray::number(StyleNo);
 }

@@ -10,346 +10,440 @@
 
 namespace {
 
-char16_t unitAt(const TDVRawByteString& s, qsizetype i) {
-  return char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
+char16_t unitAt(const TDVRawByteString& s, qsizetype i)
+{
+    return char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
 }
 
-bool xhtml(TDVSaveOptions Options) { return Options.Contains(dvsoXHTML); }
+bool xhtml(TDVSaveOptions Options)
+{
+    return Options.Contains(dvsoXHTML);
+}
 
-}  // namespace
+} // namespace
 
-QByteArray DVUEscapeHTMLChar(char Ch, bool& PrevWasSpace, bool KeepAsCode, bool IsLast) {
-  if (KeepAsCode) {
-    PrevWasSpace = false;
-    return QByteArray(1, Ch);
-  }
-  switch (Ch) {
-    case '&': PrevWasSpace = false; return "&amp;";
-    case '<': PrevWasSpace = false; return "&lt;";
-    case '>': PrevWasSpace = false; return "&gt;";
-    case ' ':
-      if (IsLast || PrevWasSpace) {
+QByteArray DVUEscapeHTMLChar(char Ch, bool& PrevWasSpace, bool KeepAsCode, bool IsLast)
+{
+    if (KeepAsCode) {
         PrevWasSpace = false;
+        return QByteArray(1, Ch);
+    }
+    switch (Ch) {
+    case '&':
+        PrevWasSpace = false;
+        return "&amp;";
+    case '<':
+        PrevWasSpace = false;
+        return "&lt;";
+    case '>':
+        PrevWasSpace = false;
+        return "&gt;";
+    case ' ':
+        if (IsLast || PrevWasSpace) {
+            PrevWasSpace = false;
+            return "&nbsp;";
+        }
+        PrevWasSpace = true;
+        return " ";
+    default:
+        PrevWasSpace = false;
+        return QByteArray(1, Ch);
+    }
+}
+
+QByteArray DVUHTMLEntityOfChar(QChar Ch)
+{
+    switch (Ch.unicode()) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case 0xA0:
         return "&nbsp;";
-      }
-      PrevWasSpace = true;
-      return " ";
-    default: PrevWasSpace = false; return QByteArray(1, Ch);
-  }
-}
-
-QByteArray DVUHTMLEntityOfChar(QChar Ch) {
-  switch (Ch.unicode()) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case 0xA0: return "&nbsp;";
-    default: return {};
-  }
-}
-
-QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode) {
-  const QString w = DVURawToWide(s);
-  if (KeepAsCode) return w.toUtf8();
-  QByteArray result;
-  qsizetype runStart = 0;
-  bool entitySpace = true;
-  auto flush = [&](qsizetype end) {
-    if (end > runStart) result += QStringView(w).mid(runStart, end - runStart).toUtf8();
-  };
-  for (qsizetype i = 0; i < w.size(); ++i) {
-    const QChar c = w.at(i);
-    const bool last = i == w.size() - 1;
-    if (c == u' ') {
-      if (entitySpace || last) {
-        flush(i);
-        result += "&nbsp;";
-        runStart = i + 1;
-        entitySpace = false;
-      } else {
-        entitySpace = true;
-      }
-    } else if (!DVUHTMLEntityOfChar(c).isEmpty()) {
-      flush(i);
-      result += DVUHTMLEntityOfChar(c);
-      runStart = i + 1;
-      entitySpace = false;
-    } else {
-      entitySpace = false;
+    default:
+        return {};
     }
-  }
-  flush(w.size());
-  return result;
 }
 
-QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode) {
-  DVCheckEvenLength(s.size());
-  const qsizetype n = s.size() / 2;
-  QByteArray result;
-  bool prevSpace = true;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = unitAt(s, i);
-    if (u < 128) {
-      result += DVUEscapeHTMLChar(char(u), prevSpace, KeepAsCode, i == n - 1);
-    } else if (u == 0xA0) {
-      result += "&nbsp;";
-      prevSpace = false;
-    } else {
-      result += "&#" + QByteArray::number(int(u)) + ";";
-      prevSpace = false;
+QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode)
+{
+    const QString w = DVURawToWide(s);
+    if (KeepAsCode)
+        return w.toUtf8();
+    QByteArray result;
+    qsizetype runStart = 0;
+    bool entitySpace = true;
+    auto flush = [&](qsizetype end) {
+        if (end > runStart)
+            result += QStringView(w).mid(runStart, end - runStart).toUtf8();
+    };
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QChar c = w.at(i);
+        const bool last = i == w.size() - 1;
+        if (c == u' ') {
+            if (entitySpace || last) {
+                flush(i);
+                result += "&nbsp;";
+                runStart = i + 1;
+                entitySpace = false;
+            } else {
+                entitySpace = true;
+            }
+        } else if (!DVUHTMLEntityOfChar(c).isEmpty()) {
+            flush(i);
+            result += DVUHTMLEntityOfChar(c);
+            runStart = i + 1;
+            entitySpace = false;
+        } else {
+            entitySpace = false;
+        }
     }
-  }
-  return result;
+    flush(w.size());
+    return result;
 }
 
-QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape) {
-  if (NoEscape) return s;
-  QByteArray result = DVReplaceAllForwardA(s, "&", "&amp;");
-  result = DVReplaceAllA(result, ">", "&gt;");
-  result = DVReplaceAllA(result, "<", "&lt;");
-  return DVReplaceAllA(result, "  ", "&nbsp; ");
+QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
+{
+    DVCheckEvenLength(s.size());
+    const qsizetype n = s.size() / 2;
+    QByteArray result;
+    bool prevSpace = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = unitAt(s, i);
+        if (u < 128) {
+            result += DVUEscapeHTMLChar(char(u), prevSpace, KeepAsCode, i == n - 1);
+        } else if (u == 0xA0) {
+            result += "&nbsp;";
+            prevSpace = false;
+        } else {
+            result += "&#" + QByteArray::number(int(u)) + ";";
+            prevSpace = false;
+        }
+    }
+    return result;
 }
 
-QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage) {
-  return DVUnicodeTo8Bit(s, Options.Contains(dvsoUTF8), DefCodePage);
+QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
+{
+    if (NoEscape)
+        return s;
+    QByteArray result = DVReplaceAllForwardA(s, "&", "&amp;");
+    result = DVReplaceAllA(result, ">", "&gt;");
+    result = DVReplaceAllA(result, "<", "&lt;");
+    return DVReplaceAllA(result, "  ", "&nbsp; ");
 }
 
-QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options) { return xhtml(Options) ? " /" : ""; }
-
-QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options) {
-  return xhtml(Options) ? Name + "=\"" + Name + "\"" : Name;
+QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage)
+{
+    return DVUnicodeTo8Bit(s, Options.Contains(dvsoUTF8), DefCodePage);
 }
 
-QByteArray DVHTMLIntAttrValue(int n, TDVSaveOptions Options) {
-  const QByteArray v = QByteArray::number(n);
-  return xhtml(Options) ? "\"" + v + "\"" : v;
+QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options)
+{
+    return xhtml(Options) ? " /" : "";
 }
 
-QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options) {
-  return QString::fromLatin1(DVHTMLIntAttrValue(n, Options));
+QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options)
+{
+    return xhtml(Options) ? Name + "=\"" + Name + "\"" : Name;
 }
 
-QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options) {
-  if (!xhtml(Options)) return s;
-  if (s.size() >= 2 && s.startsWith('"') && s.endsWith('"')) return s;
-  return "\"" + s + "\"";
+QByteArray DVHTMLIntAttrValue(int n, TDVSaveOptions Options)
+{
+    const QByteArray v = QByteArray::number(n);
+    return xhtml(Options) ? "\"" + v + "\"" : v;
 }
 
-QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint) {
-  if (Hint.isEmpty()) return {};
-  QString h = Hint;
-  switch (Format) {
-    case dvsfHTML: return QStringLiteral("title=\"%1\"").arg(h.replace(u'"', u'\''));
-    case dvsfRTF: return QStringLiteral("\\o \"%1\"").arg(h.replace(u'"', u'\''));
-    default: return Hint;
-  }
+QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options)
+{
+    return QString::fromLatin1(DVHTMLIntAttrValue(n, Options));
 }
 
-QByteArray DVGetHTMLCharsetName(int Charset) {
-  switch (Charset) {
-    case 0: return "Windows-1252";
-    case 128: return "shift_jis";
-    case 129: return "EUC-KR";
-    case 130: return "CP1361";
-    case 134: return "gb2312";
-    case 136: return "big5";
-    case 161: return "Windows-1253";
-    case 162: return "Windows-1254";
-    case 163: return "Windows-1258";
-    case 177: return "Windows-1255";
-    case 178: return "Windows-1256";
-    case 186: return "Windows-1257";
-    case 204: return "Windows-1251";
-    case 222: return "Windows-874";
-    case 238: return "Windows-1250";
-    case 255: return "ascii";
-    default: return {};
-  }
+QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options)
+{
+    if (!xhtml(Options))
+        return s;
+    if (s.size() >= 2 && s.startsWith('"') && s.endsWith('"'))
+        return s;
+    return "\"" + s + "\"";
 }
 
-int DVFontSizeToHTMLSize(int PointSize) {
-  if (PointSize <= 8) return 1;
-  if (PointSize <= 10) return 2;
-  if (PointSize <= 12) return 3;
-  if (PointSize <= 14) return 4;
-  if (PointSize <= 18) return 5;
-  if (PointSize <= 24) return 6;
-  return 7;
+QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint)
+{
+    if (Hint.isEmpty())
+        return {};
+    QString h = Hint;
+    switch (Format) {
+    case dvsfHTML:
+        return QStringLiteral("title=\"%1\"").arg(h.replace(u'"', u'\''));
+    case dvsfRTF:
+        return QStringLiteral("\\o \"%1\"").arg(h.replace(u'"', u'\''));
+    default:
+        return Hint;
+    }
+}
+
+QByteArray DVGetHTMLCharsetName(int Charset)
+{
+    switch (Charset) {
+    case 0:
+        return "Windows-1252";
+    case 128:
+        return "shift_jis";
+    case 129:
+        return "EUC-KR";
+    case 130:
+        return "CP1361";
+    case 134:
+        return "gb2312";
+    case 136:
+        return "big5";
+    case 161:
+        return "Windows-1253";
+    case 162:
+        return "Windows-1254";
+    case 163:
+        return "Windows-1258";
+    case 177:
+        return "Windows-1255";
+    case 178:
+        return "Windows-1256";
+    case 186:
+        return "Windows-1257";
+    case 204:
+        return "Windows-1251";
+    case 222:
+        return "Windows-874";
+    case 238:
+        return "Windows-1250";
+    case 255:
+        return "ascii";
+    default:
+        return {};
+    }
+}
+
+int DVFontSizeToHTMLSize(int PointSize)
+{
+    if (PointSize <= 8)
+        return 1;
+    if (PointSize <= 10)
+        return 2;
+    if (PointSize <= 12)
+        return 3;
+    if (PointSize <= 14)
+        return 4;
+    if (PointSize <= 18)
+        return 5;
+    if (PointSize <= 24)
+        return 6;
+    return 7;
 }
 
 namespace {
 
-struct StyleTag {
-  bool TDVHTMLFontInfo::*Flag;
-  const char* Name;
+struct StyleTag
+{
+    bool TDVHTMLFontInfo::*Flag;
+    const char* Name;
 };
 // Opening order b, i, u, s; closing runs the other way.
-constexpr std::array<StyleTag, 4> styleTags{{{&TDVHTMLFontInfo::Bold, "b"},
-                                             {&TDVHTMLFontInfo::Italic, "i"},
-                                             {&TDVHTMLFontInfo::Underline, "u"},
-                                             {&TDVHTMLFontInfo::StrikeOut, "s"}}};
+constexpr std::array<StyleTag, 4> styleTags{{{&TDVHTMLFontInfo::Bold, "b"}, {&TDVHTMLFontInfo::Italic, "i"},
+    {&TDVHTMLFontInfo::Underline, "u"}, {&TDVHTMLFontInfo::StrikeOut, "s"}}};
 
-void openStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks) {
-  for (const StyleTag& t : styleTags)
-    if (Has.*t.Flag && (Lacks == nullptr || !(Lacks->*t.Flag))) out += QStringLiteral("<%1>").arg(t.Name);
+void openStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+{
+    for (const StyleTag& t : styleTags)
+        if (Has.*t.Flag && (Lacks == nullptr || !(Lacks->*t.Flag)))
+            out += QStringLiteral("<%1>").arg(t.Name);
 }
 
-void closeStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks) {
-  for (auto it = styleTags.rbegin(); it != styleTags.rend(); ++it)
-    if (Has.*it->Flag && (Lacks == nullptr || !(Lacks->*it->Flag))) out += QStringLiteral("</%1>").arg(it->Name);
+void closeStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+{
+    for (auto it = styleTags.rbegin(); it != styleTags.rend(); ++it)
+        if (Has.*it->Flag && (Lacks == nullptr || !(Lacks->*it->Flag)))
+            out += QStringLiteral("</%1>").arg(it->Name);
 }
 
 // 1 subscript, 2 superscript, 0 neither.
-int scriptKind(const TDVHTMLFontInfo& f) {
-  if (f.SubSuperScriptType != 0) return f.SubSuperScriptType;
-  return f.VShift < 0 ? 1 : (f.VShift > 0 ? 2 : 0);
+int scriptKind(const TDVHTMLFontInfo& f)
+{
+    if (f.SubSuperScriptType != 0)
+        return f.SubSuperScriptType;
+    return f.VShift < 0 ? 1 : (f.VShift > 0 ? 2 : 0);
 }
 
-struct Differences {
-  bool Size, Color, Name;
+struct Differences
+{
+    bool Size, Color, Name;
 };
 
-Differences differences(const TDVHTMLFontInfo& a, const TDVHTMLFontInfo& b, bool All, bool CompareName) {
-  return {All || a.Size != b.Size, All || a.Color != b.Color,
-          CompareName && (All || QString::compare(a.FontName, b.FontName, Qt::CaseInsensitive) != 0)};
+Differences differences(const TDVHTMLFontInfo& a, const TDVHTMLFontInfo& b, bool All, bool CompareName)
+{
+    return {All || a.Size != b.Size, All || a.Color != b.Color,
+        CompareName && (All || QString::compare(a.FontName, b.FontName, Qt::CaseInsensitive) != 0)};
 }
 
-QString openTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences, bool CompareName,
-                 bool Scripts, TDVSaveOptions Options) {
-  const Differences d = differences(f, base, !OnlyDifferences, CompareName);
-  QString attrs;
-  if (d.Size) attrs += QStringLiteral(" size=") + DVHTMLIntAttrValueW(DVFontSizeToHTMLSize(f.Size), Options);
-  if (d.Color) attrs += QStringLiteral(" color=") + DVGetHTMLRGBStrW(f.Color, true);
-  if (d.Name) attrs += QStringLiteral(" face=\"%1\"").arg(f.FontName);
-  QString out;
-  if (!attrs.isEmpty()) out = QStringLiteral("<font") + attrs + QStringLiteral(">");
-  if (OnlyDifferences) {
-    closeStyles(out, base, &f);
-    openStyles(out, f, &base);
-  } else {
-    openStyles(out, f, nullptr);
-  }
-  if (Scripts) {
-    const int k = scriptKind(f);
-    if (k == 1) out += QStringLiteral("<sub>");
-    else if (k == 2) out += QStringLiteral("<sup>");
-  }
-  return out;
+QString openTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+    bool CompareName, bool Scripts, TDVSaveOptions Options)
+{
+    const Differences d = differences(f, base, !OnlyDifferences, CompareName);
+    QString attrs;
+    if (d.Size)
+        attrs += QStringLiteral(" size=") + DVHTMLIntAttrValueW(DVFontSizeToHTMLSize(f.Size), Options);
+    if (d.Color)
+        attrs += QStringLiteral(" color=") + DVGetHTMLRGBStrW(f.Color, true);
+    if (d.Name)
+        attrs += QStringLiteral(" face=\"%1\"").arg(f.FontName);
+    QString out;
+    if (!attrs.isEmpty())
+        out = QStringLiteral("<font") + attrs + QStringLiteral(">");
+    if (OnlyDifferences) {
+        closeStyles(out, base, &f);
+        openStyles(out, f, &base);
+    } else {
+        openStyles(out, f, nullptr);
+    }
+    if (Scripts) {
+        const int k = scriptKind(f);
+        if (k == 1)
+            out += QStringLiteral("<sub>");
+        else if (k == 2)
+            out += QStringLiteral("<sup>");
+    }
+    return out;
 }
 
-QString closeTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences, bool CompareName,
-                  bool Scripts) {
-  QString out;
-  if (Scripts) {
-    const int k = scriptKind(f);
-    if (k == 1) out += QStringLiteral("</sub>");
-    else if (k == 2) out += QStringLiteral("</sup>");
-  }
-  if (OnlyDifferences) {
-    closeStyles(out, f, &base);
-    openStyles(out, base, &f);
-  } else {
-    closeStyles(out, f, nullptr);
-  }
-  const Differences d = differences(f, base, !OnlyDifferences, CompareName);
-  if (d.Size || d.Color || d.Name) out += QStringLiteral("</font>");
-  return out;
+QString closeTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+    bool CompareName, bool Scripts)
+{
+    QString out;
+    if (Scripts) {
+        const int k = scriptKind(f);
+        if (k == 1)
+            out += QStringLiteral("</sub>");
+        else if (k == 2)
+            out += QStringLiteral("</sup>");
+    }
+    if (OnlyDifferences) {
+        closeStyles(out, f, &base);
+        openStyles(out, base, &f);
+    } else {
+        closeStyles(out, f, nullptr);
+    }
+    const Differences d = differences(f, base, !OnlyDifferences, CompareName);
+    if (d.Size || d.Color || d.Name)
+        out += QStringLiteral("</font>");
+    return out;
 }
 
-}  // namespace
+} // namespace
 
 QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
-                              bool OnlyDifferences, TDVSaveOptions Options) {
-  return openTags(TextStyle, BaseStyle, OnlyDifferences, true, true, Options);
+    bool OnlyDifferences, TDVSaveOptions Options)
+{
+    return openTags(TextStyle, BaseStyle, OnlyDifferences, true, true, Options);
 }
 
-QString DVGetHTMLFontCloseTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
-                               bool OnlyDifferences) {
-  return closeTags(TextStyle, BaseStyle, OnlyDifferences, true, true);
+QString DVGetHTMLFontCloseTags(
+    const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle, bool OnlyDifferences)
+{
+    return closeTags(TextStyle, BaseStyle, OnlyDifferences, true, true);
 }
 
-QString DVGetHTMLMarkerFontOpenTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
-                                    bool UseFontName, TDVSaveOptions Options) {
-  return openTags(Font, BaseStyle, true, UseFontName, false, Options);
+QString DVGetHTMLMarkerFontOpenTags(
+    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
+{
+    return openTags(Font, BaseStyle, true, UseFontName, false, Options);
 }
 
-QString DVGetHTMLMarkerFontCloseTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
-                                     bool UseFontName) {
-  return closeTags(Font, BaseStyle, true, UseFontName, false);
+QString DVGetHTMLMarkerFontCloseTags(
+    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName)
+{
+    return closeTags(Font, BaseStyle, true, UseFontName, false);
 }
 
-QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily) {
-  QByteArray css;
-  if (Font.Bold) DVAddStrSpace(css, "font-weight: bold;");
-  if (Font.Italic) DVAddStrSpace(css, "font-style: italic;");
-  if (Font.Size < 1) DVAddStrSpace(css, "font-size: " + QByteArray::number(Font.Height) + "px;");
-  else DVAddStrSpace(css, "font-size: " + QByteArray::number(Font.Size) + "pt;");
-  if (WithFamily) {
-    const bool symbolic = Font.FontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
-                          Font.FontName.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0;
-    const QByteArray family = symbolic ? QByteArray("'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'")
-                                       : "'" + Font.FontName.toUtf8() + "'";
-    DVAddStrSpace(css, "font-family: " + family + ";");
-  }
-  QByteArray decorations;
-  if (Font.Underline) DVAddStrSpace(decorations, "underline");
-  if (Font.StrikeOut) DVAddStrSpace(decorations, "line-through");
-  if (!decorations.isEmpty()) css += " text-decoration: " + decorations + ";";
-  css += " color: " + DVGetHTMLRGBStr(Font.Color, false) + ";";
-  return css;
+QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily)
+{
+    QByteArray css;
+    if (Font.Bold)
+        DVAddStrSpace(css, "font-weight: bold;");
+    if (Font.Italic)
+        DVAddStrSpace(css, "font-style: italic;");
+    if (Font.Size < 1)
+        DVAddStrSpace(css, "font-size: " + QByteArray::number(Font.Height) + "px;");
+    else
+        DVAddStrSpace(css, "font-size: " + QByteArray::number(Font.Size) + "pt;");
+    if (WithFamily) {
+        const bool symbolic = Font.FontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
+            || Font.FontName.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0;
+        const QByteArray family = symbolic ? QByteArray("'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'")
+                                           : "'" + Font.FontName.toUtf8() + "'";
+        DVAddStrSpace(css, "font-family: " + family + ";");
+    }
+    QByteArray decorations;
+    if (Font.Underline)
+        DVAddStrSpace(decorations, "underline");
+    if (Font.StrikeOut)
+        DVAddStrSpace(decorations, "line-through");
+    if (!decorations.isEmpty())
+        css += " text-decoration: " + decorations + ";";
+    css += " color: " + DVGetHTMLRGBStr(Font.Color, false) + ";";
+    return css;
 }
 
 namespace {
 
 // HTML for the Symbol-font codes 32..254: one character is written as it
 // is, a longer entry as an entity name; empty entries are dropped.
-const char* const SymbolEntities[223] = {
-    " ",       "!",      "forall", "#",      "exist",  "%",      "&",      "?",      "(",      ")",
-    "*",       "+",      ",",      "-",      ".",      "/",      "0",      "1",      "2",      "3",
-    "4",       "5",      "6",      "7",      "8",      "9",      ":",      ";",      "<",      "=",
-    ">",       "?",      "cong",   "Alpha",  "Beta",   "Chi",    "Delta",  "Epsilon", "Phi",   "Gamma",
-    "Eta",     "Iota",   "#977",   "Kappa",  "Lambda", "Mu",     "Nu",     "Omicron", "Pi",    "Theta",
-    "Rho",     "Sigma",  "Tau",    "Upsilon", "sigmaf", "Omega", "Xi",     "Psi",    "Zeta",   "[",
-    "there4",  "]",      "perp",   "_",      "-",      "alpha",  "beta",   "chi",    "delta",  "epsilon",
-    "#981",    "gamma",  "eta",    "iota",   "phi",    "kappa",  "lambda", "mu",     "nu",     "omicron",
-    "pi",      "theta",  "rho",    "sigma",  "tau",    "upsilon", "#982",  "omega",  "xi",     "psi",
-    "zeta",    "{",      "|",      "}",      "~",      "",       "",       "",       "",       "",
-    "",        "",       "",       "",       "",       "",       "",       "",       "",       "",
-    "",        "",       "",       "",       "",       "",       "",       "",       "",       "",
-    "",        "",       "",       "",       "",       "",       "",       "",       "",       "#978",
-    "prime",   "le",     "frasl",  "infin",  "fnof",   "clubs",  "diams",  "hearts", "spades", "harr",
-    "larr",    "uarr",   "rarr",   "darr",   "#176",   "plusmn", "Prime",  "ge",     "times",  "prop",
-    "part",    "#8226",  "divide", "ne",     "equiv",  "asymp",  "hellip", "|",      "-",      "crarr",
-    "alefsym", "image",  "real",   "weierp", "otimes", "oplus",  "empty",  "cap",    "cup",    "sup",
-    "supe",    "nsub",   "sub",    "sube",   "isin",   "notin",  "ang",    "nabla",  "reg",    "copy",
-    "trade",   "prod",   "radic",  "sdot",   "not",    "and",    "or",     "hArr",   "lArr",   "uArr",
-    "rArr",    "dArr",   "loz",    "lang",   "reg",    "copy",   "trade",  "sum",    "/",      "|",
-    "\\",      "/",      "|",      "\\",     "/",      "{",      "\\",     "|",      "euro",   "rang",
-    "int",     "#8992",  "|",      "#8993",  "\\",     "|",      "/",      "\\",     "|",      "/",
-    "\\",      "}",      "/"};
+const char* const SymbolEntities[223] = {" ", "!", "forall", "#", "exist", "%", "&", "?", "(", ")", "*", "+",
+    ",", "-", ".", "/", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "cong", "Alpha", "Beta", "Chi", "Delta", "Epsilon", "Phi", "Gamma", "Eta", "Iota", "#977", "Kappa",
+    "Lambda", "Mu", "Nu", "Omicron", "Pi", "Theta", "Rho", "Sigma", "Tau", "Upsilon", "sigmaf", "Omega", "Xi",
+    "Psi", "Zeta", "[", "there4", "]", "perp", "_", "-", "alpha", "beta", "chi", "delta", "epsilon", "#981",
+    "gamma", "eta", "iota", "phi", "kappa", "lambda", "mu", "nu", "omicron", "pi", "theta", "rho", "sigma",
+    "tau", "upsilon", "#982", "omega", "xi", "psi", "zeta", "{", "|", "}", "~", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "#978", "prime", "le", "frasl", "infin", "fnof", "clubs", "diams", "hearts", "spades", "harr", "larr",
+    "uarr", "rarr", "darr", "#176", "plusmn", "Prime", "ge", "times", "prop", "part", "#8226", "divide", "ne",
+    "equiv", "asymp", "hellip", "|", "-", "crarr", "alefsym", "image", "real", "weierp", "otimes", "oplus",
+    "empty", "cap", "cup", "sup", "supe", "nsub", "sub", "sube", "isin", "notin", "ang", "nabla", "reg",
+    "copy", "trade", "prod", "radic", "sdot", "not", "and", "or", "hArr", "lArr", "uArr", "rArr", "dArr",
+    "loz", "lang", "reg", "copy", "trade", "sum", "/", "|", "\\", "/", "|", "\\", "/", "{", "\\", "|", "euro",
+    "rang", "int", "#8992", "|", "#8993", "\\", "|", "/", "\\", "|", "/", "\\", "}", "/"};
 
-void appendSymbol(QByteArray& out, int Code) {
-  if (Code < 32 || Code > 254) return;
-  const QByteArray entry(SymbolEntities[Code - 32]);
-  if (entry.size() == 1) out += entry;
-  else if (!entry.isEmpty()) out += "&" + entry + ";";
+void appendSymbol(QByteArray& out, int Code)
+{
+    if (Code < 32 || Code > 254)
+        return;
+    const QByteArray entry(SymbolEntities[Code - 32]);
+    if (entry.size() == 1)
+        out += entry;
+    else if (!entry.isEmpty())
+        out += "&" + entry + ";";
 }
 
-}  // namespace
+} // namespace
 
-QByteArray DVSymbolTextToHTMLA(const QByteArray& s) {
-  QByteArray out;
-  for (char c : s) appendSymbol(out, uchar(c));
-  return out;
+QByteArray DVSymbolTextToHTMLA(const QByteArray& s)
+{
+    QByteArray out;
+    for (char c : s)
+        appendSymbol(out, uchar(c));
+    return out;
 }
 
-QByteArray DVSymbolTextToHTMLW(const TDVRawByteString& s) {
-  DVCheckEvenLength(s.size());
-  QByteArray out;
-  for (qsizetype i = 0; i < s.size() / 2; ++i) {
-    int u = unitAt(s, i);
-    if (u > 0xEFFF) u -= 0xF000;
-    appendSymbol(out, u);
-  }
-  return out;
+QByteArray DVSymbolTextToHTMLW(const TDVRawByteString& s)
+{
+    DVCheckEvenLength(s.size());
+    QByteArray out;
+    for (qsizetype i = 0; i < s.size() / 2; ++i) {
+        int u = unitAt(s, i);
+        if (u > 0xEFFF)
+            u -= 0xF000;
+        appendSymbol(out, u);
+    }
+    return out;
 }

@@ -35,24 +35,25 @@ QByteArray DVGetHTMLCharsetName(int Charset);
 int DVFontSizeToHTMLSize(int PointSize);
 
 // What the font tags and the marker CSS need of a text style or a font.
-struct TDVHTMLFontInfo {
-  QString FontName;
-  int Size = 10;      // points
-  int Height = 0;     // pixels, used when Size is below 1
-  TColor Color = clWindowText;
-  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-  int SubSuperScriptType = 0;  // 0 normal, 1 subscript, 2 superscript
-  int VShift = 0;
+struct TDVHTMLFontInfo
+{
+    QString FontName;
+    int Size = 10;  // points
+    int Height = 0; // pixels, used when Size is below 1
+    TColor Color = clWindowText;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    int SubSuperScriptType = 0; // 0 normal, 1 subscript, 2 superscript
+    int VShift = 0;
 };
 
 QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
-                              bool OnlyDifferences, TDVSaveOptions Options);
-QString DVGetHTMLFontCloseTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
-                               bool OnlyDifferences);
-QString DVGetHTMLMarkerFontOpenTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
-                                    bool UseFontName, TDVSaveOptions Options);
-QString DVGetHTMLMarkerFontCloseTags(const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle,
-                                     bool UseFontName);
+    bool OnlyDifferences, TDVSaveOptions Options);
+QString DVGetHTMLFontCloseTags(
+    const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle, bool OnlyDifferences);
+QString DVGetHTMLMarkerFontOpenTags(
+    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options);
+QString DVGetHTMLMarkerFontCloseTags(
+    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName);
 QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily);
 
 // Text in the Symbol font as HTML entities.

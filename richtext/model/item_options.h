@@ -6,11 +6,11 @@
 #include <QByteArray>
 
 enum TDVItemOption {
-  dvioSameAsPrev,       // bit value 1
-  dvioPageBreakBefore,  // 2
-  dvioBR,               // 4
-  dvioUnicode,          // 8
-  dvioGroupWithNext     // 16
+    dvioSameAsPrev,      // bit value 1
+    dvioPageBreakBefore, // 2
+    dvioBR,              // 4
+    dvioUnicode,         // 8
+    dvioGroupWithNext    // 16
 };
 using TDVItemOptions = TFlagSet<TDVItemOption>;
 

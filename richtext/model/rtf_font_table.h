@@ -5,14 +5,16 @@
 
 #include <QString>
 
-struct TDVRTFFontTableItem {
-  QString FontName;
-  unsigned char Charset = 0;
+struct TDVRTFFontTableItem
+{
+    QString FontName;
+    unsigned char Charset = 0;
 };
 
-class TDVRTFFontTable : public TDVList<TDVRTFFontTableItem> {
+class TDVRTFFontTable : public TDVList<TDVRTFFontTableItem>
+{
 public:
-  // First entry with this name (case-insensitive) and charset; -1 when none.
-  int Find(const QString& FontName, unsigned char Charset) const;
-  int AddUnique(const QString& FontName, unsigned char Charset);
+    // First entry with this name (case-insensitive) and charset; -1 when none.
+    int Find(const QString& FontName, unsigned char Charset) const;
+    int AddUnique(const QString& FontName, unsigned char Charset);
 };

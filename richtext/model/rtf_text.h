@@ -23,7 +23,7 @@ QByteArray DVMakeRTFStrA(const QByteArray& s, bool NoEscape, bool SpecialWords);
 //   ForceAnsi / DuplicateAnsi: write the 8-bit fallback in CodePage after
 //   each "\u"; DuplicateAnsi also makes the initial skip count 1.
 void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, int CodePage, bool FieldCode,
-                          bool RTFCode, bool ForceAnsi, bool DuplicateAnsi);
+    bool RTFCode, bool ForceAnsi, bool DuplicateAnsi);
 QByteArray DVMakeRTFStrW(const QString& s, int CodePage, bool DuplicateAnsi, bool ForceAnsi, bool RTFCode);
 // A name (font, style) with the fallback always written.
 QByteArray DVMakeRTFNameStr(const QString& s, int CodePage, bool DuplicateAnsi);

@@ -5,21 +5,21 @@
 
 // HTML save options (bit value = 1 << ordinal).
 enum TDVSaveOption {
-  dvsoOverrideImages,           // 1
-  dvsoFirstOnly,                // 2
-  dvsoMiddleOnly,               // 4
-  dvsoLastOnly,                 // 8
-  dvsoDefault0Style,            // 16
-  dvsoNoHypertextImageBorders,  // 32
-  dvsoImageSizes,               // 64
-  dvsoForceNonTextCSS,          // 128
-  dvsoUseCheckpointsNames,      // 256
-  dvsoMarkersAsText,            // 512
-  dvsoInlineCSS,                // 1024
-  dvsoNoDefCSSStyle,            // 2048
-  dvsoUseItemImageFileNames,    // 4096
-  dvsoXHTML,                    // 8192
-  dvsoUTF8                      // 16384
+    dvsoOverrideImages,          // 1
+    dvsoFirstOnly,               // 2
+    dvsoMiddleOnly,              // 4
+    dvsoLastOnly,                // 8
+    dvsoDefault0Style,           // 16
+    dvsoNoHypertextImageBorders, // 32
+    dvsoImageSizes,              // 64
+    dvsoForceNonTextCSS,         // 128
+    dvsoUseCheckpointsNames,     // 256
+    dvsoMarkersAsText,           // 512
+    dvsoInlineCSS,               // 1024
+    dvsoNoDefCSSStyle,           // 2048
+    dvsoUseItemImageFileNames,   // 4096
+    dvsoXHTML,                   // 8192
+    dvsoUTF8                     // 16384
 };
 using TDVSaveOptions = TFlagSet<TDVSaveOption>;
 

@@ -3,13 +3,14 @@
 
 // Pixels per inch of the screen and of the output device, and the margins
 // of the formatted area in device pixels.
-struct TDVScreenAndDevice {
-  int ppixScreen = 0;
-  int ppiyScreen = 0;
-  int ppixDevice = 0;
-  int ppiyDevice = 0;
-  int LeftMargin = 0;
-  int RightMargin = 0;
+struct TDVScreenAndDevice
+{
+    int ppixScreen = 0;
+    int ppiyScreen = 0;
+    int ppixDevice = 0;
+    int ppiyDevice = 0;
+    int LeftMargin = 0;
+    int RightMargin = 0;
 };
 
 // Number * Numerator / Denominator with a 64-bit intermediate, rounded half

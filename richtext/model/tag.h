@@ -5,33 +5,41 @@
 
 #include <optional>
 
-class TDVTag {
+class TDVTag
+{
 public:
-  TDVTag() = default;
-  TDVTag(int Value) : FInt(Value) {}
-  static TDVTag FromString(const QString& Value) {
-    TDVTag t;
-    t.FStr = Value;
-    return t;
-  }
-  int IntValue() const { return FInt; }
-  // String tags: whether the item has one (an empty string is a tag too).
-  bool HasString() const { return FStr.has_value(); }
-  QString StringValue() const { return FStr.value_or(QString()); }
-  bool operator==(const TDVTag&) const = default;
+    TDVTag() = default;
+    TDVTag(int Value) : FInt(Value) { }
+    static TDVTag FromString(const QString& Value)
+    {
+        TDVTag t;
+        t.FStr = Value;
+        return t;
+    }
+    int IntValue() const { return FInt; }
+    // String tags: whether the item has one (an empty string is a tag too).
+    bool HasString() const { return FStr.has_value(); }
+    QString StringValue() const { return FStr.value_or(QString()); }
+    bool operator==(const TDVTag&) const = default;
 
 private:
-  int FInt = 0;
-  std::optional<QString> FStr;
+    int FInt = 0;
+    std::optional<QString> FStr;
 };
 
 // A tag is a value: the copy is independent of the original.
-inline TDVTag DVCopyTag(const TDVTag& Tag, bool /*TagsArePChars*/) { return Tag; }
+inline TDVTag DVCopyTag(const TDVTag& Tag, bool /*TagsArePChars*/)
+{
+    return Tag;
+}
 
 // Integer tags: equal values. String tags: both absent, or both present
 // with equal strings (case-sensitive).
-inline bool DVAreTagsEqual(const TDVTag& Tag1, const TDVTag& Tag2, bool TagsArePChars) {
-  if (!TagsArePChars) return Tag1.IntValue() == Tag2.IntValue();
-  if (Tag1.HasString() != Tag2.HasString()) return false;
-  return !Tag1.HasString() || Tag1.StringValue() == Tag2.StringValue();
+inline bool DVAreTagsEqual(const TDVTag& Tag1, const TDVTag& Tag2, bool TagsArePChars)
+{
+    if (!TagsArePChars)
+        return Tag1.IntValue() == Tag2.IntValue();
+    if (Tag1.HasString() != Tag2.HasString())
+        return false;
+    return !Tag1.HasString() || Tag1.StringValue() == Tag2.StringValue();
 }

@@ -14,194 +14,257 @@ namespace {
 
 // Byte-level substring with the forgiving bounds of item text: a start
 // below 1 counts as 1, counts are clipped at the end.
-QByteArray copyBytes(const QByteArray& s, qsizetype Index, qsizetype Count) {
-  if (Index < 1) Index = 1;
-  if (Count <= 0 || Index > s.size()) return {};
-  return s.mid(Index - 1, std::min(Count, s.size() - Index + 1));
+QByteArray copyBytes(const QByteArray& s, qsizetype Index, qsizetype Count)
+{
+    if (Index < 1)
+        Index = 1;
+    if (Count <= 0 || Index > s.size())
+        return {};
+    return s.mid(Index - 1, std::min(Count, s.size() - Index + 1));
 }
 
-bool isUnicode(TDVItemOptions Options) { return Options.Contains(dvioUnicode); }
-
-}  // namespace
-
-int DVULength(const TDVRawByteString& s, TDVItemOptions Options) {
-  return int(isUnicode(Options) ? s.size() / 2 : s.size());
+bool isUnicode(TDVItemOptions Options)
+{
+    return Options.Contains(dvioUnicode);
 }
 
-TDVRawByteString DVUCopy(const TDVRawByteString& s, int First, int Count, TDVItemOptions Options) {
-  if (isUnicode(Options)) return copyBytes(s, qsizetype(First) * 2 - 1, qsizetype(Count) * 2);
-  return copyBytes(s, First, Count);
+} // namespace
+
+int DVULength(const TDVRawByteString& s, TDVItemOptions Options)
+{
+    return int(isUnicode(Options) ? s.size() / 2 : s.size());
 }
 
-void DVUDelete(TDVRawByteString& s, int First, int Count, TDVItemOptions Options) {
-  qsizetype index = First, count = Count;
-  if (isUnicode(Options)) {
-    index = qsizetype(First) * 2 - 1;
-    count = qsizetype(Count) * 2;
-  }
-  if (index < 1 || index > s.size() || count <= 0) return;
-  s.remove(index - 1, std::min(count, s.size() - index + 1));
+TDVRawByteString DVUCopy(const TDVRawByteString& s, int First, int Count, TDVItemOptions Options)
+{
+    if (isUnicode(Options))
+        return copyBytes(s, qsizetype(First) * 2 - 1, qsizetype(Count) * 2);
+    return copyBytes(s, First, Count);
 }
 
-void DVUInsert(const TDVRawByteString& Insertion, TDVRawByteString& s, int Position,
-               TDVItemOptions Options) {
-  qsizetype index = isUnicode(Options) ? qsizetype(Position) * 2 - 1 : Position;
-  index = std::clamp<qsizetype>(index, 1, s.size() + 1);
-  s.insert(index - 1, Insertion);
+void DVUDelete(TDVRawByteString& s, int First, int Count, TDVItemOptions Options)
+{
+    qsizetype index = First, count = Count;
+    if (isUnicode(Options)) {
+        index = qsizetype(First) * 2 - 1;
+        count = qsizetype(Count) * 2;
+    }
+    if (index < 1 || index > s.size() || count <= 0)
+        return;
+    s.remove(index - 1, std::min(count, s.size() - index + 1));
 }
 
-bool DVUIsSpace(const TDVRawByteString& s, int Position, TDVItemOptions Options) {
-  if (Position < 1 || Position > DVULength(s, Options)) throw std::out_of_range("Range check error");
-  if (isUnicode(Options)) {
-    const qsizetype i = qsizetype(Position) * 2 - 2;
-    return s.at(i) == ' ' && s.at(i + 1) == 0;
-  }
-  return s.at(Position - 1) == ' ';
+void DVUInsert(const TDVRawByteString& Insertion, TDVRawByteString& s, int Position, TDVItemOptions Options)
+{
+    qsizetype index = isUnicode(Options) ? qsizetype(Position) * 2 - 1 : Position;
+    index = std::clamp<qsizetype>(index, 1, s.size() + 1);
+    s.insert(index - 1, Insertion);
 }
 
-QString DVURawToWide(const TDVRawByteString& s) {
-  DVCheckEvenLength(s.size());
-  QString w(s.size() / 2, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(w.data());
-  for (qsizetype i = 0; i < w.size(); ++i)
-    out[i] = char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
-  return w;
+bool DVUIsSpace(const TDVRawByteString& s, int Position, TDVItemOptions Options)
+{
+    if (Position < 1 || Position > DVULength(s, Options))
+        throw std::out_of_range("Range check error");
+    if (isUnicode(Options)) {
+        const qsizetype i = qsizetype(Position) * 2 - 2;
+        return s.at(i) == ' ' && s.at(i + 1) == 0;
+    }
+    return s.at(Position - 1) == ' ';
 }
 
-TDVRawByteString DVUWideToRaw(const QString& s) {
-  TDVRawByteString raw(s.size() * 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t u = s.at(i).unicode();
-    raw[2 * i] = char(u & 0xFF);
-    raw[2 * i + 1] = char(u >> 8);
-  }
-  return raw;
+QString DVURawToWide(const TDVRawByteString& s)
+{
+    DVCheckEvenLength(s.size());
+    QString w(s.size() / 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(w.data());
+    for (qsizetype i = 0; i < w.size(); ++i)
+        out[i] = char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
+    return w;
 }
 
-TDVRawByteString DVUAnsiToRaw(int CodePage, const QByteArray& s) {
-  if (s.isEmpty()) return {};
-  std::optional<QString> w = DVCodePageToWide(CodePage, s);
-  if (!w && CodePage != CP_ACP) w = DVCodePageToWide(CP_ACP, s);
-  if (w) return DVUWideToRaw(*w);
-  // No conversion at all: one "?" per byte.
-  TDVRawByteString raw(s.size() * 2, '\0');
-  for (qsizetype i = 0; i < s.size(); ++i) raw[2 * i] = '?';
-  return raw;
+TDVRawByteString DVUWideToRaw(const QString& s)
+{
+    TDVRawByteString raw(s.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        raw[2 * i] = char(u & 0xFF);
+        raw[2 * i + 1] = char(u >> 8);
+    }
+    return raw;
 }
 
-QByteArray DVURawToAnsi(int CodePage, const TDVRawByteString& s) {
-  if (s.isEmpty()) return {};
-  const QString w = DVURawToWide(s);
-  std::optional<QByteArray> a = DVWideToCodePage(CodePage, w);
-  if (!a && CodePage != CP_ACP) a = DVWideToCodePage(CP_ACP, w);
-  if (a) return *a;
-  return QByteArray(w.size(), '?');
+TDVRawByteString DVUAnsiToRaw(int CodePage, const QByteArray& s)
+{
+    if (s.isEmpty())
+        return {};
+    std::optional<QString> w = DVCodePageToWide(CodePage, s);
+    if (!w && CodePage != CP_ACP)
+        w = DVCodePageToWide(CP_ACP, s);
+    if (w)
+        return DVUWideToRaw(*w);
+    // No conversion at all: one "?" per byte.
+    TDVRawByteString raw(s.size() * 2, '\0');
+    for (qsizetype i = 0; i < s.size(); ++i)
+        raw[2 * i] = '?';
+    return raw;
 }
 
-QByteArray DVUAnsiToUTF8(int CodePage, const QByteArray& s) {
-  if (s.isEmpty()) return {};
-  return DVURawToWide(DVUAnsiToRaw(CodePage, s)).toUtf8();
+QByteArray DVURawToAnsi(int CodePage, const TDVRawByteString& s)
+{
+    if (s.isEmpty())
+        return {};
+    const QString w = DVURawToWide(s);
+    std::optional<QByteArray> a = DVWideToCodePage(CodePage, w);
+    if (!a && CodePage != CP_ACP)
+        a = DVWideToCodePage(CP_ACP, w);
+    if (a)
+        return *a;
+    return QByteArray(w.size(), '?');
 }
 
-QString DVUItemTextToWide(const TDVRawByteString& s, bool IsUnicode, int CodePage) {
-  return DVURawToWide(IsUnicode ? s : DVUAnsiToRaw(CodePage, s));
+QByteArray DVUAnsiToUTF8(int CodePage, const QByteArray& s)
+{
+    if (s.isEmpty())
+        return {};
+    return DVURawToWide(DVUAnsiToRaw(CodePage, s)).toUtf8();
 }
 
-TDVRawByteString DVUWideToItemText(const QString& s, bool IsUnicode, int CodePage) {
-  const TDVRawByteString raw = DVUWideToRaw(s);
-  return IsUnicode ? raw : DVURawToAnsi(CodePage, raw);
+QString DVUItemTextToWide(const TDVRawByteString& s, bool IsUnicode, int CodePage)
+{
+    return DVURawToWide(IsUnicode ? s : DVUAnsiToRaw(CodePage, s));
 }
 
-int DVUGetKeyboardCodePage() { return DVSystemCodePage(); }
-
-TDVRawByteString DVUKeyboardAnsiToRaw(const QByteArray& s) {
-  return DVUAnsiToRaw(DVUGetKeyboardCodePage(), s);
+TDVRawByteString DVUWideToItemText(const QString& s, bool IsUnicode, int CodePage)
+{
+    const TDVRawByteString raw = DVUWideToRaw(s);
+    return IsUnicode ? raw : DVURawToAnsi(CodePage, raw);
 }
 
-bool DVUIsAnsiCompatible(const TDVRawByteString&, int) { return false; }
-
-QByteArray DVUnicodeTo8Bit(const QString& s, bool UTF8, int CodePage) {
-  if (UTF8) return s.toUtf8();
-  return DVURawToAnsi(CodePage, DVUWideToRaw(s));
+int DVUGetKeyboardCodePage()
+{
+    return DVSystemCodePage();
 }
 
-void DVWrite(QIODevice& Stream, const QString& s) { Stream.write(DVUnicodeTo8Bit(s, false, CP_ACP)); }
-
-void DVWriteLn(QIODevice& Stream, const QString& s) {
-  DVWrite(Stream, s);
-  Stream.write("\r\n", 2);
+TDVRawByteString DVUKeyboardAnsiToRaw(const QByteArray& s)
+{
+    return DVUAnsiToRaw(DVUGetKeyboardCodePage(), s);
 }
 
-void DVUSwapBytes(char16_t* P, int Count) {
-  for (int i = 0; i < Count; ++i) P[i] = char16_t((P[i] >> 8) | (P[i] << 8));
+bool DVUIsAnsiCompatible(const TDVRawByteString&, int)
+{
+    return false;
 }
 
-void DVUSkipBOM(char16_t*& P, int Count) {
-  if (Count <= 0) return;
-  if (P[0] == 0xFEFF) {
-    ++P;
-  } else if (P[0] == 0xFFFE) {
-    ++P;
-    DVUSwapBytes(P, Count - 1);
-  }
+QByteArray DVUnicodeTo8Bit(const QString& s, bool UTF8, int CodePage)
+{
+    if (UTF8)
+        return s.toUtf8();
+    return DVURawToAnsi(CodePage, DVUWideToRaw(s));
 }
 
-void DVUSkipBOM(TDVRawByteString& s) {
-  if (s.size() < 2) return;
-  const char16_t first = char16_t(uchar(s.at(0)) | (uchar(s.at(1)) << 8));
-  if (first == 0xFEFF) {
-    s.remove(0, 2);
-  } else if (first == 0xFFFE) {
-    s.remove(0, 2);
-    for (qsizetype i = 0; i + 1 < s.size(); i += 2) std::swap(s[i], s[i + 1]);
-  }
+void DVWrite(QIODevice& Stream, const QString& s)
+{
+    Stream.write(DVUnicodeTo8Bit(s, false, CP_ACP));
 }
 
-int DVUTestStreamForUnicode(QIODevice& Stream) {
-  try {
-    const qint64 size = Stream.size();
-    if (size == 0) return 3;
-    if (size % 2 != 0) return 0;
-    char head[2];
-    if (Stream.read(head, 2) != 2) return 4;
-    const char16_t mark = char16_t(uchar(head[0]) | (uchar(head[1]) << 8));
-    if (mark == 0xFEFF || mark == 0xFFFE) return 1;
-    // The first unit counts too: a letter followed by a zero byte is the
-    // shortest UTF-16 text there is.
-    if (head[0] == 0 || head[1] == 0) return 1;
-    const qint64 count = std::min<qint64>(size - 2, 500);
-    QByteArray rest(count, Qt::Uninitialized);
-    if (Stream.read(rest.data(), count) != count) return 4;
-    return rest.contains('\0') ? 1 : 2;
-  } catch (...) {
-    return 4;
-  }
+void DVWriteLn(QIODevice& Stream, const QString& s)
+{
+    DVWrite(Stream, s);
+    Stream.write("\r\n", 2);
 }
 
-int DVUTestForUnicode(const QByteArray& s) {
-  if (s.size() % 2 != 0) return 0;
-  try {
-    TDVMemoryStream stream;
-    const qsizetype n = std::min<qsizetype>(s.size(), 500);
-    stream.Write(s.constData(), n);
-    stream.Seek(0, soFromBeginning);
-    return DVUTestStreamForUnicode(stream);
-  } catch (...) {
-    return 4;
-  }
+void DVUSwapBytes(char16_t* P, int Count)
+{
+    for (int i = 0; i < Count; ++i)
+        P[i] = char16_t((P[i] >> 8) | (P[i] << 8));
 }
 
-const char16_t* DVUStrScanW(const char16_t* Buffer, char16_t Ch, int Count) {
-  if (Buffer == nullptr) return nullptr;
-  for (int i = 0; i < Count; ++i)
-    if (Buffer[i] == Ch) return Buffer + i;
-  return nullptr;
+void DVUSkipBOM(char16_t*& P, int Count)
+{
+    if (Count <= 0)
+        return;
+    if (P[0] == 0xFEFF) {
+        ++P;
+    } else if (P[0] == 0xFFFE) {
+        ++P;
+        DVUSwapBytes(P, Count - 1);
+    }
 }
 
-const char16_t* DVUStrPosW(const char16_t* Str, const char16_t* SubStr) {
-  if (Str == nullptr || SubStr == nullptr || *SubStr == 0) return nullptr;
-  const std::u16string_view hay(Str), needle(SubStr);
-  if (needle.size() > hay.size()) return nullptr;
-  const size_t at = hay.find(needle);
-  return at == std::u16string_view::npos ? nullptr : Str + at;
+void DVUSkipBOM(TDVRawByteString& s)
+{
+    if (s.size() < 2)
+        return;
+    const char16_t first = char16_t(uchar(s.at(0)) | (uchar(s.at(1)) << 8));
+    if (first == 0xFEFF) {
+        s.remove(0, 2);
+    } else if (first == 0xFFFE) {
+        s.remove(0, 2);
+        for (qsizetype i = 0; i + 1 < s.size(); i += 2)
+            std::swap(s[i], s[i + 1]);
+    }
+}
+
+int DVUTestStreamForUnicode(QIODevice& Stream)
+{
+    try {
+        const qint64 size = Stream.size();
+        if (size == 0)
+            return 3;
+        if (size % 2 != 0)
+            return 0;
+        char head[2];
+        if (Stream.read(head, 2) != 2)
+            return 4;
+        const char16_t mark = char16_t(uchar(head[0]) | (uchar(head[1]) << 8));
+        if (mark == 0xFEFF || mark == 0xFFFE)
+            return 1;
+        // The first unit counts too: a letter followed by a zero byte is the
+        // shortest UTF-16 text there is.
+        if (head[0] == 0 || head[1] == 0)
+            return 1;
+        const qint64 count = std::min<qint64>(size - 2, 500);
+        QByteArray rest(count, Qt::Uninitialized);
+        if (Stream.read(rest.data(), count) != count)
+            return 4;
+        return rest.contains('\0') ? 1 : 2;
+    } catch (...) {
+        return 4;
+    }
+}
+
+int DVUTestForUnicode(const QByteArray& s)
+{
+    if (s.size() % 2 != 0)
+        return 0;
+    try {
+        TDVMemoryStream stream;
+        const qsizetype n = std::min<qsizetype>(s.size(), 500);
+        stream.Write(s.constData(), n);
+        stream.Seek(0, soFromBeginning);
+        return DVUTestStreamForUnicode(stream);
+    } catch (...) {
+        return 4;
+    }
+}
+
+const char16_t* DVUStrScanW(const char16_t* Buffer, char16_t Ch, int Count)
+{
+    if (Buffer == nullptr)
+        return nullptr;
+    for (int i = 0; i < Count; ++i)
+        if (Buffer[i] == Ch)
+            return Buffer + i;
+    return nullptr;
+}
+
+const char16_t* DVUStrPosW(const char16_t* Str, const char16_t* SubStr)
+{
+    if (Str == nullptr || SubStr == nullptr || *SubStr == 0)
+        return nullptr;
+    const std::u16string_view hay(Str), needle(SubStr);
+    if (needle.size() > hay.size())
+        return nullptr;
+    const size_t at = hay.find(needle);
+    return at == std::u16string_view::npos ? nullptr : Str + at;
 }

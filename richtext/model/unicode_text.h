@@ -15,8 +15,7 @@ inline constexpr bool DVUIsNT = true;
 int DVULength(const TDVRawByteString& s, TDVItemOptions Options);
 TDVRawByteString DVUCopy(const TDVRawByteString& s, int First, int Count, TDVItemOptions Options);
 void DVUDelete(TDVRawByteString& s, int First, int Count, TDVItemOptions Options);
-void DVUInsert(const TDVRawByteString& Insertion, TDVRawByteString& s, int Position,
-               TDVItemOptions Options);
+void DVUInsert(const TDVRawByteString& Insertion, TDVRawByteString& s, int Position, TDVItemOptions Options);
 // Raises std::out_of_range for a position outside the text.
 bool DVUIsSpace(const TDVRawByteString& s, int Position, TDVItemOptions Options);
 

@@ -14,140 +14,153 @@
 namespace {
 
 // A list of n draw items whose ItemNo is their index.
-void fill(TDVDrawLines& lines, int n) {
-  for (int i = 0; i < n; ++i) lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i, true));
+void fill(TDVDrawLines& lines, int n)
+{
+    for (int i = 0; i < n; ++i)
+        lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i, true));
 }
 
-std::unique_ptr<TDVDrawLineInfo> fresh(int ItemNo) { return TDVDrawLineInfo::CreateEx(1, 2, 3, 4, ItemNo, false); }
-
-}  // namespace
-
-TEST(DrawLineInfo, SpacingStorageByClass) {
-  TDVDrawLineInfo plain;
-  EXPECT_EQ(plain.GetSpaceBefore(), 0);
-  EXPECT_EQ(plain.GetExtraSpaceAbove(), 0);
-  EXPECT_EQ(plain.GetExtraSpaceBelow(), 0);
-  EXPECT_NO_THROW(plain.SetSpaceBefore(0));
-  EXPECT_NO_THROW(plain.SetExtraSpaceAbove(0));
-  EXPECT_NO_THROW(plain.SetExtraSpaceBelow(0));
-  try {
-    plain.SetSpaceBefore(3);
-    FAIL();
-  } catch (const EDocViewError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign value to this undefined property");
-  }
-
-  TDVJustifyDrawLineInfo justify;
-  justify.SetSpaceBefore(4);
-  EXPECT_EQ(justify.GetSpaceBefore(), 4);
-  EXPECT_THROW(justify.SetExtraSpaceBelow(1), EDocViewError);
-
-  TDVSimpleLineHeightDrawLineInfo simple;
-  simple.SetExtraSpaceBelow(5);
-  EXPECT_EQ(simple.GetExtraSpaceBelow(), 5);
-  EXPECT_THROW(simple.SetExtraSpaceAbove(1), EDocViewError);
-
-  TDVComplexLineHeightDrawLineInfo complex;
-  complex.SetSpaceBefore(1);
-  complex.SetExtraSpaceBelow(2);
-  complex.SetExtraSpaceAbove(3);
-  EXPECT_EQ(complex.GetSpaceBefore() + complex.GetExtraSpaceBelow() + complex.GetExtraSpaceAbove(), 6);
-
-  const auto d = TDVDrawLineInfo::CreateEx<TDVJustifyDrawLineInfo>(1, 2, 3, 4, 5, true);
-  EXPECT_EQ(std::tie(d->Left, d->Top, d->Width, d->Height, d->ItemNo, d->FromNewLine),
-            std::make_tuple(1, 2, 3, 4, 5, true));
-  TDVScreenAndDevice sd;
-  TDVFootnoteRefList* notes = nullptr;
-  int maxHeight = 0;
-  EXPECT_FALSE(d->InitSplit(sd));
-  EXPECT_FALSE(d->CanSplitFirst(10, sd, true, false, false));
-  EXPECT_FALSE(d->SplitAt(10, sd, true, notes, maxHeight, false));
+std::unique_ptr<TDVDrawLineInfo> fresh(int ItemNo)
+{
+    return TDVDrawLineInfo::CreateEx(1, 2, 3, 4, ItemNo, false);
 }
 
-TEST(DrawLines, MarkedSlotsAreReusedAndTheRestRemoved) {
-  TDVDrawLines lines;
-  fill(lines, 10);
-  lines.MarkForDelete(5, 7);
-  EXPECT_EQ(lines.Count(), 10);
-  EXPECT_EQ(lines[5], nullptr);
-  EXPECT_EQ(lines[7], nullptr);
-  lines.Insert(5, fresh(100));
-  lines.Insert(6, fresh(101));
-  EXPECT_EQ(lines.StartDeletedIndex(), 7);
-  EXPECT_EQ(lines.DeletedCount(), 1);
-  lines.DeleteMarked();
-  ASSERT_EQ(lines.Count(), 9);
-  EXPECT_EQ(lines[5]->ItemNo, 100);
-  EXPECT_EQ(lines[6]->ItemNo, 101);
-  EXPECT_EQ(lines[7]->ItemNo, 8);
-  EXPECT_EQ(lines.DeletedCount(), 0);
+} // namespace
+
+TEST(DrawLineInfo, SpacingStorageByClass)
+{
+    TDVDrawLineInfo plain;
+    EXPECT_EQ(plain.GetSpaceBefore(), 0);
+    EXPECT_EQ(plain.GetExtraSpaceAbove(), 0);
+    EXPECT_EQ(plain.GetExtraSpaceBelow(), 0);
+    EXPECT_NO_THROW(plain.SetSpaceBefore(0));
+    EXPECT_NO_THROW(plain.SetExtraSpaceAbove(0));
+    EXPECT_NO_THROW(plain.SetExtraSpaceBelow(0));
+    try {
+        plain.SetSpaceBefore(3);
+        FAIL();
+    } catch (const EDocViewError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign value to this undefined property");
+    }
+
+    TDVJustifyDrawLineInfo justify;
+    justify.SetSpaceBefore(4);
+    EXPECT_EQ(justify.GetSpaceBefore(), 4);
+    EXPECT_THROW(justify.SetExtraSpaceBelow(1), EDocViewError);
+
+    TDVSimpleLineHeightDrawLineInfo simple;
+    simple.SetExtraSpaceBelow(5);
+    EXPECT_EQ(simple.GetExtraSpaceBelow(), 5);
+    EXPECT_THROW(simple.SetExtraSpaceAbove(1), EDocViewError);
+
+    TDVComplexLineHeightDrawLineInfo complex;
+    complex.SetSpaceBefore(1);
+    complex.SetExtraSpaceBelow(2);
+    complex.SetExtraSpaceAbove(3);
+    EXPECT_EQ(complex.GetSpaceBefore() + complex.GetExtraSpaceBelow() + complex.GetExtraSpaceAbove(), 6);
+
+    const auto d = TDVDrawLineInfo::CreateEx<TDVJustifyDrawLineInfo>(1, 2, 3, 4, 5, true);
+    EXPECT_EQ(std::tie(d->Left, d->Top, d->Width, d->Height, d->ItemNo, d->FromNewLine),
+        std::make_tuple(1, 2, 3, 4, 5, true));
+    TDVScreenAndDevice sd;
+    TDVFootnoteRefList* notes = nullptr;
+    int maxHeight = 0;
+    EXPECT_FALSE(d->InitSplit(sd));
+    EXPECT_FALSE(d->CanSplitFirst(10, sd, true, false, false));
+    EXPECT_FALSE(d->SplitAt(10, sd, true, notes, maxHeight, false));
 }
 
-TEST(DrawLines, InsertsBeyondTheMarkedRangeGrowTheList) {
-  TDVDrawLines lines;
-  fill(lines, 8);
-  lines.MarkForDelete(5, 6);
-  lines.Insert(5, fresh(100));
-  lines.Insert(6, fresh(101));
-  lines.Insert(7, fresh(102));  // a real insert
-  lines.DeleteMarked();         // nothing left to remove
-  ASSERT_EQ(lines.Count(), 9);
-  EXPECT_EQ(lines[7]->ItemNo, 102);
-  EXPECT_EQ(lines[8]->ItemNo, 7);
+TEST(DrawLines, MarkedSlotsAreReusedAndTheRestRemoved)
+{
+    TDVDrawLines lines;
+    fill(lines, 10);
+    lines.MarkForDelete(5, 7);
+    EXPECT_EQ(lines.Count(), 10);
+    EXPECT_EQ(lines[5], nullptr);
+    EXPECT_EQ(lines[7], nullptr);
+    lines.Insert(5, fresh(100));
+    lines.Insert(6, fresh(101));
+    EXPECT_EQ(lines.StartDeletedIndex(), 7);
+    EXPECT_EQ(lines.DeletedCount(), 1);
+    lines.DeleteMarked();
+    ASSERT_EQ(lines.Count(), 9);
+    EXPECT_EQ(lines[5]->ItemNo, 100);
+    EXPECT_EQ(lines[6]->ItemNo, 101);
+    EXPECT_EQ(lines[7]->ItemNo, 8);
+    EXPECT_EQ(lines.DeletedCount(), 0);
 }
 
-TEST(DrawLines, DeletingJustBeforeTheRangeJoinsIt) {
-  TDVDrawLines lines;
-  fill(lines, 6);
-  lines.MarkForDelete(2, 3);
-  lines.Insert(2, fresh(100));
-  lines.Delete(2);  // the builder takes the draw item back again
-  EXPECT_EQ(lines.StartDeletedIndex(), 2);
-  EXPECT_EQ(lines.DeletedCount(), 2);
-  lines.DeleteMarked();
-  ASSERT_EQ(lines.Count(), 4);
-  EXPECT_EQ(lines[2]->ItemNo, 4);
-  // Without a marked range a delete removes the slot.
-  lines.Delete(0);
-  EXPECT_EQ(lines.Count(), 3);
-  EXPECT_EQ(lines[0]->ItemNo, 1);
-  EXPECT_THROW(lines.Items(3), EListError);
+TEST(DrawLines, InsertsBeyondTheMarkedRangeGrowTheList)
+{
+    TDVDrawLines lines;
+    fill(lines, 8);
+    lines.MarkForDelete(5, 6);
+    lines.Insert(5, fresh(100));
+    lines.Insert(6, fresh(101));
+    lines.Insert(7, fresh(102)); // a real insert
+    lines.DeleteMarked();        // nothing left to remove
+    ASSERT_EQ(lines.Count(), 9);
+    EXPECT_EQ(lines[7]->ItemNo, 102);
+    EXPECT_EQ(lines[8]->ItemNo, 7);
 }
 
-TEST(DrawLines, MarkingNothing) {
-  TDVDrawLines lines;
-  fill(lines, 3);
-  lines.MarkForDelete(2, 1);
-  EXPECT_EQ(lines.DeletedCount(), 0);
-  lines.Insert(2, fresh(100));
-  EXPECT_EQ(lines.Count(), 4);
+TEST(DrawLines, DeletingJustBeforeTheRangeJoinsIt)
+{
+    TDVDrawLines lines;
+    fill(lines, 6);
+    lines.MarkForDelete(2, 3);
+    lines.Insert(2, fresh(100));
+    lines.Delete(2); // the builder takes the draw item back again
+    EXPECT_EQ(lines.StartDeletedIndex(), 2);
+    EXPECT_EQ(lines.DeletedCount(), 2);
+    lines.DeleteMarked();
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines[2]->ItemNo, 4);
+    // Without a marked range a delete removes the slot.
+    lines.Delete(0);
+    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[0]->ItemNo, 1);
+    EXPECT_THROW(lines.Items(3), EListError);
 }
 
-TEST(DrawLines, PiecesOfItemText) {
-  struct FakeItem {
-    TDVItemOptions ItemOptions;
-  };
-  struct FakeItems {
-    QList<TDVRawByteString> Texts;
-    QList<FakeItem> Objects;
-    TDVRawByteString Get(int i) const { return Texts[i]; }
-    const FakeItem* GetObject(int i) const { return &Objects[i]; }
-  };
-  FakeItems items;
-  items.Texts = {"Hello world", DVUWideToRaw(QString::fromUtf8("Привет мир"))};
-  items.Objects = {FakeItem{}, FakeItem{{dvioUnicode}}};
+TEST(DrawLines, MarkingNothing)
+{
+    TDVDrawLines lines;
+    fill(lines, 3);
+    lines.MarkForDelete(2, 1);
+    EXPECT_EQ(lines.DeletedCount(), 0);
+    lines.Insert(2, fresh(100));
+    EXPECT_EQ(lines.Count(), 4);
+}
 
-  TDVDrawLines lines;
-  for (int item = 0; item < 2; ++item) {
-    auto d = TDVDrawLineInfo::CreateEx(0, 0, 10, 10, item, true);
-    d->Offs = 3;
-    d->Length = 5;
-    lines.Add(std::move(d));
-  }
-  EXPECT_EQ(lines.GetString(0, items), "llo w");
-  EXPECT_EQ(lines.GetRightString(0, items, 3), "o w");
-  EXPECT_EQ(lines.GetSubString(0, items, 2, 2), "lo");
-  EXPECT_EQ(lines.GetSubString(0, items, 4, 100), " w");
-  EXPECT_EQ(DVURawToWide(lines.GetString(1, items)), QString::fromUtf8("ивет "));
-  EXPECT_EQ(DVURawToWide(lines.GetSubString(1, items, 4, 100)), QString::fromUtf8("т "));
+TEST(DrawLines, PiecesOfItemText)
+{
+    struct FakeItem
+    {
+        TDVItemOptions ItemOptions;
+    };
+    struct FakeItems
+    {
+        QList<TDVRawByteString> Texts;
+        QList<FakeItem> Objects;
+        TDVRawByteString Get(int i) const { return Texts[i]; }
+        const FakeItem* GetObject(int i) const { return &Objects[i]; }
+    };
+    FakeItems items;
+    items.Texts = {"Hello world", DVUWideToRaw(QString::fromUtf8("Привет мир"))};
+    items.Objects = {FakeItem{}, FakeItem{{dvioUnicode}}};
+
+    TDVDrawLines lines;
+    for (int item = 0; item < 2; ++item) {
+        auto d = TDVDrawLineInfo::CreateEx(0, 0, 10, 10, item, true);
+        d->Offs = 3;
+        d->Length = 5;
+        lines.Add(std::move(d));
+    }
+    EXPECT_EQ(lines.GetString(0, items), "llo w");
+    EXPECT_EQ(lines.GetRightString(0, items, 3), "o w");
+    EXPECT_EQ(lines.GetSubString(0, items, 2, 2), "lo");
+    EXPECT_EQ(lines.GetSubString(0, items, 4, 100), " w");
+    EXPECT_EQ(DVURawToWide(lines.GetString(1, items)), QString::fromUtf8("ивет "));
+    EXPECT_EQ(DVURawToWide(lines.GetSubString(1, items, 4, 100)), QString::fromUtf8("т "));
 }

@@ -11,158 +11,179 @@
 #include <utility>
 
 namespace {
-TDVRawByteString raw(const QString& s) { return DVUWideToRaw(s); }
-}  // namespace
+TDVRawByteString raw(const QString& s)
+{
+    return DVUWideToRaw(s);
+}
+} // namespace
 
-TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text) {
-  struct Case {
-    QString text;
-    QByteArray html;
-  };
-  const Case cases[] = {
-      {" ", "&nbsp;"},
-      {"a b", "a b"},
-      {"a  b", "a &nbsp;b"},
-      {"a   b", "a &nbsp; b"},
-      {" a ", "&nbsp;a&nbsp;"},
-      {"a<b", "a&lt;b"},
-      {"x & y > z", "x &amp; y &gt; z"},
-      {QString::fromUtf8("д\u00A0ж"), QString::fromUtf8("д").toUtf8() + "&nbsp;" + QString::fromUtf8("ж").toUtf8()},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DVUMakeHTMLText(raw(c.text), false), c.html) << c.text.toStdString();
-  EXPECT_EQ(DVUMakeHTMLText(raw("<b>  x"), true), "<b>  x");
+TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text)
+{
+    struct Case
+    {
+        QString text;
+        QByteArray html;
+    };
+    const Case cases[] = {
+        {" ", "&nbsp;"},
+        {"a b", "a b"},
+        {"a  b", "a &nbsp;b"},
+        {"a   b", "a &nbsp; b"},
+        {" a ", "&nbsp;a&nbsp;"},
+        {"a<b", "a&lt;b"},
+        {"x & y > z", "x &amp; y &gt; z"},
+        {QString::fromUtf8("д\u00A0ж"),
+            QString::fromUtf8("д").toUtf8() + "&nbsp;" + QString::fromUtf8("ж").toUtf8()},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DVUMakeHTMLText(raw(c.text), false), c.html) << c.text.toStdString();
+    EXPECT_EQ(DVUMakeHTMLText(raw("<b>  x"), true), "<b>  x");
 }
 
-TEST(HTMLText, SevenBitTextWithReferences) {
-  struct Case {
-    QString text;
-    QByteArray html;
-  };
-  const Case cases[] = {
-      {QString::fromUtf8("é"), "&#233;"},
-      {" a  b ", "&nbsp;a &nbsp;b&nbsp;"},
-      {QString::fromUtf8("a\u00A0<"), "a&nbsp;&lt;"},
-      {QString::fromUtf8("😀"), "&#55357;&#56832;"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DVUMakeHTMLTextEntities(raw(c.text), false), c.html);
-  EXPECT_EQ(DVUMakeHTMLTextEntities(raw("a & b"), true), "a & b");
+TEST(HTMLText, SevenBitTextWithReferences)
+{
+    struct Case
+    {
+        QString text;
+        QByteArray html;
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("é"), "&#233;"},
+        {" a  b ", "&nbsp;a &nbsp;b&nbsp;"},
+        {QString::fromUtf8("a\u00A0<"), "a&nbsp;&lt;"},
+        {QString::fromUtf8("😀"), "&#55357;&#56832;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DVUMakeHTMLTextEntities(raw(c.text), false), c.html);
+    EXPECT_EQ(DVUMakeHTMLTextEntities(raw("a & b"), true), "a & b");
 }
 
-TEST(HTMLText, EscapingOneCharacter) {
-  bool prev = false;
-  EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, false), " ");
-  EXPECT_TRUE(prev);
-  EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, false), "&nbsp;");
-  EXPECT_FALSE(prev);
-  EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, true), "&nbsp;");
-  EXPECT_EQ(DVUEscapeHTMLChar('&', prev, true, false), "&");
-  EXPECT_EQ(DVUHTMLEntityOfChar(QChar(0xA0)), "&nbsp;");
-  EXPECT_EQ(DVUHTMLEntityOfChar(QChar('x')), "");
+TEST(HTMLText, EscapingOneCharacter)
+{
+    bool prev = false;
+    EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, false), " ");
+    EXPECT_TRUE(prev);
+    EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, false), "&nbsp;");
+    EXPECT_FALSE(prev);
+    EXPECT_EQ(DVUEscapeHTMLChar(' ', prev, false, true), "&nbsp;");
+    EXPECT_EQ(DVUEscapeHTMLChar('&', prev, true, false), "&");
+    EXPECT_EQ(DVUHTMLEntityOfChar(QChar(0xA0)), "&nbsp;");
+    EXPECT_EQ(DVUHTMLEntityOfChar(QChar('x')), "");
 }
 
-TEST(HTMLText, AnsiTextPairsOfBlanks) {
-  EXPECT_EQ(DVMakeHTMLStrA("a   b", false), "a&nbsp;&nbsp; b");
-  EXPECT_EQ(DVMakeHTMLStrA("a&b<c>d", false), "a&amp;b&lt;c&gt;d");
-  EXPECT_EQ(DVMakeHTMLStrA("&amp;", false), "&amp;amp;");
-  EXPECT_EQ(DVMakeHTMLStrA("a   b", true), "a   b");
+TEST(HTMLText, AnsiTextPairsOfBlanks)
+{
+    EXPECT_EQ(DVMakeHTMLStrA("a   b", false), "a&nbsp;&nbsp; b");
+    EXPECT_EQ(DVMakeHTMLStrA("a&b<c>d", false), "a&amp;b&lt;c&gt;d");
+    EXPECT_EQ(DVMakeHTMLStrA("&amp;", false), "&amp;amp;");
+    EXPECT_EQ(DVMakeHTMLStrA("a   b", true), "a   b");
 }
 
-TEST(HTMLText, AttributeForms) {
-  const TDVSaveOptions html;
-  const TDVSaveOptions xhtml{dvsoXHTML};
-  EXPECT_EQ(DVHTMLEmptyTagEnd(html), "");
-  EXPECT_EQ(DVHTMLEmptyTagEnd(xhtml), " /");
-  EXPECT_EQ(DVHTMLBoolAttr("noshade", html), "noshade");
-  EXPECT_EQ(DVHTMLBoolAttr("noshade", xhtml), "noshade=\"noshade\"");
-  EXPECT_EQ(DVHTMLIntAttrValue(3, html), "3");
-  EXPECT_EQ(DVHTMLIntAttrValueW(3, xhtml), "\"3\"");
-  EXPECT_EQ(DVHTMLStrAttrValue("left", xhtml), "\"left\"");
-  EXPECT_EQ(DVHTMLStrAttrValue("\"left\"", xhtml), "\"left\"");
-  EXPECT_EQ(DVHTMLStrAttrValue("left", html), "left");
-  EXPECT_EQ(DVGetHintStr(dvsfHTML, "say \"hi\""), "title=\"say 'hi'\"");
-  EXPECT_EQ(DVGetHintStr(dvsfRTF, "say \"hi\""), "\\o \"say 'hi'\"");
-  EXPECT_EQ(DVGetHintStr(dvsfText, "say \"hi\""), "say \"hi\"");
-  EXPECT_EQ(DVGetHintStr(dvsfHTML, ""), "");
-  EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {dvsoUTF8}, 1251), QString::fromUtf8("Ж").toUtf8());
-  EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {}, 1251), "\xC6");
+TEST(HTMLText, AttributeForms)
+{
+    const TDVSaveOptions html;
+    const TDVSaveOptions xhtml{dvsoXHTML};
+    EXPECT_EQ(DVHTMLEmptyTagEnd(html), "");
+    EXPECT_EQ(DVHTMLEmptyTagEnd(xhtml), " /");
+    EXPECT_EQ(DVHTMLBoolAttr("noshade", html), "noshade");
+    EXPECT_EQ(DVHTMLBoolAttr("noshade", xhtml), "noshade=\"noshade\"");
+    EXPECT_EQ(DVHTMLIntAttrValue(3, html), "3");
+    EXPECT_EQ(DVHTMLIntAttrValueW(3, xhtml), "\"3\"");
+    EXPECT_EQ(DVHTMLStrAttrValue("left", xhtml), "\"left\"");
+    EXPECT_EQ(DVHTMLStrAttrValue("\"left\"", xhtml), "\"left\"");
+    EXPECT_EQ(DVHTMLStrAttrValue("left", html), "left");
+    EXPECT_EQ(DVGetHintStr(dvsfHTML, "say \"hi\""), "title=\"say 'hi'\"");
+    EXPECT_EQ(DVGetHintStr(dvsfRTF, "say \"hi\""), "\\o \"say 'hi'\"");
+    EXPECT_EQ(DVGetHintStr(dvsfText, "say \"hi\""), "say \"hi\"");
+    EXPECT_EQ(DVGetHintStr(dvsfHTML, ""), "");
+    EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {dvsoUTF8}, 1251), QString::fromUtf8("Ж").toUtf8());
+    EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {}, 1251), "\xC6");
 }
 
-TEST(HTMLText, ColoursAndSizes) {
-  EXPECT_EQ(DVGetHTMLRGBStr(clNone, true), "");
-  EXPECT_EQ(DVGetHTMLRGBStr(clWindowText, false), "#000000");
-  EXPECT_EQ(DVGetHTMLRGBStr(clRed, false), "#ff0000");
-  EXPECT_EQ(DVGetHTMLRGBStr(RGBColor(1, 2, 3), true), "\"#010203\"");
-  EXPECT_EQ(DVGetCSSColorStr(clNone), "transparent");
-  EXPECT_EQ(DVGetCSSColorStr(clBlue), "#0000ff");
-  const std::pair<int, int> sizes[] = {{8, 1}, {9, 2}, {10, 2}, {12, 3}, {14, 4}, {18, 5}, {24, 6}, {25, 7}};
-  for (auto [points, html] : sizes) EXPECT_EQ(DVFontSizeToHTMLSize(points), html) << points;
-  EXPECT_EQ(DVGetHTMLCharsetName(204), "Windows-1251");
-  EXPECT_EQ(DVGetHTMLCharsetName(255), "ascii");
-  EXPECT_EQ(DVGetHTMLCharsetName(1), "");
+TEST(HTMLText, ColoursAndSizes)
+{
+    EXPECT_EQ(DVGetHTMLRGBStr(clNone, true), "");
+    EXPECT_EQ(DVGetHTMLRGBStr(clWindowText, false), "#000000");
+    EXPECT_EQ(DVGetHTMLRGBStr(clRed, false), "#ff0000");
+    EXPECT_EQ(DVGetHTMLRGBStr(RGBColor(1, 2, 3), true), "\"#010203\"");
+    EXPECT_EQ(DVGetCSSColorStr(clNone), "transparent");
+    EXPECT_EQ(DVGetCSSColorStr(clBlue), "#0000ff");
+    const std::pair<int, int> sizes[]
+        = {{8, 1}, {9, 2}, {10, 2}, {12, 3}, {14, 4}, {18, 5}, {24, 6}, {25, 7}};
+    for (auto [points, html] : sizes)
+        EXPECT_EQ(DVFontSizeToHTMLSize(points), html) << points;
+    EXPECT_EQ(DVGetHTMLCharsetName(204), "Windows-1251");
+    EXPECT_EQ(DVGetHTMLCharsetName(255), "ascii");
+    EXPECT_EQ(DVGetHTMLCharsetName(1), "");
 }
 
-TEST(HTMLText, FontTags) {
-  TDVHTMLFontInfo base;
-  base.FontName = "Arial";
-  base.Size = 10;
-  base.Color = clWindowText;
-  base.Bold = true;
-  TDVHTMLFontInfo style = base;
-  style.FontName = "arial";  // names compare without case
-  style.Size = 14;
-  style.Bold = false;
-  style.Italic = true;
-  style.Underline = true;
-  style.VShift = 3;
-  EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4></b><i><u><sup>");
-  EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, true), "</sup></u></i><b></font>");
-  EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, false, {dvsoXHTML}),
-            "<font size=\"4\" color=\"#000000\" face=\"arial\"><i><u><sup>");
-  EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, false), "</sup></u></i></font>");
-  // Nothing differs: no tags at all.
-  EXPECT_EQ(DVGetHTMLFontOpenTags(base, base, true, {}), "");
-  EXPECT_EQ(DVGetHTMLFontCloseTags(base, base, true), "");
-  // The sub/superscript type wins over the shift.
-  style.SubSuperScriptType = 1;
-  EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).endsWith("<sub>"));
+TEST(HTMLText, FontTags)
+{
+    TDVHTMLFontInfo base;
+    base.FontName = "Arial";
+    base.Size = 10;
+    base.Color = clWindowText;
+    base.Bold = true;
+    TDVHTMLFontInfo style = base;
+    style.FontName = "arial"; // names compare without case
+    style.Size = 14;
+    style.Bold = false;
+    style.Italic = true;
+    style.Underline = true;
+    style.VShift = 3;
+    EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4></b><i><u><sup>");
+    EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, true), "</sup></u></i><b></font>");
+    EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, false, {dvsoXHTML}),
+        "<font size=\"4\" color=\"#000000\" face=\"arial\"><i><u><sup>");
+    EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, false), "</sup></u></i></font>");
+    // Nothing differs: no tags at all.
+    EXPECT_EQ(DVGetHTMLFontOpenTags(base, base, true, {}), "");
+    EXPECT_EQ(DVGetHTMLFontCloseTags(base, base, true), "");
+    // The sub/superscript type wins over the shift.
+    style.SubSuperScriptType = 1;
+    EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).endsWith("<sub>"));
 }
 
-TEST(HTMLText, MarkerFonts) {
-  TDVHTMLFontInfo base;
-  base.FontName = "Arial";
-  base.Size = 10;
-  base.Color = clBlack;
-  TDVHTMLFontInfo marker = base;
-  marker.FontName = "Symbol";
-  marker.Color = clRed;
-  marker.SubSuperScriptType = 2;  // markers have no scripts
-  EXPECT_EQ(DVGetHTMLMarkerFontOpenTags(marker, base, false, {}), "<font color=\"#ff0000\">");
-  EXPECT_EQ(DVGetHTMLMarkerFontOpenTags(marker, base, true, {}), "<font color=\"#ff0000\" face=\"Symbol\">");
-  EXPECT_EQ(DVGetHTMLMarkerFontCloseTags(marker, base, false), "</font>");
+TEST(HTMLText, MarkerFonts)
+{
+    TDVHTMLFontInfo base;
+    base.FontName = "Arial";
+    base.Size = 10;
+    base.Color = clBlack;
+    TDVHTMLFontInfo marker = base;
+    marker.FontName = "Symbol";
+    marker.Color = clRed;
+    marker.SubSuperScriptType = 2; // markers have no scripts
+    EXPECT_EQ(DVGetHTMLMarkerFontOpenTags(marker, base, false, {}), "<font color=\"#ff0000\">");
+    EXPECT_EQ(
+        DVGetHTMLMarkerFontOpenTags(marker, base, true, {}), "<font color=\"#ff0000\" face=\"Symbol\">");
+    EXPECT_EQ(DVGetHTMLMarkerFontCloseTags(marker, base, false), "</font>");
 
-  marker.Bold = true;
-  marker.Underline = true;
-  marker.StrikeOut = true;
-  EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
-            "font-weight: bold; font-size: 10pt; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'; "
-            "text-decoration: underline line-through; color: #ff0000;");
-  marker.FontName = "Courier New";
-  marker.Bold = marker.Underline = marker.StrikeOut = false;
-  marker.Italic = true;
-  marker.Size = 0;
-  marker.Height = 13;
-  EXPECT_EQ(DVGetMarkerFontCSS(marker, false), "font-style: italic; font-size: 13px; color: #ff0000;");
-  EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
-            "font-style: italic; font-size: 13px; font-family: 'Courier New'; color: #ff0000;");
+    marker.Bold = true;
+    marker.Underline = true;
+    marker.StrikeOut = true;
+    EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
+        "font-weight: bold; font-size: 10pt; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', "
+        "'Arial'; "
+        "text-decoration: underline line-through; color: #ff0000;");
+    marker.FontName = "Courier New";
+    marker.Bold = marker.Underline = marker.StrikeOut = false;
+    marker.Italic = true;
+    marker.Size = 0;
+    marker.Height = 13;
+    EXPECT_EQ(DVGetMarkerFontCSS(marker, false), "font-style: italic; font-size: 13px; color: #ff0000;");
+    EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
+        "font-style: italic; font-size: 13px; font-family: 'Courier New'; color: #ff0000;");
 }
 
-TEST(HTMLText, SymbolFontText) {
-  EXPECT_EQ(DVSymbolTextToHTMLA("a\x41 \x7E\x7F\xA1\xB0\xFE"), "&alpha;&Alpha; ~&#978;&#176;/");
-  EXPECT_EQ(DVSymbolTextToHTMLA("\xE5\xA5\x10"), "&sum;&infin;");
-  QString w;
-  w += QChar(0xF061);  // the Symbol private-use range
-  w += QChar(0x0062);
-  w += QChar(0x0410);  // outside 32..254: dropped
-  EXPECT_EQ(DVSymbolTextToHTMLW(raw(w)), "&alpha;&beta;");
+TEST(HTMLText, SymbolFontText)
+{
+    EXPECT_EQ(DVSymbolTextToHTMLA("a\x41 \x7E\x7F\xA1\xB0\xFE"), "&alpha;&Alpha; ~&#978;&#176;/");
+    EXPECT_EQ(DVSymbolTextToHTMLA("\xE5\xA5\x10"), "&sum;&infin;");
+    QString w;
+    w += QChar(0xF061); // the Symbol private-use range
+    w += QChar(0x0062);
+    w += QChar(0x0410); // outside 32..254: dropped
+    EXPECT_EQ(DVSymbolTextToHTMLW(raw(w)), "&alpha;&beta;");
 }
