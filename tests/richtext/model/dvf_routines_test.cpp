@@ -340,7 +340,8 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked)
         qint64 readData(char* To, qint64 Max) override
         {
             const qint64 n = std::min<qint64>(Max, FData.size());
-            memcpy(To, FData.constData(), size_t(n));
+            if (n > 0)
+                memcpy(To, FData.constData(), size_t(n));
             FData.remove(0, n);
             return n;
         }
