@@ -106,7 +106,9 @@ void TBaseLazyTree::FullExpand(PLazyNode node)
         if (run && !run->States.Contains(vsInitialized))
             InitNode(run);
         while (run && run != stop) {
-            if (!run->States.Contains(vsExpanded) && run->States.Contains(vsHasChildren))
+            // Every closed node is toggled: one without children is asked (the expanding
+            // event) but stays closed.
+            if (!run->States.Contains(vsExpanded))
                 ToggleNode(run);
             run = GetNext(run);
         }
@@ -127,7 +129,8 @@ void TBaseLazyTree::FullCollapse(PLazyNode node)
     BeginUpdate();
     try {
         const bool whole = !node || node == FRoot;
-        PLazyNode run = GetLastNoInit(whole ? nullptr : node);
+        // From the last visible node back: nodes inside closed subtrees after it keep their state.
+        PLazyNode run = GetLastVisibleNoInit(whole ? nullptr : node);
         if (!run && !whole)
             run = node;
         while (run) {

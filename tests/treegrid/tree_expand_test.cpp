@@ -98,6 +98,35 @@ TEST(TreeExpand, FullExpandAndCollapse)
     ExpectConsistent(t);
 }
 
+TEST(TreeExpand, FullExpandAsksEveryClosedNodeAndFullCollapseStopsAtTheLastRow)
+{
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
+        if (t.GetNodeLevel(node) < 2)
+            s += ivsHasChildren;
+    };
+    t.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 2; };
+    int asked = 0;
+    t.OnExpanding = [&](TBaseLazyTree*, PLazyNode, bool&) { ++asked; };
+    t.SetRootNodeCount(2);
+    t.FullExpand();
+    // 2 + 4 nodes with children and 8 leaves: each closed node is asked; leaves stay closed.
+    EXPECT_EQ(asked, 14);
+    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
+        EXPECT_EQ(n->States.Contains(vsExpanded), n->ChildCount > 0);
+
+    // Close the second top-level node by itself: its open children lie after the last row.
+    PLazyNode second = t.GetFirst()->NextSibling;
+    t.ToggleNode(second);
+    t.FullCollapse();
+    EXPECT_EQ(t.VisibleCount(), 2u);
+    EXPECT_FALSE(t.GetFirst()->States.Contains(vsExpanded));
+    EXPECT_TRUE(second->FirstChild->States.Contains(vsExpanded));
+    EXPECT_TRUE(second->LastChild->States.Contains(vsExpanded));
+    ExpectConsistent(t);
+}
+
 TEST(TreeExpand, ToggleInsideUpdateBracketLeavesScrollBarsAlone)
 {
     TreeHarness h;
