@@ -116,9 +116,10 @@ void TLTHeader::Assign(const TLTHeader& source)
 {
     if (&source == this)
         return;
-    SetAutoSizeIndex(source.AutoSizeIndex());
     SetBackground(source.Background());
     SetColumns(source.Columns());
+    // Replacing the columns resets the auto-size column, so it is taken after them.
+    SetAutoSizeIndex(source.AutoSizeIndex());
     SetFont(source.FFont);
     FFixedAreaConstraints->Assign(*source.FFixedAreaConstraints);
     SetHeight(source.Height());

@@ -192,10 +192,13 @@ TEST(TreeHeader, AssignCopiesTheHeaderWithTheTree)
     ShownTree source;
     addColumns(source.Header(), {30, 70});
     source.Header()->SetSortColumn(1);
+    source.Header()->SetAutoSizeIndex(1);
     ShownTree target;
     target.Assign(source);
     EXPECT_TRUE(target.Header()->Columns().Equals(source.Header()->Columns()));
     EXPECT_EQ(target.Header()->SortColumn(), 1);
+    // Replacing the columns forgets the old auto-size column; the copied one survives.
+    EXPECT_EQ(target.Header()->AutoSizeIndex(), 1);
     EXPECT_EQ(target.Header()->Treeview(), &target);
 }
 
