@@ -51,7 +51,8 @@ void TDVMemoryStream::Store(qint64 Position, const char* Data, qint64 Count)
             std::memset(FMemory + FSize, 0, size_t(Position - FSize));
         FSize = end;
     }
-    std::memcpy(FMemory + Position, Data, size_t(Count));
+    if (Count > 0)
+        std::memcpy(FMemory + Position, Data, size_t(Count));
 }
 
 qint64 TDVMemoryStream::Read(void* Buffer, qint64 Count)
@@ -63,9 +64,12 @@ qint64 TDVMemoryStream::Read(void* Buffer, qint64 Count)
 
 qint64 TDVMemoryStream::Write(const void* Buffer, qint64 Count)
 {
-    if (Count <= 0 || FBeforeStart < 0)
+    if (Count < 0 || FBeforeStart < 0)
         return 0;
     const qint64 at = pos();
+    if (at + Count <= 0)
+        return 0;
+    // Even an empty write past the end makes the stream reach the position.
     Store(at, static_cast<const char*>(Buffer), Count);
     QIODevice::seek(at + Count);
     return Count;

@@ -37,9 +37,10 @@ public:
 
     // Copies up to Count bytes from the position; answers the number copied.
     qint64 Read(void* Buffer, qint64 Count);
-    // Writes Count bytes at the position, growing the stream; answers Count,
-    // or 0 for a count below 1 or a position before the start. Raises EStreamError when memory runs out and
-    // std::overflow_error beyond the largest capacity.
+    // Writes Count bytes at the position, growing the stream to its end (an
+    // empty write past the end too); answers Count, or 0 for a negative count
+    // or a position before the start. Raises EStreamError when memory runs
+    // out and std::overflow_error beyond the largest capacity.
     qint64 Write(const void* Buffer, qint64 Count);
     // Sets the position (origin soFromBeginning, soFromCurrent, soFromEnd)
     // without a bound check and answers it.

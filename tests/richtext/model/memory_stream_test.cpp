@@ -103,6 +103,15 @@ TEST(MemoryStream, WritingPastTheEndZeroFillsTheGap)
     EXPECT_EQ(s.Write("z", 1), 1);
     EXPECT_EQ(contents(s), QByteArray("ab\0\0\0\0z", 7));
     EXPECT_EQ(s.Position(), 7);
+    // An empty write past the end still makes the stream reach the position.
+    s.Seek(10, soFromBeginning);
+    EXPECT_EQ(s.Write("", 0), 0);
+    EXPECT_EQ(contents(s), QByteArray("ab\0\0\0\0z\0\0\0", 10));
+    EXPECT_EQ(s.Position(), 10);
+    // Inside the stream, or at its start, it changes nothing.
+    s.Seek(0, soFromBeginning);
+    EXPECT_EQ(s.Write("", 0), 0);
+    EXPECT_EQ(s.Size(), 10);
 }
 
 TEST(MemoryStream, OverflowingTheLargestCapacityRaises)
