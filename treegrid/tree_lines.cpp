@@ -85,7 +85,7 @@ TBrushPattern LinePattern(TLTLineStyle style, const TBrushPattern& custom)
     case lsCustomStyle: return custom;
     case lsDotted: break;
     }
-    return TBrushPattern{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    return DottedLinePattern;
 }
 
 void DrawDottedHLine(TCanvas& canvas, const TBrushPattern& pattern, TColor treeColor, int left, int right, int top)

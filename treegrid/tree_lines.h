@@ -22,9 +22,12 @@ enum TLTButtonFillMode { fmTreeColor, fmWindowColor, fmShaded, fmTransparent };
 // toShowRoot). Answers the number of selected ancestors.
 int DetermineLineImage(TBaseLazyTree& tree, PLazyNode node, TLineImage& lineImage);
 
+// The checkerboard of dotted tree lines; the custom line style starts from it.
+inline constexpr TBrushPattern DottedLinePattern{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+
 // The 8 x 8 pattern of tree lines: a checkerboard for dotted lines, all line colour for solid
 // ones, the given pattern for the custom style.
-TBrushPattern LinePattern(TLTLineStyle style, const TBrushPattern& custom = {});
+TBrushPattern LinePattern(TLTLineStyle style, const TBrushPattern& custom = DottedLinePattern);
 
 // Lines one pixel thick filled with the pattern: 0 bits in the canvas font colour (the line
 // colour), 1 bits in treeColor.

@@ -95,6 +95,14 @@ TEST(TreeLines, DottedLinesAlternateLineAndTreeColour)
     EXPECT_EQ(img.pixel(9, 9), qRgb(255, 255, 255));
 }
 
+TEST(TreeLines, TheCustomLineStyleStartsFromTheDottedPattern)
+{
+    EXPECT_EQ(LinePattern(lsCustomStyle), LinePattern(lsDotted));
+    const TBrushPattern own{0x0F, 0x0F, 0xF0, 0xF0, 0x0F, 0x0F, 0xF0, 0xF0};
+    EXPECT_EQ(LinePattern(lsCustomStyle, own), own);
+    EXPECT_EQ(LinePattern(lsSolid, own), TBrushPattern{});
+}
+
 TEST(TreeLines, PiecesDrawTheirSegments)
 {
     QImage img(18, 18, QImage::Format_ARGB32);
