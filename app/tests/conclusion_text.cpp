@@ -90,7 +90,15 @@ QString XmlPlainValue(const QString& Value)
 {
     QString out;
     out.reserve(Value.size());
-    for (const QChar c : Value) {
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        const QChar c = Value[i];
+        // A surrogate pair stands for a character above U+FFFF, which XML
+        // carries; a lone half stands for nothing and is left out.
+        if (c.isHighSurrogate() && i + 1 < Value.size() && Value[i + 1].isLowSurrogate()) {
+            out += c;
+            out += Value[++i];
+            continue;
+        }
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
@@ -99,7 +107,8 @@ QString XmlPlainValue(const QString& Value)
         case '\'': out += QLatin1String("&#39;"); break;
         case '$': out += QLatin1String("&#36;"); break;
         default:
-            if (c.unicode() >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            if ((c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() < 0xFFFE) || c == '\t' || c == '\n'
+                || c == '\r')
                 out += c;
         }
     }

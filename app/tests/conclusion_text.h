@@ -38,7 +38,8 @@ QString FormatAge(int Age);
 // A plain value made safe for the document XML: markup characters and quotes
 // become character references, and "$" becomes "&#36;" so that the value can
 // never complete or hold a placeholder. Characters that XML cannot carry
-// (control characters other than tab and line ends) are left out.
+// (control characters other than tab and line ends, U+FFFE, U+FFFF and
+// unpaired surrogate halves) are left out.
 QString XmlPlainValue(const QString& Value);
 
 // Replaces the first occurrence of Placeholder (letter case ignored) with Xml,

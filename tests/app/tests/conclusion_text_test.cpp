@@ -110,10 +110,29 @@ TEST(FillPlaceholders, PlainValuesAreEscapedAndTheirDollarSignsInert)
     EXPECT_EQ(first.nextSiblingElement().firstChildElement("utext").text(), "вывод");
 }
 
-TEST(FillPlaceholders, ControlCharactersThatXmlCannotCarryAreLeftOut)
+TEST(FillPlaceholders, CharactersThatXmlCannotCarryAreLeftOut)
 {
-    EXPECT_EQ(XmlPlainValue(QString("a") + QChar(1) + "b\tc\n"), "ab\tc\n");
-    EXPECT_EQ(XmlPlainValue("1$2"), "1&#36;2");
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        QString Value;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {QString("a") + QChar(1) + "b\tc\n", "ab\tc\n"},
+        {"1$2", "1&#36;2"},
+        {QString("a") + QChar(0xFFFF) + "b" + QChar(0xFFFE) + "c" + QChar(0xFFFD), QString("abc") + QChar(0xFFFD)},
+        {QString("a") + QChar(0xD800) + "b" + QChar(0xDC00) + "c", "abc"},  // unpaired halves
+        {QString(QChar(0xDC00)) + smile + QChar(0xD83D), smile},             // the pair itself is kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XmlPlainValue(c.Value), c.Expected) << c.Value.toStdString();
+        QString text = "<dvxml><document><utext a=\"$FIO$\">$FIO$</utext></document></dvxml>";
+        FillValue(text, "$FIO$", c.Value);
+        FillValue(text, "$FIO$", c.Value);
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(text)) << text.toStdString();
+    }
 }
 
 } // namespace
