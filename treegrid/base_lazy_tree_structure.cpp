@@ -360,10 +360,14 @@ void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
     if (!parentClearing)
         NotifyStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
     if (node->States.Contains(vsSelected)) {
-        if (FUpdateCount > 0)
+        if (FUpdateCount > 0) {
             MarkRemovedFromSelection(node);
-        else
+        } else {
             RemoveFromSelection(node);
+            // A delayed report would come after the node is gone: deliver it now.
+            if (FStates.Contains(tsChangePending))
+                DoChange(FLastChangedNode);
+        }
     } else {
         InvalidateToBottom(parent);
     }

@@ -278,8 +278,13 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
     t.SetSelected(first, true);
     t.SetChangeDelay(10);
     t.SetSelected(t.GetNext(first), true);
-    PLazyNode reported = reinterpret_cast<PLazyNode>(1);
-    t.OnChange = [&](TBaseLazyTree*, PLazyNode node) { reported = node; };
+    std::vector<PLazyNode> freed;
+    t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode node) { freed.push_back(node); };
+    std::vector<PLazyNode> reported;
+    t.OnChange = [&](TBaseLazyTree*, PLazyNode node) {
+        reported.push_back(node);
+        EXPECT_EQ(std::count(freed.begin(), freed.end(), node), 0) << "a change never carries a freed node";
+    };
     TestTree& tt = h.tree;
     PLazyNode child = t.AddChild(first);
     for (PLazyNode* link : {&tt.FCheckNode, &tt.FCurrentHotNode, &tt.FDropTargetNode, &tt.FHeightTrackNode,
@@ -293,7 +298,21 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
                            tt.FLastDragTarget, tt.FLastSearchNode, tt.FLastSelected})
         EXPECT_EQ(link, nullptr);
     h.timers->advance(10);
-    EXPECT_EQ(reported, nullptr) << "the delayed change does not carry a deleted node";
+    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+
+    // A selected child goes with its unselected parent inside the deletion: the change still pending
+    // from selecting it is reported without the freed child.
+    t.SetRootNodeCount(1);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode selectedChild = t.AddChild(parent);
+    h.timers->advance(10);
+    reported.clear();
+    t.SetSelected(selectedChild, true);
+    t.DeleteNode(parent);
+    EXPECT_TRUE(reported.empty());
+    h.timers->advance(10);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], nullptr) << "the delayed change does not carry a deleted node";
 }
 
 TEST(TreeStructure, DeletingTheEditedNodeOrAnAncestorEndsTheEdit)
@@ -406,4 +425,34 @@ TEST(TreeStructure, InitStatesApplied)
     EXPECT_EQ(second->ChildCount, 3u);
     EXPECT_EQ(t.VisibleCount(), 5u);
     ExpectConsistent(t);
+}
+
+TEST(TreeStructure, DeletingASelectedNodeReportsTheChangeBeforeTheNodeGoes)
+{
+    // Under a change delay the selection change of a deleted node is not left for the timer: it is
+    // reported at once, while the node still exists.
+    EventLog log;
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(3);
+    PLazyNode second = t.GetNext(t.GetFirst());
+    log.attach(t);
+    std::vector<bool> freedWhenReported;
+    t.OnChange = [&](TBaseLazyTree*, PLazyNode node) {
+        log.changes.push_back(node);
+        freedWhenReported.push_back(std::count(log.frees.begin(), log.frees.end(), node) > 0);
+    };
+    t.SetChangeDelay(100);
+    t.SetSelected(second, true);
+    h.timers->advance(100);
+    ASSERT_EQ(log.changes.size(), 1u);
+
+    t.DeleteNode(second);
+    ASSERT_EQ(log.changes.size(), 2u);
+    EXPECT_EQ(log.changes[1], second);
+    EXPECT_FALSE(freedWhenReported[1]);
+    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+    EXPECT_FALSE(t.TreeStates().Contains(tsChangePending));
+    EXPECT_EQ(t.SelectedCount(), 0);
 }
