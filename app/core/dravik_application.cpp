@@ -16,12 +16,13 @@ QString WithTrailingSeparator(QString AFolder)
     return AFolder;
 }
 
-// Creates AFolder when it does not exist; a failure shows later, if at all, when
-// the file is written.
+// Creates AFolder when it does not exist, together with any missing folder above it
+// (a fresh account may have no per-user settings folder yet); a failure shows later,
+// if at all, when the file is written.
 void EnsureFolder(const QString& AFolder)
 {
     if (!QDir(AFolder).exists())
-        QDir().mkdir(AFolder);
+        QDir().mkpath(AFolder);
 }
 
 } // namespace

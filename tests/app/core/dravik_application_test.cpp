@@ -65,6 +65,18 @@ TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSet
     }
 }
 
+// A fresh account may not have its per-user settings folder yet: the settings
+// file's folders are made with it, so that the settings can be written at all.
+TEST_F(DravikApplicationTest, MissingPerUserSettingsFolderIsMadeWithTheSettingsFolders)
+{
+    const QString config = tmp.filePath("home/.config");
+    platform::SetUserSettingsFolderOverride(config);
+    TDravikApplication app(appFolder);
+    EXPECT_EQ(app.IniFileName(), config + "/Dravik/Pelmar/pelmar.ini");
+    EXPECT_TRUE(QFileInfo(config + "/Dravik/Pelmar").isDir());
+    EXPECT_TRUE(app.Settings().Write());
+}
+
 TEST_F(DravikApplicationTest, PortableMarkerIsAFileNotAFolder)
 {
     QDir().mkdir(appFolder + "portable");
