@@ -46,9 +46,10 @@ std::optional<int> parseInt(const QByteArray& s)
         return std::nullopt; // embedded zero byte
     if (base == 16) {
         // Hex texts may name any 32-bit pattern.
+        // Negated as unsigned: "-$80000000" is the smallest integer, with no
+        // signed overflow on the way.
         const auto bits = std::uint32_t(value);
-        const int v = int(bits);
-        return negative ? -v : v;
+        return int(negative ? 0u - bits : bits);
     }
     if (negative)
         value = -value;

@@ -168,6 +168,8 @@ TEST(AnsiNumbers, Conversions)
     EXPECT_DOUBLE_EQ(double(DVStrToFloatA("2.5")), 2.5);
     EXPECT_EQ(DVStrToIntA(" -17"), -17);
     EXPECT_EQ(DVStrToIntA("$1F"), 31);
+    EXPECT_EQ(DVStrToIntA("-$1F"), -31);
+    EXPECT_EQ(DVStrToIntA("-$80000000"), std::numeric_limits<int>::min());
     EXPECT_EQ(DVStrToIntDefA("12a", 9), 9);
     EXPECT_EQ(DVStrToIntDefA("99999999999", 9), 9);
     try {
