@@ -49,7 +49,10 @@ TTemplateTable::TTemplateTable(const QString& Key, const QString& Xml) : FKey(Ke
                                    .arg(Key, error)
                                    .arg(line)
                                    .arg(column));
+    // Like the DOM above, read names as written: a namespace declaration is
+    // an attribute, and an undeclared prefix does not stop the reading.
     QXmlStreamReader reader(Xml);
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd())
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             QStringList names;

@@ -43,6 +43,22 @@ TEST(TemplateTable, KeepsTheTemplatesAttributeOrderAndItsMarkup)
     }
 }
 
+TEST(TemplateTable, KeepsTheAttributeOrderOfPrefixedAndNamespaceAttributesToo)
+{
+    // Names with a prefix are plain names to the filler, declared or not.
+    const QString xml = "<table xmlns=\"urn:t\" rows=\"1\" cols=\"1\" dv:mark=\"1\"><row><cell backimgclass=\"TBitmap\" "
+                        "backimg=\"00FF\" z=\"1\" b=\"2\" y=\"3\" c=\"4\"><utext textstyleno=\"0\" br=\"0\"/></cell></row>"
+                        "</table>";
+    for (int run = 0; run < 3; ++run) {
+        TTemplateTable table("t", xml);
+        table.SetCellText(0, 0, "1");
+        EXPECT_EQ(table.Text(),
+                  "<table xmlns=\"urn:t\" rows=\"1\" cols=\"1\" dv:mark=\"1\"><row><cell backimgclass=\"TBitmap\" "
+                  "backimg=\"00FF\" z=\"1\" b=\"2\" y=\"3\" c=\"4\"><utext textstyleno=\"0\" br=\"0\">1</utext></cell>"
+                  "</row></table>");
+    }
+}
+
 TEST(TemplateTable, WritesNoDeclaration)
 {
     TTemplateTable table("t", QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + Table);
