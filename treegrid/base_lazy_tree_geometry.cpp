@@ -173,8 +173,14 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
             node = GetFirstVisible();
         }
         for (; node && node != stop && !OperationCanceled(); node = GetNextVisible(node)) {
-            const int width = ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
-                              DoGetCellContentMargin(node, column, ccmtAllSides).x();
+            int width = ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
+                        DoGetCellContentMargin(node, column, ccmtAllSides).x();
+            // Images take room in every column; the main column's offset counted them already.
+            int imageWidth = 0;
+            if (!mainColumn && HasImage(node, true, column, imageWidth))
+                width += imageWidth + 2;
+            if (!mainColumn && HasImage(node, false, column, imageWidth))
+                width += imageWidth + 2;
             result = std::max(result, width);
         }
         if (TreeOptions().PaintOptions().Contains(toShowVertGridLines))

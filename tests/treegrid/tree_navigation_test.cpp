@@ -315,6 +315,34 @@ TEST(TreeNavigation, MaxColumnWidthOverVisibleNodes)
     EXPECT_FALSE(t.OperationCanceled()) << "cancelling ends with the operation";
 }
 
+TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
+{
+    // Every node has a 16-pixel image and the first top-level node also a 10-pixel state image, in
+    // every column; indentation and check boxes belong to the main column only.
+    class ImageTree : public TestTree
+    {
+    protected:
+        bool HasImage(PLazyNode node, bool stateImage, TColumnIndex, int& width) override
+        {
+            width = stateImage ? (node->Parent == RootNode() && node->Index == 0 ? 10 : 0) : 16;
+            return width > 0;
+        }
+    };
+    ImageTree t;
+    t.SetTimerService(std::make_unique<FakeTimerService>());
+    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
+    t.SetSynchronousValidation(true);
+    for (int i = 0; i < 2; ++i)
+        t.Header()->Columns().Add()->SetWidth(100);
+    ASSERT_EQ(t.Header()->MainColumn(), 0);
+    t.SetRootNodeCount(2);
+    t.NodeWidth = 30;
+    t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toCheckSupport);
+    t.GetFirst()->CheckType = ctCheckBox;
+    EXPECT_EQ(t.GetMaxColumnWidth(0), 18 + 4 + (16 + 2) + (10 + 2) + (16 + 2) + 30);
+    EXPECT_EQ(t.GetMaxColumnWidth(1), 4 + (10 + 2) + (16 + 2) + 30);
+}
+
 TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
 {
     TreeHarness h(true, QSize(200, 100));
