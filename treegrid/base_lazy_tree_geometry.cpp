@@ -2,6 +2,8 @@
 // hit tests, widest column content and invalidation.
 #include "treegrid/base_lazy_tree.h"
 
+#include "treegrid/lazy_tree_columns.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -285,7 +287,10 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
         hitInfo.HitPositions += hiBelow;
     if (!hitInfo.HitPositions.Empty())
         return;
-    if (relative)
+    TLTHeader* header = Header();
+    // Fixed columns stay where they are when the tree scrolls sideways.
+    const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
+    if (relative && x > fixedWidth)
         x += FEffectiveOffsetX;
     int nodeTop = 0;
     PLazyNode node = GetNodeAt(x, relative ? y - FOffsetY : y, false, nodeTop);
@@ -294,7 +299,6 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     hitInfo.HitNode = node;
     int columnLeft = 0;
     int columnRight = width;
-    TLTHeader* header = Header();
     if (header && header->ColumnCount() > 0) {
         hitInfo.HitColumn = header->ColumnFromPosition(x, columnLeft, columnRight);
         if (node && hitInfo.HitColumn >= 0 && TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {

@@ -225,6 +225,30 @@ TEST(TreeNavigation, HitTestOutsideAndOnRows)
     EXPECT_TRUE(info.HitPositions.Contains(hiLowerSplitter));
 }
 
+TEST(TreeNavigation, HitTestKeepsFixedColumnsInPlaceWhenScrolled)
+{
+    // Columns: 50 fixed, 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    for (int width : {50, 100, 100})
+        t.Header()->Columns().Add()->SetWidth(width);
+    TLazyTreeColumn* fixed = t.Header()->Columns()[0];
+    fixed->SetOptions(fixed->Options() + coFixed);
+    t.SetRootNodeCount(2);
+    t.UpdateScrollBars(true);
+    t.SetOffsetX(-30);
+    ASSERT_EQ(t.EffectiveOffsetX(), 30);
+    THitInfo info;
+    t.GetHitTestInfoAt(40, 5, true, info);
+    EXPECT_EQ(info.HitColumn, 0) << "the fixed column does not scroll";
+    t.GetHitTestInfoAt(60, 5, true, info);
+    EXPECT_EQ(info.HitColumn, 1) << "60 + 30 lies in the second column";
+    t.GetHitTestInfoAt(130, 5, true, info);
+    EXPECT_EQ(info.HitColumn, 2) << "130 + 30 lies in the third column";
+    t.GetHitTestInfoAt(40, 5, false, info);
+    EXPECT_EQ(info.HitColumn, 0) << "absolute coordinates are not shifted";
+}
+
 TEST(TreeNavigation, ChildrenAboveOrder)
 {
     // A(a1(x) a2) B, everything expanded; with children above the rows run x a1 a2 A B.
