@@ -311,6 +311,9 @@ void TLazyTreeColumn::SetWidth(int value)
                 value = std::max(cw * fc.MinWidthPercent() / 100 - others, value);
             if (fc.MaxWidthPercent() > 0)
                 value = std::min(cw * fc.MaxWidthPercent() / 100 - others, value);
+            // The other fixed columns may already fill more than the maximum share: this one then
+            // shrinks to nothing, not below.
+            value = std::max(value, 0);
         } else {
             value = std::min(std::max(value, FMinWidth), FMaxWidth);
         }

@@ -188,6 +188,20 @@ TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
     EXPECT_EQ(columns()[0]->Width(), 90); // applied at once: the fixed area grew to 30 %
 }
 
+TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
+{
+    FHasWindow = true;
+    addColumns({40, 40, 40, 60});
+    setOption(3, coVisible, false);
+    for (int i = 0; i < 4; ++i)
+        setOption(i, coFixed, true);
+    FHeader->FixedAreaConstraints().SetMaxWidthPercent(40); // 120 of 300 pixels
+    setOption(3, coVisible, true); // the fixed area is now 180 pixels wide
+    columns()[0]->SetWidth(41);
+    EXPECT_EQ(columns()[0]->Width(), 0);
+    EXPECT_EQ(columns()[1]->Left(), 0);
+}
+
 TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
 {
     addColumns({10, 20, 30, 40});
