@@ -135,7 +135,11 @@ bool TFormPlacement::RestorePlacement()
         const int pixelsPerInch = platform.PixelsPerInch(FForm);
         if (ini.ReadInteger(FSection, QStringLiteral("PixelsPerInch"), pixelsPerInch) == pixelsPerInch
             && right > left && bottom > top) {
-            if (FForm->isVisible() && (currentState & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            // The rectangle is the normal one: it is set in the normal state, also on a
+            // hidden window (which stays hidden), and the state follows below. A hidden
+            // maximised window would otherwise show maximised whatever the saved state,
+            // and forget the rectangle once restored.
+            if (currentState & (Qt::WindowMinimized | Qt::WindowMaximized))
                 FForm->setWindowState(currentState & ~(Qt::WindowMinimized | Qt::WindowMaximized));
             FForm->setGeometry(left, top, right - left, bottom - top);
             applied = true;

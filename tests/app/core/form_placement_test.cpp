@@ -5,6 +5,7 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -107,6 +108,30 @@ TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
         EXPECT_EQ(form.windowState(), Qt::WindowMaximized) << "the state is restored all the same";
         form.setWindowState(Qt::WindowNoState);
         EXPECT_EQ(form.geometry(), c.geometry) << c.normPos << " " << c.ppi;
+    }
+}
+
+// A window that is still hidden but already maximised (so designed, or restored
+// before) gets the saved rectangle as its normal one and, when shown, the saved state.
+TEST_F(FormPlacementTest, HiddenMaximisedWindowTakesTheSavedRectangleAndState)
+{
+    platform.MainOrNone = false;
+    struct Case { const char* showCmd; Qt::WindowState shown; };
+    for (const Case& c : {Case{"1", Qt::WindowNoState}, Case{"3", Qt::WindowMaximized}}) {
+        QWidget window;
+        window.setGeometry(100, 100, 300, 200);
+        window.setWindowState(Qt::WindowMaximized);
+        TFormPlacement p(&window);
+        p.SetFileName(tmp.filePath("pelmar.ini"));
+        p.SetSection("Main_Form");
+        p.SetPlatform(&platform);
+        WriteKeys(c.showCmd, "10,20,810,620");
+        EXPECT_TRUE(p.RestorePlacement());
+        EXPECT_FALSE(window.isVisible());
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.windowState(), c.shown) << "ShowCmd " << c.showCmd;
+        EXPECT_EQ(window.normalGeometry(), QRect(10, 20, 800, 600)) << "ShowCmd " << c.showCmd;
     }
 }
 
