@@ -1,6 +1,9 @@
 // Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
 #include "treegrid/base_lazy_tree.h"
 
+#include "treegrid/lazy_tree_column.h"
+#include "treegrid/lazy_tree_columns.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -276,17 +279,22 @@ bool TBaseLazyTree::ScrollIntoView(TColumnIndex column, bool center)
     TLTHeader* header = Header();
     if (!header || header->ColumnCount() == 0 || !header->IsValidColumn(column))
         return false;
+    // Fixed columns do not scroll: they are always in view, and the others must clear them.
+    TLazyTreeColumns& columns = header->Columns();
+    if (columns[column]->Options().Contains(coFixed))
+        return true;
+    const int fixedWidth = columns.GetVisibleFixedWidth();
     int left = 0, right = 0;
     header->ColumnBounds(column, left, right);
     left -= FEffectiveOffsetX;
     right -= FEffectiveOffsetX;
     int offset = FEffectiveOffsetX;
     if (center)
-        offset += left - ClientWidth() / 2 + (right - left) / 2;
+        offset += left - fixedWidth / 2 - ClientWidth() / 2 + (right - left) / 2;
     else if (right > ClientWidth())
         offset += right - ClientWidth();
-    else if (left < 0)
-        offset += left;
+    else if (left < fixedWidth)
+        offset -= fixedWidth - left;
     if (offset != FEffectiveOffsetX)
         ScrollToOffset(-offset, FOffsetY);
     return true;

@@ -211,3 +211,41 @@ TEST(TreeExpand, RangesScrollBarsAndScrollIntoView)
     t.SetOffsetY(-10000);
     EXPECT_EQ(t.OffsetY(), 100 - t.RangeY()) << "still clamped without a vertical bar";
 }
+
+TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
+{
+    // Columns 50 (fixed), 100, 100, 100 in a client 200 wide.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    for (int width : {50, 100, 100, 100})
+        t.Header()->Columns().Add()->SetWidth(width);
+    TLazyTreeColumn* fixed = t.Header()->Columns()[0];
+    fixed->SetOptions(fixed->Options() + coFixed);
+    t.SetRootNodeCount(1);
+    t.UpdateScrollBars(true);
+    ASSERT_EQ(t.RangeX(), 350);
+
+    struct Case
+    {
+        int offset;
+        TColumnIndex column;
+        bool center;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 2, false, 50, "the right edge 250 lies 50 beyond the client"},
+        {50, 1, false, 0, "the column's left edge lies under the fixed column"},
+        {120, 2, false, 100, "only the part under the fixed column is uncovered"},
+        {50, 0, false, 50, "the fixed column is always in view"},
+        {0, 2, true, 75, "centred in the part right of the fixed column"},
+        {50, 0, true, 50, "the fixed column is not centred either"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        t.SetOffsetX(-c.offset);
+        ASSERT_EQ(t.EffectiveOffsetX(), c.offset);
+        EXPECT_TRUE(t.ScrollIntoView(c.column, c.center));
+        EXPECT_EQ(t.EffectiveOffsetX(), c.expected);
+    }
+}
