@@ -389,7 +389,9 @@ void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
             ToggleNode(FFocusedNode);
         InvalidateNode(FFocusedNode);
         if (FUpdateCount == 0 && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus))
-            ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView));
+            ScrollIntoView(FFocusedNode,
+                           TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView) &&
+                               !FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}));
     }
     if (FSelectionCount == 0)
         ResetRangeAnchor();

@@ -273,3 +273,25 @@ TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
         EXPECT_EQ(t.SelectedCount(), 0);
     }
 }
+
+TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
+{
+    // Twenty rows of 18 pixels in a client 100 high; the eleventh row spans 180 to 198.
+    for (TLazyTreeState button : {tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}) {
+        for (bool pressed : {false, true}) {
+            TreeHarness h;
+            TestTree& t = h.tree;
+            t.TreeOptions().SetSelectionOptions({toCenterScrollIntoView});
+            t.SetRootNodeCount(20);
+            t.UpdateScrollBars(true);
+            if (pressed)
+                t.DoStateChange({button});
+            PLazyNode node = t.GetFirst();
+            for (int i = 0; i < 10; ++i)
+                node = t.GetNext(node);
+            t.SetFocusedNode(node);
+            EXPECT_EQ(t.OffsetY(), pressed ? -(198 - 100) : -(198 - 50))
+                << (pressed ? "a pressed button only scrolls the row into view" : "centred");
+        }
+    }
+}
