@@ -60,10 +60,17 @@ TIniFile::TLine TIniFile::ParseLine(const QString& AText)
 void TIniFile::Load()
 {
     FLines.clear();
+    FUnreadable = false;
     QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        FUnreadable = file.exists();
         return;
+    }
     QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FUnreadable = true;
+        return;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -82,6 +89,9 @@ void TIniFile::Load()
 
 bool TIniFile::Save(const std::vector<TLine>& ALines) const
 {
+    // Writing over a file that could not be read would lose everything else in it.
+    if (FUnreadable)
+        return false;
     QString text;
     for (const TLine& line : ALines) {
         text += line.Text;
@@ -216,6 +226,8 @@ QStringList TIniFile::ReadSection(const QString& ASection) const
 
 bool TIniFile::EraseSection(const QString& ASection)
 {
+    if (FUnreadable)
+        return false;
     const int header = FindSection(ASection);
     if (header < 0)
         return true;
@@ -229,6 +241,8 @@ bool TIniFile::EraseSection(const QString& ASection)
 
 bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
 {
+    if (FUnreadable)
+        return false;
     const int index = FindKey(ASection, AKey);
     if (index < 0)
         return true;

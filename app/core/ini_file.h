@@ -27,7 +27,8 @@ public:
 
     // Each write stores the value and saves the file; false (nothing changed) when a
     // name is empty or holds a line break, a key holds "=", a section holds "]", the
-    // value holds a line break, or the file cannot be written.
+    // value holds a line break, or the file cannot be written or exists but could not
+    // be read (so that its other settings are never lost).
     bool WriteString(const QString& ASection, const QString& AKey, const QString& AValue);
     bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
     bool WriteBool(const QString& ASection, const QString& AKey, bool AValue); // "1" or "0"
@@ -36,7 +37,8 @@ public:
     bool ValueExists(const QString& ASection, const QString& AKey) const;
     // The key names of a section, in file order.
     QStringList ReadSection(const QString& ASection) const;
-    // Removes a section with its keys, or one key; false when the file cannot be written.
+    // Removes a section with its keys, or one key; false when the file cannot be written
+    // or exists but could not be read.
     bool EraseSection(const QString& ASection);
     bool DeleteKey(const QString& ASection, const QString& AKey);
 
@@ -62,4 +64,5 @@ private:
 
     QString FFileName;
     std::vector<TLine> FLines;
+    bool FUnreadable = false; // the file exists but could not be read
 };

@@ -10,6 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using IniFileTest = testsupport::TempDirTest;
 
 namespace {
@@ -88,4 +93,32 @@ TEST_F(IniFileTest, EraseAndDeleteAndCodePageFiles)
     ASSERT_TRUE(ini.DeleteKey("b", "y"));
     ASSERT_TRUE(ini.EraseSection("a"));
     EXPECT_EQ(ReadAll(path), QByteArray("[B]\n"));
+}
+
+// A settings file that exists but cannot be read is never replaced by one holding only
+// the new keys. The reading happens in a child process without root's rights, since root
+// reads every file.
+TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten)
+{
+    const QByteArray original = "[Interface]\nFirstColor=255\n[Main_Form]\nShowCmd=3\n";
+    const QString name = tmp.writeFile("pelmar.ini", original);
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(name).constData(), 0), 0);
+    const bool root = geteuid() == 0;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        TIniFile ini(name);
+        const bool refused = !ini.WriteString("Interface", "SecondColor", "0")
+                             && !ini.DeleteKey("Interface", "FirstColor") && !ini.EraseSection("Main_Form");
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the child could not drop root's rights";
+    ASSERT_EQ(chmod(QFile::encodeName(name).constData(), 0600), 0);
+    EXPECT_EQ(ReadAll(name), original);
 }
