@@ -202,6 +202,23 @@ TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
     EXPECT_EQ(columns()[1]->Left(), 0);
 }
 
+TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
+{
+    FHasWindow = true;
+    addColumns({80, 50, 50});
+    for (int i = 0; i < 2; ++i) {
+        columns()[i]->SetMinWidth(50);
+        setOption(i, coFixed, true);
+    }
+    FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
+    EXPECT_EQ(widths(), (std::vector<int>{10, 50, 50}));
+    EXPECT_EQ(columns()[0]->MinWidth(), 50); // only the distribution's own limit gave way
+    // A limit of 10 pixels gives no further: the fixed area stays wider than allowed.
+    FHeader->FixedAreaConstraints().SetMaxWidthPercent(10);
+    EXPECT_EQ(columns().GetVisibleFixedWidth(), 60);
+    EXPECT_FALSE(FHeader->States().Contains(hsScaling));
+}
+
 TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
 {
     addColumns({10, 20, 30, 40});
