@@ -207,12 +207,17 @@ QString WrapTextToWidth(TCanvas& canvas, const QString& text, const QRect& bound
             continue;
         }
         if (wordsInLine == 0) {
-            // Alone too wide: its longest fitting piece of two or more characters, else one.
+            // Alone too wide: its longest fitting piece of two or more characters, else one. A
+            // cut never falls inside a surrogate pair.
+            auto splitsPair = [&](qsizetype n) {
+                const qsizetype cut = rightToLeft ? word.size() - n : n;
+                return cut > 0 && cut < word.size() && word[cut - 1].isHighSurrogate() && word[cut].isLowSurrogate();
+            };
             qsizetype n = word.size() - 1;
-            while (n >= 2 && !fits(piece(word, n)))
+            while (n >= 2 && (splitsPair(n) || !fits(piece(word, n))))
                 --n;
             if (n < 2)
-                n = 1;
+                n = splitsPair(1) ? 2 : 1;
             lines << piece(word, n);
             const QString remaining = rest(word, n);
             if (remaining.isEmpty())

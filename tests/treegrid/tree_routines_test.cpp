@@ -123,6 +123,26 @@ TEST_F(TextRoutinesTest, WrapTextToWidthBothDirections)
             << c.s << " in " << c.width << (c.rtl ? " rtl" : "");
 }
 
+TEST_F(TextRoutinesTest, WrapTextToWidthNeverSplitsASurrogatePair)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const QString word = QStringLiteral("ab") + face + face + QStringLiteral("c");
+    struct Case
+    {
+        int width;
+        bool rtl;
+        QString expected;
+    } cases[] = {
+        {5, false, QStringLiteral("a\nb\n") + face + QStringLiteral("\n") + face + QStringLiteral("\nc")},
+        {5, true, QStringLiteral("c\n") + face + QStringLiteral("\n") + face + QStringLiteral("\nb\na")},
+        {25, false, QStringLiteral("ab\n") + face + face + QStringLiteral("\nc")},
+        {25, true, face + QStringLiteral("c\nb") + face + QStringLiteral("\na")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapTextToWidth(FCanvas, word, QRect(0, 0, c.width, 10), c.rtl, 0), c.expected)
+            << c.width << (c.rtl ? " rtl" : "");
+}
+
 TEST_F(TextRoutinesTest, EmulatedDrawTextMeasuresAndDrawsLineByLine)
 {
     QRect r(5, 7, 100, 100);
