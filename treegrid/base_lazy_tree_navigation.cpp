@@ -313,8 +313,8 @@ PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool c)
 
 PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
 {
-    if (!node || node == FRoot)
-        return FRoot->FirstChild;
+    if (!node)
+        node = FRoot;
     WALK(true).Children(node);
     if (!node->States.Contains(vsHasChildren))
         return nullptr;
@@ -324,8 +324,8 @@ PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
 
 PLazyNode TBaseLazyTree::GetLastChild(PLazyNode node)
 {
-    if (!node || node == FRoot)
-        return FRoot->LastChild;
+    if (!node)
+        node = FRoot;
     WALK(true).Children(node);
     if (!node->States.Contains(vsHasChildren))
         return nullptr;

@@ -66,6 +66,18 @@ TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
     EXPECT_EQ(s.tree.GetNext(nullptr), nullptr);
 }
 
+TEST(TreeNavigation, FirstAndLastChildOfTheRootAreInitialised)
+{
+    SmallTree s;
+    PLazyNode first = s.tree.GetFirstChild(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->States.Contains(vsInitialized));
+    PLazyNode last = s.tree.GetLastChild(s.tree.RootNode());
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->States.Contains(vsInitialized));
+    EXPECT_EQ(s.inits, 2) << "only the two children returned";
+}
+
 TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 {
     SmallTree s;
