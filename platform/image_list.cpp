@@ -148,10 +148,18 @@ void TImageList::DrawOverlay(TCanvas& canvas, int x, int y, int index, int overl
         Draw(canvas, x, y, overlay, enabled);
 }
 
-int TImageList::addChangeListener(std::function<void()> listener)
+TImageList::~TImageList()
+{
+    const auto listeners = std::move(FListeners);
+    for (const auto& [id, listener] : listeners)
+        if (listener.Destroyed)
+            listener.Destroyed();
+}
+
+int TImageList::addChangeListener(std::function<void()> listener, std::function<void()> destroyed)
 {
     const int id = FNextListener++;
-    FListeners[id] = std::move(listener);
+    FListeners[id] = TListener{std::move(listener), std::move(destroyed)};
     return id;
 }
 
@@ -164,6 +172,6 @@ void TImageList::changed()
 {
     const auto listeners = FListeners;
     for (const auto& [id, listener] : listeners)
-        if (listener)
-            listener();
+        if (listener.Changed)
+            listener.Changed();
 }

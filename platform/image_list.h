@@ -18,6 +18,10 @@ class TImageList
 {
 public:
     TImageList(int width = 16, int height = 16);
+    // Tells every listener that the list goes away.
+    ~TImageList();
+    TImageList(const TImageList&) = delete;
+    TImageList& operator=(const TImageList&) = delete;
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -51,8 +55,9 @@ public:
     // The image, then the image of an overlay slot on top.
     void DrawOverlay(TCanvas& canvas, int x, int y, int index, int overlaySlot, bool enabled = true) const;
 
-    // Listeners told about every change; the answer identifies the listener for removal.
-    int addChangeListener(std::function<void()> listener);
+    // A listener told about every change and, when given, once when the list is destroyed
+    // (after which the list must not be used); the answer identifies it for removal.
+    int addChangeListener(std::function<void()> listener, std::function<void()> destroyed = {});
     void removeChangeListener(int id);
 
     static QImage disabledImage(const QImage& image);
@@ -70,6 +75,11 @@ private:
     int FHeight;
     QVector<QImage> FImages;
     std::array<int, OverlayCount> FOverlays = filledOverlays();
-    std::map<int, std::function<void()>> FListeners;
+    struct TListener
+    {
+        std::function<void()> Changed;
+        std::function<void()> Destroyed;
+    };
+    std::map<int, TListener> FListeners;
     int FNextListener = 1;
 };

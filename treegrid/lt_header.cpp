@@ -340,10 +340,18 @@ void TLTHeader::SetImages(TImageList* value)
     FImages = value;
     FImageChangeLink = 0;
     if (FImages)
-        FImageChangeLink = FImages->addChangeListener([this] {
-            if (!TreeDestroying())
-                Invalidate();
-        });
+        FImageChangeLink = FImages->addChangeListener(
+            [this] {
+                if (!TreeDestroying())
+                    Invalidate();
+            },
+            // A list freed before the tree leaves the header without images.
+            [this] {
+                FImages = nullptr;
+                FImageChangeLink = 0;
+                if (!TreeDestroying())
+                    Invalidate();
+            });
     if (!FTreeLoading)
         Invalidate();
 }

@@ -66,6 +66,20 @@ TEST(ImageList, StripsSplitIntoSquaresWithTheMaskTransparent)
     EXPECT_TRUE(list.Image(0).isNull());
 }
 
+TEST(ImageList, ListenersLearnOnceThatTheListGoesAway)
+{
+    int kept = 0;
+    int removed = 0;
+    {
+        TImageList list;
+        list.addChangeListener([] {}, [&] { ++kept; });
+        const int id = list.addChangeListener([] {}, [&] { ++removed; });
+        list.removeChangeListener(id);
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(removed, 0);
+}
+
 TEST(ImageList, DrawsNormalBlendedDisabledAndWithOverlay)
 {
     TSysColorsScope scope(TSysColors::fixed());

@@ -1,4 +1,5 @@
 // The tree and its header as one control: creation, window lifecycle, header events and resources.
+#include "platform/image_list.h"
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/tree_resources.h"
 
@@ -62,6 +63,21 @@ TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
 
     header->SetOptions(header->Options() - TLTHeaderOptions{hoVisible});
     EXPECT_EQ(tree.viewport()->y(), tree.frameWidth());
+}
+
+TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
+{
+    ShownTree tree;
+    TLTHeader* header = tree.Header();
+    {
+        TImageList images;
+        header->SetImages(&images);
+        EXPECT_EQ(header->Images(), &images);
+    }
+    EXPECT_EQ(header->Images(), nullptr);
+    TImageList other;
+    header->SetImages(&other);
+    EXPECT_EQ(header->Images(), &other);
 }
 
 TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
