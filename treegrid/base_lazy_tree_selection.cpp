@@ -319,9 +319,9 @@ void TBaseLazyTree::InvertSelection(bool visibleOnly)
         run = visibleOnly ? GetNextVisibleNoInit(run) : GetNextNoInit(run);
     }
     PackSelection();
-    if (!FTempNodeCache.empty())
-        AddArrayToSelection(FTempNodeCache, false);
-    else if (removed)
+    // Removals are reported also when none of the collected nodes could be selected.
+    const bool added = !FTempNodeCache.empty() && AddArrayToSelection(FTempNodeCache, false);
+    if (!added && removed)
         NotifyChange(nullptr);
     FTempNodeCache.clear();
     Invalidate();

@@ -295,3 +295,24 @@ TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
         }
     }
 }
+
+TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
+{
+    // The selected node is unselected; the only other node is disabled and cannot take its place.
+    TreeHarness h;
+    TestTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(2);
+    PLazyNode first = t.GetFirst();
+    PLazyNode second = t.GetNext(first);
+    second->States += TLazyNodeStates(vsDisabled);
+    t.SetSelected(first, true);
+    int changes = 0;
+    t.OnChange = [&](TBaseLazyTree*, PLazyNode node) {
+        ++changes;
+        EXPECT_EQ(node, nullptr);
+    };
+    t.InvertSelection(false);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    EXPECT_EQ(changes, 1);
+}
