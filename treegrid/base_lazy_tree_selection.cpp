@@ -269,6 +269,7 @@ void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool add
     if (CompareNodePositions(startNode, endNode, true) > 0)
         std::swap(startNode, endNode);
     PLazyNode anchor = FRangeAnchor;
+    const bool cleared = !addOnly && FSelectionCount > 0;
     if (!addOnly)
         ClearSelectionInternal();
     for (PLazyNode run = startNode; run; run = GetNextVisible(run)) {
@@ -277,7 +278,9 @@ void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool add
             break;
     }
     FRangeAnchor = anchor;
-    AddArrayToSelection(FTempNodeCache, false);
+    // A cleared selection is reported also when the range adds nothing.
+    if (!AddArrayToSelection(FTempNodeCache, false) && cleared)
+        NotifyChange(nullptr);
     FTempNodeCache.clear();
     if (anchor && anchor->States.Contains(vsSelected))
         FRangeAnchor = anchor;

@@ -316,3 +316,25 @@ TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
     EXPECT_EQ(t.SelectedCount(), 0);
     EXPECT_EQ(changes, 1);
 }
+
+TEST(TreeSelection, ReplacingTheSelectionByARangeReportsTheClearedSelection)
+{
+    // The range holds only disabled nodes: the old selection goes and nothing takes its place.
+    TreeHarness h;
+    TestTree& t = h.tree;
+    t.TreeOptions().SetSelectionOptions({toMultiSelect});
+    t.SetRootNodeCount(3);
+    PLazyNode first = t.GetFirst();
+    PLazyNode second = t.GetNext(first);
+    PLazyNode third = t.GetNext(second);
+    second->States += TLazyNodeStates(vsDisabled);
+    third->States += TLazyNodeStates(vsDisabled);
+    t.SetSelected(first, true);
+    int changes = 0;
+    t.OnChange = [&](TBaseLazyTree*, PLazyNode) { ++changes; };
+    t.SelectNodes(second, third, true);
+    EXPECT_EQ(changes, 0) << "adding nothing changes nothing";
+    t.SelectNodes(second, third, false);
+    EXPECT_EQ(t.SelectedCount(), 0);
+    EXPECT_EQ(changes, 1);
+}
