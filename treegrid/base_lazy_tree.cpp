@@ -345,7 +345,7 @@ unsigned TBaseLazyTree::CountVisibleChildren(PLazyNode node)
 
 void TBaseLazyTree::RecountTotals()
 {
-    // Bottom up without recursion depth limits: walk the tree in post-order.
+    // Bottom up: each node sums its children after they were recounted (post-order).
     std::uint32_t visible = 0;
     std::function<void(PLazyNode, bool)> recount = [&](PLazyNode node, bool shown) {
         node->TotalCount = 1;
