@@ -230,8 +230,9 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     TLTHeader* header = Header();
     const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
     if (hasColumn) {
+        // Client coordinates: the column's bounds move with the horizontal scroll unless it is fixed.
         int l = 0, r = 0;
-        header->ColumnBounds(column, l, r);
+        header->Columns().GetColumnBounds(column, l, r);
         left = l;
         right = r - 1;
     }

@@ -184,6 +184,26 @@ TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
     EXPECT_EQ(t.GetDisplayRect(child, NoColumn, true, true).width(), 500) << "unclipped follows the text";
 }
 
+TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
+{
+    // Columns 50 (fixed), 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    for (int width : {50, 100, 100})
+        t.Header()->Columns().Add()->SetWidth(width);
+    TLazyTreeColumn* fixed = t.Header()->Columns()[0];
+    fixed->SetOptions(fixed->Options() + coFixed);
+    t.SetRootNodeCount(2);
+    t.UpdateScrollBars(true);
+    t.SetOffsetX(-30);
+    ASSERT_EQ(t.EffectiveOffsetX(), 30);
+    PLazyNode second = t.GetNext(t.GetFirst());
+    EXPECT_EQ(t.GetDisplayRect(second, 0, false), QRect(0, 18, 49, 18)) << "the fixed column stays";
+    EXPECT_EQ(t.GetDisplayRect(second, 1, false), QRect(50 - 30, 18, 99, 18));
+    EXPECT_EQ(t.GetDisplayRect(second, 2, false), QRect(150 - 30, 18, 99, 18));
+    EXPECT_EQ(t.GetDisplayRect(second, NoColumn, false).left(), -30) << "the row scrolls as a whole";
+}
+
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
     SmallTree s;
