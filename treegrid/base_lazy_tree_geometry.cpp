@@ -347,10 +347,11 @@ QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
 void TBaseLazyTree::InvalidateColumn(TColumnIndex column)
 {
     TLTHeader* header = Header();
-    int left = 0, right = 0;
-    if (FUpdateCount > 0 || !HasWindow() || !header || !header->ColumnBounds(column, left, right))
+    if (FUpdateCount > 0 || !HasWindow() || !header || !header->IsValidColumn(column))
         return;
-    FWindow->Invalidate(QRect(left - FEffectiveOffsetX, 0, right - left, ClientHeight()));
+    int left = 0, right = 0;
+    header->Columns().GetColumnBounds(column, left, right);
+    FWindow->Invalidate(QRect(left, 0, right - left, ClientHeight()));
 }
 
 void TBaseLazyTree::RepaintNode(PLazyNode node)

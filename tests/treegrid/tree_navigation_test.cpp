@@ -204,6 +204,34 @@ TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
     EXPECT_EQ(t.GetDisplayRect(second, NoColumn, false).left(), -30) << "the row scrolls as a whole";
 }
 
+TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
+{
+    // Columns 50 (fixed), 100, 100 in a client 200 x 100, scrolled 30 pixels to the right.
+    class RecordingWindow : public FixedWindow
+    {
+    public:
+        using FixedWindow::FixedWindow;
+        void Invalidate(const QRect& r) override { Rects.push_back(r); }
+        std::vector<QRect> Rects;
+    };
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
+    RecordingWindow* recorder = window.get();
+    t.SetWindowServices(std::move(window));
+    for (int width : {50, 100, 100})
+        t.Header()->Columns().Add()->SetWidth(width);
+    TLazyTreeColumn* fixed = t.Header()->Columns()[0];
+    fixed->SetOptions(fixed->Options() + coFixed);
+    t.UpdateScrollBars(true);
+    t.SetOffsetX(-30);
+    ASSERT_EQ(t.EffectiveOffsetX(), 30);
+    recorder->Rects.clear();
+    t.InvalidateColumn(0);
+    t.InvalidateColumn(1);
+    EXPECT_EQ(recorder->Rects, (std::vector<QRect>{QRect(0, 0, 50, 100), QRect(20, 0, 100, 100)}));
+}
+
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
     SmallTree s;
