@@ -385,6 +385,9 @@ void TBaseLazyTree::InvalidateToBottom(PLazyNode node)
     if (!node->States.Contains(vsInitialized) || !InView(node))
         return;
     QRect r = GetDisplayRect(node, NoColumn, false);
+    // Children shown above their expanded parent are part of what changes.
+    if (TreeOptions().PaintOptions().Contains(toChildrenAbove) && node->States.Contains(vsExpanded))
+        r.setTop(r.top() - static_cast<int>(node->TotalHeight) - RowHeight(node));
     if (r.top() < ClientHeight()) {
         r.setBottom(ClientHeight() - 1);
         r.setLeft(0);

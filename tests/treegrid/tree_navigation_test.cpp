@@ -232,6 +232,38 @@ TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
     EXPECT_EQ(recorder->Rects, (std::vector<QRect>{QRect(0, 0, 50, 100), QRect(20, 0, 100, 100)}));
 }
 
+TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
+{
+    // Rows with children above: a1 a2 A B; repainting from A must include its children.
+    class RecordingWindow : public FixedWindow
+    {
+    public:
+        using FixedWindow::FixedWindow;
+        void Invalidate(const QRect& r) override { Rects.push_back(r); }
+        std::vector<QRect> Rects;
+    };
+    TreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
+    RecordingWindow* recorder = window.get();
+    t.SetWindowServices(std::move(window));
+    t.SetRootNodeCount(2);
+    PLazyNode a = t.GetFirst();
+    t.AddChild(a);
+    t.AddChild(a);
+    t.ToggleNode(a);
+    PLazyNode b = t.GetNextSibling(a);
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toChildrenAbove);
+    ASSERT_EQ(t.GetDisplayRect(a, NoColumn, false).top(), 36);
+    recorder->Rects.clear();
+    t.InvalidateToBottom(b);
+    t.InvalidateToBottom(a);
+    ASSERT_EQ(recorder->Rects.size(), 2u);
+    EXPECT_EQ(recorder->Rects[0], QRect(0, 54, 200, 46)) << "a collapsed node starts at its own row";
+    EXPECT_LE(recorder->Rects[1].top(), 0) << "the expanded node's children lie above it";
+    EXPECT_EQ(recorder->Rects[1].bottom(), 99);
+}
+
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
     SmallTree s;
