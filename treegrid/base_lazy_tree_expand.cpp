@@ -265,7 +265,7 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
     } else if (r.bottom() + 1 > client || center) {
         int y = FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
         // A horizontal bar about to appear covers the bottom of the client area.
-        if (column == NoColumn && !FHorizontalBarShown && FRangeX > ClientWidth())
+        if (!(header && header->ColumnCount() > 0) && !FHorizontalBarShown && FRangeX > ClientWidth())
             y -= FWindow->HorizontalScrollBarHeight();
         result = ScrollToOffset(FOffsetX, y) || true;
     }

@@ -249,3 +249,32 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
         EXPECT_EQ(t.EffectiveOffsetX(), c.expected);
     }
 }
+
+TEST(TreeExpand, ScrollIntoViewLeavesRoomForAComingHorizontalBarOnlyWithoutColumns)
+{
+    // Twenty rows of 18 in a client 200 x 100; the eleventh row ends at 198. The content is 300 wide.
+    class WideTree : public TestTree
+    {
+    protected:
+        int GetMaxRightExtent() override { return 300; }
+    };
+    for (bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "columns, none focused" : "no columns");
+        WideTree t;
+        t.SetTimerService(std::make_unique<FakeTimerService>());
+        t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
+        t.SetSynchronousValidation(true);
+        if (columns)
+            for (int i = 0; i < 3; ++i)
+                t.Header()->Columns().Add()->SetWidth(100);
+        t.SetRootNodeCount(20);
+        t.UpdateScrollBars(true);
+        ASSERT_EQ(t.RangeX(), 300);
+        ASSERT_EQ(t.FocusedColumn(), NoColumn);
+        PLazyNode node = t.GetFirst();
+        for (int i = 0; i < 10; ++i)
+            node = t.GetNext(node);
+        EXPECT_TRUE(t.ScrollIntoView(node, false));
+        EXPECT_EQ(t.OffsetY(), columns ? 100 - 198 : 100 - 198 - 16);
+    }
+}
