@@ -599,6 +599,8 @@ private:
     void DeliverStructureChange();
     bool AddArrayInternal(TNodeArray nodes, bool force);
     PLazyNode AfterSubtree(PLazyNode node) const;
+    // The first or last child of a node (nil: the root), created and initialised on the way.
+    PLazyNode InitializedEndChild(PLazyNode node, bool last);
     // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
     TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
     // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.

@@ -313,24 +313,24 @@ PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool c)
 
 PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
 {
-    if (!node)
-        node = FRoot;
-    WALK(true).Children(node);
-    if (!node->States.Contains(vsHasChildren))
-        return nullptr;
-    WALK(true).Touch(node->FirstChild);
-    return node->FirstChild;
+    return InitializedEndChild(node, false);
 }
 
 PLazyNode TBaseLazyTree::GetLastChild(PLazyNode node)
+{
+    return InitializedEndChild(node, true);
+}
+
+PLazyNode TBaseLazyTree::InitializedEndChild(PLazyNode node, bool last)
 {
     if (!node)
         node = FRoot;
     WALK(true).Children(node);
     if (!node->States.Contains(vsHasChildren))
         return nullptr;
-    WALK(true).Touch(node->LastChild);
-    return node->LastChild;
+    PLazyNode child = last ? node->LastChild : node->FirstChild;
+    WALK(true).Touch(child);
+    return child;
 }
 
 PLazyNode TBaseLazyTree::GetLastChildNoInit(PLazyNode node)

@@ -43,6 +43,15 @@ private:
     bool FHasWindow;
 };
 
+// A fixed window that records every rectangle the tree asks to repaint.
+class RecordingWindow : public FixedWindow
+{
+public:
+    using FixedWindow::FixedWindow;
+    void Invalidate(const QRect& r) override { Rects.push_back(r); }
+    std::vector<QRect> Rects;
+};
+
 // Exposes protected members the tests need; nodes are NodeWidth pixels wide in every column.
 class TestTree : public TBaseLazyTree
 {

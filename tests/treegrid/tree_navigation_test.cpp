@@ -207,13 +207,6 @@ TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 {
     // Columns 50 (fixed), 100, 100 in a client 200 x 100, scrolled 30 pixels to the right.
-    class RecordingWindow : public FixedWindow
-    {
-    public:
-        using FixedWindow::FixedWindow;
-        void Invalidate(const QRect& r) override { Rects.push_back(r); }
-        std::vector<QRect> Rects;
-    };
     TreeHarness h;
     TBaseLazyTree& t = h.tree;
     auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
@@ -235,13 +228,6 @@ TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
 {
     // Rows with children above: a1 a2 A B; repainting from A must include its children.
-    class RecordingWindow : public FixedWindow
-    {
-    public:
-        using FixedWindow::FixedWindow;
-        void Invalidate(const QRect& r) override { Rects.push_back(r); }
-        std::vector<QRect> Rects;
-    };
     TreeHarness h;
     TBaseLazyTree& t = h.tree;
     auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
