@@ -1,4 +1,5 @@
 #include "platform/timer_service.h"
+#include "platform/event_guard.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,14 +21,7 @@ void QtTimerService::start(int id, int intervalMs)
     if (!timer) {
         timer = new QTimer(&FContext);
         QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] {
-            // Runs from the event loop: nothing may escape to it.
-            try {
-                fire(id);
-            } catch (const std::exception& e) {
-                qWarning("Timer %d failed: %s", id, e.what());
-            } catch (...) {
-                qWarning("Timer %d failed", id);
-            }
+            Guarded("Timer", [this, id] { fire(id); });
         });
     }
     timer->start(intervalMs < 0 ? 0 : intervalMs);

@@ -1,5 +1,6 @@
 // The position cache of a tree: building it (on the shared worker or at once), applying and looking up.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
 
 #include "treegrid/worker_thread.h"
 
@@ -176,13 +177,7 @@ void TBaseLazyTree::ApplyWorkerResult()
         cache = std::move(FWorkerLink->Result);
         built = FWorkerLink->Built;
     }
-    try {
-        ApplyValidationResult(generation, std::move(cache), built);
-    } catch (const std::exception& e) {
-        qWarning("Applying the position cache failed: %s", e.what());
-    } catch (...) {
-        qWarning("Applying the position cache failed");
-    }
+    Guarded("Applying the position cache", [&] { ApplyValidationResult(generation, std::move(cache), built); });
 }
 
 void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, bool built)

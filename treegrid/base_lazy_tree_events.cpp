@@ -1,5 +1,6 @@
 // Event dispatchers of the tree with their presets, change notifications and the tree's timers.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -104,13 +105,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode node)
         return;
     if (!FDestroying)
         std::rethrow_exception(failure);
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        qWarning("Freeing a node of a destroyed tree failed: %s", e.what());
-    } catch (...) {
-        qWarning("Freeing a node of a destroyed tree failed");
-    }
+    Guarded("Freeing a node of a destroyed tree", [&] { std::rethrow_exception(failure); });
 }
 
 void TBaseLazyTree::ForgetNode(PLazyNode node)
@@ -341,8 +336,7 @@ void TBaseLazyTree::StopTimer(int id)
 
 void TBaseLazyTree::TimerFired(int id)
 {
-    // Runs from the event loop: nothing may escape to it.
-    try {
+    Guarded("Tree timer", [this, id] {
         switch (id) {
         case ChangeTimer:
             DoChange(FLastChangedNode);
@@ -359,9 +353,5 @@ void TBaseLazyTree::TimerFired(int id)
             StopTimer(id);
             break;
         }
-    } catch (const std::exception& e) {
-        qWarning("Tree timer %d failed: %s", id, e.what());
-    } catch (...) {
-        qWarning("Tree timer %d failed", id);
-    }
+    });
 }

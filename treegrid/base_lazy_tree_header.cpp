@@ -1,6 +1,7 @@
 // The tree's side of its header: header event dispatchers, the column-resize reaction, and the window
 // lifecycle steps the header follows (creation, size, font, colour and reading-order changes).
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -12,20 +13,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-template <typename F>
-void guarded(const char* what, F&& f)
-{
-    // Runs from Qt's event dispatch: nothing may escape to it.
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("Tree %s failed: %s", what, e.what());
-    } catch (...) {
-        qWarning("Tree %s failed", what);
-    }
-}
-} // namespace
 
 void TBaseLazyTree::SetColor(TColor value)
 {
@@ -166,19 +153,19 @@ void TBaseLazyTree::HandleSizeChange()
 void TBaseLazyTree::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    guarded("window creation", [this] { WindowCreated(); });
+    Guarded("Tree window creation", [this] { WindowCreated(); });
 }
 
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    guarded("resize", [this] { HandleSizeChange(); });
+    Guarded("Tree resize", [this] { HandleSizeChange(); });
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    guarded("change", [this, event] {
+    Guarded("Tree change", [this, event] {
         switch (event->type()) {
         case QEvent::FontChange:
             FHeader->ParentFontChanged();

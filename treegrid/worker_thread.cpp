@@ -1,4 +1,5 @@
 #include "treegrid/worker_thread.h"
+#include "platform/event_guard.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -25,13 +26,7 @@ TWorkerThread::TWorkerThread()
         throw std::runtime_error(std::string("Cannot create the worker's event: ") + std::strerror(errno));
     FNotifier = std::make_unique<QSocketNotifier>(FWakeFd, QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this] {
-        try {
-            DeliverResults();
-        } catch (const std::exception& e) {
-            qWarning("Delivering position caches failed: %s", e.what());
-        } catch (...) {
-            qWarning("Delivering position caches failed");
-        }
+        Guarded("Delivering position caches", [this] { DeliverResults(); });
     });
     FThread = std::thread([this] { Execute(); });
 }
@@ -153,7 +148,7 @@ void TWorkerThread::Execute()
             FCurrentTree = job.Tree;
         }
         bool delivered = false;
-        try {
+        Guarded("Position cache build", [&] {
             bool built = false;
             TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
                                                             job.Stop, built);
@@ -161,11 +156,7 @@ void TWorkerThread::Execute()
                 job.Deliver(job.Generation, std::move(cache), built);
                 delivered = true;
             }
-        } catch (const std::exception& e) {
-            qWarning("Position cache build failed: %s", e.what());
-        } catch (...) {
-            qWarning("Position cache build failed");
-        }
+        });
         {
             std::lock_guard<std::mutex> guard(FLock);
             if (delivered && std::find(FDelivered.begin(), FDelivered.end(), job.Tree) == FDelivered.end())
