@@ -2,6 +2,7 @@
 #include "app/data/main_data_module.h"
 
 #include "platform/message_box.h"
+#include "platform/utf8_text.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -81,7 +82,7 @@ QVariant DateOf(const QDateTime& AValue)
 QString TextOf(const QVariant& AValue)
 {
     if (AValue.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(AValue.toByteArray());
+        return Utf8ToText(AValue.toByteArray());
     return AValue.toString();
 }
 

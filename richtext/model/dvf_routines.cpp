@@ -1,5 +1,6 @@
 #include "richtext/model/dvf_routines.h"
 
+#include "platform/utf8_text.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
@@ -186,7 +187,7 @@ QString DVFDecodeString(const QByteArray& s, bool UTF8)
 {
     const QByteArray bytes = DVFUnescapeLineBreaks(s);
     if (UTF8)
-        return QString::fromUtf8(bytes);
+        return Utf8ToText(bytes);
     return DVUItemTextToWide(bytes, false, CP_ACP);
 }
 

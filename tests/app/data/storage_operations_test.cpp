@@ -302,6 +302,16 @@ TEST_F(StorageOperations, TemplatesMatchKeysWithoutCaseAndUnknownKeysAreEmpty)
     EXPECT_TRUE(dm->XMLTemplates_IBQuery.Active()); // stays open for the next lookups
 }
 
+TEST_F(StorageOperations, TemplateTextComesBackExactlyAlsoWithALeadingByteOrderMark)
+{
+    const QString marked = QChar(0xFEFF) + QString("<dvxml/>");
+    {
+        ScopedConnection owner(dbs.contentFile(), "SYSDBA", "masterkey");
+        ASSERT_EQ(owner.exec("insert into XML_TEMPLATES (ID, XML_TEMPLATE) values ('MARKED', '" + marked + "')"), "");
+    }
+    EXPECT_EQ(dm->GetXMLTemplates("marked"), marked);
+}
+
 TEST_F(StorageOperations, InterpretationOfScaleZeroIsCategoryOne)
 {
     ScopedConnection c(dbs.contentFile());

@@ -107,6 +107,9 @@ TEST(DVFStrings, LineBreaksAreEscaped)
     EXPECT_FALSE(encoded.contains('\r'));
     EXPECT_FALSE(encoded.contains('\n'));
     EXPECT_EQ(DVFDecodeString(encoded, true), text);
+    // A leading U+FEFF is text too: names and extra properties come back exactly.
+    for (const QString& marked : {QString(QChar(0xFEFF)), QChar(0xFEFF) + QString("x"), QString(2, QChar(0xFEFF))})
+        EXPECT_EQ(DVFDecodeString(DVFEncodeString(marked), true), marked);
     // Files without UTF-8 strings hold the system code page.
     EXPECT_EQ(DVFDecodeString("\xE1\x01", false), QString::fromUtf8("б\r"));
 }
@@ -220,7 +223,8 @@ TEST(DVFFields, PrintableTagsRoundTrip)
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("")), "0");
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("a\"")), "\"a\"\"\"");
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("x\ny")), "\"x\x02y\"");
-    for (const QString& text : {QString("a\""), QString::fromUtf8("тег 1"), QString("0"), QString("\r\n")}) {
+    const QString marked = QChar(0xFEFF) + QString("tag");
+    for (const QString& text : {QString("a\""), QString::fromUtf8("тег 1"), QString("0"), QString("\r\n"), marked}) {
         const QByteArray line = DVFTagToStr(true, TDVTag::FromString(text)) + " 1";
         const char* p = line.constData();
         TDVTag tag;
