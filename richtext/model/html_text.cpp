@@ -129,10 +129,30 @@ QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
 {
     if (NoEscape)
         return s;
-    QByteArray result = DVReplaceAllForwardA(s, "&", "&amp;");
-    result = DVReplaceAllA(result, ">", "&gt;");
-    result = DVReplaceAllA(result, "<", "&lt;");
-    return DVReplaceAllA(result, "  ", "&nbsp; ");
+    // One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of
+    // n blanks into n - 1 "&nbsp;" and one blank, which is what the run gets here.
+    QByteArray result;
+    result.reserve(s.size() + s.size() / 4);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s.at(i);
+        switch (c) {
+        case '&':
+            result += "&amp;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '<':
+            result += "&lt;";
+            break;
+        case ' ':
+            result += i + 1 < s.size() && s.at(i + 1) == ' ' ? "&nbsp;" : " ";
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
 }
 
 QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage)
@@ -419,10 +439,13 @@ void appendSymbol(QByteArray& out, int Code)
     if (Code < 32 || Code > 254)
         return;
     const QByteArray entry(SymbolEntities[Code - 32]);
-    if (entry.size() == 1)
-        out += entry;
-    else if (!entry.isEmpty())
+    if (entry.size() == 1) {
+        // "&", "<" and ">" stand for themselves in the font, not for markup.
+        const QByteArray entity = DVUHTMLEntityOfChar(QChar::fromLatin1(entry.at(0)));
+        out += entity.isEmpty() ? entry : entity;
+    } else if (!entry.isEmpty()) {
         out += "&" + entry + ";";
+    }
 }
 
 } // namespace

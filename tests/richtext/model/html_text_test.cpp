@@ -78,6 +78,21 @@ TEST(HTMLText, AnsiTextPairsOfBlanks)
     EXPECT_EQ(DVMakeHTMLStrA("a&b<c>d", false), "a&amp;b&lt;c&gt;d");
     EXPECT_EQ(DVMakeHTMLStrA("&amp;", false), "&amp;amp;");
     EXPECT_EQ(DVMakeHTMLStrA("a   b", true), "a   b");
+    // Each run of blanks: all but its last blank are "&nbsp;".
+    const std::pair<const char*, const char*> runs[] = {{" ", " "}, {"  ", "&nbsp; "}, {"x    ", "x&nbsp;&nbsp;&nbsp; "},
+        {" a  b ", " a&nbsp; b "}, {"<  >", "&lt;&nbsp; &gt;"}, {"\xA0\xA0", "\xA0\xA0"}};
+    for (auto [text, html] : runs)
+        EXPECT_EQ(DVMakeHTMLStrA(text, false), html) << text;
+}
+
+TEST(HTMLText, AnsiTextLongRunOfBlanksInOnePass)
+{
+    // Escaping used to search again from the start after every replacement: minutes here.
+    const qsizetype blanks = 200000;
+    const QByteArray html = DVMakeHTMLStrA(QByteArray(blanks, ' '), false);
+    EXPECT_EQ(html.size(), (blanks - 1) * 6 + 1);
+    EXPECT_EQ(html.count("&nbsp;"), blanks - 1);
+    EXPECT_TRUE(html.endsWith("&nbsp; "));
 }
 
 TEST(HTMLText, AttributeForms)
@@ -186,4 +201,7 @@ TEST(HTMLText, SymbolFontText)
     w += QChar(0x0062);
     w += QChar(0x0410); // outside 32..254: dropped
     EXPECT_EQ(DVSymbolTextToHTMLW(raw(w)), "&alpha;&beta;");
+    // The font's own "<", ">" and "&" are text, never markup.
+    EXPECT_EQ(DVSymbolTextToHTMLA("</a>&"), "&lt;/&alpha;&gt;&amp;");
+    EXPECT_EQ(DVSymbolTextToHTMLW(raw(QString::fromUtf16(u"\uF03C\uF03E&"))), "&lt;&gt;&amp;");
 }
