@@ -176,11 +176,14 @@ QString DVIntToAlpha(int n)
 
 int DVGetSubSuperScriptSize(int Size)
 {
-    if (Size % 3 == 0)
-        return Size / 3 * 2;
-    if ((Size + 1) % 3 == 0)
-        return (Size + 1) / 3 * 2 - 1;
-    return (Size + 2) / 3 * 2 - 1;
+    // Worked in 64 bits: Size + 2 must not overflow for the largest sizes, and two thirds
+    // of any int fits an int again.
+    const long long size = Size;
+    if (size % 3 == 0)
+        return int(size / 3 * 2);
+    if ((size + 1) % 3 == 0)
+        return int((size + 1) / 3 * 2 - 1);
+    return int((size + 2) / 3 * 2 - 1);
 }
 
 int DVGetUnderlineWidth(int Size)
