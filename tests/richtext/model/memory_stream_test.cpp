@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +125,13 @@ TEST(MemoryStream, OverflowingTheLargestCapacityRaises)
     // Through the device interface the failure is a refused write.
     s.Seek(TDVMemoryStream::MaxCapacity, soFromBeginning);
     EXPECT_EQ(s.write("x", 1), -1);
+    // A position beyond 64 bits is refused and the old one kept.
+    s.Seek(5, soFromBeginning);
+    EXPECT_THROW(s.Seek(std::numeric_limits<qint64>::max(), soFromCurrent), std::overflow_error);
+    EXPECT_EQ(s.Position(), 5);
+    s.Seek(-5, soFromBeginning);
+    EXPECT_THROW(s.Seek(std::numeric_limits<qint64>::min(), soFromCurrent), std::overflow_error);
+    EXPECT_EQ(s.Position(), -5);
 }
 
 TEST(MemoryStream, WorksAsADevice)
