@@ -23,13 +23,19 @@ QPointer<QWidget>& MainWindow()
 
 enum class TState { Normal, Minimized, Maximized };
 
-// Field AIndex (from 1) of "a,b,c,d" as an integer, or ADefault.
-int Field(const QStringList& AFields, int AIndex, int ADefault, bool& AGiven)
+// Field index (from 1) of "a,b,c,d" as an integer, or defaultValue. Worked in 64 bits, so
+// that a default made from an extreme field cannot overflow.
+qint64 Field(const QStringList& fields, int index, qint64 defaultValue)
 {
     bool ok = false;
-    const int value = AIndex <= AFields.size() ? AFields[AIndex - 1].trimmed().toInt(&ok, 10) : 0;
-    AGiven = ok;
-    return ok ? value : ADefault;
+    const int value = index <= fields.size() ? fields[index - 1].trimmed().toInt(&ok, 10) : 0;
+    return ok ? value : defaultValue;
+}
+
+// Whether a coordinate or an extent fits what a window can have.
+bool OnScreen(qint64 value)
+{
+    return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX;
 }
 
 } // namespace
@@ -127,21 +133,23 @@ bool TFormPlacement::RestorePlacement()
     bool applied = false;
     if (!normPos.isEmpty()) {
         const QStringList fields = normPos.split(QLatin1Char(','));
-        bool given = false;
-        const int left = Field(fields, 1, current.left(), given);
-        const int top = Field(fields, 2, current.top(), given);
-        const int right = Field(fields, 3, left + current.width(), given);
-        const int bottom = Field(fields, 4, top + current.height(), given);
+        const qint64 left = Field(fields, 1, current.left());
+        const qint64 top = Field(fields, 2, current.top());
+        const qint64 right = Field(fields, 3, left + current.width());
+        const qint64 bottom = Field(fields, 4, top + current.height());
+        // A rectangle no screen can hold (a damaged or hand-edited file) is refused whole.
+        const bool fits = OnScreen(left) && OnScreen(top) && OnScreen(right) && OnScreen(bottom)
+            && OnScreen(right - left) && OnScreen(bottom - top);
         const int pixelsPerInch = platform.PixelsPerInch(FForm);
         if (ini.ReadInteger(FSection, QStringLiteral("PixelsPerInch"), pixelsPerInch) == pixelsPerInch
-            && right > left && bottom > top) {
+            && fits && right > left && bottom > top) {
             // The rectangle is the normal one: it is set in the normal state, also on a
             // hidden window (which stays hidden), and the state follows below. A hidden
             // maximised window would otherwise show maximised whatever the saved state,
             // and forget the rectangle once restored.
             if (currentState & (Qt::WindowMinimized | Qt::WindowMaximized))
                 FForm->setWindowState(currentState & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-            FForm->setGeometry(left, top, right - left, bottom - top);
+            FForm->setGeometry(int(left), int(top), int(right - left), int(bottom - top));
             applied = true;
         }
     }

@@ -100,6 +100,13 @@ TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
         {"", "96", false, QRect(100, 100, 300, 200)},
         {"x,y,810,620", "96", true, QRect(100, 100, 710, 520)},     // left and top default to the current
         {"10,20", "96", true, QRect(10, 20, 300, 200)},             // right and bottom keep the size
+        {"-5000,-4000,3000,2000", "96", true, QRect(-5000, -4000, 8000, 6000)},
+        // No screen holds these: refused whole, also where a default would overflow.
+        {"2147483647", "96", false, QRect(100, 100, 300, 200)},
+        {"-2147483648,0,2147483647,100", "96", false, QRect(100, 100, 300, 200)},
+        {"0,-2147483648,100,2147483647", "96", false, QRect(100, 100, 300, 200)},
+        {"0,0,16777216,100", "96", false, QRect(100, 100, 300, 200)},
+        {"-16777215,0,16777215,100", "96", false, QRect(100, 100, 300, 200)},
     };
     for (const Case& c : cases) {
         form.setGeometry(100, 100, 300, 200);
