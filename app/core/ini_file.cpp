@@ -162,7 +162,8 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     const QString key = AKey.trimmed();
     if (section.isEmpty() || key.isEmpty() || HasLineBreak(section) || HasLineBreak(key)
         || HasLineBreak(AValue) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
-        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#'))
+        || !section.isValidUtf16() || !key.isValidUtf16() || !AValue.isValidUtf16())
         return false;
     std::vector<TLine> lines = FLines;
     const int existing = FindKey(section, key);

@@ -27,8 +27,9 @@ public:
 
     // Each write stores the value and saves the file; false (nothing changed) when a
     // name is empty or holds a line break, a key holds "=", a section holds "]", the
-    // value holds a line break, or the file cannot be written or exists but could not
-    // be read (so that its other settings are never lost).
+    // value holds a line break, a text holds half of a surrogate pair (which the file's
+    // UTF-8 cannot carry), or the file cannot be written or exists but could not be read
+    // (so that its other settings are never lost).
     bool WriteString(const QString& ASection, const QString& AKey, const QString& AValue);
     bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
     bool WriteBool(const QString& ASection, const QString& AKey, bool AValue); // "1" or "0"

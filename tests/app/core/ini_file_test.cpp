@@ -78,7 +78,14 @@ TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(ini.WriteString("", "K", "1"));
     EXPECT_FALSE(ini.WriteString("S]", "K", "1"));
     EXPECT_FALSE(ini.WriteString("S", "[K", "1"));
+    // Half of a surrogate pair has no UTF-8 form: it would come back as something else.
+    const QString half(QChar(0xD800));
+    EXPECT_FALSE(ini.WriteString("S", "K", "a" + half));
+    EXPECT_FALSE(ini.WriteString("S", half, "1"));
+    EXPECT_FALSE(ini.WriteString(half, "K", "1"));
     EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=1\n"));
+    EXPECT_TRUE(ini.WriteString("S", "K", QString::fromUtf16(u"\U0001F600")));
+    EXPECT_EQ(TIniFile(path).ReadString("S", "K", ""), QString::fromUtf16(u"\U0001F600"));
 
     TIniFile unwritable(tmp.filePath("no/such/folder/a.ini"));
     EXPECT_FALSE(unwritable.WriteInteger("S", "K", 1));
