@@ -20,19 +20,19 @@ public:
 
     // The plain password.
     QString PsychologistPassword() const { return DecipherPassword(FPsychologistPassword); }
-    // Stores APassword enciphered; false (the old one kept) when it has characters
+    // Stores password enciphered; false (the old one kept) when it has characters
     // that cannot be stored (see PasswordCharsetMessage).
-    bool SetPsychologistPassword(const QString& APassword);
+    bool SetPsychologistPassword(const QString& password);
     // The enciphered form, as stored in the database.
     const QString& EncipheredPassword() const { return FPsychologistPassword; }
 
     // Takes the stored (enciphered) value when the store has exactly one "PsyPassword"
     // row; otherwise keeps the current password. Returns whether it was taken.
     template <class TStore>
-    bool Read(TStore& AStore)
+    bool Read(TStore& store)
     {
         QString value;
-        if (!AStore.GetParam(ParamName, value))
+        if (!store.GetParam(ParamName, value))
             return false;
         FPsychologistPassword = value;
         return true;
@@ -40,9 +40,9 @@ public:
 
     // Saves the enciphered password; the store's answer.
     template <class TStore>
-    bool Save(TStore& AStore) const
+    bool Save(TStore& store) const
     {
-        return AStore.SetParam(ParamName, FPsychologistPassword);
+        return store.SetParam(ParamName, FPsychologistPassword);
     }
 
 private:

@@ -11,8 +11,6 @@
 
 #include <cmath>
 
-using namespace placement;
-
 namespace {
 
 QPointer<QWidget>& MainWindow()
@@ -40,30 +38,30 @@ bool OnScreen(qint64 value)
 
 } // namespace
 
-int TPlacementPlatform::PixelsPerInch(const QWidget* AForm) const
+int TPlacementPlatform::PixelsPerInch(const QWidget* form) const
 {
-    const QScreen* screen = AForm && AForm->screen() ? AForm->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = form && form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-bool TPlacementPlatform::IsMainWindowOrNone(const QWidget* AForm) const
+bool TPlacementPlatform::IsMainWindowOrNone(const QWidget* form) const
 {
     const QWidget* main = MainWindow();
-    return main == nullptr || main == AForm;
+    return main == nullptr || main == form;
 }
 
-void TPlacementPlatform::MinimizeApplication(QWidget* AForm)
+void TPlacementPlatform::MinimizeApplication(QWidget* form)
 {
-    QPointer<QWidget> form(AForm);
-    QTimer::singleShot(0, AForm, [form] {
-        if (form)
-            form->setWindowState((form->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+    QPointer<QWidget> guarded(form);
+    QTimer::singleShot(0, form, [guarded] {
+        if (guarded)
+            guarded->setWindowState((guarded->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
     });
 }
 
-void SetApplicationMainWindow(QWidget* AWindow)
+void SetApplicationMainWindow(QWidget* window)
 {
-    MainWindow() = AWindow;
+    MainWindow() = window;
 }
 
 QWidget* ApplicationMainWindow()
@@ -82,9 +80,9 @@ TPlacementPlatform& TFormPlacement::Platform() const
     return FPlatform ? *FPlatform : real;
 }
 
-int TFormPlacement::ShowCmdOf(const QWidget* AForm)
+int TFormPlacement::ShowCmdOf(const QWidget* form)
 {
-    const Qt::WindowStates state = AForm->windowState();
+    const Qt::WindowStates state = form->windowState();
     if (state & Qt::WindowMinimized)
         return SW_SHOWMINIMIZED;
     if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -92,10 +90,10 @@ int TFormPlacement::ShowCmdOf(const QWidget* AForm)
     return SW_SHOWNORMAL;
 }
 
-QRect TFormPlacement::NormalRectOf(const QWidget* AForm)
+QRect TFormPlacement::NormalRectOf(const QWidget* form)
 {
-    const QRect normal = AForm->normalGeometry();
-    return normal.isValid() ? normal : AForm->geometry();
+    const QRect normal = form->normalGeometry();
+    return normal.isValid() ? normal : form->geometry();
 }
 
 bool TFormPlacement::SavePlacement()

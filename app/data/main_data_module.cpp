@@ -23,9 +23,9 @@ QString UniqueSuffix()
     return QString("#%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-void ShowStartupError(const QString& AText)
+void ShowStartupError(const QString& text)
 {
-    platform::ShowMessageBox(QStringLiteral("Ошибка"), AText, platform::TMsgButtons::Ok,
+    platform::ShowMessageBox(QStringLiteral("Ошибка"), text, platform::TMsgButtons::Ok,
                              platform::TMsgIcon::Error);
 }
 
@@ -88,16 +88,16 @@ void TMain_DataModule::DataModuleDestroy()
         OnDestroyStep(QStringLiteral("User_IBDatabase"));
 }
 
-bool TMain_DataModule::IsLocalDrive(const QString& AFileName) const
+bool TMain_DataModule::IsLocalDrive(const QString& fileName) const
 {
-    return platform::IsLocalDrive(AFileName);
+    return platform::IsLocalDrive(fileName);
 }
 
-bool TMain_DataModule::OpenConnection(const QString& AConnection, const QString& AFileName)
+bool TMain_DataModule::OpenConnection(const QString& connection, const QString& fileName)
 {
-    QSqlDatabase db = QSqlDatabase::database(AConnection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
     db.close();
-    db.setDatabaseName(AFileName);
+    db.setDatabaseName(fileName);
     db.setUserName(UserName);
     db.setPassword(Password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));

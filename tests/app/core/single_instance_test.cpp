@@ -14,8 +14,8 @@ TEST(MakeMutexName, ReplacesBackslashes)
 
 TEST(IsFirstInstance, HoldsTheLockUntilClosed)
 {
-    testsupport::TempDir tmp;
-    platform::TInstanceLock::SetLockFolderOverride(tmp.path());
+    TTempDir tmp;
+    platform::TInstanceLock::SetLockFolderOverride(tmp.Path());
     ASSERT_TRUE(IsFirstInstance("Pelmar\\Test"));
     {
         platform::TInstanceLock second;

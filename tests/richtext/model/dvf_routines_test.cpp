@@ -17,7 +17,7 @@
 namespace {
 
 // A style sheet with a few named styles.
-class Names : public TDVFStyleNames
+class TNames : public TDVFStyleNames
 {
 public:
     int TextStyleCount() const override { return 3; }
@@ -116,14 +116,14 @@ TEST(DVFStrings, LineBreaksAreEscaped)
 
 TEST(DVFFields, Integers)
 {
-    struct Case
+    struct TCase
     {
         const char* line;
         bool ok;
         int value;
         int consumed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"-12 5", true, -12, 4},
         {"7", true, 7, 1},
         {"12x", false, 0, 2},
@@ -134,7 +134,7 @@ TEST(DVFFields, Integers)
         {"-2147483648", true, -2147483647 - 1, 11},
         {"99999999999999999999", false, 0, 10},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const char* p = c.line;
         int value = 0;
         EXPECT_EQ(DVFReadInteger(p, value), c.ok) << c.line;
@@ -182,7 +182,7 @@ TEST(DVFFields, WordsAndQuotedStrings)
 
 TEST(DVFFields, Tags)
 {
-    struct Case
+    struct TCase
     {
         const char* line;
         bool strings;
@@ -190,7 +190,7 @@ TEST(DVFFields, Tags)
         bool ok;
         TDVTag tag;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"0 x", true, true, true, TDVTag()},
         {"\"0\" x", true, true, true, TDVTag::FromString("0")},
         {"\"a\"\"b\" x", true, true, true, TDVTag::FromString("a\"b")},
@@ -201,7 +201,7 @@ TEST(DVFFields, Tags)
         {" x", false, true, false, TDVTag()},
         {"\"17\" x", false, true, true, TDVTag(17)},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const char* p = c.line;
         TDVTag tag;
         EXPECT_EQ(DVFReadTag(p, c.strings, c.quotes, true, tag), c.ok) << c.line;
@@ -235,7 +235,7 @@ TEST(DVFFields, PrintableTagsRoundTrip)
 
 TEST(DVFFields, StyleNumbersAndNames)
 {
-    const Names names;
+    const TNames names;
     EXPECT_EQ(DVFTextStyleNoToStr(names, true, 1), "\"Heading\"");
     EXPECT_EQ(DVFTextStyleNoToStr(names, false, 1), "1");
     EXPECT_EQ(DVFTextStyleNoToStr(names, true, 2147483647), "2147483647");
@@ -244,20 +244,20 @@ TEST(DVFFields, StyleNumbersAndNames)
         QByteArray("\"") + QString::fromUtf8("Цитата \"\"1\"\"").toUtf8() + "\"");
     EXPECT_EQ(DVFParaNoToStr(names, true, -1), "-1");
 
-    struct Case
+    struct TCase
     {
         QByteArray line;
         bool ok;
         int no;
         bool nameUsed;
     };
-    const Case textCases[] = {
+    const TCase textCases[] = {
         {"2 x", true, 2, false},
         {"\"Heading\" x", true, 1, true}, // the first style with the name
         {"\"Missing\" x", true, 0, true},
         {"y x", false, 0, false},
     };
-    for (const Case& c : textCases) {
+    for (const TCase& c : textCases) {
         const char* p = c.line.constData();
         int no = -5;
         bool used = false;
@@ -280,7 +280,7 @@ TEST(DVFFields, StyleNumbersAndNames)
 namespace {
 
 // A graphic whose stream form is its bytes; loading fails on "bad".
-struct FakeGraphic
+struct TFakeGraphic
 {
     QByteArray Data;
     void SaveToStream(QIODevice& s) const { s.write(Data); }
@@ -296,10 +296,10 @@ struct FakeGraphic
 
 TEST(DVFPictures, HexBytesAndBinaryBlocks)
 {
-    const FakeGraphic picture{"PIC\x01"};
+    const TFakeGraphic picture{"PIC\x01"};
     EXPECT_EQ(DVFSavePictureHex(picture), "50494301");
     EXPECT_EQ(DVFPictureToBytes(picture), "PIC\x01");
-    FakeGraphic loaded;
+    TFakeGraphic loaded;
     EXPECT_TRUE(DVFLoadPictureHex("50494301", loaded));
     EXPECT_EQ(loaded.Data, "PIC\x01");
     // A bad digit: false, and the graphic gets only what decoded.
@@ -312,7 +312,7 @@ TEST(DVFPictures, HexBytesAndBinaryBlocks)
     EXPECT_EQ(s.Position(), 10);
     EXPECT_EQ(s.ToByteArray(), QByteArray("ab\x04\x00\x00\x00PIC\x01", 10));
     s.Seek(2, soFromBeginning);
-    FakeGraphic fromBlock;
+    TFakeGraphic fromBlock;
     DVFLoadPictureBinary(s, fromBlock);
     EXPECT_EQ(fromBlock.Data, "PIC\x01");
 }
@@ -332,14 +332,14 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked)
         TDVMemoryStream s;
         s.Write(block.constData(), block.size());
         s.Seek(0, soFromBeginning);
-        FakeGraphic g;
+        TFakeGraphic g;
         EXPECT_THROW(DVFLoadPictureBinary(s, g), EStreamError);
     }
     // A sequential source that claims 2 GB but holds four bytes.
-    class Pipe : public QIODevice
+    class TPipe : public QIODevice
     {
     public:
-        explicit Pipe(QByteArray Data) : FData(std::move(Data)) { open(ReadOnly); }
+        explicit TPipe(QByteArray Data) : FData(std::move(Data)) { open(ReadOnly); }
         bool isSequential() const override { return true; }
         qint64 readData(char* To, qint64 Max) override
         {
@@ -354,12 +354,12 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked)
     private:
         QByteArray FData;
     };
-    Pipe pipe(QByteArray("\xFF\xFF\xFF\x7F"
+    TPipe pipe(QByteArray("\xFF\xFF\xFF\x7F"
                          "PIC!",
         8));
-    FakeGraphic g;
+    TFakeGraphic g;
     EXPECT_THROW(DVFLoadPictureBinary(pipe, g), EStreamError);
-    Pipe whole(QByteArray("\x04\x00\x00\x00"
+    TPipe whole(QByteArray("\x04\x00\x00\x00"
                           "PIC!",
         8));
     DVFLoadPictureBinary(whole, g);

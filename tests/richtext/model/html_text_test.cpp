@@ -11,7 +11,7 @@
 #include <utility>
 
 namespace {
-TDVRawByteString raw(const QString& s)
+TDVRawByteString Raw(const QString& s)
 {
     return DVUWideToRaw(s);
 }
@@ -19,12 +19,12 @@ TDVRawByteString raw(const QString& s)
 
 TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text)
 {
-    struct Case
+    struct TCase
     {
         QString text;
         QByteArray html;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {" ", "&nbsp;"},
         {"a b", "a b"},
         {"a  b", "a &nbsp;b"},
@@ -36,27 +36,27 @@ TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text)
             QString::fromUtf8("д").toUtf8() + "&nbsp;" + QString::fromUtf8("ж").toUtf8()},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DVUMakeHTMLText(raw(c.text), false), c.html) << c.text.toStdString();
-    EXPECT_EQ(DVUMakeHTMLText(raw("<b>  x"), true), "<b>  x");
+    for (const TCase& c : cases)
+        EXPECT_EQ(DVUMakeHTMLText(Raw(c.text), false), c.html) << c.text.toStdString();
+    EXPECT_EQ(DVUMakeHTMLText(Raw("<b>  x"), true), "<b>  x");
 }
 
 TEST(HTMLText, SevenBitTextWithReferences)
 {
-    struct Case
+    struct TCase
     {
         QString text;
         QByteArray html;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {QString::fromUtf8("é"), "&#233;"},
         {" a  b ", "&nbsp;a &nbsp;b&nbsp;"},
         {QString::fromUtf8("a\u00A0<"), "a&nbsp;&lt;"},
         {QString::fromUtf8("😀"), "&#55357;&#56832;"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DVUMakeHTMLTextEntities(raw(c.text), false), c.html);
-    EXPECT_EQ(DVUMakeHTMLTextEntities(raw("a & b"), true), "a & b");
+    for (const TCase& c : cases)
+        EXPECT_EQ(DVUMakeHTMLTextEntities(Raw(c.text), false), c.html);
+    EXPECT_EQ(DVUMakeHTMLTextEntities(Raw("a & b"), true), "a & b");
 }
 
 TEST(HTMLText, EscapingOneCharacter)
@@ -200,8 +200,8 @@ TEST(HTMLText, SymbolFontText)
     w += QChar(0xF061); // the Symbol private-use range
     w += QChar(0x0062);
     w += QChar(0x0410); // outside 32..254: dropped
-    EXPECT_EQ(DVSymbolTextToHTMLW(raw(w)), "&alpha;&beta;");
+    EXPECT_EQ(DVSymbolTextToHTMLW(Raw(w)), "&alpha;&beta;");
     // The font's own "<", ">" and "&" are text, never markup.
     EXPECT_EQ(DVSymbolTextToHTMLA("</a>&"), "&lt;/&alpha;&gt;&amp;");
-    EXPECT_EQ(DVSymbolTextToHTMLW(raw(QString::fromUtf16(u"\uF03C\uF03E&"))), "&lt;&gt;&amp;");
+    EXPECT_EQ(DVSymbolTextToHTMLW(Raw(QString::fromUtf16(u"\uF03C\uF03E&"))), "&lt;&gt;&amp;");
 }

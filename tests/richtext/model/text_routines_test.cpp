@@ -95,14 +95,14 @@ TEST(TextRoutines, CharacterSets)
 
 TEST(TextRoutines, Links)
 {
-    struct Case
+    struct TCase
     {
         const char* word;
         bool url;
     };
-    const Case cases[] = {{"www.", false}, {"WWW.example.org", true}, {"http://x", true}, {"http://", false},
+    const TCase cases[] = {{"www.", false}, {"WWW.example.org", true}, {"http://x", true}, {"http://", false},
         {"mailto:a@b", true}, {"example.org", false}, {"ftp.site", true}, {"news:x", true}};
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(DVIsURL(c.word), c.url) << c.word;
     DVIsCustomURL = [](const QString& w) { return w.startsWith("app:"); };
     EXPECT_TRUE(DVIsURL("app:open"));
