@@ -108,7 +108,7 @@ bool TFormPlacement::SavePlacement()
         && ini.WriteInteger(FSection, QStringLiteral("PixelsPerInch"), Platform().PixelsPerInch(FForm))
         && ini.WriteString(FSection, QStringLiteral("NormPos"),
                            QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top())
-                               .arg(r.left() + r.width()).arg(r.top() + r.height()));
+                               .arg(qint64(r.left()) + r.width()).arg(qint64(r.top()) + r.height()));
 }
 
 bool TFormPlacement::RestorePlacement()
