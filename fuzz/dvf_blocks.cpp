@@ -7,7 +7,22 @@
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
 
+#include <QBuffer>
+
+#include <functional>
+
 namespace {
+
+// What a writer writes, into a QBuffer: a memory stream takes 256 KB at its first byte, which
+// would slow fuzzing down for nothing.
+QByteArray Written(const std::function<void(QIODevice&)>& write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return bytes;
+}
 
 // The number of leading characters that are hex digits.
 qsizetype HexRun(const QByteArray& text)
@@ -57,9 +72,7 @@ void CheckBinaryBlock(const QByteArray& bytes)
 {
     TDVMemoryStream content;
     content.Write(bytes.constData(), bytes.size());
-    TDVMemoryStream block;
-    DVFWriteStreamBinary(content, block);
-    const QByteArray written = block.ToByteArray();
+    const QByteArray written = Written([&](QIODevice& block) { DVFWriteStreamBinary(content, block); });
     FuzzCheck(written.size() == 4 + bytes.size(), "a binary block is its length and its bytes");
     const std::uint32_t length = std::uint8_t(written[0]) | std::uint8_t(written[1]) << 8
         | std::uint8_t(written[2]) << 16 | std::uint32_t(std::uint8_t(written[3])) << 24;
@@ -69,9 +82,7 @@ void CheckBinaryBlock(const QByteArray& bytes)
 void CheckItemTextLine(const QByteArray& raw)
 {
     for (const bool hex : {false, true}) {
-        TDVMemoryStream line;
-        DVFWriteItemTextLine(line, raw, true, hex);
-        const QByteArray written = line.ToByteArray();
+        const QByteArray written = Written([&](QIODevice& line) { DVFWriteItemTextLine(line, raw, true, hex); });
         if (hex) {
             FuzzCheck(written.endsWith("\r\n") && DVFHexToBytes(written.chopped(2)) == raw, "a hex item line reads back");
         } else {
@@ -94,9 +105,7 @@ void CheckStringForm(const QString& text, const QByteArray& anyBytes)
     DVFDecodeString(anyBytes, true);
     DVFDecodeString(anyBytes, false);
 
-    TDVMemoryStream line;
-    DVFWriteExtraStrProperty(line, dvespHint, text);
-    const QByteArray written = line.ToByteArray();
+    const QByteArray written = Written([&](QIODevice& line) { DVFWriteExtraStrProperty(line, dvespHint, text); });
     FuzzCheck(written.startsWith("hint=") && written.endsWith("\r\n") && written.count('\n') == 1, "an extra property is one line");
     FuzzCheck(!carried || DVFDecodeString(written.mid(5).chopped(2), true) == text, "an extra property reads back");
 }
@@ -104,9 +113,8 @@ void CheckStringForm(const QString& text, const QByteArray& anyBytes)
 void CheckExtraInteger(int property, int value)
 {
     const auto prop = TDVExtraItemProperty(std::uint32_t(property) % (dvepVisible + 1));
-    TDVMemoryStream line;
-    DVFWriteExtraIntProperty(line, prop, value);
-    FuzzCheck(line.ToByteArray() == DVFExtraIntPropertyName(prop) + "=" + QByteArray::number(value) + "\r\n",
+    const QByteArray written = Written([&](QIODevice& line) { DVFWriteExtraIntProperty(line, prop, value); });
+    FuzzCheck(written == DVFExtraIntPropertyName(prop) + "=" + QByteArray::number(value) + "\r\n",
         "an integer extra property is name=value");
 }
 
