@@ -9,12 +9,12 @@ bool IsPortable(const QString& appFolder)
     return QFileInfo(appFolder + QStringLiteral("portable")).isFile();
 }
 
-QString GetTempFolder() { return platform::TempFolder(); }
+QString GetTempFolder() { return TempFolder(); }
 
 QString GetSpecialFolderPath(int folder)
 {
     QString path;
-    if (!platform::SpecialFolderPath(folder, path))
+    if (!SpecialFolderPath(folder, path))
         throw ESpecialFolderError();
     return path;
 }

@@ -25,8 +25,8 @@ QString UniqueSuffix()
 
 void ShowStartupError(const QString& text)
 {
-    platform::ShowMessageBox(QStringLiteral("Ошибка"), text, platform::TMsgButtons::Ok,
-                             platform::TMsgIcon::Error);
+    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok,
+                             TMsgIcon::Error);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void TMain_DataModule::DataModuleDestroy()
 
 bool TMain_DataModule::IsLocalDrive(const QString& fileName) const
 {
-    return platform::IsLocalDrive(fileName);
+    return ::IsLocalDrive(fileName);
 }
 
 bool TMain_DataModule::OpenConnection(const QString& connection, const QString& fileName)

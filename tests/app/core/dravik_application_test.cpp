@@ -19,13 +19,13 @@ protected:
     void SetUp() override
     {
         appFolder = tmp.MakeDir("program") + "/";
-        platform::SetUserSettingsFolderOverride(tmp.MakeDir("config"));
-        platform::SetCommonDataFolderOverride(tmp.MakeDir("common"));
+        SetUserSettingsFolderOverride(tmp.MakeDir("config"));
+        SetCommonDataFolderOverride(tmp.MakeDir("common"));
     }
     void TearDown() override
     {
-        platform::SetUserSettingsFolderOverride({});
-        platform::SetCommonDataFolderOverride({});
+        SetUserSettingsFolderOverride({});
+        SetCommonDataFolderOverride({});
     }
     QString appFolder;
 };
@@ -70,7 +70,7 @@ TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSet
 TEST_F(DravikApplicationTest, MissingPerUserSettingsFolderIsMadeWithTheSettingsFolders)
 {
     const QString config = tmp.FilePath("home/.config");
-    platform::SetUserSettingsFolderOverride(config);
+    SetUserSettingsFolderOverride(config);
     TDravikApplication app(appFolder);
     EXPECT_EQ(app.IniFileName(), config + "/Dravik/Pelmar/pelmar.ini");
     EXPECT_TRUE(QFileInfo(config + "/Dravik/Pelmar").isDir());

@@ -15,15 +15,15 @@ TEST(MakeMutexName, ReplacesBackslashes)
 TEST(IsFirstInstance, HoldsTheLockUntilClosed)
 {
     TTempDir tmp;
-    platform::TInstanceLock::SetLockFolderOverride(tmp.Path());
+    TInstanceLock::SetLockFolderOverride(tmp.Path());
     ASSERT_TRUE(IsFirstInstance("Pelmar\\Test"));
     {
-        platform::TInstanceLock second;
+        TInstanceLock second;
         EXPECT_FALSE(second.Acquire("Pelmar_Test"));
     }
     CloseInstanceMutex();
-    platform::TInstanceLock after;
+    TInstanceLock after;
     EXPECT_TRUE(after.Acquire("Pelmar_Test"));
     after.Release();
-    platform::TInstanceLock::SetLockFolderOverride({});
+    TInstanceLock::SetLockFolderOverride({});
 }

@@ -14,28 +14,27 @@
 #include <functional>
 #include <utility>
 
-using platform::TMessageBoxRecorder;
 
 namespace {
 
 // Restores the real local-drive check when it goes.
 struct TScopedLocalDriveProbe
 {
-    explicit TScopedLocalDriveProbe(platform::TLocalDriveProbe probe)
+    explicit TScopedLocalDriveProbe(TLocalDriveProbe probe)
     {
-        platform::SetLocalDriveProbe(std::move(probe));
+        SetLocalDriveProbe(std::move(probe));
     }
-    ~TScopedLocalDriveProbe() { platform::SetLocalDriveProbe({}); }
+    ~TScopedLocalDriveProbe() { SetLocalDriveProbe({}); }
 };
 
 void ExpectOneStartupError(const TMessageBoxRecorder& messages, const QString& text)
 {
     ASSERT_EQ(messages.Requests().size(), 1u);
-    const platform::TMessageBoxRequest& box = messages.Requests().front();
+    const TMessageBoxRequest& box = messages.Requests().front();
     EXPECT_EQ(box.Caption, QString::fromUtf8("Ошибка"));
     EXPECT_EQ(box.Text, text);
-    EXPECT_EQ(box.Icon, platform::TMsgIcon::Error);
-    EXPECT_EQ(box.Buttons, platform::TMsgButtons::Ok);
+    EXPECT_EQ(box.Icon, TMsgIcon::Error);
+    EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
 }
 
 QString NotFound(const QString& file)

@@ -38,12 +38,12 @@ protected:
         ASSERT_TRUE(QFile::copy(dbs.UserFile(), db + "/Pelmar.FDB"));
         ASSERT_TRUE(QFile::copy(dbs.ContentFile(), db + "/Pelmar_Data.FDB"));
         env = QProcessEnvironment::systemEnvironment();
-        env.insert(platform::LockFolderEnv, tmp.MakeDir("lock"));
-        env.insert(platform::CommonDataFolderEnv, tmp.FilePath("common"));
-        env.insert(platform::UserSettingsFolderEnv, tmp.MakeDir("config"));
-        platform::TInstanceLock::SetLockFolderOverride(tmp.FilePath("lock"));
+        env.insert(LockFolderEnv, tmp.MakeDir("lock"));
+        env.insert(CommonDataFolderEnv, tmp.FilePath("common"));
+        env.insert(UserSettingsFolderEnv, tmp.MakeDir("config"));
+        TInstanceLock::SetLockFolderOverride(tmp.FilePath("lock"));
     }
-    void TearDown() override { platform::TInstanceLock::SetLockFolderOverride({}); }
+    void TearDown() override { TInstanceLock::SetLockFolderOverride({}); }
 
     // Runs the program; a copy that shows a message box never ends by itself and is killed.
     TProgramRun Run(const QString& platform)
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ProgramTest, SecondCopyEndsSilentlyBeforeTheToolkitStarts)
 {
-    platform::TInstanceLock first;
+    TInstanceLock first;
     ASSERT_TRUE(first.Acquire("DravikPelmar2Mutex"));
     // A toolkit started on a platform that does not exist would abort the program.
     const TProgramRun run = Run("no-such-platform");
@@ -88,6 +88,6 @@ TEST_F(ProgramTest, FirstCopyPassesTheChecksAndGivesTheLockBack)
     const TProgramRun run = Run("offscreen");
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_TRUE(QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir());
-    platform::TInstanceLock after;
+    TInstanceLock after;
     EXPECT_TRUE(after.Acquire("DravikPelmar2Mutex"));
 }

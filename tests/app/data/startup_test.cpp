@@ -58,12 +58,12 @@ class StartupTest : public TFreshDatabasesTest
 protected:
     void SetUp() override
     {
-        platform::SetLocalDriveProbe([](const QString&) { return true; });
+        SetLocalDriveProbe([](const QString&) { return true; });
         dbs.Folder().WriteFile("portable", "");
     }
-    void TearDown() override { platform::SetLocalDriveProbe({}); }
+    void TearDown() override { SetLocalDriveProbe({}); }
 
-    platform::TMessageBoxRecorder messages;
+    TMessageBoxRecorder messages;
 };
 
 } // namespace
