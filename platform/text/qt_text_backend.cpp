@@ -1,0 +1,361 @@
+#include "platform/text/qt_text_backend.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QRawFont>
+#include <QRectF>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr int SymbolCharset = 2;
+
+int ReadBigEndian16(const QByteArray& table, int offset)
+{
+    if (offset + 1 >= table.size())
+        return 0;
+    const auto hi = static_cast<unsigned char>(table[offset]);
+    const auto lo = static_cast<unsigned char>(table[offset + 1]);
+    return static_cast<std::int16_t>((hi << 8) | lo);
+}
+
+// Units that are drawn unshaped, one glyph each, in logical order: their advances are the font's
+// own. Everything else (marks, joiners, direction controls, right-to-left and complex scripts)
+// goes through the shaped layout.
+bool IsSimpleUnit(char16_t u)
+{
+    if (u < 0x0300)
+        return true;
+    if (u < 0x0370)
+        return false; // combining diacritical marks
+    if (u < 0x0590)
+        return u < 0x0483 || u > 0x0489; // Greek, Cyrillic (but its combining marks), Armenian
+    if (u < 0x1E00)
+        return false; // Hebrew, Arabic, Indic, South-East Asian and other shaped scripts
+    if ((u >= 0x200C && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        return false; // joiners and direction controls
+    if (u >= 0x20D0 && u <= 0x20FF)
+        return false; // combining marks for symbols
+    if (u >= 0xFB1D && u <= 0xFEFF)
+        return false; // presentation forms, variation selectors, half marks
+    return true;
+}
+
+bool IsSimpleText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsSimpleUnit(c.unicode()); });
+}
+
+// What DrawLayout needs: the glyph runs, positioned relative to the line's top-left corner.
+struct TShapedRun
+{
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;
+};
+
+// A cluster with the fractional edges it has in the shaped line.
+struct TShapedCluster
+{
+    int Start = 0;
+    int Length = 0;
+    qreal Left = 0;
+    qreal Right = 0;
+    bool RightToLeft = false;
+};
+
+void LayOut(QTextLayout& layout, TTextDirection direction)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+// The clusters of a shaped line, one per grapheme, with the extent of their glyphs.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout)
+{
+    const QString& text = layout.text();
+    const QTextLine line = layout.lineAt(0);
+    std::vector<TShapedCluster> clusters;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (start < text.size()) {
+        int end = static_cast<int>(graphemes.toNextBoundary());
+        if (end <= start)
+            end = start + 1;
+        TShapedCluster c;
+        c.Start = start;
+        c.Length = end - start;
+        const QChar::Direction dir = text[start].direction();
+        c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
+        bool any = false;
+        for (const QGlyphRun& run : layout.glyphRuns(start, end - start)) {
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            for (qsizetype g = 0; g < positions.size(); ++g) {
+                const qreal left = positions[g].x();
+                const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
+                c.Left = any ? std::min(c.Left, left) : left;
+                c.Right = any ? std::max(c.Right, right) : right;
+                any = true;
+            }
+        }
+        if (!any)
+            c.Left = c.Right = line.cursorToX(start);
+        clusters.push_back(c);
+        start = end;
+    }
+    return clusters;
+}
+
+// Advances per unit in logical order from the shaped clusters: rounded cumulative widths, so
+// that they add up to the rounded whole.
+void ShapedAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
+{
+    out.fill(0, units);
+    qreal sum = 0;
+    int rounded = 0;
+    for (const TShapedCluster& c : clusters) {
+        sum += c.Right - c.Left;
+        const int next = static_cast<int>(std::lround(sum));
+        out[c.Start] = next - rounded;
+        rounded = next;
+    }
+}
+
+} // namespace
+
+// ---- font cache ----
+
+struct TQtTextBackend::TCache
+{
+    struct TEntry
+    {
+        explicit TEntry(const QFont& f)
+            : Font(f)
+            , FontMetrics(f)
+        {
+        }
+        QFont Font; // the drawing font: lines under and through text are drawn by the canvas
+        QFontMetrics FontMetrics;
+        QRawFont Raw;
+        bool Symbol = false;
+        QHash<char32_t, int> Advances;
+        TTextMetrics Text;
+    };
+    std::mutex Lock;
+    QHash<QString, std::shared_ptr<TEntry>> Entries;
+
+    std::shared_ptr<TEntry> Get(const TFont& font);
+};
+
+std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(const TFont& font)
+{
+    QFont qf = font.ToQFont();
+    qf.setUnderline(false);
+    qf.setStrikeOut(false);
+    const bool symbol = font.Charset() == SymbolCharset;
+    const QString key = qf.key() + (symbol ? QStringLiteral("/symbol") : QString());
+    std::lock_guard<std::mutex> guard(Lock);
+    auto it = Entries.find(key);
+    if (it != Entries.end())
+        return it.value();
+    auto e = std::make_shared<TEntry>(qf);
+    e->Raw = QRawFont::fromFont(qf);
+    e->Symbol = symbol;
+    const QFontMetrics& fm = e->FontMetrics;
+    TTextMetrics& m = e->Text;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    m.InternalLeading = std::max(0, m.Height - qf.pixelSize());
+    m.ExternalLeading = std::max(0, fm.leading());
+    m.AveCharWidth = fm.averageCharWidth();
+    m.MaxCharWidth = fm.maxWidth();
+    m.UnderlineSize = std::max(1, fm.lineWidth());
+    m.UnderlinePosition = -fm.underlinePos();
+    m.StrikeoutSize = std::max(1, fm.lineWidth());
+    m.StrikeoutPosition = fm.strikeOutPos();
+    const QRawFont& raw = e->Raw;
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    const qreal upem = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (os2.size() >= 26 && upem > 0) {
+        const qreal k = qf.pixelSize() / upem;
+        auto px = [&](int off) { return static_cast<int>(std::lround(ReadBigEndian16(os2, off) * k)); };
+        m.HasScriptMetrics = true;
+        m.SubscriptSize = QSize(px(10), px(12));
+        m.SubscriptOffset = QPoint(px(14), px(16));
+        m.SuperscriptSize = QSize(px(18), px(20));
+        m.SuperscriptOffset = QPoint(px(22), px(24));
+    }
+    Entries.insert(key, e);
+    return e;
+}
+
+namespace {
+
+// A symbol font keeps its glyphs at U+F020..U+F0FF: the 8-bit codes of the text go there.
+QString ForSymbolFont(const QRawFont& raw, QStringView text)
+{
+    QString mapped = text.toString();
+    for (QChar& c : mapped) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0xFF && raw.supportsCharacter(QChar(char16_t(0xF000 + u))))
+            c = QChar(char16_t(0xF000 + u));
+    }
+    return mapped;
+}
+
+} // namespace
+
+TQtTextBackend::TQtTextBackend()
+    : FCache(std::make_unique<TCache>())
+{
+}
+
+TQtTextBackend::~TQtTextBackend() = default;
+
+TTextMetrics TQtTextBackend::Metrics(const TFont& font) const
+{
+    return FCache->Get(font)->Text;
+}
+
+void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int>& out) const
+{
+    auto e = FCache->Get(font);
+    const QString mapped = e->Symbol ? ForSymbolFont(e->Raw, source) : QString();
+    const QStringView text = e->Symbol ? QStringView(mapped) : source;
+    if (!IsSimpleText(text)) {
+        QTextLayout layout(text.toString(), e->Font);
+        LayOut(layout, TTextDirection::tdLeftToRight);
+        ShapedAdvances(ShapedClusters(layout), text.size(), out);
+        return;
+    }
+    out.resize(text.size());
+    std::lock_guard<std::mutex> guard(FCache->Lock);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = CharacterLength(text, i);
+        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        auto it = e->Advances.find(code);
+        int a;
+        if (it != e->Advances.end()) {
+            a = it.value();
+        } else {
+            a = len == 2 ? e->FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
+                         : e->FontMetrics.horizontalAdvance(text[i]);
+            e->Advances.insert(code, a);
+        }
+        out[i] = a;
+        if (len == 2)
+            out[i + 1] = 0;
+        i += len;
+    }
+}
+
+TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, TTextDirection direction,
+                                         std::span<const int> advances) const
+{
+    CheckAdvanceCount(advances, source.size());
+    auto e = FCache->Get(font);
+    TTextRunLayout run;
+    run.Text = e->Symbol ? ForSymbolFont(e->Raw, source) : source.toString();
+    run.Direction = direction;
+    auto shaped = std::make_shared<TShapedRun>();
+    QTextLayout layout(run.Text, e->Font);
+    LayOut(layout, direction);
+    if (layout.lineCount() == 0)
+        return run;
+    const QTextLine line = layout.lineAt(0);
+    shaped->Ascent = line.ascent();
+    shaped->Runs = line.glyphRuns();
+
+    // The clusters where the layout put them, in visual order.
+    std::vector<TShapedCluster> natural;
+    if (direction == TTextDirection::tdLeftToRight && IsSimpleText(run.Text)) {
+        QVector<int> own;
+        Advances(font, source, own);
+        int x = 0;
+        for (qsizetype i = 0; i < run.Text.size();) {
+            const qsizetype len = CharacterLength(run.Text, i);
+            natural.push_back({static_cast<int>(i), static_cast<int>(len), qreal(x), qreal(x + own[i]), false});
+            x += own[i];
+            i += len;
+        }
+    } else {
+        natural = ShapedClusters(layout);
+        std::stable_sort(natural.begin(), natural.end(),
+                         [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
+    }
+
+    run.Clusters.reserve(natural.size());
+    for (const TShapedCluster& n : natural) {
+        TGlyphCluster c;
+        c.Start = n.Start;
+        c.Length = n.Length;
+        c.RightToLeft = n.RightToLeft;
+        if (advances.empty()) {
+            c.X = static_cast<int>(std::lround(n.Left));
+            c.Width = static_cast<int>(std::lround(n.Right)) - c.X;
+        } else {
+            c.X = run.Width;
+            for (int k = 0; k < n.Length; ++k)
+                c.Width += advances[static_cast<std::size_t>(n.Start + k)];
+            run.Width += c.Width;
+        }
+        run.Clusters.push_back(c);
+    }
+    if (advances.empty()) {
+        run.Width = run.Clusters.empty() ? 0 : run.Clusters.back().X + run.Clusters.back().Width;
+    } else {
+        // Every glyph moves with the cluster whose natural cell holds its origin.
+        for (QGlyphRun& glyphs : shaped->Runs) {
+            QList<QPointF> positions = glyphs.positions();
+            for (QPointF& p : positions) {
+                auto it = std::upper_bound(natural.begin(), natural.end(), p.x() + 1e-3,
+                                           [](qreal x, const TShapedCluster& c) { return x < c.Left; });
+                if (it == natural.begin())
+                    continue;
+                const std::size_t k = static_cast<std::size_t>(it - natural.begin()) - 1;
+                p.rx() += run.Clusters[k].X - natural[k].Left;
+            }
+            glyphs.setPositions(positions);
+        }
+    }
+    run.Shaped = std::move(shaped);
+    return run;
+}
+
+void TQtTextBackend::DrawLayout(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+                                const TTextRunLayout& run) const
+{
+    const auto shaped = std::static_pointer_cast<const TShapedRun>(run.Shaped);
+    if (!shaped || shaped->Runs.isEmpty())
+        return;
+    const int ascent = FCache->Get(font)->Text.Ascent;
+    const QPointF origin(topLeft.x(), topLeft.y() + ascent - shaped->Ascent);
+    const QPen saved = painter.pen();
+    painter.setPen(color);
+    for (const QGlyphRun& glyphs : shaped->Runs)
+        painter.drawGlyphRun(origin, glyphs);
+    painter.setPen(saved);
+}
