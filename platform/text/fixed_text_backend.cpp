@@ -81,14 +81,7 @@ TTextMetrics TFixedTextBackend::Metrics(const TFont& font) const
 void TFixedTextBackend::Advances(const TFont& font, QStringView text, QVector<int>& out) const
 {
     const TScale s = ScaleOf(font);
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = CharacterLength(text, i);
-        out[i] = WidthOf(text[i].unicode(), s);
-        if (len == 2)
-            out[i + 1] = 0;
-        i += len;
-    }
+    CharacterAdvances(text, out, [&](qsizetype start, qsizetype) { return WidthOf(text[start].unicode(), s); });
 }
 
 TTextRunLayout TFixedTextBackend::LayoutRun(const TFont& font, QStringView text, TTextDirection direction,

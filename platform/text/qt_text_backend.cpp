@@ -251,25 +251,17 @@ void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int
         ShapedAdvances(ShapedClusters(layout), text.size(), out);
         return;
     }
-    out.resize(text.size());
     std::lock_guard<std::mutex> guard(FCache->Lock);
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = CharacterLength(text, i);
+    CharacterAdvances(text, out, [&](qsizetype i, qsizetype len) {
         const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         auto it = e->Advances.find(code);
-        int a;
-        if (it != e->Advances.end()) {
-            a = it.value();
-        } else {
-            a = len == 2 ? e->FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
-                         : e->FontMetrics.horizontalAdvance(text[i]);
-            e->Advances.insert(code, a);
-        }
-        out[i] = a;
-        if (len == 2)
-            out[i + 1] = 0;
-        i += len;
-    }
+        if (it != e->Advances.end())
+            return it.value();
+        const int a = len == 2 ? e->FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
+                               : e->FontMetrics.horizontalAdvance(text[i]);
+        e->Advances.insert(code, a);
+        return a;
+    });
 }
 
 TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, TTextDirection direction,

@@ -80,6 +80,19 @@ qsizetype CharacterLength(QStringView text, qsizetype i)
     return 1;
 }
 
+void CharacterAdvances(QStringView text, QVector<int>& out,
+                       const std::function<int(qsizetype start, qsizetype length)>& widthOf)
+{
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = CharacterLength(text, i);
+        out[i] = widthOf(i, len);
+        if (len == 2)
+            out[i + 1] = 0;
+        i += len;
+    }
+}
+
 TTextBackend& DefaultTextBackend()
 {
     return *CurrentBackend();
