@@ -300,10 +300,10 @@ void TCanvas::LineTo(int x, int y)
     const bool solid = Pen.Style == TPenStyle::psSolid || Pen.Style == TPenStyle::psInsideFrame;
     if (solid && Pen.Width <= 1 && (from.x() == to.x() || from.y() == to.y())) {
         // A thin straight line is a one-pixel rectangle from the start up to the end point.
-        const QRect line = QRect(from, to).normalized();
+        const int length = std::abs(to.x() - from.x()) + std::abs(to.y() - from.y());
         const QRect cells = from.x() == to.x()
-            ? QRect(from.x(), from.y() < to.y() ? from.y() : to.y() + 1, 1, line.height() - 1)
-            : QRect(from.x() < to.x() ? from.x() : to.x() + 1, from.y(), line.width() - 1, 1);
+            ? QRect(from.x(), from.y() < to.y() ? from.y() : to.y() + 1, 1, length)
+            : QRect(from.x() < to.x() ? from.x() : to.x() + 1, from.y(), length, 1);
         WithPenMode([&](QPainter& p) { p.fillRect(cells, ToQColor(Pen.Color)); });
         return;
     }

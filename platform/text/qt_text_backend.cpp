@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -91,8 +92,18 @@ void LayOut(QTextLayout& layout, TTextDirection direction)
     layout.endLayout();
 }
 
-// The clusters of a shaped line, one per grapheme, with the extent of their glyphs.
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout)
+// Which cluster (by its first unit) a glyph of the shaped line belongs to, by glyph and position:
+// a mark's origin may lie on the next cluster's edge, so the position alone cannot tell.
+using TGlyphOwners = std::map<std::pair<quint32, qint64>, int>;
+
+std::pair<quint32, qint64> GlyphKey(quint32 glyph, const QPointF& position)
+{
+    return {glyph, static_cast<qint64>(std::llround(position.x() * 4096))};
+}
+
+// The clusters of a shaped line, one per grapheme, with the extent of their glyphs; the owner of
+// every glyph when asked for.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners* owners = nullptr)
 {
     const QString& text = layout.text();
     const QTextLine line = layout.lineAt(0);
@@ -111,8 +122,11 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout)
         bool any = false;
         for (const QGlyphRun& run : layout.glyphRuns(start, end - start)) {
             const QList<QPointF> positions = run.positions();
-            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
             for (qsizetype g = 0; g < positions.size(); ++g) {
+                if (owners)
+                    owners->emplace(GlyphKey(indexes[g], positions[g]), start);
                 const qreal left = positions[g].x();
                 const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
                 c.Left = any ? std::min(c.Left, left) : left;
@@ -283,6 +297,7 @@ TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, 
 
     // The clusters where the layout put them, in visual order.
     std::vector<TShapedCluster> natural;
+    TGlyphOwners owners;
     if (direction == TTextDirection::tdLeftToRight && IsSimpleText(run.Text)) {
         QVector<int> own;
         Advances(font, source, own);
@@ -294,7 +309,7 @@ TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, 
             i += len;
         }
     } else {
-        natural = ShapedClusters(layout);
+        natural = ShapedClusters(layout, advances.empty() ? nullptr : &owners);
         std::stable_sort(natural.begin(), natural.end(),
                          [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
     }
@@ -319,15 +334,27 @@ TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, 
     if (advances.empty()) {
         run.Width = run.Clusters.empty() ? 0 : run.Clusters.back().X + run.Clusters.back().Width;
     } else {
-        // Every glyph moves with the cluster whose natural cell holds its origin.
+        // Every glyph moves with its cluster: the one that owns it, else (unshaped text) the one
+        // whose natural cell holds its origin.
+        std::map<int, std::size_t> visual;
+        for (std::size_t k = 0; k < natural.size(); ++k)
+            visual[natural[k].Start] = k;
         for (QGlyphRun& glyphs : shaped->Runs) {
+            const QList<quint32> indexes = glyphs.glyphIndexes();
             QList<QPointF> positions = glyphs.positions();
-            for (QPointF& p : positions) {
-                auto it = std::upper_bound(natural.begin(), natural.end(), p.x() + 1e-3,
-                                           [](qreal x, const TShapedCluster& c) { return x < c.Left; });
-                if (it == natural.begin())
-                    continue;
-                const std::size_t k = static_cast<std::size_t>(it - natural.begin()) - 1;
+            for (qsizetype g = 0; g < positions.size(); ++g) {
+                QPointF& p = positions[g];
+                std::size_t k;
+                const auto owner = owners.find(GlyphKey(indexes[g], p));
+                if (owner != owners.end()) {
+                    k = visual[owner->second];
+                } else {
+                    auto it = std::upper_bound(natural.begin(), natural.end(), p.x() + 1e-3,
+                                               [](qreal x, const TShapedCluster& c) { return x < c.Left; });
+                    if (it == natural.begin())
+                        continue;
+                    k = static_cast<std::size_t>(it - natural.begin()) - 1;
+                }
                 p.rx() += run.Clusters[k].X - natural[k].Left;
             }
             glyphs.setPositions(positions);
