@@ -1,6 +1,7 @@
 #include "platform/text/qt_text_backend.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -63,7 +64,8 @@ bool IsSimpleText(QStringView text)
 struct TShapedRun
 {
     QList<QGlyphRun> Runs;
-    qreal Ascent = 0;
+    qreal Ascent = 0; // the glyphs' baseline below the top of the runs
+    int FontAscent = 0; // the font's baseline below the top of the cell
 };
 
 // A cluster with the fractional edges it has in the shaped line.
@@ -103,7 +105,7 @@ std::pair<quint32, qint64> GlyphKey(quint32 glyph, const QPointF& position)
 
 // The clusters of a shaped line, one per grapheme, with the extent of their glyphs; the owner of
 // every glyph when asked for.
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners* owners = nullptr)
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners* owners)
 {
     const QString& text = layout.text();
     const QTextLine line = layout.lineAt(0);
@@ -142,6 +144,17 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwne
     return clusters;
 }
 
+// A text shaped by the layout: its clusters in visual order, who owns which glyph, the glyph
+// runs, and the advances per unit for measuring.
+struct TShapedText
+{
+    std::vector<TShapedCluster> Clusters;
+    TGlyphOwners Owners;
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;
+    QVector<int> Advances;
+};
+
 // Advances per unit in logical order from the shaped clusters: rounded cumulative widths, so
 // that they add up to the rounded whole.
 void ShapedAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
@@ -179,21 +192,38 @@ struct TQtTextBackend::TCache
     };
     std::mutex Lock;
     QHash<QString, std::shared_ptr<TEntry>> Entries;
+    // The font asked for last and its entry: most calls repeat it.
+    TFont LastFont;
+    std::shared_ptr<TEntry> LastEntry;
 
     std::shared_ptr<TEntry> Get(const TFont& font);
+    // Advances of simple text, character by character, from the entry's cache.
+    void SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out);
+    // The text shaped in a direction, from the cache of recently shaped texts when it is there.
+    std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
+    QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
+    // Simple text whose every character the font has: one glyph per character, one cluster each,
+    // at the advances, without a text layout. False when the text needs the layout after all.
+    bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
 };
 
 std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(const TFont& font)
 {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (LastEntry && LastFont == font)
+            return LastEntry;
+    }
     QFont qf = font.ToQFont();
     qf.setUnderline(false);
     qf.setStrikeOut(false);
     const bool symbol = font.Charset() == SymbolCharset;
     const QString key = qf.key() + (symbol ? QStringLiteral("/symbol") : QString());
     std::lock_guard<std::mutex> guard(Lock);
+    LastFont = font;
     auto it = Entries.find(key);
     if (it != Entries.end())
-        return it.value();
+        return LastEntry = it.value();
     auto e = std::make_shared<TEntry>(qf);
     e->Raw = QRawFont::fromFont(qf);
     e->Symbol = symbol;
@@ -223,7 +253,87 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
         m.SuperscriptOffset = QPoint(px(22), px(24));
     }
     Entries.insert(key, e);
-    return e;
+    return LastEntry = e;
+}
+
+void TQtTextBackend::TCache::SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out)
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    CharacterAdvances(text, out, [&](qsizetype i, qsizetype len) {
+        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        auto it = e.Advances.find(code);
+        if (it != e.Advances.end())
+            return it.value();
+        const int a = len == 2 ? e.FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
+                               : e.FontMetrics.horizontalAdvance(text[i]);
+        e.Advances.insert(code, a);
+        return a;
+    });
+}
+
+std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e, const QString& text,
+                                                                  TTextDirection direction)
+{
+    const QString key = QString::number(reinterpret_cast<quintptr>(&e), 16)
+        + (direction == TTextDirection::tdRightToLeft ? QLatin1Char('<') : QLatin1Char('>')) + text;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (const auto* cached = Shaped.object(key))
+            return *cached;
+    }
+    auto shaped = std::make_shared<TShapedText>();
+    QTextLayout layout(text, e.Font);
+    LayOut(layout, direction);
+    if (layout.lineCount() > 0) {
+        const QTextLine line = layout.lineAt(0);
+        shaped->Ascent = line.ascent();
+        shaped->Runs = line.glyphRuns();
+        shaped->Clusters = ShapedClusters(layout, &shaped->Owners);
+        ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
+        std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
+                         [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
+    } else {
+        shaped->Advances.fill(0, text.size());
+    }
+    std::lock_guard<std::mutex> guard(Lock);
+    Shaped.insert(key, new std::shared_ptr<const TShapedText>(shaped));
+    return shaped;
+}
+
+bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
+                                         std::span<const int> advances)
+{
+    const QString& text = run.Text;
+    if (!e.Raw.isValid() || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+        return false;
+    const QList<quint32> glyphs = e.Raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+        return false; // characters from other fonts: the layout finds them
+    QVector<int> own;
+    if (advances.empty()) {
+        SimpleAdvances(e, text, own);
+        advances = std::span<const int>(own.constData(), static_cast<std::size_t>(own.size()));
+    }
+    QList<QPointF> positions;
+    positions.reserve(text.size());
+    run.Clusters.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        TGlyphCluster& c = run.Clusters[static_cast<std::size_t>(i)];
+        c.Start = static_cast<int>(i);
+        c.Length = 1;
+        c.X = run.Width;
+        c.Width = advances[static_cast<std::size_t>(i)];
+        positions.append(QPointF(run.Width, e.Text.Ascent));
+        run.Width += c.Width;
+    }
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(e.Raw);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    shaped.Runs = {glyphRun};
+    shaped.Ascent = e.Text.Ascent;
+    shaped.FontAscent = e.Text.Ascent;
+    return true;
 }
 
 namespace {
@@ -260,22 +370,10 @@ void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int
     const QString mapped = e->Symbol ? ForSymbolFont(e->Raw, source) : QString();
     const QStringView text = e->Symbol ? QStringView(mapped) : source;
     if (!IsSimpleText(text)) {
-        QTextLayout layout(text.toString(), e->Font);
-        LayOut(layout, TTextDirection::tdLeftToRight);
-        ShapedAdvances(ShapedClusters(layout), text.size(), out);
+        out = FCache->Shape(*e, text.toString(), TTextDirection::tdLeftToRight)->Advances;
         return;
     }
-    std::lock_guard<std::mutex> guard(FCache->Lock);
-    CharacterAdvances(text, out, [&](qsizetype i, qsizetype len) {
-        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        auto it = e->Advances.find(code);
-        if (it != e->Advances.end())
-            return it.value();
-        const int a = len == 2 ? e->FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
-                               : e->FontMetrics.horizontalAdvance(text[i]);
-        e->Advances.insert(code, a);
-        return a;
-    });
+    FCache->SimpleAdvances(*e, text, out);
 }
 
 TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, TTextDirection direction,
@@ -287,32 +385,18 @@ TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, 
     run.Text = e->Symbol ? ForSymbolFont(e->Raw, source) : source.toString();
     run.Direction = direction;
     auto shaped = std::make_shared<TShapedRun>();
-    QTextLayout layout(run.Text, e->Font);
-    LayOut(layout, direction);
-    if (layout.lineCount() == 0)
+    const bool simple = direction == TTextDirection::tdLeftToRight && IsSimpleText(run.Text);
+    if (simple && FCache->LayOutSimply(*e, run, *shaped, advances)) {
+        run.Shaped = std::move(shaped);
         return run;
-    const QTextLine line = layout.lineAt(0);
-    shaped->Ascent = line.ascent();
-    shaped->Runs = line.glyphRuns();
-
-    // The clusters where the layout put them, in visual order.
-    std::vector<TShapedCluster> natural;
-    TGlyphOwners owners;
-    if (direction == TTextDirection::tdLeftToRight && IsSimpleText(run.Text)) {
-        QVector<int> own;
-        Advances(font, source, own);
-        int x = 0;
-        for (qsizetype i = 0; i < run.Text.size();) {
-            const qsizetype len = CharacterLength(run.Text, i);
-            natural.push_back({static_cast<int>(i), static_cast<int>(len), qreal(x), qreal(x + own[i]), false});
-            x += own[i];
-            i += len;
-        }
-    } else {
-        natural = ShapedClusters(layout, advances.empty() ? nullptr : &owners);
-        std::stable_sort(natural.begin(), natural.end(),
-                         [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
     }
+    // The clusters where the layout put them, in visual order.
+    const std::shared_ptr<const TShapedText> text = FCache->Shape(*e, run.Text, direction);
+    shaped->Ascent = text->Ascent;
+    shaped->FontAscent = e->Text.Ascent;
+    shaped->Runs = text->Runs;
+    const std::vector<TShapedCluster>& natural = text->Clusters;
+    const TGlyphOwners& owners = text->Owners;
 
     run.Clusters.reserve(natural.size());
     for (const TShapedCluster& n : natural) {
@@ -364,14 +448,13 @@ TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, 
     return run;
 }
 
-void TQtTextBackend::DrawLayout(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+void TQtTextBackend::DrawLayout(QPainter& painter, const TFont&, const QColor& color, QPoint topLeft,
                                 const TTextRunLayout& run) const
 {
     const auto shaped = std::static_pointer_cast<const TShapedRun>(run.Shaped);
     if (!shaped || shaped->Runs.isEmpty())
         return;
-    const int ascent = FCache->Get(font)->Text.Ascent;
-    const QPointF origin(topLeft.x(), topLeft.y() + ascent - shaped->Ascent);
+    const QPointF origin(topLeft.x(), topLeft.y() + shaped->FontAscent - shaped->Ascent);
     const QPen saved = painter.pen();
     painter.setPen(color);
     for (const QGlyphRun& glyphs : shaped->Runs)
