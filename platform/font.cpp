@@ -133,7 +133,7 @@ QFont TFont::ToQFont() const
         f.setStretch(FStretch);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 

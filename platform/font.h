@@ -46,8 +46,7 @@ public:
     int Charset() const { return FCharset; }
     void SetCharset(int charset);
 
-    // The Qt font: pixel size from the height, stretch, kerning off, simple scripts unshaped
-    // (their extents add up), full hinting.
+    // The Qt font: pixel size from the height, stretch, kerning off, full hinting.
     QFont ToQFont() const;
     // A font from a Qt font at a resolution: its face, its pixel size as the character height,
     // its weight, slant, lines and stretch; colour and character set stay the defaults.

@@ -103,9 +103,9 @@ std::pair<quint32, qint64> GlyphKey(quint32 glyph, const QPointF& position)
     return {glyph, static_cast<qint64>(std::llround(position.x() * 4096))};
 }
 
-// The clusters of a shaped line, one per grapheme, with the extent of their glyphs; the owner of
-// every glyph when asked for.
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners* owners)
+// The clusters of a shaped line, one per grapheme, with the extent of the glyphs they own, and
+// the owner of every glyph.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners& owners)
 {
     const QString& text = layout.text();
     const QTextLine line = layout.lineAt(0);
@@ -127,8 +127,9 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwne
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
             for (qsizetype g = 0; g < positions.size(); ++g) {
-                if (owners)
-                    owners->emplace(GlyphKey(indexes[g], positions[g]), start);
+                // A glyph shared by several graphemes (a ligature) belongs to the first of them.
+                if (!owners.emplace(GlyphKey(indexes[g], positions[g]), start).second)
+                    continue;
                 const qreal left = positions[g].x();
                 const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
                 c.Left = any ? std::min(c.Left, left) : left;
@@ -288,7 +289,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
         const QTextLine line = layout.lineAt(0);
         shaped->Ascent = line.ascent();
         shaped->Runs = line.glyphRuns();
-        shaped->Clusters = ShapedClusters(layout, &shaped->Owners);
+        shaped->Clusters = ShapedClusters(layout, shaped->Owners);
         ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
         std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
                          [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });

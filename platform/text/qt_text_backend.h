@@ -5,11 +5,12 @@
 
 #include <memory>
 
-// Measures with integer advances per unit, kerning and ligatures of simple scripts off, so that
-// the extent of a text is always the sum of the extents of its parts. Text that needs shaping
-// (joined and right-to-left scripts, combining marks) is measured from its shaped layout, one
-// advance per cluster. Runs are shaped and ordered by QTextLayout and drawn as glyph runs; a
-// font of the symbol character set addresses its glyphs through the private-use range.
+// Simple text (left to right, no marks, joiners or shaped scripts) is measured with integer
+// advances per character, kerning off, and drawn unshaped, one glyph per character: the extent of
+// such a text is always the sum of the extents of its parts. Everything else is shaped and
+// ordered by QTextLayout (joining, ligatures, mirrored brackets, bidirectional order) and measured
+// from that layout, one advance per cluster. Runs are drawn as glyph runs; a font of the symbol
+// character set addresses its glyphs through the private-use range.
 class TQtTextBackend : public TTextBackend
 {
 public:
