@@ -203,6 +203,11 @@ TEST(TextRun, ShapedTextMeasuresWhatItDraws)
     EXPECT_EQ(qt.Extent(f, Arabic).width(), sum);
     const TTextRunLayout run = qt.LayoutRun(f, Arabic, TTextDirection::tdRightToLeft);
     EXPECT_NEAR(run.Width, sum, 1);
+    // The letters are joined: the word is not as wide as its letters standing alone.
+    int alone = 0;
+    for (QChar ch : Arabic)
+        alone += qt.Extent(f, QString(ch)).width();
+    EXPECT_NE(sum, alone);
 }
 
 TEST(TextRun, GivenAdvancesPlaceClustersNotCharacters)
