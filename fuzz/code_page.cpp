@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -88,7 +89,8 @@ void CheckEncoding(int codePage, const QString& text)
     if (IsUtf16(codePage))
         Check(CodePageToText(codePage, *bytes) == WithoutUnpairedSurrogates(text));
     else if (codePage == CodePageUtf8)
-        Check(QString::fromUtf8(*bytes) == WithoutUnpairedSurrogates(text));
+        Check(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(*bytes) ==
+              WithoutUnpairedSurrogates(text));
     const std::optional<QByteArray> exact = TextToCodePageExact(codePage, text);
     if (exact && !IsUtf16(codePage))
         Check(*exact == *bytes); // text the code page holds as it stands is written as it stands

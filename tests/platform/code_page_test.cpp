@@ -27,13 +27,13 @@ QByteArray Bytes(const char* data, qsizetype size)
 
 TEST(CodePageTest, Utf16DecodingStaysAlignedPastUnpairedSurrogatesAndOddBytes)
 {
-    struct Case
+    struct TCase
     {
         int codePage;
         QByteArray bytes;
         QString text;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1200, Bytes("\x00\xD8\x41\x00\x42\x00\x43\x00", 8), "?ABC"},
         {1201, Bytes("\xD8\x00\x00\x41\x00\x42", 6), "?AB"},
         {1200, Bytes("\x41\x00\x00\xDC\x42\x00", 6), "A?B"},
@@ -43,7 +43,7 @@ TEST(CodePageTest, Utf16DecodingStaysAlignedPastUnpairedSurrogatesAndOddBytes)
         {1200, Bytes("\x41\x00\x42", 3), "A?"},
         {1201, Bytes("\x04\x1F\xD8\x00", 4), Text({0x041F, u'?'})},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(CodePageToText(c.codePage, c.bytes), c.text);
     }
@@ -61,16 +61,16 @@ TEST(CodePageTest, EightBitTextComesBackAsTheSameBytes)
 {
     // Stacked marks that composition would reorder (Thai, Arabic), and letters with marks
     // that a converter would join into one precomposed character (Vietnamese, Hebrew).
-    struct Case
+    struct TCase
     {
         int codePage;
         QByteArray bytes;
     };
-    const Case stacked[] = {
+    const TCase stacked[] = {
         {874, "\xE8\xD8"}, {874, "\xA1\xE8\xD8\xE9"}, {1256, "\xC8\xF8\xF3"},
         {1258, "A\xEC"},   {1258, "a\xD2\xDE"},       {1255, "\xF9\xC8"},
     };
-    for (const Case& c : stacked) {
+    for (const TCase& c : stacked) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         const QString text = CodePageToText(c.codePage, c.bytes).value();
         EXPECT_EQ(text.size(), c.bytes.size()) << "one character per byte";
@@ -98,13 +98,13 @@ TEST(CodePageTest, EightBitTextComesBackAsTheSameBytes)
 
 TEST(CodePageTest, WhatTheCodePageCannotHoldIsComposedDroppedOrReplaced)
 {
-    struct Case
+    struct TCase
     {
         int codePage;
         QString text;
         QByteArray bytes;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1252, QString("e") + QChar(0x0301), "\xE9"},
         {1252, QString("ae") + QChar(0x0301) + "b", "a\xE9" "b"},
         {1252, QString("e") + QChar(0x0301) + QChar(0x0302) + "!", "\xE9!"},
@@ -115,7 +115,7 @@ TEST(CodePageTest, WhatTheCodePageCannotHoldIsComposedDroppedOrReplaced)
         {1251, QString(QChar(0x0301)) + "a", "?a"}, // a mark that starts the text stays visible
         {1258, QString::fromUtf8("ấ"), "\xE2\xEC"}, // decomposed where no precomposed byte exists
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(TextToCodePage(c.codePage, c.text), c.bytes);
     }

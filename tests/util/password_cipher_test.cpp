@@ -55,12 +55,12 @@ bool IsKeptByte(QChar ch)
 
 TEST(PasswordCipherTest, StoredTextIsTheShiftedBytesThroughTheCodePageWithTwoKeptBytes)
 {
-    struct Case
+    struct TCase
     {
         QString password;
         QString stored;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"abc", "nop"},
         {"608", "C=E"},
         {"0123456789", "=>?@ABCDEF"},
@@ -74,7 +74,7 @@ TEST(PasswordCipherTest, StoredTextIsTheShiftedBytesThroughTheCodePageWithTwoKep
         {"‹", QString(QChar(0xF098))},
         {"Secret Пароль у‹1", "`rp\x7frЃ-Ьнэыш\t-" + QString(QChar(0xF000)) + QChar(0xF098) + ">"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         QString stored;
         ASSERT_TRUE(EncipherPassword(c.password, stored));
@@ -132,18 +132,18 @@ TEST(PasswordCipherTest, EmptyPasswordStaysEmpty)
 TEST(PasswordCipherTest, ValuesOfTheEarlierLatin1FormDecipherAndAreRenewed)
 {
     // The 1251 bytes of each password, and its current stored form.
-    struct Case
+    struct TCase
     {
         QString password;
         QByteArray bytes;
     };
-    const std::vector<Case> cases = {
+    const std::vector<TCase> cases = {
         {"608", "608"},
         {"Пароль", "\xCF\xE0\xF0\xEE\xEB\xFC"},
         {"у‹я", "\xF3\x8B\xFF"},
         {"«ёж» 1", "\xAB\xB8\xE6\xBB 1"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         const QString old = Latin1Form(c.bytes);
         EXPECT_EQ(DecipherPassword(old), c.password);
