@@ -116,7 +116,9 @@ TEST(TextRun, CanvasFontFollowsTheDeviceResolutionPerAxis)
     fine.Font.SetSize(10);
     EXPECT_EQ(fine.Font.Height(), -83);
     EXPECT_EQ(fine.PixelsPerInch(), 600);
-    EXPECT_NEAR(fine.TextMetrics().Height, TFont::FromQFont(fine.Font.ToQFont()).ToQFont().pixelSize() * 1.15, 12);
+    // The line of an 83-pixel font, not of a 13-pixel one.
+    EXPECT_GE(fine.TextMetrics().Height, 83);
+    EXPECT_LT(fine.TextMetrics().Height, 83 * 3 / 2);
 
     QImage odd(20, 20, QImage::Format_RGB32);
     odd.setDotsPerMeterX(11811); // 300 dpi across
