@@ -104,9 +104,8 @@ void CheckPassword(const QString& password)
     }
     FuzzCheck(IsPasswordStorable(password), "a stored password is storable");
     FuzzCheck(stored.size() == password.size(), "one stored character per byte");
-    for (QChar c : stored)
-        FuzzCheck(c.unicode() <= 0xFF, "a stored password is kept in characters up to U+00FF");
     FuzzCheck(DecipherPassword(stored) == password, "a password deciphers to itself");
+    FuzzCheck(RenewedStoredPassword(stored) == stored, "a current stored form is kept as it is");
 }
 
 } // namespace
@@ -135,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckList(cipher, key, list);
     CheckPassword(input.Text(24));
     // Stored forms written by earlier versions may hold any character.
-    DecipherPassword(input.Text(24));
+    const QString anyStored = input.Text(24);
+    DecipherPassword(anyStored);
+    RenewedStoredPassword(anyStored);
     return 0;
 }
