@@ -1,6 +1,6 @@
 #include "util/version/version_data_parser.h"
 
-#include "util/code_page_1251.h"
+#include "platform/code_page.h"
 #include "util/support/ut_errors.h"
 #include "util/support/ut_strings.h"
 
@@ -14,6 +14,12 @@ namespace {
 [[noreturn]] void Bad()
 {
     throw EUtFileVersionInfoError(QStringLiteral("File contains no version information"));
+}
+
+// Text of the old form, in the system's 8-bit code page.
+QString AnsiText(QByteArrayView bytes)
+{
+    return CodePageToText(CodePageSystem, bytes).value_or(QString());
 }
 
 qsizetype Align4(qsizetype pos)
@@ -102,7 +108,7 @@ private:
                 ++keyEnd;
             if (keyEnd >= h.End)
                 Bad();
-            h.Key = Cp1251ToText(FData.mid(pos + fixed, keyEnd - pos - fixed));
+            h.Key = AnsiText(FData.mid(pos + fixed, keyEnd - pos - fixed));
             ++keyEnd;
         }
         h.ValuePos = Align4(keyEnd);
@@ -206,7 +212,7 @@ private:
                 return WideText(s.ValuePos, std::min<qsizetype>(2 * qsizetype(s.ValueLength), room));
             const QByteArray bytes = FData.mid(s.ValuePos, room);
             const qsizetype zero = bytes.indexOf('\0');
-            return Cp1251ToText(zero < 0 ? bytes : bytes.left(zero));
+            return AnsiText(zero < 0 ? bytes : bytes.left(zero));
         }
         case 0: {
             ValueEnd(s);
