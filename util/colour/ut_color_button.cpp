@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const TUnitVersionInfo ColourUnit{QStringLiteral("ut_color_button.cpp"), QStringLiteral(PELMAR_VERSION), QString(),

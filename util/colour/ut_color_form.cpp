@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 const TColor PaletteColors[20] = {
     clWhite, clBlack,  clSilver, clGray,    clRed,        clMaroon,   clYellow, clOlive, clLime,    clGreen,
     clAqua,  clTeal,   clBlue,   clNavy,    clFuchsia,    clPurple,   clMoneyGreen, clSkyBlue, clCream, clMedGray,

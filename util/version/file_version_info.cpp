@@ -30,7 +30,7 @@ QByteArray ReadVersionBlockOfFile(const QString& fileName)
     return FindVersionBlock(file.readAll());
 }
 
-// Windows language ids the library can name, with the language's English name.
+// The language ids the library can name, with each language's English name.
 struct TLanguageName
 {
     std::uint16_t LangId;
@@ -136,14 +136,14 @@ QString TUtFileVersionInfo::GetIndexedKeyValue(int index) const
     return value;
 }
 
-// Part 1 major, 2 minor, 3 release, 4 build of a version string.
-QString TUtFileVersionInfo::VersionPart(const QString& version, int part) const
+// Piece 1 major, 2 minor, 3 release, 4 build of a version string.
+QString TUtFileVersionInfo::VersionPiece(const QString& version, int piece) const
 {
     const QString text = StrReplaceChar(version, u',', u'.');
     const int first = CharPos(text, u'.');
     const int second = first == 0 ? 0 : CharPos(text, u'.', first + 1);
     const int third = second == 0 ? 0 : CharPos(text, u'.', second + 1);
-    switch (part) {
+    switch (piece) {
     case 1:
         return (first == 0 ? text : text.left(first - 1)).trimmed();
     case 2:
@@ -155,14 +155,14 @@ QString TUtFileVersionInfo::VersionPart(const QString& version, int part) const
     }
 }
 
-QString TUtFileVersionInfo::FileVersionMajor() const { return VersionPart(FileVersion(), 1); }
-QString TUtFileVersionInfo::FileVersionMinor() const { return VersionPart(FileVersion(), 2); }
-QString TUtFileVersionInfo::FileVersionRelease() const { return VersionPart(FileVersion(), 3); }
-QString TUtFileVersionInfo::FileVersionBuild() const { return VersionPart(FileVersion(), 4); }
-QString TUtFileVersionInfo::ProductVersionMajor() const { return VersionPart(ProductVersion(), 1); }
-QString TUtFileVersionInfo::ProductVersionMinor() const { return VersionPart(ProductVersion(), 2); }
-QString TUtFileVersionInfo::ProductVersionRelease() const { return VersionPart(ProductVersion(), 3); }
-QString TUtFileVersionInfo::ProductVersionBuild() const { return VersionPart(ProductVersion(), 4); }
+QString TUtFileVersionInfo::FileVersionMajor() const { return VersionPiece(FileVersion(), 1); }
+QString TUtFileVersionInfo::FileVersionMinor() const { return VersionPiece(FileVersion(), 2); }
+QString TUtFileVersionInfo::FileVersionRelease() const { return VersionPiece(FileVersion(), 3); }
+QString TUtFileVersionInfo::FileVersionBuild() const { return VersionPiece(FileVersion(), 4); }
+QString TUtFileVersionInfo::ProductVersionMajor() const { return VersionPiece(ProductVersion(), 1); }
+QString TUtFileVersionInfo::ProductVersionMinor() const { return VersionPiece(ProductVersion(), 2); }
+QString TUtFileVersionInfo::ProductVersionRelease() const { return VersionPiece(ProductVersion(), 3); }
+QString TUtFileVersionInfo::ProductVersionBuild() const { return VersionPiece(ProductVersion(), 4); }
 
 void TUtFileVersionInfo::SetLanguageIndex(int value)
 {

@@ -109,7 +109,7 @@ public:
 private:
     explicit TUtFileVersionInfo(QByteArray buffer);
     void ExtractData();
-    QString VersionPart(const QString& version, int part) const;
+    QString VersionPiece(const QString& version, int piece) const;
 
     QByteArray FBuffer;
     TParsedVersionData FData;
