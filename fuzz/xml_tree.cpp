@@ -17,6 +17,51 @@ QByteArray Written(const TXMLTree& Tree)
     return buffer.data();
 }
 
+[[noreturn]] void Fail(const char* What, const QByteArray& Detail)
+{
+    std::fprintf(stderr, "%s: %s\n", What, Detail.constData());
+    std::abort();
+}
+
+// Names the lenient reader reads back as they were written: no markup bytes in them (element
+// names also no white space and no "!" or "?" in front, which would make them declarations).
+bool PlainName(const QByteArray& Name, bool Element)
+{
+    if (Element && (Name.isEmpty() || Name.front() == '!' || Name.front() == '?'))
+        return false;
+    for (char c : Name)
+        if (QByteArrayView("<>=\"'&/").contains(c) || (Element && uchar(c) <= 32))
+            return false;
+    return true;
+}
+
+bool Plain(const TXMLTag& Tag)
+{
+    if (!PlainName(Tag.Name, true))
+        return false;
+    for (int i = 0; i < Tag.Attr.Count(); ++i)
+        if (!PlainName(Tag.Attr[i]->Name, false))
+            return false;
+    for (int i = 0; i < Tag.Items.Count(); ++i)
+        if (!Plain(*Tag.Items[i]))
+            return false;
+    return true;
+}
+
+// Names, attributes and the text of elements without children survive writing and reading.
+void Same(const TXMLTag& A, const TXMLTag& B)
+{
+    if (A.Name != B.Name || A.Items.Count() != B.Items.Count() || A.Attr.Count() != B.Attr.Count())
+        Fail("structure changed at", A.Name);
+    for (int i = 0; i < A.Attr.Count(); ++i)
+        if (A.Attr[i]->Name != B.Attr[i]->Name || A.Attr[i]->Value != B.Attr[i]->Value)
+            Fail("attribute changed", A.Attr[i]->Name + "=" + A.Attr[i]->Value.toUtf8() + " / " + B.Attr[i]->Value.toUtf8());
+    if (A.Items.Count() == 0 && A.GetValueString() != B.GetValueString())
+        Fail("text changed", A.GetValueString().toUtf8() + " / " + B.GetValueString().toUtf8());
+    for (int i = 0; i < A.Items.Count(); ++i)
+        Same(*A.Items[i], *B.Items[i]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,22 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EXMLParseError&) {
         return 0;
     }
-    // What the writer makes of an accepted document is always accepted again, and once written
-    // and read back it is written the same way (the writer is stable on its own output).
-    const QByteArray first = Written(tree);
-    TXMLTree again("");
+    // What the writer makes of an accepted document is always accepted again.
+    const QByteArray written = Written(tree);
+    TXMLTree back("");
     try {
-        again.Parse(first);
+        back.Parse(written);
     } catch (const EXMLParseError& e) {
-        std::fprintf(stderr, "written document refused: %s\n", e.what());
-        std::abort();
+        Fail("written document refused", e.what());
     }
-    const QByteArray second = Written(again);
-    TXMLTree third("");
-    third.Parse(second);
-    if (Written(third) != second) {
-        std::fprintf(stderr, "writing is not stable:\n%s\n---\n%s\n", second.constData(), Written(third).constData());
-        std::abort();
+    if (back.Encoding != tree.Encoding)
+        Fail("encoding changed", tree.Encoding.toUtf8() + " / " + back.Encoding.toUtf8());
+    if (tree.Items.Count() > 0 && Plain(*tree.Items[0])) {
+        if (back.Items.Count() == 0)
+            Fail("document lost", written);
+        Same(*tree.Items[0], *back.Items[0]);
     }
     return 0;
 }

@@ -163,6 +163,7 @@ private:
         auto& items = Cur->Items.FItems;
         items.push_back(std::make_unique<TXMLTag>(QByteArrayView(), &FTree, Cur));
         TXMLTag* tag = items.back().get();
+        tag->FIndexHint = int(items.size()) - 1;
         tag->ReadStartTag(Content, FUtf8, Content.data() - FS.data());
         return tag;
     }

@@ -167,8 +167,14 @@ private:
                 return i + qsizetype(e.Name.size());
             }
         if (rest.starts_with("&#")) {
-            const size_t semicolon = rest.find(';', 2);
-            if (semicolon != std::string_view::npos) {
+            // The next ";" is looked up once for all the references before it, so that many
+            // "&#" without one cost no more than a pass over the text.
+            if (FSemicolon != -1 && FSemicolon < i + 2) {
+                const void* hit = std::memchr(s + i + 2, ';', size_t(n - i - 2));
+                FSemicolon = hit ? static_cast<const char*>(hit) - s : -1;
+            }
+            if (FSemicolon >= 0) {
+                const size_t semicolon = size_t(FSemicolon - i);
                 const char32_t code = referenceCode(rest.substr(2, semicolon - 2));
                 if (code == 0)
                     throw EXMLParseError("Invalid character reference \"" +
@@ -207,6 +213,8 @@ private:
 
     bool FUtf8;
     qsizetype FOffset;
+    // Position of the next ";" at or after the last reference looked at; -1 when there is none.
+    qsizetype FSemicolon = -2;
     QByteArray FBytes;
     QString FWide;
 };
@@ -234,6 +242,8 @@ template <bool Attribute> void escape(QByteArrayView Bytes, QByteArray& Out)
         start = i + 1;
         if (entity)
             Out.append(entity);
+        else if (c == 0)
+            Out.append("&#65533;"); // no XML can hold a NUL: the replacement character stands for it
         else
             appendDecimalReference(Out, c);
     }

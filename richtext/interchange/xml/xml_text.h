@@ -39,7 +39,8 @@ QByteArray XMLWideToRaw(const QString& Text);
 QString XMLAnsiToWide(QByteArrayView Bytes, unsigned CodePage);
 QByteArray XMLWideToAnsi(const QString& Text, unsigned CodePage);
 
-// Appends element text escaped for writing: & < > as entities, bytes below 32 as "&#N;".
+// Appends element text escaped for writing: & < > as entities, bytes below 32 as "&#N;" (NUL,
+// which no XML can hold, as the replacement character U+FFFD).
 void XMLEscapeText(QByteArrayView Bytes, QByteArray& Out);
 // Appends an attribute value escaped for writing: also the double quote.
 void XMLEscapeAttribute(QByteArrayView Bytes, QByteArray& Out);

@@ -47,6 +47,7 @@ TXMLAttr* TXMLAttrList::FindAttrOfName(QByteArrayView Name) const
 TXMLTag* TXMLTagList::AddTag(QByteArrayView Str, TXMLTag* Parent, TXMLTree* Root)
 {
     FItems.push_back(std::make_unique<TXMLTag>(Str, Root, Parent));
+    FItems.back()->FIndexHint = Count() - 1;
     return FItems.back().get();
 }
 
@@ -54,6 +55,7 @@ TXMLTag* TXMLTagList::InsertTag(int Index, QByteArrayView Str, TXMLTree* Root, T
 {
     Index = std::clamp(Index, 0, Count());
     auto it = FItems.insert(FItems.begin() + Index, std::make_unique<TXMLTag>(Str, Root, Parent));
+    (*it)->FIndexHint = Index;
     return it->get();
 }
 
@@ -96,10 +98,13 @@ TXMLTag* TXMLTag::NextSibling() const
 {
     if (!Parent)
         return nullptr;
-    const int index = Parent->Items.IndexOf(this);
-    if (index < 0 || index + 1 >= Parent->Items.Count())
+    const TXMLTagList& siblings = Parent->Items;
+    if (FIndexHint < 0 || FIndexHint >= siblings.Count() || siblings[FIndexHint] != this)
+        FIndexHint = siblings.IndexOf(this);
+    const int index = FIndexHint;
+    if (index < 0 || index + 1 >= siblings.Count())
         return nullptr;
-    return Parent->Items[index + 1];
+    return siblings[index + 1];
 }
 
 QString TXMLTag::GetValueString() const

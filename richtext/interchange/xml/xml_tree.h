@@ -118,9 +118,14 @@ protected:
 
 private:
     friend class TXMLParser;
+    friend class TXMLTagList;
     // Reads start-tag content into the name and attributes; Utf8 documents decode attribute
     // values as UTF-8 and convert names to the system code page.
     void ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset);
+
+    // Where this tag was last seen among its parent's children, so that walking siblings
+    // costs no search.
+    mutable int FIndexHint = -1;
 };
 
 class TXMLTree : public TXMLTag

@@ -45,6 +45,14 @@ private:
     bool FAny = false;
 };
 
+bool IsAscii(QByteArrayView Bytes)
+{
+    for (char c : Bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
 void appendValue(const TXMLTag& Tag, bool Utf8, QByteArray& Out)
 {
     if (!Utf8) {
@@ -76,7 +84,8 @@ void writeElement(const TXMLTag& Tag, bool Tabs, bool Utf8, QByteArray& Line, TL
     for (int i = 0; i < Tag.Attr.Count(); ++i) {
         const TXMLAttr* attr = Tag.Attr[i];
         Line.append(' ');
-        Line.append(attr->Name);
+        // The reader turns attribute names of a UTF-8 document into the system code page.
+        Line.append(Utf8 && !IsAscii(attr->Name) ? XMLAnsiToWide(attr->Name, 0).toUtf8() : attr->Name);
         Line.append("=\"");
         if (Utf8)
             XMLEscapeAttribute(attr->Value.toUtf8(), Line);

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,10 @@ TEST(XmlParse, StructureOfTagsAndAttributes)
     EXPECT_EQ(root->Items[3]->NextSibling(), nullptr);
     EXPECT_EQ(root->Items.FindTagOfName("LAST"), root->Items[3]);
     EXPECT_EQ(root->Items.FindTagOfName("none"), nullptr);
+    TXMLTag* inserted = root->Items.InsertTag(1, "new", &p.Tree, root);
+    EXPECT_EQ(root->Items[0]->NextSibling(), inserted);
+    EXPECT_EQ(inserted->NextSibling()->Name, "other");
+    EXPECT_EQ(root->Items[2]->NextSibling()->Name, "open");
 }
 
 TEST(XmlParse, SpecialSections)
@@ -272,6 +278,59 @@ TEST(XmlParse, ReparseReplacesEverything)
     buffer.seek(4);
     tree.LoadFromStream(buffer);
     EXPECT_EQ(tree.Items[0]->Name, "d");
+}
+
+} // namespace
+
+namespace {
+
+int CountNamed(const TXMLTag* Tag, QByteArrayView Name)
+{
+    int n = XMLSameText(Tag->Name, Name) ? 1 : 0;
+    for (int i = 0; i < Tag->Items.Count(); ++i)
+        n += CountNamed(Tag->Items[i], Name);
+    return n;
+}
+
+TEST(XmlParse, ConclusionsOfTheWorkstationReadAndRoundTrip)
+{
+    // The fuzz seeds are conclusions the workstation assembled from its demonstration templates.
+    const QString folder = QStringLiteral(PELMAR_SOURCE_DIR) + "/fuzz/corpus/xml_tree/";
+    for (const char* name : {"questionnaire_with_details.xml", "timed_test_with_details.xml"}) {
+        SCOPED_TRACE(name);
+        TXMLTree tree("");
+        tree.LoadFromFile(folder + name);
+        EXPECT_EQ(tree.Encoding, "UTF-8");
+        ASSERT_EQ(tree.Items.Count(), 1);
+        const TXMLTag* dvxml = tree.Items[0];
+        EXPECT_EQ(dvxml->Name, "dvxml");
+        const TXMLTag* document = dvxml->Items.FindTagOfName("document");
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(document->Items[0]->GetValueString().startsWith(QStringLiteral("Заключение")));
+        EXPECT_GT(CountNamed(dvxml, "table"), 0);
+        EXPECT_GT(CountNamed(dvxml, "cell"), 4);
+        const TXMLTag* font = dvxml->Items.FindTagOfName("style")->Items[0];
+        EXPECT_EQ(font->Attr.FindAttrOfName("charset")->Value, "RUSSIAN_CHARSET");
+
+        // Written and read again, every element keeps its name, attributes and text.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        tree.SaveToStream(buffer, true);
+        TXMLTree back("");
+        back.Parse(buffer.data());
+        std::function<void(const TXMLTag*, const TXMLTag*)> same = [&](const TXMLTag* a, const TXMLTag* b) {
+            ASSERT_EQ(a->Name, b->Name);
+            ASSERT_EQ(a->Items.Count(), b->Items.Count()) << a->Name.constData();
+            ASSERT_EQ(a->Attr.Count(), b->Attr.Count());
+            for (int i = 0; i < a->Attr.Count(); ++i)
+                EXPECT_EQ(a->Attr[i]->Value, b->Attr[i]->Value);
+            if (a->Items.Count() == 0)
+                EXPECT_EQ(a->GetValueString(), b->GetValueString());
+            for (int i = 0; i < a->Items.Count(); ++i)
+                same(a->Items[i], b->Items[i]);
+        };
+        same(dvxml, back.Items[0]);
+    }
 }
 
 } // namespace

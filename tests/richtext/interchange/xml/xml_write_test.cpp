@@ -73,6 +73,20 @@ TEST(XmlWrite, EscapesOfValuesAndAttributes)
                   QStringLiteral("ё😀").toUtf8() + "</a>");
 }
 
+TEST(XmlWrite, NulIsWrittenAsTheReplacementCharacter)
+{
+    for (const char* encoding : {"UTF-8", "windows-1251"}) {
+        TXMLTree tree(encoding);
+        TXMLTag* a = tree.Items.AddTag("a", &tree, &tree);
+        a->Attr.AddAttr("v", QString("x") + QChar(0) + "y");
+        a->Value = QByteArray("p\0q", 3);
+        EXPECT_EQ(Body(Saved(tree, false)), "<a v=\"x&#65533;y\">p&#65533;q</a>");
+        TXMLTree back("");
+        back.Parse(Saved(tree, false));
+        EXPECT_EQ(back.Items[0]->GetValueString(), QStringLiteral("p\uFFFDq"));
+    }
+}
+
 TEST(XmlWrite, EightBitDocumentsKeepEveryCharacter)
 {
     TXMLTree tree("windows-1251");
@@ -93,6 +107,7 @@ TEST(XmlWrite, RoundTripsKeepTextAttributesAndStructure)
         TXMLTag* root = tree.Items.AddTag("root", &tree, &tree);
         TXMLTag* child = root->Items.AddTag("child", root, &tree);
         child->Attr.AddAttr("v", hard);
+        child->Attr.AddAttr(*DVWideToCodePage(1251, QStringLiteral("имя")), "x");
         child->Value = XMLWideToRaw(hard);
         child->UnicodeMode = xmleRawUnicode;
         TXMLTag* ansi = root->Items.AddTag("ansi", root, &tree);
@@ -106,6 +121,7 @@ TEST(XmlWrite, RoundTripsKeepTextAttributesAndStructure)
         TXMLTag* r = back.Items[0];
         ASSERT_EQ(r->Items.Count(), 2);
         EXPECT_EQ(r->Items[0]->Attr.FindAttrOfName("v")->Value, hard);
+        EXPECT_EQ(r->Items[0]->Attr[1]->Name, *DVWideToCodePage(1251, QStringLiteral("имя")));
         EXPECT_EQ(r->Items[0]->GetValueString(), hard);
         EXPECT_EQ(r->Items[1]->GetValueString(), QStringLiteral("Ответ & <да>"));
     }
