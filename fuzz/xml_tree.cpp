@@ -32,7 +32,9 @@ bool PlainName(const QByteArray& Name, bool Element)
     for (char c : Name)
         if (QByteArrayView("<>=\"'&/").contains(c) || (Element && uchar(c) <= 32))
             return false;
-    return true;
+    // Attribute names are 8-bit text of the system code page; a byte it does not define cannot
+    // be written into a UTF-8 document.
+    return Element || XMLWideToAnsi(XMLAnsiToWide(Name, 0), 0) == Name;
 }
 
 bool Plain(const TXMLTag& Tag)
@@ -48,15 +50,21 @@ bool Plain(const TXMLTag& Tag)
     return true;
 }
 
+// A NUL cannot be written: the writer puts the replacement character in its place.
+QString Writable(QString Text)
+{
+    return Text.replace(QChar(0), QChar(0xFFFD));
+}
+
 // Names, attributes and the text of elements without children survive writing and reading.
 void Same(const TXMLTag& A, const TXMLTag& B)
 {
     if (A.Name != B.Name || A.Items.Count() != B.Items.Count() || A.Attr.Count() != B.Attr.Count())
         Fail("structure changed at", A.Name);
     for (int i = 0; i < A.Attr.Count(); ++i)
-        if (A.Attr[i]->Name != B.Attr[i]->Name || A.Attr[i]->Value != B.Attr[i]->Value)
+        if (A.Attr[i]->Name != B.Attr[i]->Name || Writable(A.Attr[i]->Value) != B.Attr[i]->Value)
             Fail("attribute changed", A.Attr[i]->Name + "=" + A.Attr[i]->Value.toUtf8() + " / " + B.Attr[i]->Value.toUtf8());
-    if (A.Items.Count() == 0 && A.GetValueString() != B.GetValueString())
+    if (A.Items.Count() == 0 && Writable(A.GetValueString()) != B.GetValueString())
         Fail("text changed", A.GetValueString().toUtf8() + " / " + B.GetValueString().toUtf8());
     for (int i = 0; i < A.Items.Count(); ++i)
         Same(*A.Items[i], *B.Items[i]);
@@ -74,17 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EXMLParseError&) {
         return 0;
     }
-    // What the writer makes of an accepted document is always accepted again.
+    // Whatever was read can be written. Names can hold markup the writer cannot escape (the
+    // lenient reader takes what stands in quotes after an "=" as part of a tag); a document
+    // without such names is accepted again, with its names, attributes and texts.
     const QByteArray written = Written(tree);
+    const bool plain = tree.Items.Count() > 0 && Plain(*tree.Items[0]);
     TXMLTree back("");
     try {
         back.Parse(written);
     } catch (const EXMLParseError& e) {
-        Fail("written document refused", e.what());
+        if (plain)
+            Fail("written document refused", e.what());
+        return 0;
     }
-    if (back.Encoding != tree.Encoding)
+    if (back.Encoding != Writable(tree.Encoding))
         Fail("encoding changed", tree.Encoding.toUtf8() + " / " + back.Encoding.toUtf8());
-    if (tree.Items.Count() > 0 && Plain(*tree.Items[0])) {
+    if (plain) {
         if (back.Items.Count() == 0)
             Fail("document lost", written);
         Same(*tree.Items[0], *back.Items[0]);

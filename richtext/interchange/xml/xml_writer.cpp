@@ -137,7 +137,10 @@ void TXMLTree::SaveToStream(QIODevice& Stream, bool Tabs) const
 {
     const bool utf8 = IsUTF8();
     QByteArray text = "<?xml version=\"1.0\" encoding=\"";
-    XMLEscapeAttribute(utf8 ? Encoding.toUtf8() : XMLWideToAnsi(Encoding, 0), text);
+    if (utf8)
+        XMLEscapeAttribute(Encoding.toUtf8(), text);
+    else
+        XMLEscapeWideForAnsi(Encoding, true, text);
     text.append("\"?>\r\n");
     if (Items.Count() > 0) {
         TBufferSink sink(text);
