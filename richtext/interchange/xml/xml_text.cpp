@@ -325,27 +325,6 @@ void XMLUtf8ToRaw(QByteArrayView Bytes, QByteArray& Out)
     Out.resize(base + (o - start));
 }
 
-void XMLRawToUtf8(QByteArrayView Raw, QByteArray& Out)
-{
-    const uchar* s = reinterpret_cast<const uchar*>(Raw.data());
-    const qsizetype units = Raw.size() / 2;
-    Out.reserve(Out.size() + units * 3 / 2 + 8);
-    auto unitAt = [s](qsizetype k) { return char16_t(s[2 * k] | (s[2 * k + 1] << 8)); };
-    for (qsizetype k = 0; k < units; ++k) {
-        const char16_t u = unitAt(k);
-        if (u < 0x80) {
-            Out.append(char(u));
-        } else if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && unitAt(k + 1) >= 0xDC00 && unitAt(k + 1) <= 0xDFFF) {
-            appendCodePointUtf8(Out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (unitAt(k + 1) - 0xDC00));
-            ++k;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendCodePointUtf8(Out, Replacement);
-        } else {
-            appendCodePointUtf8(Out, u);
-        }
-    }
-}
-
 QString XMLRawToWide(QByteArrayView Raw)
 {
     QString s(Raw.size() / 2, Qt::Uninitialized);
@@ -380,6 +359,30 @@ void XMLEscapeText(QByteArrayView Bytes, QByteArray& Out)
 void XMLEscapeAttribute(QByteArrayView Bytes, QByteArray& Out)
 {
     escape<true>(Bytes, Out);
+}
+
+void XMLEscapeWideToUtf8(QStringView Text, bool Attribute, QByteArray& Out)
+{
+    Out.reserve(Out.size() + Text.size() + Text.size() / 2);
+    const char16_t* s = Text.utf16();
+    const qsizetype n = Text.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t u = s[k];
+        if (u >= 0x80) {
+            if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(s[k + 1]))
+                appendCodePointUtf8(Out, QChar::surrogateToUcs4(u, s[++k]));
+            else
+                appendCodePointUtf8(Out, QChar::isSurrogate(u) ? Replacement : char32_t(u));
+        } else if (u >= 32 && u != '&' && u != '<' && u != '>' && !(Attribute && u == '"')) {
+            Out.append(char(u));
+        } else {
+            const char c = char(u);
+            if (Attribute)
+                XMLEscapeAttribute(QByteArrayView(&c, 1), Out);
+            else
+                XMLEscapeText(QByteArrayView(&c, 1), Out);
+        }
+    }
 }
 
 void XMLEscapeWideForAnsi(const QString& Text, bool Attribute, QByteArray& Out)

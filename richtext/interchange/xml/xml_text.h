@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <stdexcept>
 #include <string>
@@ -29,8 +30,6 @@ QString XMLDecodeAttribute(QByteArrayView Text, bool Utf8, qsizetype Offset);
 
 // UTF-8 to raw UTF-16LE bytes (appended); an invalid sequence gives U+FFFD for its first byte.
 void XMLUtf8ToRaw(QByteArrayView Bytes, QByteArray& Out);
-// Raw UTF-16LE bytes to UTF-8 (appended); an unpaired surrogate gives U+FFFD.
-void XMLRawToUtf8(QByteArrayView Raw, QByteArray& Out);
 QString XMLRawToWide(QByteArrayView Raw);
 QByteArray XMLWideToRaw(const QString& Text);
 
@@ -44,6 +43,9 @@ QByteArray XMLWideToAnsi(const QString& Text, unsigned CodePage);
 void XMLEscapeText(QByteArrayView Bytes, QByteArray& Out);
 // Appends an attribute value escaped for writing: also the double quote.
 void XMLEscapeAttribute(QByteArrayView Bytes, QByteArray& Out);
+// Appends UTF-16 text as escaped UTF-8 (also the double quote when Attribute); an unpaired
+// surrogate gives U+FFFD.
+void XMLEscapeWideToUtf8(QStringView Text, bool Attribute, QByteArray& Out);
 // Appends text for an 8-bit document in the system code page: what the code page lacks is
 // written as "&#N;", so that reading it back in that code page gives the same characters.
 void XMLEscapeWideForAnsi(const QString& Text, bool Attribute, QByteArray& Out);

@@ -5,40 +5,42 @@
 
 namespace {
 
-// Receives the finished lines of a document.
+// Where the lines of a document go: each line is appended to Line() between BeginLine and EndLine.
 class TLineSink
 {
 public:
     virtual ~TLineSink() = default;
-    virtual void Line(QByteArray& Text) = 0;
+    virtual void BeginLine() = 0;
+    virtual QByteArray& Line() = 0;
+    virtual void EndLine() = 0;
 };
 
 class TListSink : public TLineSink
 {
 public:
     explicit TListSink(TDVXMLRawByteStringList& List) : FList(List) { }
-    void Line(QByteArray& Text) override
-    {
-        FList.Add(Text);
-        Text.resize(0);
-    }
+    void BeginLine() override { FLine.resize(0); }
+    QByteArray& Line() override { return FLine; }
+    void EndLine() override { FList.Add(FLine); }
 
 private:
     TDVXMLRawByteStringList& FList;
+    QByteArray FLine;
 };
 
+// Writes the lines straight into one buffer, separated by CR LF.
 class TBufferSink : public TLineSink
 {
 public:
     explicit TBufferSink(QByteArray& Buffer) : FBuffer(Buffer) { }
-    void Line(QByteArray& Text) override
+    void BeginLine() override
     {
         if (FAny)
             FBuffer.append("\r\n");
         FAny = true;
-        FBuffer.append(Text);
-        Text.resize(0);
     }
+    QByteArray& Line() override { return FBuffer; }
+    void EndLine() override { }
 
 private:
     QByteArray& FBuffer;
@@ -63,58 +65,60 @@ void appendValue(const TXMLTag& Tag, bool Utf8, QByteArray& Out)
     case xmleUTF8:
         XMLEscapeText(Tag.Value, Out);
         return;
-    case xmleRawUnicode: {
-        QByteArray utf8;
-        XMLRawToUtf8(Tag.Value, utf8);
-        XMLEscapeText(utf8, Out);
+    case xmleRawUnicode:
+        XMLEscapeWideToUtf8(QStringView(reinterpret_cast<const char16_t*>(Tag.Value.constData()), Tag.Value.size() / 2),
+                            false, Out);
         return;
-    }
     case xmleANSI:
-        XMLEscapeText(XMLAnsiToWide(Tag.Value, Tag.ValueCodePage).toUtf8(), Out);
+        XMLEscapeWideToUtf8(XMLAnsiToWide(Tag.Value, Tag.ValueCodePage), false, Out);
         return;
     }
 }
 
-void writeElement(const TXMLTag& Tag, bool Tabs, bool Utf8, QByteArray& Line, TLineSink& Sink)
+void writeElement(const TXMLTag& Tag, bool Tabs, bool Utf8, TLineSink& Sink)
 {
     const int indent = Tabs ? std::max(Tag.Level, 0) : 0;
-    Line.append(indent, '\t');
-    Line.append('<');
-    Line.append(Tag.Name);
+    Sink.BeginLine();
+    QByteArray& line = Sink.Line();
+    line.append(indent, '\t');
+    line.append('<');
+    line.append(Tag.Name);
     for (int i = 0; i < Tag.Attr.Count(); ++i) {
         const TXMLAttr* attr = Tag.Attr[i];
-        Line.append(' ');
+        line.append(' ');
         // The reader turns attribute names of a UTF-8 document into the system code page.
-        Line.append(Utf8 && !IsAscii(attr->Name) ? XMLAnsiToWide(attr->Name, 0).toUtf8() : attr->Name);
-        Line.append("=\"");
+        line.append(Utf8 && !IsAscii(attr->Name) ? XMLAnsiToWide(attr->Name, 0).toUtf8() : attr->Name);
+        line.append("=\"");
         if (Utf8)
-            XMLEscapeAttribute(attr->Value.toUtf8(), Line);
+            XMLEscapeWideToUtf8(attr->Value, true, line);
         else
-            XMLEscapeWideForAnsi(attr->Value, true, Line);
-        Line.append('"');
+            XMLEscapeWideForAnsi(attr->Value, true, line);
+        line.append('"');
     }
     if (Tag.Value.isEmpty() && Tag.Items.Count() == 0) {
-        Line.append(" />");
-        Sink.Line(Line);
+        line.append(" />");
+        Sink.EndLine();
         return;
     }
-    Line.append('>');
-    appendValue(Tag, Utf8, Line);
+    line.append('>');
+    appendValue(Tag, Utf8, line);
     if (Tag.Items.Count() == 0) {
-        Line.append("</");
-        Line.append(Tag.Name);
-        Line.append('>');
-        Sink.Line(Line);
+        line.append("</");
+        line.append(Tag.Name);
+        line.append('>');
+        Sink.EndLine();
         return;
     }
-    Sink.Line(Line);
+    Sink.EndLine();
     for (int i = 0; i < Tag.Items.Count(); ++i)
-        writeElement(*Tag.Items[i], Tabs, Utf8, Line, Sink);
-    Line.append(indent, '\t');
-    Line.append("</");
-    Line.append(Tag.Name);
-    Line.append('>');
-    Sink.Line(Line);
+        writeElement(*Tag.Items[i], Tabs, Utf8, Sink);
+    Sink.BeginLine();
+    QByteArray& last = Sink.Line();
+    last.append(indent, '\t');
+    last.append("</");
+    last.append(Tag.Name);
+    last.append('>');
+    Sink.EndLine();
 }
 
 } // namespace
@@ -122,8 +126,7 @@ void writeElement(const TXMLTag& Tag, bool Tabs, bool Utf8, QByteArray& Line, TL
 void TXMLTag::GetDocument(TDVXMLRawByteStringList& S, bool Tabs, bool UTF8) const
 {
     TListSink sink(S);
-    QByteArray line;
-    writeElement(*this, Tabs, UTF8, line, sink);
+    writeElement(*this, Tabs, UTF8, sink);
 }
 
 void TXMLTree::GetDocument(TDVXMLRawByteStringList& S, bool Tabs) const
@@ -144,8 +147,7 @@ void TXMLTree::SaveToStream(QIODevice& Stream, bool Tabs) const
     text.append("\"?>\r\n");
     if (Items.Count() > 0) {
         TBufferSink sink(text);
-        QByteArray line;
-        writeElement(*Items[0], Tabs, utf8, line, sink);
+        writeElement(*Items[0], Tabs, utf8, sink);
     }
     if (Stream.write(text) != text.size())
         throw EStreamError("Stream write error");

@@ -324,8 +324,9 @@ TEST(XmlParse, ConclusionsOfTheWorkstationReadAndRoundTrip)
             ASSERT_EQ(a->Attr.Count(), b->Attr.Count());
             for (int i = 0; i < a->Attr.Count(); ++i)
                 EXPECT_EQ(a->Attr[i]->Value, b->Attr[i]->Value);
-            if (a->Items.Count() == 0)
+            if (a->Items.Count() == 0) {
                 EXPECT_EQ(a->GetValueString(), b->GetValueString());
+            }
             for (int i = 0; i < a->Items.Count(); ++i)
                 same(a->Items[i], b->Items[i]);
         };
