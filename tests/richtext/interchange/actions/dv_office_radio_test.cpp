@@ -1,5 +1,5 @@
 // Image radio buttons: what they paint, how the group arranges them, and choosing by keyboard and mouse.
-#include "richtext/interchange/actions/office_radio_group.h"
+#include "richtext/interchange/actions/dv_office_radio_group.h"
 
 #include "platform/canvas.h"
 #include "platform/image_list.h"

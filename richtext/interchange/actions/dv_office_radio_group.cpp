@@ -1,4 +1,4 @@
-#include "richtext/interchange/actions/office_radio_group.h"
+#include "richtext/interchange/actions/dv_office_radio_group.h"
 
 #include "platform/event_guard.h"
 

@@ -1,5 +1,5 @@
 // The spin edit: limits, rounding, steps by keys, arrows and wheel, accepted characters, and correction on leaving.
-#include "richtext/interchange/actions/spin_edit.h"
+#include "richtext/interchange/actions/dv_spin_edit.h"
 
 #include "tests/richtext/interchange/actions/screenshot.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "richtext/interchange/actions/spin_edit.h"
+#include "richtext/interchange/actions/dv_spin_edit.h"
 
 #include "platform/canvas.h"
 #include "platform/event_guard.h"

@@ -1,4 +1,4 @@
-#include "richtext/interchange/actions/office_radio_button.h"
+#include "richtext/interchange/actions/dv_office_radio_button.h"
 
 #include "platform/canvas.h"
 #include "platform/event_guard.h"

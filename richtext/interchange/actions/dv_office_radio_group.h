@@ -1,7 +1,7 @@
 // A group box of image radio buttons, one per item, arranged in columns and walked with the arrow keys.
 #pragma once
 
-#include "richtext/interchange/actions/office_radio_button.h"
+#include "richtext/interchange/actions/dv_office_radio_button.h"
 
 #include <QGroupBox>
 
