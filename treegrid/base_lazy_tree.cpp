@@ -43,13 +43,13 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent)
     : QAbstractScrollArea(parent),
       FColors(std::make_unique<TLTColors>(this)),
       FScrollBarOptions(std::make_unique<TScrollBarOptions>(this)),
-      FTimers(std::make_unique<QtTimerService>()),
+      FTimers(std::make_unique<TQtTimerService>()),
       FWindow(std::make_unique<TLazyTreeWindow>(this)),
       FWorkerLink(std::make_unique<TWorkerLink>())
 {
     resize(200, 100);
     setFocusPolicy(Qt::StrongFocus);
-    FTimers->setCallback([this](int id) { TimerFired(id); });
+    FTimers->SetCallback([this](int id) { TimerFired(id); });
 
     void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
@@ -91,7 +91,7 @@ void TBaseLazyTree::DestroyNodes()
     OnFreeNode = std::move(freeNode);
     TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() - toReadOnly);
     InterruptValidation();
-    FTimers->setCallback(nullptr);
+    FTimers->SetCallback(nullptr);
     CancelEditNode();
     Clear();
 }
@@ -140,12 +140,12 @@ std::unique_ptr<TCustomLazyTreeOptions> TBaseLazyTree::CreateOptions()
     return std::make_unique<TCustomLazyTreeOptions>(this);
 }
 
-void TBaseLazyTree::SetTimerService(std::unique_ptr<TimerService> timers)
+void TBaseLazyTree::SetTimerService(std::unique_ptr<TTimerService> timers)
 {
     if (!timers)
         return;
     FTimers = std::move(timers);
-    FTimers->setCallback([this](int id) { TimerFired(id); });
+    FTimers->SetCallback([this](int id) { TimerFired(id); });
 }
 
 void TBaseLazyTree::SetWindowServices(std::unique_ptr<TLazyTreeWindow> window)

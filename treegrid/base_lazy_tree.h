@@ -157,8 +157,8 @@ public:
     TScrollBarOptions& ScrollBarOptions() { return *FScrollBarOptions; }
     // The header with its columns (a tree without columns has a header with none).
     TLTHeader* Header() const { return FHeader.get(); }
-    TimerService& Timers() { return *FTimers; }
-    void SetTimerService(std::unique_ptr<TimerService> timers);
+    TTimerService& Timers() { return *FTimers; }
+    void SetTimerService(std::unique_ptr<TTimerService> timers);
     TLazyTreeWindow& Window() { return *FWindow; }
     void SetWindowServices(std::unique_ptr<TLazyTreeWindow> window);
     // Builds the position cache on the calling thread instead of the shared worker.
@@ -685,7 +685,7 @@ private:
     mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
     std::unique_ptr<TLTColors> FColors;
     std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
-    std::unique_ptr<TimerService> FTimers;
+    std::unique_ptr<TTimerService> FTimers;
     std::unique_ptr<TLazyTreeWindow> FWindow;
     std::unique_ptr<TWorkerLink> FWorkerLink;
     TColor FColor = clWindow;

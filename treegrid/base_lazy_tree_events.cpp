@@ -277,7 +277,7 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason)
 {
     if (structureChange) {
-        if (FTimers->isActive(StructureChangeTimer))
+        if (FTimers->IsActive(StructureChangeTimer))
             StopTimer(StructureChangeTimer);
         else
             DoStateChange({tsStructureChangePending});
@@ -287,7 +287,7 @@ void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TCha
         else if (reason != crIgnore)
             FLastStructureChangeReason = crAccumulated;
     } else {
-        if (FTimers->isActive(ChangeTimer))
+        if (FTimers->IsActive(ChangeTimer))
             StopTimer(ChangeTimer);
         else
             DoStateChange({tsChangePending});
@@ -326,12 +326,12 @@ void TBaseLazyTree::DeliverStructureChange()
 
 void TBaseLazyTree::StartTimer(int id, int interval)
 {
-    FTimers->start(id, interval);
+    FTimers->Start(id, interval);
 }
 
 void TBaseLazyTree::StopTimer(int id)
 {
-    FTimers->stop(id);
+    FTimers->Stop(id);
 }
 
 void TBaseLazyTree::TimerFired(int id)

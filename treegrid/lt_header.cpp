@@ -97,7 +97,7 @@ TLTHeader::TLTHeader(TBaseLazyTree* owner)
 TLTHeader::~TLTHeader()
 {
     if (FImages)
-        FImages->removeChangeListener(FImageChangeLink);
+        FImages->RemoveChangeListener(FImageChangeLink);
     FFont.OnChange = nullptr;
     FFixedAreaConstraints->OnChange = nullptr;
     // The tree's window services may already be gone: the columns go without notifications.
@@ -136,7 +136,7 @@ void TLTHeader::Assign(const TLTHeader& source)
 
 void TLTHeader::ChangeScale(int m, int d)
 {
-    FFont.setHeight(mulDiv(FFont.Height(), m, d));
+    FFont.SetHeight(mulDiv(FFont.Height(), m, d));
 }
 
 // ---- the tree around the header ----
@@ -290,15 +290,15 @@ void TLTHeader::ParentFontChanged()
         return;
     const QFont f = FOwner->font();
     TFont tf;
-    tf.setName(f.family());
-    tf.setHeight(-QFontInfo(f).pixelSize());
+    tf.SetName(f.family());
+    tf.SetHeight(-QFontInfo(f).pixelSize());
     TFontStyles styles;
     styles.Set(TFontStyle::fsBold, f.bold());
     styles.Set(TFontStyle::fsItalic, f.italic());
     styles.Set(TFontStyle::fsUnderline, f.underline());
     styles.Set(TFontStyle::fsStrikeOut, f.strikeOut());
-    tf.setStyle(styles);
-    tf.setColor(FFont.Color());
+    tf.SetStyle(styles);
+    tf.SetColor(FFont.Color());
     FFont.Assign(tf);
 }
 
@@ -336,11 +336,11 @@ void TLTHeader::SetImages(TImageList* value)
     if (value == FImages)
         return;
     if (FImages)
-        FImages->removeChangeListener(FImageChangeLink);
+        FImages->RemoveChangeListener(FImageChangeLink);
     FImages = value;
     FImageChangeLink = 0;
     if (FImages)
-        FImageChangeLink = FImages->addChangeListener(
+        FImageChangeLink = FImages->AddChangeListener(
             [this] {
                 if (!TreeDestroying())
                     Invalidate();

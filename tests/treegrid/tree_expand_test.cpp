@@ -261,7 +261,7 @@ TEST(TreeExpand, ScrollIntoViewLeavesRoomForAComingHorizontalBarOnlyWithoutColum
     for (bool columns : {false, true}) {
         SCOPED_TRACE(columns ? "columns, none focused" : "no columns");
         WideTree t;
-        t.SetTimerService(std::make_unique<FakeTimerService>());
+        t.SetTimerService(std::make_unique<TFakeTimerService>());
         t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
         t.SetSynchronousValidation(true);
         if (columns)

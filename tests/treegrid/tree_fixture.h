@@ -85,11 +85,11 @@ protected:
 struct TreeHarness
 {
     TestTree tree;
-    FakeTimerService* timers = nullptr;
+    TFakeTimerService* timers = nullptr;
 
     explicit TreeHarness(bool synchronousCache = true, QSize client = QSize(200, 100))
     {
-        auto fake = std::make_unique<FakeTimerService>();
+        auto fake = std::make_unique<TFakeTimerService>();
         timers = fake.get();
         tree.SetTimerService(std::move(fake));
         tree.SetWindowServices(std::make_unique<FixedWindow>(&tree, client, false));

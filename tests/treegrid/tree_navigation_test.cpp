@@ -431,7 +431,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
         }
     };
     ImageTree t;
-    t.SetTimerService(std::make_unique<FakeTimerService>());
+    t.SetTimerService(std::make_unique<TFakeTimerService>());
     t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
     t.SetSynchronousValidation(true);
     for (int i = 0; i < 2; ++i)

@@ -15,7 +15,7 @@ namespace {
 class WorkerTree : public TBaseLazyTree
 {
 public:
-    WorkerTree() { SetTimerService(std::make_unique<FakeTimerService>()); }
+    WorkerTree() { SetTimerService(std::make_unique<TFakeTimerService>()); }
 };
 
 bool waitFor(const std::function<bool()>& condition)
