@@ -62,11 +62,11 @@ void TDVOfficeRadioButton::SetImages(TImageList* Value)
     if (FImages == Value)
         return;
     if (FImages)
-        FImages->removeChangeListener(FImagesListener);
+        FImages->RemoveChangeListener(FImagesListener);
     FImages = Value;
     FImagesListener = 0;
     if (FImages)
-        FImagesListener = FImages->addChangeListener([this] { update(); },
+        FImagesListener = FImages->AddChangeListener([this] { update(); },
                                                      [this] {
                                                          FImages = nullptr;
                                                          update();
@@ -144,7 +144,7 @@ void TDVOfficeRadioButton::DrawButton(TCanvas& Canvas, const QRect& R, bool Focu
     if (!FLargeSelection) {
         if (Focused) {
             ir.adjust(3, 3, -3, -3);
-            Canvas.Font.setColor(clBlack);
+            Canvas.Font.SetColor(clBlack);
             Canvas.Brush.Color = FFillColor;
             Canvas.DrawFocusRect(ir);
             ir.adjust(1, 1, -1, -1);
@@ -172,9 +172,9 @@ void TDVOfficeRadioButton::DrawCaption(TCanvas& Canvas, const QRect& R, int Th)
     unsigned flags = DT_CENTER | DT_WORDBREAK;
     if (layoutDirection() == Qt::RightToLeft)
         flags |= DT_RTLREADING;
-    Canvas.Font.setName(font().family());
+    Canvas.Font.SetName(font().family());
     const QFont f = font();
-    Canvas.Font.setHeight(f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * Canvas.Font.PixelsPerInch() / 72.0));
+    Canvas.Font.SetHeight(f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * Canvas.Font.PixelsPerInch() / 72.0));
     Canvas.Brush.Style = TBrushStyle::bsClear;
     QRect t = area;
     if (FTextPosition == orbtpTop) {
@@ -185,13 +185,13 @@ void TDVOfficeRadioButton::DrawCaption(TCanvas& Canvas, const QRect& R, int Th)
         t.setTop(t.top() + 2);
     }
     if (isEnabled() || !FDisabled3D) {
-        Canvas.Font.setColor(isEnabled() ? clBtnText : clGrayText);
+        Canvas.Font.SetColor(isEnabled() ? clBtnText : clGrayText);
         Canvas.DrawText(text(), t, flags);
     } else {
         QRect shifted = t.translated(1, 1);
-        Canvas.Font.setColor(clBtnHighlight);
+        Canvas.Font.SetColor(clBtnHighlight);
         Canvas.DrawText(text(), shifted, flags);
-        Canvas.Font.setColor(clGrayText);
+        Canvas.Font.SetColor(clGrayText);
         Canvas.DrawText(text(), t, flags);
     }
     Canvas.Brush.Style = TBrushStyle::bsSolid;

@@ -18,7 +18,7 @@ constexpr TColor PageColor = 0x00A000;
 // Two 32 x 32 pictures of a page, upright and on its side.
 void FillImages(TImageList& Images)
 {
-    Images.setSize(32, 32);
+    Images.SetSize(32, 32);
     for (QSize page : {QSize(20, 28), QSize(28, 20)}) {
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -53,7 +53,7 @@ protected:
         return n;
     }
 
-    TSysColorsScope colors{TSysColors::fixed()};
+    TSysColorsScope colors{TSysColors::Fixed()};
     TImageList images;
 };
 
