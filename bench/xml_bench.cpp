@@ -15,7 +15,7 @@
 namespace {
 
 constexpr qsizetype TargetSize = 50 * 1024 * 1024;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 // A document like a long conclusion: styles, paragraphs of Cyrillic text with entities, and tables.
 QByteArray MakeDocument()
@@ -48,16 +48,12 @@ QByteArray MakeDocument()
     return doc;
 }
 
-// The best of a few rounds, in MB/s of Bytes.
-double Rate(qsizetype Bytes, const std::function<void()>& Step)
+// Seconds one run of Step takes.
+double Seconds(const std::function<void()>& Step)
 {
-    double best = 1e300;
-    for (int i = 0; i < Rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        Step();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return double(Bytes) / (1024.0 * 1024.0) / best;
+    const auto start = std::chrono::steady_clock::now();
+    Step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -69,24 +65,24 @@ int main(int argc, char** argv)
     std::printf("document: %.1f MB\n", double(doc.size()) / (1024.0 * 1024.0));
 
     qsizetype elements = 0;
-    const double parse = Rate(doc.size(), [&] {
+    auto parse = [&] {
         TXMLTree tree("UTF-8");
         tree.Parse(doc);
         elements = tree.Items.Count();
-    });
+    };
 
     TXMLTree tree("UTF-8");
     tree.Parse(doc);
     qsizetype written = 0;
-    const double write = Rate(doc.size(), [&] {
+    auto write = [&] {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         tree.SaveToStream(buffer, true);
         written = buffer.size();
-    });
+    };
 
     qsizetype peerElements = 0;
-    const double peer = Rate(doc.size(), [&] {
+    auto peer = [&] {
         QXmlStreamReader reader(doc);
         qsizetype count = 0;
         qsizetype chars = 0;
@@ -108,12 +104,24 @@ int main(int argc, char** argv)
         if (reader.hasError())
             std::printf("QXmlStreamReader: %s\n", qPrintable(reader.errorString()));
         peerElements = count + (chars == 0);
-    });
+    };
 
-    std::printf("TXMLTree::Parse            %8.1f MB/s  (%lld top-level element)\n", parse, (long long)elements);
-    std::printf("TXMLTree::SaveToStream     %8.1f MB/s  (%.1f MB written)\n", write, double(written) / (1024.0 * 1024.0));
-    std::printf("QXmlStreamReader (peer)    %8.1f MB/s  (%lld elements)\n", peer, (long long)peerElements);
-    std::printf("parse / peer               %8.2f\n", parse / peer);
-    std::printf("write / peer               %8.2f\n", write / peer);
+    // The three take turns, so that a busy machine slows each of them alike; the best round counts.
+    double best[3] = {1e300, 1e300, 1e300};
+    for (int round = 0; round < Rounds; ++round) {
+        best[0] = std::min(best[0], Seconds(parse));
+        best[1] = std::min(best[1], Seconds(write));
+        best[2] = std::min(best[2], Seconds(peer));
+    }
+    const double megabytes = double(doc.size()) / (1024.0 * 1024.0);
+    const double parseRate = megabytes / best[0];
+    const double writeRate = megabytes / best[1];
+    const double peerRate = megabytes / best[2];
+
+    std::printf("TXMLTree::Parse            %8.1f MB/s  (%lld top-level element)\n", parseRate, (long long)elements);
+    std::printf("TXMLTree::SaveToStream     %8.1f MB/s  (%.1f MB written)\n", writeRate, double(written) / (1024.0 * 1024.0));
+    std::printf("QXmlStreamReader (peer)    %8.1f MB/s  (%lld elements)\n", peerRate, (long long)peerElements);
+    std::printf("parse / peer               %8.2f\n", parseRate / peerRate);
+    std::printf("write / peer               %8.2f\n", writeRate / peerRate);
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -35,7 +37,60 @@ std::string at(qsizetype Offset)
     return " at byte " + std::to_string(Offset);
 }
 
+std::string_view key(QByteArrayView s)
+{
+    return std::string_view(s.data(), size_t(s.size()));
+}
+
 } // namespace
+
+// Short strings met again and again while one document is read (names, small attribute values,
+// the white space between elements), made once and shared, so that a large document does not
+// cost an allocation for each of them. Keys are views into the input being parsed.
+class TXMLStrings
+{
+public:
+    static constexpr qsizetype MaxLength = 32;
+
+    struct TAttrValue
+    {
+        QString Value;
+        QByteArray Temp;
+    };
+
+    template <typename Make> const QByteArray& Name(QByteArrayView Raw, Make make)
+    {
+        return Find(FNames, Raw, make);
+    }
+    template <typename Make> const QByteArray& Text(QByteArrayView Raw, Make make)
+    {
+        return Find(FTexts, Raw, make);
+    }
+    template <typename Make> const TAttrValue& Attribute(QByteArrayView Raw, Make make)
+    {
+        return Find(FAttributes, Raw, make);
+    }
+    // What the strings decode to depends on the document mode.
+    void Clear()
+    {
+        FNames.clear();
+        FTexts.clear();
+        FAttributes.clear();
+    }
+
+private:
+    template <typename T, typename Make> static const T& Find(std::unordered_map<std::string_view, T>& Map, QByteArrayView Raw, Make make)
+    {
+        const auto it = Map.find(key(Raw));
+        if (it != Map.end())
+            return it->second;
+        return Map.emplace(key(Raw), make()).first->second;
+    }
+
+    std::unordered_map<std::string_view, QByteArray> FNames;
+    std::unordered_map<std::string_view, QByteArray> FTexts;
+    std::unordered_map<std::string_view, TAttrValue> FAttributes;
+};
 
 // Reads the bytes of one document into a tree; see TXMLTree::Parse.
 class TXMLParser
@@ -152,7 +207,9 @@ private:
     // Text from Begin to End replaces the element's value: raw UTF-16 after entity decoding.
     void SetText(TXMLTag* Cur, qsizetype Begin, qsizetype End)
     {
-        Cur->Value = XMLDecodeText(FS.sliced(Begin, End - Begin), FUtf8, Begin);
+        const QByteArrayView raw = FS.sliced(Begin, End - Begin);
+        auto decode = [&] { return XMLDecodeText(raw, FUtf8, Begin); };
+        Cur->Value = raw.size() <= TXMLStrings::MaxLength ? FStrings.Text(raw, decode) : decode();
         Cur->UnicodeMode = xmleRawUnicode;
     }
 
@@ -164,7 +221,7 @@ private:
         items.push_back(std::make_unique<TXMLTag>(QByteArrayView(), &FTree, Cur));
         TXMLTag* tag = items.back().get();
         tag->FIndexHint = int(items.size()) - 1;
-        tag->ReadStartTag(Content, FUtf8, Content.data() - FS.data());
+        tag->ReadStartTag(Content, FUtf8, Content.data() - FS.data(), &FStrings);
         return tag;
     }
 
@@ -182,6 +239,7 @@ private:
         if (const TXMLAttr* encoding = temp.Attr.FindAttrOfName("encoding")) {
             FTree.Encoding = encoding->Value;
             FUtf8 = FTree.IsUTF8();
+            FStrings.Clear();
         }
     }
 
@@ -189,15 +247,18 @@ private:
     QByteArrayView FS;
     unsigned FCodePage;
     bool FUtf8 = false;
+    TXMLStrings FStrings;
 };
 
-void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset)
+void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXMLStrings* Strings)
 {
     const QByteArrayView content = trimmed(Str);
     qsizetype pos = 0;
     while (pos < content.size() && !isBlank(content[pos]))
         ++pos;
-    Name = content.first(pos).toByteArray();
+    const QByteArrayView tagName = content.first(pos);
+    Name = Strings && tagName.size() <= TXMLStrings::MaxLength ? Strings->Name(tagName, [&] { return tagName.toByteArray(); })
+                                                               : tagName.toByteArray();
     // pos is where the current attribute's name starts, less one.
     while (pos < content.size()) {
         const qsizetype eq = content.indexOf('=', pos);
@@ -213,19 +274,22 @@ void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset)
             throw EXMLParseError("More than " + std::to_string(XMLMaxAttributes) + " attributes in one element" +
                                  " at byte " + std::to_string(Offset));
         const qsizetype nameStart = std::min(pos + 1, eq);
-        QByteArray name = trimmed(content.sliced(nameStart, eq - nameStart)).toByteArray();
-        const QString value = XMLDecodeAttribute(content.sliced(open + 1, close - open - 1), Utf8, Offset + open + 1);
+        const QByteArrayView rawName = trimmed(content.sliced(nameStart, eq - nameStart));
+        const QByteArrayView rawValue = content.sliced(open + 1, close - open - 1);
+        auto makeName = [&] {
+            return Utf8 && !isAscii(rawName) ? XMLWideToAnsi(QString::fromUtf8(rawName), 0) : rawName.toByteArray();
+        };
+        auto makeValue = [&] {
+            const QString value = XMLDecodeAttribute(rawValue, Utf8, Offset + open + 1);
+            return TXMLStrings::TAttrValue{value, Utf8 ? value.toUtf8() : XMLWideToAnsi(value, 0)};
+        };
         auto attr = std::make_unique<TXMLAttr>();
-        if (Utf8) {
-            if (!isAscii(name))
-                name = XMLWideToAnsi(QString::fromUtf8(name), 0);
-            attr->Name = std::move(name);
-            attr->FTempValue = value.toUtf8();
-        } else {
-            attr->Name = std::move(name);
-            attr->FTempValue = XMLWideToAnsi(value, 0);
-        }
-        attr->Value = value;
+        attr->Name = Strings && rawName.size() <= TXMLStrings::MaxLength ? Strings->Name(rawName, makeName) : makeName();
+        const TXMLStrings::TAttrValue value = Strings && rawValue.size() <= TXMLStrings::MaxLength
+                                                  ? Strings->Attribute(rawValue, makeValue)
+                                                  : makeValue();
+        attr->Value = value.Value;
+        attr->FTempValue = value.Temp;
         Attr.FItems.push_back(std::move(attr));
         pos = close + 1;
     }

@@ -18,6 +18,7 @@ enum TXMLTagValueEncoding { xmleANSI, xmleRawUnicode, xmleUTF8 };
 
 class TXMLTag;
 class TXMLTree;
+class TXMLStrings;
 
 // Lines of a written document.
 class TDVXMLRawByteStringList
@@ -120,8 +121,9 @@ private:
     friend class TXMLParser;
     friend class TXMLTagList;
     // Reads start-tag content into the name and attributes; Utf8 documents decode attribute
-    // values as UTF-8 and convert names to the system code page.
-    void ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset);
+    // values as UTF-8 and convert names to the system code page. Strings, when given, shares
+    // the short strings that repeat (Str then lies in the parsed input).
+    void ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXMLStrings* Strings = nullptr);
 
     // Where this tag was last seen among its parent's children, so that walking siblings
     // costs no search.
