@@ -265,6 +265,25 @@ TEST(XmlParse, ReadsNeverPassTheBuffer)
     }
 }
 
+TEST(XmlParse, RepeatedStringsStayIndependent)
+{
+    // Equal names, values and white space are shared while reading; changing one changes no other.
+    TParsed p("<r>\r\n<a x=\"1\"> </a>\r\n<a x=\"1\"> </a>\r\n</r>");
+    TXMLTag* first = p.Root()->Items[0];
+    TXMLTag* second = p.Root()->Items[1];
+    first->Name[0] = 'b';
+    first->Attr[0]->Name[0] = 'y';
+    first->Attr[0]->Value[0] = '2';
+    first->Attr[0]->FTempValue[0] = '2';
+    first->Value[0] = 'z';
+    EXPECT_EQ(second->Name, "a");
+    EXPECT_EQ(second->Attr[0]->Name, "x");
+    EXPECT_EQ(second->Attr[0]->Value, "1");
+    EXPECT_EQ(second->Attr[0]->FTempValue, "1");
+    EXPECT_EQ(second->GetValueString(), " ");
+    EXPECT_EQ(p.Root()->GetValueString(), " ");
+}
+
 TEST(XmlParse, ReparseReplacesEverything)
 {
     TXMLTree tree("UTF-8");
