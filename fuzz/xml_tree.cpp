@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // Whatever was read can be written. Names can hold markup the writer cannot escape (the
-    // lenient reader takes what stands in quotes after an "=" as part of a tag); a document
-    // without such names is accepted again, with its names, attributes and texts.
+    // lenient reader takes what stands in quotes after an "=" as part of a tag, and an element
+    // may be named like a declaration); a document without such names is accepted again, with
+    // its encoding, names, attributes and texts.
     const QByteArray written = Written(tree);
     const bool plain = tree.Items.Count() > 0 && Plain(*tree.Items[0]);
     TXMLTree back("");
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("written document refused", e.what());
         return 0;
     }
-    if (back.Encoding != Writable(tree.Encoding))
-        Fail("encoding changed", tree.Encoding.toUtf8() + " / " + back.Encoding.toUtf8());
     if (plain) {
+        if (back.Encoding != Writable(tree.Encoding))
+            Fail("encoding changed", tree.Encoding.toUtf8() + " / " + back.Encoding.toUtf8());
         if (back.Items.Count() == 0)
             Fail("document lost", written);
         Same(*tree.Items[0], *back.Items[0]);
