@@ -32,9 +32,13 @@ bool PlainName(const QByteArray& Name, bool Element)
     for (char c : Name)
         if (QByteArrayView("<>=\"'&/").contains(c) || (Element && uchar(c) <= 32))
             return false;
-    // Attribute names are 8-bit text of the system code page; a byte it does not define cannot
-    // be written into a UTF-8 document.
-    return Element || XMLWideToAnsi(XMLAnsiToWide(Name, 0), 0) == Name;
+    if (Element)
+        return true;
+    // Attribute names are read trimmed, and are 8-bit text of the system code page: a byte it
+    // does not define cannot be written into a UTF-8 document.
+    if (!Name.isEmpty() && (uchar(Name.front()) <= 32 || uchar(Name.back()) <= 32))
+        return false;
+    return XMLWideToAnsi(XMLAnsiToWide(Name, 0), 0) == Name;
 }
 
 bool Plain(const TXMLTag& Tag)
