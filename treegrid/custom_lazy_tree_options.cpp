@@ -1,7 +1,8 @@
 #include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -70,7 +71,7 @@ void TCustomLazyTreeOptions::SetSelectionOptions(TLTSelectionOptions value)
     if (!value.Contains(toExtendedFocus)) {
         TLTHeader* header = FOwner->Header();
         if (header && header->ColumnCount() > 0) {
-            FOwner->FFocusedColumn = header->MainColumn();
+            FOwner->FImpl->FFocusedColumn = header->MainColumn();
             FOwner->Invalidate();
         }
     }

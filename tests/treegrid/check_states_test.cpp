@@ -7,7 +7,7 @@
 
 namespace {
 
-class CheckTree : public TBaseLazyTree
+class TCheckTree : public TBaseLazyTree
 {
 public:
     using TBaseLazyTree::ChangeCheckState;
@@ -31,7 +31,7 @@ protected:
         return {FChildren[0]->CheckState, FChildren[1]->CheckState, FChildren[2]->CheckState};
     }
 
-    CheckTree FTree;
+    TCheckTree FTree;
     PLazyNode FParent = nullptr;
     PLazyNode FChildren[3] = {};
     std::vector<PLazyNode> FCheckedEvents;

@@ -1,6 +1,6 @@
 // Header columns and header logic: edges, hit tests, limits, positions, width distribution, height limits.
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <QPoint>
 #include <QRect>
@@ -18,10 +18,10 @@
 
 namespace {
 
-class SizedWindow : public TLazyTreeWindow
+class TSizedWindow : public TLazyTreeWindow
 {
 public:
-    SizedWindow(TBaseLazyTree* tree, QSize* size, bool* hasWindow)
+    TSizedWindow(TBaseLazyTree* tree, QSize* size, bool* hasWindow)
         : TLazyTreeWindow(tree), FSize(size), FHasWindow(hasWindow) {}
     bool HasWindow() const override { return *FHasWindow; }
     QSize ClientSize() const override { return *FSize; }
@@ -39,7 +39,7 @@ private:
     bool* FHasWindow;
 };
 
-class HeaderTree : public TBaseLazyTree
+class THeaderTree : public TBaseLazyTree
 {
 public:
     std::vector<TColumnIndex> Resized;
@@ -51,7 +51,7 @@ class HeaderTest : public ::testing::Test
 protected:
     HeaderTest()
     {
-        FTree.SetWindowServices(std::make_unique<SizedWindow>(&FTree, &FClient, &FHasWindow));
+        FTree.SetWindowServices(std::make_unique<TSizedWindow>(&FTree, &FClient, &FHasWindow));
         FHeader = FTree.Header();
     }
     TLazyTreeColumns& columns() { return FHeader->Columns(); }
@@ -76,7 +76,7 @@ protected:
 
     QSize FClient{300, 133};
     bool FHasWindow = false;
-    HeaderTree FTree;
+    THeaderTree FTree;
     TLTHeader* FHeader = nullptr;
 };
 
@@ -480,7 +480,7 @@ TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
     c->SetColor(clRed);
     EXPECT_FALSE(c->Options().Contains(coParentColor));
     c->SetCheckBox(true); // not copied, not compared
-    HeaderTree other;
+    THeaderTree other;
     TLTHeader* h2 = other.Header();
     for (int i = 0; i < 3; ++i)
         h2->Columns().Add();

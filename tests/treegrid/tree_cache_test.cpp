@@ -1,7 +1,7 @@
 // The position cache: when it is used, what it holds, and the shared worker that builds it.
 #include "tests/treegrid/tree_fixture.h"
 
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-using namespace treetest;
 
 namespace {
 // Runs the event loop until the condition holds or five seconds passed.
@@ -27,7 +26,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2000);
     EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
@@ -61,7 +60,7 @@ TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
 TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
 {
     // 100 000 nodes: 1000 parents of 99 children each, some collapsed, with varied heights.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.BeginUpdate();
     t.SetRootNodeCount(1000);
@@ -99,7 +98,7 @@ TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
 
 TEST(TreeCache, WorkerBuildsTheCacheAndHandsItBack)
 {
-    TreeHarness h(false);
+    TTreeHarness h(false);
     TBaseLazyTree& t = h.tree;
     EXPECT_TRUE(TWorkerThread::Running());
     t.SetRootNodeCount(5001);
@@ -116,7 +115,7 @@ TEST(TreeCache, ChangesWhileTheWorkerBuildsStopItFirst)
 {
     // Repeatedly change the tree right after handing it to the worker: no change may meet a running build,
     // and a stopped build is never applied.
-    TreeHarness h(false);
+    TTreeHarness h(false);
     TBaseLazyTree& t = h.tree;
     for (int round = 0; round < 100; ++round) {
         t.SetRootNodeCount(3000 + round);
@@ -146,15 +145,15 @@ TEST(TreeCache, WorkerEndsWithTheLastTreeAndStartsAgain)
 {
     ASSERT_FALSE(TWorkerThread::Running()) << "no tree exists between tests";
     {
-        TreeHarness a(false);
+        TTreeHarness a(false);
         {
-            TreeHarness b(false);
+            TTreeHarness b(false);
             b.tree.SetRootNodeCount(3000);
         }
         EXPECT_TRUE(TWorkerThread::Running());
     }
     EXPECT_FALSE(TWorkerThread::Running());
-    TreeHarness c(false);
+    TTreeHarness c(false);
     EXPECT_TRUE(TWorkerThread::Running());
     c.tree.SetRootNodeCount(2500);
     EXPECT_TRUE(waitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
@@ -165,8 +164,8 @@ TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
     // Both trees wait for their caches; the first one's arrival destroys the second, whose result may
     // already wait in the same delivery.
     for (int round = 0; round < 20; ++round) {
-        TreeHarness a(false);
-        auto b = std::make_unique<TreeHarness>(false);
+        TTreeHarness a(false);
+        auto b = std::make_unique<TTreeHarness>(false);
         a.tree.OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
             if (enter.Contains(tsUseCache))
                 b.reset();

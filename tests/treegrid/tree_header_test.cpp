@@ -15,7 +15,7 @@
 
 namespace {
 
-class ShownTree : public TBaseLazyTree
+class TShownTree : public TBaseLazyTree
 {
 public:
     int EditCancels = 0;
@@ -40,7 +40,7 @@ void addColumns(TLTHeader* header, std::initializer_list<int> widths)
 
 TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     header->SetHeight(5); // no window yet: stored unchecked
     EXPECT_EQ(header->Height(), 5);
@@ -67,7 +67,7 @@ TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
 
 TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     {
         TImageList images;
@@ -82,7 +82,7 @@ TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
 
 TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {50, 50, 50});
     header->SetOptions(header->Options() + TLTHeaderOptions{hoAutoSpring});
@@ -100,7 +100,7 @@ TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
 
 TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {50, 50, 50});
     showTree(tree, 300, 200);
@@ -117,7 +117,7 @@ TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
 
 TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {50, 50});
     tree.OnCanSplitterResizeColumn = [&](TLTHeader* sender, QPoint, TColumnIndex column, bool& allowed) {
@@ -157,7 +157,7 @@ TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
 
 TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {50, 50, 50});
     EXPECT_EQ(header->MainColumn(), 0);
@@ -172,7 +172,7 @@ TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
 
 TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {10, 10, 10});
     tree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex column, int& width) { width = 30 + column; };
@@ -190,7 +190,7 @@ TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
 
 TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     addColumns(header, {50, 50});
     header->Columns()[1]->SetColor(clRed); // no longer follows the tree
@@ -205,11 +205,11 @@ TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 
 TEST(TreeHeader, AssignCopiesTheHeaderWithTheTree)
 {
-    ShownTree source;
+    TShownTree source;
     addColumns(source.Header(), {30, 70});
     source.Header()->SetSortColumn(1);
     source.Header()->SetAutoSizeIndex(1);
-    ShownTree target;
+    TShownTree target;
     target.Assign(source);
     EXPECT_TRUE(target.Header()->Columns().Equals(source.Header()->Columns()));
     EXPECT_EQ(target.Header()->SortColumn(), 1);
@@ -222,9 +222,9 @@ TEST(TreeHeader, SharedResourcesLiveFromTheFirstTreeToTheLast)
 {
     FinalizeTreeResources();
     {
-        auto first = std::make_unique<ShownTree>();
+        auto first = std::make_unique<TShownTree>();
         EXPECT_TRUE(TreeResourcesInitialized());
-        ShownTree second;
+        TShownTree second;
         first.reset();
         EXPECT_TRUE(TreeResourcesInitialized());
         EXPECT_EQ(TreeResources().UtilityImages.Count(), 9);
@@ -234,7 +234,7 @@ TEST(TreeHeader, SharedResourcesLiveFromTheFirstTreeToTheLast)
 
 TEST(TreeHeader, CheckEventsAndOperationsBelongToTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     PLazyNode parent = tree.AddChild(nullptr);
     tree.SetCheckType(parent, ctTriStateCheckBox);
     PLazyNode child = tree.AddChild(parent);

@@ -1,7 +1,7 @@
 // Tree lines, buttons, the line brush, image alignment and the program-wide tree resources.
 #include "platform/system_metrics.h"
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/tree_lines.h"
+#include "treegrid/paint/tree_lines.h"
 #include "treegrid/tree_resources.h"
 
 #include <QImage>

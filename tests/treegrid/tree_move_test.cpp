@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 
-using namespace treetest;
 
 namespace {
 // A tree whose nodes carry a name; names travel through the save and load events.
-struct Named : TreeHarness
+struct TNamed : TTreeHarness
 {
-    Named()
+    TNamed()
     {
         tree.SetNodeDataSize(sizeof(int));
         tree.OnSaveNode = [this](TBaseLazyTree*, PLazyNode node, QDataStream& s) { s << qint32(name(node)); };
@@ -46,10 +45,10 @@ struct Named : TreeHarness
 };
 
 // 1(11 12) 2(21) 3
-struct Sample : Named
+struct TSample : TNamed
 {
     PLazyNode n1, n11, n12, n2, n21, n3;
-    Sample()
+    TSample()
     {
         n1 = add(nullptr, 1);
         n11 = add(n1, 11);
@@ -78,7 +77,7 @@ TEST(TreeMove, EachAttachModeWithinOneTree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " children only " << c.childrenOnly);
-        Sample s;
+        TSample s;
         int moved = 0;
         s.tree.OnNodeMoved = [&](TBaseLazyTree*, PLazyNode) { ++moved; };
         const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;
@@ -91,15 +90,15 @@ TEST(TreeMove, EachAttachModeWithinOneTree)
 
 TEST(TreeMove, InsertBeforeAndAfterTheSourceItself)
 {
-    Sample a;
+    TSample a;
     a.tree.MoveTo(a.n1, a.n1, amInsertAfter, true);
     EXPECT_EQ(a.shape(), "1 12 11 2(21) 3") << "children inserted after their parent reverse";
     ExpectConsistent(a.tree);
-    Sample b;
+    TSample b;
     b.tree.MoveTo(b.n1, b.n1, amInsertBefore, true);
     EXPECT_EQ(b.shape(), "11 12 1 2(21) 3");
     ExpectConsistent(b.tree);
-    Sample c;
+    TSample c;
     c.tree.MoveTo(c.n3, c.n1, amInsertBefore, false);
     EXPECT_EQ(c.shape(), "3 1(11 12) 2(21)");
     c.tree.MoveTo(c.n3, PLazyNode(nullptr), amAddChildLast, false);
@@ -108,7 +107,7 @@ TEST(TreeMove, InsertBeforeAndAfterTheSourceItself)
 
 TEST(TreeMove, MovingIntoTheOwnSubtreeIsRefused)
 {
-    Sample s;
+    TSample s;
     try {
         s.tree.MoveTo(s.n1, s.n11, amAddChildLast, false);
         FAIL() << "expected a refusal";
@@ -139,7 +138,7 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        Sample s;
+        TSample s;
         const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;
         PLazyNode copy = s.tree.CopyTo(s.n1, siblingMode ? s.n21 : s.n2, c.mode, false);
         ASSERT_NE(copy, nullptr);
@@ -148,7 +147,7 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
         EXPECT_FALSE(copy->States.Contains(vsSelected));
         ExpectConsistent(s.tree);
     }
-    Sample s;
+    TSample s;
     EXPECT_EQ(s.tree.CopyTo(s.n3, s.n2, amNoWhere, false), nullptr);
     EXPECT_EQ(s.tree.CopyTo(s.n3, s.n2, amAddChildLast, true), s.n2) << "children only of a leaf copies nothing";
     EXPECT_EQ(s.shape(), "1(11 12) 2(21) 3");
@@ -162,8 +161,8 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
 
 TEST(TreeMove, MoveIntoAnotherTreeFreesTheSource)
 {
-    Sample source;
-    Named target;
+    TSample source;
+    TNamed target;
     PLazyNode t1 = target.add(nullptr, 100);
     int freedInSource = 0;
     source.tree.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freedInSource; };
@@ -178,7 +177,7 @@ TEST(TreeMove, MoveIntoAnotherTreeFreesTheSource)
 
 TEST(TreeMove, ReinitAndReset)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     bool expand = true;
     int childAsks = 0;

@@ -8,14 +8,13 @@
 #include <memory>
 #include <vector>
 
-using namespace treetest;
 
 namespace {
 // Three top-level nodes; the second announces two children through its init states.
-struct SmallTree : TreeHarness
+struct TSmallTree : TTreeHarness
 {
     int inits = 0;
-    SmallTree()
+    TSmallTree()
     {
         tree.OnInitNode = [this](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {
             ++inits;
@@ -38,7 +37,7 @@ struct SmallTree : TreeHarness
 
 TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
 {
-    SmallTree s;
+    TSmallTree s;
     EXPECT_EQ(s.walk(false).size(), 3u) << "NoInit follows existing links only";
     EXPECT_EQ(s.inits, 0);
     const std::vector<PLazyNode> all = s.walk(true);
@@ -68,7 +67,7 @@ TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
 
 TEST(TreeNavigation, FirstAndLastChildOfTheRootAreInitialised)
 {
-    SmallTree s;
+    TSmallTree s;
     PLazyNode first = s.tree.GetFirstChild(nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->States.Contains(vsInitialized));
@@ -80,7 +79,7 @@ TEST(TreeNavigation, FirstAndLastChildOfTheRootAreInitialised)
 
 TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
     const std::vector<PLazyNode> all = s.walk(true);
     auto visible = [&](bool init) {
@@ -113,7 +112,7 @@ TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 
 TEST(TreeNavigation, SelectedWalksDoNotInitialise)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
     EXPECT_EQ(t.GetFirstSelected(), nullptr);
     EXPECT_EQ(s.inits, 0) << "no selection: no walk at all";
@@ -127,7 +126,7 @@ TEST(TreeNavigation, SelectedWalksDoNotInitialise)
 
 TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(4);
     PLazyNode second = t.GetNext(t.GetFirst());
@@ -156,7 +155,7 @@ TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
 
 TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode first = t.GetFirst();
@@ -187,7 +186,7 @@ TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
 TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
 {
     // Columns 50 (fixed), 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -207,10 +206,10 @@ TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 {
     // Columns 50 (fixed), 100, 100 in a client 200 x 100, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
-    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
-    RecordingWindow* recorder = window.get();
+    auto window = std::make_unique<TRecordingWindow>(&t, QSize(200, 100), true);
+    TRecordingWindow* recorder = window.get();
     t.SetWindowServices(std::move(window));
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -228,10 +227,10 @@ TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
 {
     // Rows with children above: a1 a2 A B; repainting from A must include its children.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
-    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
-    RecordingWindow* recorder = window.get();
+    auto window = std::make_unique<TRecordingWindow>(&t, QSize(200, 100), true);
+    TRecordingWindow* recorder = window.get();
     t.SetWindowServices(std::move(window));
     t.SetRootNodeCount(2);
     PLazyNode a = t.GetFirst();
@@ -252,7 +251,7 @@ TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
 
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
     const std::vector<PLazyNode> all = s.walk(true);
     std::vector<PLazyNode> seen;
@@ -280,7 +279,7 @@ TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 
 TEST(TreeNavigation, HitTestOutsideAndOnRows)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     THitInfo info;
@@ -306,7 +305,7 @@ TEST(TreeNavigation, HitTestOutsideAndOnRows)
 TEST(TreeNavigation, HitTestKeepsFixedColumnsInPlaceWhenScrolled)
 {
     // Columns: 50 fixed, 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -330,7 +329,7 @@ TEST(TreeNavigation, HitTestKeepsFixedColumnsInPlaceWhenScrolled)
 TEST(TreeNavigation, ChildrenAboveOrder)
 {
     // A(a1(x) a2) B, everything expanded; with children above the rows run x a1 a2 A B.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode A = t.GetFirst();
@@ -372,7 +371,7 @@ TEST(TreeNavigation, ChildrenAboveOrder)
 
 TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toChildrenAbove);
     t.BeginUpdate();
@@ -394,8 +393,8 @@ TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
 
 TEST(TreeNavigation, MaxColumnWidthOverVisibleNodes)
 {
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode child = t.AddChild(t.GetFirst());
     t.NodeWidth = 50;
@@ -421,7 +420,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
 {
     // Every node has a 16-pixel image and the first top-level node also a 10-pixel state image, in
     // every column; indentation and check boxes belong to the main column only.
-    class ImageTree : public TestTree
+    class ImageTree : public TTestTree
     {
     protected:
         bool HasImage(PLazyNode node, bool stateImage, TColumnIndex, int& width) override
@@ -432,7 +431,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
     };
     ImageTree t;
     t.SetTimerService(std::make_unique<FakeTimerService>());
-    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
+    t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
     t.SetSynchronousValidation(true);
     for (int i = 0; i < 2; ++i)
         t.Header()->Columns().Add()->SetWidth(100);
@@ -447,9 +446,9 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
 
 TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
 {
-    TreeHarness h(true, QSize(200, 100));
+    TTreeHarness h(true, QSize(200, 100));
     TBaseLazyTree& t = h.tree;
-    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), true));
+    t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), true));
     t.SetRootNodeCount(5);
     PLazyNode last = t.GetLast();
     t.SetChildCount(last, 2);
@@ -467,7 +466,7 @@ TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
 TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
 {
     // A(a1(x) a2) B(b1) C, where C announces children that must not be created by a level-0 walk.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int childAsks = 0;
     t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-using namespace treetest;
 
 namespace {
 // All nodes that currently exist, in tree order.
@@ -39,7 +38,7 @@ TEST(TreeRandom, OperationsKeepTheBookkeepingExact)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        TreeHarness h;
+        TTreeHarness h;
         TBaseLazyTree& t = h.tree;
         t.TreeOptions().SetSelectionOptions({toMultiSelect});
         t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);

@@ -7,17 +7,16 @@
 #include <algorithm>
 #include <vector>
 
-using namespace treetest;
 
 namespace {
 // Two top-level nodes with three children each, all expanded.
-struct TwoParents : TreeHarness
+struct TTwoParents : TTreeHarness
 {
     std::vector<PLazyNode> parents, children;
     int changes = 0;
     PLazyNode lastChange = nullptr;
 
-    explicit TwoParents(TLTSelectionOptions options)
+    explicit TTwoParents(TLTSelectionOptions options)
     {
         tree.TreeOptions().SetSelectionOptions(options);
         tree.SetRootNodeCount(2);
@@ -45,7 +44,7 @@ struct TwoParents : TreeHarness
 
 TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
 {
-    TwoParents single(TLTSelectionOptions{});
+    TTwoParents single(TLTSelectionOptions{});
     single.tree.SetSelected(single.children[0], true);
     single.tree.SetSelected(single.children[4], true);
     EXPECT_EQ(single.selected(), std::vector<PLazyNode>{single.children[4]});
@@ -53,7 +52,7 @@ TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
     single.tree.SelectAll(false);
     EXPECT_EQ(single.tree.SelectedCount(), 1) << "select all needs multi-select";
 
-    TwoParents multi(TLTSelectionOptions{toMultiSelect});
+    TTwoParents multi(TLTSelectionOptions{toMultiSelect});
     multi.tree.SetSelected(multi.children[0], true);
     multi.tree.SetSelected(multi.children[4], true);
     EXPECT_EQ(multi.selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
@@ -79,7 +78,7 @@ TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
 
 TEST(TreeSelection, ArrayStaysInAddressOrderSortedSelectionInTreeOrder)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     // Pick three nodes whose address order differs from their tree order where possible.
     std::vector<PLazyNode> picks{s.children[5], s.parents[0], s.children[2]};
     for (PLazyNode n : picks)
@@ -95,7 +94,7 @@ TEST(TreeSelection, ArrayStaysInAddressOrderSortedSelectionInTreeOrder)
 
 TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toLevelSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toLevelSelectConstraint});
     s.tree.SetSelected(s.parents[0], true);
     s.tree.SetSelected(s.children[1], true);
     EXPECT_FALSE(s.children[1]->States.Contains(vsSelected));
@@ -110,7 +109,7 @@ TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
 
 TEST(TreeSelection, SiblingConstraintLimitsARangeToTheAnchorsSiblings)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
     s.tree.SetSelected(s.children[1], true);
     s.tree.SelectNodes(s.children[1], s.children[4], true);
     EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
@@ -118,7 +117,7 @@ TEST(TreeSelection, SiblingConstraintLimitsARangeToTheAnchorsSiblings)
 
 TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     s.tree.SetExpanded(s.parents[0], false);
     s.tree.SelectNodes(s.children[4], s.parents[0], false);
     EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
@@ -126,7 +125,7 @@ TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
 
 TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     s.children[0]->States += TLazyNodeStates(vsDisabled);
     s.tree.SetSelected(s.children[0], true);
     EXPECT_EQ(s.tree.SelectedCount(), 0);
@@ -142,7 +141,7 @@ TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
 TEST(TreeSelection, RemovingTheLastSelectedNodeResetsTheAnchorToTheFocus)
 {
     // The anchor decides which siblings the sibling constraint accepts.
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
     s.tree.SetFocusedNode(s.children[0]);
     s.tree.SetSelected(s.children[4], true);
     s.tree.SetSelected(s.children[4], false);
@@ -152,7 +151,7 @@ TEST(TreeSelection, RemovingTheLastSelectedNodeResetsTheAnchorToTheFocus)
 
 TEST(TreeSelection, FocusChangesAskAndReport)
 {
-    TwoParents s(TLTSelectionOptions{});
+    TTwoParents s(TLTSelectionOptions{});
     std::vector<PLazyNode> focused;
     bool allow = true;
     s.tree.OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool& allowed) {
@@ -176,8 +175,8 @@ TEST(TreeSelection, FocusChangesAskAndReport)
 
 TEST(TreeSelection, ClickSelectionWithModifiers)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     t.HandleClickSelection(nullptr, s.children[1], Qt::NoModifier, false);
     EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
     t.HandleClickSelection(s.children[1], s.children[4], Qt::ShiftModifier, false);
@@ -197,8 +196,8 @@ TEST(TreeSelection, ClickSelectionWithModifiers)
 TEST(TreeSelection, RubberBandSelectsRowsItMeets)
 {
     // Rows are 18 pixels: parent 0 at 0, its children at 18, 36, 54, parent 1 at 72, ...
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     EXPECT_FALSE(t.CollectSelectedNodes(QRect(), QRect(0, 0, 50, 50), false)) << "only while drawing a band";
     t.DoStateChange({tsDrawSelecting});
     t.TreeOptions().SetSelectionOptions({toMultiSelect, toSimpleDrawSelection});
@@ -225,8 +224,8 @@ TEST(TreeSelection, RubberBandSelectsRowsItMeets)
 
 TEST(TreeSelection, CutSetIsMarkedAndFinishedByDeleting)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     t.SetSelected(s.parents[0], true);
     t.SetSelected(s.children[0], true);
     t.SetSelected(s.children[4], true);
@@ -247,7 +246,7 @@ TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
     // ends; the allocator usually hands its block to the next node, which then shares its address.
     for (bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch add" : "single add");
-        TwoParents s(TLTSelectionOptions{toMultiSelect});
+        TTwoParents s(TLTSelectionOptions{toMultiSelect});
         TBaseLazyTree& t = s.tree;
         t.BeginUpdate();
         PLazyNode doomed = t.AddChild(nullptr);
@@ -279,8 +278,8 @@ TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
     // Twenty rows of 18 pixels in a client 100 high; the eleventh row spans 180 to 198.
     for (TLazyTreeState button : {tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}) {
         for (bool pressed : {false, true}) {
-            TreeHarness h;
-            TestTree& t = h.tree;
+            TTreeHarness h;
+            TTestTree& t = h.tree;
             t.TreeOptions().SetSelectionOptions({toCenterScrollIntoView});
             t.SetRootNodeCount(20);
             t.UpdateScrollBars(true);
@@ -299,8 +298,8 @@ TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
 TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
 {
     // The selected node is unselected; the only other node is disabled and cannot take its place.
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(2);
     PLazyNode first = t.GetFirst();
@@ -320,8 +319,8 @@ TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
 TEST(TreeSelection, ReplacingTheSelectionByARangeReportsTheClearedSelection)
 {
     // The range holds only disabled nodes: the old selection goes and nothing takes its place.
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
     PLazyNode first = t.GetFirst();

@@ -12,10 +12,10 @@
 #include <memory>
 
 namespace {
-class WorkerTree : public TBaseLazyTree
+class TWorkerTree : public TBaseLazyTree
 {
 public:
-    WorkerTree() { SetTimerService(std::make_unique<FakeTimerService>()); }
+    TWorkerTree() { SetTimerService(std::make_unique<FakeTimerService>()); }
 };
 
 bool waitFor(const std::function<bool()>& condition)
@@ -31,8 +31,8 @@ bool waitFor(const std::function<bool()>& condition)
 TEST(WorkerTsan, ChangesClearsAndDestructionDuringBuilds)
 {
     for (int round = 0; round < 100; ++round) {
-        auto first = std::make_unique<WorkerTree>();
-        WorkerTree second;
+        auto first = std::make_unique<TWorkerTree>();
+        TWorkerTree second;
         first->SetRootNodeCount(3000 + round);
         second.SetRootNodeCount(6000);
         first->TreeOptions().SetSelectionOptions({toMultiSelect});

@@ -1,4 +1,5 @@
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
 #include <QObject>
@@ -119,7 +120,7 @@ void TWorkerThread::DeliverResults()
         // A handler run by one tree may destroy another; only live trees are served.
         for (TBaseLazyTree* tree : trees)
             if (FTrees.count(tree))
-                tree->ApplyWorkerResult();
+                tree->FImpl->ApplyWorkerResult();
     } catch (...) {
         FDelivering = false;
         throw;
@@ -150,7 +151,7 @@ void TWorkerThread::Execute()
         bool delivered = false;
         Guarded("Position cache build", [&] {
             bool built = false;
-            TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
+            TCache cache = TBaseLazyTree::TImpl::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
                                                             job.Stop, built);
             if (!job.Stop->load(std::memory_order_acquire)) {
                 job.Deliver(job.Generation, std::move(cache), built);

@@ -1,8 +1,9 @@
 // The position cache of a tree: building it (on the shared worker or at once), applying and looking up.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
 
 #include <atomic>
 #include <cmath>
@@ -20,7 +21,7 @@ bool shownRaw(PLazyNode node, bool showHidden)
 }
 } // namespace
 
-PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove)
+PLazyNode TBaseLazyTree::TImpl::NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove)
 {
     if (childrenAbove) {
         // The next shown sibling's deepest first shown descendants come first, else the parent.
@@ -40,7 +41,7 @@ PLazyNode TBaseLazyTree::NextVisibleRow(PLazyNode node, PLazyNode root, bool sho
     return nullptr;
 }
 
-PLazyNode TBaseLazyTree::FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove)
+PLazyNode TBaseLazyTree::TImpl::FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove)
 {
     if (!childrenAbove)
         return node;
@@ -56,7 +57,7 @@ PLazyNode TBaseLazyTree::FirstVisibleRow(PLazyNode node, bool showHidden, bool c
     }
 }
 
-TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
+TCache TBaseLazyTree::TImpl::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
                                         bool showHidden, const std::atomic<bool>* stop, bool& built)
 {
     built = false;
@@ -93,14 +94,14 @@ TCache TBaseLazyTree::BuildCacheEntries(PLazyNode root, std::uint32_t visibleCou
 
 void TBaseLazyTree::InterruptValidation()
 {
-    const bool validating = FStates.Contains(tsValidating);
+    const bool validating = FImpl->FStates.Contains(tsValidating);
     if (validating) {
-        FWorkerLink->Stop.store(true, std::memory_order_release);
+        FImpl->FWorkerLink->Stop.store(true, std::memory_order_release);
         TWorkerThread::StopTree(this);
-        ++FWorkerLink->Generation;
+        ++FImpl->FWorkerLink->Generation;
     }
     // A cache set aside must be built again, also when nothing changed after all.
-    const bool usable = FStates.Contains(tsUseCache);
+    const bool usable = FImpl->FStates.Contains(tsUseCache);
     DoStateChange({tsStopValidation}, {tsUseCache});
     if (validating || usable)
         DoStateChange({tsValidationNeeded}, {tsValidating});
@@ -115,55 +116,55 @@ void TBaseLazyTree::InvalidateCache()
 void TBaseLazyTree::ValidateCache()
 {
     InterruptValidation();
-    if (!FStates.Contains(tsValidationNeeded) || FUpdateCount > 0 || FDestroying)
+    if (!FImpl->FStates.Contains(tsValidationNeeded) || FImpl->FUpdateCount > 0 || FImpl->FDestroying)
         return;
-    if (FVisibleCount <= CacheThreshold) {
+    if (FImpl->FVisibleCount <= CacheThreshold) {
         // Too few rows for a cache: as if the worker had found nothing to build.
-        FPositionCache.clear();
+        FImpl->FPositionCache.clear();
         DoStateChange({}, {tsStopValidation});
         return;
     }
     if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
         // Heights are measured here, on this thread, so the builder only reads them.
-        ++FUpdateCount;
+        ++FImpl->FUpdateCount;
         try {
             for (PLazyNode run = GetFirstVisibleNoInit(); run; run = GetNextVisibleNoInit(run))
-                RowHeight(run);
+                FImpl->RowHeight(run);
         } catch (...) {
-            --FUpdateCount;
+            --FImpl->FUpdateCount;
             throw;
         }
-        --FUpdateCount;
+        --FImpl->FUpdateCount;
     }
     DoStateChange({tsValidating}, {tsStopValidation});
-    if (FSynchronousValidation) {
-        FinishValidation(BuildPositionCache());
+    if (FImpl->FSynchronousValidation) {
+        FImpl->FinishValidation(BuildPositionCache());
         return;
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
     const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
-    FWorkerLink->Stop.store(false, std::memory_order_release);
+    FImpl->FWorkerLink->Stop.store(false, std::memory_order_release);
     TValidationJob job;
     job.Tree = this;
-    job.Root = FRoot;
-    job.VisibleCount = FVisibleCount;
+    job.Root = FImpl->FRoot;
+    job.VisibleCount = FImpl->FVisibleCount;
     job.ShowHidden = showHidden;
     job.ChildrenAbove = above;
-    job.Stop = &FWorkerLink->Stop;
-    job.Generation = FWorkerLink->Generation;
+    job.Stop = &FImpl->FWorkerLink->Stop;
+    job.Generation = FImpl->FWorkerLink->Generation;
     job.Deliver = [this](unsigned generation, TCache cache, bool built) {
         {
-            std::lock_guard<std::mutex> guard(FWorkerLink->Lock);
-            FWorkerLink->HasResult = true;
-            FWorkerLink->ResultGeneration = generation;
-            FWorkerLink->Result = std::move(cache);
-            FWorkerLink->Built = built;
+            std::lock_guard<std::mutex> guard(FImpl->FWorkerLink->Lock);
+            FImpl->FWorkerLink->HasResult = true;
+            FImpl->FWorkerLink->ResultGeneration = generation;
+            FImpl->FWorkerLink->Result = std::move(cache);
+            FImpl->FWorkerLink->Built = built;
         }
     };
     TWorkerThread::AddTree(std::move(job));
 }
 
-void TBaseLazyTree::ApplyWorkerResult()
+void TBaseLazyTree::TImpl::ApplyWorkerResult()
 {
     unsigned generation = 0;
     TCache cache;
@@ -180,7 +181,7 @@ void TBaseLazyTree::ApplyWorkerResult()
     Guarded("Applying the position cache", [&] { ApplyValidationResult(generation, std::move(cache), built); });
 }
 
-void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, bool built)
+void TBaseLazyTree::TImpl::ApplyValidationResult(unsigned generation, TCache cache, bool built)
 {
     if (generation != FWorkerLink->Generation || !FStates.Contains(tsValidating))
         return;
@@ -188,21 +189,21 @@ void TBaseLazyTree::ApplyValidationResult(unsigned generation, TCache cache, boo
     FinishValidation(built);
 }
 
-void TBaseLazyTree::FinishValidation(bool built)
+void TBaseLazyTree::TImpl::FinishValidation(bool built)
 {
     if (built) {
-        DoStateChange({tsUseCache}, {tsValidating, tsStopValidation, tsValidationNeeded});
-        if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight))
-            UpdateScrollBars(true);
+        FTree.DoStateChange({tsUseCache}, {tsValidating, tsStopValidation, tsValidationNeeded});
+        if (FTree.TreeOptions().MiscOptions().Contains(toVariableNodeHeight))
+            FTree.UpdateScrollBars(true);
     } else {
-        DoStateChange({}, {tsValidating, tsStopValidation});
+        FTree.DoStateChange({}, {tsValidating, tsStopValidation});
     }
 }
 
 bool TBaseLazyTree::BuildPositionCache()
 {
     bool built = false;
-    FPositionCache = BuildCacheEntries(FRoot, FVisibleCount, TreeOptions().PaintOptions().Contains(toChildrenAbove),
+    FImpl->FPositionCache = FImpl->BuildCacheEntries(FImpl->FRoot, FImpl->FVisibleCount, TreeOptions().PaintOptions().Contains(toChildrenAbove),
                                        TreeOptions().PaintOptions().Contains(toShowHiddenNodes), nullptr, built);
     return built;
 }
@@ -210,9 +211,9 @@ bool TBaseLazyTree::BuildPositionCache()
 PLazyNode TBaseLazyTree::FindInPositionCache(std::uint32_t& position) const
 {
     // The last entry whose top is not below the position.
-    auto it = std::upper_bound(FPositionCache.begin(), FPositionCache.end(), position,
+    auto it = std::upper_bound(FImpl->FPositionCache.begin(), FImpl->FPositionCache.end(), position,
                                [](std::uint32_t p, const TCacheEntry& e) { return p < e.AbsoluteTop; });
-    if (it == FPositionCache.begin()) {
+    if (it == FImpl->FPositionCache.begin()) {
         position = 0;
         return nullptr;
     }
@@ -224,11 +225,11 @@ PLazyNode TBaseLazyTree::FindInPositionCache(std::uint32_t& position) const
 PLazyNode TBaseLazyTree::FindInPositionCache(PLazyNode node, std::uint32_t& curPos) const
 {
     int low = 0;
-    int high = static_cast<int>(FPositionCache.size()) - 1;
+    int high = static_cast<int>(FImpl->FPositionCache.size()) - 1;
     int found = -1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        if (CompareNodePositions(FPositionCache[middle].Node, node, true) <= 0) {
+        if (CompareNodePositions(FImpl->FPositionCache[middle].Node, node, true) <= 0) {
             found = middle;
             low = middle + 1;
         } else {
@@ -239,6 +240,6 @@ PLazyNode TBaseLazyTree::FindInPositionCache(PLazyNode node, std::uint32_t& curP
         curPos = 0;
         return nullptr;
     }
-    curPos = FPositionCache[found].AbsoluteTop;
-    return FPositionCache[found].Node;
+    curPos = FImpl->FPositionCache[found].AbsoluteTop;
+    return FImpl->FPositionCache[found].Node;
 }

@@ -18,7 +18,7 @@
 class QSocketNotifier;
 
 // A tree's side of the worker: the stop flag the worker polls and the result it hands back.
-struct TBaseLazyTree::TWorkerLink
+struct TLazyTreeWorkerLink
 {
     std::atomic<bool> Stop{false};
     unsigned Generation = 0;     // user-interface thread only

@@ -1,5 +1,6 @@
 // Check states of the tree's nodes: tri-state propagation between parents and children, radio groups.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <cstdint>
 
@@ -30,7 +31,7 @@ void TBaseLazyTree::DoChecked(PLazyNode node)
 
 bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FRoot || node->CheckState == value || node->States.Contains(vsDisabled))
+    if (!node || node == FImpl->FRoot || node->CheckState == value || node->States.Contains(vsDisabled))
         return false;
     if (!DoChecking(node, value))
         return false;
@@ -40,7 +41,7 @@ bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)
 
 void TBaseLazyTree::SetCheckType(PLazyNode node, TCheckType value)
 {
-    if (!node || node == FRoot || node->CheckType == value)
+    if (!node || node == FImpl->FRoot || node->CheckType == value)
         return;
     node->CheckType = static_cast<std::uint8_t>(value);
     InvalidateNode(node);
@@ -56,12 +57,12 @@ void TBaseLazyTree::ApplyCheckState(PLazyNode node, TCheckState newState)
 
 bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FRoot || node->States.Contains(vsChecking))
+    if (!node || node == FImpl->FRoot || node->States.Contains(vsChecking))
         return false;
     node->States += TLazyNodeStates(vsChecking);
     if (!node->States.Contains(vsInitialized))
         InitNode(node);
-    if (FCheckPropagationCount++ == 0)
+    if (FImpl->FCheckPropagationCount++ == 0)
         DoStateChange({tsCheckPropagation});
     const bool tracking = TreeOptions().AutoOptions().Contains(toAutoTristateTracking);
     bool result = true;
@@ -98,21 +99,21 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
         // The node's own state, then its tri-state parent.
         node->CheckState = static_cast<std::uint8_t>(value);
         PLazyNode parent = node->Parent;
-        if (parent && parent != FRoot && !parent->States.Contains(vsInitialized))
+        if (parent && parent != FImpl->FRoot && !parent->States.Contains(vsInitialized))
             InitNode(parent);
-        if (tracking && parent && parent != FRoot && !parent->States.Contains(vsChecking)
+        if (tracking && parent && parent != FImpl->FRoot && !parent->States.Contains(vsChecking)
             && !parent->States.Contains(vsDisabled) && isBox(node->CheckType)
             && parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheckState(node, value);
     } catch (...) {
         node->States -= TLazyNodeStates(vsChecking);
-        if (--FCheckPropagationCount == 0)
+        if (--FImpl->FCheckPropagationCount == 0)
             DoStateChange({}, {tsCheckPropagation});
         throw;
     }
     InvalidateNode(node);
     node->States -= TLazyNodeStates(vsChecking);
-    if (--FCheckPropagationCount == 0)
+    if (--FImpl->FCheckPropagationCount == 0)
         DoStateChange({}, {tsCheckPropagation});
     return result;
 }

@@ -1,4 +1,4 @@
-#include "treegrid/row_background.h"
+#include "treegrid/paint/row_background.h"
 
 #include <QPainter>
 #include <QSize>

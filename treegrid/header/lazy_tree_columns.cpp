@@ -1,7 +1,7 @@
-#include "treegrid/lazy_tree_columns.h"
+#include "treegrid/header/lazy_tree_columns.h"
 
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <QThread>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include "treegrid/base_lazy_tree.h"
 

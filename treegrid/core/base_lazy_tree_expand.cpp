@@ -1,8 +1,9 @@
 // Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
-#include "treegrid/lazy_tree_column.h"
-#include "treegrid/lazy_tree_columns.h"
+#include "treegrid/header/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_columns.h"
 
 #include <QRect>
 
@@ -11,9 +12,9 @@
 
 void TBaseLazyTree::ToggleNode(PLazyNode node)
 {
-    if (!node || node == FRoot || node->States.Intersects({vsDeleting, vsToggling}))
+    if (!node || node == FImpl->FRoot || node->States.Intersects({vsDeleting, vsToggling}))
         return;
-    const bool wasToggling = FStates.Contains(tsToggling);
+    const bool wasToggling = FImpl->FStates.Contains(tsToggling);
     DoStateChange({tsToggling});
     node->States += TLazyNodeStates(vsToggling);
     auto finish = [&] {
@@ -30,10 +31,10 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
             allowed = DoCollapsing(node);
             if (allowed) {
                 InvalidateCache();
-                const bool shown = InView(node);
+                const bool shown = FImpl->InView(node);
                 const unsigned hiddenRows = shown ? CountVisibleChildren(node) : 0;
                 AdjustTotalHeight(node, node->NodeHeight, false);
-                FVisibleCount -= hiddenRows;
+                FImpl->FVisibleCount -= hiddenRows;
                 node->States -= TLazyNodeStates(vsExpanded);
                 DoCollapsed(node);
                 if (TreeOptions().AutoOptions().Contains(toAutoFreeOnCollapse) && node->FirstChild) {
@@ -57,25 +58,25 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                             gain += child->TotalHeight;
                     node->States += TLazyNodeStates(vsExpanded);
                     AdjustTotalHeight(node, gain, true);
-                    if (InView(node))
-                        FVisibleCount += CountVisibleChildren(node);
+                    if (FImpl->InView(node))
+                        FImpl->FVisibleCount += CountVisibleChildren(node);
                     DoExpanded(node);
                 }
             }
         }
         if (allowed) {
             InvalidateCache();
-            if (FUpdateCount > 0) {
-                UpdateRanges();
+            if (FImpl->FUpdateCount > 0) {
+                FImpl->UpdateRanges();
             } else if (hasChildren) {
                 ValidateCache();
-                UpdateRanges();
+                FImpl->UpdateRanges();
                 bool repaintAll = true;
-                if (opened && HasWindow() && !FStates.Intersects({tsExpanding, tsPainting}) &&
+                if (opened && HasWindow() && !FImpl->FStates.Intersects({tsExpanding, tsPainting}) &&
                     TreeOptions().AutoOptions().Contains(toAutoScrollOnExpand) &&
                     !TreeOptions().PaintOptions().Contains(toChildrenAbove)) {
                     // Show the new children: all of them when they fit, else the node at the top.
-                    if (RowHeight(node) + gain <= ClientHeight()) {
+                    if (FImpl->RowHeight(node) + gain <= ClientHeight()) {
                         repaintAll = ScrollIntoView(GetLastVisible(node), false);
                     } else {
                         SetTopNode(node);
@@ -99,13 +100,13 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
 
 void TBaseLazyTree::FullExpand(PLazyNode node)
 {
-    if (FRoot->TotalCount < 2)
+    if (FImpl->FRoot->TotalCount < 2)
         return;
     DoStateChange({tsExpanding});
     BeginUpdate();
     try {
-        PLazyNode stop = node && node != FRoot ? AfterSubtree(node) : nullptr;
-        PLazyNode run = node && node != FRoot ? node : GetFirst();
+        PLazyNode stop = node && node != FImpl->FRoot ? FImpl->AfterSubtree(node) : nullptr;
+        PLazyNode run = node && node != FImpl->FRoot ? node : GetFirst();
         if (run && !run->States.Contains(vsInitialized))
             InitNode(run);
         while (run && run != stop) {
@@ -126,12 +127,12 @@ void TBaseLazyTree::FullExpand(PLazyNode node)
 
 void TBaseLazyTree::FullCollapse(PLazyNode node)
 {
-    if (FRoot->TotalCount < 2)
+    if (FImpl->FRoot->TotalCount < 2)
         return;
     DoStateChange({tsCollapsing});
     BeginUpdate();
     try {
-        const bool whole = !node || node == FRoot;
+        const bool whole = !node || node == FImpl->FRoot;
         // From the last visible node back: nodes inside closed subtrees after it keep their state.
         PLazyNode run = GetLastVisibleNoInit(whole ? nullptr : node);
         if (!run && !whole)
@@ -158,102 +159,102 @@ void TBaseLazyTree::UpdateScrollBars(bool doRepaint)
     UpdateHorizontalScrollBar(doRepaint);
 }
 
-void TBaseLazyTree::UpdateRanges()
+void TBaseLazyTree::TImpl::UpdateRanges()
 {
     if (FRoot->TotalHeight < static_cast<std::uint32_t>(FDefaultNodeHeight))
         FRoot->TotalHeight = FDefaultNodeHeight;
     FRangeY = static_cast<int>(FRoot->TotalHeight) - FRoot->NodeHeight + FBottomSpace;
-    TLTHeader* header = Header();
-    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : GetMaxRightExtent();
+    TLTHeader* header = FTree.Header();
+    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : FTree.GetMaxRightExtent();
 }
 
 void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
 {
-    UpdateRanges();
-    if (FStates.Contains(tsUpdating))
+    FImpl->UpdateRanges();
+    if (FImpl->FStates.Contains(tsUpdating))
         return;
-    const TScrollStyle bars = FScrollBarOptions->ScrollBars();
-    const bool always = FScrollBarOptions->AlwaysVisible();
+    const TScrollStyle bars = FImpl->FScrollBarOptions->ScrollBars();
+    const bool always = FImpl->FScrollBarOptions->AlwaysVisible();
     if (bars != ssVertical && bars != ssBoth) {
         if (HasWindow())
             DoShowScrollbar(Qt::Vertical, false);
-        ScrollToOffset(FOffsetX, FOffsetY);
+        ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY);
         return;
     }
     const int client = ClientHeight();
-    int position = -FOffsetY;
+    int position = -FImpl->FOffsetY;
     if (HasWindow()) {
-        if (client < FRangeY || always)
-            position = DoShowScrollbar(Qt::Vertical, true, FRangeY, std::max(0, client), -FOffsetY, client < FRangeY);
+        if (client < FImpl->FRangeY || always)
+            position = DoShowScrollbar(Qt::Vertical, true, FImpl->FRangeY, std::max(0, client), -FImpl->FOffsetY, client < FImpl->FRangeY);
         else
             position = DoShowScrollbar(Qt::Vertical, false);
-    } else if (client >= FRangeY) {
+    } else if (client >= FImpl->FRangeY) {
         position = 0;
     }
-    ScrollToOffset(FOffsetX, -position);
+    ScrollToOffset(FImpl->FOffsetX, -position);
 }
 
 void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
 {
-    UpdateRanges();
-    if (FStates.Contains(tsUpdating))
+    FImpl->UpdateRanges();
+    if (FImpl->FStates.Contains(tsUpdating))
         return;
-    FEffectiveOffsetX = -FOffsetX;
-    const TScrollStyle bars = FScrollBarOptions->ScrollBars();
-    FHorizontalBarShown = false;
+    FImpl->FEffectiveOffsetX = -FImpl->FOffsetX;
+    const TScrollStyle bars = FImpl->FScrollBarOptions->ScrollBars();
+    FImpl->FHorizontalBarShown = false;
     if (bars != ssHorizontal && bars != ssBoth) {
         if (HasWindow())
             DoShowScrollbar(Qt::Horizontal, false);
-        ScrollToOffset(FOffsetX, FOffsetY);
+        ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY);
         return;
     }
     const int client = ClientWidth();
     if (HasWindow()) {
-        FHorizontalBarShown = client < FRangeX || FScrollBarOptions->AlwaysVisible();
-        if (FHorizontalBarShown)
-            FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, true, FRangeX, std::max(0, client), FEffectiveOffsetX,
-                                                client < FRangeX);
+        FImpl->FHorizontalBarShown = client < FImpl->FRangeX || FImpl->FScrollBarOptions->AlwaysVisible();
+        if (FImpl->FHorizontalBarShown)
+            FImpl->FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, true, FImpl->FRangeX, std::max(0, client), FImpl->FEffectiveOffsetX,
+                                                client < FImpl->FRangeX);
         else
-            FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, false);
-    } else if (client >= FRangeX) {
-        FEffectiveOffsetX = 0;
+            FImpl->FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, false);
+    } else if (client >= FImpl->FRangeX) {
+        FImpl->FEffectiveOffsetX = 0;
     }
-    ScrollToOffset(-FEffectiveOffsetX, FOffsetY);
+    ScrollToOffset(-FImpl->FEffectiveOffsetX, FImpl->FOffsetY);
 }
 
 bool TBaseLazyTree::ScrollToOffset(int x, int y)
 {
-    const int minY = std::min(0, ClientHeight() - FRangeY);
-    const int minX = std::min(0, ClientWidth() - FRangeX);
+    const int minY = std::min(0, ClientHeight() - FImpl->FRangeY);
+    const int minX = std::min(0, ClientWidth() - FImpl->FRangeX);
     y = std::clamp(y, minY, 0);
     x = std::clamp(x, minX, 0);
-    const int deltaX = x - FOffsetX;
-    const int deltaY = y - FOffsetY;
+    const int deltaX = x - FImpl->FOffsetX;
+    const int deltaY = y - FImpl->FOffsetY;
     if (deltaX == 0 && deltaY == 0)
         return false;
-    FOffsetX = x;
-    FOffsetY = y;
-    FEffectiveOffsetX = -x;
+    FImpl->FOffsetX = x;
+    FImpl->FOffsetY = y;
+    FImpl->FEffectiveOffsetX = -x;
     DoScroll(deltaX, deltaY);
     Invalidate();
     return true;
 }
 
-void TBaseLazyTree::ExpandParents(PLazyNode node)
+void TBaseLazyTree::TImpl::ExpandParents(PLazyNode node)
 {
     for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
         if (!run->States.Contains(vsExpanded))
-            ToggleNode(run);
+            FTree.ToggleNode(run);
 }
 
 bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return false;
-    ExpandParents(node);
+    FImpl->ExpandParents(node);
     TLTHeader* header = Header();
     const TColumnIndex column =
-        header && header->ColumnCount() > 0 && header->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
+        header && header->ColumnCount() > 0 && header->IsValidColumn(FImpl->FFocusedColumn) ? FImpl->FFocusedColumn : NoColumn;
     const QRect r =
         GetDisplayRect(node, column, !TreeOptions().MiscOptions().Contains(toGridExtensions));
     bool result = false;
@@ -261,13 +262,13 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
     if (r.isNull()) {
         // Not shown (hidden or invisible): nothing to scroll to.
     } else if (r.top() < 0) {
-        result = ScrollToOffset(FOffsetX, FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
+        result = ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
     } else if (r.bottom() + 1 > client || center) {
-        int y = FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
+        int y = FImpl->FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
         // A horizontal bar about to appear covers the bottom of the client area.
-        if (!(header && header->ColumnCount() > 0) && !FHorizontalBarShown && FRangeX > ClientWidth())
-            y -= FWindow->HorizontalScrollBarHeight();
-        result = ScrollToOffset(FOffsetX, y) || true;
+        if (!(header && header->ColumnCount() > 0) && !FImpl->FHorizontalBarShown && FImpl->FRangeX > ClientWidth())
+            y -= FImpl->FWindow->HorizontalScrollBarHeight();
+        result = ScrollToOffset(FImpl->FOffsetX, y) || true;
     }
     if (horizontally && column > NoColumn)
         result = ScrollIntoView(column, center) || result;
@@ -286,16 +287,16 @@ bool TBaseLazyTree::ScrollIntoView(TColumnIndex column, bool center)
     const int fixedWidth = columns.GetVisibleFixedWidth();
     int left = 0, right = 0;
     header->ColumnBounds(column, left, right);
-    left -= FEffectiveOffsetX;
-    right -= FEffectiveOffsetX;
-    int offset = FEffectiveOffsetX;
+    left -= FImpl->FEffectiveOffsetX;
+    right -= FImpl->FEffectiveOffsetX;
+    int offset = FImpl->FEffectiveOffsetX;
     if (center)
         offset += left - fixedWidth / 2 - ClientWidth() / 2 + (right - left) / 2;
     else if (right > ClientWidth())
         offset += right - ClientWidth();
     else if (left < fixedWidth)
         offset -= fixedWidth - left;
-    if (offset != FEffectiveOffsetX)
-        ScrollToOffset(-offset, FOffsetY);
+    if (offset != FImpl->FEffectiveOffsetX)
+        ScrollToOffset(-offset, FImpl->FOffsetY);
     return true;
 }
