@@ -42,11 +42,11 @@ int treeCount = 0;
 
 TBaseLazyTree::TImpl::TImpl(TBaseLazyTree& tree)
     : FTree(tree),
+      FScroller(tree),
       FColors(std::make_unique<TLTColors>(&tree)),
       FScrollBarOptions(std::make_unique<TScrollBarOptions>(&tree)),
       FTimers(std::make_unique<QtTimerService>()),
-      FWindow(std::make_unique<TLazyTreeWindow>(&tree)),
-      FWorkerLink(std::make_unique<TLazyTreeWorkerLink>())
+      FWindow(std::make_unique<TLazyTreeWindow>(&tree))
 {
 }
 
@@ -494,9 +494,9 @@ void TBaseLazyTree::SetSelectionCurveRadius(int value)
 
 void TBaseLazyTree::SetBottomSpace(int value)
 {
-    if (value == FImpl->FBottomSpace)
+    if (value == FImpl->FScroller.BottomSpace())
         return;
-    FImpl->FBottomSpace = value;
+    FImpl->FScroller.SetBottomSpace(value);
     UpdateVerticalScrollBar(true);
 }
 
@@ -589,7 +589,7 @@ void TBaseLazyTree::SetTopNode(PLazyNode node)
         return;
     FImpl->ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
-    SetOffsetY(FImpl->FOffsetY - r.top());
+    SetOffsetY(FImpl->FScroller.OffsetY() - r.top());
 }
 
 PLazyNode TBaseLazyTree::BottomNode()
@@ -603,17 +603,17 @@ void TBaseLazyTree::SetBottomNode(PLazyNode node)
         return;
     FImpl->ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
-    SetOffsetY(ClientHeight() + FImpl->FOffsetY - r.top() - FImpl->RowHeight(node));
+    SetOffsetY(ClientHeight() + FImpl->FScroller.OffsetY() - r.top() - FImpl->RowHeight(node));
 }
 
 void TBaseLazyTree::SetOffsetX(int value)
 {
-    ScrollToOffset(value, FImpl->FOffsetY);
+    ScrollToOffset(value, FImpl->FScroller.OffsetY());
 }
 
 void TBaseLazyTree::SetOffsetY(int value)
 {
-    ScrollToOffset(FImpl->FOffsetX, value);
+    ScrollToOffset(FImpl->FScroller.OffsetX(), value);
 }
 
 void TBaseLazyTree::SetOffsetXY(QPoint value)
@@ -709,7 +709,7 @@ int TBaseLazyTree::TextMargin() const
 
 int TBaseLazyTree::BottomSpace() const
 {
-    return FImpl->FBottomSpace;
+    return FImpl->FScroller.BottomSpace();
 }
 
 int TBaseLazyTree::AnimationDuration() const
@@ -819,17 +819,17 @@ TLazyTreeStates TBaseLazyTree::TreeStates() const
 
 int TBaseLazyTree::SelectedCount() const
 {
-    return FImpl->FSelectionCount;
+    return FImpl->FSelection.Count();
 }
 
 bool TBaseLazyTree::SelectionLocked() const
 {
-    return FImpl->FSelectionLocked;
+    return FImpl->FSelection.FLocked;
 }
 
 void TBaseLazyTree::SetSelectionLocked(bool value)
 {
-    FImpl->FSelectionLocked = value;
+    FImpl->FSelection.FLocked = value;
 }
 
 PLazyNode TBaseLazyTree::FocusedNode() const
@@ -854,37 +854,32 @@ PLazyNode TBaseLazyTree::HotNode() const
 
 int TBaseLazyTree::OffsetX() const
 {
-    return FImpl->FOffsetX;
+    return FImpl->FScroller.OffsetX();
 }
 
 int TBaseLazyTree::OffsetY() const
 {
-    return FImpl->FOffsetY;
+    return FImpl->FScroller.OffsetY();
 }
 
 int TBaseLazyTree::EffectiveOffsetX() const
 {
-    return FImpl->FEffectiveOffsetX;
+    return FImpl->FScroller.EffectiveOffsetX();
 }
 
 int TBaseLazyTree::RangeX() const
 {
-    return FImpl->FRangeX;
+    return FImpl->FScroller.RangeX();
 }
 
 int TBaseLazyTree::RangeY() const
 {
-    return FImpl->FRangeY;
+    return FImpl->FScroller.RangeY();
 }
 
 bool TBaseLazyTree::OperationCanceled() const
 {
     return FImpl->FOperationCount > 0 && FImpl->FOperationCanceled;
-}
-
-const TCache& TBaseLazyTree::PositionCache() const
-{
-    return FImpl->FPositionCache;
 }
 
 bool TBaseLazyTree::IsEditing() const

@@ -69,7 +69,6 @@ struct TCacheEntry
     std::uint32_t AbsoluteTop = 0;
 };
 using TCache = std::vector<TCacheEntry>;
-using TNodeArray = std::vector<PLazyNode>;
 
 // Timer identifiers of a tree.
 enum : int {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 #include <QString>
 
 class TBaseLazyTree;
@@ -81,6 +82,7 @@ struct TLazyNode
     TLazyNode* LastChild = nullptr;
 };
 using PLazyNode = TLazyNode*;
+using TNodeArray = std::vector<PLazyNode>;
 
 // Misuse of a tree reported with a fixed message and a help context.
 class ELazyTreeError : public std::runtime_error

@@ -150,11 +150,10 @@ void TWorkerThread::Execute()
         }
         bool delivered = false;
         Guarded("Position cache build", [&] {
-            bool built = false;
-            TCache cache = TBaseLazyTree::TImpl::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
-                                                            job.Stop, built);
+            TLazyTreeCacheBuild build = TLazyTreePositionCache::Build(job.Root, job.VisibleCount, job.ChildrenAbove,
+                                                                      job.ShowHidden, job.Stop);
             if (!job.Stop->load(std::memory_order_acquire)) {
-                job.Deliver(job.Generation, std::move(cache), built);
+                job.Deliver(job.Generation, std::move(build));
                 delivered = true;
             }
         });

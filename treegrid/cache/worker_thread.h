@@ -2,6 +2,7 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/lazy_node.h"
 
 #include <atomic>
@@ -26,8 +27,7 @@ struct TLazyTreeWorkerLink
     std::mutex Lock;
     bool HasResult = false;
     unsigned ResultGeneration = 0;
-    TCache Result;
-    bool Built = false;
+    TLazyTreeCacheBuild Result;
 };
 
 // What the worker needs to build one tree's cache: everything it reads stays unchanged while the
@@ -42,7 +42,7 @@ struct TValidationJob
     const std::atomic<bool>* Stop = nullptr;
     unsigned Generation = 0;
     // Runs on the worker after a build; stores the result for the tree (it must not touch the tree).
-    std::function<void(unsigned generation, TCache cache, bool built)> Deliver;
+    std::function<void(unsigned generation, TLazyTreeCacheBuild build)> Deliver;
 };
 
 class TWorkerThread

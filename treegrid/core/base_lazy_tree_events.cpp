@@ -127,8 +127,8 @@ void TBaseLazyTree::TImpl::ForgetNode(PLazyNode node)
         FNodeLinks.FLastSearchNode = nullptr;
     if (FNodeLinks.FHeightTrackNode == node)
         FNodeLinks.FHeightTrackNode = nullptr;
-    if (FRangeAnchor == node)
-        FRangeAnchor = nullptr;
+    if (FSelection.FRangeAnchor == node)
+        FSelection.FRangeAnchor = nullptr;
     if (FFocusedNode == node)
         FFocusedNode = nullptr;
     // A pending structure change about a freed node is reported for its parent instead.

@@ -67,10 +67,10 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
         if (allowed) {
             InvalidateCache();
             if (FImpl->FUpdateCount > 0) {
-                FImpl->UpdateRanges();
+                FImpl->FScroller.UpdateRanges();
             } else if (hasChildren) {
                 ValidateCache();
-                FImpl->UpdateRanges();
+                FImpl->FScroller.UpdateRanges();
                 bool repaintAll = true;
                 if (opened && HasWindow() && !FImpl->FStates.Intersects({tsExpanding, tsPainting}) &&
                     TreeOptions().AutoOptions().Contains(toAutoScrollOnExpand) &&
@@ -153,93 +153,6 @@ void TBaseLazyTree::FullCollapse(PLazyNode node)
     DoStateChange({}, {tsCollapsing});
 }
 
-void TBaseLazyTree::UpdateScrollBars(bool doRepaint)
-{
-    UpdateVerticalScrollBar(doRepaint);
-    UpdateHorizontalScrollBar(doRepaint);
-}
-
-void TBaseLazyTree::TImpl::UpdateRanges()
-{
-    if (FRoot->TotalHeight < static_cast<std::uint32_t>(FDefaultNodeHeight))
-        FRoot->TotalHeight = FDefaultNodeHeight;
-    FRangeY = static_cast<int>(FRoot->TotalHeight) - FRoot->NodeHeight + FBottomSpace;
-    TLTHeader* header = FTree.Header();
-    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : FTree.GetMaxRightExtent();
-}
-
-void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint)
-{
-    FImpl->UpdateRanges();
-    if (FImpl->FStates.Contains(tsUpdating))
-        return;
-    const TScrollStyle bars = FImpl->FScrollBarOptions->ScrollBars();
-    const bool always = FImpl->FScrollBarOptions->AlwaysVisible();
-    if (bars != ssVertical && bars != ssBoth) {
-        if (HasWindow())
-            DoShowScrollbar(Qt::Vertical, false);
-        ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY);
-        return;
-    }
-    const int client = ClientHeight();
-    int position = -FImpl->FOffsetY;
-    if (HasWindow()) {
-        if (client < FImpl->FRangeY || always)
-            position = DoShowScrollbar(Qt::Vertical, true, FImpl->FRangeY, std::max(0, client), -FImpl->FOffsetY, client < FImpl->FRangeY);
-        else
-            position = DoShowScrollbar(Qt::Vertical, false);
-    } else if (client >= FImpl->FRangeY) {
-        position = 0;
-    }
-    ScrollToOffset(FImpl->FOffsetX, -position);
-}
-
-void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint)
-{
-    FImpl->UpdateRanges();
-    if (FImpl->FStates.Contains(tsUpdating))
-        return;
-    FImpl->FEffectiveOffsetX = -FImpl->FOffsetX;
-    const TScrollStyle bars = FImpl->FScrollBarOptions->ScrollBars();
-    FImpl->FHorizontalBarShown = false;
-    if (bars != ssHorizontal && bars != ssBoth) {
-        if (HasWindow())
-            DoShowScrollbar(Qt::Horizontal, false);
-        ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY);
-        return;
-    }
-    const int client = ClientWidth();
-    if (HasWindow()) {
-        FImpl->FHorizontalBarShown = client < FImpl->FRangeX || FImpl->FScrollBarOptions->AlwaysVisible();
-        if (FImpl->FHorizontalBarShown)
-            FImpl->FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, true, FImpl->FRangeX, std::max(0, client), FImpl->FEffectiveOffsetX,
-                                                client < FImpl->FRangeX);
-        else
-            FImpl->FEffectiveOffsetX = DoShowScrollbar(Qt::Horizontal, false);
-    } else if (client >= FImpl->FRangeX) {
-        FImpl->FEffectiveOffsetX = 0;
-    }
-    ScrollToOffset(-FImpl->FEffectiveOffsetX, FImpl->FOffsetY);
-}
-
-bool TBaseLazyTree::ScrollToOffset(int x, int y)
-{
-    const int minY = std::min(0, ClientHeight() - FImpl->FRangeY);
-    const int minX = std::min(0, ClientWidth() - FImpl->FRangeX);
-    y = std::clamp(y, minY, 0);
-    x = std::clamp(x, minX, 0);
-    const int deltaX = x - FImpl->FOffsetX;
-    const int deltaY = y - FImpl->FOffsetY;
-    if (deltaX == 0 && deltaY == 0)
-        return false;
-    FImpl->FOffsetX = x;
-    FImpl->FOffsetY = y;
-    FImpl->FEffectiveOffsetX = -x;
-    DoScroll(deltaX, deltaY);
-    Invalidate();
-    return true;
-}
-
 void TBaseLazyTree::TImpl::ExpandParents(PLazyNode node)
 {
     for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
@@ -247,56 +160,3 @@ void TBaseLazyTree::TImpl::ExpandParents(PLazyNode node)
             FTree.ToggleNode(run);
 }
 
-bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
-{
-    if (!node || node == FImpl->FRoot)
-        return false;
-    FImpl->ExpandParents(node);
-    TLTHeader* header = Header();
-    const TColumnIndex column =
-        header && header->ColumnCount() > 0 && header->IsValidColumn(FImpl->FFocusedColumn) ? FImpl->FFocusedColumn : NoColumn;
-    const QRect r =
-        GetDisplayRect(node, column, !TreeOptions().MiscOptions().Contains(toGridExtensions));
-    bool result = false;
-    const int client = ClientHeight();
-    if (r.isNull()) {
-        // Not shown (hidden or invisible): nothing to scroll to.
-    } else if (r.top() < 0) {
-        result = ScrollToOffset(FImpl->FOffsetX, FImpl->FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
-    } else if (r.bottom() + 1 > client || center) {
-        int y = FImpl->FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
-        // A horizontal bar about to appear covers the bottom of the client area.
-        if (!(header && header->ColumnCount() > 0) && !FImpl->FHorizontalBarShown && FImpl->FRangeX > ClientWidth())
-            y -= FImpl->FWindow->HorizontalScrollBarHeight();
-        result = ScrollToOffset(FImpl->FOffsetX, y) || true;
-    }
-    if (horizontally && column > NoColumn)
-        result = ScrollIntoView(column, center) || result;
-    return result;
-}
-
-bool TBaseLazyTree::ScrollIntoView(TColumnIndex column, bool center)
-{
-    TLTHeader* header = Header();
-    if (!header || header->ColumnCount() == 0 || !header->IsValidColumn(column))
-        return false;
-    // Fixed columns do not scroll: they are always in view, and the others must clear them.
-    TLazyTreeColumns& columns = header->Columns();
-    if (columns[column]->Options().Contains(coFixed))
-        return true;
-    const int fixedWidth = columns.GetVisibleFixedWidth();
-    int left = 0, right = 0;
-    header->ColumnBounds(column, left, right);
-    left -= FImpl->FEffectiveOffsetX;
-    right -= FImpl->FEffectiveOffsetX;
-    int offset = FImpl->FEffectiveOffsetX;
-    if (center)
-        offset += left - fixedWidth / 2 - ClientWidth() / 2 + (right - left) / 2;
-    else if (right > ClientWidth())
-        offset += right - ClientWidth();
-    else if (left < fixedWidth)
-        offset -= fixedWidth - left;
-    if (offset != FImpl->FEffectiveOffsetX)
-        ScrollToOffset(-offset, FImpl->FOffsetY);
-    return true;
-}

@@ -25,12 +25,12 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
 {
     if (y < 0)
         y = 0;
-    long long position = relative ? static_cast<long long>(y) - FImpl->FOffsetY : y;
+    long long position = relative ? static_cast<long long>(y) - FImpl->FScroller.OffsetY() : y;
     PLazyNode node = nullptr;
     std::uint32_t top = 0;
     if (FImpl->FStates.Contains(tsUseCache)) {
         std::uint32_t found = static_cast<std::uint32_t>(position);
-        node = FindInPositionCache(found);
+        node = FImpl->FCache.FindRow(found);
         top = found;
     }
     if (!node) {
@@ -45,9 +45,9 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
         if (position < static_cast<long long>(top) + height)
             break;
         top += height;
-        node = FImpl->NextVisibleRow(node, FImpl->FRoot, showHidden, above);
+        node = TLazyTreePositionCache::NextVisibleRow(node, FImpl->FRoot, showHidden, above);
     }
-    nodeTop = relative ? static_cast<int>(top) + FImpl->FOffsetY : static_cast<int>(top);
+    nodeTop = relative ? static_cast<int>(top) + FImpl->FScroller.OffsetY() : static_cast<int>(top);
     return node;
 }
 
@@ -130,7 +130,7 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& ca
 
 QRect TBaseLazyTree::GetTreeRect()
 {
-    return QRect(0, 0, std::max(ClientWidth(), FImpl->FRangeX), std::max(ClientHeight(), FImpl->FRangeY));
+    return QRect(0, 0, std::max(ClientWidth(), FImpl->FScroller.RangeX()), std::max(ClientHeight(), FImpl->FScroller.RangeY()));
 }
 
 int TBaseLazyTree::TImpl::ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn)
@@ -216,7 +216,9 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
         return QRect();
     std::uint32_t top = 0;
     if (FImpl->FStates.Contains(tsUseCache)) {
-        PLazyNode run = FindInPositionCache(node, top);
+        PLazyNode run = FImpl->FCache.FindRow(node, top, [this](PLazyNode a, PLazyNode b) {
+            return CompareNodePositions(a, b, true);
+        });
         while (run && run != node) {
             top += FImpl->RowHeight(run);
             run = GetNextVisibleNoInit(run);
@@ -227,7 +229,7 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     }
     const int height = FImpl->RowHeight(node);
     int left = 0;
-    int right = std::max(ClientWidth(), FImpl->FRangeX);
+    int right = std::max(ClientWidth(), FImpl->FScroller.RangeX());
     TLTHeader* header = Header();
     const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
     if (hasColumn) {
@@ -239,9 +241,9 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     }
     QRect result(QPoint(left, static_cast<int>(top)), QPoint(right - 1, static_cast<int>(top) + height - 1));
     if (!hasColumn)
-        result.translate(-FImpl->FEffectiveOffsetX, FImpl->FOffsetY);
+        result.translate(-FImpl->FScroller.EffectiveOffsetX(), FImpl->FScroller.OffsetY());
     else
-        result.translate(0, FImpl->FOffsetY);
+        result.translate(0, FImpl->FScroller.OffsetY());
     if (textOnly) {
         const int offset = FImpl->ContentOffset(node, column, !hasColumn || column == header->MainColumn());
         result.setLeft(result.left() + offset);
@@ -277,8 +279,8 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
 void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo)
 {
     hitInfo = THitInfo();
-    const int width = std::max(ClientWidth(), FImpl->FRangeX);
-    const int height = std::max(ClientHeight(), FImpl->FRangeY);
+    const int width = std::max(ClientWidth(), FImpl->FScroller.RangeX());
+    const int height = std::max(ClientHeight(), FImpl->FScroller.RangeY());
     if (x < 0)
         hitInfo.HitPositions += hiToLeft;
     else if (x > width)
@@ -293,9 +295,9 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     // Fixed columns stay where they are when the tree scrolls sideways.
     const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
     if (relative && x > fixedWidth)
-        x += FImpl->FEffectiveOffsetX;
+        x += FImpl->FScroller.EffectiveOffsetX();
     int nodeTop = 0;
-    PLazyNode node = GetNodeAt(x, relative ? y - FImpl->FOffsetY : y, false, nodeTop);
+    PLazyNode node = GetNodeAt(x, relative ? y - FImpl->FScroller.OffsetY() : y, false, nodeTop);
     if (node && !node->States.Contains(vsInitialized))
         InitNode(node);
     hitInfo.HitNode = node;
@@ -325,7 +327,7 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
         return;
     }
     hitInfo.HitPositions += hiOnItem;
-    const int absoluteY = relative ? y - FImpl->FOffsetY : y;
+    const int absoluteY = relative ? y - FImpl->FScroller.OffsetY() : y;
     if (TreeOptions().MiscOptions().Contains(toNodeHeightResize)) {
         if (absoluteY - nodeTop < 2)
             hitInfo.HitPositions += hiUpperSplitter;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
+#include "treegrid/scroll/lazy_tree_scroller.h"
+#include "treegrid/selection/lazy_tree_selection.h"
 
 #include <QDataStream>
 
@@ -31,19 +34,11 @@ struct TBaseLazyTree::TImpl
     PLazyNode InitializedEndChild(PLazyNode node, bool last);
     // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
     TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
-    // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.
-    void UpdateRanges();
     // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
     void ExpandParents(PLazyNode node);
     // Left edge of a node's content in a column: indentation (main column), margin, check and images.
     int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
-    // The row after a shown node, and the first row of a shown node's block (itself, or with children
-    // above its deepest first shown descendant): they read links and state bits only (safe on the worker).
-    static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);
-    static PLazyNode FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove);
-    static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
-                                    bool showHidden, const std::atomic<bool>* stop, bool& built);
-    void ApplyValidationResult(unsigned generation, TCache cache, bool built);
+    void ApplyValidationResult(unsigned generation, TLazyTreeCacheBuild build);
     // Leaves the validating states; with a built cache the cache is used from now on.
     void FinishValidation(bool built);
     void ForgetNode(PLazyNode node);
@@ -63,6 +58,7 @@ struct TBaseLazyTree::TImpl
 
     TBaseLazyTree& FTree;
     TLazyTreeNodeLinks FNodeLinks;
+    TLazyTreeScroller FScroller;
     PLazyNode FRoot = nullptr;
     int FDefaultNodeHeight = 18;
     int FIndent = 18;
@@ -75,21 +71,9 @@ struct TBaseLazyTree::TImpl
     TLazyTreeStates FStates;
     PLazyNode FFocusedNode = nullptr;
     TColumnIndex FFocusedColumn = NoColumn;
-    int FLastSelectionLevel = -1;
-    // Selected nodes by ascending address; an entry with bit 0 set is marked for removal.
-    std::vector<std::uintptr_t> FSelection;
-    int FSelectionCount = 0;
-    bool FSelectionLocked = false;
-    PLazyNode FRangeAnchor = nullptr;
-    TNodeArray FTempNodeCache;
-    TCache FPositionCache;
+    TLazyTreeSelection FSelection;
+    TLazyTreePositionCache FCache;
     std::uint32_t FVisibleCount = 0;
-    int FOffsetX = 0;
-    int FOffsetY = 0;
-    int FEffectiveOffsetX = 0;
-    int FRangeX = 0;
-    int FRangeY = 0;
-    int FBottomSpace = 0;
     int FChangeDelay = 0;
     int FEditDelay = 1000;
     int FAnimationDuration = 200;
@@ -108,7 +92,6 @@ struct TBaseLazyTree::TImpl
     TChangeReason FLastStructureChangeReason = crIgnore;
     bool FDestroying = false;
     bool FSynchronousValidation = false;
-    bool FHorizontalBarShown = false;
     bool FWindowCreated = false;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;
@@ -118,7 +101,6 @@ struct TBaseLazyTree::TImpl
     std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
     std::unique_ptr<TimerService> FTimers;
     std::unique_ptr<TLazyTreeWindow> FWindow;
-    std::unique_ptr<TLazyTreeWorkerLink> FWorkerLink;
     TColor FColor = clWindow;
     unsigned FCheckPropagationCount = 0;
     // Declared last so the header goes first, while the tree's other parts still exist.

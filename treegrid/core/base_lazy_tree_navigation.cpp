@@ -436,7 +436,7 @@ PLazyNode TBaseLazyTree::GetFirstSelected(bool considerChildrenAbove)
 
 PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool c)
 {
-    if (FImpl->FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return nullptr;
     node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
@@ -446,7 +446,7 @@ PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool c)
 
 PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool c)
 {
-    if (FImpl->FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return nullptr;
     node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))

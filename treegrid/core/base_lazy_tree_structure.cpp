@@ -304,7 +304,7 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
         FImpl->FFocusedNode = nullptr;
         DoFocusChanged(nullptr, FImpl->FFocusedColumn);
     }
-    if (node == FImpl->FRangeAnchor)
+    if (node == FImpl->FSelection.FRangeAnchor)
         ResetRangeAnchor();
     if (node->States.Contains(vsDeleting))
         return;
@@ -445,7 +445,7 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
 
 void TBaseLazyTree::DeleteSelectedNodes()
 {
-    if (FImpl->FSelectionCount == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (FImpl->FSelection.Count() == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     BeginUpdate();
     try {
@@ -477,14 +477,13 @@ void TBaseLazyTree::Clear()
         FImpl->FNodeLinks.FCurrentHotNode = nullptr;
         FImpl->FNodeLinks.FDropTargetNode = nullptr;
         FImpl->FLastChangedNode = nullptr;
-        FImpl->FRangeAnchor = nullptr;
+        FImpl->FSelection.FRangeAnchor = nullptr;
         FImpl->FNodeLinks.FCheckNode = nullptr;
         FImpl->FNodeLinks.FLastDragTarget = nullptr;
         FImpl->FNodeLinks.FLastSearchNode = nullptr;
         FImpl->FNodeLinks.FHeightTrackNode = nullptr;
         DeleteChildren(FImpl->FRoot, true);
-        FImpl->FOffsetX = 0;
-        FImpl->FOffsetY = 0;
+        FImpl->FScroller.ResetOffsets();
     } catch (...) {
         EndUpdate();
         throw;

@@ -46,7 +46,7 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex column)
             const TLazyTreeColumn* c = FImpl->FHeader->Columns().Items(column);
             int left = c->GetRect().left();
             if (!c->Options().Contains(coFixed))
-                left -= FImpl->FEffectiveOffsetX;
+                left -= FImpl->FScroller.EffectiveOffsetX();
             left = std::max(0, left);
             FImpl->FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
         }

@@ -7,50 +7,20 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-constexpr std::uintptr_t kRemovedMark = 1;
-std::uintptr_t key(PLazyNode node) { return reinterpret_cast<std::uintptr_t>(node); }
-std::uintptr_t address(std::uintptr_t entry) { return entry & ~kRemovedMark; }
-} // namespace
 
 bool TBaseLazyTree::FindNodeInSelection(PLazyNode node, int& index, int low, int high) const
 {
-    if (low < 0)
-        low = 0;
-    if (high < 0)
-        high = static_cast<int>(FImpl->FSelection.size()) - 1;
-    const std::uintptr_t wanted = key(node);
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const std::uintptr_t entry = address(FImpl->FSelection[middle]);
-        if (entry < wanted)
-            low = middle + 1;
-        else if (entry > wanted)
-            high = middle - 1;
-        else {
-            index = middle;
-            return (FImpl->FSelection[middle] & kRemovedMark) == 0;
-        }
-    }
-    index = low;
-    return false;
+    return FImpl->FSelection.Find(node, index, low, high);
 }
 
 void TBaseLazyTree::PackSelection()
 {
-    FImpl->FSelection.erase(std::remove_if(FImpl->FSelection.begin(), FImpl->FSelection.end(),
-                                    [](std::uintptr_t e) { return (e & kRemovedMark) != 0; }),
-                     FImpl->FSelection.end());
-    FImpl->FSelectionCount = static_cast<int>(FImpl->FSelection.size());
+    FImpl->FSelection.Pack();
 }
 
 TNodeArray TBaseLazyTree::SelectionArray() const
 {
-    TNodeArray result;
-    for (std::uintptr_t entry : FImpl->FSelection)
-        if (!(entry & kRemovedMark))
-            result.push_back(reinterpret_cast<PLazyNode>(entry));
-    return result;
+    return FImpl->FSelection.Nodes();
 }
 
 bool TBaseLazyTree::TImpl::AddArrayInternal(TNodeArray nodes, bool force)
@@ -59,10 +29,10 @@ bool TBaseLazyTree::TImpl::AddArrayInternal(TNodeArray nodes, bool force)
         return false;
     const TLTSelectionOptions options = FTree.TreeOptions().SelectionOptions();
     if (!force) {
-        if (options.Contains(toLevelSelectConstraint) && FLastSelectionLevel < 0)
-            FLastSelectionLevel = static_cast<int>(FTree.GetNodeLevel(nodes.front()));
-        if (options.Contains(toSiblingSelectConstraint) && !FRangeAnchor)
-            FRangeAnchor = nodes.front();
+        if (options.Contains(toLevelSelectConstraint) && FSelection.FLastSelectionLevel < 0)
+            FSelection.FLastSelectionLevel = static_cast<int>(FTree.GetNodeLevel(nodes.front()));
+        if (options.Contains(toSiblingSelectConstraint) && !FSelection.FRangeAnchor)
+            FSelection.FRangeAnchor = nodes.front();
     }
     TNodeArray accepted;
     accepted.reserve(nodes.size());
@@ -74,10 +44,10 @@ bool TBaseLazyTree::TImpl::AddArrayInternal(TNodeArray nodes, bool force)
             if (node->States.Contains(vsDisabled))
                 continue;
             if (options.Contains(toLevelSelectConstraint) &&
-                static_cast<int>(FTree.GetNodeLevel(node)) != FLastSelectionLevel)
+                static_cast<int>(FTree.GetNodeLevel(node)) != FSelection.FLastSelectionLevel)
                 continue;
-            if (options.Contains(toSiblingSelectConstraint) && FRangeAnchor &&
-                node->Parent != FRangeAnchor->Parent)
+            if (options.Contains(toSiblingSelectConstraint) && FSelection.FRangeAnchor &&
+                node->Parent != FSelection.FRangeAnchor->Parent)
                 continue;
         }
         node->States += TLazyNodeStates(vsSelected);
@@ -85,42 +55,13 @@ bool TBaseLazyTree::TImpl::AddArrayInternal(TNodeArray nodes, bool force)
     }
     if (accepted.empty())
         return false;
-    // Each address appears once in the array: an entry marked removed whose node was freed inside the
-    // update bracket gives its place to a new node that took over the address.
-    const auto before = [](std::uintptr_t entry, std::uintptr_t wanted) { return address(entry) < wanted; };
-    if (accepted.size() == 1) {
-        const std::uintptr_t wanted = key(accepted.front());
-        const auto it = std::lower_bound(FSelection.begin(), FSelection.end(), wanted, before);
-        if (it != FSelection.end() && address(*it) == wanted)
-            *it = wanted;
-        else
-            FSelection.insert(it, wanted);
-    } else {
-        std::vector<std::uintptr_t> added;
-        added.reserve(accepted.size());
-        for (PLazyNode node : accepted)
-            added.push_back(key(node));
-        std::sort(added.begin(), added.end());
-        std::vector<std::uintptr_t> merged;
-        merged.reserve(FSelection.size() + added.size());
-        auto old = FSelection.cbegin();
-        for (std::uintptr_t wanted : added) {
-            while (old != FSelection.cend() && before(*old, wanted))
-                merged.push_back(*old++);
-            if (old != FSelection.cend() && address(*old) == wanted)
-                ++old;
-            merged.push_back(wanted);
-        }
-        merged.insert(merged.end(), old, FSelection.cend());
-        FSelection.swap(merged);
-    }
-    FSelectionCount += static_cast<int>(accepted.size());
+    FSelection.Insert(accepted);
     return true;
 }
 
 bool TBaseLazyTree::AddToSelection(PLazyNode node)
 {
-    if (FImpl->FSelectionLocked || !FImpl->AddArrayInternal({node}, false))
+    if (FImpl->FSelection.FLocked || !FImpl->AddArrayInternal({node}, false))
         return false;
     InvalidateNode(node);
     NotifyChange(node);
@@ -129,7 +70,7 @@ bool TBaseLazyTree::AddToSelection(PLazyNode node)
 
 bool TBaseLazyTree::AddArrayToSelection(const TNodeArray& nodes, bool force)
 {
-    if (FImpl->FSelectionLocked || !FImpl->AddArrayInternal(nodes, force))
+    if (FImpl->FSelection.FLocked || !FImpl->AddArrayInternal(nodes, force))
         return false;
     if (nodes.size() == 1) {
         InvalidateNode(nodes.front());
@@ -143,48 +84,35 @@ bool TBaseLazyTree::AddArrayToSelection(const TNodeArray& nodes, bool force)
 
 void TBaseLazyTree::RemoveFromSelection(PLazyNode node)
 {
-    if (FImpl->FSelectionLocked || !node || !node->States.Contains(vsSelected))
+    if (FImpl->FSelection.FLocked || !node || !node->States.Contains(vsSelected))
         return;
     node->States -= TLazyNodeStates(vsSelected);
-    int index = 0;
-    if (FindNodeInSelection(node, index)) {
-        FImpl->FSelection.erase(FImpl->FSelection.begin() + index);
-        --FImpl->FSelectionCount;
-    }
-    if (FImpl->FSelectionCount == 0)
+    FImpl->FSelection.Remove(node);
+    if (FImpl->FSelection.Count() == 0)
         ResetRangeAnchor();
     NotifyChange(node);
 }
 
 int TBaseLazyTree::MarkRemovedFromSelection(PLazyNode node)
 {
-    int index = -1;
-    if (FindNodeInSelection(node, index)) {
+    const int index = FImpl->FSelection.MarkRemoved(node);
+    if (index >= 0)
         node->States -= TLazyNodeStates(vsSelected);
-        FImpl->FSelection[index] |= kRemovedMark;
-        --FImpl->FSelectionCount;
-        return index;
-    }
-    return -1;
+    return index;
 }
 
 void TBaseLazyTree::ClearSelectionInternal()
 {
-    for (auto it = FImpl->FSelection.rbegin(); it != FImpl->FSelection.rend(); ++it)
-        if (!(*it & kRemovedMark))
-            reinterpret_cast<PLazyNode>(*it)->States -= TLazyNodeStates(vsSelected);
+    FImpl->FSelection.Clear();
     ResetRangeAnchor();
-    FImpl->FSelection.clear();
-    FImpl->FSelection.shrink_to_fit();
-    FImpl->FSelectionCount = 0;
     DoStateChange({}, {tsClearPending});
 }
 
 void TBaseLazyTree::ClearSelection()
 {
-    if (FImpl->FSelectionLocked || FImpl->FDestroying)
+    if (FImpl->FSelection.FLocked || FImpl->FDestroying)
         return;
-    if (FImpl->FSelectionCount == 0) {
+    if (FImpl->FSelection.Count() == 0) {
         PackSelection();
         return;
     }
@@ -196,17 +124,17 @@ void TBaseLazyTree::ClearSelection()
 
 void TBaseLazyTree::ResetRangeAnchor()
 {
-    FImpl->FRangeAnchor = FImpl->FFocusedNode;
-    FImpl->FLastSelectionLevel = -1;
+    FImpl->FSelection.FRangeAnchor = FImpl->FFocusedNode;
+    FImpl->FSelection.FLastSelectionLevel = -1;
 }
 
 void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
 {
-    if (FImpl->FSelectionLocked || !node || node == FImpl->FRoot || value == node->States.Contains(vsSelected))
+    if (FImpl->FSelection.FLocked || !node || node == FImpl->FRoot || value == node->States.Contains(vsSelected))
         return;
     if (value) {
-        if (FImpl->FSelectionCount == 0)
-            FImpl->FRangeAnchor = node;
+        if (FImpl->FSelection.Count() == 0)
+            FImpl->FSelection.FRangeAnchor = node;
         else if (!TreeOptions().SelectionOptions().Contains(toMultiSelect))
             ClearSelection();
         AddToSelection(node);
@@ -219,11 +147,11 @@ void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
             else
                 FImpl->FFocusedColumn = header->FirstVisibleFocusableColumn();
         }
-        if (!FImpl->FRangeAnchor)
-            FImpl->FRangeAnchor = node;
+        if (!FImpl->FSelection.FRangeAnchor)
+            FImpl->FSelection.FRangeAnchor = node;
     } else {
         RemoveFromSelection(node);
-        if (FImpl->FSelectionCount == 0)
+        if (FImpl->FSelection.Count() == 0)
             ResetRangeAnchor();
     }
     if (FImpl->InView(node))
@@ -258,9 +186,9 @@ int TBaseLazyTree::CompareNodePositions(PLazyNode node1, PLazyNode node2, bool c
 
 void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool addOnly)
 {
-    if (FImpl->FSelectionLocked)
+    if (FImpl->FSelection.FLocked)
         return;
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (!startNode || !FullyVisible(startNode)) {
         PLazyNode replacement = startNode ? GetPreviousVisible(startNode) : nullptr;
         startNode = replacement ? replacement : GetFirstVisible();
@@ -269,48 +197,48 @@ void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool add
         return;
     if (CompareNodePositions(startNode, endNode, true) > 0)
         std::swap(startNode, endNode);
-    PLazyNode anchor = FImpl->FRangeAnchor;
-    const bool cleared = !addOnly && FImpl->FSelectionCount > 0;
+    PLazyNode anchor = FImpl->FSelection.FRangeAnchor;
+    const bool cleared = !addOnly && FImpl->FSelection.Count() > 0;
     if (!addOnly)
         ClearSelectionInternal();
     for (PLazyNode run = startNode; run; run = GetNextVisible(run)) {
-        FImpl->FTempNodeCache.push_back(run);
+        FImpl->FSelection.FTempNodeCache.push_back(run);
         if (run == endNode)
             break;
     }
-    FImpl->FRangeAnchor = anchor;
+    FImpl->FSelection.FRangeAnchor = anchor;
     // A cleared selection is reported also when the range adds nothing.
-    if (!AddArrayToSelection(FImpl->FTempNodeCache, false) && cleared)
+    if (!AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false) && cleared)
         NotifyChange(nullptr);
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (anchor && anchor->States.Contains(vsSelected))
-        FImpl->FRangeAnchor = anchor;
+        FImpl->FSelection.FRangeAnchor = anchor;
 }
 
 void TBaseLazyTree::SelectAll(bool visibleOnly)
 {
-    if (FImpl->FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+    if (FImpl->FSelection.FLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
         return;
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (visibleOnly) {
         for (PLazyNode run = GetFirstVisible(); run; run = GetNextVisible(run))
             if (!run->States.Contains(vsSelected))
-                FImpl->FTempNodeCache.push_back(run);
+                FImpl->FSelection.FTempNodeCache.push_back(run);
     } else {
         for (PLazyNode run = GetFirst(); run; run = GetNext(run))
             if (!run->States.Contains(vsSelected))
-                FImpl->FTempNodeCache.push_back(run);
+                FImpl->FSelection.FTempNodeCache.push_back(run);
     }
-    AddArrayToSelection(FImpl->FTempNodeCache, false);
-    FImpl->FTempNodeCache.clear();
+    AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false);
+    FImpl->FSelection.FTempNodeCache.clear();
     Invalidate();
 }
 
 void TBaseLazyTree::InvertSelection(bool visibleOnly)
 {
-    if (FImpl->FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+    if (FImpl->FSelection.FLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
         return;
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     bool removed = false;
     PLazyNode run = visibleOnly ? GetFirstVisibleNoInit() : GetFirstNoInit();
     while (run) {
@@ -318,16 +246,16 @@ void TBaseLazyTree::InvertSelection(bool visibleOnly)
             MarkRemovedFromSelection(run);
             removed = true;
         } else {
-            FImpl->FTempNodeCache.push_back(run);
+            FImpl->FSelection.FTempNodeCache.push_back(run);
         }
         run = visibleOnly ? GetNextVisibleNoInit(run) : GetNextNoInit(run);
     }
     PackSelection();
     // Removals are reported also when none of the collected nodes could be selected.
-    const bool added = !FImpl->FTempNodeCache.empty() && AddArrayToSelection(FImpl->FTempNodeCache, false);
+    const bool added = !FImpl->FSelection.FTempNodeCache.empty() && AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false);
     if (!added && removed)
         NotifyChange(nullptr);
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     Invalidate();
 }
 
@@ -350,7 +278,7 @@ TNodeArray TBaseLazyTree::TImpl::CollectSortedByState(TLazyNodeState state, bool
 
 TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
 {
-    if (FImpl->FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return {};
     return FImpl->CollectSortedByState(vsSelected, resolve);
 }
@@ -397,7 +325,7 @@ void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
                            TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView) &&
                                !FImpl->FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}));
     }
-    if (FImpl->FSelectionCount == 0)
+    if (FImpl->FSelection.Count() == 0)
         ResetRangeAnchor();
 }
 
@@ -452,11 +380,11 @@ void TBaseLazyTree::HandleClickSelection(PLazyNode, PLazyNode newNode, Qt::Keybo
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
     const bool extend = shift.testFlag(Qt::ShiftModifier);
     if (ctrl && extend) {
-        SelectNodes(FImpl->FRangeAnchor, newNode, true);
+        SelectNodes(FImpl->FSelection.FRangeAnchor, newNode, true);
         Invalidate();
     } else if (ctrl) {
         if (!TreeOptions().SelectionOptions().Contains(toSiblingSelectConstraint))
-            FImpl->FRangeAnchor = newNode;
+            FImpl->FSelection.FRangeAnchor = newNode;
         if (dragPending) {
             DoStateChange({tsToggleFocusedSelection});
         } else if (newNode->States.Contains(vsSelected)) {
@@ -466,20 +394,20 @@ void TBaseLazyTree::HandleClickSelection(PLazyNode, PLazyNode newNode, Qt::Keybo
             AddToSelection(newNode);
         }
     } else if (extend) {
-        SelectNodes(FImpl->FRangeAnchor ? FImpl->FRangeAnchor : GetFirst(), newNode, false);
+        SelectNodes(FImpl->FSelection.FRangeAnchor ? FImpl->FSelection.FRangeAnchor : GetFirst(), newNode, false);
         Invalidate();
     } else {
         if (!newNode->States.Contains(vsSelected)) {
             AddToSelection(newNode);
             InvalidateNode(newNode);
         }
-        FImpl->FRangeAnchor = newNode;
+        FImpl->FSelection.FRangeAnchor = newNode;
     }
 }
 
 bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newRect, bool ctrl)
 {
-    if (!FImpl->FStates.Contains(tsDrawSelecting) || !FImpl->FRoot->FirstChild || FImpl->FSelectionLocked)
+    if (!FImpl->FStates.Contains(tsDrawSelecting) || !FImpl->FRoot->FirstChild || FImpl->FSelection.FLocked)
         return false;
     const QRect oldBand = oldRect.normalized();
     const QRect newBand = newRect.normalized();
@@ -488,7 +416,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     const bool hasColumns = header && header->ColumnCount() > 0;
     const TColumnIndex mainColumn = hasColumns ? header->MainColumn() : NoColumn;
     int columnLeft = 0;
-    int columnRight = std::max(ClientWidth(), FImpl->FRangeX);
+    int columnRight = std::max(ClientWidth(), FImpl->FScroller.RangeX());
     if (hasColumns)
         header->ColumnBounds(mainColumn, columnLeft, columnRight);
     const bool span = TreeOptions().AutoOptions().Contains(toAutoSpanColumns);
@@ -511,7 +439,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
         return band.left() < right && band.right() >= left;
     };
 
-    FImpl->FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     bool changed = false;
     const int first = std::min(oldBand.top(), newBand.top());
     const int last = std::max(oldBand.bottom(), newBand.bottom());
@@ -529,7 +457,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
                     changed = true;
                 }
             } else if (!selected) {
-                FImpl->FTempNodeCache.push_back(node);
+                FImpl->FSelection.FTempNodeCache.push_back(node);
                 changed = true;
             }
         }
@@ -538,8 +466,8 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     }
     if (changed) {
         PackSelection();
-        FImpl->AddArrayInternal(FImpl->FTempNodeCache, false);
-        FImpl->FTempNodeCache.clear();
+        FImpl->AddArrayInternal(FImpl->FSelection.FTempNodeCache, false);
+        FImpl->FSelection.FTempNodeCache.clear();
         NotifyChange(nullptr);
     }
     return changed;
@@ -549,7 +477,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
 
 void TBaseLazyTree::MarkCutCopyNodes()
 {
-    if (FImpl->FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return;
     for (PLazyNode node : GetSortedSelection(true))
         if (!node->States.Contains(vsDisabled))
