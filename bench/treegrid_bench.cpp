@@ -13,7 +13,7 @@
 namespace {
 constexpr std::uint32_t kNodes = 100000;
 
-void timed(const char* what, const std::function<void()>& step)
+void Timed(const char* what, const std::function<void()>& step)
 {
     const auto start = std::chrono::steady_clock::now();
     step();
@@ -22,19 +22,19 @@ void timed(const char* what, const std::function<void()>& step)
 }
 
 // Keys in a scrambled order with many repeats, so that the sort has work and ties.
-int keyOf(TBaseLazyTree& tree, PLazyNode node)
+int KeyOf(TBaseLazyTree& tree, PLazyNode node)
 {
     return *tree.GetNodeData<int>(node);
 }
 
-void prepare(TBaseLazyTree& tree)
+void Prepare(TBaseLazyTree& tree)
 {
     tree.SetNodeDataSize(sizeof(int));
     tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
         *t->GetNodeData<int>(node) = static_cast<int>((node->Index * 7919u) % 1000u);
     };
     tree.OnCompareNodes = [](TBaseLazyTree* t, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
-        result = keyOf(*t, a) - keyOf(*t, b);
+        result = KeyOf(*t, a) - KeyOf(*t, b);
     };
 }
 } // namespace
@@ -43,26 +43,26 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TBaseLazyTree tree;
-    prepare(tree);
+    Prepare(tree);
 
-    timed("RootNodeCount = 100000", [&] { tree.SetRootNodeCount(kNodes); });
-    timed("GetFirst/GetNext over every node (initialising)", [&] {
+    Timed("RootNodeCount = 100000", [&] { tree.SetRootNodeCount(kNodes); });
+    Timed("GetFirst/GetNext over every node (initialising)", [&] {
         for (PLazyNode n = tree.GetFirst(); n; n = tree.GetNext(n)) {}
     });
-    timed("SortTree ascending", [&] { tree.SortTree(NoColumn, sdAscending); });
-    timed("SortTree descending", [&] { tree.SortTree(NoColumn, sdDescending); });
-    timed("Position cache built by the worker", [&] {
+    Timed("SortTree ascending", [&] { tree.SortTree(NoColumn, sdAscending); });
+    Timed("SortTree descending", [&] { tree.SortTree(NoColumn, sdDescending); });
+    Timed("Position cache built by the worker", [&] {
         while (!tree.TreeStates().Contains(tsUseCache))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     });
-    timed("GetNodeAt for every row", [&] {
+    Timed("GetNodeAt for every row", [&] {
         const int height = tree.DefaultNodeHeight();
         for (std::uint32_t row = 0; row < kNodes; ++row) {
             int top = 0;
             tree.GetNodeAt(0, static_cast<int>(row) * height, false, top);
         }
     });
-    timed("Select every other node, then DeleteSelectedNodes", [&] {
+    Timed("Select every other node, then DeleteSelectedNodes", [&] {
         tree.TreeOptions().SetSelectionOptions(tree.TreeOptions().SelectionOptions() + toMultiSelect);
         tree.BeginUpdate();
         bool take = true;
@@ -72,27 +72,27 @@ int main(int argc, char** argv)
         tree.EndUpdate();
         tree.DeleteSelectedNodes();
     });
-    timed("Clear", [&] { tree.Clear(); });
-    timed("AddChild 100000 times without an update bracket", [&] {
+    Timed("Clear", [&] { tree.Clear(); });
+    Timed("AddChild 100000 times without an update bracket", [&] {
         for (std::uint32_t i = 0; i < kNodes; ++i)
             tree.AddChild(nullptr);
     });
-    timed("AddChild 100000 times inside an update bracket", [&] {
+    Timed("AddChild 100000 times inside an update bracket", [&] {
         tree.BeginUpdate();
         for (std::uint32_t i = 0; i < kNodes; ++i)
             tree.AddChild(nullptr);
         tree.EndUpdate();
     });
-    timed("InsertNode before the first of 120000 nodes 2000 times", [&] {
+    Timed("InsertNode before the first of 120000 nodes 2000 times", [&] {
         for (std::uint32_t i = 0; i < 2000; ++i)
             tree.InsertNode(tree.GetFirstNoInit(), amInsertBefore);
     });
-    timed("DeleteNode of the last node 20000 times", [&] {
+    Timed("DeleteNode of the last node 20000 times", [&] {
         for (std::uint32_t i = 0; i < 20000; ++i)
             tree.DeleteNode(tree.RootNode()->LastChild);
     });
-    timed("RootNodeCount shrinking by 100000", [&] { tree.SetRootNodeCount(tree.RootNodeCount() - kNodes); });
-    timed("Clear", [&] { tree.Clear(); });
+    Timed("RootNodeCount shrinking by 100000", [&] { tree.SetRootNodeCount(tree.RootNodeCount() - kNodes); });
+    Timed("Clear", [&] { tree.Clear(); });
 
     TBaseLazyTree nested;
     nested.OnInitNode = [](TBaseLazyTree*, PLazyNode parent, PLazyNode, TLazyNodeInitStates& states) {
@@ -101,12 +101,12 @@ int main(int argc, char** argv)
     };
     nested.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 99; };
     nested.SetRootNodeCount(kNodes / 100);
-    timed("FullExpand of 1000 parents with 99 children each", [&] { nested.FullExpand(); });
-    timed("FullCollapse of the same", [&] { nested.FullCollapse(); });
-    timed("Toggling each parent open", [&] {
+    Timed("FullExpand of 1000 parents with 99 children each", [&] { nested.FullExpand(); });
+    Timed("FullCollapse of the same", [&] { nested.FullCollapse(); });
+    Timed("Toggling each parent open", [&] {
         for (PLazyNode n = nested.GetFirstNoInit(); n; n = n->NextSibling)
             nested.ToggleNode(n);
     });
-    timed("Clear with every parent open", [&] { nested.Clear(); });
+    Timed("Clear with every parent open", [&] { nested.Clear(); });
     return 0;
 }

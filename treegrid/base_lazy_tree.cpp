@@ -19,19 +19,19 @@
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-constexpr std::size_t kRecordSize = roundUp(sizeof(TLazyNode));
+constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+constexpr std::size_t kRecordSize = RoundUp(sizeof(TLazyNode));
 // The hidden root carries its tree in a slot in front of the record.
-constexpr std::size_t kRootPrefix = roundUp(sizeof(TBaseLazyTree*));
+constexpr std::size_t kRootPrefix = RoundUp(sizeof(TBaseLazyTree*));
 
-void* allocateBlock(std::size_t size)
+void* AllocateBlock(std::size_t size)
 {
     void* block = ::operator new(size, std::align_val_t(kAlign));
     std::memset(block, 0, size);
     return block;
 }
 
-void freeBlock(void* block)
+void FreeBlock(void* block)
 {
     ::operator delete(block, std::align_val_t(kAlign));
 }
@@ -56,7 +56,7 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
     setFocusPolicy(Qt::StrongFocus);
     FImpl->FTimers->setCallback([this](int id) { TimerFired(id); });
 
-    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FImpl->FTotalInternalDataSize));
+    void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
     FImpl->FRoot = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
     FImpl->FRoot->PrevSibling = FImpl->FRoot;
@@ -78,7 +78,7 @@ TBaseLazyTree::~TBaseLazyTree()
     DestroyNodes();
     TWorkerThread::Unregister(this);
     FImpl->FRoot->~TLazyNode();
-    freeBlock(reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix);
+    FreeBlock(reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix);
     FImpl->FRoot = nullptr;
     FImpl->FHeader.reset();
     if (--treeCount == 0)
@@ -178,7 +178,7 @@ int TBaseLazyTree::ClientHeight() const
 
 std::size_t TBaseLazyTree::TImpl::UserDataOffset() const
 {
-    return kRecordSize + roundUp(FTotalInternalDataSize);
+    return kRecordSize + RoundUp(FTotalInternalDataSize);
 }
 
 std::size_t TBaseLazyTree::TImpl::NodeBlockSize() const
@@ -195,7 +195,7 @@ void TBaseLazyTree::TImpl::EnsureNodeDataSize()
 PLazyNode TBaseLazyTree::MakeNewNode()
 {
     FImpl->EnsureNodeDataSize();
-    PLazyNode node = new (allocateBlock(FImpl->NodeBlockSize())) TLazyNode;
+    PLazyNode node = new (AllocateBlock(FImpl->NodeBlockSize())) TLazyNode;
     node->TotalCount = 1;
     node->NodeHeight = static_cast<std::uint16_t>(FImpl->FDefaultNodeHeight);
     node->TotalHeight = FImpl->FDefaultNodeHeight;
@@ -207,7 +207,7 @@ PLazyNode TBaseLazyTree::MakeNewNode()
 void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
 {
     node->~TLazyNode();
-    freeBlock(node);
+    FreeBlock(node);
 }
 
 void* TBaseLazyTree::GetNodeData(PLazyNode node) const
@@ -237,7 +237,7 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     }
     FImpl->FTotalInternalDataSize += size;
     void* oldBlock = reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix;
-    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FImpl->FTotalInternalDataSize));
+    void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
     PLazyNode root = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
     root->Index = FImpl->FRoot->Index;
@@ -249,7 +249,7 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     root->PrevSibling = root;
     root->NextSibling = root;
     FImpl->FRoot->~TLazyNode();
-    freeBlock(oldBlock);
+    FreeBlock(oldBlock);
     FImpl->FRoot = root;
     if (count > 0) {
         try {

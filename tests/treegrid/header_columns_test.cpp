@@ -55,7 +55,7 @@ protected:
         FHeader = FTree.Header();
     }
     TLazyTreeColumns& columns() { return FHeader->Columns(); }
-    void addColumns(std::initializer_list<int> widths)
+    void AddColumns(std::initializer_list<int> widths)
     {
         for (int w : widths)
             columns().Add()->SetWidth(w);
@@ -117,20 +117,20 @@ TEST_F(HeaderTest, WithoutColumns)
 
 TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
 {
-    addColumns({50, 80, 60});
+    AddColumns({50, 80, 60});
     setOption(1, coVisible, false);
     EXPECT_EQ(columns()[0]->Left(), 0);
     EXPECT_EQ(columns()[1]->Left(), 50);
     EXPECT_EQ(columns()[2]->Left(), 50);
     EXPECT_EQ(columns().TotalWidth(), 110);
-    struct Case
+    struct TCase
     {
         int x;
         int y;
         TColumnIndex expected;
     } cases[] = {{0, 0, 0}, {49, 3, 0}, {50, 3, 2}, {60, 3, 2}, {109, 3, 2}, {110, 3, InvalidColumn},
                  {-1, 3, InvalidColumn}, {5, -1, InvalidColumn}};
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(columns().ColumnFromPosition(QPoint(c.x, c.y)), c.expected) << c.x << "," << c.y;
     int left = 0, right = 0;
     EXPECT_EQ(columns().ColumnAndBoundsAt(QPoint(70, 0), left, right), 2);
@@ -156,7 +156,7 @@ TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
 
 TEST_F(HeaderTest, WidthLimits)
 {
-    addColumns({50});
+    AddColumns({50});
     TLazyTreeColumn* c = columns()[0];
     c->SetWidth(5);
     EXPECT_EQ(c->Width(), 10);
@@ -178,7 +178,7 @@ TEST_F(HeaderTest, WidthLimits)
 TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
 {
     FHasWindow = true;
-    addColumns({50, 50, 50});
+    AddColumns({50, 50, 50});
     setOption(0, coFixed, true);
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
     columns()[0]->SetWidth(100);
@@ -191,7 +191,7 @@ TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
 TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
 {
     FHasWindow = true;
-    addColumns({40, 40, 40, 60});
+    AddColumns({40, 40, 40, 60});
     setOption(3, coVisible, false);
     for (int i = 0; i < 4; ++i)
         setOption(i, coFixed, true);
@@ -205,7 +205,7 @@ TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
 TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
 {
     FHasWindow = true;
-    addColumns({80, 50, 50});
+    AddColumns({80, 50, 50});
     for (int i = 0; i < 2; ++i) {
         columns()[i]->SetMinWidth(50);
         setOption(i, coFixed, true);
@@ -221,7 +221,7 @@ TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
 
 TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
 {
-    addColumns({10, 20, 30, 40});
+    AddColumns({10, 20, 30, 40});
     columns()[0]->SetPosition(1000);
     EXPECT_EQ(columns()[0]->Position(), 3u);
     EXPECT_EQ(columns().PositionToIndex(), (std::vector<TColumnIndex>{1, 2, 3, 0}));
@@ -241,7 +241,7 @@ TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
 
 TEST_F(HeaderTest, DeletingColumnsMovesSortMainAndAutoSizeColumns)
 {
-    addColumns({10, 10, 10, 10});
+    AddColumns({10, 10, 10, 10});
     FHeader->SetSortColumn(3);
     FHeader->SetAutoSizeIndex(3);
     FHeader->SetMainColumn(2);
@@ -261,7 +261,7 @@ TEST_F(HeaderTest, DeletingColumnsMovesSortMainAndAutoSizeColumns)
 
 TEST_F(HeaderTest, SortAndMainColumnsAreClamped)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     FHeader->SetSortColumn(7);
     EXPECT_EQ(FHeader->SortColumn(), 2);
     FHeader->SetSortColumn(-5);
@@ -273,7 +273,7 @@ TEST_F(HeaderTest, SortAndMainColumnsAreClamped)
 
 TEST_F(HeaderTest, ResizeDistributionAndItsExactInverse)
 {
-    addColumns({100, 100, 100});
+    AddColumns({100, 100, 100});
     EXPECT_EQ(FHeader->ResizeColumns(7, 0, 2), 7);
     EXPECT_EQ(widths(), (std::vector<int>{103, 102, 102}));
     EXPECT_EQ(FHeader->ResizeColumns(-7, 0, 2), -7);
@@ -300,7 +300,7 @@ TEST_F(HeaderTest, ResizeDistributionAndItsExactInverse)
 TEST_F(HeaderTest, SpringColumnsShareGrowthWithFractions)
 {
     FHasWindow = true;
-    addColumns({100, 100, 50});
+    AddColumns({100, 100, 50});
     FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoSpring));
     setOption(0, coAutoSpring, true);
     setOption(1, coAutoSpring, true);
@@ -346,7 +346,7 @@ TEST_F(HeaderTest, HeightLimits)
 
 TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
 {
-    addColumns({11, 12, 13, 14, 15, 16});
+    AddColumns({11, 12, 13, 14, 15, 16});
     setOption(2, coVisible, false);
     std::vector<TColumnPosition> p(6);
     std::iota(p.begin(), p.end(), 0u);
@@ -371,7 +371,7 @@ TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
 
 TEST_F(HeaderTest, ThePositionSetterShiftsWhileSetPositionsRestoresExactly)
 {
-    addColumns({10, 10, 10, 10, 10, 10, 10});
+    AddColumns({10, 10, 10, 10, 10, 10, 10});
     const std::vector<TColumnPosition> saved{0, 1, 2, 5, 6, 4, 3};
     auto positions = [&] {
         std::vector<TColumnPosition> out;
@@ -389,7 +389,7 @@ TEST_F(HeaderTest, ThePositionSetterShiftsWhileSetPositionsRestoresExactly)
 
 TEST_F(HeaderTest, NonPermutationsAreRefusedAndChangeNothing)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     ASSERT_TRUE(columns().SetPositions({2, 0, 1}));
     const auto before = columns().PositionToIndex();
     EXPECT_FALSE(columns().SetPositions({0, 0, 1}));
@@ -402,7 +402,7 @@ TEST_F(HeaderTest, NonPermutationsAreRefusedAndChangeNothing)
 
 TEST_F(HeaderTest, LoadingTakesRawPositionsAndSettlesThemAfterwards)
 {
-    addColumns({10, 20, 30});
+    AddColumns({10, 20, 30});
     FHeader->BeginTreeLoading();
     columns()[0]->SetPosition(2);
     columns()[1]->SetPosition(0);
@@ -417,7 +417,7 @@ TEST_F(HeaderTest, LoadingTakesRawPositionsAndSettlesThemAfterwards)
 TEST_F(HeaderTest, AutoSizeColumnFillsTheClientWidth)
 {
     FHasWindow = true;
-    addColumns({50, 60, 70});
+    AddColumns({50, 60, 70});
     FHeader->SetAutoSizeIndex(1);
     FTree.Resized.clear();
     FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoResize));
@@ -435,7 +435,7 @@ TEST_F(HeaderTest, AutoSizeColumnFillsTheClientWidth)
 
 TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
 {
-    addColumns({10, 10, 10, 10});
+    AddColumns({10, 10, 10, 10});
     setOption(1, coResizable, false);
     setOption(3, coVisible, false);
     FTree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex c, int& width) { width = 40 + c; };
@@ -452,7 +452,7 @@ TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
 TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
 {
     FHasWindow = true;
-    addColumns({50, 60});
+    AddColumns({50, 60});
     columns().AnimatedResize(0, 70); // a step of 0: nothing moves on the way
     EXPECT_EQ(columns()[0]->Width(), 70);
     EXPECT_EQ(columns()[0]->LastWidth(), 50);
@@ -466,7 +466,7 @@ TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
 
 TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     TLazyTreeColumn* c = columns()[2];
     c->SetText(QStringLiteral("Фамилия"));
     EXPECT_EQ(c->DisplayName(), QStringLiteral("Column 2"));

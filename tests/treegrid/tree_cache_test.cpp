@@ -14,7 +14,7 @@
 
 namespace {
 // Runs the event loop until the condition holds or five seconds passed.
-bool waitFor(const std::function<bool()>& condition)
+bool WaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -102,7 +102,7 @@ TEST(TreeCache, WorkerBuildsTheCacheAndHandsItBack)
     TBaseLazyTree& t = h.tree;
     EXPECT_TRUE(TWorkerThread::Running());
     t.SetRootNodeCount(5001);
-    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
     EXPECT_FALSE(t.TreeStates().Contains(tsValidating));
     EXPECT_FALSE(t.TreeStates().Contains(tsValidationNeeded));
     ASSERT_EQ(t.PositionCache().size(), 3u);
@@ -128,7 +128,7 @@ TEST(TreeCache, ChangesWhileTheWorkerBuildsStopItFirst)
         QCoreApplication::processEvents();
     }
     t.SetRootNodeCount(4321);
-    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
     std::uint32_t top = 0;
     std::uint32_t row = 0;
     for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n), ++row) {
@@ -156,7 +156,7 @@ TEST(TreeCache, WorkerEndsWithTheLastTreeAndStartsAgain)
     TTreeHarness c(false);
     EXPECT_TRUE(TWorkerThread::Running());
     c.tree.SetRootNodeCount(2500);
-    EXPECT_TRUE(waitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
+    EXPECT_TRUE(WaitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
 }
 
 TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
@@ -172,7 +172,7 @@ TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
         };
         b->tree.SetRootNodeCount(2500);
         a.tree.SetRootNodeCount(2500);
-        ASSERT_TRUE(waitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
+        ASSERT_TRUE(WaitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
         EXPECT_EQ(b, nullptr);
         EXPECT_TRUE(TWorkerThread::Running());
     }

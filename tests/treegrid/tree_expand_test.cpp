@@ -224,7 +224,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
     t.UpdateScrollBars(true);
     ASSERT_EQ(t.RangeX(), 350);
 
-    struct Case
+    struct TCase
     {
         int offset;
         TColumnIndex column;
@@ -232,7 +232,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
         int expected;
         const char* why;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {0, 2, false, 50, "the right edge 250 lies 50 beyond the client"},
         {50, 1, false, 0, "the column's left edge lies under the fixed column"},
         {120, 2, false, 100, "only the part under the fixed column is uncovered"},
@@ -240,7 +240,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
         {0, 2, true, 75, "centred in the part right of the fixed column"},
         {50, 0, true, 50, "the fixed column is not centred either"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         t.SetOffsetX(-c.offset);
         ASSERT_EQ(t.EffectiveOffsetX(), c.offset);
@@ -252,14 +252,14 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
 TEST(TreeExpand, ScrollIntoViewLeavesRoomForAComingHorizontalBarOnlyWithoutColumns)
 {
     // Twenty rows of 18 in a client 200 x 100; the eleventh row ends at 198. The content is 300 wide.
-    class WideTree : public TTestTree
+    class TWideTree : public TTestTree
     {
     protected:
         int GetMaxRightExtent() override { return 300; }
     };
     for (bool columns : {false, true}) {
         SCOPED_TRACE(columns ? "columns, none focused" : "no columns");
-        WideTree t;
+        TWideTree t;
         t.SetTimerService(std::make_unique<FakeTimerService>());
         t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
         t.SetSynchronousValidation(true);

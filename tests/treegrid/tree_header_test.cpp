@@ -25,14 +25,14 @@ protected:
     void CancelEditNode() override { ++EditCancels; }
 };
 
-void showTree(TBaseLazyTree& tree, int width, int height)
+void ShowTree(TBaseLazyTree& tree, int width, int height)
 {
     tree.resize(width, height);
     tree.show();
     QApplication::processEvents();
 }
 
-void addColumns(TLTHeader* header, std::initializer_list<int> widths)
+void AddColumns(TLTHeader* header, std::initializer_list<int> widths)
 {
     for (int w : widths)
         header->Columns().Add()->SetWidth(w);
@@ -45,11 +45,11 @@ TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
     header->SetHeight(5); // no window yet: stored unchecked
     EXPECT_EQ(header->Height(), 5);
     EXPECT_TRUE(header->States().Contains(hsNeedScaling));
-    addColumns(header, {40, 40});
+    AddColumns(header, {40, 40});
     header->SetAutoSizeIndex(1);
     header->SetOptions(header->Options() + TLTHeaderOptions{hoVisible, hoAutoResize});
 
-    showTree(tree, 300, 200);
+    ShowTree(tree, 300, 200);
     EXPECT_EQ(header->Height(), 10); // the minimum height applies once the window exists
     EXPECT_FALSE(header->States().Contains(hsNeedScaling));
     // The header strip sits above the client area.
@@ -84,11 +84,11 @@ TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
+    AddColumns(header, {50, 50, 50});
     header->SetOptions(header->Options() + TLTHeaderOptions{hoAutoSpring});
     for (int i : {0, 2})
         header->Columns()[i]->SetOptions(header->Columns()[i]->Options() + TLTColumnOptions{coAutoSpring});
-    showTree(tree, 300, 200);
+    ShowTree(tree, 300, 200);
     const int before = tree.viewport()->width();
     tree.resize(tree.width() + 10, 200);
     QApplication::processEvents();
@@ -102,8 +102,8 @@ TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
-    showTree(tree, 300, 200);
+    AddColumns(header, {50, 50, 50});
+    ShowTree(tree, 300, 200);
     std::vector<std::pair<TLTHeader*, TColumnIndex>> events;
     tree.OnColumnResize = [&](TLTHeader* sender, TColumnIndex column) { events.emplace_back(sender, column); };
     header->Columns()[1]->SetWidth(80);
@@ -119,7 +119,7 @@ TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50});
+    AddColumns(header, {50, 50});
     tree.OnCanSplitterResizeColumn = [&](TLTHeader* sender, QPoint, TColumnIndex column, bool& allowed) {
         EXPECT_EQ(sender, header);
         EXPECT_TRUE(allowed); // prepared by the caller
@@ -159,7 +159,7 @@ TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
+    AddColumns(header, {50, 50, 50});
     EXPECT_EQ(header->MainColumn(), 0);
     int cancels = tree.EditCancels;
     header->SetMainColumn(2);
@@ -174,7 +174,7 @@ TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {10, 10, 10});
+    AddColumns(header, {10, 10, 10});
     tree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex column, int& width) { width = 30 + column; };
     tree.OnAfterAutoFitColumn = [&](TLTHeader* sender, TColumnIndex column) {
         EXPECT_EQ(sender, header);
@@ -192,7 +192,7 @@ TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 {
     TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50});
+    AddColumns(header, {50, 50});
     header->Columns()[1]->SetColor(clRed); // no longer follows the tree
     tree.SetColor(clYellow);
     EXPECT_EQ(header->Columns()[0]->Color(), clYellow);
@@ -206,7 +206,7 @@ TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 TEST(TreeHeader, AssignCopiesTheHeaderWithTheTree)
 {
     TShownTree source;
-    addColumns(source.Header(), {30, 70});
+    AddColumns(source.Header(), {30, 70});
     source.Header()->SetSortColumn(1);
     source.Header()->SetAutoSizeIndex(1);
     TShownTree target;

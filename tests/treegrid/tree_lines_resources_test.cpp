@@ -146,7 +146,7 @@ TEST(TreeLines, ButtonBitmaps)
 
 TEST(TreeLines, VerticalAlignmentOfImagesAndButtons)
 {
-    struct Case
+    struct TCase
     {
         TNodeAlignment alignment;
         int align;
@@ -159,7 +159,7 @@ TEST(TreeLines, VerticalAlignmentOfImagesAndButtons)
         {naProportional, 50, 30, 16, true, 15}, {naProportional, 50, 30, 0, true, 14},
         {naProportional, 0, 30, 0, true, 4},  {naProportional, 100, 31, 0, false, 31},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(ComputeVAlignment(c.alignment, c.align, c.row, c.image, c.buttons, 9), c.expected);
 }
 

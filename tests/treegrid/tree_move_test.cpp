@@ -63,19 +63,19 @@ struct TSample : TNamed
 
 TEST(TreeMove, EachAttachModeWithinOneTree)
 {
-    struct Case
+    struct TCase
     {
         TLTNodeAttachMode mode;
         bool childrenOnly;
         const char* shape;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {amInsertBefore, false, "2(1(11 12) 21) 3"},  {amInsertAfter, false, "2(21 1(11 12)) 3"},
         {amAddChildFirst, false, "2(1(11 12) 21) 3"}, {amAddChildLast, false, "2(21 1(11 12)) 3"},
         {amInsertBefore, true, "1 2(11 12 21) 3"},    {amInsertAfter, true, "1 2(21 12 11) 3"},
         {amAddChildFirst, true, "1 2(11 12 21) 3"},   {amAddChildLast, true, "1 2(21 11 12) 3"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " children only " << c.childrenOnly);
         TSample s;
         int moved = 0;
@@ -125,18 +125,18 @@ TEST(TreeMove, MovingIntoTheOwnSubtreeIsRefused)
 
 TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
 {
-    struct Case
+    struct TCase
     {
         TLTNodeAttachMode mode;
         const char* shape;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {amInsertBefore, "1(11 12) 2(1(11 12) 21) 3"},
         {amInsertAfter, "1(11 12) 2(21 1(11 12)) 3"},
         {amAddChildFirst, "1(11 12) 2(1(11 12) 21) 3"},
         {amAddChildLast, "1(11 12) 2(21 1(11 12)) 3"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.mode);
         TSample s;
         const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;

@@ -131,15 +131,15 @@ TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
     t.SetRootNodeCount(4);
     PLazyNode second = t.GetNext(t.GetFirst());
     t.SetNodeHeight(second, 30);
-    struct Case
+    struct TCase
     {
         int y;
         int index;  // -1: no node
         int top;
     };
-    const Case cases[] = {{-50, 0, 0}, {0, 0, 0}, {17, 0, 0}, {18, 1, 18}, {47, 1, 18},
+    const TCase cases[] = {{-50, 0, 0}, {0, 0, 0}, {17, 0, 0}, {18, 1, 18}, {47, 1, 18},
                           {48, 2, 48}, {83, 3, 66}, {84, -1, 84}, {1000, -1, 84}};
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.y);
         int top = -1;
         PLazyNode node = t.GetNodeAt(0, c.y, false, top);
@@ -420,7 +420,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
 {
     // Every node has a 16-pixel image and the first top-level node also a 10-pixel state image, in
     // every column; indentation and check boxes belong to the main column only.
-    class ImageTree : public TTestTree
+    class TImageTree : public TTestTree
     {
     protected:
         bool HasImage(PLazyNode node, bool stateImage, TColumnIndex, int& width) override
@@ -429,7 +429,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
             return width > 0;
         }
     };
-    ImageTree t;
+    TImageTree t;
     t.SetTimerService(std::make_unique<FakeTimerService>());
     t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
     t.SetSynchronousValidation(true);
@@ -486,16 +486,16 @@ TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
     PLazyNode a2 = t.AddChild(A);
     PLazyNode x = t.AddChild(a1);
     PLazyNode b1 = t.AddChild(B);
-    struct Case
+    struct TCase
     {
         PLazyNode from;
         unsigned level;
         PLazyNode next, previous;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {a1, 1, a2, nullptr}, {a2, 1, b1, a1}, {x, 1, a2, a1}, {A, 1, a1, nullptr}, {A, 0, B, nullptr}, {b1, 0, C, B},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << t.GetNodeLevel(c.from) << " -> level " << c.level);
         EXPECT_EQ(t.GetNextLevel(c.from, c.level), c.next);
         EXPECT_EQ(t.GetPreviousLevel(c.from, c.level), c.previous);

@@ -18,7 +18,7 @@ public:
     TWorkerTree() { SetTimerService(std::make_unique<FakeTimerService>()); }
 };
 
-bool waitFor(const std::function<bool()>& condition)
+bool WaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -45,7 +45,7 @@ TEST(WorkerTsan, ChangesClearsAndDestructionDuringBuilds)
         if (round % 5 == 0)
             first.reset();   // a tree dies while the worker may hold it
         QCoreApplication::processEvents();
-        ASSERT_TRUE(waitFor([&] { return second.TreeStates().Contains(tsUseCache); }));
+        ASSERT_TRUE(WaitFor([&] { return second.TreeStates().Contains(tsUseCache); }));
         EXPECT_EQ(second.PositionCache().size(), 3u);
     }
 }

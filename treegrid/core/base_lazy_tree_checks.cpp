@@ -6,10 +6,10 @@
 
 namespace {
 
-bool isChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }
-bool isUnchecked(std::uint8_t s) { return s == csUncheckedNormal || s == csUncheckedPressed; }
-bool isMixed(std::uint8_t s) { return s == csMixedNormal || s == csMixedPressed; }
-bool isBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctCheckBox; }
+bool IsChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }
+bool IsUnchecked(std::uint8_t s) { return s == csUncheckedNormal || s == csUncheckedPressed; }
+bool IsMixed(std::uint8_t s) { return s == csMixedNormal || s == csMixedPressed; }
+bool IsBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctCheckBox; }
 
 } // namespace
 
@@ -69,20 +69,20 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
     try {
         // A tri-state box passes a plain check or uncheck down; its own state then follows what the
         // children ended with.
-        if (node->CheckType == ctTriStateCheckBox && tracking && (isChecked(value) || isUnchecked(value))
+        if (node->CheckType == ctTriStateCheckBox && tracking && (IsChecked(value) || IsUnchecked(value))
             && ChildCount(node) > 0) {
             for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child))
-                if (isBox(child->CheckType))
+                if (IsBox(child->CheckType))
                     SetCheckState(child, value);
             bool anyMixed = false;
             bool anyChecked = false;
             bool anyUnchecked = false;
             for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
-                if (!isBox(child->CheckType))
+                if (!IsBox(child->CheckType))
                     continue;
-                anyMixed |= isMixed(child->CheckState);
-                anyChecked |= isChecked(child->CheckState);
-                anyUnchecked |= isUnchecked(child->CheckState);
+                anyMixed |= IsMixed(child->CheckState);
+                anyChecked |= IsChecked(child->CheckState);
+                anyUnchecked |= IsUnchecked(child->CheckState);
             }
             if (anyMixed)
                 value = csMixedNormal;
@@ -90,7 +90,7 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
                 value = anyUnchecked ? csMixedNormal : csCheckedNormal;
         }
         // A checked radio button unchecks its group, without events.
-        if (node->CheckType == ctRadioButton && isChecked(value)) {
+        if (node->CheckType == ctRadioButton && IsChecked(value)) {
             for (PLazyNode sibling = node->Parent->FirstChild; sibling; sibling = sibling->NextSibling)
                 if (sibling->CheckType == ctRadioButton)
                     sibling->CheckState = csUncheckedNormal;
@@ -102,7 +102,7 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
         if (parent && parent != FImpl->FRoot && !parent->States.Contains(vsInitialized))
             InitNode(parent);
         if (tracking && parent && parent != FImpl->FRoot && !parent->States.Contains(vsChecking)
-            && !parent->States.Contains(vsDisabled) && isBox(node->CheckType)
+            && !parent->States.Contains(vsDisabled) && IsBox(node->CheckType)
             && parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheckState(node, value);
     } catch (...) {
@@ -125,13 +125,13 @@ bool TBaseLazyTree::UpdateParentCheckState(PLazyNode node, TCheckState newState)
     int checked = 0;
     bool anyMixed = false;
     for (PLazyNode sibling = parent->FirstChild; sibling; sibling = sibling->NextSibling) {
-        if (!isBox(sibling->CheckType))
+        if (!IsBox(sibling->CheckType))
             continue;
         const std::uint8_t s = sibling == node ? static_cast<std::uint8_t>(newState) : sibling->CheckState;
         ++total;
-        if (isChecked(s))
+        if (IsChecked(s))
             ++checked;
-        anyMixed |= isMixed(s);
+        anyMixed |= IsMixed(s);
     }
     TCheckState parentState = csUncheckedNormal;
     if (anyMixed || (checked > 0 && checked < total))

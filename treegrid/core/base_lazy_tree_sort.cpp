@@ -20,7 +20,7 @@ const TLazyNodeStates kTransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsCl
 
 // Runs Work inside an update bracket of Tree that is closed also when Work throws.
 template <typename Work>
-void withinUpdate(TBaseLazyTree* tree, Work&& work)
+void WithinUpdate(TBaseLazyTree* tree, Work&& work)
 {
     tree->BeginUpdate();
     try {
@@ -253,14 +253,14 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
     }
     PLazyNode last = nullptr;
     targetTree->InvalidateCache();
-    withinUpdate(targetTree, [&] {
+    WithinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < moved.size(); ++i) {
             last = targetTree->FImpl->ReadNodeRecord(in, target, mode);
             DoNodeMoved(last);
         }
     });
-    withinUpdate(this, [&] {
+    WithinUpdate(this, [&] {
         if (childrenOnly)
             DeleteChildren(source, false);
         else
@@ -313,7 +313,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
     targetTree->InvalidateCache();
     PLazyNode result = childrenOnly ? target : nullptr;
     PLazyNode lastCopy = nullptr;
-    withinUpdate(targetTree, [&] {
+    WithinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < copied.size(); ++i) {
             PLazyNode copy = targetTree->FImpl->ReadNodeRecord(in, target, mode);

@@ -13,7 +13,7 @@
 
 namespace {
 
-int mulDiv(int value, int m, int d)
+int MulDiv(int value, int m, int d)
 {
     if (d == 0)
         return value;
@@ -32,7 +32,7 @@ void TLTFixedAreaConstraints::SetMaxHeightPercent(int value)
     FMaxHeightPercent = value;
     if (value > 0 && value < FMinHeightPercent)
         FMinHeightPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMaxWidthPercent(int value)
@@ -43,7 +43,7 @@ void TLTFixedAreaConstraints::SetMaxWidthPercent(int value)
     FMaxWidthPercent = value;
     if (value > 0 && value < FMinWidthPercent)
         FMinWidthPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMinHeightPercent(int value)
@@ -54,7 +54,7 @@ void TLTFixedAreaConstraints::SetMinHeightPercent(int value)
     FMinHeightPercent = value;
     if (FMaxHeightPercent > 0 && FMaxHeightPercent < value)
         FMaxHeightPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMinWidthPercent(int value)
@@ -65,7 +65,7 @@ void TLTFixedAreaConstraints::SetMinWidthPercent(int value)
     FMinWidthPercent = value;
     if (FMaxWidthPercent > 0 && FMaxWidthPercent < value)
         FMaxWidthPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::Assign(const TLTFixedAreaConstraints& source)
@@ -74,10 +74,10 @@ void TLTFixedAreaConstraints::Assign(const TLTFixedAreaConstraints& source)
     FMaxWidthPercent = source.FMaxWidthPercent;
     FMinHeightPercent = source.FMinHeightPercent;
     FMinWidthPercent = source.FMinWidthPercent;
-    changed();
+    Changed();
 }
 
-void TLTFixedAreaConstraints::changed()
+void TLTFixedAreaConstraints::Changed()
 {
     if (OnChange)
         OnChange();
@@ -136,7 +136,7 @@ void TLTHeader::Assign(const TLTHeader& source)
 
 void TLTHeader::ChangeScale(int m, int d)
 {
-    FFont.setHeight(mulDiv(FFont.Height(), m, d));
+    FFont.setHeight(MulDiv(FFont.Height(), m, d));
 }
 
 // ---- the tree around the header ----

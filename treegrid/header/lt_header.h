@@ -68,7 +68,7 @@ public:
     std::function<void()> OnChange;
 
 private:
-    void changed();
+    void Changed();
 
     TLTHeader* FHeader;
     int FMaxHeightPercent = 0;
