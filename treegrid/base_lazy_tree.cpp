@@ -1,5 +1,7 @@
 // The tree core: node records, totals, properties and cancellable operations.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/tree_resources.h"
@@ -228,11 +230,11 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     const TLTMiscOptions misc = TreeOptions().MiscOptions();
     if (count > 0) {
         TreeOptions().SetMiscOptions(misc - toReadOnly);
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Restoring the misc options", [&] {
+                TreeOptions().SetMiscOptions(misc);
+            });
             Clear();
-        } catch (...) {
-            TreeOptions().SetMiscOptions(misc);
-            throw;
         }
     }
     FImpl->FTotalInternalDataSize += size;
@@ -252,11 +254,11 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     FreeBlock(oldBlock);
     FImpl->FRoot = root;
     if (count > 0) {
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Restoring the misc options", [&] {
+                TreeOptions().SetMiscOptions(misc);
+            });
             SetRootNodeCount(count);
-        } catch (...) {
-            TreeOptions().SetMiscOptions(misc);
-            throw;
         }
         TreeOptions().SetMiscOptions(misc);
     }
@@ -402,12 +404,10 @@ void TBaseLazyTree::SetRootNodeCount(std::uint32_t value)
     if (value == FImpl->FRoot->ChildCount)
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         InterruptValidation();
         SetChildCount(FImpl->FRoot, value);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
     EndUpdate();
 }
@@ -527,13 +527,10 @@ std::uint32_t TBaseLazyTree::CutCopyCount()
 std::uint32_t TBaseLazyTree::TotalCount()
 {
     ++FImpl->FUpdateCount;
-    try {
+    {
+        auto restore = OnScopeExit([&] { --FImpl->FUpdateCount; });
         ValidateNode(nullptr, true);
-    } catch (...) {
-        --FImpl->FUpdateCount;
-        throw;
     }
-    --FImpl->FUpdateCount;
     return FImpl->FRoot->TotalCount - 1;
 }
 

@@ -1,4 +1,5 @@
 #include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/base_lazy_tree.h"
@@ -21,13 +22,11 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
         // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched, and
         // the all-children-hidden marks are renewed when the bracket closes.
         FOwner->BeginUpdate();
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { FOwner->EndUpdate(); });
             FOwner->InvalidateCache();
             FOwner->RecountTotals();
             FOwner->DoStateChange({tsUpdateHiddenChildrenNeeded});
-        } catch (...) {
-            FOwner->EndUpdate();
-            throw;
         }
         FOwner->EndUpdate();
     } else if (changed.Intersects({toThemeAware, toUseExplorerTheme})) {

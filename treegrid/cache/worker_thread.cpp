@@ -116,16 +116,13 @@ void TWorkerThread::DeliverResults()
         trees.swap(FDelivered);
     }
     FDelivering = true;
-    try {
+    {
+        auto restore = OnScopeExit([&] { FDelivering = false; });
         // A handler run by one tree may destroy another; only live trees are served.
         for (TBaseLazyTree* tree : trees)
             if (FTrees.count(tree))
                 tree->FImpl->ApplyWorkerResult();
-    } catch (...) {
-        FDelivering = false;
-        throw;
     }
-    FDelivering = false;
     if (FEndAfterDelivery) {
         // The notifier is inside its own signal: it goes later, switched off before its event closes.
         GWorker = nullptr;

@@ -73,7 +73,9 @@ private:
     TBaseLazyTree* FCurrentTree = nullptr;
     bool FTerminated = false;
     // Trees with a result waiting for the user-interface thread, guarded by FLock. The event counter
-    // wakes that thread without the worker allocating anything the other thread reads.
+    // wakes that thread without the worker allocating anything the other thread reads: a queued call
+    // would allocate its event on the worker and free it on the user-interface thread, handed over
+    // inside the toolkit where the thread sanitizer cannot see the hand-over.
     std::vector<TBaseLazyTree*> FDelivered;
     // User-interface thread only.
     std::set<TBaseLazyTree*> FTrees;

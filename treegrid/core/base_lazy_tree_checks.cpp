@@ -1,5 +1,6 @@
 // Check states of the tree's nodes: tri-state propagation between parents and children, radio groups.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <cstdint>
@@ -66,7 +67,12 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
         DoStateChange({tsCheckPropagation});
     const bool tracking = TreeOptions().AutoOptions().Contains(toAutoTristateTracking);
     bool result = true;
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Ending a check-state change", [&] {
+            node->States -= TLazyNodeStates(vsChecking);
+            if (--FImpl->FCheckPropagationCount == 0)
+                DoStateChange({}, {tsCheckPropagation});
+        });
         // A tri-state box passes a plain check or uncheck down; its own state then follows what the
         // children ended with.
         if (node->CheckType == ctTriStateCheckBox && tracking && (IsChecked(value) || IsUnchecked(value))
@@ -105,11 +111,6 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
             && !parent->States.Contains(vsDisabled) && IsBox(node->CheckType)
             && parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheckState(node, value);
-    } catch (...) {
-        node->States -= TLazyNodeStates(vsChecking);
-        if (--FImpl->FCheckPropagationCount == 0)
-            DoStateChange({}, {tsCheckPropagation});
-        throw;
     }
     InvalidateNode(node);
     node->States -= TLazyNodeStates(vsChecking);

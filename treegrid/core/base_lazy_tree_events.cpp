@@ -15,15 +15,9 @@
 void TBaseLazyTree::DoStateChange(TLazyTreeStates enter, TLazyTreeStates leave)
 {
     // The event sees the states as they were; the change applies also when a handler throws.
-    if (OnStateChange && !((enter - FImpl->FStates) + (FImpl->FStates * leave)).Empty()) {
-        try {
-            OnStateChange(this, enter, leave);
-        } catch (...) {
-            FImpl->FStates = (FImpl->FStates + enter) - leave;
-            throw;
-        }
-    }
-    FImpl->FStates = (FImpl->FStates + enter) - leave;
+    auto apply = OnScopeExit([&] { FImpl->FStates = (FImpl->FStates + enter) - leave; });
+    if (OnStateChange && !((enter - FImpl->FStates) + (FImpl->FStates * leave)).Empty())
+        OnStateChange(this, enter, leave);
 }
 
 void TBaseLazyTree::DoChange(PLazyNode node)

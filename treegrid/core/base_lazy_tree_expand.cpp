@@ -1,5 +1,6 @@
 // Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/header/lazy_tree_column.h"
@@ -22,7 +23,8 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
         if (!wasToggling)
             DoStateChange({}, {tsToggling});
     };
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Ending a toggle", [&] { finish(); });
         bool allowed;
         bool hasChildren = true;
         bool opened = false;
@@ -91,9 +93,6 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                 InvalidateNode(node);
             }
         }
-    } catch (...) {
-        finish();
-        throw;
     }
     finish();
 }
@@ -104,7 +103,11 @@ void TBaseLazyTree::FullExpand(PLazyNode node)
         return;
     DoStateChange({tsExpanding});
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Ending a full expand", [&] {
+            EndUpdate();
+            DoStateChange({}, {tsExpanding});
+        });
         PLazyNode stop = node && node != FImpl->FRoot ? FImpl->AfterSubtree(node) : nullptr;
         PLazyNode run = node && node != FImpl->FRoot ? node : GetFirst();
         if (run && !run->States.Contains(vsInitialized))
@@ -116,10 +119,6 @@ void TBaseLazyTree::FullExpand(PLazyNode node)
                 ToggleNode(run);
             run = GetNext(run);
         }
-    } catch (...) {
-        EndUpdate();
-        DoStateChange({}, {tsExpanding});
-        throw;
     }
     EndUpdate();
     DoStateChange({}, {tsExpanding});
@@ -131,7 +130,11 @@ void TBaseLazyTree::FullCollapse(PLazyNode node)
         return;
     DoStateChange({tsCollapsing});
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Ending a full collapse", [&] {
+            EndUpdate();
+            DoStateChange({}, {tsCollapsing});
+        });
         const bool whole = !node || node == FImpl->FRoot;
         // From the last visible node back: nodes inside closed subtrees after it keep their state.
         PLazyNode run = GetLastVisibleNoInit(whole ? nullptr : node);
@@ -144,10 +147,6 @@ void TBaseLazyTree::FullCollapse(PLazyNode node)
                 break;
             run = GetPreviousNoInit(run);
         }
-    } catch (...) {
-        EndUpdate();
-        DoStateChange({}, {tsCollapsing});
-        throw;
     }
     EndUpdate();
     DoStateChange({}, {tsCollapsing});

@@ -1,6 +1,8 @@
 // Positions of nodes: node at a height, levels and parents, subtree iteration, display rectangles,
 // hit tests, widest column content and invalidation.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/header/lazy_tree_columns.h"
@@ -95,7 +97,11 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& ca
     const bool wasIterating = FImpl->FStates.Contains(tsIterating);
     DoStateChange({tsIterating});
     PLazyNode result = nullptr;
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the iterating state", [&] {
+            if (!wasIterating)
+                DoStateChange({}, {tsIterating});
+        });
         PLazyNode stop = nullptr;
         PLazyNode run;
         if (!node || node == FImpl->FRoot) {
@@ -118,10 +124,6 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& ca
             }
             run = doInit ? GetNext(run) : GetNextNoInit(run);
         }
-    } catch (...) {
-        if (!wasIterating)
-            DoStateChange({}, {tsIterating});
-        throw;
     }
     if (!wasIterating)
         DoStateChange({}, {tsIterating});
@@ -162,7 +164,8 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
     }
     BeginOperation();
     int result = 0;
-    try {
+    {
+        auto restore = OnScopeExit([&] { EndOperation(); });
         if (OnBeforeGetMaxColumnWidth)
             OnBeforeGetMaxColumnWidth(this, column, useSmartColumnWidth);
         const bool mainColumn = !header || header->ColumnCount() == 0 || column == header->MainColumn();
@@ -190,11 +193,7 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
             ++result;
         if (OnAfterGetMaxColumnWidth)
             OnAfterGetMaxColumnWidth(this, column, result);
-    } catch (...) {
-        EndOperation();
-        throw;
     }
-    EndOperation();
     return result;
 }
 

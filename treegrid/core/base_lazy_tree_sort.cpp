@@ -1,5 +1,7 @@
 // Sorting sibling chains, moving and copying subtrees, re-initialising and resetting nodes.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <QBuffer>
@@ -23,11 +25,9 @@ template <typename Work>
 void WithinUpdate(TBaseLazyTree* tree, Work&& work)
 {
     tree->BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { tree->EndUpdate(); });
         work();
-    } catch (...) {
-        tree->EndUpdate();
-        throw;
     }
     tree->EndUpdate();
 }
@@ -104,7 +104,8 @@ void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection dir
 void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
 {
     ++FImpl->FUpdateCount;
-    try {
+    {
+        auto restore = OnScopeFail([&] { --FImpl->FUpdateCount; });
         if (column >= NoColumn) {
             std::function<void(PLazyNode)> sortLevel = [&](PLazyNode node) {
                 Sort(node, column, direction, doInit);
@@ -117,9 +118,6 @@ void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool
             };
             sortLevel(FImpl->FRoot);
         }
-    } catch (...) {
-        --FImpl->FUpdateCount;
-        throw;
     }
     InvalidateCache();
     --FImpl->FUpdateCount;

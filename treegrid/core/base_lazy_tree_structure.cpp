@@ -1,5 +1,7 @@
 // Structure operations of the tree: initialisation, child counts, adding, connecting, deleting, brackets.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <QPainter>
@@ -161,13 +163,10 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode parent, void* userData)
     if (parent != FImpl->FRoot && !parent->States.Contains(vsInitialized))
         InitNode(parent);
     ++FImpl->FUpdateCount;
-    try {
+    {
+        auto restore = OnScopeExit([&] { --FImpl->FUpdateCount; });
         SetChildCount(parent, parent->ChildCount + 1);
-    } catch (...) {
-        --FImpl->FUpdateCount;
-        throw;
     }
-    --FImpl->FUpdateCount;
     parent->States -= TLazyNodeStates(vsAllChildrenHidden);
     PLazyNode result = parent->LastChild;
     FImpl->StoreUserData(result, userData);
@@ -395,7 +394,8 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
     if (!node->FirstChild || (TreeOptions().MiscOptions().Contains(toReadOnly) && !FImpl->FDestroying))
         return;
     ++FImpl->FUpdateCount;
-    try {
+    {
+        auto restore = OnScopeFail([&] { node->States -= TLazyNodeStates(vsClearing); --FImpl->FUpdateCount; });
         InvalidateCache();
         node->States += TLazyNodeStates(vsClearing);
         const bool counted = node == FImpl->FRoot || (FImpl->InView(node) && node->States.Contains(vsExpanded));
@@ -412,10 +412,6 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
             child->States -= TLazyNodeStates(vsExpanded);
             DeleteNode(child, true);
         }
-    } catch (...) {
-        node->States -= TLazyNodeStates(vsClearing);
-        --FImpl->FUpdateCount;
-        throw;
     }
     node->States -= TLazyNodeStates(vsClearing);
     if (resetHasChildren)
@@ -448,15 +444,13 @@ void TBaseLazyTree::DeleteSelectedNodes()
     if (FImpl->FSelection.Count() == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         const TNodeArray nodes = GetSortedSelection(true);
         for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
             const bool reindex = i == 0 || nodes[i]->Parent != nodes[i - 1]->Parent;
             DeleteNode(nodes[i], reindex);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
     EndUpdate();
 }
@@ -466,7 +460,8 @@ void TBaseLazyTree::Clear()
     if (TreeOptions().MiscOptions().Contains(toReadOnly) && !FImpl->FDestroying)
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         InterruptValidation();
         CancelEditNode();
         if (FImpl->FStates.Intersects({tsCutPending, tsCopyPending}))
@@ -484,9 +479,6 @@ void TBaseLazyTree::Clear()
         FImpl->FNodeLinks.FHeightTrackNode = nullptr;
         DeleteChildren(FImpl->FRoot, true);
         FImpl->FScroller.ResetOffsets();
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
     EndUpdate();
 }
@@ -534,14 +526,12 @@ void TBaseLazyTree::EndUpdate()
                 Invalidate();
             }
         };
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Finishing an update bracket", [&] { finish(); });
             if (FImpl->FStates.Contains(tsStructureChangePending))
                 DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             if (FImpl->FStates.Contains(tsChangePending))
                 DoChange(FImpl->FLastChangedNode);
-        } catch (...) {
-            finish();
-            throw;
         }
         finish();
     }

@@ -3,6 +3,7 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -141,12 +142,12 @@ void TBaseLazyTree::TImpl::HandleSizeChange()
         || FTree.ClientHeight() < 1)
         return;
     FTree.DoStateChange({tsSizing});
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the sizing state", [&] {
+            FTree.DoStateChange({}, {tsSizing});
+        });
         FHeader->HandleResize();
         FTree.UpdateScrollBars(true);
-    } catch (...) {
-        FTree.DoStateChange({}, {tsSizing});
-        throw;
     }
     FTree.DoStateChange({}, {tsSizing});
 }

@@ -1,4 +1,5 @@
 #include "treegrid/header/lazy_tree_columns.h"
+#include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/header/lt_header.h"
@@ -124,13 +125,10 @@ void TLazyTreeColumns::Clear()
         FHeader->FMainColumn = NoColumn;
         FHeader->FSortColumn = NoColumn;
     }
-    try {
+    {
+        auto restore = OnScopeExit([&] { FClearing = false; });
         FItems.clear();
-    } catch (...) {
-        FClearing = false;
-        throw;
     }
-    FClearing = false;
     ColumnChanged(nullptr);
 }
 

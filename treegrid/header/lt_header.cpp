@@ -1,4 +1,5 @@
 #include "treegrid/header/lt_header.h"
+#include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
 
@@ -469,7 +470,8 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
     if (rangeEndCol < rangeStartCol)
         return;
     FOwner->BeginOperation();
-    try {
+    {
+        auto restore = OnScopeExit([&] { FOwner->EndOperation(); });
         if (FOwner->OnBeforeAutoFitColumns)
             FOwner->OnBeforeAutoFitColumns(this, smartAutoFitType);
         for (int position = rangeStartCol; position <= rangeEndCol; ++position) {
@@ -497,11 +499,7 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
         }
         if (FOwner->OnAfterAutoFitColumns)
             FOwner->OnAfterAutoFitColumns(this);
-    } catch (...) {
-        FOwner->EndOperation();
-        throw;
     }
-    FOwner->EndOperation();
 }
 
 int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIndex rangeEndCol,
