@@ -18,6 +18,11 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     FPaintOptions = value;
     if (!FOwner)
         return;
+    if (changed.Contains(toChildrenAbove)) {
+        // The rows change their order: a cache of row tops is stale, not only the picture.
+        FOwner->InvalidateCache();
+        FOwner->ValidateCache();
+    }
     if (changed.Contains(toShowHiddenNodes)) {
         // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched, and
         // the all-children-hidden marks are renewed when the bracket closes.

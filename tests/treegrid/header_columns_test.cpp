@@ -60,14 +60,14 @@ protected:
         for (int w : widths)
             columns().Add()->SetWidth(w);
     }
-    std::vector<int> widths()
+    std::vector<int> Widths()
     {
         std::vector<int> out;
         for (int i = 0; i < columns().Count(); ++i)
             out.push_back(columns()[i]->Width());
         return out;
     }
-    void setOption(int index, TLTColumnOption option, bool on)
+    void SetOption(int index, TLTColumnOption option, bool on)
     {
         TLTColumnOptions o = columns()[index]->Options();
         o.Set(option, on);
@@ -118,7 +118,7 @@ TEST_F(HeaderTest, WithoutColumns)
 TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
 {
     AddColumns({50, 80, 60});
-    setOption(1, coVisible, false);
+    SetOption(1, coVisible, false);
     EXPECT_EQ(columns()[0]->Left(), 0);
     EXPECT_EQ(columns()[1]->Left(), 50);
     EXPECT_EQ(columns()[2]->Left(), 50);
@@ -146,10 +146,10 @@ TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
     EXPECT_EQ(columns().GetPreviousColumn(0), InvalidColumn);
     EXPECT_EQ(columns().GetScrollWidth(), 55);
     // The last column hidden: the total ends at the nearest visible one before it.
-    setOption(1, coVisible, true);
-    setOption(2, coVisible, false);
+    SetOption(1, coVisible, true);
+    SetOption(2, coVisible, false);
     EXPECT_EQ(columns().TotalWidth(), 130);
-    setOption(0, coAllowFocus, false);
+    SetOption(0, coAllowFocus, false);
     EXPECT_EQ(columns().GetFirstVisibleColumn(true), 1);
     EXPECT_EQ(FHeader->FirstVisibleFocusableColumn(), 1);
 }
@@ -179,7 +179,7 @@ TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
 {
     FHasWindow = true;
     AddColumns({50, 50, 50});
-    setOption(0, coFixed, true);
+    SetOption(0, coFixed, true);
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
     columns()[0]->SetWidth(100);
     EXPECT_EQ(columns()[0]->Width(), 60);
@@ -192,11 +192,11 @@ TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
 {
     FHasWindow = true;
     AddColumns({40, 40, 40, 60});
-    setOption(3, coVisible, false);
+    SetOption(3, coVisible, false);
     for (int i = 0; i < 4; ++i)
-        setOption(i, coFixed, true);
+        SetOption(i, coFixed, true);
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(40); // 120 of 300 pixels
-    setOption(3, coVisible, true); // the fixed area is now 180 pixels wide
+    SetOption(3, coVisible, true); // the fixed area is now 180 pixels wide
     columns()[0]->SetWidth(41);
     EXPECT_EQ(columns()[0]->Width(), 0);
     EXPECT_EQ(columns()[1]->Left(), 0);
@@ -208,10 +208,10 @@ TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
     AddColumns({80, 50, 50});
     for (int i = 0; i < 2; ++i) {
         columns()[i]->SetMinWidth(50);
-        setOption(i, coFixed, true);
+        SetOption(i, coFixed, true);
     }
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
-    EXPECT_EQ(widths(), (std::vector<int>{10, 50, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{10, 50, 50}));
     EXPECT_EQ(columns()[0]->MinWidth(), 50); // only the distribution's own limit gave way
     // A limit of 10 pixels gives no further: the fixed area stays wider than allowed.
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(10);
@@ -230,11 +230,11 @@ TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
     columns()[0]->SetPosition(static_cast<TColumnPosition>(-1)); // "negative": the last position
     EXPECT_EQ(columns()[0]->Position(), 3u);
 
-    setOption(1, coFixed, true);
-    setOption(2, coFixed, true);
+    SetOption(1, coFixed, true);
+    SetOption(2, coFixed, true);
     columns()[3]->SetPosition(1); // between the two fixed columns
     EXPECT_TRUE(columns()[3]->Options().Contains(coFixed));
-    setOption(3, coFixed, true);
+    SetOption(3, coFixed, true);
     columns()[1]->SetPosition(3); // a fixed column moved behind a loose one
     EXPECT_FALSE(columns()[1]->Options().Contains(coFixed));
 }
@@ -275,26 +275,26 @@ TEST_F(HeaderTest, ResizeDistributionAndItsExactInverse)
 {
     AddColumns({100, 100, 100});
     EXPECT_EQ(FHeader->ResizeColumns(7, 0, 2), 7);
-    EXPECT_EQ(widths(), (std::vector<int>{103, 102, 102}));
+    EXPECT_EQ(Widths(), (std::vector<int>{103, 102, 102}));
     EXPECT_EQ(FHeader->ResizeColumns(-7, 0, 2), -7);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 100}));
     // Odd amounts again and again: every column gets its turn and gives the pixel back.
     std::vector<std::vector<int>> seen;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(FHeader->ResizeColumns(1, 0, 2), 1);
-        seen.push_back(widths());
+        seen.push_back(Widths());
     }
     EXPECT_EQ(seen[2], (std::vector<int>{101, 101, 101}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(FHeader->ResizeColumns(-1, 0, 2), -1);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 100}));
     // Only columns carrying all the given options take part; limits cut the change.
-    setOption(1, coFixed, true);
+    SetOption(1, coFixed, true);
     columns()[1]->SetMaxWidth(104);
     EXPECT_EQ(FHeader->ResizeColumns(50, 0, 2, {coVisible, coFixed}), 4);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 104, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 104, 100}));
     EXPECT_EQ(FHeader->ResizeColumns(5, 1, 1, {coVisible, coFixed}), 0);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 104, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 104, 100}));
 }
 
 TEST_F(HeaderTest, SpringColumnsShareGrowthWithFractions)
@@ -302,21 +302,21 @@ TEST_F(HeaderTest, SpringColumnsShareGrowthWithFractions)
     FHasWindow = true;
     AddColumns({100, 100, 50});
     FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoSpring));
-    setOption(0, coAutoSpring, true);
-    setOption(1, coAutoSpring, true);
+    SetOption(0, coAutoSpring, true);
+    SetOption(1, coAutoSpring, true);
     FHeader->HandleResize(); // the first size change only records the width
     EXPECT_EQ(FHeader->LastWidth(), 300);
     FClient.setWidth(305);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{102, 102, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{102, 102, 50}));
     EXPECT_FLOAT_EQ(columns()[0]->SpringRest(), 0.5f);
     FClient.setWidth(306);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{103, 103, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{103, 103, 50}));
     EXPECT_FLOAT_EQ(columns()[1]->SpringRest(), 0.0f);
     FClient.setWidth(300);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 50}));
 }
 
 TEST_F(HeaderTest, HeightLimits)
@@ -347,7 +347,7 @@ TEST_F(HeaderTest, HeightLimits)
 TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
 {
     AddColumns({11, 12, 13, 14, 15, 16});
-    setOption(2, coVisible, false);
+    SetOption(2, coVisible, false);
     std::vector<TColumnPosition> p(6);
     std::iota(p.begin(), p.end(), 0u);
     int restored = 0;
@@ -436,8 +436,8 @@ TEST_F(HeaderTest, AutoSizeColumnFillsTheClientWidth)
 TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
 {
     AddColumns({10, 10, 10, 10});
-    setOption(1, coResizable, false);
-    setOption(3, coVisible, false);
+    SetOption(1, coResizable, false);
+    SetOption(3, coVisible, false);
     FTree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex c, int& width) { width = 40 + c; };
     std::vector<TColumnIndex> fitted;
     FTree.OnAfterAutoFitColumn = [&](TLTHeader*, TColumnIndex c) { fitted.push_back(c); };
@@ -445,7 +445,7 @@ TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
         allowed = c != 2;
     };
     FHeader->AutoFitColumns(false, smaUseColumnOption, -3, 99);
-    EXPECT_EQ(widths(), (std::vector<int>{40, 10, 10, 10}));
+    EXPECT_EQ(Widths(), (std::vector<int>{40, 10, 10, 10}));
     EXPECT_EQ(fitted, (std::vector<TColumnIndex>{0}));
 }
 
@@ -461,7 +461,7 @@ TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
     EXPECT_EQ(columns()[1]->Left(), 70);
     columns().AnimatedResize(7, 10); // no such column
     FHeader->RestoreColumns();
-    EXPECT_EQ(widths(), (std::vector<int>{50, 60}));
+    EXPECT_EQ(Widths(), (std::vector<int>{50, 60}));
 }
 
 TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)

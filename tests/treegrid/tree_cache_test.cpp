@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace {
 // Runs the event loop until the condition holds or five seconds passed.
 bool WaitFor(const std::function<bool()>& condition)
@@ -175,5 +174,51 @@ TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
         ASSERT_TRUE(WaitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
         EXPECT_EQ(b, nullptr);
         EXPECT_TRUE(TWorkerThread::Running());
+    }
+}
+
+TEST(TreeCache, TogglingALeafKeepsTheCacheInUse)
+{
+    // A leaf is asked whether it may open, stays closed, and the cache must come back; with the shared
+    // worker as well as built at once.
+    for (const bool synchronous : {true, false}) {
+        SCOPED_TRACE(synchronous ? "built at once" : "built by the worker");
+        TTreeHarness h(synchronous);
+        TBaseLazyTree& t = h.tree;
+        t.SetRootNodeCount(2001);
+        ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+        t.ToggleNode(t.GetFirst());
+        EXPECT_FALSE(t.Expanded(t.GetFirst()));
+        EXPECT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+        int top = 0;
+        EXPECT_EQ(t.GetNodeAt(0, 2000 * 18, false, top), t.GetLastNoInit());
+        EXPECT_EQ(top, 2000 * 18);
+    }
+}
+
+TEST(TreeCache, SwitchingChildrenAboveRebuildsTheCache)
+{
+    // 2001 top-level rows, the first open with one child: switching the order moves the child above its
+    // parent, and the rows found by position must follow the walks in both directions.
+    TTreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2001);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    t.SetExpanded(parent, true);
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    for (const bool above : {true, false, true}) {
+        SCOPED_TRACE(above ? "children above" : "children below");
+        TLTPaintOptions paint = t.TreeOptions().PaintOptions();
+        paint.Set(toChildrenAbove, above);
+        t.TreeOptions().SetPaintOptions(paint);
+        ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+        EXPECT_EQ(t.GetNodeAt(0, 0), above ? child : parent);
+        int y = 0;
+        for (PLazyNode row = t.GetFirstVisibleNoInit(); row; row = t.GetNextVisibleNoInit(row), y += 18) {
+            int top = -1;
+            ASSERT_EQ(t.GetNodeAt(0, y + 17, false, top), row) << "row at " << y;
+            ASSERT_EQ(top, y);
+        }
     }
 }

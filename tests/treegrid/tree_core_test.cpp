@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-
 TEST(TreeCore, NewTreeDefaults)
 {
     TTreeHarness h;

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 TEST(TreeExpand, ExpansionThatFindsNoChildren)
 {
     TTreeHarness h;

@@ -25,13 +25,13 @@ protected:
         B = FTree.AddChild(nullptr);
         C = FTree.AddChild(nullptr);
     }
-    TLineImage lines(PLazyNode n)
+    TLineImage Lines(PLazyNode n)
     {
         TLineImage image;
         DetermineLineImage(FTree, n, image);
         return image;
     }
-    void setPaint(TLTPaintOption option, bool on)
+    void SetPaint(TLTPaintOption option, bool on)
     {
         TLTPaintOptions o = FTree.TreeOptions().PaintOptions();
         o.Set(option, on);
@@ -44,34 +44,34 @@ protected:
 
 TEST_F(LineImageTest, WithRootLines)
 {
-    EXPECT_EQ(lines(A), (TLineImage{ltBottomRight}));
-    EXPECT_EQ(lines(B), (TLineImage{ltTopDownRight}));
-    EXPECT_EQ(lines(C), (TLineImage{ltTopRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltTopDown, ltTopDownRight}));
-    EXPECT_EQ(lines(A2), (TLineImage{ltTopDown, ltTopRight}));
+    EXPECT_EQ(Lines(A), (TLineImage{ltBottomRight}));
+    EXPECT_EQ(Lines(B), (TLineImage{ltTopDownRight}));
+    EXPECT_EQ(Lines(C), (TLineImage{ltTopRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltTopDown, ltTopDownRight}));
+    EXPECT_EQ(Lines(A2), (TLineImage{ltTopDown, ltTopRight}));
     FTree.DeleteNode(B);
     FTree.DeleteNode(C);
-    EXPECT_EQ(lines(A), (TLineImage{ltRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltTopDownRight}));
+    EXPECT_EQ(Lines(A), (TLineImage{ltRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltTopDownRight}));
 }
 
 TEST_F(LineImageTest, WithoutRootLinesOrWithoutLines)
 {
-    setPaint(toShowRoot, false);
-    EXPECT_TRUE(lines(A).empty());
-    EXPECT_EQ(lines(A1), (TLineImage{ltTopDownRight}));
-    setPaint(toShowRoot, true);
-    setPaint(toShowTreeLines, false);
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltNone}));
+    SetPaint(toShowRoot, false);
+    EXPECT_TRUE(Lines(A).empty());
+    EXPECT_EQ(Lines(A1), (TLineImage{ltTopDownRight}));
+    SetPaint(toShowRoot, true);
+    SetPaint(toShowTreeLines, false);
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltNone}));
 }
 
 TEST_F(LineImageTest, ChildrenAboveAndSelectedAncestors)
 {
-    setPaint(toChildrenAbove, true);
-    EXPECT_EQ(lines(A), (TLineImage{ltBottomRight}));
-    EXPECT_EQ(lines(C), (TLineImage{ltTopRight}));
-    EXPECT_EQ(lines(A2), (TLineImage{ltNone, ltTopDownRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltBottomRight}));
+    SetPaint(toChildrenAbove, true);
+    EXPECT_EQ(Lines(A), (TLineImage{ltBottomRight}));
+    EXPECT_EQ(Lines(C), (TLineImage{ltTopRight}));
+    EXPECT_EQ(Lines(A2), (TLineImage{ltNone, ltTopDownRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltBottomRight}));
     FTree.SetSelected(A, true);
     TLineImage image;
     EXPECT_EQ(DetermineLineImage(FTree, A1, image), 1);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-
 namespace {
 // A tree whose nodes carry a name; names travel through the save and load events.
 struct TNamed : TTreeHarness
@@ -22,7 +21,7 @@ struct TNamed : TTreeHarness
         };
     }
     int& name(PLazyNode node) { return *tree.GetNodeData<int>(node); }
-    PLazyNode add(PLazyNode parent, int n)
+    PLazyNode Add(PLazyNode parent, int n)
     {
         PLazyNode node = tree.AddChild(parent);
         tree.ValidateNode(node, false);
@@ -50,12 +49,12 @@ struct TSample : TNamed
     PLazyNode n1, n11, n12, n2, n21, n3;
     TSample()
     {
-        n1 = add(nullptr, 1);
-        n11 = add(n1, 11);
-        n12 = add(n1, 12);
-        n2 = add(nullptr, 2);
-        n21 = add(n2, 21);
-        n3 = add(nullptr, 3);
+        n1 = Add(nullptr, 1);
+        n11 = Add(n1, 11);
+        n12 = Add(n1, 12);
+        n2 = Add(nullptr, 2);
+        n21 = Add(n2, 21);
+        n3 = Add(nullptr, 3);
         tree.SetExpanded(n1, true);
     }
 };
@@ -163,7 +162,7 @@ TEST(TreeMove, MoveIntoAnotherTreeFreesTheSource)
 {
     TSample source;
     TNamed target;
-    PLazyNode t1 = target.add(nullptr, 100);
+    PLazyNode t1 = target.Add(nullptr, 100);
     int freedInSource = 0;
     source.tree.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freedInSource; };
     source.tree.MoveTo(source.n1, t1, amAddChildLast, false);

@@ -5,9 +5,9 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
-
 
 namespace {
 // Three top-level nodes; the second announces two children through its init states.
@@ -24,7 +24,7 @@ struct TSmallTree : TTreeHarness
         tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 2; };
         tree.SetRootNodeCount(3);
     }
-    std::vector<PLazyNode> walk(bool init)
+    std::vector<PLazyNode> Walk(bool init)
     {
         std::vector<PLazyNode> nodes;
         for (PLazyNode n = init ? tree.GetFirst() : tree.GetFirstNoInit(); n;
@@ -38,14 +38,14 @@ struct TSmallTree : TTreeHarness
 TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
 {
     TSmallTree s;
-    EXPECT_EQ(s.walk(false).size(), 3u) << "NoInit follows existing links only";
+    EXPECT_EQ(s.Walk(false).size(), 3u) << "NoInit follows existing links only";
     EXPECT_EQ(s.inits, 0);
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(s.inits, 5);
     for (PLazyNode n : all)
         EXPECT_TRUE(n->States.Contains(vsInitialized));
-    EXPECT_EQ(s.walk(false), all);
+    EXPECT_EQ(s.Walk(false), all);
     EXPECT_EQ(s.tree.GetNodeLevel(all[2]), 1u);
     EXPECT_FALSE(all[1]->States.Contains(vsExpanded)) << "walking does not expand";
 
@@ -81,7 +81,7 @@ TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 {
     TSmallTree s;
     TBaseLazyTree& t = s.tree;
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     auto visible = [&](bool init) {
         std::vector<PLazyNode> nodes;
         for (PLazyNode n = init ? t.GetFirstVisible() : t.GetFirstVisibleNoInit(); n;
@@ -116,7 +116,7 @@ TEST(TreeNavigation, SelectedWalksDoNotInitialise)
     TBaseLazyTree& t = s.tree;
     EXPECT_EQ(t.GetFirstSelected(), nullptr);
     EXPECT_EQ(s.inits, 0) << "no selection: no walk at all";
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetSelected(all[3], true);
     EXPECT_EQ(t.GetPreviousSelected(nullptr), all[3]) << "a selected child of the last top-level node's sibling";
@@ -253,7 +253,7 @@ TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
     TSmallTree s;
     TBaseLazyTree& t = s.tree;
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     std::vector<PLazyNode> seen;
     auto collect = [&](TBaseLazyTree*, PLazyNode node, void*, bool&) { seen.push_back(node); };
     t.IterateSubtree(all[0], collect, nullptr);
@@ -507,4 +507,46 @@ TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
     EXPECT_EQ(childAsks, 1);
     EXPECT_EQ(t.GetNextLevel(b1, 1), C->FirstChild) << "the next node of level 1 is C's first child";
     EXPECT_EQ(t.GetFirstLevel(2), x);
+}
+
+TEST(TreeNavigation, WalksByKindInitialiseTheNodeTheyAnswer)
+{
+    // A one-node tree whose node was marked without being touched: each walk that skips by kind
+    // answers the node initialised, with its init event fired once.
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TTestTree&, PLazyNode)> Mark;
+        std::function<PLazyNode(TTestTree&)> Walk;
+    };
+    const auto select = [](TTestTree& t, PLazyNode n) { t.SetSelected(n, true); };
+    const auto check = [](TTestTree&, PLazyNode n) { n->CheckState = csCheckedNormal; };
+    const auto cut = [](TTestTree& t, PLazyNode n) {
+        t.SetSelected(n, true);
+        t.MarkCutCopyNodes();
+        t.DoStateChange({tsCutPending});
+    };
+    const auto nothing = [](TTestTree&, PLazyNode) {};
+    const std::vector<TCase> cases = {
+        {"first selected", select, [](TTestTree& t) { return t.GetFirstSelected(); }},
+        {"previous selected", select, [](TTestTree& t) { return t.GetPreviousSelected(nullptr); }},
+        {"first checked", check, [](TTestTree& t) { return t.GetFirstChecked(); }},
+        {"previous checked", check, [](TTestTree& t) { return t.GetPreviousChecked(nullptr); }},
+        {"first cut", cut, [](TTestTree& t) { return t.GetFirstCutCopy(); }},
+        {"previous cut", cut, [](TTestTree& t) { return t.GetPreviousCutCopy(nullptr); }},
+        {"first of level 0", nothing, [](TTestTree& t) { return t.GetFirstLevel(0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTreeHarness h;
+        int inits = 0;
+        h.tree.OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates&) { ++inits; };
+        h.tree.SetRootNodeCount(1);
+        PLazyNode node = h.tree.GetFirstNoInit();
+        c.Mark(h.tree, node);
+        ASSERT_FALSE(node->States.Contains(vsInitialized));
+        EXPECT_EQ(c.Walk(h.tree), node);
+        EXPECT_TRUE(node->States.Contains(vsInitialized));
+        EXPECT_EQ(inits, 1);
+    }
 }

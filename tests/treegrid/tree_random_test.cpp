@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-
 namespace {
 // All nodes that currently exist, in tree order.
 std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)

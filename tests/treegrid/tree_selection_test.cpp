@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 // Two top-level nodes with three children each, all expanded.
 struct TTwoParents : TTreeHarness
@@ -32,7 +31,7 @@ struct TTwoParents : TTreeHarness
             lastChange = node;
         };
     }
-    std::vector<PLazyNode> selected()
+    std::vector<PLazyNode> Selected()
     {
         std::vector<PLazyNode> result;
         for (PLazyNode n = tree.GetFirstSelected(); n; n = tree.GetNextSelected(n))
@@ -47,7 +46,7 @@ TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
     TTwoParents single(TLTSelectionOptions{});
     single.tree.SetSelected(single.children[0], true);
     single.tree.SetSelected(single.children[4], true);
-    EXPECT_EQ(single.selected(), std::vector<PLazyNode>{single.children[4]});
+    EXPECT_EQ(single.Selected(), std::vector<PLazyNode>{single.children[4]});
     EXPECT_EQ(single.tree.SelectedCount(), 1);
     single.tree.SelectAll(false);
     EXPECT_EQ(single.tree.SelectedCount(), 1) << "select all needs multi-select";
@@ -55,7 +54,7 @@ TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
     TTwoParents multi(TLTSelectionOptions{toMultiSelect});
     multi.tree.SetSelected(multi.children[0], true);
     multi.tree.SetSelected(multi.children[4], true);
-    EXPECT_EQ(multi.selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
+    EXPECT_EQ(multi.Selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
     EXPECT_EQ(multi.changes, 2);
     EXPECT_EQ(multi.lastChange, multi.children[4]);
     multi.tree.SetSelected(multi.children[0], false);
@@ -99,7 +98,7 @@ TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
     s.tree.SetSelected(s.children[1], true);
     EXPECT_FALSE(s.children[1]->States.Contains(vsSelected));
     EXPECT_TRUE(s.tree.AddArrayToSelection({s.parents[1], s.children[2]}, false));
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1]}));
     s.tree.ClearSelection();
     s.tree.SetSelected(s.children[1], true);
     EXPECT_TRUE(s.children[1]->States.Contains(vsSelected)) << "clearing released the level";
@@ -112,7 +111,7 @@ TEST(TreeSelection, SiblingConstraintLimitsARangeToTheAnchorsSiblings)
     TTwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
     s.tree.SetSelected(s.children[1], true);
     s.tree.SelectNodes(s.children[1], s.children[4], true);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
 }
 
 TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
@@ -120,7 +119,7 @@ TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
     TTwoParents s(TLTSelectionOptions{toMultiSelect});
     s.tree.SetExpanded(s.parents[0], false);
     s.tree.SelectNodes(s.children[4], s.parents[0], false);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
 }
 
 TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
@@ -178,9 +177,9 @@ TEST(TreeSelection, ClickSelectionWithModifiers)
     TTwoParents s(TLTSelectionOptions{toMultiSelect});
     TTestTree& t = s.tree;
     t.HandleClickSelection(nullptr, s.children[1], Qt::NoModifier, false);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[1]});
     t.HandleClickSelection(s.children[1], s.children[4], Qt::ShiftModifier, false);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2], s.parents[1], s.children[3],
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[1], s.children[2], s.parents[1], s.children[3],
                                                     s.children[4]}))
         << "shift: from the anchor to the clicked node";
     t.HandleClickSelection(s.children[4], s.children[2], Qt::ControlModifier, false);
@@ -202,16 +201,16 @@ TEST(TreeSelection, RubberBandSelectsRowsItMeets)
     t.DoStateChange({tsDrawSelecting});
     t.TreeOptions().SetSelectionOptions({toMultiSelect, toSimpleDrawSelection});
     EXPECT_TRUE(t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), false));
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[0], s.children[1]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[0], s.children[1]}));
     EXPECT_EQ(s.lastChange, nullptr);
     // Growing the band adds, shrinking it removes again.
     t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 40)), QRect(QPoint(5, 20), QPoint(6, 80)), false);
     EXPECT_EQ(t.SelectedCount(), 4);
     t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 80)), QRect(QPoint(5, 20), QPoint(6, 30)), false);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[0]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[0]});
     // With Ctrl the rows the band passes toggle.
     t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), true);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[1]});
 
     // Without the simple mode only the node's content counts: indentation 36 + margin 4, 30 wide.
     t.ClearSelection();
@@ -265,7 +264,7 @@ TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
         t.EndUpdate();
         const TNodeArray array = t.SelectionArray();
         EXPECT_EQ(std::count(array.begin(), array.end(), reborn), 0) << "address reused: " << reused;
-        EXPECT_EQ(t.SelectedCount(), static_cast<int>(s.selected().size()));
+        EXPECT_EQ(t.SelectedCount(), static_cast<int>(s.Selected().size()));
         EXPECT_EQ(t.SelectedCount(), batch ? 8 : 0);
         t.DeleteNode(reborn);
         t.ClearSelection();

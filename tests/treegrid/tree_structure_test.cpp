@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace {
 // Records every event a structure test cares about.
 struct TEventLog
@@ -15,7 +14,7 @@ struct TEventLog
     std::vector<std::pair<PLazyNode, TChangeReason>> structure;
     std::vector<TLTUpdateState> updates;
 
-    void attach(TBaseLazyTree& t)
+    void Attach(TBaseLazyTree& t)
     {
         t.OnInitNode = [this](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
             inits.push_back(node);
@@ -34,7 +33,7 @@ TEST(TreeStructure, RootCountGrowsAndShrinksWithEventsOnlyForInitialisedNodes)
 {
     TEventLog log;
     TTreeHarness h;
-    log.attach(h.tree);
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(3);
     PLazyNode second = t.GetNextNoInit(t.GetFirstNoInit());
@@ -150,7 +149,7 @@ TEST(TreeStructure, OneAccumulatedStructureChangePerBracket)
 {
     TEventLog log;
     TTreeHarness h;
-    log.attach(h.tree);
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.BeginUpdate();
     t.BeginUpdate();
@@ -183,7 +182,7 @@ TEST(TreeStructure, ClearInsideBracketDefersEvents)
 {
     TEventLog log;
     TTreeHarness h;
-    log.attach(h.tree);
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
@@ -206,7 +205,7 @@ TEST(TreeStructure, ChangeDelayYieldsOneEventForTheLastNode)
 {
     TEventLog log;
     TTreeHarness h;
-    log.attach(h.tree);
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(10);
@@ -249,7 +248,7 @@ TEST(TreeStructure, DelayedStructureChangeNeverReportsAFreedNode)
         PLazyNode parent = t.GetFirst();
         PLazyNode child = t.AddChild(parent);
         t.AddChild(child);
-        log.attach(t);
+        log.Attach(t);
         if (bracket)
             t.BeginUpdate();
         else
@@ -344,7 +343,7 @@ TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
     t.SetSelected(parent, true);
     t.SetSelected(t.GetFirstChild(parent), true);
     t.SetSelected(t.GetLast(), true);
-    log.attach(t);
+    log.Attach(t);
     t.DeleteSelectedNodes();
     EXPECT_EQ(log.frees.size(), 3u);
     EXPECT_EQ(t.RootNodeCount(), 1u);
@@ -436,7 +435,7 @@ TEST(TreeStructure, DeletingASelectedNodeReportsTheChangeBeforeTheNodeGoes)
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
     PLazyNode second = t.GetNext(t.GetFirst());
-    log.attach(t);
+    log.Attach(t);
     std::vector<bool> freedWhenReported;
     t.OnChange = [&](TBaseLazyTree*, PLazyNode node) {
         log.changes.push_back(node);

@@ -90,6 +90,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                 else
                     InvalidateToBottom(node);
             } else {
+                ValidateCache();
                 InvalidateNode(node);
             }
         }

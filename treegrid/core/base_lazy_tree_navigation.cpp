@@ -293,6 +293,16 @@ struct TLazyTreeWalker
 #define WALK_ABOVE(init, consider) \
     TLazyTreeWalker{this, init, (consider) && TreeOptions().PaintOptions().Contains(toChildrenAbove)}
 
+namespace {
+// The walks that skip by kind follow existing links only but initialise the node they answer.
+PLazyNode Initialized(TBaseLazyTree* tree, PLazyNode node)
+{
+    if (node)
+        TLazyTreeWalker{tree, true}.Touch(node);
+    return node;
+}
+} // namespace
+
 PLazyNode TBaseLazyTree::GetFirst(bool c) { return WALK_ABOVE(true, c).First(); }
 PLazyNode TBaseLazyTree::GetFirstNoInit(bool c) { return WALK_ABOVE(false, c).First(); }
 PLazyNode TBaseLazyTree::GetNext(PLazyNode node, bool c) { return WALK_ABOVE(true, c).Next(node); }
@@ -441,7 +451,7 @@ PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool c)
     node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool c)
@@ -451,7 +461,7 @@ PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool c)
     node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState state, bool considerChildrenAbove)
@@ -464,7 +474,7 @@ PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode node, TCheckState state, bool 
     node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && node->CheckState != state)
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, bool c)
@@ -472,7 +482,7 @@ PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, b
     node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && node->CheckState != state)
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstCutCopy(bool considerChildrenAbove)
@@ -487,7 +497,7 @@ PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode node, bool c)
     node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool c)
@@ -497,7 +507,7 @@ PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool c)
     node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstInitialized(bool considerChildrenAbove)
@@ -555,7 +565,7 @@ PLazyNode TBaseLazyTree::GetFirstLevel(unsigned nodeLevel)
     PLazyNode node = GetFirstNoInit(true);
     while (node && GetNodeLevel(node) != nodeLevel)
         node = GetNextNoInit(node, true);
-    return node;
+    return Initialized(this, node);
 }
 
 namespace {
@@ -631,7 +641,7 @@ PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, unsigned nodeLevel)
             node = node->Parent;
             --depth;
         }
-        return node;
+        return Initialized(this, node);
     }
     return TLevelWalk{this, nodeLevel}.Before(node, depth);
 }
