@@ -100,7 +100,19 @@ void TBaseLazyTree::DestroyNodes()
     InterruptValidation();
     FImpl->FTimers->setCallback(nullptr);
     CancelEditNode();
-    Clear();
+    // The nodes go without the bookkeeping a clear keeps for a tree that lives on: each gets its free
+    // event in memory order while all of them still exist, then their memory goes at once.
+    FImpl->FSelection.Clear();
+    FImpl->FTearingDown = true;
+    FImpl->FNodePool.ReleaseAll([this](void* block) { DoFreeNode(static_cast<PLazyNode>(block)); });
+    FImpl->FTearingDown = false;
+    FImpl->FRoot->FirstChild = nullptr;
+    FImpl->FRoot->LastChild = nullptr;
+    FImpl->FRoot->ChildCount = 0;
+    FImpl->FRoot->States -= TLazyNodeStates(vsHasChildren);
+    FImpl->FRoot->TotalCount = 1;
+    FImpl->FRoot->TotalHeight = FImpl->FRoot->NodeHeight;
+    FImpl->FVisibleCount = 0;
 }
 
 void TBaseLazyTree::Assign(const TBaseLazyTree& source)
@@ -197,7 +209,7 @@ void TBaseLazyTree::TImpl::EnsureNodeDataSize()
 PLazyNode TBaseLazyTree::MakeNewNode()
 {
     FImpl->EnsureNodeDataSize();
-    PLazyNode node = new (AllocateBlock(FImpl->NodeBlockSize())) TLazyNode;
+    PLazyNode node = new (FImpl->FNodePool.Allocate(FImpl->NodeBlockSize())) TLazyNode;
     node->TotalCount = 1;
     node->NodeHeight = static_cast<std::uint16_t>(FImpl->FDefaultNodeHeight);
     node->TotalHeight = FImpl->FDefaultNodeHeight;
@@ -209,7 +221,8 @@ PLazyNode TBaseLazyTree::MakeNewNode()
 void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
 {
     node->~TLazyNode();
-    FreeBlock(node);
+    if (!FImpl->FTearingDown)
+        FImpl->FNodePool.Free(node);
 }
 
 void* TBaseLazyTree::GetNodeData(PLazyNode node) const

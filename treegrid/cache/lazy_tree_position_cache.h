@@ -1,5 +1,5 @@
 // The position cache of a tree: every 2000th visible row with its top, and beside it a finer index of
-// every 32nd row that the lookups use. Both are built from node links and state bits only, so the
+// every 4th row that the lookups use. Both are built from node links and state bits only, so the
 // shared worker can build them while the user-interface thread leaves the nodes alone.
 #pragma once
 
@@ -27,7 +27,7 @@ class TLazyTreePositionCache
 {
 public:
     // Rows between two entries of the finer index.
-    static constexpr std::uint32_t IndexStep = 32;
+    static constexpr std::uint32_t IndexStep = 4;
     // Orders two nodes as their rows are shown: negative when the first comes first.
     using TCompare = std::function<int(PLazyNode, PLazyNode)>;
 

@@ -4,6 +4,7 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/scroll/lazy_tree_scroller.h"
 #include "treegrid/selection/lazy_tree_selection.h"
 
@@ -58,6 +59,8 @@ struct TBaseLazyTree::TImpl
 
     TBaseLazyTree& FTree;
     TLazyTreeNodeLinks FNodeLinks;
+    // Declared before every field that holds nodes, so it goes last.
+    TLazyTreeNodePool FNodePool;
     TLazyTreeScroller FScroller;
     PLazyNode FRoot = nullptr;
     int FDefaultNodeHeight = 18;
@@ -91,6 +94,8 @@ struct TBaseLazyTree::TImpl
     PLazyNode FLastStructureChangeNode = nullptr;
     TChangeReason FLastStructureChangeReason = crIgnore;
     bool FDestroying = false;
+    // The nodes go all at once: a freed record is not handed back to the pool one by one.
+    bool FTearingDown = false;
     bool FSynchronousValidation = false;
     bool FWindowCreated = false;
     unsigned FOperationCount = 0;
