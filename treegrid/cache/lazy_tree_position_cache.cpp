@@ -75,7 +75,7 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
     PLazyNode last = nullptr;
     const std::uint32_t firstHeight = node ? node->NodeHeight : 0;
     bool uniform = true;
-    // Every row is walked for the finer index; the coarse entries are filled on the way.
+    // Every row is walked for the index; the coarse entries are filled on the way.
     while (node) {
         if (stop && stop->load(std::memory_order_relaxed))
             return TLazyTreeCacheBuild();

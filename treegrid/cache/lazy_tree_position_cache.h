@@ -1,6 +1,6 @@
-// The position cache of a tree: every 2000th visible row with its top, and beside it a finer index of
-// every 4th row that the lookups use. Both are built from node links and state bits only, so the
-// shared worker can build them while the user-interface thread leaves the nodes alone.
+// The position cache of a tree: every 2000th visible row with its top, and beside it an index of the
+// rows that the lookups use. Both are built from node links and state bits only, so the shared
+// worker can build them while the user-interface thread leaves the nodes alone.
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
@@ -26,8 +26,8 @@ struct TLazyTreeCacheBuild
 class TLazyTreePositionCache
 {
 public:
-    // Rows between two entries of the finer index.
-    static constexpr std::uint32_t IndexStep = 4;
+    // Rows between two entries of the index: one row per entry, so a lookup touches one node.
+    static constexpr std::uint32_t IndexStep = 1;
     // Orders two nodes as their rows are shown: negative when the first comes first.
     using TCompare = std::function<int(PLazyNode, PLazyNode)>;
 
@@ -52,7 +52,7 @@ public:
     PLazyNode Find(std::uint32_t& position) const;
     // The last entry not after Node, with its top in CurPos, or nil.
     PLazyNode Find(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
-    // The same over the finer index: at most IndexStep - 1 rows lie between the answer and the row wanted.
+    // The same over the index: at most IndexStep - 1 rows lie between the answer and the row wanted.
     PLazyNode FindRow(std::uint32_t& position) const;
     PLazyNode FindRow(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
 
