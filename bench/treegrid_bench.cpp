@@ -220,12 +220,11 @@ TFigures RunVectorModel(int rows)
     return f;
 }
 
-TFigures RunStandardModel(int rows)
+// The standard model filled and sorted like the others.
+std::unique_ptr<QStandardItemModel> StandardModel(int rows, double* populate, double* sort)
 {
-    TFigures f;
-    const double base = ResidentMegabytes();
     auto model = std::make_unique<QStandardItemModel>(0, kColumns);
-    f.Populate = Milliseconds([&] {
+    const double filled = Milliseconds([&] {
         model->setRowCount(rows);
         for (int i = 0; i < rows; ++i) {
             const TRow row = MakeRow(i);
@@ -236,11 +235,30 @@ TFigures RunStandardModel(int rows)
             }
         }
     });
+    const double sorted = Milliseconds([&] { model->sort(1, Qt::AscendingOrder); });
+    if (populate)
+        *populate = filled;
+    if (sort)
+        *sort = sorted;
+    return model;
+}
+
+// Rows above which the standard model's teardown is timed on a model of this size instead: its items
+// go one by one in time quadratic in the rows (about 100 s for 100,000 rows here).
+constexpr int kStandardTeardownRows = 20000;
+
+TFigures RunStandardModel(int rows)
+{
+    TFigures f;
+    const double base = ResidentMegabytes();
+    auto model = StandardModel(rows, &f.Populate, &f.Sort);
     f.PeakMemory = ResidentMegabytes() - base;
-    f.Sort = Milliseconds([&] { model->sort(1, Qt::AscendingOrder); });
-    f.PeakMemory = std::max(f.PeakMemory, ResidentMegabytes() - base);
     QModelIndex last;
     f.Lookups = ViewLookups(model.get(), rows, last);
+    if (rows > kStandardTeardownRows) {
+        model.reset();
+        model = StandardModel(kStandardTeardownRows, nullptr, nullptr);
+    }
     f.Teardown = Milliseconds([&] { model.reset(); });
     return f;
 }
@@ -328,6 +346,9 @@ int main(int argc, char** argv)
     PrintLine("sort by a number column", "ms", ours.Sort, custom.Sort, standard.Sort);
     PrintLine("10,000 row-at-offset lookups", "ms", ours.Lookups, custom.Lookups, standard.Lookups);
     PrintLine("teardown", "ms", ours.Teardown, custom.Teardown, standard.Teardown);
+    if (rows > kStandardTeardownRows)
+        std::printf("  (the standard model's teardown at %d rows only: it grows quadratically)\n",
+                    kStandardTeardownRows);
     PrintLine("peak memory", "MB", ours.PeakMemory, custom.PeakMemory, standard.PeakMemory);
     if (only.isEmpty()) {
         std::printf("\nThe tree's bulk operations\n");
