@@ -50,8 +50,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& AApp, int& argc
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             return;
         }
-        platform::ShowMessageBox(ApplicationTitle, text, platform::TMsgButtons::Ok,
-                                 platform::TMsgIcon::Error);
+        ShowMessageBox(ApplicationTitle, text, TMsgButtons::Ok, TMsgIcon::Error);
     };
     return steps;
 }

@@ -12,8 +12,9 @@ CREATE SEQUENCE GEN_GROUPS_ID;
 CREATE TABLE DATABASES (
   DB_ID       INTEGER NOT NULL,
   DB_NAME     VARCHAR(100) NOT NULL,
-  -- The enciphered password: each shifted byte kept as the character of the
-  -- same number (U+0000..U+00FF); empty for an unprotected collection.
+  -- The enciphered password: the shifted bytes as text of code page 1251, a
+  -- zero or undefined byte as U+F000 plus the byte; empty for an unprotected
+  -- collection.
   DB_PASSWORD VARCHAR(20) DEFAULT '' NOT NULL,
   CONSTRAINT PK_DATABASES PRIMARY KEY (DB_ID)
 );

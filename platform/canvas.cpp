@@ -58,42 +58,42 @@ int TCanvas::PixelsPerInch() const
 
 TTextBackend& TCanvas::TextBackend() const
 {
-    return FBackend ? *FBackend : textBackend();
+    return FBackend ? *FBackend : DefaultTextBackend();
 }
 
-void TCanvas::setOrigin(QPoint origin)
+void TCanvas::SetOrigin(QPoint origin)
 {
     if (FPainter)
         FPainter->translate(origin - FOrigin);
     FOrigin = origin;
 }
 
-void TCanvas::setClipRect(const QRect& r)
+void TCanvas::SetClipRect(const QRect& r)
 {
     if (FPainter)
         FPainter->setClipRect(r, Qt::ReplaceClip);
 }
 
-void TCanvas::intersectClipRect(const QRect& r)
+void TCanvas::IntersectClipRect(const QRect& r)
 {
     if (!FPainter)
         return;
     FPainter->setClipRect(r, FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
-void TCanvas::setClipRegion(const QRegion& region)
+void TCanvas::SetClipRegion(const QRegion& region)
 {
     if (FPainter)
         FPainter->setClipRegion(region, Qt::ReplaceClip);
 }
 
-void TCanvas::removeClip()
+void TCanvas::RemoveClip()
 {
     if (FPainter)
         FPainter->setClipping(false);
 }
 
-bool TCanvas::hasClip() const
+bool TCanvas::HasClip() const
 {
     return FPainter && FPainter->hasClipping();
 }
@@ -135,7 +135,7 @@ void TCanvas::Restore()
 
 // ---- shapes ----
 
-void TCanvas::applyPen(QPainter& p) const
+void TCanvas::ApplyPen(QPainter& p) const
 {
     if (Pen.Style == TPenStyle::psClear) {
         p.setPen(Qt::NoPen);
@@ -155,7 +155,7 @@ void TCanvas::applyPen(QPainter& p) const
     p.setPen(pen);
 }
 
-QBrush TCanvas::qbrush() const
+QBrush TCanvas::QtBrush() const
 {
     const QColor c = ToQColor(Brush.Color);
     switch (Brush.Style) {
@@ -180,7 +180,7 @@ QBrush TCanvas::qbrush() const
     return QBrush(c);
 }
 
-void TCanvas::fillWithBrush(const QRect& r)
+void TCanvas::FillWithBrush(const QRect& r)
 {
     if (!FPainter || r.isEmpty() || Brush.Style == TBrushStyle::bsClear)
         return;
@@ -191,11 +191,11 @@ void TCanvas::fillWithBrush(const QRect& r)
     FPainter->save();
     // Patterns line up with the device, whatever the logical origin.
     FPainter->setBrushOrigin(FBrushOrigin - FOrigin);
-    FPainter->fillRect(r, qbrush());
+    FPainter->fillRect(r, QtBrush());
     FPainter->restore();
 }
 
-void TCanvas::withPenMode(const std::function<void(QPainter&)>& draw)
+void TCanvas::WithPenMode(const std::function<void(QPainter&)>& draw)
 {
     if (!FPainter)
         return;
@@ -210,16 +210,16 @@ void TCanvas::withPenMode(const std::function<void(QPainter&)>& draw)
     FPainter->restore();
 }
 
-void TCanvas::withPenAndBrush(const std::function<void(QPainter&)>& draw)
+void TCanvas::WithPenAndBrush(const std::function<void(QPainter&)>& draw)
 {
-    withPenMode([&](QPainter& p) {
-        applyPen(p);
-        p.setBrush(qbrush());
+    WithPenMode([&](QPainter& p) {
+        ApplyPen(p);
+        p.setBrush(QtBrush());
         draw(p);
     });
 }
 
-QRect TCanvas::outlineRect(const QRect& r)
+QRect TCanvas::OutlineRect(const QRect& r)
 {
     const QRect n = r.normalized();
     return QRect(n.left(), n.top(), n.width() - 1, n.height() - 1);
@@ -227,7 +227,7 @@ QRect TCanvas::outlineRect(const QRect& r)
 
 void TCanvas::FillRect(const QRect& r)
 {
-    fillWithBrush(r.normalized());
+    FillWithBrush(r.normalized());
 }
 
 void TCanvas::FrameRect(const QRect& r)
@@ -235,26 +235,26 @@ void TCanvas::FrameRect(const QRect& r)
     if (!FPainter || r.isEmpty() || Brush.Style == TBrushStyle::bsClear)
         return;
     const QRect n = r.normalized();
-    fillWithBrush(QRect(n.left(), n.top(), n.width(), 1));
-    fillWithBrush(QRect(n.left(), n.bottom(), n.width(), 1));
-    fillWithBrush(QRect(n.left(), n.top(), 1, n.height()));
-    fillWithBrush(QRect(n.right(), n.top(), 1, n.height()));
+    FillWithBrush(QRect(n.left(), n.top(), n.width(), 1));
+    FillWithBrush(QRect(n.left(), n.bottom(), n.width(), 1));
+    FillWithBrush(QRect(n.left(), n.top(), 1, n.height()));
+    FillWithBrush(QRect(n.right(), n.top(), 1, n.height()));
 }
 
 void TCanvas::Rectangle(const QRect& r)
 {
     if (!FPainter)
         return;
-    const QRect outline = outlineRect(r);
+    const QRect outline = OutlineRect(r);
     // The pen mode applies to the filling as well as to the outline.
-    withPenMode([&](QPainter& p) {
+    WithPenMode([&](QPainter& p) {
         if (Pen.Style == TPenStyle::psClear) {
             // Without a pen the filled area is one pixel narrower and shorter.
-            fillWithBrush(outline);
+            FillWithBrush(outline);
             return;
         }
-        fillWithBrush(r.normalized().adjusted(1, 1, -1, -1));
-        applyPen(p);
+        FillWithBrush(r.normalized().adjusted(1, 1, -1, -1));
+        ApplyPen(p);
         p.setBrush(Qt::NoBrush);
         p.drawRect(outline);
     });
@@ -264,8 +264,8 @@ void TCanvas::RoundRect(const QRect& r, int cornerWidth, int cornerHeight)
 {
     if (!FPainter)
         return;
-    withPenAndBrush([&](QPainter& p) {
-        p.drawRoundedRect(outlineRect(r), cornerWidth / 2.0, cornerHeight / 2.0);
+    WithPenAndBrush([&](QPainter& p) {
+        p.drawRoundedRect(OutlineRect(r), cornerWidth / 2.0, cornerHeight / 2.0);
     });
 }
 
@@ -273,7 +273,7 @@ void TCanvas::Ellipse(const QRect& r)
 {
     if (!FPainter)
         return;
-    withPenAndBrush([&](QPainter& p) { p.drawEllipse(outlineRect(r)); });
+    WithPenAndBrush([&](QPainter& p) { p.drawEllipse(OutlineRect(r)); });
 }
 
 void TCanvas::MoveTo(int x, int y)
@@ -289,8 +289,8 @@ void TCanvas::LineTo(int x, int y)
     if (!FPainter || from == to || Pen.Style == TPenStyle::psClear)
         return;
     if (Pen.Width > 1 || (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psInsideFrame)) {
-        withPenMode([&](QPainter& p) {
-            applyPen(p);
+        WithPenMode([&](QPainter& p) {
+            ApplyPen(p);
             p.drawLine(from, to);
         });
         return;
@@ -315,7 +315,7 @@ void TCanvas::LineTo(int x, int y)
             p.ry() += sy;
         }
     }
-    withPenMode([&](QPainter& painter) {
+    WithPenMode([&](QPainter& painter) {
         painter.setPen(QPen(ToQColor(Pen.Color), 0));
         painter.drawPoints(pixels);
     });
@@ -325,7 +325,7 @@ void TCanvas::Polygon(const QPolygon& points)
 {
     if (!FPainter || points.size() < 2)
         return;
-    withPenAndBrush([&](QPainter& p) { p.drawPolygon(points); });
+    WithPenAndBrush([&](QPainter& p) { p.drawPolygon(points); });
 }
 
 void TCanvas::DrawFocusRect(const QRect& r)

@@ -96,7 +96,7 @@ struct TBrush
     // With bsPattern: 0 bits are painted in the font (text) colour, 1 bits in Color.
     TBrushPattern Pattern{};
 
-    void setPattern(const TBrushPattern& rows)
+    void SetPattern(const TBrushPattern& rows)
     {
         Pattern = rows;
         Style = TBrushStyle::bsPattern;
@@ -132,20 +132,20 @@ public:
 
     // The text backend of this canvas (the program-wide one unless set).
     TTextBackend& TextBackend() const;
-    void setTextBackend(std::shared_ptr<TTextBackend> backend) { FBackend = std::move(backend); }
+    void SetTextBackend(std::shared_ptr<TTextBackend> backend) { FBackend = std::move(backend); }
 
     // Logical (0, 0) lies at Origin on the device.
     QPoint Origin() const { return FOrigin; }
-    void setOrigin(QPoint origin);
-    void setBrushOrigin(QPoint origin) { FBrushOrigin = origin; }
+    void SetOrigin(QPoint origin);
+    void SetBrushOrigin(QPoint origin) { FBrushOrigin = origin; }
     QPoint BrushOrigin() const { return FBrushOrigin; }
 
     // Clipping in logical coordinates.
-    void setClipRect(const QRect& r);
-    void intersectClipRect(const QRect& r);
-    void setClipRegion(const QRegion& region);
-    void removeClip();
-    bool hasClip() const;
+    void SetClipRect(const QRect& r);
+    void IntersectClipRect(const QRect& r);
+    void SetClipRegion(const QRegion& region);
+    void RemoveClip();
+    bool HasClip() const;
     // The clip's bounds, or the whole device when there is no clip.
     QRect ClipRect() const;
     // Saves font, pen, brush, alignment, origin and clip; Restore brings back the last save.
@@ -199,16 +199,16 @@ public:
 
 private:
     struct SavedState;
-    void applyPen(QPainter& p) const;
-    QBrush qbrush() const;
-    void fillWithBrush(const QRect& r);
-    void withPenMode(const std::function<void(QPainter&)>& draw);
+    void ApplyPen(QPainter& p) const;
+    QBrush QtBrush() const;
+    void FillWithBrush(const QRect& r);
+    void WithPenMode(const std::function<void(QPainter&)>& draw);
     // Draws in the pen's mode with the pen and the brush set.
-    void withPenAndBrush(const std::function<void(QPainter&)>& draw);
+    void WithPenAndBrush(const std::function<void(QPainter&)>& draw);
     // The rectangle a shape's outline is drawn on: the right and bottom edges stay outside.
-    static QRect outlineRect(const QRect& r);
-    void drawTextRun(QPoint topLeft, const QString& text, const int* advances);
-    QVector<int> unitAdvances(const QString& text) const;
+    static QRect OutlineRect(const QRect& r);
+    void DrawTextRun(QPoint topLeft, const QString& text, const int* advances);
+    QVector<int> UnitAdvances(const QString& text) const;
 
     std::unique_ptr<QPainter> FOwnPainter;
     QPainter* FPainter = nullptr;

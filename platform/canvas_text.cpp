@@ -12,18 +12,18 @@
 
 namespace {
 
-bool isLowSurrogate(QChar c) { return c.isLowSurrogate(); }
+bool IsLowSurrogate(QChar c) { return c.isLowSurrogate(); }
 
-struct PreparedText
+struct TPreparedText
 {
     QString Text;
     int PrefixIndex = -1; // the character after a single '&', underlined
 };
 
 // Without DT_NOPREFIX "&&" shows one '&' and "&x" shows an underlined x.
-PreparedText stripPrefixes(const QString& text, unsigned flags)
+TPreparedText StripPrefixes(const QString& text, unsigned flags)
 {
-    PreparedText out;
+    TPreparedText out;
     if (flags & DT_NOPREFIX) {
         out.Text = text;
         return out;
@@ -44,13 +44,13 @@ PreparedText stripPrefixes(const QString& text, unsigned flags)
 
 } // namespace
 
-QVector<int> TCanvas::unitAdvances(const QString& text) const
+QVector<int> TCanvas::UnitAdvances(const QString& text) const
 {
     QVector<int> adv;
-    TextBackend().advances(Font, text, adv);
+    TextBackend().Advances(Font, text, adv);
     if (TextCharacterExtra != 0) {
         for (qsizetype i = 0; i < adv.size(); ++i)
-            if (!isLowSurrogate(text[i]))
+            if (!IsLowSurrogate(text[i]))
                 adv[i] += TextCharacterExtra;
     }
     return adv;
@@ -58,12 +58,12 @@ QVector<int> TCanvas::unitAdvances(const QString& text) const
 
 TTextMetrics TCanvas::TextMetrics() const
 {
-    return TextBackend().metrics(Font);
+    return TextBackend().Metrics(Font);
 }
 
 QSize TCanvas::TextExtent(const QString& text) const
 {
-    const QVector<int> adv = unitAdvances(text);
+    const QVector<int> adv = UnitAdvances(text);
     return QSize(std::accumulate(adv.begin(), adv.end(), 0), TextMetrics().Height);
 }
 
@@ -79,14 +79,14 @@ int TCanvas::TextHeight(const QString& text) const
 
 QSize TCanvas::TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const
 {
-    return QSize(CumulativeExtents(unitAdvances(text), maxExtent, fit, extents), TextMetrics().Height);
+    return QSize(CumulativeExtents(UnitAdvances(text), maxExtent, fit, extents), TextMetrics().Height);
 }
 
-void TCanvas::drawTextRun(QPoint topLeft, const QString& text, const int* advances)
+void TCanvas::DrawTextRun(QPoint topLeft, const QString& text, const int* advances)
 {
     if (!FPainter || text.isEmpty())
         return;
-    TextBackend().drawRun(*FPainter, Font, ToQColor(Font.Color()), topLeft, text, advances);
+    TextBackend().DrawRun(*FPainter, Font, ToQColor(Font.Color()), topLeft, text, advances);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
@@ -101,7 +101,7 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const QRect* rect, cons
         return;
     QVector<int> own;
     if (!advances) {
-        own = unitAdvances(text);
+        own = UnitAdvances(text);
         advances = own.constData();
     }
     int width = 0;
@@ -122,13 +122,13 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const QRect* rect, cons
     const bool clipped = rect && (options & ETO_CLIPPED);
     if (clipped) {
         FPainter->save();
-        intersectClipRect(*rect);
+        IntersectClipRect(*rect);
     }
     if (rect && (options & ETO_OPAQUE))
         FPainter->fillRect(rect->normalized(), ToQColor(Brush.Color));
     else if (Brush.Style != TBrushStyle::bsClear)
         FPainter->fillRect(QRect(left, top, width, m.Height), ToQColor(Brush.Color));
-    drawTextRun(QPoint(left, top), text, advances);
+    DrawTextRun(QPoint(left, top), text, advances);
     if (clipped)
         FPainter->restore();
 }
@@ -138,8 +138,8 @@ void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
     if (!FPainter)
         return;
     FPainter->save();
-    intersectClipRect(r);
-    fillWithBrush(r);
+    IntersectClipRect(r);
+    FillWithBrush(r);
     const TBrushStyle saved = Brush.Style;
     Brush.Style = TBrushStyle::bsClear;
     ExtTextOut(x, y, 0, nullptr, text, nullptr);
@@ -149,7 +149,7 @@ void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
 
 int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
 {
-    const PreparedText prepared = stripPrefixes(source, flags);
+    const TPreparedText prepared = StripPrefixes(source, flags);
     const QString& text = prepared.Text;
     const TTextMetrics m = TextMetrics();
     const int lineHeight = m.Height;
@@ -270,7 +270,7 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
     }
     FPainter->save();
     if (!(flags & DT_NOCLIP))
-        intersectClipRect(r);
+        IntersectClipRect(r);
     const unsigned savedAlign = TextAlign;
     TextAlign = TA_LEFT | TA_TOP;
     for (const Line& line : lines) {

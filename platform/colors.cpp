@@ -6,72 +6,72 @@
 
 namespace {
 
-constexpr std::uint32_t bgr(int r, int g, int b)
+constexpr std::uint32_t Bgr(int r, int g, int b)
 {
     return static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
 }
 
 constexpr std::array<std::uint32_t, SysColorCount> FixedTable = {
-    bgr(212, 208, 200), // scroll bar
-    bgr(58, 110, 165),  // desktop
-    bgr(10, 36, 106),   // active caption
-    bgr(128, 128, 128), // inactive caption
-    bgr(212, 208, 200), // menu
-    bgr(255, 255, 255), // window
-    bgr(0, 0, 0),       // window frame
-    bgr(0, 0, 0),       // menu text
-    bgr(0, 0, 0),       // window text
-    bgr(255, 255, 255), // caption text
-    bgr(212, 208, 200), // active border
-    bgr(212, 208, 200), // inactive border
-    bgr(128, 128, 128), // application workspace
-    bgr(10, 36, 106),   // highlight
-    bgr(255, 255, 255), // highlight text
-    bgr(212, 208, 200), // button face
-    bgr(128, 128, 128), // button shadow
-    bgr(128, 128, 128), // grey text
-    bgr(0, 0, 0),       // button text
-    bgr(212, 208, 200), // inactive caption text
-    bgr(255, 255, 255), // button highlight
-    bgr(64, 64, 64),    // 3D dark shadow
-    bgr(212, 208, 200), // 3D light
-    bgr(0, 0, 0),       // info text
-    bgr(255, 255, 225), // info background
-    bgr(180, 180, 180), // (unused slot)
-    bgr(0, 0, 128),     // hot light
-    bgr(166, 202, 240), // gradient active caption
-    bgr(192, 192, 192), // gradient inactive caption
-    bgr(49, 106, 197),  // menu highlight
-    bgr(212, 208, 200), // menu bar
+    Bgr(212, 208, 200), // scroll bar
+    Bgr(58, 110, 165),  // desktop
+    Bgr(10, 36, 106),   // active caption
+    Bgr(128, 128, 128), // inactive caption
+    Bgr(212, 208, 200), // menu
+    Bgr(255, 255, 255), // window
+    Bgr(0, 0, 0),       // window frame
+    Bgr(0, 0, 0),       // menu text
+    Bgr(0, 0, 0),       // window text
+    Bgr(255, 255, 255), // caption text
+    Bgr(212, 208, 200), // active border
+    Bgr(212, 208, 200), // inactive border
+    Bgr(128, 128, 128), // application workspace
+    Bgr(10, 36, 106),   // highlight
+    Bgr(255, 255, 255), // highlight text
+    Bgr(212, 208, 200), // button face
+    Bgr(128, 128, 128), // button shadow
+    Bgr(128, 128, 128), // grey text
+    Bgr(0, 0, 0),       // button text
+    Bgr(212, 208, 200), // inactive caption text
+    Bgr(255, 255, 255), // button highlight
+    Bgr(64, 64, 64),    // 3D dark shadow
+    Bgr(212, 208, 200), // 3D light
+    Bgr(0, 0, 0),       // info text
+    Bgr(255, 255, 225), // info background
+    Bgr(180, 180, 180), // (unused slot)
+    Bgr(0, 0, 128),     // hot light
+    Bgr(166, 202, 240), // gradient active caption
+    Bgr(192, 192, 192), // gradient inactive caption
+    Bgr(49, 106, 197),  // menu highlight
+    Bgr(212, 208, 200), // menu bar
 };
 
-TSysColors& current()
+TSysColors& Current()
 {
     // The running application's palette; the fixed table when there is no application yet.
     static TSysColors colors =
-        QGuiApplication::instance() ? TSysColors::fromPalette(QGuiApplication::palette()) : TSysColors::fixed();
+        QGuiApplication::instance() ? TSysColors::FromPalette(QGuiApplication::palette()) : TSysColors::Fixed();
     return colors;
 }
 
-std::uint32_t fromQ(const QColor& c)
+std::uint32_t FromQ(const QColor& c)
 {
-    return bgr(c.red(), c.green(), c.blue());
+    return Bgr(c.red(), c.green(), c.blue());
 }
 
 } // namespace
 
-TSysColors TSysColors::fixed()
+TSysColors TSysColors::Fixed()
 {
     TSysColors colors;
     colors.FValues = FixedTable;
     return colors;
 }
 
-TSysColors TSysColors::fromPalette(const QPalette& p)
+TSysColors TSysColors::FromPalette(const QPalette& p)
 {
-    TSysColors c = fixed();
+    TSysColors c = Fixed();
     auto set = [&](TColor sys, QPalette::ColorGroup group, QPalette::ColorRole role) {
-        c.setRgb(sys & 0xFF, fromQ(p.color(group, role)));
+        c.SetRgb(sys & 0xFF, FromQ(p.color(group, role)));
     };
     const auto A = QPalette::Active;
     set(clWindow, A, QPalette::Base);
@@ -96,38 +96,38 @@ TSysColors TSysColors::fromPalette(const QPalette& p)
     return c;
 }
 
-std::uint32_t TSysColors::rgb(int index) const
+std::uint32_t TSysColors::Rgb(int index) const
 {
     if (index < 0 || index >= SysColorCount)
         return 0;
     return FValues[static_cast<std::size_t>(index)];
 }
 
-void TSysColors::setRgb(int index, std::uint32_t value)
+void TSysColors::SetRgb(int index, std::uint32_t value)
 {
     if (index >= 0 && index < SysColorCount)
         FValues[static_cast<std::size_t>(index)] = value & 0xFFFFFF;
 }
 
-const TSysColors& currentSysColors()
+const TSysColors& CurrentSysColors()
 {
-    return current();
+    return Current();
 }
 
-void setSysColors(const TSysColors& colors)
+void SetSysColors(const TSysColors& colors)
 {
-    current() = colors;
+    Current() = colors;
 }
 
 TSysColorsScope::TSysColorsScope(const TSysColors& colors)
-    : FSaved(current())
+    : FSaved(Current())
 {
-    current() = colors;
+    Current() = colors;
 }
 
 TSysColorsScope::~TSysColorsScope()
 {
-    current() = FSaved;
+    Current() = FSaved;
 }
 
 bool IsSysColor(TColor color)
@@ -138,7 +138,7 @@ bool IsSysColor(TColor color)
 TColor ColorToRGB(TColor color)
 {
     if (IsSysColor(color))
-        return static_cast<TColor>(current().rgb(color & 0xFF));
+        return static_cast<TColor>(Current().Rgb(color & 0xFF));
     if (color == clNone || color == clDefault)
         return color;
     return color & 0xFFFFFF;

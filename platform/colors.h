@@ -78,12 +78,12 @@ class TSysColors
 {
 public:
     // The classic fixed table: the same on every machine, for tests.
-    static TSysColors fixed();
+    static TSysColors Fixed();
     // Taken from a widget palette, with the fixed table for roles a palette lacks.
-    static TSysColors fromPalette(const QPalette& palette);
+    static TSysColors FromPalette(const QPalette& palette);
 
-    std::uint32_t rgb(int index) const;
-    void setRgb(int index, std::uint32_t bgr);
+    std::uint32_t Rgb(int index) const;
+    void SetRgb(int index, std::uint32_t bgr);
 
 private:
     std::array<std::uint32_t, SysColorCount> FValues{};
@@ -91,8 +91,8 @@ private:
 
 // The system colours in use: from the application's palette on first use (the fixed table
 // without an application) until set otherwise; tests fix them with TSysColorsScope.
-const TSysColors& currentSysColors();
-void setSysColors(const TSysColors& colors);
+const TSysColors& CurrentSysColors();
+void SetSysColors(const TSysColors& colors);
 
 // Sets the system colours for one scope and restores the previous ones after it.
 class TSysColorsScope

@@ -7,13 +7,13 @@
 
 namespace {
 
-QHash<int, QCursor>& registered()
+QHash<int, QCursor>& Registered()
 {
     static QHash<int, QCursor> table;
     return table;
 }
 
-std::function<QPoint()>& posSource()
+std::function<QPoint()>& PosSource()
 {
     static std::function<QPoint()> source;
     return source;
@@ -45,20 +45,20 @@ QCursor CursorFor(TCursor cursor)
     case crSizeAll: return QCursor(Qt::SizeAllCursor);
     default: break;
     }
-    const auto it = registered().constFind(cursor);
-    if (it != registered().constEnd())
+    const auto it = Registered().constFind(cursor);
+    if (it != Registered().constEnd())
         return it.value();
     return QCursor(Qt::ArrowCursor);
 }
 
 void RegisterCursor(TCursor cursor, const QCursor& shape)
 {
-    registered().insert(cursor, shape);
+    Registered().insert(cursor, shape);
 }
 
 bool IsCursorRegistered(TCursor cursor)
 {
-    return registered().contains(cursor);
+    return Registered().contains(cursor);
 }
 
 void SetWidgetCursor(QWidget* widget, TCursor cursor)
@@ -73,12 +73,12 @@ void SetWidgetCursor(QWidget* widget, TCursor cursor)
 
 QPoint CursorPos()
 {
-    if (posSource())
-        return posSource()();
+    if (PosSource())
+        return PosSource()();
     return QCursor::pos();
 }
 
-void setCursorPosSource(std::function<QPoint()> source)
+void SetCursorPosSource(std::function<QPoint()> source)
 {
-    posSource() = std::move(source);
+    PosSource() = std::move(source);
 }

@@ -40,4 +40,4 @@ void SetWidgetCursor(QWidget* widget, TCursor cursor);
 
 // The mouse position in screen coordinates; tests can put a source of their own in place.
 QPoint CursorPos();
-void setCursorPosSource(std::function<QPoint()> source);
+void SetCursorPosSource(std::function<QPoint()> source);

@@ -10,11 +10,11 @@ class TFlagSet
 {
 public:
     constexpr TFlagSet() = default;
-    constexpr TFlagSet(E m) : FBits(bit(m)) {}
+    constexpr TFlagSet(E m) : FBits(Bit(m)) {}
     constexpr TFlagSet(std::initializer_list<E> members)
     {
         for (E m : members)
-            FBits |= bit(m);
+            FBits |= Bit(m);
     }
     static constexpr TFlagSet FromBits(std::uint64_t bits)
     {
@@ -24,14 +24,14 @@ public:
     }
 
     constexpr std::uint64_t Bits() const { return FBits; }
-    constexpr bool Contains(E m) const { return (FBits & bit(m)) != 0; }
+    constexpr bool Contains(E m) const { return (FBits & Bit(m)) != 0; }
     constexpr bool Empty() const { return FBits == 0; }
     // True when every member of other is in this set.
     constexpr bool ContainsAll(TFlagSet other) const { return (FBits & other.FBits) == other.FBits; }
     constexpr bool Intersects(TFlagSet other) const { return (FBits & other.FBits) != 0; }
 
-    constexpr TFlagSet& Include(E m) { FBits |= bit(m); return *this; }
-    constexpr TFlagSet& Exclude(E m) { FBits &= ~bit(m); return *this; }
+    constexpr TFlagSet& Include(E m) { FBits |= Bit(m); return *this; }
+    constexpr TFlagSet& Exclude(E m) { FBits &= ~Bit(m); return *this; }
     constexpr TFlagSet& Set(E m, bool on) { return on ? Include(m) : Exclude(m); }
 
     // Set algebra: + union, * intersection, - difference.
@@ -44,7 +44,7 @@ public:
     constexpr bool operator==(const TFlagSet&) const = default;
 
 private:
-    static constexpr std::uint64_t bit(E m)
+    static constexpr std::uint64_t Bit(E m)
     {
         return std::uint64_t{1} << static_cast<std::underlying_type_t<E>>(m);
     }

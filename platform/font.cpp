@@ -5,7 +5,7 @@
 
 namespace {
 
-QString defaultFamily()
+QString DefaultFamily()
 {
     return QStringLiteral("DejaVu Sans");
 }
@@ -13,7 +13,7 @@ QString defaultFamily()
 } // namespace
 
 TFont::TFont()
-    : FName(defaultFamily())
+    : FName(DefaultFamily())
 {
 }
 
@@ -44,15 +44,15 @@ void TFont::Assign(const TFont& other)
     FStyle = other.FStyle;
     FColor = other.FColor;
     FCharset = other.FCharset;
-    changed();
+    Changed();
 }
 
-void TFont::setName(const QString& name)
+void TFont::SetName(const QString& name)
 {
     if (name == FName)
         return;
     FName = name;
-    changed();
+    Changed();
 }
 
 int TFont::Size() const
@@ -61,54 +61,54 @@ int TFont::Size() const
     return static_cast<int>(std::lround(-FHeight * 72.0 / FPixelsPerInch));
 }
 
-void TFont::setSize(int points)
+void TFont::SetSize(int points)
 {
-    setHeight(-static_cast<int>(std::lround(points * FPixelsPerInch / 72.0)));
+    SetHeight(-static_cast<int>(std::lround(points * FPixelsPerInch / 72.0)));
 }
 
-void TFont::setHeight(int pixels)
+void TFont::SetHeight(int pixels)
 {
     if (pixels == FHeight)
         return;
     FHeight = pixels;
-    changed();
+    Changed();
 }
 
-void TFont::setPixelsPerInch(int ppi)
+void TFont::SetPixelsPerInch(int ppi)
 {
     if (ppi <= 0 || ppi == FPixelsPerInch)
         return;
     const int points = Size();
     FPixelsPerInch = ppi;
     FHeight = -static_cast<int>(std::lround(points * ppi / 72.0));
-    changed();
+    Changed();
 }
 
-void TFont::setStyle(TFontStyles style)
+void TFont::SetStyle(TFontStyles style)
 {
     if (style == FStyle)
         return;
     FStyle = style;
-    changed();
+    Changed();
 }
 
-void TFont::setColor(TColor color)
+void TFont::SetColor(TColor color)
 {
     if (color == FColor)
         return;
     FColor = color;
-    changed();
+    Changed();
 }
 
-void TFont::setCharset(int charset)
+void TFont::SetCharset(int charset)
 {
     if (charset == FCharset)
         return;
     FCharset = charset;
-    changed();
+    Changed();
 }
 
-QFont TFont::toQFont() const
+QFont TFont::ToQFont() const
 {
     QFont f(FName);
     // A positive height includes the internal leading; about 1/8 of the cell is leading.
@@ -130,7 +130,7 @@ bool TFont::operator==(const TFont& o) const
         && FStyle == o.FStyle && FColor == o.FColor && FCharset == o.FCharset;
 }
 
-void TFont::changed()
+void TFont::Changed()
 {
     if (OnChange)
         OnChange();

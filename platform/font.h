@@ -23,30 +23,30 @@ public:
     void Assign(const TFont& other);
 
     const QString& Name() const { return FName; }
-    void setName(const QString& name);
+    void SetName(const QString& name);
     // Size in points (the pixel height follows from PixelsPerInch).
     int Size() const;
-    void setSize(int points);
+    void SetSize(int points);
     // Height in pixels: negative for the character height, positive for the cell height.
     int Height() const { return FHeight; }
-    void setHeight(int pixels);
+    void SetHeight(int pixels);
     int PixelsPerInch() const { return FPixelsPerInch; }
-    void setPixelsPerInch(int ppi);
+    void SetPixelsPerInch(int ppi);
     TFontStyles Style() const { return FStyle; }
-    void setStyle(TFontStyles style);
+    void SetStyle(TFontStyles style);
     TColor Color() const { return FColor; }
-    void setColor(TColor color);
+    void SetColor(TColor color);
     int Charset() const { return FCharset; }
-    void setCharset(int charset);
+    void SetCharset(int charset);
 
     // The Qt font: pixel size from the height, kerning off, full hinting.
-    QFont toQFont() const;
+    QFont ToQFont() const;
     bool operator==(const TFont& o) const;
 
     std::function<void()> OnChange;
 
 private:
-    void changed();
+    void Changed();
 
     QString FName;
     int FHeight = -11;

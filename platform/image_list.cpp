@@ -13,14 +13,14 @@ TImageList::TImageList(int width, int height)
 {
 }
 
-void TImageList::setSize(int width, int height)
+void TImageList::SetSize(int width, int height)
 {
     if (width == FWidth && height == FHeight)
         return;
     FWidth = width;
     FHeight = height;
     FImages.clear();
-    changed();
+    Changed();
 }
 
 int TImageList::AddMasked(const QImage& image, TColor maskColor)
@@ -42,7 +42,7 @@ int TImageList::AddMasked(const QImage& image, TColor maskColor)
         }
     }
     FImages.append(cell);
-    changed();
+    Changed();
     return Count() - 1;
 }
 
@@ -65,7 +65,7 @@ void TImageList::Delete(int index)
     if (index < 0 || index >= Count())
         return;
     FImages.remove(index);
-    changed();
+    Changed();
 }
 
 void TImageList::Clear()
@@ -73,7 +73,7 @@ void TImageList::Clear()
     if (FImages.isEmpty())
         return;
     FImages.clear();
-    changed();
+    Changed();
 }
 
 QImage TImageList::Image(int index) const
@@ -83,7 +83,7 @@ QImage TImageList::Image(int index) const
     return FImages[index];
 }
 
-void TImageList::setOverlay(int slot, int imageIndex)
+void TImageList::SetOverlay(int slot, int imageIndex)
 {
     if (slot >= 0 && slot < OverlayCount)
         FOverlays[static_cast<std::size_t>(slot)] = imageIndex;
@@ -94,7 +94,7 @@ int TImageList::Overlay(int slot) const
     return slot >= 0 && slot < OverlayCount ? FOverlays[static_cast<std::size_t>(slot)] : -1;
 }
 
-QImage TImageList::disabledImage(const QImage& image)
+QImage TImageList::DisabledImage(const QImage& image)
 {
     // Grey, lightened towards the button face, keeping the shape.
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -118,7 +118,7 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) co
     const QImage img = Image(index);
     if (img.isNull())
         return;
-    canvas.Draw(x, y, enabled ? img : disabledImage(img));
+    canvas.Draw(x, y, enabled ? img : DisabledImage(img));
 }
 
 void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor) const
@@ -156,19 +156,19 @@ TImageList::~TImageList()
             listener.Destroyed();
 }
 
-int TImageList::addChangeListener(std::function<void()> listener, std::function<void()> destroyed)
+int TImageList::AddChangeListener(std::function<void()> listener, std::function<void()> destroyed)
 {
     const int id = FNextListener++;
     FListeners[id] = TListener{std::move(listener), std::move(destroyed)};
     return id;
 }
 
-void TImageList::removeChangeListener(int id)
+void TImageList::RemoveChangeListener(int id)
 {
     FListeners.erase(id);
 }
 
-void TImageList::changed()
+void TImageList::Changed()
 {
     const auto listeners = FListeners;
     for (const auto& [id, listener] : listeners)

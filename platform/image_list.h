@@ -26,7 +26,7 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     // Changing the size clears the list.
-    void setSize(int width, int height);
+    void SetSize(int width, int height);
     int Count() const { return static_cast<int>(FImages.size()); }
     // The list's own blend colour, for callers that blend with it (clDefault: the highlight colour).
     TColor BlendColor = clDefault;
@@ -45,7 +45,7 @@ public:
 
     // Overlay slots 0..14 (overlay numbers 1..15) name images drawn on top of others.
     static constexpr int OverlayCount = 15;
-    void setOverlay(int slot, int imageIndex);
+    void SetOverlay(int slot, int imageIndex);
     int Overlay(int slot) const;
 
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
@@ -57,14 +57,14 @@ public:
 
     // A listener told about every change and, when given, once when the list is destroyed
     // (after which the list must not be used); the answer identifies it for removal.
-    int addChangeListener(std::function<void()> listener, std::function<void()> destroyed = {});
-    void removeChangeListener(int id);
+    int AddChangeListener(std::function<void()> listener, std::function<void()> destroyed = {});
+    void RemoveChangeListener(int id);
 
-    static QImage disabledImage(const QImage& image);
+    static QImage DisabledImage(const QImage& image);
 
 private:
-    void changed();
-    static constexpr std::array<int, OverlayCount> filledOverlays()
+    void Changed();
+    static constexpr std::array<int, OverlayCount> FilledOverlays()
     {
         std::array<int, OverlayCount> a{};
         a.fill(-1);
@@ -74,7 +74,7 @@ private:
     int FWidth;
     int FHeight;
     QVector<QImage> FImages;
-    std::array<int, OverlayCount> FOverlays = filledOverlays();
+    std::array<int, OverlayCount> FOverlays = FilledOverlays();
     struct TListener
     {
         std::function<void()> Changed;

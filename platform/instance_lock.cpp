@@ -13,8 +13,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace platform {
-
 namespace {
 
 QString& LockFolderOverride()
@@ -30,11 +28,11 @@ TInstanceLock::~TInstanceLock()
     Release();
 }
 
-bool TInstanceLock::Acquire(const QString& AName)
+bool TInstanceLock::Acquire(const QString& name)
 {
     if (IsHeld())
         return true;
-    const QString fileName = LockFileName(AName);
+    const QString fileName = LockFileName(name);
     FFileName = fileName;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     const QByteArray path = QFile::encodeName(fileName);
@@ -65,9 +63,9 @@ void TInstanceLock::Release()
     FHandle = -1;
 }
 
-QString TInstanceLock::LockFileName(const QString& AName)
+QString TInstanceLock::LockFileName(const QString& lockName)
 {
-    QString name = AName;
+    QString name = lockName;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.replace(QLatin1Char('\\'), QLatin1Char('_'));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -88,9 +86,7 @@ QString TInstanceLock::LockFolder()
     return QDir::cleanPath(TempFolder());
 }
 
-void TInstanceLock::SetLockFolderOverride(const QString& AFolder)
+void TInstanceLock::SetLockFolderOverride(const QString& folder)
 {
-    LockFolderOverride() = AFolder;
+    LockFolderOverride() = folder;
 }
-
-} // namespace platform

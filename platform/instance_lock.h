@@ -3,8 +3,6 @@
 
 #include <QString>
 
-namespace platform {
-
 inline constexpr char LockFolderEnv[] = "PELMAR_LOCK_DIR";
 
 // A named, process-wide lock kept as an exclusive advisory lock on a file in the
@@ -20,25 +18,23 @@ public:
     TInstanceLock(const TInstanceLock&) = delete;
     TInstanceLock& operator=(const TInstanceLock&) = delete;
 
-    // Takes the lock named AName; false when another holder has it or the lock file
+    // Takes the lock of that name; false when another holder has it or the lock file
     // cannot be made. Taking a lock that this object already holds answers true.
-    bool Acquire(const QString& AName);
+    bool Acquire(const QString& name);
     // Gives the lock up (nothing when not held).
     void Release();
     bool IsHeld() const { return FHandle >= 0; }
     // The lock file of the last Acquire.
     QString FileName() const { return FFileName; }
 
-    // The lock file for a name: AName with path separators made harmless, in LockFolder().
-    static QString LockFileName(const QString& AName);
+    // The lock file for a name: the name with path separators made harmless, in LockFolder().
+    static QString LockFileName(const QString& name);
     // The override, else $PELMAR_LOCK_DIR, else the user's runtime folder, else the
     // temporary folder.
     static QString LockFolder();
-    static void SetLockFolderOverride(const QString& AFolder);
+    static void SetLockFolderOverride(const QString& folder);
 
 private:
     int FHandle = -1;
     QString FFileName;
 };
-
-} // namespace platform

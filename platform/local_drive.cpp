@@ -9,8 +9,6 @@
 
 #include <utility>
 
-namespace platform {
-
 namespace {
 
 TLocalDriveProbe& Probe()
@@ -46,17 +44,17 @@ const char* const NonLocalTypes[] = {
     "fuse.ceph*", "lustre", "gpfs", "ocfs2", "gfs2", "iso9660", "udf",
 };
 
-bool TypeMatches(const QByteArray& AType, const char* APattern)
+bool TypeMatches(const QByteArray& type, const char* patternText)
 {
-    const QByteArray pattern(APattern);
+    const QByteArray pattern(patternText);
     if (pattern.endsWith('*'))
-        return AType.startsWith(pattern.left(pattern.size() - 1));
-    return AType == pattern;
+        return type.startsWith(pattern.left(pattern.size() - 1));
+    return type == pattern;
 }
 
-QString NearestExistingPath(const QString& APath)
+QString NearestExistingPath(const QString& filePath)
 {
-    QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(APath)));
+    QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(filePath)));
     QString path = info.absoluteFilePath();
     while (!QFileInfo::exists(path)) {
         const QString parent = QFileInfo(path).absolutePath();
@@ -69,23 +67,23 @@ QString NearestExistingPath(const QString& APath)
 
 } // namespace
 
-bool IsLocalFileSystem(unsigned long AMagic, const QByteArray& ATypeName)
+bool IsLocalFileSystem(unsigned long magic, const QByteArray& typeName)
 {
-    for (unsigned long magic : NonLocalMagics)
-        if (AMagic == magic)
+    for (unsigned long nonLocal : NonLocalMagics)
+        if (magic == nonLocal)
             return false;
-    const QByteArray type = ATypeName.toLower();
+    const QByteArray type = typeName.toLower();
     for (const char* pattern : NonLocalTypes)
         if (TypeMatches(type, pattern))
             return false;
     return true;
 }
 
-bool IsLocalDriveOnSystem(const QString& APath)
+bool IsLocalDriveOnSystem(const QString& filePath)
 {
-    if (APath.isEmpty())
+    if (filePath.isEmpty())
         return false;
-    const QString path = NearestExistingPath(APath);
+    const QString path = NearestExistingPath(filePath);
     if (path.isEmpty())
         return false;
     struct statfs fs {};
@@ -96,16 +94,14 @@ bool IsLocalDriveOnSystem(const QString& APath)
     return IsLocalFileSystem(static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul, type);
 }
 
-bool IsLocalDrive(const QString& APath)
+bool IsLocalDrive(const QString& path)
 {
     if (Probe())
-        return Probe()(APath);
-    return IsLocalDriveOnSystem(APath);
+        return Probe()(path);
+    return IsLocalDriveOnSystem(path);
 }
 
-void SetLocalDriveProbe(TLocalDriveProbe AProbe)
+void SetLocalDriveProbe(TLocalDriveProbe probe)
 {
-    Probe() = std::move(AProbe);
+    Probe() = std::move(probe);
 }
-
-} // namespace platform

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace platform {
-
 namespace {
 
 TMessageBoxHandler*& CurrentHandler()
@@ -16,9 +14,9 @@ TMessageBoxHandler*& CurrentHandler()
     return handler;
 }
 
-QMessageBox::StandardButton ToStandard(TMsgResult AButton)
+QMessageBox::StandardButton ToStandard(TMsgResult button)
 {
-    switch (AButton) {
+    switch (button) {
     case TMsgResult::Ok: return QMessageBox::Ok;
     case TMsgResult::Cancel: return QMessageBox::Cancel;
     case TMsgResult::Abort: return QMessageBox::Abort;
@@ -31,9 +29,9 @@ QMessageBox::StandardButton ToStandard(TMsgResult AButton)
     return QMessageBox::NoButton;
 }
 
-QMessageBox::Icon ToQtIcon(TMsgIcon AIcon)
+QMessageBox::Icon ToQtIcon(TMsgIcon icon)
 {
-    switch (AIcon) {
+    switch (icon) {
     case TMsgIcon::Error: return QMessageBox::Critical;
     case TMsgIcon::Question: return QMessageBox::Question;
     case TMsgIcon::Warning: return QMessageBox::Warning;
@@ -44,14 +42,14 @@ QMessageBox::Icon ToQtIcon(TMsgIcon AIcon)
 }
 
 // The real dialog, modal over the active window.
-TMsgResult ShowDialog(const TMessageBoxRequest& ARequest)
+TMsgResult ShowDialog(const TMessageBoxRequest& request)
 {
-    QMessageBox box(ToQtIcon(ARequest.Icon), ARequest.Caption, ARequest.Text, QMessageBox::NoButton,
+    QMessageBox box(ToQtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    const std::vector<TMsgResult> buttons = ButtonsOf(ARequest.Buttons);
+    const std::vector<TMsgResult> buttons = ButtonsOf(request.Buttons);
     for (TMsgResult button : buttons) {
         QPushButton* added = box.addButton(ToStandard(button));
-        if (button == ARequest.DefaultButton)
+        if (button == request.DefaultButton)
             box.setDefaultButton(added);
     }
     box.exec();
@@ -67,10 +65,10 @@ TMsgResult ShowDialog(const TMessageBoxRequest& ARequest)
 
 } // namespace
 
-std::vector<TMsgResult> ButtonsOf(TMsgButtons AButtons)
+std::vector<TMsgResult> ButtonsOf(TMsgButtons buttons)
 {
     using R = TMsgResult;
-    switch (AButtons) {
+    switch (buttons) {
     case TMsgButtons::Ok: return {R::Ok};
     case TMsgButtons::OkCancel: return {R::Ok, R::Cancel};
     case TMsgButtons::AbortRetryIgnore: return {R::Abort, R::Retry, R::Ignore};
@@ -81,26 +79,26 @@ std::vector<TMsgResult> ButtonsOf(TMsgButtons AButtons)
     return {R::Ok};
 }
 
-TMsgResult ShowMessageBox(const QString& ACaption, const QString& AText, TMsgButtons AButtons,
-                          TMsgIcon AIcon, TMsgResult ADefault)
+TMsgResult ShowMessageBox(const QString& caption, const QString& text, TMsgButtons buttonSet,
+                          TMsgIcon icon, TMsgResult defaultButton)
 {
     TMessageBoxRequest request;
-    request.Caption = ACaption;
-    request.Text = AText;
-    request.Buttons = AButtons;
-    request.Icon = AIcon;
-    const std::vector<TMsgResult> buttons = ButtonsOf(AButtons);
-    request.DefaultButton = std::find(buttons.begin(), buttons.end(), ADefault) != buttons.end()
-        ? ADefault : buttons.front();
+    request.Caption = caption;
+    request.Text = text;
+    request.Buttons = buttonSet;
+    request.Icon = icon;
+    const std::vector<TMsgResult> buttons = ButtonsOf(buttonSet);
+    request.DefaultButton = std::find(buttons.begin(), buttons.end(), defaultButton) != buttons.end()
+        ? defaultButton : buttons.front();
     if (TMessageBoxHandler* handler = CurrentHandler())
         return handler->Show(request);
     return ShowDialog(request);
 }
 
-TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* AHandler)
+TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* handler)
 {
     TMessageBoxHandler* previous = CurrentHandler();
-    CurrentHandler() = AHandler;
+    CurrentHandler() = handler;
     return previous;
 }
 
@@ -114,14 +112,12 @@ TMessageBoxRecorder::~TMessageBoxRecorder()
     SetMessageBoxHandler(FPrevious);
 }
 
-TMsgResult TMessageBoxRecorder::Show(const TMessageBoxRequest& ARequest)
+TMsgResult TMessageBoxRecorder::Show(const TMessageBoxRequest& request)
 {
-    FRequests.push_back(ARequest);
+    FRequests.push_back(request);
     if (FAnswers.empty())
-        return ARequest.DefaultButton;
+        return request.DefaultButton;
     const TMsgResult answer = FAnswers.front();
     FAnswers.pop_front();
     return answer;
 }
-
-} // namespace platform

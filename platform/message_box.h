@@ -6,8 +6,6 @@
 #include <deque>
 #include <vector>
 
-namespace platform {
-
 // Button sets of a message box.
 enum class TMsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 
@@ -26,25 +24,25 @@ struct TMessageBoxRequest
     TMsgResult DefaultButton = TMsgResult::Ok;
 };
 
-// Shows a modal message box and answers the button chosen. ADefault outside the set
+// Shows a modal message box and answers the button chosen. A default button outside the set
 // (or None) makes the set's first button the default.
-TMsgResult ShowMessageBox(const QString& ACaption, const QString& AText,
-                          TMsgButtons AButtons = TMsgButtons::Ok, TMsgIcon AIcon = TMsgIcon::None,
-                          TMsgResult ADefault = TMsgResult::None);
+TMsgResult ShowMessageBox(const QString& caption, const QString& text,
+                          TMsgButtons buttons = TMsgButtons::Ok, TMsgIcon icon = TMsgIcon::None,
+                          TMsgResult defaultButton = TMsgResult::None);
 
 // The buttons of a set, in the order they are shown.
-std::vector<TMsgResult> ButtonsOf(TMsgButtons AButtons);
+std::vector<TMsgResult> ButtonsOf(TMsgButtons buttons);
 
 // Whatever shows the boxes. Without an installed handler the real dialog is used.
 class TMessageBoxHandler
 {
 public:
     virtual ~TMessageBoxHandler() = default;
-    virtual TMsgResult Show(const TMessageBoxRequest& ARequest) = 0;
+    virtual TMsgResult Show(const TMessageBoxRequest& request) = 0;
 };
 
 // Installs a handler (nullptr: the real dialog again); returns the one it replaces.
-TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* AHandler);
+TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* handler);
 
 // For tests: installed while it lives, records every box and answers from a queue of
 // scripted answers, then with each box's default button.
@@ -56,10 +54,10 @@ public:
     TMessageBoxRecorder(const TMessageBoxRecorder&) = delete;
     TMessageBoxRecorder& operator=(const TMessageBoxRecorder&) = delete;
 
-    TMsgResult Show(const TMessageBoxRequest& ARequest) override;
+    TMsgResult Show(const TMessageBoxRequest& request) override;
 
-    // Answers the next box with AAnswer (queued in order).
-    void Answer(TMsgResult AAnswer) { FAnswers.push_back(AAnswer); }
+    // Answers the next box with the given answer (queued in order).
+    void Answer(TMsgResult answer) { FAnswers.push_back(answer); }
     const std::vector<TMessageBoxRequest>& Requests() const { return FRequests; }
     void Clear() { FRequests.clear(); FAnswers.clear(); }
 
@@ -68,5 +66,3 @@ private:
     std::vector<TMessageBoxRequest> FRequests;
     std::deque<TMsgResult> FAnswers;
 };
-
-} // namespace platform

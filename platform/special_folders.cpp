@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace platform {
-
 namespace {
 
 QString& UserSettingsOverride()
@@ -19,22 +17,22 @@ QString& CommonDataOverride()
     return folder;
 }
 
-QString WithoutTrailingSeparator(QString AFolder)
+QString WithoutTrailingSeparator(QString folder)
 {
-    AFolder = QDir::cleanPath(AFolder);
-    while (AFolder.size() > 1 && AFolder.endsWith(QLatin1Char('/')))
-        AFolder.chop(1);
-    return AFolder;
+    folder = QDir::cleanPath(folder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
 }
 
-QString FromOverrideOrEnvironment(const QString& AOverride, const char* AEnvName, const QString& ADefault)
+QString FromOverrideOrEnvironment(const QString& overrideFolder, const char* envName, const QString& fallback)
 {
-    if (!AOverride.isEmpty())
-        return WithoutTrailingSeparator(AOverride);
-    const QString env = qEnvironmentVariable(AEnvName);
+    if (!overrideFolder.isEmpty())
+        return WithoutTrailingSeparator(overrideFolder);
+    const QString env = qEnvironmentVariable(envName);
     if (!env.isEmpty())
         return WithoutTrailingSeparator(env);
-    return ADefault.isEmpty() ? QString() : WithoutTrailingSeparator(ADefault);
+    return fallback.isEmpty() ? QString() : WithoutTrailingSeparator(fallback);
 }
 
 } // namespace
@@ -50,26 +48,26 @@ QString CommonDataFolder()
     return FromOverrideOrEnvironment(CommonDataOverride(), CommonDataFolderEnv, QStringLiteral("/var/lib"));
 }
 
-void SetUserSettingsFolderOverride(const QString& AFolder)
+void SetUserSettingsFolderOverride(const QString& folder)
 {
-    UserSettingsOverride() = AFolder;
+    UserSettingsOverride() = folder;
 }
 
-void SetCommonDataFolderOverride(const QString& AFolder)
+void SetCommonDataFolderOverride(const QString& folder)
 {
-    CommonDataOverride() = AFolder;
+    CommonDataOverride() = folder;
 }
 
-bool SpecialFolderPath(int AFolder, QString& APath)
+bool SpecialFolderPath(int folderId, QString& path)
 {
     QString folder;
-    if (AFolder == CSIDL_APPDATA)
+    if (folderId == CSIDL_APPDATA)
         folder = UserSettingsFolder();
-    else if (AFolder == CSIDL_COMMON_APPDATA)
+    else if (folderId == CSIDL_COMMON_APPDATA)
         folder = CommonDataFolder();
     if (folder.isEmpty())
         return false;
-    APath = folder;
+    path = folder;
     return true;
 }
 
@@ -80,5 +78,3 @@ QString TempFolder()
         folder += QLatin1Char('/');
     return folder;
 }
-
-} // namespace platform

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-namespace platform {
-
 // Shell folder numbers the workstation asks for.
 constexpr int CSIDL_APPDATA = 26;        // per-user application data (settings)
 constexpr int CSIDL_COMMON_APPDATA = 35; // application data shared by all users
@@ -20,14 +18,12 @@ QString UserSettingsFolder();
 // No trailing separator.
 QString CommonDataFolder();
 // Replace either folder for the rest of the process; an empty text removes the override.
-void SetUserSettingsFolderOverride(const QString& AFolder);
-void SetCommonDataFolderOverride(const QString& AFolder);
+void SetUserSettingsFolderOverride(const QString& folder);
+void SetCommonDataFolderOverride(const QString& folder);
 
 // The folder for a shell folder number (CSIDL_APPDATA or CSIDL_COMMON_APPDATA) into
-// APath; false for any other number or when the folder cannot be worked out.
-bool SpecialFolderPath(int AFolder, QString& APath);
+// path; false for any other number or when the folder cannot be worked out.
+bool SpecialFolderPath(int folderId, QString& path);
 
 // The system's temporary folder with a trailing separator.
 QString TempFolder();
-
-} // namespace platform

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<TSystemMetrics>& current()
+std::optional<TSystemMetrics>& Current()
 {
     static std::optional<TSystemMetrics> metrics;
     return metrics;
@@ -18,7 +18,7 @@ std::optional<TSystemMetrics>& current()
 
 } // namespace
 
-TSystemMetrics TSystemMetrics::fromApplication()
+TSystemMetrics TSystemMetrics::FromApplication()
 {
     TSystemMetrics m;
     if (!QGuiApplication::instance())
@@ -40,12 +40,12 @@ TSystemMetrics TSystemMetrics::fromApplication()
 
 const TSystemMetrics& SystemMetrics()
 {
-    if (!current())
-        current() = TSystemMetrics::fromApplication();
-    return *current();
+    if (!Current())
+        Current() = TSystemMetrics::FromApplication();
+    return *Current();
 }
 
-void setSystemMetrics(const TSystemMetrics& metrics)
+void SetSystemMetrics(const TSystemMetrics& metrics)
 {
-    current() = metrics;
+    Current() = metrics;
 }

@@ -13,11 +13,11 @@ struct TSystemMetrics
     int ScreenPixelsPerInch = 96;
 
     // Read from the running application (Qt's style hints and the primary screen).
-    static TSystemMetrics fromApplication();
+    static TSystemMetrics FromApplication();
     // Fixed values, the same on every machine (tests).
-    static TSystemMetrics fixed() { return TSystemMetrics(); }
+    static TSystemMetrics Fixed() { return TSystemMetrics(); }
 };
 
 // The measures in use: the application's on first use unless set otherwise.
 const TSystemMetrics& SystemMetrics();
-void setSystemMetrics(const TSystemMetrics& metrics);
+void SetSystemMetrics(const TSystemMetrics& metrics);

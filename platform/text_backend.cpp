@@ -14,24 +14,24 @@
 
 namespace {
 
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Length of the character starting at i: 2 for a complete surrogate pair, else 1.
-qsizetype unitLength(QStringView text, qsizetype i)
+qsizetype UnitLength(QStringView text, qsizetype i)
 {
-    if (isHigh(text[i].unicode()) && i + 1 < text.size() && isLow(text[i + 1].unicode()))
+    if (IsHigh(text[i].unicode()) && i + 1 < text.size() && IsLow(text[i + 1].unicode()))
         return 2;
     return 1;
 }
 
-std::shared_ptr<TTextBackend>& currentBackend()
+std::shared_ptr<TTextBackend>& CurrentBackend()
 {
     static std::shared_ptr<TTextBackend> backend = std::make_shared<TQtTextBackend>();
     return backend;
 }
 
-int readBigEndian16(const QByteArray& table, int offset)
+int ReadBigEndian16(const QByteArray& table, int offset)
 {
     if (offset + 1 >= table.size())
         return 0;
@@ -42,22 +42,22 @@ int readBigEndian16(const QByteArray& table, int offset)
 
 } // namespace
 
-QSize TTextBackend::extent(const TFont& font, QStringView text) const
+QSize TTextBackend::Extent(const TFont& font, QStringView text) const
 {
     QVector<int> adv;
-    advances(font, text, adv);
+    Advances(font, text, adv);
     int w = 0;
     for (int a : adv)
         w += a;
-    return QSize(w, metrics(font).Height);
+    return QSize(w, Metrics(font).Height);
 }
 
-QSize TTextBackend::extentEx(const TFont& font, QStringView text, int maxExtent, int* fit,
+QSize TTextBackend::ExtentEx(const TFont& font, QStringView text, int maxExtent, int* fit,
                              QVector<int>* extents) const
 {
     QVector<int> adv;
-    advances(font, text, adv);
-    return QSize(CumulativeExtents(adv, maxExtent, fit, extents), metrics(font).Height);
+    Advances(font, text, adv);
+    return QSize(CumulativeExtents(adv, maxExtent, fit, extents), Metrics(font).Height);
 }
 
 int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVector<int>* extents)
@@ -103,12 +103,12 @@ struct TQtTextBackend::Cache
     std::mutex Lock;
     QHash<QString, std::shared_ptr<Entry>> Entries;
 
-    std::shared_ptr<Entry> get(const TFont& font);
+    std::shared_ptr<Entry> Get(const TFont& font);
 };
 
-std::shared_ptr<TQtTextBackend::Cache::Entry> TQtTextBackend::Cache::get(const TFont& font)
+std::shared_ptr<TQtTextBackend::Cache::Entry> TQtTextBackend::Cache::Get(const TFont& font)
 {
-    const QFont qf = font.toQFont();
+    const QFont qf = font.ToQFont();
     const QString key = qf.key();
     std::lock_guard<std::mutex> guard(Lock);
     auto it = Entries.find(key);
@@ -133,7 +133,7 @@ std::shared_ptr<TQtTextBackend::Cache::Entry> TQtTextBackend::Cache::get(const T
     const qreal upem = raw.isValid() ? raw.unitsPerEm() : 0;
     if (os2.size() >= 26 && upem > 0) {
         const qreal k = qf.pixelSize() / upem;
-        auto px = [&](int off) { return static_cast<int>(std::lround(readBigEndian16(os2, off) * k)); };
+        auto px = [&](int off) { return static_cast<int>(std::lround(ReadBigEndian16(os2, off) * k)); };
         m.HasScriptMetrics = true;
         m.SubscriptSize = QSize(px(10), px(12));
         m.SubscriptOffset = QPoint(px(14), px(16));
@@ -151,18 +151,18 @@ TQtTextBackend::TQtTextBackend()
 
 TQtTextBackend::~TQtTextBackend() = default;
 
-TTextMetrics TQtTextBackend::metrics(const TFont& font) const
+TTextMetrics TQtTextBackend::Metrics(const TFont& font) const
 {
-    return FCache->get(font)->Text;
+    return FCache->Get(font)->Text;
 }
 
-void TQtTextBackend::advances(const TFont& font, QStringView text, QVector<int>& out) const
+void TQtTextBackend::Advances(const TFont& font, QStringView text, QVector<int>& out) const
 {
     out.resize(text.size());
-    auto e = FCache->get(font);
+    auto e = FCache->Get(font);
     std::lock_guard<std::mutex> guard(FCache->Lock);
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = unitLength(text, i);
+        const qsizetype len = UnitLength(text, i);
         const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         auto it = e->Advances.find(code);
         int a;
@@ -180,13 +180,13 @@ void TQtTextBackend::advances(const TFont& font, QStringView text, QVector<int>&
     }
 }
 
-void TQtTextBackend::drawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+void TQtTextBackend::DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
                              QStringView text, const int* unitAdvances) const
 {
-    auto e = FCache->get(font);
+    auto e = FCache->Get(font);
     QVector<int> own;
     if (!unitAdvances) {
-        advances(font, text, own);
+        Advances(font, text, own);
         unitAdvances = own.constData();
     }
     painter.save();
@@ -195,7 +195,7 @@ void TQtTextBackend::drawRun(QPainter& painter, const TFont& font, const QColor&
     const int baseline = topLeft.y() + e->Text.Ascent;
     int x = topLeft.x();
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = unitLength(text, i);
+        const qsizetype len = UnitLength(text, i);
         const QChar c = text[i];
         if (len == 2 || (!c.isSpace() && c.unicode() >= 0x20))
             painter.drawText(QPoint(x, baseline), text.mid(i, len).toString());
@@ -215,7 +215,7 @@ TFixedTextBackend::TFixedTextBackend(int charWidth, int ascent, int descent)
 {
 }
 
-void TFixedTextBackend::setCharWidth(QChar c, int width)
+void TFixedTextBackend::SetCharWidth(QChar c, int width)
 {
     for (auto& o : FOverrides) {
         if (o.first == c.unicode()) {
@@ -226,7 +226,7 @@ void TFixedTextBackend::setCharWidth(QChar c, int width)
     FOverrides.append({c.unicode(), width});
 }
 
-int TFixedTextBackend::widthOf(char16_t unit) const
+int TFixedTextBackend::WidthOf(char16_t unit) const
 {
     for (const auto& o : FOverrides) {
         if (o.first == unit)
@@ -235,7 +235,7 @@ int TFixedTextBackend::widthOf(char16_t unit) const
     return FCharWidth;
 }
 
-TTextMetrics TFixedTextBackend::metrics(const TFont&) const
+TTextMetrics TFixedTextBackend::Metrics(const TFont&) const
 {
     TTextMetrics m;
     m.Ascent = FAscent;
@@ -256,29 +256,29 @@ TTextMetrics TFixedTextBackend::metrics(const TFont&) const
     return m;
 }
 
-void TFixedTextBackend::advances(const TFont&, QStringView text, QVector<int>& out) const
+void TFixedTextBackend::Advances(const TFont&, QStringView text, QVector<int>& out) const
 {
     out.resize(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = unitLength(text, i);
-        out[i] = widthOf(text[i].unicode());
+        const qsizetype len = UnitLength(text, i);
+        out[i] = WidthOf(text[i].unicode());
         if (len == 2)
             out[i + 1] = 0;
         i += len;
     }
 }
 
-void TFixedTextBackend::drawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+void TFixedTextBackend::DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
                                 QStringView text, const int* unitAdvances) const
 {
     QVector<int> own;
     if (!unitAdvances) {
-        advances(font, text, own);
+        Advances(font, text, own);
         unitAdvances = own.constData();
     }
     int x = topLeft.x();
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = unitLength(text, i);
+        const qsizetype len = UnitLength(text, i);
         int w = 0;
         for (qsizetype k = 0; k < len; ++k)
             w += unitAdvances[i + k];
@@ -291,23 +291,23 @@ void TFixedTextBackend::drawRun(QPainter& painter, const TFont& font, const QCol
 
 // ---- selection of the backend ----
 
-TTextBackend& textBackend()
+TTextBackend& DefaultTextBackend()
 {
-    return *currentBackend();
+    return *CurrentBackend();
 }
 
-void setTextBackend(std::shared_ptr<TTextBackend> backend)
+void SetDefaultTextBackend(std::shared_ptr<TTextBackend> backend)
 {
-    currentBackend() = backend ? std::move(backend) : std::make_shared<TQtTextBackend>();
+    CurrentBackend() = backend ? std::move(backend) : std::make_shared<TQtTextBackend>();
 }
 
 TTextBackendScope::TTextBackendScope(std::shared_ptr<TTextBackend> backend)
-    : FSaved(currentBackend())
+    : FSaved(CurrentBackend())
 {
-    setTextBackend(std::move(backend));
+    SetDefaultTextBackend(std::move(backend));
 }
 
 TTextBackendScope::~TTextBackendScope()
 {
-    currentBackend() = FSaved;
+    CurrentBackend() = FSaved;
 }

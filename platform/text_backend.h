@@ -39,21 +39,21 @@ class TTextBackend
 public:
     virtual ~TTextBackend() = default;
 
-    virtual TTextMetrics metrics(const TFont& font) const = 0;
+    virtual TTextMetrics Metrics(const TFont& font) const = 0;
     // The whole-pixel advance of every UTF-16 unit of text. A surrogate pair keeps its advance
     // on the high unit and 0 on the low unit, so that advances always add up to the extent.
-    virtual void advances(const TFont& font, QStringView text, QVector<int>& out) const = 0;
+    virtual void Advances(const TFont& font, QStringView text, QVector<int>& out) const = 0;
     // Draws text with its cell's top-left corner at topLeft, each unit placed at the sum of the
     // advances before it (the given ones, or the backend's own when none are given).
-    virtual void drawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+    virtual void DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
                          QStringView text, const int* unitAdvances) const = 0;
 
     // Width: the sum of the advances; height: the metrics' Height.
-    QSize extent(const TFont& font, QStringView text) const;
+    QSize Extent(const TFont& font, QStringView text) const;
     // How many units fit in maxExtent (a surrogate pair is never split), the cumulative extent
     // after every unit when extents is given (the low unit of a pair repeats the pair's end),
     // and the whole extent as the answer.
-    QSize extentEx(const TFont& font, QStringView text, int maxExtent, int* fit, QVector<int>* extents) const;
+    QSize ExtentEx(const TFont& font, QStringView text, int maxExtent, int* fit, QVector<int>* extents) const;
 };
 
 // Lays advances end to end: how many units fit in maxExtent, the cumulative extent after every
@@ -68,9 +68,9 @@ public:
     TQtTextBackend();
     ~TQtTextBackend() override;
 
-    TTextMetrics metrics(const TFont& font) const override;
-    void advances(const TFont& font, QStringView text, QVector<int>& out) const override;
-    void drawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+    TTextMetrics Metrics(const TFont& font) const override;
+    void Advances(const TFont& font, QStringView text, QVector<int>& out) const override;
+    void DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
                  QStringView text, const int* unitAdvances) const override;
 
 private:
@@ -86,18 +86,18 @@ class TFixedTextBackend : public TTextBackend
 public:
     explicit TFixedTextBackend(int charWidth = 10, int ascent = 8, int descent = 2);
 
-    void setCharWidth(QChar c, int width);
-    int charWidth() const { return FCharWidth; }
-    int ascent() const { return FAscent; }
-    int descent() const { return FDescent; }
+    void SetCharWidth(QChar c, int width);
+    int CharWidth() const { return FCharWidth; }
+    int Ascent() const { return FAscent; }
+    int Descent() const { return FDescent; }
 
-    TTextMetrics metrics(const TFont& font) const override;
-    void advances(const TFont& font, QStringView text, QVector<int>& out) const override;
-    void drawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+    TTextMetrics Metrics(const TFont& font) const override;
+    void Advances(const TFont& font, QStringView text, QVector<int>& out) const override;
+    void DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
                  QStringView text, const int* unitAdvances) const override;
 
 private:
-    int widthOf(char16_t unit) const;
+    int WidthOf(char16_t unit) const;
 
     int FCharWidth;
     int FAscent;
@@ -106,8 +106,8 @@ private:
 };
 
 // The backend every canvas uses unless it was given its own: the Qt one until set otherwise.
-TTextBackend& textBackend();
-void setTextBackend(std::shared_ptr<TTextBackend> backend);
+TTextBackend& DefaultTextBackend();
+void SetDefaultTextBackend(std::shared_ptr<TTextBackend> backend);
 
 // Uses one backend for a scope (tests), restoring the previous one after it.
 class TTextBackendScope

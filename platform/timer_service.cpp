@@ -8,39 +8,39 @@
 
 #include <exception>
 
-QtTimerService::QtTimerService() = default;
+TQtTimerService::TQtTimerService() = default;
 
-QtTimerService::~QtTimerService()
+TQtTimerService::~TQtTimerService()
 {
     qDeleteAll(FTimers);
 }
 
-void QtTimerService::start(int id, int intervalMs)
+void TQtTimerService::Start(int id, int intervalMs)
 {
     QTimer*& timer = FTimers[id];
     if (!timer) {
         timer = new QTimer(&FContext);
         QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] {
-            Guarded("Timer", [this, id] { fire(id); });
+            Guarded("Timer", [this, id] { Fire(id); });
         });
     }
     timer->start(intervalMs < 0 ? 0 : intervalMs);
 }
 
-void QtTimerService::stop(int id)
+void TQtTimerService::Stop(int id)
 {
     if (QTimer* timer = FTimers.value(id))
         timer->stop();
 }
 
-bool QtTimerService::isActive(int id) const
+bool TQtTimerService::IsActive(int id) const
 {
     QTimer* timer = FTimers.value(id);
     return timer && timer->isActive();
 }
 
 namespace {
-qint64 monotonicMs()
+qint64 MonotonicMs()
 {
     static QElapsedTimer timer = [] {
         QElapsedTimer t;
@@ -51,74 +51,74 @@ qint64 monotonicMs()
 }
 } // namespace
 
-SystemClock::SystemClock() : FStart(monotonicMs()) {}
+TSystemClock::TSystemClock() : FStart(MonotonicMs()) {}
 
-qint64 SystemClock::nowMs() const
+qint64 TSystemClock::NowMs() const
 {
-    return monotonicMs() - FStart;
+    return MonotonicMs() - FStart;
 }
 
-void SystemClock::sleepMs(int ms)
+void TSystemClock::SleepMs(int ms)
 {
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void FakeTimerService::start(int id, int intervalMs)
+void TFakeTimerService::Start(int id, int intervalMs)
 {
     if (intervalMs < 0)
         intervalMs = 0;
-    FActive[id] = Entry{intervalMs, FNow + intervalMs};
+    FActive[id] = TEntry{intervalMs, FNow + intervalMs};
     ++FStarts[id];
 }
 
-void FakeTimerService::stop(int id)
+void TFakeTimerService::Stop(int id)
 {
     FActive.erase(id);
 }
 
-bool FakeTimerService::isActive(int id) const
+bool TFakeTimerService::IsActive(int id) const
 {
     return FActive.count(id) != 0;
 }
 
-int FakeTimerService::interval(int id) const
+int TFakeTimerService::Interval(int id) const
 {
     auto it = FActive.find(id);
-    return it == FActive.end() ? -1 : it->second.interval;
+    return it == FActive.end() ? -1 : it->second.Interval;
 }
 
-int FakeTimerService::startCount(int id) const
+int TFakeTimerService::StartCount(int id) const
 {
     auto it = FStarts.find(id);
     return it == FStarts.end() ? 0 : it->second;
 }
 
-void FakeTimerService::trigger(int id)
+void TFakeTimerService::Trigger(int id)
 {
     auto it = FActive.find(id);
     if (it == FActive.end())
         return;
-    it->second.due = FNow + it->second.interval;
-    fire(id);
+    it->second.Due = FNow + it->second.Interval;
+    Fire(id);
 }
 
-void FakeTimerService::advance(qint64 ms)
+void TFakeTimerService::Advance(qint64 ms)
 {
     const qint64 end = FNow + ms;
     for (;;) {
         // The earliest due timer within the window; ties go to the lower identifier.
         auto next = FActive.end();
         for (auto it = FActive.begin(); it != FActive.end(); ++it)
-            if (it->second.due <= end && (next == FActive.end() || it->second.due < next->second.due))
+            if (it->second.Due <= end && (next == FActive.end() || it->second.Due < next->second.Due))
                 next = it;
         if (next == FActive.end())
             break;
-        FNow = next->second.due;
+        FNow = next->second.Due;
         const int id = next->first;
         // A zero interval would come due forever; it fires once per advance.
-        next->second.due = FNow + (next->second.interval > 0 ? next->second.interval : ms + 1);
-        fire(id);
+        next->second.Due = FNow + (next->second.Interval > 0 ? next->second.Interval : ms + 1);
+        Fire(id);
     }
     FNow = end;
 }

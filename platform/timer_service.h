@@ -10,38 +10,38 @@
 class QTimer;
 
 // Repeating timers keyed by a small identifier; the callback runs on the owner's thread.
-class TimerService
+class TTimerService
 {
 public:
-    using Callback = std::function<void(int id)>;
-    virtual ~TimerService() = default;
+    using TCallback = std::function<void(int id)>;
+    virtual ~TTimerService() = default;
 
     // Starts (or restarts) timer Id with the interval in milliseconds.
-    virtual void start(int id, int intervalMs) = 0;
-    virtual void stop(int id) = 0;
-    virtual bool isActive(int id) const = 0;
-    void setCallback(Callback callback) { FCallback = std::move(callback); }
+    virtual void Start(int id, int intervalMs) = 0;
+    virtual void Stop(int id) = 0;
+    virtual bool IsActive(int id) const = 0;
+    void SetCallback(TCallback callback) { FCallback = std::move(callback); }
 
 protected:
-    void fire(int id)
+    void Fire(int id)
     {
         if (FCallback)
             FCallback(id);
     }
 
 private:
-    Callback FCallback;
+    TCallback FCallback;
 };
 
 // Timers of the event loop.
-class QtTimerService : public TimerService
+class TQtTimerService : public TTimerService
 {
 public:
-    QtTimerService();
-    ~QtTimerService() override;
-    void start(int id, int intervalMs) override;
-    void stop(int id) override;
-    bool isActive(int id) const override;
+    TQtTimerService();
+    ~TQtTimerService() override;
+    void Start(int id, int intervalMs) override;
+    void Stop(int id) override;
+    bool IsActive(int id) const override;
 
 private:
     QObject FContext;
@@ -49,61 +49,61 @@ private:
 };
 
 // A monotonic clock in milliseconds with a sleep.
-class Clock
+class TClock
 {
 public:
-    virtual ~Clock() = default;
-    virtual qint64 nowMs() const = 0;
-    virtual void sleepMs(int ms) = 0;
+    virtual ~TClock() = default;
+    virtual qint64 NowMs() const = 0;
+    virtual void SleepMs(int ms) = 0;
 };
 
-class SystemClock : public Clock
+class TSystemClock : public TClock
 {
 public:
-    SystemClock();
-    qint64 nowMs() const override;
-    void sleepMs(int ms) override;
+    TSystemClock();
+    qint64 NowMs() const override;
+    void SleepMs(int ms) override;
 
 private:
     qint64 FStart;
 };
 
 // A clock that only moves when told to; sleeping advances it.
-class FakeClock : public Clock
+class TFakeClock : public TClock
 {
 public:
-    qint64 nowMs() const override { return FNow; }
-    void sleepMs(int ms) override { FNow += ms; }
-    void advance(qint64 ms) { FNow += ms; }
+    qint64 NowMs() const override { return FNow; }
+    void SleepMs(int ms) override { FNow += ms; }
+    void Advance(qint64 ms) { FNow += ms; }
 
 private:
     qint64 FNow = 0;
 };
 
-// Timers driven by hand: advance() fires every timer that comes due, in order of due time.
-class FakeTimerService : public TimerService
+// Timers driven by hand: Advance() fires every timer that comes due, in order of due time.
+class TFakeTimerService : public TTimerService
 {
 public:
-    void start(int id, int intervalMs) override;
-    void stop(int id) override;
-    bool isActive(int id) const override;
+    void Start(int id, int intervalMs) override;
+    void Stop(int id) override;
+    bool IsActive(int id) const override;
     // Interval of a running timer, or -1.
-    int interval(int id) const;
+    int Interval(int id) const;
     // How often timer Id has been started since creation.
-    int startCount(int id) const;
+    int StartCount(int id) const;
     // Fires a running timer Id now, as if it came due.
-    void trigger(int id);
+    void Trigger(int id);
     // Moves time on by Ms milliseconds, firing due timers (repeating ones as often as they come due).
-    void advance(qint64 ms);
-    qint64 now() const { return FNow; }
+    void Advance(qint64 ms);
+    qint64 Now() const { return FNow; }
 
 private:
-    struct Entry
+    struct TEntry
     {
-        int interval;
-        qint64 due;
+        int Interval;
+        qint64 Due;
     };
-    std::map<int, Entry> FActive;
+    std::map<int, TEntry> FActive;
     std::map<int, int> FStarts;
     qint64 FNow = 0;
 };

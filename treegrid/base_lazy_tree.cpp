@@ -47,7 +47,7 @@ TBaseLazyTree::TImpl::TImpl(TBaseLazyTree& tree)
       FScroller(tree),
       FColors(std::make_unique<TLTColors>(&tree)),
       FScrollBarOptions(std::make_unique<TScrollBarOptions>(&tree)),
-      FTimers(std::make_unique<QtTimerService>()),
+      FTimers(std::make_unique<TQtTimerService>()),
       FWindow(std::make_unique<TLazyTreeWindow>(&tree))
 {
 }
@@ -56,7 +56,7 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
 {
     resize(200, 100);
     setFocusPolicy(Qt::StrongFocus);
-    FImpl->FTimers->setCallback([this](int id) { TimerFired(id); });
+    FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 
     void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
@@ -98,7 +98,7 @@ void TBaseLazyTree::DestroyNodes()
     OnFreeNode = std::move(freeNode);
     TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() - toReadOnly);
     InterruptValidation();
-    FImpl->FTimers->setCallback(nullptr);
+    FImpl->FTimers->SetCallback(nullptr);
     CancelEditNode();
     // The nodes go without the bookkeeping a clear keeps for a tree that lives on: each gets its free
     // event in memory order while all of them still exist, then their memory goes at once.
@@ -159,12 +159,12 @@ std::unique_ptr<TCustomLazyTreeOptions> TBaseLazyTree::CreateOptions()
     return std::make_unique<TCustomLazyTreeOptions>(this);
 }
 
-void TBaseLazyTree::SetTimerService(std::unique_ptr<TimerService> timers)
+void TBaseLazyTree::SetTimerService(std::unique_ptr<TTimerService> timers)
 {
     if (!timers)
         return;
     FImpl->FTimers = std::move(timers);
-    FImpl->FTimers->setCallback([this](int id) { TimerFired(id); });
+    FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 }
 
 void TBaseLazyTree::SetWindowServices(std::unique_ptr<TLazyTreeWindow> window)
@@ -672,7 +672,7 @@ TLTHeader* TBaseLazyTree::Header() const
     return FImpl->FHeader.get();
 }
 
-TimerService& TBaseLazyTree::Timers()
+TTimerService& TBaseLazyTree::Timers()
 {
     return *FImpl->FTimers;
 }

@@ -168,8 +168,8 @@ public:
     TScrollBarOptions& ScrollBarOptions();
     // The header with its columns (a tree without columns has a header with none).
     TLTHeader* Header() const;
-    TimerService& Timers();
-    void SetTimerService(std::unique_ptr<TimerService> timers);
+    TTimerService& Timers();
+    void SetTimerService(std::unique_ptr<TTimerService> timers);
     TLazyTreeWindow& Window();
     void SetWindowServices(std::unique_ptr<TLazyTreeWindow> window);
     // Builds the position cache on the calling thread instead of the shared worker.

@@ -209,7 +209,7 @@ void LoadImageStrip(TImageList& imageList, const QImage& source, bool mapColours
     }
     const int size = strip.height();
     imageList.Clear();
-    imageList.setSize(size, size);
+    imageList.SetSize(size, size);
     const TColor maskColor = RGBColor(qRed(mask), qGreen(mask), qBlue(mask));
     for (int i = 0; i < strip.width() / size; ++i)
         imageList.AddMasked(strip.copy(i * size, 0, size, size), maskColor);
@@ -224,7 +224,7 @@ void BuildSystemCheckImages(TImageList& imageList, bool flat)
 {
     const int size = SystemMetrics().CheckMarkSize + 3;
     imageList.Clear();
-    imageList.setSize(size, size);
+    imageList.SetSize(size, size);
     QStyle* style = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
     const QColor red(255, 0, 0);
     for (int image = 0; image < 25; ++image) {

@@ -16,8 +16,8 @@ public:
 class EFOpenError : public EStreamError
 {
 public:
-    EFOpenError(const QString& AFileName, const QString& AReason)
-        : EStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, AReason).toStdString())
+    EFOpenError(const QString& fileName, const QString& reason)
+        : EStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString())
     {
     }
 };

@@ -1,6 +1,6 @@
 #include "util/ut_cipher.h"
 
-#include "util/code_page_1251.h"
+#include "platform/code_page.h"
 #include "util/stream_errors.h"
 
 #include <QFile>
@@ -11,27 +11,27 @@
 #include <cstring>
 #include <sys/file.h>
 
-TUtCustomCipher::TUtCustomCipher(QObject* AOwner)
-    : TUtComponent(AOwner)
+TUtCustomCipher::TUtCustomCipher(QObject* owner)
+    : TUtComponent(owner)
 {
 }
 
-void TUtCustomCipher::Transform(TDirection ADirection, const QByteArray& AKey, std::uint8_t* ABuf,
-                                std::size_t ASize)
+void TUtCustomCipher::Transform(TDirection direction, const QByteArray& key, std::uint8_t* buf,
+                                std::size_t size)
 {
-    if (ADirection == TDirection::Encode)
-        Encode(AKey, ABuf, ASize);
+    if (direction == TDirection::Encode)
+        Encode(key, buf, size);
     else
-        Decode(AKey, ABuf, ASize);
+        Decode(key, buf, size);
 }
 
-QByteArray TUtCustomCipher::TransformString(TDirection ADirection, const QByteArray& AKey,
-                                            const QByteArray& AValue)
+QByteArray TUtCustomCipher::TransformString(TDirection direction, const QByteArray& key,
+                                            const QByteArray& value)
 {
-    if (AValue.isEmpty())
+    if (value.isEmpty())
         return QByteArray();
-    QByteArray buffer(AValue.constData(), AValue.size());
-    Transform(ADirection, AKey, reinterpret_cast<std::uint8_t*>(buffer.data()),
+    QByteArray buffer(value.constData(), value.size());
+    Transform(direction, key, reinterpret_cast<std::uint8_t*>(buffer.data()),
               static_cast<std::size_t>(buffer.size()));
     return buffer;
 }
@@ -46,9 +46,9 @@ QByteArray TUtCustomCipher::DecodeString(const QByteArray& Key, const QByteArray
     return TransformString(TDirection::Decode, Key, Value);
 }
 
-void TUtCustomCipher::TransformList(TDirection ADirection, const QByteArray& AKey, QStringList& AList)
+void TUtCustomCipher::TransformList(TDirection direction, const QByteArray& key, QStringList& list)
 {
-    for (QString& entry : AList) {
+    for (QString& entry : list) {
         if (entry.isEmpty())
             continue;
         QByteArray bytes(entry.size() * 2, '\0');
@@ -57,7 +57,7 @@ void TUtCustomCipher::TransformList(TDirection ADirection, const QByteArray& AKe
             bytes[2 * i] = static_cast<char>(code & 0xFF);
             bytes[2 * i + 1] = static_cast<char>(code >> 8);
         }
-        Transform(ADirection, AKey, reinterpret_cast<std::uint8_t*>(bytes.data()),
+        Transform(direction, key, reinterpret_cast<std::uint8_t*>(bytes.data()),
                   static_cast<std::size_t>(bytes.size()));
         QString transformed(entry.size(), Qt::Uninitialized);
         for (qsizetype i = 0; i < transformed.size(); ++i) {
@@ -79,18 +79,18 @@ void TUtCustomCipher::DecodeList(const QByteArray& Key, QStringList& List)
     TransformList(TDirection::Decode, Key, List);
 }
 
-void TUtCustomCipher::TransformStream(TDirection ADirection, const QByteArray& AKey, QIODevice& AStream)
+void TUtCustomCipher::TransformStream(TDirection direction, const QByteArray& key, QIODevice& stream)
 {
-    const qint64 position = AStream.pos();
-    const qint64 count = AStream.size() - position;
+    const qint64 position = stream.pos();
+    const qint64 count = stream.size() - position;
     if (count <= 0)
         return;
-    QByteArray block = AStream.read(count);
+    QByteArray block = stream.read(count);
     if (block.size() != count)
         throw EReadError();
-    Transform(ADirection, AKey, reinterpret_cast<std::uint8_t*>(block.data()),
+    Transform(direction, key, reinterpret_cast<std::uint8_t*>(block.data()),
               static_cast<std::size_t>(block.size()));
-    if (!AStream.seek(position) || AStream.write(block) != count)
+    if (!stream.seek(position) || stream.write(block) != count)
         throw EWriteError();
 }
 
@@ -104,15 +104,15 @@ void TUtCustomCipher::DecodeStream(const QByteArray& Key, QIODevice& Stream)
     TransformStream(TDirection::Decode, Key, Stream);
 }
 
-void TUtCustomCipher::TransformFile(TDirection ADirection, const QByteArray& AKey, const QString& AFileName)
+void TUtCustomCipher::TransformFile(TDirection direction, const QByteArray& key, const QString& fileName)
 {
-    QFile file(AFileName);
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        throw EFOpenError(AFileName, file.errorString());
+        throw EFOpenError(fileName, file.errorString());
     // Exclusive use: refuse a file that another cooperating opener holds locked.
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
-        throw EFOpenError(AFileName, QString::fromLocal8Bit(std::strerror(errno)));
-    TransformStream(ADirection, AKey, file);
+        throw EFOpenError(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    TransformStream(direction, key, file);
     if (!file.flush())
         throw EWriteError();
     ::flock(file.handle(), LOCK_UN);
@@ -133,15 +133,15 @@ QByteArray TUtCustomCipher::ReadDecoded()
     return DecodeString(FKey, FEncoded);
 }
 
-void TUtCustomCipher::WriteDecoded(const QByteArray& AValue)
+void TUtCustomCipher::WriteDecoded(const QByteArray& value)
 {
-    FEncoded = EncodeString(FKey, AValue);
+    FEncoded = EncodeString(FKey, value);
 }
 
 std::uint8_t TUtCaesarCipher::ShiftOfKey(const QByteArray& Key)
 {
     bool ok = false;
-    const int number = Cp1251ToText(Key).toInt(&ok);
+    const int number = CodePageToText(SystemCodePage(), Key).value_or(QString()).toInt(&ok);
     if (!ok || number < 1 || number > 255)
         return 13;
     return static_cast<std::uint8_t>(number);

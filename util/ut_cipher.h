@@ -19,7 +19,7 @@ class QIODevice;
 class TUtCustomCipher : public TUtComponent
 {
 public:
-    explicit TUtCustomCipher(QObject* AOwner = nullptr);
+    explicit TUtCustomCipher(QObject* owner = nullptr);
 
     // Transform the Size bytes at Buf in place.
     virtual void Decode(const QByteArray& Key, std::uint8_t* Buf, std::size_t Size) = 0;
@@ -48,25 +48,25 @@ public:
     void DecodeFile(const QByteArray& Key, const QString& FileName);
 
     const QByteArray& Key() const { return FKey; }
-    void SetKey(const QByteArray& AKey) { FKey = AKey; }
+    void SetKey(const QByteArray& key) { FKey = key; }
     const QByteArray& Encoded() const { return FEncoded; }
-    void SetEncoded(const QByteArray& AEncoded) { FEncoded = AEncoded; }
+    void SetEncoded(const QByteArray& encoded) { FEncoded = encoded; }
     // DecodeString of Key and Encoded / Encoded := EncodeString of Key and the value.
     QByteArray ReadDecoded();
-    void WriteDecoded(const QByteArray& AValue);
+    void WriteDecoded(const QByteArray& value);
     QByteArray Decoded() { return ReadDecoded(); }
-    void SetDecoded(const QByteArray& AValue) { WriteDecoded(AValue); }
+    void SetDecoded(const QByteArray& value) { WriteDecoded(value); }
     // Whether Key and Encoded are persisted with the component (Decoded never is).
     bool ReadIsStored() const { return FIsStored; }
-    void SetIsStored(bool AIsStored) { FIsStored = AIsStored; }
+    void SetIsStored(bool isStored) { FIsStored = isStored; }
 
 private:
     enum class TDirection { Encode, Decode };
-    void Transform(TDirection ADirection, const QByteArray& AKey, std::uint8_t* ABuf, std::size_t ASize);
-    QByteArray TransformString(TDirection ADirection, const QByteArray& AKey, const QByteArray& AValue);
-    void TransformList(TDirection ADirection, const QByteArray& AKey, QStringList& AList);
-    void TransformStream(TDirection ADirection, const QByteArray& AKey, QIODevice& AStream);
-    void TransformFile(TDirection ADirection, const QByteArray& AKey, const QString& AFileName);
+    void Transform(TDirection direction, const QByteArray& key, std::uint8_t* buf, std::size_t size);
+    QByteArray TransformString(TDirection direction, const QByteArray& key, const QByteArray& value);
+    void TransformList(TDirection direction, const QByteArray& key, QStringList& list);
+    void TransformStream(TDirection direction, const QByteArray& key, QIODevice& stream);
+    void TransformFile(TDirection direction, const QByteArray& key, const QString& fileName);
 
     QByteArray FEncoded;
     QByteArray FKey;

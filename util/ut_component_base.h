@@ -7,5 +7,5 @@
 class TUtComponent : public QObject
 {
 public:
-    explicit TUtComponent(QObject* AOwner = nullptr) : QObject(AOwner) {}
+    explicit TUtComponent(QObject* owner = nullptr) : QObject(owner) {}
 };

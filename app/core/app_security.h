@@ -27,14 +27,15 @@ public:
     const QString& EncipheredPassword() const { return FPsychologistPassword; }
 
     // Takes the stored (enciphered) value when the store has exactly one "PsyPassword"
-    // row; otherwise keeps the current password. Returns whether it was taken.
+    // row; otherwise keeps the current password. Returns whether it was taken. A value in
+    // an earlier stored form is held in today's, so that the next Save rewrites it.
     template <class TStore>
     bool Read(TStore& AStore)
     {
         QString value;
         if (!AStore.GetParam(ParamName, value))
             return false;
-        FPsychologistPassword = value;
+        FPsychologistPassword = RenewedStoredPassword(value);
         return true;
     }
 

@@ -34,7 +34,7 @@ TDravikApplication::TDravikApplication(const QString& AAppFolder)
     FFolders.AppDataFolder =
         IsPortable(FFolders.AppFolder)
             ? FFolders.AppFolder
-            : GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA) + "/Dravik/Pelmar";
+            : GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + "/Dravik/Pelmar";
     const QString iniFileName = IniFileName();
     FSettings = std::make_unique<TAppSettings>(iniFileName);
     FSecurity = std::make_unique<TAppSecurity>();
@@ -50,7 +50,7 @@ QString TDravikApplication::IniFileName() const
 {
     if (IsPortable(FFolders.AppFolder))
         return FFolders.AppFolder + IniName;
-    QString folder = WithTrailingSeparator(GetSpecialFolderPath(platform::CSIDL_APPDATA)) + "Dravik/";
+    QString folder = WithTrailingSeparator(GetSpecialFolderPath(CSIDL_APPDATA)) + "Dravik/";
     EnsureFolder(folder);
     folder += "Pelmar/";
     EnsureFolder(folder);

@@ -9,12 +9,12 @@ bool IsPortable(const QString& AAppFolder)
     return QFileInfo(AAppFolder + QStringLiteral("portable")).isFile();
 }
 
-QString GetTempFolder() { return platform::TempFolder(); }
+QString GetTempFolder() { return TempFolder(); }
 
 QString GetSpecialFolderPath(int AFolder)
 {
     QString path;
-    if (!platform::SpecialFolderPath(AFolder, path))
+    if (!SpecialFolderPath(AFolder, path))
         throw ESpecialFolderError();
     return path;
 }

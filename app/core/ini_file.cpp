@@ -1,6 +1,6 @@
 #include "app/core/ini_file.h"
 
-#include "util/code_page_1251.h"
+#include "platform/code_page.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -77,7 +77,7 @@ void TIniFile::Load()
     QString text = utf8.decode(bytes);
     // A file written in the system code page by other tools is read through it.
     if (utf8.hasError())
-        text = Cp1251ToText(bytes);
+        text = CodePageToText(SystemCodePage(), bytes).value_or(QString::fromLatin1(bytes));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));

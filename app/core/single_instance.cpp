@@ -4,9 +4,9 @@
 
 namespace {
 
-platform::TInstanceLock& Guard()
+TInstanceLock& Guard()
 {
-    static platform::TInstanceLock lock;
+    static TInstanceLock lock;
     return lock;
 }
 

@@ -32,8 +32,8 @@ bool TListDatabases::Encipher(const QString& APassword, QString& AStored) const
 {
     if (EncipherPassword(APassword, AStored))
         return true;
-    platform::ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), PasswordCharsetMessage(),
-                             platform::TMsgButtons::Ok, platform::TMsgIcon::Warning);
+    ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), PasswordCharsetMessage(),
+                   TMsgButtons::Ok, TMsgIcon::Warning);
     return false;
 }
 

@@ -25,8 +25,7 @@ QString UniqueSuffix()
 
 void ShowStartupError(const QString& AText)
 {
-    platform::ShowMessageBox(QStringLiteral("Ошибка"), AText, platform::TMsgButtons::Ok,
-                             platform::TMsgIcon::Error);
+    ShowMessageBox(QStringLiteral("Ошибка"), AText, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 } // namespace
@@ -90,7 +89,7 @@ void TMain_DataModule::DataModuleDestroy()
 
 bool TMain_DataModule::IsLocalDrive(const QString& AFileName) const
 {
-    return platform::IsLocalDrive(AFileName);
+    return ::IsLocalDrive(AFileName);
 }
 
 bool TMain_DataModule::OpenConnection(const QString& AConnection, const QString& AFileName)

@@ -39,8 +39,8 @@ bool TMain_DataModule::RunWrite(const QString& ASQL, const std::function<void(TD
         } catch (const std::exception&) {
             // The connection is gone; the message below says what failed first.
         }
-        platform::ShowMessageBox(QStringLiteral("Error"), QString::fromUtf8(e.what()),
-                                 platform::TMsgButtons::Ok, platform::TMsgIcon::None);
+        ShowMessageBox(QStringLiteral("Error"), QString::fromUtf8(e.what()),
+                       TMsgButtons::Ok, TMsgIcon::None);
         return false;
     }
 }

@@ -6,7 +6,7 @@
 
 void ShowCalcError(const QString& Text)
 {
-    platform::ShowMessageBox("Ошибка расчета", Text, platform::TMsgButtons::Ok, platform::TMsgIcon::Warning);
+    ShowMessageBox("Ошибка расчета", Text, TMsgButtons::Ok, TMsgIcon::Warning);
 }
 
 bool RunCalculation(const std::function<void()>& ACalculation)

@@ -1,5 +1,7 @@
-// Conversion between Windows code pages and UTF-16 through iconv.
+// The document engine's code-page numbers and conversions, over the platform's code pages.
 #pragma once
+
+#include "platform/code_page.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,27 +11,20 @@
 #include <optional>
 
 // Code page numbers with a special meaning.
-inline constexpr int CP_ACP = 0;   // the system 8-bit code page
-inline constexpr int CP_OEMCP = 1; // the system OEM code page (866)
-inline constexpr int CP_MACCP = 2; // the Macintosh code page (Mac Cyrillic)
-inline constexpr int CP_THREAD_ACP = 3;
-inline constexpr int CP_UTF8 = 65001;
+inline constexpr int CP_ACP = CodePageSystem;
+inline constexpr int CP_OEMCP = CodePageOem;
+inline constexpr int CP_MACCP = CodePageMacintosh;
+inline constexpr int CP_THREAD_ACP = CodePageThreadSystem;
+inline constexpr int CP_UTF8 = CodePageUtf8;
 
-// The process's system 8-bit code page: 1251 unless changed.
+// The system 8-bit code page.
 int DVSystemCodePage();
-void DVSetSystemCodePage(int CodePage);
 
-// The real code page that a code page number stands for (0..3 resolved).
-int DVResolveCodePage(int CodePage);
-
-// True when the code page can be converted here.
-bool DVIsCodePageSupported(int CodePage);
-
-// Bytes of a code page to UTF-16; nullopt when the code page is not
-// supported. A byte sequence the code page does not define gives "?".
+// Bytes of a code page to UTF-16; nullopt when the code page is not supported. A byte
+// sequence the code page does not define gives "?".
 std::optional<QString> DVCodePageToWide(int CodePage, QByteArrayView Bytes);
 
-// UTF-16 to bytes of a code page; nullopt when the code page is not
-// supported. A character the code page lacks gives "?"; a combining mark
-// that does not compose with the character before it is dropped.
+// UTF-16 to bytes of a code page; nullopt when the code page is not supported. A character
+// the code page lacks gives "?"; a combining mark that does not compose with the letter
+// before it is dropped.
 std::optional<QByteArray> DVWideToCodePage(int CodePage, QStringView Text);

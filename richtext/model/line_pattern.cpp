@@ -62,7 +62,7 @@ void DVDrawLinePattern(
     const int top = Y - Width / 2;
     Canvas.Save();
     // Segments and dots are cut at Right.
-    Canvas.intersectClipRect(QRect(Left, top, Right - Left, Width));
+    Canvas.IntersectClipRect(QRect(Left, top, Right - Left, Width));
     Canvas.Pen.Style = TPenStyle::psInsideFrame;
     Canvas.Brush.Style = TBrushStyle::bsClear;
     if (Kind == dvlpSolid || Kind < dvlpSolid || Kind > dvlpDashDotDot) {

@@ -24,7 +24,7 @@ protected:
     }
     QRgb at(int x, int y) const { return FImage.pixel(x, y); }
 
-    TSysColorsScope FColors{TSysColors::fixed()};
+    TSysColorsScope FColors{TSysColors::Fixed()};
     QImage FImage;
 };
 
@@ -68,10 +68,10 @@ TEST_F(CanvasTest, PatternBrushPaintsZeroBitsInTheTextColourAlignedToTheDevice)
 {
     {
         TCanvas c(&FImage);
-        c.setOrigin(QPoint(3, 0)); // the pattern must not move with the origin
-        c.Font.setColor(clBlack);
+        c.SetOrigin(QPoint(3, 0)); // the pattern must not move with the origin
+        c.Font.SetColor(clBlack);
         c.Brush.Color = clWhite;
-        c.Brush.setPattern({0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA});
+        c.Brush.SetPattern({0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA});
         c.FillRect(QRect(-3, 0, 16, 4));
     }
     for (int y = 0; y < 4; ++y)
@@ -85,10 +85,10 @@ TEST_F(CanvasTest, PatternBrushFollowsTheBrushOrigin)
 {
     {
         TCanvas c(&FImage);
-        c.Font.setColor(clBlack);
+        c.Font.SetColor(clBlack);
         c.Brush.Color = clWhite;
-        c.Brush.setPattern({0x80, 0, 0, 0, 0, 0, 0, 0}); // one white pixel in every 8 x 8 cell
-        c.setBrushOrigin(QPoint(3, 1));
+        c.Brush.SetPattern({0x80, 0, 0, 0, 0, 0, 0, 0}); // one white pixel in every 8 x 8 cell
+        c.SetBrushOrigin(QPoint(3, 1));
         c.FillRect(QRect(0, 0, 20, 10));
     }
     for (int y = 0; y < 10; ++y)
@@ -202,8 +202,8 @@ TEST_F(CanvasTest, ClipOriginAndPixelsWithSaveAndRestore)
     {
         TCanvas c(&FImage);
         c.Save();
-        c.setOrigin(QPoint(10, 10));
-        c.setClipRect(QRect(0, 0, 5, 5));
+        c.SetOrigin(QPoint(10, 10));
+        c.SetClipRect(QRect(0, 0, 5, 5));
         c.Brush.Color = clRed;
         c.FillRect(QRect(-10, -10, 40, 40));
         EXPECT_EQ(c.Pixel(0, 0), clRed);
@@ -216,7 +216,7 @@ TEST_F(CanvasTest, ClipOriginAndPixelsWithSaveAndRestore)
         c.Restore();
         EXPECT_EQ(c.Origin(), QPoint());
         EXPECT_EQ(c.Brush.Color, clWhite);
-        EXPECT_FALSE(c.hasClip());
+        EXPECT_FALSE(c.HasClip());
         c.Brush.Color = clLime;
         c.FillRect(QRect(30, 0, 2, 2));
     }
@@ -234,7 +234,7 @@ TEST_F(CanvasTest, OpaqueTextPaintsItsCellWithTheBrush)
     {
         TCanvas c(&FImage);
         c.Brush.Color = clYellow;
-        c.Font.setColor(clBlack);
+        c.Font.SetColor(clBlack);
         c.TextOut(0, 0, QStringLiteral(" "));
         c.TextAlign = TA_RIGHT | TA_BASELINE;
         c.Brush.Style = TBrushStyle::bsClear;

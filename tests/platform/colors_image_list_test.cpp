@@ -17,8 +17,8 @@ namespace {
 
 TEST(Colors, SystemColoursResolveThroughTheCurrentTable)
 {
-    TSysColors custom = TSysColors::fixed();
-    custom.setRgb(clHighlight & 0xFF, 0xFF0000); // blue
+    TSysColors custom = TSysColors::Fixed();
+    custom.SetRgb(clHighlight & 0xFF, 0xFF0000); // blue
     TSysColorsScope scope(custom);
     EXPECT_TRUE(IsSysColor(clHighlight));
     EXPECT_FALSE(IsSysColor(clRed));
@@ -39,9 +39,9 @@ TEST(Colors, PaletteFillsTheMainRoles)
     QPalette p;
     p.setColor(QPalette::Active, QPalette::Base, QColor(1, 2, 3));
     p.setColor(QPalette::Active, QPalette::Highlight, QColor(4, 5, 6));
-    const TSysColors c = TSysColors::fromPalette(p);
-    EXPECT_EQ(c.rgb(clWindow & 0xFF), static_cast<std::uint32_t>(RGBColor(1, 2, 3)));
-    EXPECT_EQ(c.rgb(clHighlight & 0xFF), static_cast<std::uint32_t>(RGBColor(4, 5, 6)));
+    const TSysColors c = TSysColors::FromPalette(p);
+    EXPECT_EQ(c.Rgb(clWindow & 0xFF), static_cast<std::uint32_t>(RGBColor(1, 2, 3)));
+    EXPECT_EQ(c.Rgb(clHighlight & 0xFF), static_cast<std::uint32_t>(RGBColor(4, 5, 6)));
 }
 
 TEST(ImageList, StripsSplitIntoSquaresWithTheMaskTransparent)
@@ -52,7 +52,7 @@ TEST(ImageList, StripsSplitIntoSquaresWithTheMaskTransparent)
         strip.setPixel(i * 16 + 5, 5, qRgb(i, 0, 0));
     TImageList list(8, 8);
     int changes = 0;
-    const int id = list.addChangeListener([&] { ++changes; });
+    const int id = list.AddChangeListener([&] { ++changes; });
     EXPECT_EQ(list.AddStrip(strip, clFuchsia), 25);
     EXPECT_EQ(list.Count(), 25);
     EXPECT_EQ(list.Width(), 16);
@@ -60,7 +60,7 @@ TEST(ImageList, StripsSplitIntoSquaresWithTheMaskTransparent)
     EXPECT_EQ(qAlpha(list.Image(3).pixel(0, 0)), 0);
     EXPECT_EQ(list.Image(3).pixel(5, 5), qRgb(3, 0, 0));
     EXPECT_EQ(changes, 25);
-    list.removeChangeListener(id);
+    list.RemoveChangeListener(id);
     list.Clear();
     EXPECT_EQ(changes, 25);
     EXPECT_TRUE(list.Image(0).isNull());
@@ -72,9 +72,9 @@ TEST(ImageList, ListenersLearnOnceThatTheListGoesAway)
     int removed = 0;
     {
         TImageList list;
-        list.addChangeListener([] {}, [&] { ++kept; });
-        const int id = list.addChangeListener([] {}, [&] { ++removed; });
-        list.removeChangeListener(id);
+        list.AddChangeListener([] {}, [&] { ++kept; });
+        const int id = list.AddChangeListener([] {}, [&] { ++removed; });
+        list.RemoveChangeListener(id);
     }
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(removed, 0);
@@ -82,7 +82,7 @@ TEST(ImageList, ListenersLearnOnceThatTheListGoesAway)
 
 TEST(ImageList, DrawsNormalBlendedDisabledAndWithOverlay)
 {
-    TSysColorsScope scope(TSysColors::fixed());
+    TSysColorsScope scope(TSysColors::Fixed());
     TImageList list(4, 4);
     QImage red(4, 4, QImage::Format_ARGB32);
     red.fill(qRgb(255, 0, 0));
@@ -91,7 +91,7 @@ TEST(ImageList, DrawsNormalBlendedDisabledAndWithOverlay)
     dot.setPixel(1, 1, qRgb(0, 255, 0));
     list.Add(red);
     list.AddMasked(dot, clWhite);
-    list.setOverlay(14, 1);
+    list.SetOverlay(14, 1);
     QImage img(25, 4, QImage::Format_ARGB32);
     img.fill(qRgb(0, 0, 0));
     {

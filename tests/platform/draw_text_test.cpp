@@ -78,7 +78,7 @@ TEST_F(DrawTextTest, WordBreaksDropTheSpacesAtABreakAndAlwaysEnd)
 TEST_F(DrawTextTest, EditControlShowsWholeLinesEndingInAnEllipsis)
 {
     auto backend = std::make_shared<TFixedTextBackend>(10, 8, 2);
-    backend->setCharWidth(QLatin1Char('.'), 2);
+    backend->SetCharWidth(QLatin1Char('.'), 2);
     TTextBackendScope scope(backend);
     QImage img(40, 30, QImage::Format_ARGB32);
     auto inked = [&](int x, int y) { return img.pixel(x, y) != qRgb(255, 255, 255); };
@@ -121,7 +121,7 @@ TEST_F(DrawTextTest, AlignmentPlacesTheBoxes)
     {
         TCanvas c(&img);
         c.Brush.Style = TBrushStyle::bsClear;
-        c.Font.setColor(clBlack);
+        c.Font.SetColor(clBlack);
         QRect r(0, 0, 100, 30);
         c.DrawText(QStringLiteral("ab"), r, DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
     }

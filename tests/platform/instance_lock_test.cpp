@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::TInstanceLock;
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-using namespace platform;
 
 TEST(LocalDriveTest, NetworkAndOpticalFileSystemsAreNotLocal)
 {

@@ -8,7 +8,6 @@
 
 #include <utility>
 
-using namespace platform;
 
 TEST(SpecialFoldersTest, OverrideBeatsEnvironmentWhichBeatsTheDefault)
 {

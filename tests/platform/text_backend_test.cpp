@@ -17,11 +17,11 @@ namespace {
 TEST(FixedTextBackend, ExtentsAreSumsOfCharacterBoxes)
 {
     TFixedTextBackend b(10, 8, 2);
-    b.setCharWidth(QLatin1Char(' '), 5);
+    b.SetCharWidth(QLatin1Char(' '), 5);
     TFont f;
-    EXPECT_EQ(b.extent(f, u"ab c"), QSize(35, 10));
-    EXPECT_EQ(b.extent(f, u""), QSize(0, 10));
-    const TTextMetrics m = b.metrics(f);
+    EXPECT_EQ(b.Extent(f, u"ab c"), QSize(35, 10));
+    EXPECT_EQ(b.Extent(f, u""), QSize(0, 10));
+    const TTextMetrics m = b.Metrics(f);
     EXPECT_EQ(m.Height, 10);
     EXPECT_EQ(m.Ascent, 8);
     EXPECT_EQ(m.Descent, 2);
@@ -40,7 +40,7 @@ TEST(FixedTextBackend, ExtentExGivesFitAndCumulativeExtents)
     for (const Case& c : cases) {
         int fit = -1;
         QVector<int> ext;
-        const QSize s = b.extentEx(f, u"abcd", c.max, &fit, &ext);
+        const QSize s = b.ExtentEx(f, u"abcd", c.max, &fit, &ext);
         EXPECT_EQ(fit, c.fit) << "max " << c.max;
         EXPECT_EQ(ext, (QVector<int>{10, 20, 30, 40}));
         EXPECT_EQ(s.width(), 40);
@@ -55,10 +55,10 @@ TEST(FixedTextBackend, SurrogatePairIsOneCharacterWhoseLowUnitRepeatsTheEnd)
     ASSERT_EQ(text.size(), 4);
     QVector<int> ext;
     int fit = 0;
-    b.extentEx(f, text, 15, &fit, &ext);
+    b.ExtentEx(f, text, 15, &fit, &ext);
     EXPECT_EQ(ext, (QVector<int>{10, 20, 20, 30}));
     EXPECT_EQ(fit, 1); // the pair is never split
-    b.extentEx(f, text, 20, &fit, &ext);
+    b.ExtentEx(f, text, 20, &fit, &ext);
     EXPECT_EQ(fit, 3);
 }
 
@@ -70,7 +70,7 @@ TEST(FixedTextBackend, DrawingFillsTheCharacterBoxesButNotSpaces)
     {
         TCanvas c(&img);
         c.Brush.Style = TBrushStyle::bsClear;
-        c.Font.setColor(clRed);
+        c.Font.SetColor(clRed);
         c.TextOut(5, 3, QStringLiteral("a b"));
     }
     auto red = [&](int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
@@ -89,28 +89,28 @@ TEST(QtTextBackend, ExtentsAddUpAndAgreeWithCumulativeExtents)
 {
     TQtTextBackend b;
     TFont f;
-    f.setHeight(-13);
+    f.SetHeight(-13);
     const QString texts[] = {QStringLiteral("Hello, world"), QStringLiteral("Иванов Пётр"),
                              QStringLiteral("fi ffl AV To."), QStringLiteral("WAVE iiii")};
     for (const QString& t : texts) {
         int sum = 0;
         for (int split = 0; split <= t.size(); ++split) {
-            const int left = b.extent(f, QStringView(t).left(split)).width();
-            const int right = b.extent(f, QStringView(t).mid(split)).width();
-            EXPECT_EQ(left + right, b.extent(f, t).width()) << t.toStdString() << " split " << split;
+            const int left = b.Extent(f, QStringView(t).left(split)).width();
+            const int right = b.Extent(f, QStringView(t).mid(split)).width();
+            EXPECT_EQ(left + right, b.Extent(f, t).width()) << t.toStdString() << " split " << split;
         }
         QVector<int> ext;
         int fit = 0;
-        const QSize whole = b.extentEx(f, t, 1 << 20, &fit, &ext);
+        const QSize whole = b.ExtentEx(f, t, 1 << 20, &fit, &ext);
         EXPECT_EQ(fit, t.size());
         for (int i = 0; i < t.size(); ++i) {
-            sum = b.extent(f, QStringView(t).left(i + 1)).width();
+            sum = b.Extent(f, QStringView(t).left(i + 1)).width();
             EXPECT_EQ(ext[i], sum);
         }
         EXPECT_EQ(whole.width(), sum);
         EXPECT_GT(whole.width(), 0);
     }
-    const TTextMetrics m = b.metrics(f);
+    const TTextMetrics m = b.Metrics(f);
     EXPECT_EQ(m.Height, m.Ascent + m.Descent);
     EXPECT_GT(m.Ascent, 0);
 }
@@ -124,8 +124,8 @@ TEST(QtTextBackend, DrawnTextStaysInsideItsExtent)
     int height = 0;
     {
         TCanvas c(&img);
-        c.Font.setHeight(-13);
-        c.Font.setColor(clBlack);
+        c.Font.SetHeight(-13);
+        c.Font.SetColor(clBlack);
         c.Brush.Style = TBrushStyle::bsClear;
         width = c.TextWidth(QStringLiteral("Hello"));
         height = c.TextHeight(QStringLiteral("Hello"));
@@ -154,8 +154,8 @@ TEST(QtTextBackend, TextDrawnWholeMatchesItsPiecesDrawnAtTheirExtents)
         QImage img(220, 30, QImage::Format_ARGB32);
         img.fill(Qt::white);
         TCanvas c(&img);
-        c.Font.setHeight(-15);
-        c.Font.setColor(clBlack);
+        c.Font.SetHeight(-15);
+        c.Font.SetColor(clBlack);
         c.Brush.Style = TBrushStyle::bsClear;
         if (!inPieces) {
             c.TextOut(3, 5, text);
@@ -172,33 +172,33 @@ TEST(QtTextBackend, SurrogatePairKeepsItsAdvanceOnTheHighUnit)
 {
     TQtTextBackend b;
     TFont f;
-    f.setHeight(-13);
+    f.SetHeight(-13);
     const QString pair = QString::fromUcs4(U"\U0001D400"); // a mathematical bold capital
     const QString text = QStringLiteral("a") + pair + QStringLiteral("b");
     QVector<int> adv;
-    b.advances(f, text, adv);
+    b.Advances(f, text, adv);
     ASSERT_EQ(adv.size(), 4);
     EXPECT_GT(adv[1], 0);
-    EXPECT_EQ(adv[1], b.extent(f, pair).width());
+    EXPECT_EQ(adv[1], b.Extent(f, pair).width());
     EXPECT_EQ(adv[2], 0);
     QVector<int> ext;
     int fit = 0;
-    b.extentEx(f, text, adv[0] + adv[1] - 1, &fit, &ext);
+    b.ExtentEx(f, text, adv[0] + adv[1] - 1, &fit, &ext);
     EXPECT_EQ(ext[2], ext[1]);
     EXPECT_EQ(fit, 1); // never between the two units
-    b.extentEx(f, text, adv[0] + adv[1], &fit, &ext);
+    b.ExtentEx(f, text, adv[0] + adv[1], &fit, &ext);
     EXPECT_EQ(fit, 3);
 }
 
 TEST(TextBackendScope, RestoresThePreviousBackend)
 {
-    TTextBackend* before = &textBackend();
+    TTextBackend* before = &DefaultTextBackend();
     {
         TTextBackendScope scope(std::make_shared<TFixedTextBackend>());
-        EXPECT_NE(&textBackend(), before);
+        EXPECT_NE(&DefaultTextBackend(), before);
         EXPECT_EQ(TCanvas().TextWidth(QStringLiteral("abc")), 30);
     }
-    EXPECT_EQ(&textBackend(), before);
+    EXPECT_EQ(&DefaultTextBackend(), before);
 }
 
 } // namespace

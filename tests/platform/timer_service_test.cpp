@@ -16,86 +16,86 @@ struct Recorder
 };
 } // namespace
 
-TEST(FakeTimerService, AdvanceFiresDueTimersInOrderAndRepeats)
+TEST(TFakeTimerService, AdvanceFiresDueTimersInOrderAndRepeats)
 {
-    FakeTimerService timers;
+    TFakeTimerService timers;
     Recorder r;
-    timers.setCallback([&](int id) { r.fired.emplace_back(id, timers.now()); });
-    timers.start(5, 100);
-    timers.start(6, 40);
-    timers.advance(39);
+    timers.SetCallback([&](int id) { r.fired.emplace_back(id, timers.Now()); });
+    timers.Start(5, 100);
+    timers.Start(6, 40);
+    timers.Advance(39);
     EXPECT_TRUE(r.fired.empty());
-    timers.advance(100);
+    timers.Advance(100);
     EXPECT_EQ(r.fired, (std::vector<std::pair<int, qint64>>{{6, 40}, {6, 80}, {5, 100}, {6, 120}}));
-    EXPECT_EQ(timers.now(), 139);
-    EXPECT_EQ(timers.interval(5), 100);
-    EXPECT_EQ(timers.interval(7), -1);
+    EXPECT_EQ(timers.Now(), 139);
+    EXPECT_EQ(timers.Interval(5), 100);
+    EXPECT_EQ(timers.Interval(7), -1);
 }
 
-TEST(FakeTimerService, RestartStopAndTriggerFromTheCallback)
+TEST(TFakeTimerService, RestartStopAndTriggerFromTheCallback)
 {
-    FakeTimerService timers;
+    TFakeTimerService timers;
     int fires = 0;
-    timers.setCallback([&](int id) {
+    timers.SetCallback([&](int id) {
         ++fires;
-        timers.stop(id); // a one-shot use, as the tree's delayed notifications do
+        timers.Stop(id); // a one-shot use, as the tree's delayed notifications do
     });
-    timers.start(1, 50);
-    timers.advance(30);
-    timers.start(1, 50); // restarting moves the due time
-    timers.advance(30);
+    timers.Start(1, 50);
+    timers.Advance(30);
+    timers.Start(1, 50); // restarting moves the due time
+    timers.Advance(30);
     EXPECT_EQ(fires, 0);
-    EXPECT_EQ(timers.startCount(1), 2);
-    timers.advance(20);
+    EXPECT_EQ(timers.StartCount(1), 2);
+    timers.Advance(20);
     EXPECT_EQ(fires, 1);
-    EXPECT_FALSE(timers.isActive(1));
-    timers.advance(1000);
+    EXPECT_FALSE(timers.IsActive(1));
+    timers.Advance(1000);
     EXPECT_EQ(fires, 1);
-    timers.trigger(3);
+    timers.Trigger(3);
     EXPECT_EQ(fires, 1) << "a timer that is not running does not fire";
-    timers.start(3, 500);
-    timers.trigger(3);
+    timers.Start(3, 500);
+    timers.Trigger(3);
     EXPECT_EQ(fires, 2);
-    timers.start(2, 0);
-    timers.advance(10);
+    timers.Start(2, 0);
+    timers.Advance(10);
     EXPECT_EQ(fires, 3) << "a zero interval fires once per advance";
 }
 
-TEST(QtTimerService, FiresThroughTheEventLoopUntilStopped)
+TEST(TQtTimerService, FiresThroughTheEventLoopUntilStopped)
 {
-    QtTimerService timers;
+    TQtTimerService timers;
     std::vector<int> fired;
-    timers.setCallback([&](int id) {
+    timers.SetCallback([&](int id) {
         fired.push_back(id);
         if (fired.size() == 3)
-            timers.stop(id);
+            timers.Stop(id);
     });
-    timers.start(4, 1);
-    EXPECT_TRUE(timers.isActive(4));
+    timers.Start(4, 1);
+    EXPECT_TRUE(timers.IsActive(4));
     QElapsedTimer wait;
     wait.start();
-    while (timers.isActive(4) && wait.elapsed() < 5000)
+    while (timers.IsActive(4) && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(fired, (std::vector<int>{4, 4, 4}));
-    EXPECT_FALSE(timers.isActive(4));
-    EXPECT_FALSE(timers.isActive(9));
-    timers.stop(9);
+    EXPECT_FALSE(timers.IsActive(4));
+    EXPECT_FALSE(timers.IsActive(9));
+    timers.Stop(9);
 }
 
-TEST(QtTimerService, AFailingCallbackStaysOutOfTheEventLoop)
+TEST(TQtTimerService, AFailingCallbackStaysOutOfTheEventLoop)
 {
-    QtTimerService timers;
+    TQtTimerService timers;
     int fires = 0;
-    timers.setCallback([&](int id) {
+    timers.SetCallback([&](int id) {
         if (++fires == 2)
-            timers.stop(id);
+            timers.Stop(id);
         throw std::runtime_error("callback failed");
     });
-    timers.start(1, 1);
+    timers.Start(1, 1);
     QElapsedTimer wait;
     wait.start();
     EXPECT_NO_THROW({
-        while (timers.isActive(1) && wait.elapsed() < 5000)
+        while (timers.IsActive(1) && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     });
     EXPECT_EQ(fires, 2) << "the timer keeps running after a failed callback";
@@ -103,14 +103,14 @@ TEST(QtTimerService, AFailingCallbackStaysOutOfTheEventLoop)
 
 TEST(Clocks, FakeClockMovesOnlyWhenTold)
 {
-    FakeClock clock;
-    EXPECT_EQ(clock.nowMs(), 0);
-    clock.sleepMs(15);
-    clock.advance(5);
-    EXPECT_EQ(clock.nowMs(), 20);
+    TFakeClock clock;
+    EXPECT_EQ(clock.NowMs(), 0);
+    clock.SleepMs(15);
+    clock.Advance(5);
+    EXPECT_EQ(clock.NowMs(), 20);
 
-    SystemClock system;
-    const qint64 before = system.nowMs();
-    system.sleepMs(2);
-    EXPECT_GE(system.nowMs(), before + 2);
+    TSystemClock system;
+    const qint64 before = system.NowMs();
+    system.SleepMs(2);
+    EXPECT_GE(system.NowMs(), before + 2);
 }

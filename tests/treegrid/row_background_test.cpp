@@ -19,7 +19,7 @@ protected:
     {
         FImage.fill(Qt::black);
     }
-    TSysColorsScope FColors{TSysColors::fixed()};
+    TSysColorsScope FColors{TSysColors::Fixed()};
     QImage FImage;
 };
 
@@ -134,9 +134,9 @@ TEST(RowGeometry, FontChangesGoToTheTreeWhileACellIsPainted)
     c.Font.OnChange = [&] { ++before; };
     {
         TFontChangeRedirect hook(c.Font, [&] { ++during; });
-        c.Font.setColor(clRed);
+        c.Font.SetColor(clRed);
     }
-    c.Font.setColor(clBlue);
+    c.Font.SetColor(clBlue);
     EXPECT_EQ(during, 1);
     EXPECT_EQ(before, 1);
 }

@@ -259,7 +259,7 @@ TEST(TreeExpand, ScrollIntoViewLeavesRoomForAComingHorizontalBarOnlyWithoutColum
     for (bool columns : {false, true}) {
         SCOPED_TRACE(columns ? "columns, none focused" : "no columns");
         TWideTree t;
-        t.SetTimerService(std::make_unique<FakeTimerService>());
+        t.SetTimerService(std::make_unique<TFakeTimerService>());
         t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
         t.SetSynchronousValidation(true);
         if (columns)

@@ -77,11 +77,11 @@ protected:
 struct TTreeHarness
 {
     TTestTree tree;
-    FakeTimerService* timers = nullptr;
+    TFakeTimerService* timers = nullptr;
 
     explicit TTreeHarness(bool synchronousCache = true, QSize client = QSize(200, 100))
     {
-        auto fake = std::make_unique<FakeTimerService>();
+        auto fake = std::make_unique<TFakeTimerService>();
         timers = fake.get();
         tree.SetTimerService(std::move(fake));
         tree.SetWindowServices(std::make_unique<TFixedWindow>(&tree, client, false));

@@ -83,7 +83,7 @@ TEST(TreeLines, DottedLinesAlternateLineAndTreeColour)
     img.fill(Qt::white);
     {
         TCanvas c(&img);
-        c.Font.setColor(clBlack);
+        c.Font.SetColor(clBlack);
         DrawDottedHLine(c, LinePattern(lsDotted), clRed, 6, 1, 2); // corners in any order
         DrawDottedVLine(c, LinePattern(lsSolid), clRed, 3, 8, 9);
     }
@@ -109,7 +109,7 @@ TEST(TreeLines, PiecesDrawTheirSegments)
     img.fill(Qt::white);
     {
         TCanvas c(&img);
-        c.Font.setColor(clBlack);
+        c.Font.SetColor(clBlack);
         DrawLineImagePiece(c, LinePattern(lsSolid), clWhite, 18, 0, 0, 18, 9, ltTopRight, false);
     }
     EXPECT_EQ(img.pixel(9, 0), qRgb(0, 0, 0));
@@ -121,7 +121,7 @@ TEST(TreeLines, PiecesDrawTheirSegments)
 
 TEST(TreeLines, ButtonBitmaps)
 {
-    TSysColorsScope colors(TSysColors::fixed());
+    TSysColorsScope colors(TSysColors::Fixed());
     const TButtonBitmaps tri = PrepareButtonBitmaps(bsTriangle, fmTreeColor, clWhite, clGray, clBlack);
     EXPECT_EQ(tri.Plus.size(), QSize(9, 9));
     EXPECT_EQ(tri.Plus.pixel(2, 0), qRgb(0, 0, 0));
@@ -180,8 +180,8 @@ TEST(TreeLines, PanningRegionLeavesOutTheKeyColour)
 
 TEST(TreeResources, StripsListsAndCursors)
 {
-    TSysColors colors = TSysColors::fixed();
-    colors.setRgb(clWindow & 0xFF, 0x00EEDDCC);
+    TSysColors colors = TSysColors::Fixed();
+    colors.SetRgb(clWindow & 0xFF, 0x00EEDDCC);
     TSysColorsScope scope(colors);
     TImageList list;
     LoadImageStrip(list, QStringLiteral("LT_CHECK_LIGHT"), true);

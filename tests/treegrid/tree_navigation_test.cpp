@@ -430,7 +430,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
         }
     };
     TImageTree t;
-    t.SetTimerService(std::make_unique<FakeTimerService>());
+    t.SetTimerService(std::make_unique<TFakeTimerService>());
     t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
     t.SetSynchronousValidation(true);
     for (int i = 0; i < 2; ++i)

@@ -214,14 +214,14 @@ TEST(TreeStructure, ChangeDelayYieldsOneEventForTheLastNode)
     for (PLazyNode n = t.GetFirst(); n; n = t.GetNext(n)) {
         t.SetSelected(n, true);
         last = n;
-        h.timers->advance(5);
+        h.timers->Advance(5);
     }
     EXPECT_TRUE(log.changes.empty());
-    EXPECT_EQ(h.timers->interval(ChangeTimer), 100);
-    h.timers->advance(100);
+    EXPECT_EQ(h.timers->Interval(ChangeTimer), 100);
+    h.timers->Advance(100);
     ASSERT_EQ(log.changes.size(), 1u);
     EXPECT_EQ(log.changes[0], last);
-    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+    EXPECT_FALSE(h.timers->IsActive(ChangeTimer));
     EXPECT_FALSE(t.TreeStates().Contains(tsChangePending));
 
     // Without a delay every change fires at once; synch mode fires at once despite the delay.
@@ -258,7 +258,7 @@ TEST(TreeStructure, DelayedStructureChangeNeverReportsAFreedNode)
         if (bracket)
             t.EndUpdate();
         else
-            h.timers->advance(50);
+            h.timers->Advance(50);
         ASSERT_EQ(log.structure.size(), 1u);
         EXPECT_EQ(log.structure[0].first, parent);
         EXPECT_EQ(log.structure[0].second, crAccumulated);
@@ -295,20 +295,20 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
     for (PLazyNode link : {links.FCheckNode, links.FCurrentHotNode, links.FDropTargetNode, links.FHeightTrackNode,
                            links.FLastDragTarget, links.FLastSearchNode, links.FLastSelected})
         EXPECT_EQ(link, nullptr);
-    h.timers->advance(10);
-    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+    h.timers->Advance(10);
+    EXPECT_FALSE(h.timers->IsActive(ChangeTimer));
 
     // A selected child goes with its unselected parent inside the deletion: the change still pending
     // from selecting it is reported without the freed child.
     t.SetRootNodeCount(1);
     PLazyNode parent = t.GetFirst();
     PLazyNode selectedChild = t.AddChild(parent);
-    h.timers->advance(10);
+    h.timers->Advance(10);
     reported.clear();
     t.SetSelected(selectedChild, true);
     t.DeleteNode(parent);
     EXPECT_TRUE(reported.empty());
-    h.timers->advance(10);
+    h.timers->Advance(10);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], nullptr) << "the delayed change does not carry a deleted node";
 }
@@ -443,14 +443,14 @@ TEST(TreeStructure, DeletingASelectedNodeReportsTheChangeBeforeTheNodeGoes)
     };
     t.SetChangeDelay(100);
     t.SetSelected(second, true);
-    h.timers->advance(100);
+    h.timers->Advance(100);
     ASSERT_EQ(log.changes.size(), 1u);
 
     t.DeleteNode(second);
     ASSERT_EQ(log.changes.size(), 2u);
     EXPECT_EQ(log.changes[1], second);
     EXPECT_FALSE(freedWhenReported[1]);
-    EXPECT_FALSE(h.timers->isActive(ChangeTimer));
+    EXPECT_FALSE(h.timers->IsActive(ChangeTimer));
     EXPECT_FALSE(t.TreeStates().Contains(tsChangePending));
     EXPECT_EQ(t.SelectedCount(), 0);
 }

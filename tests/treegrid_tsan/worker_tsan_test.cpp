@@ -15,7 +15,7 @@ namespace {
 class TWorkerTree : public TBaseLazyTree
 {
 public:
-    TWorkerTree() { SetTimerService(std::make_unique<FakeTimerService>()); }
+    TWorkerTree() { SetTimerService(std::make_unique<TFakeTimerService>()); }
 };
 
 bool WaitFor(const std::function<bool()>& condition)

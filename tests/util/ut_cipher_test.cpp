@@ -32,28 +32,28 @@ QByteArray AllBytes()
 }
 
 // A stream that announces more bytes than it can deliver.
-class ShortStream : public QIODevice
+class TShortStream : public QIODevice
 {
 public:
-    explicit ShortStream(QByteArray AData) : FData(std::move(AData)) { open(QIODevice::ReadWrite); }
+    explicit TShortStream(QByteArray data) : FData(std::move(data)) { open(QIODevice::ReadWrite); }
     bool isSequential() const override { return false; }
     qint64 size() const override { return FData.size() + 10; }
     QByteArray FData;
     bool FWritten = false;
 
 protected:
-    qint64 readData(char* AData, qint64 AMax) override
+    qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 n = qMin<qint64>(AMax, FData.size() - pos());
+        const qint64 n = qMin<qint64>(maxSize, FData.size() - pos());
         if (n <= 0)
             return -1;
-        memcpy(AData, FData.constData() + pos(), n);
+        memcpy(data, FData.constData() + pos(), n);
         return n;
     }
-    qint64 writeData(const char*, qint64 ALen) override
+    qint64 writeData(const char*, qint64 len) override
     {
         FWritten = true;
-        return ALen;
+        return len;
     }
 };
 
@@ -63,14 +63,14 @@ using UtCaesarCipherFileTest = testsupport::TempDirTest;
 
 TEST(UtCaesarCipherTest, KeyGivesItsShiftFromOneTo255AndThirteenOtherwise)
 {
-    struct Case { const char* key; int shift; };
-    const Case cases[] = {
+    struct TCase { const char* key; int shift; };
+    const TCase cases[] = {
         {"1", 1}, {"7", 7}, {"200", 200}, {"255", 255}, {"+5", 5},
         {"", 13}, {"0", 13}, {"-1", 13}, {"-200", 13}, {"256", 13}, {"99999999999", 13},
         {"abc", 13}, {"12a", 13}, {"1.5", 13}, {"\xE0", 13},
     };
     TUtCaesarCipher cipher;
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         EXPECT_EQ(TUtCaesarCipher::ShiftOfKey(c.key), c.shift) << c.key;
         const QByteArray encoded = cipher.EncodeString(c.key, QByteArray("\x00\xFF", 2));
         ASSERT_EQ(encoded.size(), 2) << c.key;
@@ -160,11 +160,11 @@ TEST(UtCaesarCipherTest, StreamFormTransformsFromThePositionToTheEnd)
 TEST(UtCaesarCipherTest, StreamFailuresAreReportedAndWriteNothing)
 {
     TUtCaesarCipher cipher;
-    ShortStream shortStream("abc");
+    TShortStream shortStream("abc");
     EXPECT_THROW(cipher.EncodeStream("", shortStream), EReadError);
     EXPECT_FALSE(shortStream.FWritten);
     try {
-        ShortStream again("abc");
+        TShortStream again("abc");
         cipher.DecodeStream("", again);
         FAIL() << "no error";
     } catch (const EStreamError& e) {

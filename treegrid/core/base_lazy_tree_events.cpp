@@ -272,7 +272,7 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason)
 {
     if (structureChange) {
-        if (FImpl->FTimers->isActive(StructureChangeTimer))
+        if (FImpl->FTimers->IsActive(StructureChangeTimer))
             StopTimer(StructureChangeTimer);
         else
             DoStateChange({tsStructureChangePending});
@@ -282,7 +282,7 @@ void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TCha
         else if (reason != crIgnore)
             FImpl->FLastStructureChangeReason = crAccumulated;
     } else {
-        if (FImpl->FTimers->isActive(ChangeTimer))
+        if (FImpl->FTimers->IsActive(ChangeTimer))
             StopTimer(ChangeTimer);
         else
             DoStateChange({tsChangePending});
@@ -321,12 +321,12 @@ void TBaseLazyTree::TImpl::DeliverStructureChange()
 
 void TBaseLazyTree::StartTimer(int id, int interval)
 {
-    FImpl->FTimers->start(id, interval);
+    FImpl->FTimers->Start(id, interval);
 }
 
 void TBaseLazyTree::StopTimer(int id)
 {
-    FImpl->FTimers->stop(id);
+    FImpl->FTimers->Stop(id);
 }
 
 void TBaseLazyTree::TimerFired(int id)

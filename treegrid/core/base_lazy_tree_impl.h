@@ -104,7 +104,7 @@ struct TBaseLazyTree::TImpl
     mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
     std::unique_ptr<TLTColors> FColors;
     std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
-    std::unique_ptr<TimerService> FTimers;
+    std::unique_ptr<TTimerService> FTimers;
     std::unique_ptr<TLazyTreeWindow> FWindow;
     TColor FColor = clWindow;
     unsigned FCheckPropagationCount = 0;

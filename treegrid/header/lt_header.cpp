@@ -98,7 +98,7 @@ TLTHeader::TLTHeader(TBaseLazyTree* owner)
 TLTHeader::~TLTHeader()
 {
     if (FImages)
-        FImages->removeChangeListener(FImageChangeLink);
+        FImages->RemoveChangeListener(FImageChangeLink);
     FFont.OnChange = nullptr;
     FFixedAreaConstraints->OnChange = nullptr;
     // The tree's window services may already be gone: the columns go without notifications.
@@ -137,7 +137,7 @@ void TLTHeader::Assign(const TLTHeader& source)
 
 void TLTHeader::ChangeScale(int m, int d)
 {
-    FFont.setHeight(MulDiv(FFont.Height(), m, d));
+    FFont.SetHeight(MulDiv(FFont.Height(), m, d));
 }
 
 // ---- the tree around the header ----
@@ -291,15 +291,15 @@ void TLTHeader::ParentFontChanged()
         return;
     const QFont f = FOwner->font();
     TFont tf;
-    tf.setName(f.family());
-    tf.setHeight(-QFontInfo(f).pixelSize());
+    tf.SetName(f.family());
+    tf.SetHeight(-QFontInfo(f).pixelSize());
     TFontStyles styles;
     styles.Set(TFontStyle::fsBold, f.bold());
     styles.Set(TFontStyle::fsItalic, f.italic());
     styles.Set(TFontStyle::fsUnderline, f.underline());
     styles.Set(TFontStyle::fsStrikeOut, f.strikeOut());
-    tf.setStyle(styles);
-    tf.setColor(FFont.Color());
+    tf.SetStyle(styles);
+    tf.SetColor(FFont.Color());
     FFont.Assign(tf);
 }
 
@@ -337,11 +337,11 @@ void TLTHeader::SetImages(TImageList* value)
     if (value == FImages)
         return;
     if (FImages)
-        FImages->removeChangeListener(FImageChangeLink);
+        FImages->RemoveChangeListener(FImageChangeLink);
     FImages = value;
     FImageChangeLink = 0;
     if (FImages)
-        FImageChangeLink = FImages->addChangeListener(
+        FImageChangeLink = FImages->AddChangeListener(
             [this] {
                 if (!TreeDestroying())
                     Invalidate();

@@ -75,9 +75,9 @@ void EraseRowBackground(TCanvas& canvas, const TRowEraseInfo& info, TItemEraseAc
 void SetCanvasClipRegion(TCanvas& canvas, const QRect& rect, const QRegion* region)
 {
     if (region)
-        canvas.setClipRegion(QRegion(rect) & *region);
+        canvas.SetClipRegion(QRegion(rect) & *region);
     else
-        canvas.setClipRect(rect);
+        canvas.SetClipRect(rect);
 }
 
 TFontChangeRedirect::TFontChangeRedirect(TFont& font, std::function<void()> handler)

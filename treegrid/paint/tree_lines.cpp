@@ -91,7 +91,7 @@ TBrushPattern LinePattern(TLTLineStyle style, const TBrushPattern& custom)
 void DrawDottedHLine(TCanvas& canvas, const TBrushPattern& pattern, TColor treeColor, int left, int right, int top)
 {
     canvas.Brush.Color = treeColor;
-    canvas.Brush.setPattern(pattern);
+    canvas.Brush.SetPattern(pattern);
     const int l = std::min(left, right);
     const int r = std::max(left, right) + 1;
     canvas.FillRect(QRect(l, top, r - l, 1));
@@ -100,7 +100,7 @@ void DrawDottedHLine(TCanvas& canvas, const TBrushPattern& pattern, TColor treeC
 void DrawDottedVLine(TCanvas& canvas, const TBrushPattern& pattern, TColor treeColor, int top, int bottom, int left)
 {
     canvas.Brush.Color = treeColor;
-    canvas.Brush.setPattern(pattern);
+    canvas.Brush.SetPattern(pattern);
     const int t = std::min(top, bottom);
     const int b = std::max(top, bottom) + 1;
     canvas.FillRect(QRect(left, t, 1, b - t));

@@ -69,3 +69,16 @@ TEST(AppSecurityTest, PasswordOutsideTheCodePageIsRefusedAndTheOldOneKept)
     EXPECT_TRUE(security.SetPsychologistPassword(QString()));
     EXPECT_EQ(security.PsychologistPassword(), QString());
 }
+
+TEST(AppSecurityTest, EarlierLatin1ValueIsReadAndRewrittenInTheCurrentFormOnSave)
+{
+    // "у‹1" in the earlier form: the shifted bytes 00, 98 and 3E as U+0000, U+0098 and ">".
+    const QString old = QString(QChar(0)) + QChar(0x0098) + ">";
+    FakeParamStore store;
+    store.Rows["PsyPassword"] = old;
+    TAppSecurity security;
+    ASSERT_TRUE(security.Read(store));
+    EXPECT_EQ(security.PsychologistPassword(), QString("у‹1"));
+    ASSERT_TRUE(security.Save(store));
+    EXPECT_EQ(store.Rows["PsyPassword"], QString(QChar(0xF000)) + QChar(0xF098) + ">");
+}

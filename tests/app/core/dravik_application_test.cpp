@@ -19,13 +19,13 @@ protected:
     void SetUp() override
     {
         appFolder = tmp.makeDir("program") + "/";
-        platform::SetUserSettingsFolderOverride(tmp.makeDir("config"));
-        platform::SetCommonDataFolderOverride(tmp.makeDir("common"));
+        SetUserSettingsFolderOverride(tmp.makeDir("config"));
+        SetCommonDataFolderOverride(tmp.makeDir("common"));
     }
     void TearDown() override
     {
-        platform::SetUserSettingsFolderOverride({});
-        platform::SetCommonDataFolderOverride({});
+        SetUserSettingsFolderOverride({});
+        SetCommonDataFolderOverride({});
     }
     QString appFolder;
 };
@@ -70,7 +70,7 @@ TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSet
 TEST_F(DravikApplicationTest, MissingPerUserSettingsFolderIsMadeWithTheSettingsFolders)
 {
     const QString config = tmp.filePath("home/.config");
-    platform::SetUserSettingsFolderOverride(config);
+    SetUserSettingsFolderOverride(config);
     TDravikApplication app(appFolder);
     EXPECT_EQ(app.IniFileName(), config + "/Dravik/Pelmar/pelmar.ini");
     EXPECT_TRUE(QFileInfo(config + "/Dravik/Pelmar").isDir());

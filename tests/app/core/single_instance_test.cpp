@@ -15,15 +15,15 @@ TEST(MakeMutexName, ReplacesBackslashes)
 TEST(IsFirstInstance, HoldsTheLockUntilClosed)
 {
     testsupport::TempDir tmp;
-    platform::TInstanceLock::SetLockFolderOverride(tmp.path());
+    TInstanceLock::SetLockFolderOverride(tmp.path());
     ASSERT_TRUE(IsFirstInstance("Pelmar\\Test"));
     {
-        platform::TInstanceLock second;
+        TInstanceLock second;
         EXPECT_FALSE(second.Acquire("Pelmar_Test"));
     }
     CloseInstanceMutex();
-    platform::TInstanceLock after;
+    TInstanceLock after;
     EXPECT_TRUE(after.Acquire("Pelmar_Test"));
     after.Release();
-    platform::TInstanceLock::SetLockFolderOverride({});
+    TInstanceLock::SetLockFolderOverride({});
 }

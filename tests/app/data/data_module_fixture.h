@@ -15,7 +15,7 @@ class DataModuleTest : public testsupport::FreshDatabasesTest
 protected:
     void SetUp() override
     {
-        platform::SetLocalDriveProbe([](const QString&) { return true; });
+        SetLocalDriveProbe([](const QString&) { return true; });
         dm = std::make_unique<TMain_DataModule>();
         ASSERT_TRUE(dm->Connect(dbs.dataFolder()));
         ASSERT_TRUE(messages.Requests().empty());
@@ -24,20 +24,20 @@ protected:
     void TearDown() override
     {
         dm.reset();
-        platform::SetLocalDriveProbe({});
+        SetLocalDriveProbe({});
     }
 
     // The only message shown so far must be one "Error" box of the write protocol.
     void ExpectOneWriteError()
     {
         ASSERT_EQ(messages.Requests().size(), 1u);
-        const platform::TMessageBoxRequest& box = messages.Requests().front();
+        const TMessageBoxRequest& box = messages.Requests().front();
         EXPECT_EQ(box.Caption, "Error");
         EXPECT_FALSE(box.Text.isEmpty());
-        EXPECT_EQ(box.Buttons, platform::TMsgButtons::Ok);
-        EXPECT_EQ(box.Icon, platform::TMsgIcon::None);
+        EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
+        EXPECT_EQ(box.Icon, TMsgIcon::None);
     }
 
-    platform::TMessageBoxRecorder messages;
+    TMessageBoxRecorder messages;
     std::unique_ptr<TMain_DataModule> dm;
 };

@@ -14,28 +14,27 @@
 #include <functional>
 #include <utility>
 
-using platform::TMessageBoxRecorder;
 
 namespace {
 
 // Restores the real local-drive check when it goes.
 struct LocalDriveProbe
 {
-    explicit LocalDriveProbe(platform::TLocalDriveProbe AProbe)
+    explicit LocalDriveProbe(TLocalDriveProbe AProbe)
     {
-        platform::SetLocalDriveProbe(std::move(AProbe));
+        SetLocalDriveProbe(std::move(AProbe));
     }
-    ~LocalDriveProbe() { platform::SetLocalDriveProbe({}); }
+    ~LocalDriveProbe() { SetLocalDriveProbe({}); }
 };
 
 void ExpectOneStartupError(const TMessageBoxRecorder& AMessages, const QString& AText)
 {
     ASSERT_EQ(AMessages.Requests().size(), 1u);
-    const platform::TMessageBoxRequest& box = AMessages.Requests().front();
+    const TMessageBoxRequest& box = AMessages.Requests().front();
     EXPECT_EQ(box.Caption, QString::fromUtf8("Ошибка"));
     EXPECT_EQ(box.Text, AText);
-    EXPECT_EQ(box.Icon, platform::TMsgIcon::Error);
-    EXPECT_EQ(box.Buttons, platform::TMsgButtons::Ok);
+    EXPECT_EQ(box.Icon, TMsgIcon::Error);
+    EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
 }
 
 QString NotFound(const QString& AFile)

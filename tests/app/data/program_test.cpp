@@ -38,12 +38,12 @@ protected:
         ASSERT_TRUE(QFile::copy(dbs.userFile(), db + "/Pelmar.FDB"));
         ASSERT_TRUE(QFile::copy(dbs.contentFile(), db + "/Pelmar_Data.FDB"));
         env = QProcessEnvironment::systemEnvironment();
-        env.insert(platform::LockFolderEnv, tmp.makeDir("lock"));
-        env.insert(platform::CommonDataFolderEnv, tmp.filePath("common"));
-        env.insert(platform::UserSettingsFolderEnv, tmp.makeDir("config"));
-        platform::TInstanceLock::SetLockFolderOverride(tmp.filePath("lock"));
+        env.insert(LockFolderEnv, tmp.makeDir("lock"));
+        env.insert(CommonDataFolderEnv, tmp.filePath("common"));
+        env.insert(UserSettingsFolderEnv, tmp.makeDir("config"));
+        TInstanceLock::SetLockFolderOverride(tmp.filePath("lock"));
     }
-    void TearDown() override { platform::TInstanceLock::SetLockFolderOverride({}); }
+    void TearDown() override { TInstanceLock::SetLockFolderOverride({}); }
 
     // Runs the program; a copy that shows a message box never ends by itself and is killed.
     ProgramRun Run(const QString& APlatform)
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ProgramTest, SecondCopyEndsSilentlyBeforeTheToolkitStarts)
 {
-    platform::TInstanceLock first;
+    TInstanceLock first;
     ASSERT_TRUE(first.Acquire("DravikPelmar2Mutex"));
     // A toolkit started on a platform that does not exist would abort the program.
     const ProgramRun run = Run("no-such-platform");
@@ -88,6 +88,6 @@ TEST_F(ProgramTest, FirstCopyPassesTheChecksAndGivesTheLockBack)
     const ProgramRun run = Run("offscreen");
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
-    platform::TInstanceLock after;
+    TInstanceLock after;
     EXPECT_TRUE(after.Acquire("DravikPelmar2Mutex"));
 }

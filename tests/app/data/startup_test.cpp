@@ -58,12 +58,12 @@ class StartupTest : public testsupport::FreshDatabasesTest
 protected:
     void SetUp() override
     {
-        platform::SetLocalDriveProbe([](const QString&) { return true; });
+        SetLocalDriveProbe([](const QString&) { return true; });
         dbs.folder().writeFile("portable", "");
     }
-    void TearDown() override { platform::SetLocalDriveProbe({}); }
+    void TearDown() override { SetLocalDriveProbe({}); }
 
-    platform::TMessageBoxRecorder messages;
+    TMessageBoxRecorder messages;
 };
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
         return texts.join('\n');
     }
 
-    platform::TMessageBoxRecorder boxes;
+    TMessageBoxRecorder boxes;
     TMain_DataModule dataModule;
     TDataModuleContent content{dataModule};
     TUser user;
@@ -208,7 +208,7 @@ namespace {
 
 TEST(DataModuleContent, AContentDatabaseThatCannotBeReadIsAScoringFailure)
 {
-    platform::TMessageBoxRecorder boxes;
+    TMessageBoxRecorder boxes;
     TMain_DataModule unconnected;
     TDataModuleContent content(unconnected);
     TUser user;
@@ -222,7 +222,7 @@ TEST(DataModuleContent, AContentDatabaseThatCannotBeReadIsAScoringFailure)
     TPelmarTestResult pelmar(content);
     EXPECT_FALSE(pelmar.DoCalculation(user));
     ASSERT_EQ(boxes.Requests().size(), 2u);
-    for (const platform::TMessageBoxRequest& box : boxes.Requests()) {
+    for (const TMessageBoxRequest& box : boxes.Requests()) {
         EXPECT_EQ(box.Caption, "Ошибка расчета");
         EXPECT_FALSE(box.Text.isEmpty());
         EXPECT_FALSE(box.Text.contains("неполн")) << box.Text.toStdString(); // not an answer-list fault

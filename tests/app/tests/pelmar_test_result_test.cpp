@@ -63,7 +63,7 @@ QString Join(int count, const std::function<int(int)>& value)
 struct PelmarFixture : ::testing::Test
 {
     TFakeResultContent content;
-    platform::TMessageBoxRecorder boxes;
+    TMessageBoxRecorder boxes;
     TUser user;
 
     PelmarFixture()
@@ -183,7 +183,7 @@ TEST_F(PelmarFixture, FailuresShowAMessageAndKeepTheOldValues)
         EXPECT_FALSE(again.DoCalculation(user)) << c.Name;
         ASSERT_EQ(boxes.Requests().size(), 1u) << c.Name;
         EXPECT_EQ(boxes.Requests()[0].Caption, "Ошибка расчета");
-        EXPECT_EQ(boxes.Requests()[0].Icon, platform::TMsgIcon::Warning);
+        EXPECT_EQ(boxes.Requests()[0].Icon, TMsgIcon::Warning);
         EXPECT_FALSE(boxes.Requests()[0].Text.isEmpty());
         if (*c.Message) {
             EXPECT_EQ(boxes.Requests()[0].Text, c.Message) << c.Name;

@@ -71,7 +71,7 @@ TEST(RankScaleMeans, RanksArePermutationsOrderedByMean)
 struct QuestFixture : ::testing::Test
 {
     TFakeResultContent content;
-    platform::TMessageBoxRecorder boxes;
+    TMessageBoxRecorder boxes;
 
     QuestFixture() { content.Categories = TFakeResultContent::StandardCategories(); }
 
@@ -172,7 +172,7 @@ TEST_F(QuestFixture, FailuresShowAMessageAndKeepTheOldValues)
         EXPECT_FALSE(result.DoCalculation(user)) << c.TestData.toStdString();
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].Caption, "Ошибка расчета");
-        EXPECT_EQ(boxes.Requests()[0].Icon, platform::TMsgIcon::Warning);
+        EXPECT_EQ(boxes.Requests()[0].Icon, TMsgIcon::Warning);
         EXPECT_FALSE(boxes.Requests()[0].Text.isEmpty());
         if (*c.Message) {
             EXPECT_EQ(boxes.Requests()[0].Text, c.Message);

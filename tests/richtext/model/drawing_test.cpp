@@ -128,7 +128,7 @@ TEST(DeviceDrawing, TextWidthSkipsZeroWidthCharacters)
     TTextBackendScope backend(std::make_shared<TFixedTextBackend>(10));
     TCanvas canvas;
     EXPECT_EQ(DVUTextWidth(DVUWideToRaw(QString::fromUtf8("a\u200Bb\u2060")), canvas, {dvioUnicode}), 20);
-    canvas.Font.setCharset(204);
+    canvas.Font.SetCharset(204);
     EXPECT_EQ(DVUTextWidth("\xE6\xE6\xE6", canvas, {}), 30);
     // The fixed-metrics font carries its sub- and superscript sizes.
     const std::optional<TTextMetrics> outline = DVGetOutlineTextMetrics(canvas);

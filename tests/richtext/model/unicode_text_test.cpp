@@ -1,3 +1,4 @@
+#include "platform/event_guard.h"
 #include "richtext/model/charsets.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/display_text.h"
@@ -71,10 +72,10 @@ TEST(CodePages, UnknownCodePageFallsBackToTheSystemOne)
 TEST(CodePages, WithoutAnyConversionEveryByteIsAQuestionMark)
 {
     const int saved = DVSystemCodePage();
-    DVSetSystemCodePage(12345);
+    SetSystemCodePage(12345);
+    const auto restore = OnScopeExit([saved] { SetSystemCodePage(saved); });
     EXPECT_EQ(DVUAnsiToRaw(0, "ab\xFF"), raw("???"));
     EXPECT_EQ(DVURawToAnsi(0, raw(QString::fromUtf8("aé"))), "??");
-    DVSetSystemCodePage(saved);
 }
 
 TEST(CodePages, MissingCharactersBecomeQuestionMarks)
