@@ -1,14 +1,15 @@
 // The tree grid control's core: nodes, structure, navigation, selection, expansion, sorting and notifications.
+// This header is the interface; the state lives in a private implementation object (core/base_lazy_tree_impl.h).
 #pragma once
 
 #include "platform/colors.h"
 #include "platform/flag_set.h"
 #include "platform/timer_service.h"
 #include "treegrid/custom_lazy_tree_options.h"
-#include "treegrid/lazy_node.h"
 #include "treegrid/header/lazy_tree_column.h"
-#include "treegrid/lazy_tree_window.h"
 #include "treegrid/header/lt_header.h"
+#include "treegrid/lazy_node.h"
+#include "treegrid/lazy_tree_window.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -21,7 +22,6 @@
 #include <QShowEvent>
 #include <QString>
 #include <QWidget>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -448,8 +448,8 @@ protected:
     friend class TLTColors;
     friend class TScrollBarOptions;
     friend class TWorkerThread;
-
     friend class TLTHeader;
+    friend class TLazyTreeScroller;
     friend struct TLazyTreeWalker;
 
     // ---- factories ----
@@ -592,7 +592,6 @@ protected:
     TLazyTreeNodeLinks& NodeLinks();
 
 private:
-    friend class TLazyTreeScroller;
     struct TImpl;
     // Declared last: the state goes after the destructor's body has freed the nodes.
     std::unique_ptr<TImpl> FImpl;

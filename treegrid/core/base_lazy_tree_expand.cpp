@@ -1,4 +1,4 @@
-// Expanding and collapsing nodes, content ranges, scroll bars and bringing nodes into view.
+// Expanding and collapsing nodes, one at a time or whole subtrees, and the expansion of a node's ancestors.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"

@@ -10,7 +10,6 @@
 
 #include <QDataStream>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,11 +55,11 @@ struct TBaseLazyTree::TImpl
     std::size_t UserDataOffset() const;
     std::size_t NodeBlockSize() const;
 
-
     TBaseLazyTree& FTree;
     TLazyTreeNodeLinks FNodeLinks;
     // Declared before every field that holds nodes, so it goes last.
     TLazyTreeNodePool FNodePool;
+    // The collaborators the tree hands its parts to (painting and input join them as they come).
     TLazyTreeScroller FScroller;
     PLazyNode FRoot = nullptr;
     int FDefaultNodeHeight = 18;

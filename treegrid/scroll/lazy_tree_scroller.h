@@ -1,4 +1,5 @@
-// The scrolling collaborator of a tree: content ranges, scroll offsets, scroll bars and bringing rows and columns into view.
+// The scrolling collaborator of a tree: content ranges, scroll offsets, scroll bars, and bringing
+// rows and columns into view.
 #pragma once
 
 #include "treegrid/lazy_node.h"
