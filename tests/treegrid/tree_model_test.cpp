@@ -324,8 +324,9 @@ public:
             walkedSelected.push_back(Data(n).Id);
         ASSERT_EQ(walkedSelected, selected) << "selection";
 
-        if (!InBracket())
+        if (!InBracket()) {
             ASSERT_EQ(FTree.TreeStates().Contains(tsUseCache), rows.size() > CacheThreshold) << "cache in use";
+        }
 
         // Rows by position: each row's first and last pixel, and nothing below the last row.
         std::vector<int> tops;
