@@ -256,7 +256,8 @@ TFigures RunStandardModel(int rows)
     QModelIndex last;
     f.Lookups = ViewLookups(model.get(), rows, last);
     if (rows > kStandardTeardownRows) {
-        model.reset();
+        // The large model is left to the end of the process: destroying it would take hours.
+        model.release();
         model = StandardModel(kStandardTeardownRows, nullptr, nullptr);
     }
     f.Teardown = Milliseconds([&] { model.reset(); });
