@@ -32,6 +32,7 @@ TCanvas::TCanvas(QImage* image)
         FPainter = FOwnPainter.get();
         FPainter->setRenderHint(QPainter::Antialiasing, false);
     }
+    Font.SetPixelsPerInch(PixelsPerInchY());
 }
 
 TCanvas::TCanvas(QPainter* painter)
@@ -41,6 +42,7 @@ TCanvas::TCanvas(QPainter* painter)
         FImage = static_cast<QImage*>(painter->device());
     if (FPainter)
         FPainter->setRenderHint(QPainter::Antialiasing, false);
+    Font.SetPixelsPerInch(PixelsPerInchY());
 }
 
 TCanvas::~TCanvas()
@@ -49,7 +51,14 @@ TCanvas::~TCanvas()
         FOwnPainter->end();
 }
 
-int TCanvas::PixelsPerInch() const
+int TCanvas::PixelsPerInchX() const
+{
+    if (FPainter && FPainter->device())
+        return FPainter->device()->logicalDpiX();
+    return 96;
+}
+
+int TCanvas::PixelsPerInchY() const
 {
     if (FPainter && FPainter->device())
         return FPainter->device()->logicalDpiY();
@@ -288,6 +297,16 @@ void TCanvas::LineTo(int x, int y)
     FPenPos = to;
     if (!FPainter || from == to || Pen.Style == TPenStyle::psClear)
         return;
+    const bool solid = Pen.Style == TPenStyle::psSolid || Pen.Style == TPenStyle::psInsideFrame;
+    if (solid && Pen.Width <= 1 && (from.x() == to.x() || from.y() == to.y())) {
+        // A thin straight line is a one-pixel rectangle from the start up to the end point.
+        const int length = std::abs(to.x() - from.x()) + std::abs(to.y() - from.y());
+        const QRect cells = from.x() == to.x()
+            ? QRect(from.x(), from.y() < to.y() ? from.y() : to.y() + 1, 1, length)
+            : QRect(from.x() < to.x() ? from.x() : to.x() + 1, from.y(), length, 1);
+        WithPenMode([&](QPainter& p) { p.fillRect(cells, ToQColor(Pen.Color)); });
+        return;
+    }
     if (Pen.Width > 1 || (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psInsideFrame)) {
         WithPenMode([&](QPainter& p) {
             ApplyPen(p);

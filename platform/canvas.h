@@ -3,7 +3,9 @@
 
 #include "platform/colors.h"
 #include "platform/font.h"
-#include "platform/text_backend.h"
+#include "platform/text/fixed_text_backend.h"
+#include "platform/text/qt_text_backend.h"
+#include "platform/text/text_backend.h"
 
 #include <QBrush>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,7 @@ constexpr unsigned DT_RTLREADING = 0x20000;
 // Text output options.
 constexpr unsigned ETO_OPAQUE = 0x2;
 constexpr unsigned ETO_CLIPPED = 0x4;
+constexpr unsigned ETO_RTLREADING = 0x80;
 
 // Text alignment of TextOut and ExtTextOut relative to the reference point.
 constexpr unsigned TA_LEFT = 0;
@@ -128,7 +132,11 @@ public:
     // The image behind the canvas, or null.
     QImage* Image() const { return FImage; }
     bool CanDraw() const { return FPainter != nullptr; }
-    int PixelsPerInch() const;
+    // The device's resolution across and down (96 without a device); PixelsPerInch is the
+    // vertical one, which the canvas font follows.
+    int PixelsPerInchX() const;
+    int PixelsPerInchY() const;
+    int PixelsPerInch() const { return PixelsPerInchY(); }
 
     // The text backend of this canvas (the program-wide one unless set).
     TTextBackend& TextBackend() const;
@@ -185,12 +193,16 @@ public:
     int TextHeight(const QString& text) const;
     // Units that fit in maxExtent and the cumulative extent after every UTF-16 unit.
     QSize TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const;
-    // Text at a point by TextAlign; a non-clear brush paints the text's cell first.
+    // Text at a point by TextAlign; a non-clear brush paints the text's cell first. The text is
+    // one run, shaped and in visual order, right to left with TA_RTLREADING; an underlined or
+    // struck-out font gets its lines across the whole run, spaces included.
     void TextOut(int x, int y, const QString& text);
     // TextOut with an optional rectangle (painted with the brush colour with ETO_OPAQUE, clipping
-    // with ETO_CLIPPED) and optional per-unit advances.
+    // with ETO_CLIPPED), right to left also with ETO_RTLREADING, and optional advances, one per
+    // UTF-16 unit, that place the run's clusters (fewer than the text's units throw
+    // std::invalid_argument).
     void ExtTextOut(int x, int y, unsigned options, const QRect* rect, const QString& text,
-                    const int* advances = nullptr);
+                    std::span<const int> advances = {});
     // Text in a rectangle with DT_* options; answers the height of the text. With DT_CALCRECT
     // nothing is drawn and r becomes the bounds of the text.
     int DrawText(const QString& text, QRect& r, unsigned flags);
@@ -207,7 +219,8 @@ private:
     void WithPenAndBrush(const std::function<void(QPainter&)>& draw);
     // The rectangle a shape's outline is drawn on: the right and bottom edges stay outside.
     static QRect OutlineRect(const QRect& r);
-    void DrawTextRun(QPoint topLeft, const QString& text, const int* advances);
+    // The lines of an underlined or struck-out font under a run of the given width.
+    void DrawTextLines(QPoint topLeft, int width, const TTextMetrics& metrics);
     QVector<int> UnitAdvances(const QString& text) const;
 
     std::unique_ptr<QPainter> FOwnPainter;

@@ -82,31 +82,28 @@ QSize TCanvas::TextExtentEx(const QString& text, int maxExtent, int* fit, QVecto
     return QSize(CumulativeExtents(UnitAdvances(text), maxExtent, fit, extents), TextMetrics().Height);
 }
 
-void TCanvas::DrawTextRun(QPoint topLeft, const QString& text, const int* advances)
-{
-    if (!FPainter || text.isEmpty())
-        return;
-    TextBackend().DrawRun(*FPainter, Font, ToQColor(Font.Color()), topLeft, text, advances);
-}
-
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    ExtTextOut(x, y, 0, nullptr, text, nullptr);
+    ExtTextOut(x, y, 0, nullptr, text);
 }
 
 void TCanvas::ExtTextOut(int x, int y, unsigned options, const QRect* rect, const QString& text,
-                         const int* advances)
+                         std::span<const int> advances)
 {
+    CheckAdvanceCount(advances, text.size());
     if (!FPainter)
         return;
     QVector<int> own;
-    if (!advances) {
+    if (advances.empty() && TextCharacterExtra != 0) {
         own = UnitAdvances(text);
-        advances = own.constData();
+        advances = std::span<const int>(own.constData(), static_cast<std::size_t>(own.size()));
     }
-    int width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        width += advances[i];
+    const TTextDirection direction = (TextAlign & TA_RTLREADING) || (options & ETO_RTLREADING)
+        ? TTextDirection::tdRightToLeft
+        : TTextDirection::tdLeftToRight;
+    TTextBackend& backend = TextBackend();
+    const TTextRunLayout run = text.isEmpty() ? TTextRunLayout() : backend.LayoutRun(Font, text, direction, advances);
+    const int width = run.Width;
     const TTextMetrics m = TextMetrics();
     int left = x;
     if ((TextAlign & TA_CENTER) == TA_CENTER)
@@ -128,9 +125,29 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const QRect* rect, cons
         FPainter->fillRect(rect->normalized(), ToQColor(Brush.Color));
     else if (Brush.Style != TBrushStyle::bsClear)
         FPainter->fillRect(QRect(left, top, width, m.Height), ToQColor(Brush.Color));
-    DrawTextRun(QPoint(left, top), text, advances);
+    if (!text.isEmpty()) {
+        backend.DrawLayout(*FPainter, Font, ToQColor(Font.Color()), QPoint(left, top), run);
+        DrawTextLines(QPoint(left, top), width, m);
+    }
     if (clipped)
         FPainter->restore();
+}
+
+void TCanvas::DrawTextLines(QPoint topLeft, int width, const TTextMetrics& metrics)
+{
+    const TFontStyles style = Font.Style();
+    if (width <= 0 || !style.Intersects({TFontStyle::fsUnderline, TFontStyle::fsStrikeOut}))
+        return;
+    const QColor color = ToQColor(Font.Color());
+    const int baseline = topLeft.y() + metrics.Ascent;
+    auto line = [&](int centreAboveBaseline, int size) {
+        size = std::max(1, size);
+        FPainter->fillRect(QRect(topLeft.x(), baseline - centreAboveBaseline - size / 2, width, size), color);
+    };
+    if (style.Contains(TFontStyle::fsUnderline))
+        line(metrics.UnderlinePosition, metrics.UnderlineSize);
+    if (style.Contains(TFontStyle::fsStrikeOut))
+        line(metrics.StrikeoutPosition, metrics.StrikeoutSize);
 }
 
 void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
@@ -142,7 +159,7 @@ void TCanvas::TextRect(const QRect& r, int x, int y, const QString& text)
     FillWithBrush(r);
     const TBrushStyle saved = Brush.Style;
     Brush.Style = TBrushStyle::bsClear;
-    ExtTextOut(x, y, 0, nullptr, text, nullptr);
+    ExtTextOut(x, y, 0, nullptr, text);
     Brush.Style = saved;
     FPainter->restore();
 }
@@ -272,7 +289,7 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
     if (!(flags & DT_NOCLIP))
         IntersectClipRect(r);
     const unsigned savedAlign = TextAlign;
-    TextAlign = TA_LEFT | TA_TOP;
+    TextAlign = TA_LEFT | TA_TOP | ((flags & DT_RTLREADING) ? TA_RTLREADING : 0);
     for (const Line& line : lines) {
         const int w = TextWidth(line.Text);
         int x = r.left();
@@ -280,7 +297,7 @@ int TCanvas::DrawText(const QString& source, QRect& r, unsigned flags)
             x = r.left() + (r.width() - w) / 2;
         else if (flags & DT_RIGHT)
             x = r.right() + 1 - w;
-        ExtTextOut(x, y, 0, nullptr, line.Text, nullptr);
+        ExtTextOut(x, y, 0, nullptr, line.Text);
         const int k = prepared.PrefixIndex - line.Start;
         if (prepared.PrefixIndex >= 0 && k >= 0 && k < line.Text.size()) {
             const int ux = x + TextWidth(line.Text.left(k));

@@ -137,11 +137,22 @@ bool IsSysColor(TColor color)
 
 TColor ColorToRGB(TColor color)
 {
+    return ColorToRGB(color, Current());
+}
+
+TColor ColorToRGB(TColor color, const TSysColors& table)
+{
     if (IsSysColor(color))
-        return static_cast<TColor>(Current().Rgb(color & 0xFF));
+        return static_cast<TColor>(table.Rgb(color & 0xFF));
     if (color == clNone || color == clDefault)
         return color;
     return color & 0xFFFFFF;
+}
+
+TColor FixedColorToRGB(TColor color)
+{
+    static const TSysColors fixed = TSysColors::Fixed();
+    return ColorToRGB(color, fixed);
 }
 
 QColor ToQColor(TColor color)

@@ -111,6 +111,11 @@ bool IsSysColor(TColor color);
 // The plain RGB value (0x00BBGGRR) of a colour, system colours resolved; clNone and
 // clDefault are returned unchanged.
 TColor ColorToRGB(TColor color);
+// The same with the system colours taken from a given table.
+TColor ColorToRGB(TColor color, const TSysColors& table);
+// The same with the fixed table, whatever the desktop's palette: for colours written into files,
+// which must not change with the machine that writes them.
+TColor FixedColorToRGB(TColor color);
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 // clNone becomes CLR_NONE and clDefault CLR_DEFAULT; any other colour its RGB value.

@@ -22,6 +22,7 @@ TFont::TFont(const TFont& other)
     , FHeight(other.FHeight)
     , FPixelsPerInch(other.FPixelsPerInch)
     , FStyle(other.FStyle)
+    , FStretch(other.FStretch)
     , FColor(other.FColor)
     , FCharset(other.FCharset)
 {
@@ -42,6 +43,7 @@ void TFont::Assign(const TFont& other)
     FHeight = other.FHeight;
     FPixelsPerInch = other.FPixelsPerInch;
     FStyle = other.FStyle;
+    FStretch = other.FStretch;
     FColor = other.FColor;
     FCharset = other.FCharset;
     Changed();
@@ -100,6 +102,15 @@ void TFont::SetColor(TColor color)
     Changed();
 }
 
+void TFont::SetStretch(int percent)
+{
+    percent = std::clamp(percent, 1, 4000);
+    if (percent == FStretch)
+        return;
+    FStretch = percent;
+    Changed();
+}
+
 void TFont::SetCharset(int charset)
 {
     if (charset == FCharset)
@@ -118,16 +129,35 @@ QFont TFont::ToQFont() const
     f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
     f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
     f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
+    if (FStretch != 100)
+        f.setStretch(FStretch);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 
+TFont TFont::FromQFont(const QFont& font, int pixelsPerInch)
+{
+    TFont f;
+    f.FName = font.family();
+    f.FPixelsPerInch = pixelsPerInch > 0 ? pixelsPerInch : 96;
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize()
+                                             : static_cast<int>(std::lround(font.pointSizeF() * f.FPixelsPerInch / 72));
+    f.FHeight = -std::max(1, pixels);
+    f.FStyle.Set(TFontStyle::fsBold, font.bold());
+    f.FStyle.Set(TFontStyle::fsItalic, font.italic());
+    f.FStyle.Set(TFontStyle::fsUnderline, font.underline());
+    f.FStyle.Set(TFontStyle::fsStrikeOut, font.strikeOut());
+    const int stretch = font.stretch();
+    f.FStretch = stretch > 0 && stretch != QFont::AnyStretch ? stretch : 100;
+    return f;
+}
+
 bool TFont::operator==(const TFont& o) const
 {
     return FName == o.FName && FHeight == o.FHeight && FPixelsPerInch == o.FPixelsPerInch
-        && FStyle == o.FStyle && FColor == o.FColor && FCharset == o.FCharset;
+        && FStyle == o.FStyle && FStretch == o.FStretch && FColor == o.FColor && FCharset == o.FCharset;
 }
 
 void TFont::Changed()

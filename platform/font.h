@@ -1,4 +1,4 @@
-// A canvas font: face, size, style and colour, with a change notification.
+// A canvas font: face, size, style, stretch, colour and character set, with a change notification.
 #pragma once
 
 #include "platform/colors.h"
@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+
+constexpr int DEFAULT_CHARSET = 1;
+constexpr int SYMBOL_CHARSET = 2;
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
@@ -19,7 +22,7 @@ public:
     TFont(const TFont& other);
     TFont& operator=(const TFont& other);
 
-    // Copies face, size, style, colour and character set, then reports one change.
+    // Copies face, size, resolution, style, stretch, colour and character set, then reports one change.
     void Assign(const TFont& other);
 
     const QString& Name() const { return FName; }
@@ -36,11 +39,18 @@ public:
     void SetStyle(TFontStyles style);
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
+    // Character scaling: the width of the characters in percent of their normal width.
+    int Stretch() const { return FStretch; }
+    void SetStretch(int percent);
+    // The character set; a symbol font (SYMBOL_CHARSET) is addressed by 8-bit codes.
     int Charset() const { return FCharset; }
     void SetCharset(int charset);
 
-    // The Qt font: pixel size from the height, kerning off, full hinting.
+    // The Qt font: pixel size from the height, stretch, kerning off, full hinting.
     QFont ToQFont() const;
+    // A font from a Qt font at a resolution: its face, its pixel size as the character height,
+    // its weight, slant, lines and stretch; colour and character set stay the defaults.
+    static TFont FromQFont(const QFont& font, int pixelsPerInch = 96);
     bool operator==(const TFont& o) const;
 
     std::function<void()> OnChange;
@@ -52,6 +62,7 @@ private:
     int FHeight = -11;
     int FPixelsPerInch = 96;
     TFontStyles FStyle;
+    int FStretch = 100;
     TColor FColor = clWindowText;
-    int FCharset = 1;
+    int FCharset = DEFAULT_CHARSET;
 };

@@ -2,7 +2,8 @@
 
 #include "treegrid/base_lazy_tree.h"
 
-#include <QFontMetrics>
+#include "platform/text/text_backend.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ int TLazyTreeWindow::HorizontalScrollBarHeight() const
 
 int TLazyTreeWindow::FontHeight() const
 {
-    return QFontMetrics(FTree->font()).height();
+    return DefaultTextBackend().Metrics(TFont::FromQFont(FTree->font(), FTree->logicalDpiY())).Height;
 }
 
 void TLazyTreeWindow::Invalidate(const QRect& rect)

@@ -9,7 +9,8 @@
 
 void DVInitScreenAndDevice(TDVScreenAndDevice& sd, const TCanvas& Canvas)
 {
-    sd.ppixDevice = sd.ppiyDevice = Canvas.PixelsPerInch();
+    sd.ppixDevice = Canvas.PixelsPerInchX();
+    sd.ppiyDevice = Canvas.PixelsPerInchY();
     sd.ppixScreen = sd.ppiyScreen = DVGetPixelsPerInch();
 }
 

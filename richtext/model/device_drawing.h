@@ -1,7 +1,7 @@
 // Device-dependent drawing helpers: canvas resolutions, outline metrics, stretched bitmaps, text widths.
 #pragma once
 
-#include "platform/text_backend.h"
+#include "platform/text/text_backend.h"
 #include "richtext/model/item_options.h"
 #include "richtext/model/screen_and_device.h"
 

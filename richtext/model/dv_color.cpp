@@ -9,7 +9,8 @@ QByteArray rgbText(TColor Color, bool Quotes)
 {
     if (Color == clNone)
         return {};
-    const TColor rgb = Color == clWindowText ? clBlack : ColorToRGB(Color);
+    // Written into documents: system colours come from the fixed table, not the desktop's palette.
+    const TColor rgb = Color == clWindowText ? clBlack : FixedColorToRGB(Color);
     const QByteArray hex
         = QByteArray::number((GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb), 16)
               .rightJustified(6, '0');

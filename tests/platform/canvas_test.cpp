@@ -277,3 +277,33 @@ TEST_F(CanvasTest, CharacterExtraWidensExtentsAndCopyRectCopiesExactly)
 }
 
 } // namespace
+
+TEST_F(CanvasTest, ThinStraightLinesCoverStartToBeforeTheEndInEveryPenMode)
+{
+    struct Case
+    {
+        QPoint from, to;
+        QRect cells; // what the line covers
+    } cases[] = {
+        {{3, 5}, {12, 5}, QRect(3, 5, 9, 1)},   // rightwards
+        {{12, 8}, {3, 8}, QRect(4, 8, 9, 1)},   // leftwards: the end point stays out
+        {{20, 2}, {20, 11}, QRect(20, 2, 1, 9)}, // downwards
+        {{25, 11}, {25, 2}, QRect(25, 3, 1, 9)}, // upwards
+    };
+    for (TPenMode mode : {TPenMode::pmCopy, TPenMode::pmNot}) {
+        for (const Case& k : cases) {
+            FImage.fill(Qt::white);
+            {
+                TCanvas c(&FImage);
+                c.Pen.Color = clBlack;
+                c.Pen.Mode = mode;
+                c.MoveTo(k.from.x(), k.from.y());
+                c.LineTo(k.to.x(), k.to.y());
+            }
+            for (int y = 0; y < FImage.height(); ++y)
+                for (int x = 0; x < FImage.width(); ++x)
+                    EXPECT_EQ(at(x, y), k.cells.contains(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                        << x << "," << y << " mode " << int(mode);
+        }
+    }
+}

@@ -1,6 +1,6 @@
 // Text measuring of both backends: fixed boxes for exact tests, Qt fonts whose extents add up.
 #include "platform/canvas.h"
-#include "platform/text_backend.h"
+#include "platform/text/text_backend.h"
 
 #include <QChar>
 #include <QImage>

@@ -4,7 +4,6 @@
 #include "treegrid/base_lazy_tree.h"
 
 #include <QFont>
-#include <QFontInfo>
 #include <QMenu>
 #include <QRect>
 #include <algorithm>
@@ -289,16 +288,7 @@ void TLTHeader::ParentFontChanged()
 {
     if (!FParentFont || !FOwner)
         return;
-    const QFont f = FOwner->font();
-    TFont tf;
-    tf.SetName(f.family());
-    tf.SetHeight(-QFontInfo(f).pixelSize());
-    TFontStyles styles;
-    styles.Set(TFontStyle::fsBold, f.bold());
-    styles.Set(TFontStyle::fsItalic, f.italic());
-    styles.Set(TFontStyle::fsUnderline, f.underline());
-    styles.Set(TFontStyle::fsStrikeOut, f.strikeOut());
-    tf.SetStyle(styles);
+    TFont tf = TFont::FromQFont(FOwner->font());
     tf.SetColor(FFont.Color());
     FFont.Assign(tf);
 }

@@ -104,20 +104,29 @@ TEST(LinePattern, NothingForAnEmptyBand)
         EXPECT_EQ(s.row(y, 40), std::string(40, '.'));
 }
 
-TEST(DeviceDrawing, ResolutionsOfACanvas)
+TEST(DeviceDrawing, ResolutionsOfACanvasPerAxis)
 {
     const int saved = DVPixelsPerInchOverride();
     DVSetPixelsPerInchOverride(96);
-    QImage page(10, 10, QImage::Format_RGB32);
-    page.setDotsPerMeterX(11811);
-    page.setDotsPerMeterY(11811);
-    TCanvas canvas(&page);
-    TDVScreenAndDevice sd;
-    DVInitScreenAndDevice(sd, canvas);
-    EXPECT_EQ(sd.ppixScreen, 96);
-    EXPECT_EQ(sd.ppiyScreen, 96);
-    EXPECT_EQ(sd.ppixDevice, 300);
-    EXPECT_EQ(sd.ppiyDevice, 300);
+    struct Case
+    {
+        int dotsPerMeterX, dotsPerMeterY, ppix, ppiy;
+    } cases[] = {{11811, 11811, 300, 300}, {11811, 5906, 300, 150}};
+    for (const Case& c : cases) {
+        QImage page(10, 10, QImage::Format_RGB32);
+        page.setDotsPerMeterX(c.dotsPerMeterX);
+        page.setDotsPerMeterY(c.dotsPerMeterY);
+        TCanvas canvas(&page);
+        TDVScreenAndDevice sd;
+        DVInitScreenAndDevice(sd, canvas);
+        EXPECT_EQ(sd.ppixScreen, 96);
+        EXPECT_EQ(sd.ppiyScreen, 96);
+        EXPECT_EQ(sd.ppixDevice, c.ppix);
+        EXPECT_EQ(sd.ppiyDevice, c.ppiy);
+        // Horizontal lengths scale by the horizontal resolution, vertical ones by the vertical.
+        EXPECT_EQ(DVXToDevice(96, sd), c.ppix);
+        EXPECT_EQ(DVYToDevice(96, sd), c.ppiy);
+    }
     DVSetPixelsPerInchOverride(saved);
     const TDVScreenAndDevice half{96, 96, 192, 192, 0, 0};
     EXPECT_EQ(DVRectToScreen(QRect(10, 20, 100, 50), half), QRect(5, 10, 50, 25));

@@ -4,11 +4,15 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QColor>
+#include <QPalette>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 TDVRawByteString raw(const QString& s)
@@ -99,6 +103,28 @@ TEST(HTMLText, AttributeForms)
     EXPECT_EQ(DVGetHintStr(dvsfHTML, ""), "");
     EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {dvsoUTF8}, 1251), QString::fromUtf8("Ж").toUtf8());
     EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {}, 1251), "\xC6");
+}
+
+TEST(HTMLText, SystemColoursAreWrittenFromTheFixedTableWhateverThePalette)
+{
+    const TColor colours[] = {clBtnFace, clWindow, clHighlight, clGrayText, clInfoBk, clBtnShadow};
+    std::vector<QByteArray> fixed;
+    {
+        TSysColorsScope scope(TSysColors::Fixed());
+        for (TColor c : colours)
+            fixed.push_back(DVGetHTMLRGBStr(c, false));
+    }
+    QPalette odd;
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            odd.setColor(group, QPalette::ColorRole(role), QColor(1, 2, 3));
+    TSysColorsScope scope(TSysColors::FromPalette(odd));
+    ASSERT_EQ(ColorToRGB(clBtnFace), RGBColor(1, 2, 3)); // the screen follows the palette
+    for (std::size_t i = 0; i < std::size(colours); ++i) {
+        EXPECT_EQ(DVGetHTMLRGBStr(colours[i], false), fixed[i]) << i;
+        EXPECT_EQ(DVGetCSSColorStr(colours[i]), fixed[i]) << i;
+    }
+    EXPECT_EQ(DVGetHTMLRGBStr(clBtnFace, false), "#d4d0c8");
 }
 
 TEST(HTMLText, ColoursAndSizes)

@@ -1,0 +1,464 @@
+#include "platform/text/qt_text_backend.h"
+
+#include <QByteArray>
+#include <QCache>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QRawFont>
+#include <QRectF>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr int SymbolCharset = 2;
+
+int ReadBigEndian16(const QByteArray& table, int offset)
+{
+    if (offset + 1 >= table.size())
+        return 0;
+    const auto hi = static_cast<unsigned char>(table[offset]);
+    const auto lo = static_cast<unsigned char>(table[offset + 1]);
+    return static_cast<std::int16_t>((hi << 8) | lo);
+}
+
+// Units that are drawn unshaped, one glyph each, in logical order: their advances are the font's
+// own. Everything else (marks, joiners, direction controls, right-to-left and complex scripts)
+// goes through the shaped layout.
+bool IsSimpleUnit(char16_t u)
+{
+    if (u < 0x0300)
+        return true;
+    if (u < 0x0370)
+        return false; // combining diacritical marks
+    if (u < 0x0590)
+        return u < 0x0483 || u > 0x0489; // Greek, Cyrillic (but its combining marks), Armenian
+    if (u < 0x1E00)
+        return false; // Hebrew, Arabic, Indic, South-East Asian and other shaped scripts
+    if ((u >= 0x200C && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        return false; // joiners and direction controls
+    if (u >= 0x20D0 && u <= 0x20FF)
+        return false; // combining marks for symbols
+    if (u >= 0xFB1D && u <= 0xFEFF)
+        return false; // presentation forms, variation selectors, half marks
+    return true;
+}
+
+bool IsSimpleText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsSimpleUnit(c.unicode()); });
+}
+
+// What DrawLayout needs: the glyph runs, positioned relative to the line's top-left corner.
+struct TShapedRun
+{
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0; // the glyphs' baseline below the top of the runs
+    int FontAscent = 0; // the font's baseline below the top of the cell
+};
+
+// A cluster with the fractional edges it has in the shaped line.
+struct TShapedCluster
+{
+    int Start = 0;
+    int Length = 0;
+    qreal Left = 0;
+    qreal Right = 0;
+    bool RightToLeft = false;
+};
+
+void LayOut(QTextLayout& layout, TTextDirection direction)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+// Which cluster (by its first unit) a glyph of the shaped line belongs to, by glyph and position:
+// a mark's origin may lie on the next cluster's edge, so the position alone cannot tell.
+using TGlyphOwners = std::map<std::pair<quint32, qint64>, int>;
+
+std::pair<quint32, qint64> GlyphKey(quint32 glyph, const QPointF& position)
+{
+    return {glyph, static_cast<qint64>(std::llround(position.x() * 4096))};
+}
+
+// The clusters of a shaped line, one per grapheme, with the extent of the glyphs they own, and
+// the owner of every glyph.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners& owners)
+{
+    const QString& text = layout.text();
+    const QTextLine line = layout.lineAt(0);
+    std::vector<TShapedCluster> clusters;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (start < text.size()) {
+        int end = static_cast<int>(graphemes.toNextBoundary());
+        if (end <= start)
+            end = start + 1;
+        TShapedCluster c;
+        c.Start = start;
+        c.Length = end - start;
+        const QChar::Direction dir = text[start].direction();
+        c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
+        bool any = false;
+        for (const QGlyphRun& run : layout.glyphRuns(start, end - start)) {
+            const QList<QPointF> positions = run.positions();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
+            for (qsizetype g = 0; g < positions.size(); ++g) {
+                // A glyph shared by several graphemes (a ligature) belongs to the first of them.
+                if (!owners.emplace(GlyphKey(indexes[g], positions[g]), start).second)
+                    continue;
+                const qreal left = positions[g].x();
+                const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
+                c.Left = any ? std::min(c.Left, left) : left;
+                c.Right = any ? std::max(c.Right, right) : right;
+                any = true;
+            }
+        }
+        if (!any)
+            c.Left = c.Right = line.cursorToX(start);
+        clusters.push_back(c);
+        start = end;
+    }
+    return clusters;
+}
+
+// A text shaped by the layout: its clusters in visual order, who owns which glyph, the glyph
+// runs, and the advances per unit for measuring.
+struct TShapedText
+{
+    std::vector<TShapedCluster> Clusters;
+    TGlyphOwners Owners;
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;
+    QVector<int> Advances;
+};
+
+// Advances per unit in logical order from the shaped clusters: rounded cumulative widths, so
+// that they add up to the rounded whole.
+void ShapedAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
+{
+    out.fill(0, units);
+    qreal sum = 0;
+    int rounded = 0;
+    for (const TShapedCluster& c : clusters) {
+        sum += c.Right - c.Left;
+        const int next = static_cast<int>(std::lround(sum));
+        out[c.Start] = next - rounded;
+        rounded = next;
+    }
+}
+
+} // namespace
+
+// ---- font cache ----
+
+struct TQtTextBackend::TCache
+{
+    struct TEntry
+    {
+        explicit TEntry(const QFont& f)
+            : Font(f)
+            , FontMetrics(f)
+        {
+        }
+        QFont Font; // the drawing font: lines under and through text are drawn by the canvas
+        QFontMetrics FontMetrics;
+        QRawFont Raw;
+        bool Symbol = false;
+        QHash<char32_t, int> Advances;
+        TTextMetrics Text;
+    };
+    std::mutex Lock;
+    QHash<QString, std::shared_ptr<TEntry>> Entries;
+    // The font asked for last and its entry: most calls repeat it.
+    TFont LastFont;
+    std::shared_ptr<TEntry> LastEntry;
+
+    std::shared_ptr<TEntry> Get(const TFont& font);
+    // Advances of simple text, character by character, from the entry's cache.
+    void SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out);
+    // The text shaped in a direction, from the cache of recently shaped texts when it is there.
+    std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
+    QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
+    // Simple text whose every character the font has: one glyph per character, one cluster each,
+    // at the advances, without a text layout. False when the text needs the layout after all.
+    bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
+};
+
+std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(const TFont& font)
+{
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (LastEntry && LastFont == font)
+            return LastEntry;
+    }
+    QFont qf = font.ToQFont();
+    qf.setUnderline(false);
+    qf.setStrikeOut(false);
+    const bool symbol = font.Charset() == SymbolCharset;
+    const QString key = qf.key() + (symbol ? QStringLiteral("/symbol") : QString());
+    std::lock_guard<std::mutex> guard(Lock);
+    LastFont = font;
+    auto it = Entries.find(key);
+    if (it != Entries.end())
+        return LastEntry = it.value();
+    auto e = std::make_shared<TEntry>(qf);
+    e->Raw = QRawFont::fromFont(qf);
+    e->Symbol = symbol;
+    const QFontMetrics& fm = e->FontMetrics;
+    TTextMetrics& m = e->Text;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    m.InternalLeading = std::max(0, m.Height - qf.pixelSize());
+    m.ExternalLeading = std::max(0, fm.leading());
+    m.AveCharWidth = fm.averageCharWidth();
+    m.MaxCharWidth = fm.maxWidth();
+    m.UnderlineSize = std::max(1, fm.lineWidth());
+    m.UnderlinePosition = -fm.underlinePos();
+    m.StrikeoutSize = std::max(1, fm.lineWidth());
+    m.StrikeoutPosition = fm.strikeOutPos();
+    const QRawFont& raw = e->Raw;
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    const qreal upem = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (os2.size() >= 26 && upem > 0) {
+        const qreal k = qf.pixelSize() / upem;
+        auto px = [&](int off) { return static_cast<int>(std::lround(ReadBigEndian16(os2, off) * k)); };
+        m.HasScriptMetrics = true;
+        m.SubscriptSize = QSize(px(10), px(12));
+        m.SubscriptOffset = QPoint(px(14), px(16));
+        m.SuperscriptSize = QSize(px(18), px(20));
+        m.SuperscriptOffset = QPoint(px(22), px(24));
+    }
+    Entries.insert(key, e);
+    return LastEntry = e;
+}
+
+void TQtTextBackend::TCache::SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out)
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    CharacterAdvances(text, out, [&](qsizetype i, qsizetype len) {
+        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        auto it = e.Advances.find(code);
+        if (it != e.Advances.end())
+            return it.value();
+        const int a = len == 2 ? e.FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
+                               : e.FontMetrics.horizontalAdvance(text[i]);
+        e.Advances.insert(code, a);
+        return a;
+    });
+}
+
+std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e, const QString& text,
+                                                                  TTextDirection direction)
+{
+    const QString key = QString::number(reinterpret_cast<quintptr>(&e), 16)
+        + (direction == TTextDirection::tdRightToLeft ? QLatin1Char('<') : QLatin1Char('>')) + text;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (const auto* cached = Shaped.object(key))
+            return *cached;
+    }
+    auto shaped = std::make_shared<TShapedText>();
+    QTextLayout layout(text, e.Font);
+    LayOut(layout, direction);
+    if (layout.lineCount() > 0) {
+        const QTextLine line = layout.lineAt(0);
+        shaped->Ascent = line.ascent();
+        shaped->Runs = line.glyphRuns();
+        shaped->Clusters = ShapedClusters(layout, shaped->Owners);
+        ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
+        std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
+                         [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
+    } else {
+        shaped->Advances.fill(0, text.size());
+    }
+    std::lock_guard<std::mutex> guard(Lock);
+    Shaped.insert(key, new std::shared_ptr<const TShapedText>(shaped));
+    return shaped;
+}
+
+bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
+                                         std::span<const int> advances)
+{
+    const QString& text = run.Text;
+    if (!e.Raw.isValid() || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+        return false;
+    const QList<quint32> glyphs = e.Raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+        return false; // characters from other fonts: the layout finds them
+    QVector<int> own;
+    if (advances.empty()) {
+        SimpleAdvances(e, text, own);
+        advances = std::span<const int>(own.constData(), static_cast<std::size_t>(own.size()));
+    }
+    QList<QPointF> positions;
+    positions.reserve(text.size());
+    run.Clusters.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        TGlyphCluster& c = run.Clusters[static_cast<std::size_t>(i)];
+        c.Start = static_cast<int>(i);
+        c.Length = 1;
+        c.X = run.Width;
+        c.Width = advances[static_cast<std::size_t>(i)];
+        positions.append(QPointF(run.Width, e.Text.Ascent));
+        run.Width += c.Width;
+    }
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(e.Raw);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    shaped.Runs = {glyphRun};
+    shaped.Ascent = e.Text.Ascent;
+    shaped.FontAscent = e.Text.Ascent;
+    return true;
+}
+
+namespace {
+
+// A symbol font keeps its glyphs at U+F020..U+F0FF: the 8-bit codes of the text go there.
+QString ForSymbolFont(const QRawFont& raw, QStringView text)
+{
+    QString mapped = text.toString();
+    for (QChar& c : mapped) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0xFF && raw.supportsCharacter(QChar(char16_t(0xF000 + u))))
+            c = QChar(char16_t(0xF000 + u));
+    }
+    return mapped;
+}
+
+} // namespace
+
+TQtTextBackend::TQtTextBackend()
+    : FCache(std::make_unique<TCache>())
+{
+}
+
+TQtTextBackend::~TQtTextBackend() = default;
+
+TTextMetrics TQtTextBackend::Metrics(const TFont& font) const
+{
+    return FCache->Get(font)->Text;
+}
+
+void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int>& out) const
+{
+    auto e = FCache->Get(font);
+    const QString mapped = e->Symbol ? ForSymbolFont(e->Raw, source) : QString();
+    const QStringView text = e->Symbol ? QStringView(mapped) : source;
+    if (!IsSimpleText(text)) {
+        out = FCache->Shape(*e, text.toString(), TTextDirection::tdLeftToRight)->Advances;
+        return;
+    }
+    FCache->SimpleAdvances(*e, text, out);
+}
+
+TTextRunLayout TQtTextBackend::LayoutRun(const TFont& font, QStringView source, TTextDirection direction,
+                                         std::span<const int> advances) const
+{
+    CheckAdvanceCount(advances, source.size());
+    auto e = FCache->Get(font);
+    TTextRunLayout run;
+    run.Text = e->Symbol ? ForSymbolFont(e->Raw, source) : source.toString();
+    run.Direction = direction;
+    auto shaped = std::make_shared<TShapedRun>();
+    const bool simple = direction == TTextDirection::tdLeftToRight && IsSimpleText(run.Text);
+    if (simple && FCache->LayOutSimply(*e, run, *shaped, advances)) {
+        run.Shaped = std::move(shaped);
+        return run;
+    }
+    // The clusters where the layout put them, in visual order.
+    const std::shared_ptr<const TShapedText> text = FCache->Shape(*e, run.Text, direction);
+    shaped->Ascent = text->Ascent;
+    shaped->FontAscent = e->Text.Ascent;
+    shaped->Runs = text->Runs;
+    const std::vector<TShapedCluster>& natural = text->Clusters;
+    const TGlyphOwners& owners = text->Owners;
+
+    run.Clusters.reserve(natural.size());
+    for (const TShapedCluster& n : natural) {
+        TGlyphCluster c;
+        c.Start = n.Start;
+        c.Length = n.Length;
+        c.RightToLeft = n.RightToLeft;
+        if (advances.empty()) {
+            c.X = static_cast<int>(std::lround(n.Left));
+            c.Width = static_cast<int>(std::lround(n.Right)) - c.X;
+        } else {
+            c.X = run.Width;
+            for (int k = 0; k < n.Length; ++k)
+                c.Width += advances[static_cast<std::size_t>(n.Start + k)];
+            run.Width += c.Width;
+        }
+        run.Clusters.push_back(c);
+    }
+    if (advances.empty()) {
+        run.Width = run.Clusters.empty() ? 0 : run.Clusters.back().X + run.Clusters.back().Width;
+    } else {
+        // Every glyph moves with its cluster: the one that owns it, else (unshaped text) the one
+        // whose natural cell holds its origin.
+        std::map<int, std::size_t> visual;
+        for (std::size_t k = 0; k < natural.size(); ++k)
+            visual[natural[k].Start] = k;
+        for (QGlyphRun& glyphs : shaped->Runs) {
+            const QList<quint32> indexes = glyphs.glyphIndexes();
+            QList<QPointF> positions = glyphs.positions();
+            for (qsizetype g = 0; g < positions.size(); ++g) {
+                QPointF& p = positions[g];
+                std::size_t k;
+                const auto owner = owners.find(GlyphKey(indexes[g], p));
+                if (owner != owners.end()) {
+                    k = visual[owner->second];
+                } else {
+                    auto it = std::upper_bound(natural.begin(), natural.end(), p.x() + 1e-3,
+                                               [](qreal x, const TShapedCluster& c) { return x < c.Left; });
+                    if (it == natural.begin())
+                        continue;
+                    k = static_cast<std::size_t>(it - natural.begin()) - 1;
+                }
+                p.rx() += run.Clusters[k].X - natural[k].Left;
+            }
+            glyphs.setPositions(positions);
+        }
+    }
+    run.Shaped = std::move(shaped);
+    return run;
+}
+
+void TQtTextBackend::DrawLayout(QPainter& painter, const TFont&, const QColor& color, QPoint topLeft,
+                                const TTextRunLayout& run) const
+{
+    const auto shaped = std::static_pointer_cast<const TShapedRun>(run.Shaped);
+    if (!shaped || shaped->Runs.isEmpty())
+        return;
+    const QPointF origin(topLeft.x(), topLeft.y() + shaped->FontAscent - shaped->Ascent);
+    const QPen saved = painter.pen();
+    painter.setPen(color);
+    for (const QGlyphRun& glyphs : shaped->Runs)
+        painter.drawGlyphRun(origin, glyphs);
+    painter.setPen(saved);
+}

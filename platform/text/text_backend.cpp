@@ -1,0 +1,115 @@
+#include "platform/text/text_backend.h"
+
+#include "platform/text/qt_text_backend.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::shared_ptr<TTextBackend>& CurrentBackend()
+{
+    static std::shared_ptr<TTextBackend> backend = std::make_shared<TQtTextBackend>();
+    return backend;
+}
+
+} // namespace
+
+void TTextBackend::DrawRun(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
+                           QStringView text, TTextDirection direction, std::span<const int> advances) const
+{
+    if (text.isEmpty())
+        return;
+    DrawLayout(painter, font, color, topLeft, LayoutRun(font, text, direction, advances));
+}
+
+QSize TTextBackend::Extent(const TFont& font, QStringView text) const
+{
+    QVector<int> adv;
+    Advances(font, text, adv);
+    int w = 0;
+    for (int a : adv)
+        w += a;
+    return QSize(w, Metrics(font).Height);
+}
+
+QSize TTextBackend::ExtentEx(const TFont& font, QStringView text, int maxExtent, int* fit,
+                             QVector<int>* extents) const
+{
+    QVector<int> adv;
+    Advances(font, text, adv);
+    return QSize(CumulativeExtents(adv, maxExtent, fit, extents), Metrics(font).Height);
+}
+
+int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVector<int>* extents)
+{
+    if (extents)
+        extents->resize(advances.size());
+    int x = 0;
+    int fitted = 0;
+    bool fitting = true;
+    for (qsizetype i = 0; i < advances.size(); ++i) {
+        x += advances[i];
+        if (extents)
+            (*extents)[i] = x;
+        if (fitting) {
+            // A unit that adds nothing (the rest of a cluster) fits exactly when the cluster did.
+            if (x <= maxExtent)
+                fitted = static_cast<int>(i + 1);
+            else
+                fitting = false;
+        }
+    }
+    if (fit)
+        *fit = fitted;
+    return x;
+}
+
+void CheckAdvanceCount(std::span<const int> advances, qsizetype units)
+{
+    if (!advances.empty() && static_cast<qsizetype>(advances.size()) < units)
+        throw std::invalid_argument("Advance array has " + std::to_string(advances.size())
+                                    + " entries for a text of " + std::to_string(units) + " units");
+}
+
+qsizetype CharacterLength(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return 2;
+    return 1;
+}
+
+void CharacterAdvances(QStringView text, QVector<int>& out,
+                       const std::function<int(qsizetype start, qsizetype length)>& widthOf)
+{
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = CharacterLength(text, i);
+        out[i] = widthOf(i, len);
+        if (len == 2)
+            out[i + 1] = 0;
+        i += len;
+    }
+}
+
+TTextBackend& DefaultTextBackend()
+{
+    return *CurrentBackend();
+}
+
+void SetDefaultTextBackend(std::shared_ptr<TTextBackend> backend)
+{
+    CurrentBackend() = backend ? std::move(backend) : std::make_shared<TQtTextBackend>();
+}
+
+TTextBackendScope::TTextBackendScope(std::shared_ptr<TTextBackend> backend)
+    : FSaved(CurrentBackend())
+{
+    SetDefaultTextBackend(std::move(backend));
+}
+
+TTextBackendScope::~TTextBackendScope()
+{
+    CurrentBackend() = FSaved;
+}
