@@ -152,6 +152,17 @@ PLazyNode TLazyTreePositionCache::FindRow(std::uint32_t& position) const
     return FIndex[found].Node;
 }
 
+PLazyNode TLazyTreePositionCache::RowAt(std::uint32_t position, std::uint32_t& top) const
+{
+    if (FUniformHeight == 0 || IndexStep != 1)
+        return nullptr;
+    const std::size_t row = position / FUniformHeight;
+    if (row >= FIndex.size())
+        return nullptr;
+    top = FIndex[row].AbsoluteTop;
+    return FIndex[row].Node;
+}
+
 PLazyNode TLazyTreePositionCache::FindIn(const TCache& cache, PLazyNode node, std::uint32_t& curPos,
                                          const TCompare& compare)
 {

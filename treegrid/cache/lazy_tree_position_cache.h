@@ -55,6 +55,9 @@ public:
     // The same over the index: at most IndexStep - 1 rows lie between the answer and the row wanted.
     PLazyNode FindRow(std::uint32_t& position) const;
     PLazyNode FindRow(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
+    // With rows of one height: the row at Position itself, with its top, read from the index alone;
+    // nil when the index cannot tell (rows of different heights, or below the last row).
+    PLazyNode RowAt(std::uint32_t position, std::uint32_t& top) const;
 
     TLazyTreeWorkerLink& WorkerLink() { return *FWorkerLink; }
 

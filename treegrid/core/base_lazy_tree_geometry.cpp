@@ -30,7 +30,15 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
     long long position = relative ? static_cast<long long>(y) - FImpl->FScroller.OffsetY() : y;
     PLazyNode node = nullptr;
     std::uint32_t top = 0;
+    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
     if (FImpl->FStates.Contains(tsUseCache)) {
+        if (!variable) {
+            // Rows of one height: the index answers without a walk.
+            if (PLazyNode row = FImpl->FCache.RowAt(static_cast<std::uint32_t>(position), top)) {
+                nodeTop = relative ? static_cast<int>(top) + FImpl->FScroller.OffsetY() : static_cast<int>(top);
+                return row;
+            }
+        }
         std::uint32_t found = static_cast<std::uint32_t>(position);
         node = FImpl->FCache.FindRow(found);
         top = found;
@@ -41,7 +49,6 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
     const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
-    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
     while (node) {
         const int height = variable ? FImpl->RowHeight(node) : node->NodeHeight;
         if (position < static_cast<long long>(top) + height)
