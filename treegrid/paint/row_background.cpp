@@ -1,4 +1,4 @@
-#include "treegrid/row_background.h"
+#include "treegrid/paint/row_background.h"
 
 #include <QPainter>
 #include <QSize>
@@ -7,7 +7,7 @@
 
 namespace {
 
-int floorMod(int a, int m)
+int FloorMod(int a, int m)
 {
     const int r = a % m;
     return r < 0 ? r + m : r;
@@ -43,8 +43,8 @@ void EraseRowBackground(TCanvas& canvas, const TRowEraseInfo& info, TItemEraseAc
             else
                 canvas.CopyRect(QRect(origin, pic.size()), pic, pic.rect());
         } else {
-            const int startX = r.left() - floorMod(r.left() - origin.x(), pic.width());
-            const int startY = r.top() - floorMod(r.top() - origin.y(), pic.height());
+            const int startX = r.left() - FloorMod(r.left() - origin.x(), pic.width());
+            const int startY = r.top() - FloorMod(r.top() - origin.y(), pic.height());
             for (int y = startY; y <= r.bottom(); y += pic.height())
                 for (int x = startX; x <= r.right(); x += pic.width()) {
                     if (info.BackgroundTransparent)

@@ -1,5 +1,6 @@
 // Walks over the nodes of a tree: all, visible, selected, checked, cut/copy, initialised, leaves and levels.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 // Walk steps shared by the initialising and the NoInit forms. Above: children come before their parent
 // (the paint option toChildrenAbove together with a walk that considers it).
@@ -11,12 +12,12 @@ struct TLazyTreeWalker
 
     void Touch(PLazyNode node) const
     {
-        if (Init && node && node != T->FRoot && !node->States.Contains(vsInitialized))
+        if (Init && node && node != T->RootNode() && !node->States.Contains(vsInitialized))
             T->InitNode(node);
     }
     void Children(PLazyNode node) const
     {
-        if (!Init || !node || node == T->FRoot)
+        if (!Init || !node || node == T->RootNode())
             return;
         Touch(node);
         if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
@@ -35,24 +36,24 @@ struct TLazyTreeWalker
     }
     PLazyNode First() const
     {
-        PLazyNode result = T->FRoot->FirstChild;
+        PLazyNode result = T->RootNode()->FirstChild;
         Touch(result);
         return result && Above ? DeepestFirst(result) : result;
     }
     PLazyNode Next(PLazyNode node) const
     {
-        if (!node || node == T->FRoot)
+        if (!node || node == T->RootNode())
             return nullptr;
         if (Above) {
             if (node->NextSibling) {
                 Touch(node->NextSibling);
                 return DeepestFirst(node->NextSibling);
             }
-            return node->Parent == T->FRoot ? nullptr : node->Parent;
+            return node->Parent == T->RootNode() ? nullptr : node->Parent;
         }
         Children(node);
         PLazyNode result = node->FirstChild;
-        for (PLazyNode run = node; !result && run != T->FRoot; run = run->Parent)
+        for (PLazyNode run = node; !result && run != T->RootNode(); run = run->Parent)
             result = run->NextSibling;
         Touch(result);
         return result;
@@ -61,11 +62,11 @@ struct TLazyTreeWalker
     PLazyNode Last(PLazyNode node, bool oneLevel) const
     {
         if (!node)
-            node = T->FRoot;
+            node = T->RootNode();
         PLazyNode result = nullptr;
         for (PLazyNode run = node;;) {
             Children(run);
-            if (!Init && run != T->FRoot && !run->States.Contains(vsHasChildren))
+            if (!Init && run != T->RootNode() && !run->States.Contains(vsHasChildren))
                 break;
             if (!run->LastChild)
                 break;
@@ -79,20 +80,20 @@ struct TLazyTreeWalker
     }
     PLazyNode Previous(PLazyNode node) const
     {
-        if (!node || node == T->FRoot)
+        if (!node || node == T->RootNode())
             return nullptr;
         PLazyNode result = nullptr;
         if (Above) {
             Children(node);
             result = node->LastChild;
-            for (PLazyNode run = node; !result && run != T->FRoot; run = run->Parent)
+            for (PLazyNode run = node; !result && run != T->RootNode(); run = run->Parent)
                 result = run->PrevSibling;
         } else if (node->PrevSibling) {
             Touch(node->PrevSibling);
             result = Last(node->PrevSibling, false);
             if (!result)
                 result = node->PrevSibling;
-        } else if (node->Parent != T->FRoot) {
+        } else if (node->Parent != T->RootNode()) {
             result = node->Parent;
         }
         Touch(result);
@@ -112,7 +113,7 @@ struct TLazyTreeWalker
     PLazyNode FirstVisibleChild(PLazyNode node, bool includeHidden) const
     {
         if (!node)
-            node = T->FRoot;
+            node = T->RootNode();
         Children(node);
         PLazyNode child = node->FirstChild;
         Touch(child);
@@ -123,8 +124,8 @@ struct TLazyTreeWalker
     PLazyNode LastVisibleChild(PLazyNode node, bool includeHidden) const
     {
         if (!node)
-            node = T->FRoot;
-        if (node != T->FRoot && !(T->FullyVisible(node) && node->States.Contains(vsExpanded)))
+            node = T->RootNode();
+        if (node != T->RootNode() && !(T->FullyVisible(node) && node->States.Contains(vsExpanded)))
             return nullptr;
         Children(node);
         PLazyNode child = node->LastChild;
@@ -137,10 +138,10 @@ struct TLazyTreeWalker
     PLazyNode HighestBlocked(PLazyNode node) const
     {
         PLazyNode blocked = nullptr;
-        for (PLazyNode run = node; run != T->FRoot; run = run->Parent) {
+        for (PLazyNode run = node; run != T->RootNode(); run = run->Parent) {
             if (!T->IsEffectivelyVisible(run))
                 blocked = run;
-            if (run->Parent != T->FRoot && !T->ShowsChildren(run->Parent))
+            if (run->Parent != T->RootNode() && !T->FImpl->ShowsChildren(run->Parent))
                 blocked = run->Parent;
         }
         return blocked;
@@ -148,7 +149,7 @@ struct TLazyTreeWalker
     // Down through the first shown children of shown, expanded nodes (children-above order).
     PLazyNode DeepestVisibleFirst(PLazyNode node) const
     {
-        while (T->ShowsChildren(node)) {
+        while (T->FImpl->ShowsChildren(node)) {
             PLazyNode child = FirstVisibleChild(node, true);
             if (!child)
                 break;
@@ -162,9 +163,9 @@ struct TLazyTreeWalker
         if (Above) {
             if (PLazyNode sibling = VisibleSibling(node, true, true))
                 return DeepestVisibleFirst(sibling);
-            return node->Parent == T->FRoot ? nullptr : node->Parent;
+            return node->Parent == T->RootNode() ? nullptr : node->Parent;
         }
-        for (PLazyNode run = node; run != T->FRoot; run = run->Parent)
+        for (PLazyNode run = node; run != T->RootNode(); run = run->Parent)
             if (PLazyNode sibling = VisibleSibling(run, true, true))
                 return sibling;
         return nullptr;
@@ -172,27 +173,27 @@ struct TLazyTreeWalker
     // The row before Node's subtree: children above only.
     PLazyNode BeforeSubtree(PLazyNode node) const
     {
-        for (PLazyNode run = node; run != T->FRoot; run = run->Parent)
+        for (PLazyNode run = node; run != T->RootNode(); run = run->Parent)
             if (PLazyNode sibling = VisibleSibling(run, false, true))
                 return sibling;
         return nullptr;
     }
     PLazyNode StepVisible(PLazyNode node) const
     {
-        if (!Above && T->ShowsChildren(node))
+        if (!Above && T->FImpl->ShowsChildren(node))
             if (PLazyNode child = FirstVisibleChild(node, true))
                 return child;
         return AfterSubtree(node);
     }
     PLazyNode NextVisible(PLazyNode node) const
     {
-        if (!node || node == T->FRoot)
+        if (!node || node == T->RootNode())
             return nullptr;
         PLazyNode blocked = HighestBlocked(node);
         PLazyNode result;
         if (!blocked)
             result = StepVisible(node);
-        else if (Above && blocked != node && T->InView(blocked))
+        else if (Above && blocked != node && T->FImpl->InView(blocked))
             result = blocked;   // a collapsed node's row follows everything inside it
         else
             result = AfterSubtree(blocked);
@@ -203,7 +204,7 @@ struct TLazyTreeWalker
     PLazyNode StepVisibleBack(PLazyNode node) const
     {
         if (Above) {
-            if (T->ShowsChildren(node)) {
+            if (T->FImpl->ShowsChildren(node)) {
                 Children(node);
                 PLazyNode child = node->LastChild;
                 Touch(child);
@@ -216,8 +217,8 @@ struct TLazyTreeWalker
         }
         PLazyNode result = VisibleSibling(node, false, true);
         if (!result)
-            return node->Parent == T->FRoot ? nullptr : node->Parent;
-        while (T->ShowsChildren(result)) {
+            return node->Parent == T->RootNode() ? nullptr : node->Parent;
+        while (T->FImpl->ShowsChildren(result)) {
             Children(result);
             PLazyNode child = result->LastChild;
             Touch(child);
@@ -231,7 +232,7 @@ struct TLazyTreeWalker
     }
     PLazyNode PreviousVisible(PLazyNode node) const
     {
-        if (!node || node == T->FRoot)
+        if (!node || node == T->RootNode())
             return nullptr;
         PLazyNode blocked = HighestBlocked(node);
         PLazyNode result;
@@ -239,11 +240,11 @@ struct TLazyTreeWalker
             result = StepVisibleBack(node);
         else if (Above)
             result = BeforeSubtree(blocked);
-        else if (blocked != node && T->InView(blocked))
+        else if (blocked != node && T->FImpl->InView(blocked))
             result = blocked;   // the collapsed node's row precedes everything inside it
         else
             result = StepVisibleBack(blocked);
-        while (result && !T->InView(result)) {
+        while (result && !T->FImpl->InView(result)) {
             PLazyNode hidden = HighestBlocked(result);
             result = Above ? BeforeSubtree(hidden ? hidden : result) : StepVisibleBack(hidden ? hidden : result);
         }
@@ -252,7 +253,7 @@ struct TLazyTreeWalker
     PLazyNode FirstVisible(PLazyNode node, bool includeHidden) const
     {
         if (!node)
-            node = T->FRoot;
+            node = T->RootNode();
         Children(node);
         PLazyNode result = node->FirstChild;
         Touch(result);
@@ -292,6 +293,16 @@ struct TLazyTreeWalker
 #define WALK_ABOVE(init, consider) \
     TLazyTreeWalker{this, init, (consider) && TreeOptions().PaintOptions().Contains(toChildrenAbove)}
 
+namespace {
+// The walks that skip by kind follow existing links only but initialise the node they answer.
+PLazyNode Initialized(TBaseLazyTree* tree, PLazyNode node)
+{
+    if (node)
+        TLazyTreeWalker{tree, true}.Touch(node);
+    return node;
+}
+} // namespace
+
 PLazyNode TBaseLazyTree::GetFirst(bool c) { return WALK_ABOVE(true, c).First(); }
 PLazyNode TBaseLazyTree::GetFirstNoInit(bool c) { return WALK_ABOVE(false, c).First(); }
 PLazyNode TBaseLazyTree::GetNext(PLazyNode node, bool c) { return WALK_ABOVE(true, c).Next(node); }
@@ -313,65 +324,65 @@ PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode node, bool c)
 
 PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode node)
 {
-    return InitializedEndChild(node, false);
+    return FImpl->InitializedEndChild(node, false);
 }
 
 PLazyNode TBaseLazyTree::GetLastChild(PLazyNode node)
 {
-    return InitializedEndChild(node, true);
+    return FImpl->InitializedEndChild(node, true);
 }
 
-PLazyNode TBaseLazyTree::InitializedEndChild(PLazyNode node, bool last)
+PLazyNode TBaseLazyTree::TImpl::InitializedEndChild(PLazyNode node, bool last)
 {
     if (!node)
         node = FRoot;
-    WALK(true).Children(node);
+    TLazyTreeWalker{&FTree, true}.Children(node);
     if (!node->States.Contains(vsHasChildren))
         return nullptr;
     PLazyNode child = last ? node->LastChild : node->FirstChild;
-    WALK(true).Touch(child);
+    TLazyTreeWalker{&FTree, true}.Touch(child);
     return child;
 }
 
 PLazyNode TBaseLazyTree::GetLastChildNoInit(PLazyNode node)
 {
-    if (!node || node == FRoot)
-        return FRoot->LastChild;
+    if (!node || node == FImpl->FRoot)
+        return FImpl->FRoot->LastChild;
     return node->States.Contains(vsHasChildren) ? node->LastChild : nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetNextSibling(PLazyNode node)
 {
-    PLazyNode result = node && node != FRoot ? node->NextSibling : nullptr;
+    PLazyNode result = node && node != FImpl->FRoot ? node->NextSibling : nullptr;
     WALK(true).Touch(result);
     return result;
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSibling(PLazyNode node)
 {
-    PLazyNode result = node && node != FRoot ? node->PrevSibling : nullptr;
+    PLazyNode result = node && node != FImpl->FRoot ? node->PrevSibling : nullptr;
     WALK(true).Touch(result);
     return result;
 }
 
 PLazyNode TBaseLazyTree::GetNextVisibleSibling(PLazyNode node, bool includeHidden)
 {
-    return node && node != FRoot ? WALK(true).VisibleSibling(node, true, includeHidden) : nullptr;
+    return node && node != FImpl->FRoot ? WALK(true).VisibleSibling(node, true, includeHidden) : nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetPreviousVisibleSibling(PLazyNode node, bool includeHidden)
 {
-    return node && node != FRoot ? WALK(true).VisibleSibling(node, false, includeHidden) : nullptr;
+    return node && node != FImpl->FRoot ? WALK(true).VisibleSibling(node, false, includeHidden) : nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetNextVisibleSiblingNoInit(PLazyNode node, bool includeHidden)
 {
-    return node && node != FRoot ? WALK(false).VisibleSibling(node, true, includeHidden) : nullptr;
+    return node && node != FImpl->FRoot ? WALK(false).VisibleSibling(node, true, includeHidden) : nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetPreviousVisibleSiblingNoInit(PLazyNode node, bool includeHidden)
 {
-    return node && node != FRoot ? WALK(false).VisibleSibling(node, false, includeHidden) : nullptr;
+    return node && node != FImpl->FRoot ? WALK(false).VisibleSibling(node, false, includeHidden) : nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetFirstVisibleChild(PLazyNode node, bool includeHidden)
@@ -435,22 +446,22 @@ PLazyNode TBaseLazyTree::GetFirstSelected(bool considerChildrenAbove)
 
 PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode node, bool c)
 {
-    if (FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return nullptr;
-    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode node, bool c)
 {
-    if (FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return nullptr;
-    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsSelected))
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState state, bool considerChildrenAbove)
@@ -460,18 +471,18 @@ PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState state, bool considerChildre
 
 PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode node, TCheckState state, bool c)
 {
-    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && node->CheckState != state)
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode node, TCheckState state, bool c)
 {
-    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && node->CheckState != state)
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstCutCopy(bool considerChildrenAbove)
@@ -481,22 +492,22 @@ PLazyNode TBaseLazyTree::GetFirstCutCopy(bool considerChildrenAbove)
 
 PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode node, bool c)
 {
-    if (!FStates.Intersects({tsCutPending, tsCopyPending}))
+    if (!FImpl->FStates.Intersects({tsCutPending, tsCopyPending}))
         return nullptr;
-    node = !node || node == FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetFirstNoInit(c) : GetNextNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
         node = GetNextNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode node, bool c)
 {
-    if (!FStates.Intersects({tsCutPending, tsCopyPending}))
+    if (!FImpl->FStates.Intersects({tsCutPending, tsCopyPending}))
         return nullptr;
-    node = !node || node == FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
+    node = !node || node == FImpl->FRoot ? GetLastNoInit(nullptr, c) : GetPreviousNoInit(node, c);
     while (node && !node->States.Contains(vsCutOrCopy))
         node = GetPreviousNoInit(node, c);
-    return node;
+    return Initialized(this, node);
 }
 
 PLazyNode TBaseLazyTree::GetFirstInitialized(bool considerChildrenAbove)
@@ -535,7 +546,7 @@ PLazyNode TBaseLazyTree::GetFirstLeaf()
 
 PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode node)
 {
-    node = !node || node == FRoot ? GetFirst() : GetNext(node);
+    node = !node || node == FImpl->FRoot ? GetFirst() : GetNext(node);
     while (node && node->States.Contains(vsHasChildren))
         node = GetNext(node);
     return node;
@@ -543,7 +554,7 @@ PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode node)
 
 PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode node)
 {
-    node = !node || node == FRoot ? GetLast() : GetPrevious(node);
+    node = !node || node == FImpl->FRoot ? GetLast() : GetPrevious(node);
     while (node && node->States.Contains(vsHasChildren))
         node = GetPrevious(node);
     return node;
@@ -554,7 +565,7 @@ PLazyNode TBaseLazyTree::GetFirstLevel(unsigned nodeLevel)
     PLazyNode node = GetFirstNoInit(true);
     while (node && GetNodeLevel(node) != nodeLevel)
         node = GetNextNoInit(node, true);
-    return node;
+    return Initialized(this, node);
 }
 
 namespace {
@@ -605,7 +616,7 @@ struct TLevelWalk
 
 PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode node, unsigned nodeLevel)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return nullptr;
     const TLevelWalk walk{this, nodeLevel};
     unsigned depth = GetNodeLevel(node);
@@ -622,7 +633,7 @@ PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode node, unsigned nodeLevel)
 
 PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, unsigned nodeLevel)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return nullptr;
     unsigned depth = GetNodeLevel(node);
     if (depth > nodeLevel) {
@@ -630,7 +641,7 @@ PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, unsigned nodeLevel)
             node = node->Parent;
             --depth;
         }
-        return node;
+        return Initialized(this, node);
     }
     return TLevelWalk{this, nodeLevel}.Before(node, depth);
 }

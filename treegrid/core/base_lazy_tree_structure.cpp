@@ -1,5 +1,8 @@
 // Structure operations of the tree: initialisation, child counts, adding, connecting, deleting, brackets.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <QPainter>
 
@@ -14,13 +17,13 @@ void TBaseLazyTree::InitNode(PLazyNode node)
 {
     node->States += TLazyNodeStates(vsInitialized);
     TLazyNodeInitStates initStates;
-    DoInitNode(node->Parent == FRoot ? nullptr : node->Parent, node, initStates);
+    DoInitNode(node->Parent == FImpl->FRoot ? nullptr : node->Parent, node, initStates);
     if (initStates.Contains(ivsDisabled))
         node->States += TLazyNodeStates(vsDisabled);
     if (initStates.Contains(ivsHasChildren))
         node->States += TLazyNodeStates(vsHasChildren);
     if (initStates.Contains(ivsSelected))
-        AddArrayInternal({node}, false);
+        FImpl->AddArrayInternal({node}, false);
     if (initStates.Contains(ivsMultiline))
         node->States += TLazyNodeStates(vsMultiline);
     if (node->States.Contains(vsExpanded) != initStates.Contains(ivsExpanded)) {
@@ -33,7 +36,7 @@ void TBaseLazyTree::InitNode(PLazyNode node)
 
 void TBaseLazyTree::InitChildren(PLazyNode node)
 {
-    if (!node || node == FRoot || !node->States.Contains(vsHasChildren))
+    if (!node || node == FImpl->FRoot || !node->States.Contains(vsHasChildren))
         return;
     std::uint32_t count = node->ChildCount;
     DoInitChildren(node, count);
@@ -50,7 +53,7 @@ void TBaseLazyTree::SetChildCount(PLazyNode node, std::uint32_t count)
     if (TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     if (!node)
-        node = FRoot;
+        node = FImpl->FRoot;
     if (count == 0) {
         DeleteChildren(node, false);
         return;
@@ -59,20 +62,20 @@ void TBaseLazyTree::SetChildCount(PLazyNode node, std::uint32_t count)
         return;
     InvalidateCache();
     if (count > node->ChildCount)
-        CreateChildren(node, count);
+        FImpl->CreateChildren(node, count);
     else
         while (node->ChildCount > count && node->LastChild)
             DeleteNode(node->LastChild, true);
     InvalidateCache();
-    if (FUpdateCount == 0) {
+    if (FImpl->FUpdateCount == 0) {
         ValidateCache();
         UpdateScrollBars(true);
         Invalidate();
     }
-    NotifyStructureChange(node == FRoot ? nullptr : node, crChildAdded);
+    NotifyStructureChange(node == FImpl->FRoot ? nullptr : node, crChildAdded);
 }
 
-void TBaseLazyTree::CreateChildren(PLazyNode node, std::uint32_t newCount)
+void TBaseLazyTree::TImpl::CreateChildren(PLazyNode node, std::uint32_t newCount)
 {
     std::uint32_t index = node->LastChild ? node->LastChild->Index + 1 : 0;
     if (!node->LastChild)
@@ -80,7 +83,7 @@ void TBaseLazyTree::CreateChildren(PLazyNode node, std::uint32_t newCount)
     const std::uint32_t added = newCount - node->ChildCount;
     long long heights = 0;
     for (std::uint32_t i = 0; i < added; ++i) {
-        PLazyNode child = MakeNewNode();
+        PLazyNode child = FTree.MakeNewNode();
         child->Index = index++;
         child->Parent = node;
         child->PrevSibling = node->LastChild;
@@ -93,22 +96,22 @@ void TBaseLazyTree::CreateChildren(PLazyNode node, std::uint32_t newCount)
     }
     node->States -= TLazyNodeStates{vsAllChildrenHidden, vsHeightMeasured};
     if (node->States.Contains(vsExpanded)) {
-        AdjustTotalHeight(node, heights, true);
+        FTree.AdjustTotalHeight(node, heights, true);
         if (node == FRoot || InView(node))
             FVisibleCount += added;
     }
-    AdjustTotalCount(node, added, true);
+    FTree.AdjustTotalCount(node, added, true);
     node->ChildCount = newCount;
-    if (FUpdateCount == 0 && TreeOptions().AutoOptions().Contains(toAutoSort) && Header() &&
-        Header()->SortColumn() >= NoColumn)
-        Sort(node, Header()->SortColumn(), Header()->SortDirection(), true);
+    if (FUpdateCount == 0 && FTree.TreeOptions().AutoOptions().Contains(toAutoSort) && FTree.Header() &&
+        FTree.Header()->SortColumn() >= NoColumn)
+        FTree.Sort(node, FTree.Header()->SortColumn(), FTree.Header()->SortDirection(), true);
 }
 
 void TBaseLazyTree::ValidateNode(PLazyNode node, bool recursive)
 {
     if (!node)
-        node = FRoot;
-    if (node != FRoot && !node->States.Contains(vsInitialized))
+        node = FImpl->FRoot;
+    if (node != FImpl->FRoot && !node->States.Contains(vsInitialized))
         InitNode(node);
     if (recursive) {
         if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
@@ -121,7 +124,7 @@ void TBaseLazyTree::ValidateNode(PLazyNode node, bool recursive)
 void TBaseLazyTree::ValidateChildren(PLazyNode node, bool recursive)
 {
     if (!node)
-        node = FRoot;
+        node = FImpl->FRoot;
     if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
         InitChildren(node);
     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
@@ -132,7 +135,7 @@ void TBaseLazyTree::ValidateChildren(PLazyNode node, bool recursive)
     }
 }
 
-void TBaseLazyTree::CheckUserDataSpace(void* userData)
+void TBaseLazyTree::TImpl::CheckUserDataSpace(void* userData)
 {
     if (!userData)
         return;
@@ -141,11 +144,11 @@ void TBaseLazyTree::CheckUserDataSpace(void* userData)
         throw ELazyTreeError(kNoUserDataSpace, 2008);
 }
 
-void TBaseLazyTree::StoreUserData(PLazyNode node, void* userData)
+void TBaseLazyTree::TImpl::StoreUserData(PLazyNode node, void* userData)
 {
     if (!userData)
         return;
-    *static_cast<void**>(GetNodeData(node)) = userData;
+    *static_cast<void**>(FTree.GetNodeData(node)) = userData;
     node->States += TLazyNodeStates(vsInitialUserData);
 }
 
@@ -153,27 +156,24 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode parent, void* userData)
 {
     if (TreeOptions().MiscOptions().Contains(toReadOnly))
         return nullptr;
-    CheckUserDataSpace(userData);
+    FImpl->CheckUserDataSpace(userData);
     CancelEditNode();
     if (!parent)
-        parent = FRoot;
-    if (parent != FRoot && !parent->States.Contains(vsInitialized))
+        parent = FImpl->FRoot;
+    if (parent != FImpl->FRoot && !parent->States.Contains(vsInitialized))
         InitNode(parent);
-    ++FUpdateCount;
-    try {
+    ++FImpl->FUpdateCount;
+    {
+        auto restore = OnScopeExit([&] { --FImpl->FUpdateCount; });
         SetChildCount(parent, parent->ChildCount + 1);
-    } catch (...) {
-        --FUpdateCount;
-        throw;
     }
-    --FUpdateCount;
     parent->States -= TLazyNodeStates(vsAllChildrenHidden);
     PLazyNode result = parent->LastChild;
-    StoreUserData(result, userData);
+    FImpl->StoreUserData(result, userData);
     InvalidateCache();
-    if (FUpdateCount == 0) {
+    if (FImpl->FUpdateCount == 0) {
         ValidateCache();
-        DeliverStructureChange();
+        FImpl->DeliverStructureChange();
         if (TreeOptions().AutoOptions().Contains(toAutoSort) && Header() && Header()->SortColumn() >= NoColumn)
             Sort(parent, Header()->SortColumn(), Header()->SortDirection(), true);
         InvalidateToBottom(parent);
@@ -186,24 +186,24 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode node, TLTNodeAttachMode mode, void
 {
     if (mode == amNoWhere)
         return nullptr;
-    CheckUserDataSpace(userData);
+    FImpl->CheckUserDataSpace(userData);
     CancelEditNode();
     if (!node)
-        node = FRoot;
-    if (node == FRoot) {
+        node = FImpl->FRoot;
+    if (node == FImpl->FRoot) {
         if (mode == amInsertBefore)
             mode = amAddChildFirst;
         else if (mode == amInsertAfter)
             mode = amAddChildLast;
     }
     InvalidateCache();
-    if ((mode == amAddChildFirst || mode == amAddChildLast) && node != FRoot &&
+    if ((mode == amAddChildFirst || mode == amAddChildLast) && node != FImpl->FRoot &&
         !node->States.Contains(vsInitialized))
         InitNode(node);
     PLazyNode result = MakeNewNode();
     ConnectNode(result, node, mode);
-    StoreUserData(result, userData);
-    if (FUpdateCount == 0) {
+    FImpl->StoreUserData(result, userData);
+    if (FImpl->FUpdateCount == 0) {
         if (TreeOptions().AutoOptions().Contains(toAutoSort) && Header() && Header()->SortColumn() >= NoColumn) {
             PLazyNode parent = (mode == amInsertBefore || mode == amInsertAfter) ? node->Parent : node;
             Sort(parent, Header()->SortColumn(), Header()->SortDirection(), true);
@@ -218,7 +218,7 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode node, TLTNodeAttachMode mode, void
 
 void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAttachMode mode)
 {
-    if (destination == FRoot) {
+    if (destination == FImpl->FRoot) {
         if (mode == amInsertBefore)
             mode = amAddChildFirst;
         else if (mode == amInsertAfter)
@@ -285,10 +285,10 @@ void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAt
     AdjustTotalCount(parent, node->TotalCount, true);
     if (parent->States.Contains(vsExpanded) && IsEffectivelyVisible(node))
         AdjustTotalHeight(parent, node->TotalHeight, true);
-    if (InView(node))
-        FVisibleCount += 1 + CountVisibleChildren(node);
+    if (FImpl->InView(node))
+        FImpl->FVisibleCount += 1 + CountVisibleChildren(node);
     node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsClearing};
-    if (parent != FRoot) {
+    if (parent != FImpl->FRoot) {
         if (IsEffectivelyVisible(node))
             parent->States -= TLazyNodeStates(vsAllChildrenHidden);
         else if (parent->ChildCount == 1)
@@ -299,19 +299,19 @@ void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAt
 void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
 {
     PLazyNode parent = node->Parent;
-    if (node == FFocusedNode && !keepFocus) {
-        FFocusedNode = nullptr;
-        DoFocusChanged(nullptr, FFocusedColumn);
+    if (node == FImpl->FFocusedNode && !keepFocus) {
+        FImpl->FFocusedNode = nullptr;
+        DoFocusChanged(nullptr, FImpl->FFocusedColumn);
     }
-    if (node == FRangeAnchor)
+    if (node == FImpl->FSelection.FRangeAnchor)
         ResetRangeAnchor();
     if (node->States.Contains(vsDeleting))
         return;
     node->States -= TLazyNodeStates(vsChecking);
     if (parent->States.Contains(vsExpanded) && IsEffectivelyVisible(node))
         AdjustTotalHeight(parent, -static_cast<long long>(node->TotalHeight), true);
-    if (InView(node))
-        FVisibleCount -= 1 + CountVisibleChildren(node);
+    if (FImpl->InView(node))
+        FImpl->FVisibleCount -= 1 + CountVisibleChildren(node);
     AdjustTotalCount(parent, -static_cast<long long>(node->TotalCount), true);
     --parent->ChildCount;
     const std::uint32_t oldIndex = node->Index;
@@ -331,13 +331,13 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
     node->PrevSibling = nullptr;
     node->NextSibling = nullptr;
     if (parent->ChildCount == 0) {
-        if (parent != FRoot)
+        if (parent != FImpl->FRoot)
             parent->States -= TLazyNodeStates{vsHasChildren, vsAllChildrenHidden, vsExpanded};
         else
             parent->States -= TLazyNodeStates(vsAllChildrenHidden);
     }
-    if (parent != FRoot && !parent->States.Contains(vsClearing)) {
-        if (FUpdateCount > 0)
+    if (parent != FImpl->FRoot && !parent->States.Contains(vsClearing)) {
+        if (FImpl->FUpdateCount > 0)
             DoStateChange({tsUpdateHiddenChildrenNeeded});
         else
             UpdateAllChildrenHiddenFlag(parent);
@@ -346,7 +346,7 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
 
 void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return;
     PLazyNode parent = node->Parent;
     const bool parentClearing = parent->States.Contains(vsClearing);
@@ -354,19 +354,19 @@ void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
     if (!parentClearing && TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     // An edit of this node or of a node below it ends before the node goes away.
-    if (FStates.Contains(tsEditing) && (FFocusedNode == node || HasAsParent(FFocusedNode, node)))
+    if (FImpl->FStates.Contains(tsEditing) && (FImpl->FFocusedNode == node || HasAsParent(FImpl->FFocusedNode, node)))
         CancelEditNode();
     InvalidateCache();
     if (!parentClearing)
-        NotifyStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
+        NotifyStructureChange(parent == FImpl->FRoot ? nullptr : parent, crChildDeleted);
     if (node->States.Contains(vsSelected)) {
-        if (FUpdateCount > 0) {
+        if (FImpl->FUpdateCount > 0) {
             MarkRemovedFromSelection(node);
         } else {
             RemoveFromSelection(node);
             // A delayed report would come after the node is gone: deliver it now.
-            if (FStates.Contains(tsChangePending))
-                DoChange(FLastChangedNode);
+            if (FImpl->FStates.Contains(tsChangePending))
+                DoChange(FImpl->FLastChangedNode);
         }
     } else {
         InvalidateToBottom(parent);
@@ -379,7 +379,7 @@ void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
     if (!parentClearing) {
         UpdateAllChildrenHiddenFlag(parent);
         InvalidateCache();
-        if (FUpdateCount == 0) {
+        if (FImpl->FUpdateCount == 0) {
             ValidateCache();
             UpdateScrollBars(true);
             Invalidate();
@@ -390,14 +390,15 @@ void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex)
 void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
 {
     if (!node)
-        node = FRoot;
-    if (!node->FirstChild || (TreeOptions().MiscOptions().Contains(toReadOnly) && !FDestroying))
+        node = FImpl->FRoot;
+    if (!node->FirstChild || (TreeOptions().MiscOptions().Contains(toReadOnly) && !FImpl->FDestroying))
         return;
-    ++FUpdateCount;
-    try {
+    ++FImpl->FUpdateCount;
+    {
+        auto restore = OnScopeFail([&] { node->States -= TLazyNodeStates(vsClearing); --FImpl->FUpdateCount; });
         InvalidateCache();
         node->States += TLazyNodeStates(vsClearing);
-        const bool counted = node == FRoot || (InView(node) && node->States.Contains(vsExpanded));
+        const bool counted = node == FImpl->FRoot || (FImpl->InView(node) && node->States.Contains(vsExpanded));
         while (PLazyNode child = node->LastChild) {
             child->States += TLazyNodeStates(vsDeleting);
             node->LastChild = child->PrevSibling;
@@ -406,34 +407,30 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
             else
                 node->FirstChild = nullptr;
             if (counted && IsEffectivelyVisible(child))
-                FVisibleCount -= 1 + CountVisibleChildren(child);
+                FImpl->FVisibleCount -= 1 + CountVisibleChildren(child);
             // The child's own visible descendants were counted above; keep them from being counted twice.
             child->States -= TLazyNodeStates(vsExpanded);
             DeleteNode(child, true);
         }
-    } catch (...) {
-        node->States -= TLazyNodeStates(vsClearing);
-        --FUpdateCount;
-        throw;
     }
     node->States -= TLazyNodeStates(vsClearing);
     if (resetHasChildren)
         node->States -= TLazyNodeStates(vsHasChildren);
-    if (node != FRoot)
+    if (node != FImpl->FRoot)
         node->States -= TLazyNodeStates(vsExpanded);
     node->ChildCount = 0;
     node->FirstChild = nullptr;
     node->LastChild = nullptr;
-    if (node == FRoot) {
-        FRoot->TotalCount = 1;
-        FRoot->TotalHeight = FRoot->NodeHeight;
+    if (node == FImpl->FRoot) {
+        FImpl->FRoot->TotalCount = 1;
+        FImpl->FRoot->TotalHeight = FImpl->FRoot->NodeHeight;
     } else {
         AdjustTotalCount(node, 1, false);
         AdjustTotalHeight(node, node->NodeHeight, false);
     }
-    --FUpdateCount;
+    --FImpl->FUpdateCount;
     InvalidateCache();
-    if (FUpdateCount == 0) {
+    if (FImpl->FUpdateCount == 0) {
         PackSelection();
         ValidateCache();
         UpdateScrollBars(true);
@@ -444,76 +441,71 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
 
 void TBaseLazyTree::DeleteSelectedNodes()
 {
-    if (FSelectionCount == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (FImpl->FSelection.Count() == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         const TNodeArray nodes = GetSortedSelection(true);
         for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
             const bool reindex = i == 0 || nodes[i]->Parent != nodes[i - 1]->Parent;
             DeleteNode(nodes[i], reindex);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
     EndUpdate();
 }
 
 void TBaseLazyTree::Clear()
 {
-    if (TreeOptions().MiscOptions().Contains(toReadOnly) && !FDestroying)
+    if (TreeOptions().MiscOptions().Contains(toReadOnly) && !FImpl->FDestroying)
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         InterruptValidation();
         CancelEditNode();
-        if (FStates.Intersects({tsCutPending, tsCopyPending}))
+        if (FImpl->FStates.Intersects({tsCutPending, tsCopyPending}))
             CancelCutOrCopy();
         ClearSelection();
-        FFocusedNode = nullptr;
-        FLastSelected = nullptr;
-        FCurrentHotNode = nullptr;
-        FDropTargetNode = nullptr;
-        FLastChangedNode = nullptr;
-        FRangeAnchor = nullptr;
-        FCheckNode = nullptr;
-        FLastDragTarget = nullptr;
-        FLastSearchNode = nullptr;
-        FHeightTrackNode = nullptr;
-        DeleteChildren(FRoot, true);
-        FOffsetX = 0;
-        FOffsetY = 0;
-    } catch (...) {
-        EndUpdate();
-        throw;
+        FImpl->FFocusedNode = nullptr;
+        FImpl->FNodeLinks.FLastSelected = nullptr;
+        FImpl->FNodeLinks.FCurrentHotNode = nullptr;
+        FImpl->FNodeLinks.FDropTargetNode = nullptr;
+        FImpl->FLastChangedNode = nullptr;
+        FImpl->FSelection.FRangeAnchor = nullptr;
+        FImpl->FNodeLinks.FCheckNode = nullptr;
+        FImpl->FNodeLinks.FLastDragTarget = nullptr;
+        FImpl->FNodeLinks.FLastSearchNode = nullptr;
+        FImpl->FNodeLinks.FHeightTrackNode = nullptr;
+        DeleteChildren(FImpl->FRoot, true);
+        FImpl->FScroller.ResetOffsets();
     }
     EndUpdate();
 }
 
 void TBaseLazyTree::BeginUpdate()
 {
-    if (!FDestroying) {
-        if (FUpdateCount == 0) {
+    if (!FImpl->FDestroying) {
+        if (FImpl->FUpdateCount == 0) {
             DoUpdating(usBegin);
             if (HasWindow() && isVisible())
-                FWindow->SetRedraw(false);
+                FImpl->FWindow->SetRedraw(false);
         } else {
             DoUpdating(usUpdate);
         }
     }
-    ++FUpdateCount;
+    ++FImpl->FUpdateCount;
     DoStateChange({tsUpdating});
 }
 
 void TBaseLazyTree::EndUpdate()
 {
-    if (FUpdateCount > 0)
-        --FUpdateCount;
-    if (FDestroying)
+    if (FImpl->FUpdateCount > 0)
+        --FImpl->FUpdateCount;
+    if (FImpl->FDestroying)
         return;
-    if (FUpdateCount == 0 && FStates.Contains(tsUpdating)) {
-        if (FStates.Contains(tsUpdateHiddenChildrenNeeded)) {
+    if (FImpl->FUpdateCount == 0 && FImpl->FStates.Contains(tsUpdating)) {
+        if (FImpl->FStates.Contains(tsUpdateHiddenChildrenNeeded)) {
             for (PLazyNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
                 if (node->FirstChild)
                     UpdateAllChildrenHiddenFlag(node);
@@ -530,52 +522,50 @@ void TBaseLazyTree::EndUpdate()
                 Header()->SortColumn() >= NoColumn)
                 SortTree(Header()->SortColumn(), Header()->SortDirection(), true);
             if (HasWindow()) {
-                FWindow->SetRedraw(true);
+                FImpl->FWindow->SetRedraw(true);
                 Invalidate();
             }
         };
-        try {
-            if (FStates.Contains(tsStructureChangePending))
-                DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
-            if (FStates.Contains(tsChangePending))
-                DoChange(FLastChangedNode);
-        } catch (...) {
-            finish();
-            throw;
+        {
+            auto undoOnFailure = UndoOnFailure("Finishing an update bracket", [&] { finish(); });
+            if (FImpl->FStates.Contains(tsStructureChangePending))
+                DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
+            if (FImpl->FStates.Contains(tsChangePending))
+                DoChange(FImpl->FLastChangedNode);
         }
         finish();
     }
-    DoUpdating(FUpdateCount == 0 ? usEnd : usUpdate);
+    DoUpdating(FImpl->FUpdateCount == 0 ? usEnd : usUpdate);
 }
 
 void TBaseLazyTree::BeginSynch()
 {
-    if (FDestroying)
+    if (FImpl->FDestroying)
         return;
-    if (FSynchUpdateCount == 0) {
+    if (FImpl->FSynchUpdateCount == 0) {
         DoUpdating(usBeginSynch);
         for (int id = ExpandTimer; id <= SearchTimer; ++id)
             StopTimer(id);
-        FLastSearchNode = nullptr;
+        FImpl->FNodeLinks.FLastSearchNode = nullptr;
         DoStateChange({}, {tsEditPending, tsIncrementalSearching, tsScrolling, tsScrollPending});
-        if (FStates.Contains(tsStructureChangePending))
-            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
-        if (FStates.Contains(tsChangePending))
-            DoChange(FLastChangedNode);
+        if (FImpl->FStates.Contains(tsStructureChangePending))
+            DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
+        if (FImpl->FStates.Contains(tsChangePending))
+            DoChange(FImpl->FLastChangedNode);
     } else {
         DoUpdating(usSynch);
     }
-    ++FSynchUpdateCount;
+    ++FImpl->FSynchUpdateCount;
     DoStateChange({tsSynchMode});
 }
 
 void TBaseLazyTree::EndSynch()
 {
-    if (FSynchUpdateCount > 0)
-        --FSynchUpdateCount;
-    if (FDestroying)
+    if (FImpl->FSynchUpdateCount > 0)
+        --FImpl->FSynchUpdateCount;
+    if (FImpl->FDestroying)
         return;
-    if (FSynchUpdateCount == 0) {
+    if (FImpl->FSynchUpdateCount == 0) {
         DoStateChange({}, {tsSynchMode});
         DoUpdating(usEndSynch);
     } else {
@@ -585,7 +575,7 @@ void TBaseLazyTree::EndSynch()
 
 void TBaseLazyTree::MeasureItemHeight(QPainter* canvas, PLazyNode node)
 {
-    if (!node || node == FRoot || node->States.Contains(vsHeightMeasured))
+    if (!node || node == FImpl->FRoot || node->States.Contains(vsHeightMeasured))
         return;
     node->States += TLazyNodeStates(vsHeightMeasured);
     int height = node->NodeHeight;
@@ -597,15 +587,15 @@ void TBaseLazyTree::MeasureItemHeight(QPainter* canvas, PLazyNode node)
 std::uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode node)
 {
     std::uint32_t result = 0;
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return 0;
-    while (node && node != FRoot) {
+    while (node && node != FImpl->FRoot) {
         if (!node->States.Contains(vsInitialized))
             InitNode(node);
         for (PLazyNode sibling = node->PrevSibling; sibling; sibling = sibling->PrevSibling)
             result += sibling->TotalCount;
         node = node->Parent;
-        if (node != FRoot)
+        if (node != FImpl->FRoot)
             ++result;
     }
     return result;

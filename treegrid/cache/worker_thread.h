@@ -2,6 +2,7 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/lazy_node.h"
 
 #include <atomic>
@@ -18,7 +19,7 @@
 class QSocketNotifier;
 
 // A tree's side of the worker: the stop flag the worker polls and the result it hands back.
-struct TBaseLazyTree::TWorkerLink
+struct TLazyTreeWorkerLink
 {
     std::atomic<bool> Stop{false};
     unsigned Generation = 0;     // user-interface thread only
@@ -26,8 +27,7 @@ struct TBaseLazyTree::TWorkerLink
     std::mutex Lock;
     bool HasResult = false;
     unsigned ResultGeneration = 0;
-    TCache Result;
-    bool Built = false;
+    TLazyTreeCacheBuild Result;
 };
 
 // What the worker needs to build one tree's cache: everything it reads stays unchanged while the
@@ -42,7 +42,7 @@ struct TValidationJob
     const std::atomic<bool>* Stop = nullptr;
     unsigned Generation = 0;
     // Runs on the worker after a build; stores the result for the tree (it must not touch the tree).
-    std::function<void(unsigned generation, TCache cache, bool built)> Deliver;
+    std::function<void(unsigned generation, TLazyTreeCacheBuild build)> Deliver;
 };
 
 class TWorkerThread
@@ -73,7 +73,9 @@ private:
     TBaseLazyTree* FCurrentTree = nullptr;
     bool FTerminated = false;
     // Trees with a result waiting for the user-interface thread, guarded by FLock. The event counter
-    // wakes that thread without the worker allocating anything the other thread reads.
+    // wakes that thread without the worker allocating anything the other thread reads: a queued call
+    // would allocate its event on the worker and free it on the user-interface thread, handed over
+    // inside the toolkit where the thread sanitizer cannot see the hand-over.
     std::vector<TBaseLazyTree*> FDelivered;
     // User-interface thread only.
     std::set<TBaseLazyTree*> FTrees;

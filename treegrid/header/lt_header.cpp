@@ -1,4 +1,5 @@
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
+#include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-int mulDiv(int value, int m, int d)
+int MulDiv(int value, int m, int d)
 {
     if (d == 0)
         return value;
@@ -31,7 +32,7 @@ void TLTFixedAreaConstraints::SetMaxHeightPercent(int value)
     FMaxHeightPercent = value;
     if (value > 0 && value < FMinHeightPercent)
         FMinHeightPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMaxWidthPercent(int value)
@@ -42,7 +43,7 @@ void TLTFixedAreaConstraints::SetMaxWidthPercent(int value)
     FMaxWidthPercent = value;
     if (value > 0 && value < FMinWidthPercent)
         FMinWidthPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMinHeightPercent(int value)
@@ -53,7 +54,7 @@ void TLTFixedAreaConstraints::SetMinHeightPercent(int value)
     FMinHeightPercent = value;
     if (FMaxHeightPercent > 0 && FMaxHeightPercent < value)
         FMaxHeightPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::SetMinWidthPercent(int value)
@@ -64,7 +65,7 @@ void TLTFixedAreaConstraints::SetMinWidthPercent(int value)
     FMinWidthPercent = value;
     if (FMaxWidthPercent > 0 && FMaxWidthPercent < value)
         FMaxWidthPercent = value;
-    changed();
+    Changed();
 }
 
 void TLTFixedAreaConstraints::Assign(const TLTFixedAreaConstraints& source)
@@ -73,10 +74,10 @@ void TLTFixedAreaConstraints::Assign(const TLTFixedAreaConstraints& source)
     FMaxWidthPercent = source.FMaxWidthPercent;
     FMinHeightPercent = source.FMinHeightPercent;
     FMinWidthPercent = source.FMinWidthPercent;
-    changed();
+    Changed();
 }
 
-void TLTFixedAreaConstraints::changed()
+void TLTFixedAreaConstraints::Changed()
 {
     if (OnChange)
         OnChange();
@@ -135,7 +136,7 @@ void TLTHeader::Assign(const TLTHeader& source)
 
 void TLTHeader::ChangeScale(int m, int d)
 {
-    FFont.SetHeight(mulDiv(FFont.Height(), m, d));
+    FFont.SetHeight(MulDiv(FFont.Height(), m, d));
 }
 
 // ---- the tree around the header ----
@@ -459,7 +460,8 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
     if (rangeEndCol < rangeStartCol)
         return;
     FOwner->BeginOperation();
-    try {
+    {
+        auto restore = OnScopeExit([&] { FOwner->EndOperation(); });
         if (FOwner->OnBeforeAutoFitColumns)
             FOwner->OnBeforeAutoFitColumns(this, smartAutoFitType);
         for (int position = rangeStartCol; position <= rangeEndCol; ++position) {
@@ -487,11 +489,7 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
         }
         if (FOwner->OnAfterAutoFitColumns)
             FOwner->OnAfterAutoFitColumns(this);
-    } catch (...) {
-        FOwner->EndOperation();
-        throw;
     }
-    FOwner->EndOperation();
 }
 
 int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIndex rangeEndCol,

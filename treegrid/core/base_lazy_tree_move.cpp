@@ -1,5 +1,8 @@
-// Sorting sibling chains, moving and copying subtrees, re-initialising and resetting nodes.
+// Moving and copying nodes (within a tree or to another through the node stream), re-initialising
+// and resetting them.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,125 +22,27 @@ const TLazyNodeStates kTransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsCl
 
 // Runs Work inside an update bracket of Tree that is closed also when Work throws.
 template <typename Work>
-void withinUpdate(TBaseLazyTree* tree, Work&& work)
+void WithinUpdate(TBaseLazyTree* tree, Work&& work)
 {
     tree->BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { tree->EndUpdate(); });
         work();
-    } catch (...) {
-        tree->EndUpdate();
-        throw;
     }
     tree->EndUpdate();
 }
 } // namespace
 
-// ---------------------------------------------------------------- sorting
-
-PLazyNode TBaseLazyTree::MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column,
-                                        TSortDirection direction)
-{
-    if (count < 2) {
-        PLazyNode result = head;
-        head = head->NextSibling;
-        result->NextSibling = nullptr;
-        return result;
-    }
-    PLazyNode left = MergeSortChain(head, count / 2, column, direction);
-    PLazyNode right = MergeSortChain(head, (count + 1) / 2, column, direction);
-    PLazyNode result = nullptr;
-    PLazyNode* tail = &result;
-    while (left && right) {
-        const int compared = DoCompareNodes(left, right, column);
-        const bool takeRight = direction == sdAscending ? compared > 0 : compared < 0;
-        PLazyNode& from = takeRight ? right : left;
-        *tail = from;
-        tail = &from->NextSibling;
-        from = from->NextSibling;
-    }
-    *tail = left ? left : right;
-    return result;
-}
-
-void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    InterruptValidation();
-    // Every way out hands the tree back to the cache builder.
-    auto finish = [this] {
-        if (FUpdateCount == 0) {
-            ValidateCache();
-            Invalidate();
-        }
-    };
-    if (FStates.Contains(tsEditPending)) {
-        StopTimer(EditTimer);
-        DoStateChange({}, {tsEditPending});
-    }
-    if (!node)
-        node = FRoot;
-    if ((FStates.Contains(tsEditing) && !EndEditNode()) || (node != FRoot && !node->States.Contains(vsHasChildren))) {
-        finish();
-        return;
-    }
-    if (doInit) {
-        if (node->ChildCount == 0)
-            InitChildren(node);
-        ValidateChildren(node, false);
-    }
-    if (node->ChildCount > 1) {
-        PLazyNode head = node->FirstChild;
-        node->FirstChild = MergeSortChain(head, node->ChildCount, column, direction);
-        PLazyNode previous = nullptr;
-        std::uint32_t index = 0;
-        for (PLazyNode run = node->FirstChild; run; run = run->NextSibling) {
-            run->PrevSibling = previous;
-            run->Index = index++;
-            previous = run;
-        }
-        node->LastChild = previous;
-        InvalidateCache();
-    }
-    finish();
-}
-
-void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    ++FUpdateCount;
-    try {
-        if (column >= NoColumn) {
-            std::function<void(PLazyNode)> sortLevel = [&](PLazyNode node) {
-                Sort(node, column, direction, doInit);
-                for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
-                    if (doInit && !child->States.Contains(vsInitialized))
-                        InitNode(child);
-                    if (child->States.Contains(vsInitialized))
-                        sortLevel(child);
-                }
-            };
-            sortLevel(FRoot);
-        }
-    } catch (...) {
-        --FUpdateCount;
-        throw;
-    }
-    InvalidateCache();
-    --FUpdateCount;
-    if (FUpdateCount == 0) {
-        ValidateCache();
-        Invalidate();
-    }
-}
-
 // ---------------------------------------------------------------- node records in a byte stream
 
-void TBaseLazyTree::WriteNodeRecord(QDataStream& out, PLazyNode node)
+void TBaseLazyTree::TImpl::WriteNodeRecord(QDataStream& out, PLazyNode node)
 {
     QByteArray payload;
     {
         QBuffer buffer(&payload);
         buffer.open(QIODevice::WriteOnly);
         QDataStream data(&buffer);
-        DoSaveNode(node, data);
+        FTree.DoSaveNode(node, data);
     }
     quint32 children = 0;
     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
@@ -148,7 +53,7 @@ void TBaseLazyTree::WriteNodeRecord(QDataStream& out, PLazyNode node)
         WriteNodeRecord(out, child);
 }
 
-PLazyNode TBaseLazyTree::ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode)
+PLazyNode TBaseLazyTree::TImpl::ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode)
 {
     quint32 tag = 0, children = 0;
     quint16 height = 0, states = 0;
@@ -157,19 +62,19 @@ PLazyNode TBaseLazyTree::ReadNodeRecord(QDataStream& in, PLazyNode destination, 
     in >> tag >> height >> states >> align >> checkState >> checkType >> children >> payload;
     if (tag != kNodeRecordTag || in.status() != QDataStream::Ok)
         throw std::runtime_error("Corrupt node record");
-    PLazyNode node = MakeNewNode();
+    PLazyNode node = FTree.MakeNewNode();
     node->NodeHeight = height;
     node->TotalHeight = height;
     node->States = TLazyNodeStates::FromBits(states);
     node->Align = align;
     node->CheckState = checkState;
     node->CheckType = checkType;
-    ConnectNode(node, destination, mode);
+    FTree.ConnectNode(node, destination, mode);
     {
         QBuffer buffer(&payload);
         buffer.open(QIODevice::ReadOnly);
         QDataStream data(&buffer);
-        DoLoadNode(node, data);
+        FTree.DoLoadNode(node, data);
     }
     for (quint32 i = 0; i < children; ++i)
         ReadNodeRecord(in, node, amAddChildLast);
@@ -181,22 +86,22 @@ PLazyNode TBaseLazyTree::ReadNodeRecord(QDataStream& in, PLazyNode destination, 
 void TBaseLazyTree::MoveTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly)
 {
     if (tree)
-        MoveTo(source, tree->FRoot, mode, childrenOnly);
+        MoveTo(source, tree->FImpl->FRoot, mode, childrenOnly);
 }
 
 void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly)
 {
-    if (mode == amNoWhere || !source || source == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (mode == amNoWhere || !source || source == FImpl->FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     if (!target) {
-        target = FRoot;
+        target = FImpl->FRoot;
         mode = amAddChildFirst;
     }
     const bool siblingMode = mode == amInsertBefore || mode == amInsertAfter;
     if (target == source && !(childrenOnly && siblingMode))
         return;
     TBaseLazyTree* targetTree = TreeFromNode(target);
-    if (target == targetTree->FRoot) {
+    if (target == targetTree->FImpl->FRoot) {
         if (mode == amInsertBefore)
             mode = amAddChildFirst;
         else if (mode == amInsertAfter)
@@ -207,7 +112,7 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
         if (target->States.Contains(vsHasChildren) && target->ChildCount == 0)
             targetTree->InitChildren(target);
     }
-    if (!DoNodeMoving(source, target == targetTree->FRoot ? nullptr : target))
+    if (!DoNodeMoving(source, target == targetTree->FImpl->FRoot ? nullptr : target))
         return;
     if (targetTree == this) {
         if (HasAsParent(target, source))
@@ -231,7 +136,7 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
             }
         }
         InvalidateCache();
-        if (FUpdateCount == 0) {
+        if (FImpl->FUpdateCount == 0) {
             ValidateCache();
             UpdateScrollBars(true);
             Invalidate();
@@ -248,25 +153,25 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         for (PLazyNode node : moved)
-            WriteNodeRecord(out, node);
+            FImpl->WriteNodeRecord(out, node);
     }
     PLazyNode last = nullptr;
     targetTree->InvalidateCache();
-    withinUpdate(targetTree, [&] {
+    WithinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < moved.size(); ++i) {
-            last = targetTree->ReadNodeRecord(in, target, mode);
+            last = targetTree->FImpl->ReadNodeRecord(in, target, mode);
             DoNodeMoved(last);
         }
     });
-    withinUpdate(this, [&] {
+    WithinUpdate(this, [&] {
         if (childrenOnly)
             DeleteChildren(source, false);
         else
             DeleteNode(source, true);
     });
     targetTree->InvalidateCache();
-    if (targetTree->FUpdateCount == 0) {
+    if (targetTree->FImpl->FUpdateCount == 0) {
         targetTree->ValidateCache();
         targetTree->UpdateScrollBars(true);
         targetTree->Invalidate();
@@ -277,21 +182,21 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
 
 PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly)
 {
-    return tree ? CopyTo(source, tree->FRoot, mode, childrenOnly) : nullptr;
+    return tree ? CopyTo(source, tree->FImpl->FRoot, mode, childrenOnly) : nullptr;
 }
 
 PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly)
 {
-    if (mode == amNoWhere || !source || source == FRoot)
+    if (mode == amNoWhere || !source || source == FImpl->FRoot)
         return nullptr;
     if (!target) {
-        target = FRoot;
+        target = FImpl->FRoot;
         mode = amAddChildFirst;
     }
     TBaseLazyTree* targetTree = TreeFromNode(target);
     if (targetTree->TreeOptions().MiscOptions().Contains(toReadOnly))
         return nullptr;
-    if (target == targetTree->FRoot) {
+    if (target == targetTree->FImpl->FRoot) {
         if (mode == amInsertBefore)
             mode = amAddChildFirst;
         else if (mode == amInsertAfter)
@@ -307,16 +212,16 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         for (PLazyNode node : copied)
-            WriteNodeRecord(out, node);
+            FImpl->WriteNodeRecord(out, node);
     }
     targetTree->InvalidateCache();
     PLazyNode result = childrenOnly ? target : nullptr;
     PLazyNode lastCopy = nullptr;
-    withinUpdate(targetTree, [&] {
+    WithinUpdate(targetTree, [&] {
         QDataStream in(bytes);
         for (std::size_t i = 0; i < copied.size(); ++i) {
-            PLazyNode copy = targetTree->ReadNodeRecord(in, target, mode);
-            if (!DoNodeCopying(copy, target == targetTree->FRoot ? nullptr : target)) {
+            PLazyNode copy = targetTree->FImpl->ReadNodeRecord(in, target, mode);
+            if (!DoNodeCopying(copy, target == targetTree->FImpl->FRoot ? nullptr : target)) {
                 targetTree->DeleteNode(copy, true);
                 continue;
             }
@@ -327,7 +232,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
         }
     });
     targetTree->InvalidateCache();
-    if (targetTree->FUpdateCount == 0) {
+    if (targetTree->FImpl->FUpdateCount == 0) {
         targetTree->ValidateCache();
         targetTree->UpdateScrollBars(true);
         targetTree->Invalidate();
@@ -341,7 +246,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
 
 void TBaseLazyTree::ReinitNode(PLazyNode node, bool recursive)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return;
     node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
     InitNode(node);
@@ -351,10 +256,10 @@ void TBaseLazyTree::ReinitNode(PLazyNode node, bool recursive)
 
 void TBaseLazyTree::ReinitChildren(PLazyNode node, bool recursive)
 {
-    if (node && node != FRoot)
+    if (node && node != FImpl->FRoot)
         InitChildren(node);
     else
-        node = FRoot;
+        node = FImpl->FRoot;
     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
         ReinitNode(child, recursive);
 }
@@ -362,7 +267,7 @@ void TBaseLazyTree::ReinitChildren(PLazyNode node, bool recursive)
 void TBaseLazyTree::ResetNode(PLazyNode node)
 {
     CancelEditNode();
-    if (!node || node == FRoot) {
+    if (!node || node == FImpl->FRoot) {
         Clear();
         return;
     }

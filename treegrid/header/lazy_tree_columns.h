@@ -2,7 +2,7 @@
 #pragma once
 
 #include "treegrid/lazy_node.h"
-#include "treegrid/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_column.h"
 
 #include <QImage>
 #include <QPoint>

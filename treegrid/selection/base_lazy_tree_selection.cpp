@@ -1,67 +1,38 @@
 // Selection array, range selection, focus and the cut/copy set of a tree.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <QRect>
 
 #include <algorithm>
 #include <vector>
 
-namespace {
-constexpr std::uintptr_t kRemovedMark = 1;
-std::uintptr_t key(PLazyNode node) { return reinterpret_cast<std::uintptr_t>(node); }
-std::uintptr_t address(std::uintptr_t entry) { return entry & ~kRemovedMark; }
-} // namespace
 
 bool TBaseLazyTree::FindNodeInSelection(PLazyNode node, int& index, int low, int high) const
 {
-    if (low < 0)
-        low = 0;
-    if (high < 0)
-        high = static_cast<int>(FSelection.size()) - 1;
-    const std::uintptr_t wanted = key(node);
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const std::uintptr_t entry = address(FSelection[middle]);
-        if (entry < wanted)
-            low = middle + 1;
-        else if (entry > wanted)
-            high = middle - 1;
-        else {
-            index = middle;
-            return (FSelection[middle] & kRemovedMark) == 0;
-        }
-    }
-    index = low;
-    return false;
+    return FImpl->FSelection.Find(node, index, low, high);
 }
 
 void TBaseLazyTree::PackSelection()
 {
-    FSelection.erase(std::remove_if(FSelection.begin(), FSelection.end(),
-                                    [](std::uintptr_t e) { return (e & kRemovedMark) != 0; }),
-                     FSelection.end());
-    FSelectionCount = static_cast<int>(FSelection.size());
+    FImpl->FSelection.Pack();
 }
 
 TNodeArray TBaseLazyTree::SelectionArray() const
 {
-    TNodeArray result;
-    for (std::uintptr_t entry : FSelection)
-        if (!(entry & kRemovedMark))
-            result.push_back(reinterpret_cast<PLazyNode>(entry));
-    return result;
+    return FImpl->FSelection.Nodes();
 }
 
-bool TBaseLazyTree::AddArrayInternal(TNodeArray nodes, bool force)
+bool TBaseLazyTree::TImpl::AddArrayInternal(TNodeArray nodes, bool force)
 {
     if (nodes.empty())
         return false;
-    const TLTSelectionOptions options = TreeOptions().SelectionOptions();
+    const TLTSelectionOptions options = FTree.TreeOptions().SelectionOptions();
     if (!force) {
-        if (options.Contains(toLevelSelectConstraint) && FLastSelectionLevel < 0)
-            FLastSelectionLevel = static_cast<int>(GetNodeLevel(nodes.front()));
-        if (options.Contains(toSiblingSelectConstraint) && !FRangeAnchor)
-            FRangeAnchor = nodes.front();
+        if (options.Contains(toLevelSelectConstraint) && FSelection.FLastSelectionLevel < 0)
+            FSelection.FLastSelectionLevel = static_cast<int>(FTree.GetNodeLevel(nodes.front()));
+        if (options.Contains(toSiblingSelectConstraint) && !FSelection.FRangeAnchor)
+            FSelection.FRangeAnchor = nodes.front();
     }
     TNodeArray accepted;
     accepted.reserve(nodes.size());
@@ -73,10 +44,10 @@ bool TBaseLazyTree::AddArrayInternal(TNodeArray nodes, bool force)
             if (node->States.Contains(vsDisabled))
                 continue;
             if (options.Contains(toLevelSelectConstraint) &&
-                static_cast<int>(GetNodeLevel(node)) != FLastSelectionLevel)
+                static_cast<int>(FTree.GetNodeLevel(node)) != FSelection.FLastSelectionLevel)
                 continue;
-            if (options.Contains(toSiblingSelectConstraint) && FRangeAnchor &&
-                node->Parent != FRangeAnchor->Parent)
+            if (options.Contains(toSiblingSelectConstraint) && FSelection.FRangeAnchor &&
+                node->Parent != FSelection.FRangeAnchor->Parent)
                 continue;
         }
         node->States += TLazyNodeStates(vsSelected);
@@ -84,42 +55,13 @@ bool TBaseLazyTree::AddArrayInternal(TNodeArray nodes, bool force)
     }
     if (accepted.empty())
         return false;
-    // Each address appears once in the array: an entry marked removed whose node was freed inside the
-    // update bracket gives its place to a new node that took over the address.
-    const auto before = [](std::uintptr_t entry, std::uintptr_t wanted) { return address(entry) < wanted; };
-    if (accepted.size() == 1) {
-        const std::uintptr_t wanted = key(accepted.front());
-        const auto it = std::lower_bound(FSelection.begin(), FSelection.end(), wanted, before);
-        if (it != FSelection.end() && address(*it) == wanted)
-            *it = wanted;
-        else
-            FSelection.insert(it, wanted);
-    } else {
-        std::vector<std::uintptr_t> added;
-        added.reserve(accepted.size());
-        for (PLazyNode node : accepted)
-            added.push_back(key(node));
-        std::sort(added.begin(), added.end());
-        std::vector<std::uintptr_t> merged;
-        merged.reserve(FSelection.size() + added.size());
-        auto old = FSelection.cbegin();
-        for (std::uintptr_t wanted : added) {
-            while (old != FSelection.cend() && before(*old, wanted))
-                merged.push_back(*old++);
-            if (old != FSelection.cend() && address(*old) == wanted)
-                ++old;
-            merged.push_back(wanted);
-        }
-        merged.insert(merged.end(), old, FSelection.cend());
-        FSelection.swap(merged);
-    }
-    FSelectionCount += static_cast<int>(accepted.size());
+    FSelection.Insert(accepted);
     return true;
 }
 
 bool TBaseLazyTree::AddToSelection(PLazyNode node)
 {
-    if (FSelectionLocked || !AddArrayInternal({node}, false))
+    if (FImpl->FSelection.FLocked || !FImpl->AddArrayInternal({node}, false))
         return false;
     InvalidateNode(node);
     NotifyChange(node);
@@ -128,7 +70,7 @@ bool TBaseLazyTree::AddToSelection(PLazyNode node)
 
 bool TBaseLazyTree::AddArrayToSelection(const TNodeArray& nodes, bool force)
 {
-    if (FSelectionLocked || !AddArrayInternal(nodes, force))
+    if (FImpl->FSelection.FLocked || !FImpl->AddArrayInternal(nodes, force))
         return false;
     if (nodes.size() == 1) {
         InvalidateNode(nodes.front());
@@ -142,52 +84,39 @@ bool TBaseLazyTree::AddArrayToSelection(const TNodeArray& nodes, bool force)
 
 void TBaseLazyTree::RemoveFromSelection(PLazyNode node)
 {
-    if (FSelectionLocked || !node || !node->States.Contains(vsSelected))
+    if (FImpl->FSelection.FLocked || !node || !node->States.Contains(vsSelected))
         return;
     node->States -= TLazyNodeStates(vsSelected);
-    int index = 0;
-    if (FindNodeInSelection(node, index)) {
-        FSelection.erase(FSelection.begin() + index);
-        --FSelectionCount;
-    }
-    if (FSelectionCount == 0)
+    FImpl->FSelection.Remove(node);
+    if (FImpl->FSelection.Count() == 0)
         ResetRangeAnchor();
     NotifyChange(node);
 }
 
 int TBaseLazyTree::MarkRemovedFromSelection(PLazyNode node)
 {
-    int index = -1;
-    if (FindNodeInSelection(node, index)) {
+    const int index = FImpl->FSelection.MarkRemoved(node);
+    if (index >= 0)
         node->States -= TLazyNodeStates(vsSelected);
-        FSelection[index] |= kRemovedMark;
-        --FSelectionCount;
-        return index;
-    }
-    return -1;
+    return index;
 }
 
 void TBaseLazyTree::ClearSelectionInternal()
 {
-    for (auto it = FSelection.rbegin(); it != FSelection.rend(); ++it)
-        if (!(*it & kRemovedMark))
-            reinterpret_cast<PLazyNode>(*it)->States -= TLazyNodeStates(vsSelected);
+    FImpl->FSelection.Clear();
     ResetRangeAnchor();
-    FSelection.clear();
-    FSelection.shrink_to_fit();
-    FSelectionCount = 0;
     DoStateChange({}, {tsClearPending});
 }
 
 void TBaseLazyTree::ClearSelection()
 {
-    if (FSelectionLocked || FDestroying)
+    if (FImpl->FSelection.FLocked || FImpl->FDestroying)
         return;
-    if (FSelectionCount == 0) {
+    if (FImpl->FSelection.Count() == 0) {
         PackSelection();
         return;
     }
-    if (FUpdateCount == 0 && HasWindow())
+    if (FImpl->FUpdateCount == 0 && HasWindow())
         Invalidate();
     ClearSelectionInternal();
     NotifyChange(nullptr);
@@ -195,37 +124,37 @@ void TBaseLazyTree::ClearSelection()
 
 void TBaseLazyTree::ResetRangeAnchor()
 {
-    FRangeAnchor = FFocusedNode;
-    FLastSelectionLevel = -1;
+    FImpl->FSelection.FRangeAnchor = FImpl->FFocusedNode;
+    FImpl->FSelection.FLastSelectionLevel = -1;
 }
 
 void TBaseLazyTree::SetSelected(PLazyNode node, bool value)
 {
-    if (FSelectionLocked || !node || node == FRoot || value == node->States.Contains(vsSelected))
+    if (FImpl->FSelection.FLocked || !node || node == FImpl->FRoot || value == node->States.Contains(vsSelected))
         return;
     if (value) {
-        if (FSelectionCount == 0)
-            FRangeAnchor = node;
+        if (FImpl->FSelection.Count() == 0)
+            FImpl->FSelection.FRangeAnchor = node;
         else if (!TreeOptions().SelectionOptions().Contains(toMultiSelect))
             ClearSelection();
         AddToSelection(node);
         TLTHeader* header = Header();
         if (header && header->ColumnCount() > 0 &&
-            (FFocusedColumn < 0 || !header->IsColumnVisible(FFocusedColumn))) {
+            (FImpl->FFocusedColumn < 0 || !header->IsColumnVisible(FImpl->FFocusedColumn))) {
             const TColumnIndex main = header->MainColumn();
             if (header->IsColumnVisible(main) && header->AllowFocus(main))
-                FFocusedColumn = main;
+                FImpl->FFocusedColumn = main;
             else
-                FFocusedColumn = header->FirstVisibleFocusableColumn();
+                FImpl->FFocusedColumn = header->FirstVisibleFocusableColumn();
         }
-        if (!FRangeAnchor)
-            FRangeAnchor = node;
+        if (!FImpl->FSelection.FRangeAnchor)
+            FImpl->FSelection.FRangeAnchor = node;
     } else {
         RemoveFromSelection(node);
-        if (FSelectionCount == 0)
+        if (FImpl->FSelection.Count() == 0)
             ResetRangeAnchor();
     }
-    if (InView(node))
+    if (FImpl->InView(node))
         InvalidateNode(node);
 }
 
@@ -257,9 +186,9 @@ int TBaseLazyTree::CompareNodePositions(PLazyNode node1, PLazyNode node2, bool c
 
 void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool addOnly)
 {
-    if (FSelectionLocked)
+    if (FImpl->FSelection.FLocked)
         return;
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (!startNode || !FullyVisible(startNode)) {
         PLazyNode replacement = startNode ? GetPreviousVisible(startNode) : nullptr;
         startNode = replacement ? replacement : GetFirstVisible();
@@ -268,48 +197,48 @@ void TBaseLazyTree::SelectNodes(PLazyNode startNode, PLazyNode endNode, bool add
         return;
     if (CompareNodePositions(startNode, endNode, true) > 0)
         std::swap(startNode, endNode);
-    PLazyNode anchor = FRangeAnchor;
-    const bool cleared = !addOnly && FSelectionCount > 0;
+    PLazyNode anchor = FImpl->FSelection.FRangeAnchor;
+    const bool cleared = !addOnly && FImpl->FSelection.Count() > 0;
     if (!addOnly)
         ClearSelectionInternal();
     for (PLazyNode run = startNode; run; run = GetNextVisible(run)) {
-        FTempNodeCache.push_back(run);
+        FImpl->FSelection.FTempNodeCache.push_back(run);
         if (run == endNode)
             break;
     }
-    FRangeAnchor = anchor;
+    FImpl->FSelection.FRangeAnchor = anchor;
     // A cleared selection is reported also when the range adds nothing.
-    if (!AddArrayToSelection(FTempNodeCache, false) && cleared)
+    if (!AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false) && cleared)
         NotifyChange(nullptr);
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (anchor && anchor->States.Contains(vsSelected))
-        FRangeAnchor = anchor;
+        FImpl->FSelection.FRangeAnchor = anchor;
 }
 
 void TBaseLazyTree::SelectAll(bool visibleOnly)
 {
-    if (FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+    if (FImpl->FSelection.FLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
         return;
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     if (visibleOnly) {
         for (PLazyNode run = GetFirstVisible(); run; run = GetNextVisible(run))
             if (!run->States.Contains(vsSelected))
-                FTempNodeCache.push_back(run);
+                FImpl->FSelection.FTempNodeCache.push_back(run);
     } else {
         for (PLazyNode run = GetFirst(); run; run = GetNext(run))
             if (!run->States.Contains(vsSelected))
-                FTempNodeCache.push_back(run);
+                FImpl->FSelection.FTempNodeCache.push_back(run);
     }
-    AddArrayToSelection(FTempNodeCache, false);
-    FTempNodeCache.clear();
+    AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false);
+    FImpl->FSelection.FTempNodeCache.clear();
     Invalidate();
 }
 
 void TBaseLazyTree::InvertSelection(bool visibleOnly)
 {
-    if (FSelectionLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
+    if (FImpl->FSelection.FLocked || !TreeOptions().SelectionOptions().Contains(toMultiSelect))
         return;
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     bool removed = false;
     PLazyNode run = visibleOnly ? GetFirstVisibleNoInit() : GetFirstNoInit();
     while (run) {
@@ -317,23 +246,23 @@ void TBaseLazyTree::InvertSelection(bool visibleOnly)
             MarkRemovedFromSelection(run);
             removed = true;
         } else {
-            FTempNodeCache.push_back(run);
+            FImpl->FSelection.FTempNodeCache.push_back(run);
         }
         run = visibleOnly ? GetNextVisibleNoInit(run) : GetNextNoInit(run);
     }
     PackSelection();
     // Removals are reported also when none of the collected nodes could be selected.
-    const bool added = !FTempNodeCache.empty() && AddArrayToSelection(FTempNodeCache, false);
+    const bool added = !FImpl->FSelection.FTempNodeCache.empty() && AddArrayToSelection(FImpl->FSelection.FTempNodeCache, false);
     if (!added && removed)
         NotifyChange(nullptr);
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     Invalidate();
 }
 
-TNodeArray TBaseLazyTree::CollectSortedByState(TLazyNodeState state, bool resolve)
+TNodeArray TBaseLazyTree::TImpl::CollectSortedByState(TLazyNodeState state, bool resolve)
 {
     TNodeArray result;
-    PLazyNode run = GetFirstNoInit();
+    PLazyNode run = FTree.GetFirstNoInit();
     while (run) {
         if (run->States.Contains(state)) {
             result.push_back(run);
@@ -342,26 +271,26 @@ TNodeArray TBaseLazyTree::CollectSortedByState(TLazyNodeState state, bool resolv
                 continue;
             }
         }
-        run = GetNextNoInit(run);
+        run = FTree.GetNextNoInit(run);
     }
     return result;
 }
 
 TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
 {
-    if (FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return {};
-    return CollectSortedByState(vsSelected, resolve);
+    return FImpl->CollectSortedByState(vsSelected, resolve);
 }
 
 TNodeArray TBaseLazyTree::GetSortedCutCopySet(bool resolve)
 {
-    return CollectSortedByState(vsCutOrCopy, resolve);
+    return FImpl->CollectSortedByState(vsCutOrCopy, resolve);
 }
 
 void TBaseLazyTree::CancelCutOrCopy()
 {
-    if (FStates.Intersects({tsCutPending, tsCopyPending}))
+    if (FImpl->FStates.Intersects({tsCutPending, tsCopyPending}))
         for (PLazyNode run = GetFirstNoInit(); run; run = GetNextNoInit(run))
             run->States -= TLazyNodeStates(vsCutOrCopy);
     DoStateChange({}, {tsCutPending, tsCopyPending});
@@ -373,71 +302,71 @@ void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
 {
     if (!EndEditNode())
         return;
-    if (node == FRoot)
+    if (node == FImpl->FRoot)
         node = nullptr;
-    if (node != FFocusedNode && (!ask || DoFocusChanging(FFocusedNode, node, FFocusedColumn, FFocusedColumn))) {
-        PLazyNode old = FFocusedNode;
+    if (node != FImpl->FFocusedNode && (!ask || DoFocusChanging(FImpl->FFocusedNode, node, FImpl->FFocusedColumn, FImpl->FFocusedColumn))) {
+        PLazyNode old = FImpl->FFocusedNode;
         if (old && TreeOptions().AutoOptions().Contains(toAutoExpand) && node && node->Parent == old->Parent &&
             old->States.Contains(vsExpanded))
             ToggleNode(old);
         else if (old)
             InvalidateNode(old);
-        FFocusedNode = node;
+        FImpl->FFocusedNode = node;
     }
-    if (FFocusedNode) {
+    if (FImpl->FFocusedNode) {
         TLTHeader* header = Header();
-        if (header && header->ColumnCount() > 0 && !header->IsValidColumn(FFocusedColumn))
-            FFocusedColumn = header->MainColumn();
-        if (TreeOptions().AutoOptions().Contains(toAutoExpand) && !FFocusedNode->States.Contains(vsExpanded))
-            ToggleNode(FFocusedNode);
-        InvalidateNode(FFocusedNode);
-        if (FUpdateCount == 0 && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus))
-            ScrollIntoView(FFocusedNode,
+        if (header && header->ColumnCount() > 0 && !header->IsValidColumn(FImpl->FFocusedColumn))
+            FImpl->FFocusedColumn = header->MainColumn();
+        if (TreeOptions().AutoOptions().Contains(toAutoExpand) && !FImpl->FFocusedNode->States.Contains(vsExpanded))
+            ToggleNode(FImpl->FFocusedNode);
+        InvalidateNode(FImpl->FFocusedNode);
+        if (FImpl->FUpdateCount == 0 && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus))
+            ScrollIntoView(FImpl->FFocusedNode,
                            TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView) &&
-                               !FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}));
+                               !FImpl->FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}));
     }
-    if (FSelectionCount == 0)
+    if (FImpl->FSelection.Count() == 0)
         ResetRangeAnchor();
 }
 
 void TBaseLazyTree::SetFocusedNode(PLazyNode node)
 {
-    PLazyNode old = FFocusedNode;
+    PLazyNode old = FImpl->FFocusedNode;
     ChangeFocusedNode(node, true);
-    if (FFocusedNode == node && old != node)
-        DoFocusChanged(FFocusedNode, FFocusedColumn);
+    if (FImpl->FFocusedNode == node && old != node)
+        DoFocusChanged(FImpl->FFocusedNode, FImpl->FFocusedColumn);
 }
 
 void TBaseLazyTree::SetFocusedColumn(TColumnIndex column)
 {
-    if (column == FFocusedColumn)
+    if (column == FImpl->FFocusedColumn)
         return;
-    if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column))
+    if (!DoFocusChanging(FImpl->FFocusedNode, FImpl->FFocusedNode, FImpl->FFocusedColumn, column))
         return;
     CancelEditNode();
-    FFocusedColumn = column;
-    if (FFocusedNode && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
-        ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView), true))
-        InvalidateNode(FFocusedNode);
+    FImpl->FFocusedColumn = column;
+    if (FImpl->FFocusedNode && !TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+        ScrollIntoView(FImpl->FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView), true))
+        InvalidateNode(FImpl->FFocusedNode);
     Invalidate();
-    DoFocusChanged(FFocusedNode, FFocusedColumn);
+    DoFocusChanged(FImpl->FFocusedNode, FImpl->FFocusedColumn);
 }
 
 void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column)
 {
     TLTHeader* header = Header();
     if (header && header->ColumnCount() > 0 && !header->AllowFocus(column))
-        column = FFocusedColumn;
-    const TColumnIndex oldColumn = FFocusedColumn;
-    PLazyNode oldNode = FFocusedNode;
-    FFocusedColumn = column;
+        column = FImpl->FFocusedColumn;
+    const TColumnIndex oldColumn = FImpl->FFocusedColumn;
+    PLazyNode oldNode = FImpl->FFocusedNode;
+    FImpl->FFocusedColumn = column;
     ChangeFocusedNode(node, true);
-    if (FFocusedNode == (node == FRoot ? nullptr : node)) {
+    if (FImpl->FFocusedNode == (node == FImpl->FRoot ? nullptr : node)) {
         CancelEditNode();
-        if (oldNode != FFocusedNode || oldColumn != column)
-            DoFocusChanged(FFocusedNode, FFocusedColumn);
+        if (oldNode != FImpl->FFocusedNode || oldColumn != column)
+            DoFocusChanged(FImpl->FFocusedNode, FImpl->FFocusedColumn);
     } else {
-        FFocusedColumn = oldColumn;
+        FImpl->FFocusedColumn = oldColumn;
     }
 }
 
@@ -446,16 +375,16 @@ void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column)
 void TBaseLazyTree::HandleClickSelection(PLazyNode, PLazyNode newNode, Qt::KeyboardModifiers shift,
                                          bool dragPending)
 {
-    if (!newNode || newNode == FRoot)
+    if (!newNode || newNode == FImpl->FRoot)
         return;
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
     const bool extend = shift.testFlag(Qt::ShiftModifier);
     if (ctrl && extend) {
-        SelectNodes(FRangeAnchor, newNode, true);
+        SelectNodes(FImpl->FSelection.FRangeAnchor, newNode, true);
         Invalidate();
     } else if (ctrl) {
         if (!TreeOptions().SelectionOptions().Contains(toSiblingSelectConstraint))
-            FRangeAnchor = newNode;
+            FImpl->FSelection.FRangeAnchor = newNode;
         if (dragPending) {
             DoStateChange({tsToggleFocusedSelection});
         } else if (newNode->States.Contains(vsSelected)) {
@@ -465,20 +394,20 @@ void TBaseLazyTree::HandleClickSelection(PLazyNode, PLazyNode newNode, Qt::Keybo
             AddToSelection(newNode);
         }
     } else if (extend) {
-        SelectNodes(FRangeAnchor ? FRangeAnchor : GetFirst(), newNode, false);
+        SelectNodes(FImpl->FSelection.FRangeAnchor ? FImpl->FSelection.FRangeAnchor : GetFirst(), newNode, false);
         Invalidate();
     } else {
         if (!newNode->States.Contains(vsSelected)) {
             AddToSelection(newNode);
             InvalidateNode(newNode);
         }
-        FRangeAnchor = newNode;
+        FImpl->FSelection.FRangeAnchor = newNode;
     }
 }
 
 bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newRect, bool ctrl)
 {
-    if (!FStates.Contains(tsDrawSelecting) || !FRoot->FirstChild || FSelectionLocked)
+    if (!FImpl->FStates.Contains(tsDrawSelecting) || !FImpl->FRoot->FirstChild || FImpl->FSelection.FLocked)
         return false;
     const QRect oldBand = oldRect.normalized();
     const QRect newBand = newRect.normalized();
@@ -487,7 +416,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     const bool hasColumns = header && header->ColumnCount() > 0;
     const TColumnIndex mainColumn = hasColumns ? header->MainColumn() : NoColumn;
     int columnLeft = 0;
-    int columnRight = std::max(ClientWidth(), FRangeX);
+    int columnRight = std::max(ClientWidth(), FImpl->FScroller.RangeX());
     if (hasColumns)
         header->ColumnBounds(mainColumn, columnLeft, columnRight);
     const bool span = TreeOptions().AutoOptions().Contains(toAutoSpanColumns);
@@ -497,7 +426,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
             return false;
         if (simple)
             return true;
-        const int left = columnLeft + ContentOffset(node, mainColumn, true);
+        const int left = columnLeft + FImpl->ContentOffset(node, mainColumn, true);
         int right = std::min(columnRight, left + DoGetNodeWidth(node, mainColumn));
         if (span && hasColumns) {
             // Empty cells right of the main column take the content span with them.
@@ -510,14 +439,14 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
         return band.left() < right && band.right() >= left;
     };
 
-    FTempNodeCache.clear();
+    FImpl->FSelection.FTempNodeCache.clear();
     bool changed = false;
     const int first = std::min(oldBand.top(), newBand.top());
     const int last = std::max(oldBand.bottom(), newBand.bottom());
     int top = 0;
     PLazyNode node = GetNodeAt(0, std::max(0, first), false, top);
     while (node && top <= last) {
-        const int height = RowHeight(node);
+        const int height = FImpl->RowHeight(node);
         const bool wasInside = inside(node, top, height, oldBand);
         const bool isInside = inside(node, top, height, newBand);
         if (wasInside != isInside) {
@@ -528,7 +457,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
                     changed = true;
                 }
             } else if (!selected) {
-                FTempNodeCache.push_back(node);
+                FImpl->FSelection.FTempNodeCache.push_back(node);
                 changed = true;
             }
         }
@@ -537,8 +466,8 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     }
     if (changed) {
         PackSelection();
-        AddArrayInternal(FTempNodeCache, false);
-        FTempNodeCache.clear();
+        FImpl->AddArrayInternal(FImpl->FSelection.FTempNodeCache, false);
+        FImpl->FSelection.FTempNodeCache.clear();
         NotifyChange(nullptr);
     }
     return changed;
@@ -548,7 +477,7 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
 
 void TBaseLazyTree::MarkCutCopyNodes()
 {
-    if (FSelectionCount <= 0)
+    if (FImpl->FSelection.Count() <= 0)
         return;
     for (PLazyNode node : GetSortedSelection(true))
         if (!node->States.Contains(vsDisabled))
@@ -557,12 +486,12 @@ void TBaseLazyTree::MarkCutCopyNodes()
 
 void TBaseLazyTree::FinishCutOrCopy()
 {
-    if (!FStates.Contains(tsCutPending))
+    if (!FImpl->FStates.Contains(tsCutPending))
         return;
     PLazyNode node = GetFirstNoInit();
     while (node) {
         if (node->States.Contains(vsCutOrCopy)) {
-            PLazyNode next = AfterSubtree(node);
+            PLazyNode next = FImpl->AfterSubtree(node);
             DeleteNode(node);
             node = next;
         } else {

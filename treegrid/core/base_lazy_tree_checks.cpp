@@ -1,14 +1,16 @@
 // Check states of the tree's nodes: tri-state propagation between parents and children, radio groups.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include <cstdint>
 
 namespace {
 
-bool isChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }
-bool isUnchecked(std::uint8_t s) { return s == csUncheckedNormal || s == csUncheckedPressed; }
-bool isMixed(std::uint8_t s) { return s == csMixedNormal || s == csMixedPressed; }
-bool isBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctCheckBox; }
+bool IsChecked(std::uint8_t s) { return s == csCheckedNormal || s == csCheckedPressed; }
+bool IsUnchecked(std::uint8_t s) { return s == csUncheckedNormal || s == csUncheckedPressed; }
+bool IsMixed(std::uint8_t s) { return s == csMixedNormal || s == csMixedPressed; }
+bool IsBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctCheckBox; }
 
 } // namespace
 
@@ -30,7 +32,7 @@ void TBaseLazyTree::DoChecked(PLazyNode node)
 
 bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FRoot || node->CheckState == value || node->States.Contains(vsDisabled))
+    if (!node || node == FImpl->FRoot || node->CheckState == value || node->States.Contains(vsDisabled))
         return false;
     if (!DoChecking(node, value))
         return false;
@@ -40,7 +42,7 @@ bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)
 
 void TBaseLazyTree::SetCheckType(PLazyNode node, TCheckType value)
 {
-    if (!node || node == FRoot || node->CheckType == value)
+    if (!node || node == FImpl->FRoot || node->CheckType == value)
         return;
     node->CheckType = static_cast<std::uint8_t>(value);
     InvalidateNode(node);
@@ -56,32 +58,37 @@ void TBaseLazyTree::ApplyCheckState(PLazyNode node, TCheckState newState)
 
 bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
 {
-    if (!node || node == FRoot || node->States.Contains(vsChecking))
+    if (!node || node == FImpl->FRoot || node->States.Contains(vsChecking))
         return false;
     node->States += TLazyNodeStates(vsChecking);
     if (!node->States.Contains(vsInitialized))
         InitNode(node);
-    if (FCheckPropagationCount++ == 0)
+    if (FImpl->FCheckPropagationCount++ == 0)
         DoStateChange({tsCheckPropagation});
     const bool tracking = TreeOptions().AutoOptions().Contains(toAutoTristateTracking);
     bool result = true;
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Ending a check-state change", [&] {
+            node->States -= TLazyNodeStates(vsChecking);
+            if (--FImpl->FCheckPropagationCount == 0)
+                DoStateChange({}, {tsCheckPropagation});
+        });
         // A tri-state box passes a plain check or uncheck down; its own state then follows what the
         // children ended with.
-        if (node->CheckType == ctTriStateCheckBox && tracking && (isChecked(value) || isUnchecked(value))
+        if (node->CheckType == ctTriStateCheckBox && tracking && (IsChecked(value) || IsUnchecked(value))
             && ChildCount(node) > 0) {
             for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child))
-                if (isBox(child->CheckType))
+                if (IsBox(child->CheckType))
                     SetCheckState(child, value);
             bool anyMixed = false;
             bool anyChecked = false;
             bool anyUnchecked = false;
             for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
-                if (!isBox(child->CheckType))
+                if (!IsBox(child->CheckType))
                     continue;
-                anyMixed |= isMixed(child->CheckState);
-                anyChecked |= isChecked(child->CheckState);
-                anyUnchecked |= isUnchecked(child->CheckState);
+                anyMixed |= IsMixed(child->CheckState);
+                anyChecked |= IsChecked(child->CheckState);
+                anyUnchecked |= IsUnchecked(child->CheckState);
             }
             if (anyMixed)
                 value = csMixedNormal;
@@ -89,7 +96,7 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
                 value = anyUnchecked ? csMixedNormal : csCheckedNormal;
         }
         // A checked radio button unchecks its group, without events.
-        if (node->CheckType == ctRadioButton && isChecked(value)) {
+        if (node->CheckType == ctRadioButton && IsChecked(value)) {
             for (PLazyNode sibling = node->Parent->FirstChild; sibling; sibling = sibling->NextSibling)
                 if (sibling->CheckType == ctRadioButton)
                     sibling->CheckState = csUncheckedNormal;
@@ -98,21 +105,16 @@ bool TBaseLazyTree::ChangeCheckState(PLazyNode node, TCheckState value)
         // The node's own state, then its tri-state parent.
         node->CheckState = static_cast<std::uint8_t>(value);
         PLazyNode parent = node->Parent;
-        if (parent && parent != FRoot && !parent->States.Contains(vsInitialized))
+        if (parent && parent != FImpl->FRoot && !parent->States.Contains(vsInitialized))
             InitNode(parent);
-        if (tracking && parent && parent != FRoot && !parent->States.Contains(vsChecking)
-            && !parent->States.Contains(vsDisabled) && isBox(node->CheckType)
+        if (tracking && parent && parent != FImpl->FRoot && !parent->States.Contains(vsChecking)
+            && !parent->States.Contains(vsDisabled) && IsBox(node->CheckType)
             && parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheckState(node, value);
-    } catch (...) {
-        node->States -= TLazyNodeStates(vsChecking);
-        if (--FCheckPropagationCount == 0)
-            DoStateChange({}, {tsCheckPropagation});
-        throw;
     }
     InvalidateNode(node);
     node->States -= TLazyNodeStates(vsChecking);
-    if (--FCheckPropagationCount == 0)
+    if (--FImpl->FCheckPropagationCount == 0)
         DoStateChange({}, {tsCheckPropagation});
     return result;
 }
@@ -124,13 +126,13 @@ bool TBaseLazyTree::UpdateParentCheckState(PLazyNode node, TCheckState newState)
     int checked = 0;
     bool anyMixed = false;
     for (PLazyNode sibling = parent->FirstChild; sibling; sibling = sibling->NextSibling) {
-        if (!isBox(sibling->CheckType))
+        if (!IsBox(sibling->CheckType))
             continue;
         const std::uint8_t s = sibling == node ? static_cast<std::uint8_t>(newState) : sibling->CheckState;
         ++total;
-        if (isChecked(s))
+        if (IsChecked(s))
             ++checked;
-        anyMixed |= isMixed(s);
+        anyMixed |= IsMixed(s);
     }
     TCheckState parentState = csUncheckedNormal;
     if (anyMixed || (checked > 0 && checked < total))

@@ -1,8 +1,8 @@
-#include "treegrid/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_column.h"
 
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lazy_tree_columns.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lazy_tree_columns.h"
+#include "treegrid/header/lt_header.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "treegrid/tree_lines.h"
+#include "treegrid/paint/tree_lines.h"
 
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/custom_lazy_tree_options.h"

@@ -6,8 +6,8 @@
 #include "platform/font.h"
 #include "platform/image_list.h"
 #include "treegrid/lazy_node.h"
-#include "treegrid/lazy_tree_column.h"
-#include "treegrid/lazy_tree_columns.h"
+#include "treegrid/header/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_columns.h"
 
 #include <QPoint>
 #include <QRect>
@@ -68,7 +68,7 @@ public:
     std::function<void()> OnChange;
 
 private:
-    void changed();
+    void Changed();
 
     TLTHeader* FHeader;
     int FMaxHeightPercent = 0;

@@ -1,8 +1,11 @@
 // Positions of nodes: node at a height, levels and parents, subtree iteration, display rectangles,
 // hit tests, widest column content and invalidation.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
-#include "treegrid/lazy_tree_columns.h"
+#include "treegrid/header/lazy_tree_columns.h"
 
 #include <QFont>
 #include <QPoint>
@@ -24,12 +27,20 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
 {
     if (y < 0)
         y = 0;
-    long long position = relative ? static_cast<long long>(y) - FOffsetY : y;
+    long long position = relative ? static_cast<long long>(y) - FImpl->FScroller.OffsetY() : y;
     PLazyNode node = nullptr;
     std::uint32_t top = 0;
-    if (FStates.Contains(tsUseCache)) {
+    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
+    if (FImpl->FStates.Contains(tsUseCache)) {
+        if (!variable) {
+            // Rows of one height: the index answers without a walk.
+            if (PLazyNode row = FImpl->FCache.RowAt(static_cast<std::uint32_t>(position), top)) {
+                nodeTop = relative ? static_cast<int>(top) + FImpl->FScroller.OffsetY() : static_cast<int>(top);
+                return row;
+            }
+        }
         std::uint32_t found = static_cast<std::uint32_t>(position);
-        node = FindInPositionCache(found);
+        node = FImpl->FCache.FindRow(found);
         top = found;
     }
     if (!node) {
@@ -38,24 +49,23 @@ PLazyNode TBaseLazyTree::GetNodeAt(int, int y, bool relative, int& nodeTop)
     }
     const bool showHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
     const bool above = TreeOptions().PaintOptions().Contains(toChildrenAbove);
-    const bool variable = TreeOptions().MiscOptions().Contains(toVariableNodeHeight);
     while (node) {
-        const int height = variable ? RowHeight(node) : node->NodeHeight;
+        const int height = variable ? FImpl->RowHeight(node) : node->NodeHeight;
         if (position < static_cast<long long>(top) + height)
             break;
         top += height;
-        node = NextVisibleRow(node, FRoot, showHidden, above);
+        node = TLazyTreePositionCache::NextVisibleRow(node, FImpl->FRoot, showHidden, above);
     }
-    nodeTop = relative ? static_cast<int>(top) + FOffsetY : static_cast<int>(top);
+    nodeTop = relative ? static_cast<int>(top) + FImpl->FScroller.OffsetY() : static_cast<int>(top);
     return node;
 }
 
 unsigned TBaseLazyTree::GetNodeLevel(PLazyNode node) const
 {
     unsigned level = 0;
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return 0;
-    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+    for (PLazyNode run = node->Parent; run && run != FImpl->FRoot; run = run->Parent)
         ++level;
     return level;
 }
@@ -72,15 +82,15 @@ bool TBaseLazyTree::HasAsParent(PLazyNode node, PLazyNode potentialParent) const
 
 PLazyNode TBaseLazyTree::GetVisibleParent(PLazyNode node, bool includeHidden) const
 {
-    if (!node || node == FRoot)
-        return FRoot;
-    for (PLazyNode run = node->Parent; run && run != FRoot; run = run->Parent)
+    if (!node || node == FImpl->FRoot)
+        return FImpl->FRoot;
+    for (PLazyNode run = node->Parent; run && run != FImpl->FRoot; run = run->Parent)
         if (FullyVisible(run) && (includeHidden || !IsEffectivelyHidden(run)))
             return run;
-    return FRoot;
+    return FImpl->FRoot;
 }
 
-PLazyNode TBaseLazyTree::AfterSubtree(PLazyNode node) const
+PLazyNode TBaseLazyTree::TImpl::AfterSubtree(PLazyNode node) const
 {
     for (PLazyNode run = node; run && run != FRoot; run = run->Parent)
         if (run->NextSibling)
@@ -91,16 +101,20 @@ PLazyNode TBaseLazyTree::AfterSubtree(PLazyNode node) const
 PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& callback, void* data,
                                         TLazyNodeStates filter, bool doInit, bool childNodesOnly)
 {
-    const bool wasIterating = FStates.Contains(tsIterating);
+    const bool wasIterating = FImpl->FStates.Contains(tsIterating);
     DoStateChange({tsIterating});
     PLazyNode result = nullptr;
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the iterating state", [&] {
+            if (!wasIterating)
+                DoStateChange({}, {tsIterating});
+        });
         PLazyNode stop = nullptr;
         PLazyNode run;
-        if (!node || node == FRoot) {
+        if (!node || node == FImpl->FRoot) {
             run = doInit ? GetFirst() : GetFirstNoInit();
         } else {
-            stop = AfterSubtree(node);
+            stop = FImpl->AfterSubtree(node);
             if (doInit && !node->States.Contains(vsInitialized))
                 InitNode(node);
             run = node;
@@ -117,10 +131,6 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& ca
             }
             run = doInit ? GetNext(run) : GetNextNoInit(run);
         }
-    } catch (...) {
-        if (!wasIterating)
-            DoStateChange({}, {tsIterating});
-        throw;
     }
     if (!wasIterating)
         DoStateChange({}, {tsIterating});
@@ -129,25 +139,25 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode node, const TLTGetNodeProc& ca
 
 QRect TBaseLazyTree::GetTreeRect()
 {
-    return QRect(0, 0, std::max(ClientWidth(), FRangeX), std::max(ClientHeight(), FRangeY));
+    return QRect(0, 0, std::max(ClientWidth(), FImpl->FScroller.RangeX()), std::max(ClientHeight(), FImpl->FScroller.RangeY()));
 }
 
-int TBaseLazyTree::ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn)
+int TBaseLazyTree::TImpl::ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn)
 {
     int offset = FMargin;
     if (!mainColumn)
         return offset;
-    if (TreeOptions().PaintOptions().Contains(toFixedIndent))
+    if (FTree.TreeOptions().PaintOptions().Contains(toFixedIndent))
         offset += FIndent;
     else
-        offset += static_cast<int>(GetNodeLevel(node) + (TreeOptions().PaintOptions().Contains(toShowRoot) ? 1 : 0)) *
+        offset += static_cast<int>(FTree.GetNodeLevel(node) + (FTree.TreeOptions().PaintOptions().Contains(toShowRoot) ? 1 : 0)) *
                   FIndent;
-    if (TreeOptions().MiscOptions().Contains(toCheckSupport) && node->CheckType != ctNone && CheckImageWidth() > 0)
-        offset += CheckImageWidth() + 2;
+    if (FTree.TreeOptions().MiscOptions().Contains(toCheckSupport) && node->CheckType != ctNone && FTree.CheckImageWidth() > 0)
+        offset += FTree.CheckImageWidth() + 2;
     int width = 0;
-    if (HasImage(node, true, column, width))
+    if (FTree.HasImage(node, true, column, width))
         offset += width + 2;
-    if (HasImage(node, false, column, width))
+    if (FTree.HasImage(node, false, column, width))
         offset += width + 2;
     return offset;
 }
@@ -161,7 +171,8 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
     }
     BeginOperation();
     int result = 0;
-    try {
+    {
+        auto restore = OnScopeExit([&] { EndOperation(); });
         if (OnBeforeGetMaxColumnWidth)
             OnBeforeGetMaxColumnWidth(this, column, useSmartColumnWidth);
         const bool mainColumn = !header || header->ColumnCount() == 0 || column == header->MainColumn();
@@ -175,7 +186,7 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
             node = GetFirstVisible();
         }
         for (; node && node != stop && !OperationCanceled(); node = GetNextVisible(node)) {
-            int width = ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
+            int width = FImpl->ContentOffset(node, column, mainColumn) + DoGetNodeWidth(node, column) +
                         DoGetCellContentMargin(node, column, ccmtAllSides).x();
             // Images take room in every column; the main column's offset counted them already.
             int imageWidth = 0;
@@ -189,11 +200,7 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWid
             ++result;
         if (OnAfterGetMaxColumnWidth)
             OnAfterGetMaxColumnWidth(this, column, result);
-    } catch (...) {
-        EndOperation();
-        throw;
     }
-    EndOperation();
     return result;
 }
 
@@ -207,26 +214,28 @@ void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, QFont& font, QRect& r, 
 QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped,
                                     bool applyCellContentMargin)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return QRect();
     if (!node->States.Contains(vsInitialized))
         InitNode(node);
-    if (!InView(node))
+    if (!FImpl->InView(node))
         return QRect();
     std::uint32_t top = 0;
-    if (FStates.Contains(tsUseCache)) {
-        PLazyNode run = FindInPositionCache(node, top);
+    if (FImpl->FStates.Contains(tsUseCache)) {
+        PLazyNode run = FImpl->FCache.FindRow(node, top, [this](PLazyNode a, PLazyNode b) {
+            return CompareNodePositions(a, b, true);
+        });
         while (run && run != node) {
-            top += RowHeight(run);
+            top += FImpl->RowHeight(run);
             run = GetNextVisibleNoInit(run);
         }
     } else {
         for (PLazyNode run = GetPreviousVisibleNoInit(node); run; run = GetPreviousVisibleNoInit(run))
-            top += RowHeight(run);
+            top += FImpl->RowHeight(run);
     }
-    const int height = RowHeight(node);
+    const int height = FImpl->RowHeight(node);
     int left = 0;
-    int right = std::max(ClientWidth(), FRangeX);
+    int right = std::max(ClientWidth(), FImpl->FScroller.RangeX());
     TLTHeader* header = Header();
     const bool hasColumn = column > NoColumn && header && header->IsValidColumn(column);
     if (hasColumn) {
@@ -238,11 +247,11 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     }
     QRect result(QPoint(left, static_cast<int>(top)), QPoint(right - 1, static_cast<int>(top) + height - 1));
     if (!hasColumn)
-        result.translate(-FEffectiveOffsetX, FOffsetY);
+        result.translate(-FImpl->FScroller.EffectiveOffsetX(), FImpl->FScroller.OffsetY());
     else
-        result.translate(0, FOffsetY);
+        result.translate(0, FImpl->FScroller.OffsetY());
     if (textOnly) {
-        const int offset = ContentOffset(node, column, !hasColumn || column == header->MainColumn());
+        const int offset = FImpl->ContentOffset(node, column, !hasColumn || column == header->MainColumn());
         result.setLeft(result.left() + offset);
         if (applyCellContentMargin) {
             const QPoint margin = DoGetCellContentMargin(node, column, ccmtAllSides);
@@ -254,7 +263,7 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
         if (textWidth > result.width())
             alignment = Qt::AlignLeft;
         if (unclipped) {
-            const int fontHeight = FWindow->FontHeight();
+            const int fontHeight = FImpl->FWindow->FontHeight();
             const int spare = result.height() - fontHeight;
             result.setTop(result.top() + spare / 2);
             result.setHeight(fontHeight);
@@ -276,8 +285,8 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
 void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo)
 {
     hitInfo = THitInfo();
-    const int width = std::max(ClientWidth(), FRangeX);
-    const int height = std::max(ClientHeight(), FRangeY);
+    const int width = std::max(ClientWidth(), FImpl->FScroller.RangeX());
+    const int height = std::max(ClientHeight(), FImpl->FScroller.RangeY());
     if (x < 0)
         hitInfo.HitPositions += hiToLeft;
     else if (x > width)
@@ -292,9 +301,9 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     // Fixed columns stay where they are when the tree scrolls sideways.
     const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
     if (relative && x > fixedWidth)
-        x += FEffectiveOffsetX;
+        x += FImpl->FScroller.EffectiveOffsetX();
     int nodeTop = 0;
-    PLazyNode node = GetNodeAt(x, relative ? y - FOffsetY : y, false, nodeTop);
+    PLazyNode node = GetNodeAt(x, relative ? y - FImpl->FScroller.OffsetY() : y, false, nodeTop);
     if (node && !node->States.Contains(vsInitialized))
         InitNode(node);
     hitInfo.HitNode = node;
@@ -324,11 +333,11 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
         return;
     }
     hitInfo.HitPositions += hiOnItem;
-    const int absoluteY = relative ? y - FOffsetY : y;
+    const int absoluteY = relative ? y - FImpl->FScroller.OffsetY() : y;
     if (TreeOptions().MiscOptions().Contains(toNodeHeightResize)) {
         if (absoluteY - nodeTop < 2)
             hitInfo.HitPositions += hiUpperSplitter;
-        else if (nodeTop + RowHeight(node) - absoluteY <= 3)
+        else if (nodeTop + FImpl->RowHeight(node) - absoluteY <= 3)
             hitInfo.HitPositions += hiLowerSplitter;
     }
     GetHitPositionLTR(hitInfo, x, columnLeft, columnRight);
@@ -336,35 +345,35 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
 
 QRect TBaseLazyTree::InvalidateNode(PLazyNode node)
 {
-    if (FUpdateCount > 0 || !HasWindow() || !node || node == FRoot)
+    if (FImpl->FUpdateCount > 0 || !HasWindow() || !node || node == FImpl->FRoot)
         return QRect();
     QRect r = GetDisplayRect(node, NoColumn, false);
     if (!r.isEmpty())
-        FWindow->Invalidate(r);
+        FImpl->FWindow->Invalidate(r);
     return r;
 }
 
 void TBaseLazyTree::InvalidateColumn(TColumnIndex column)
 {
     TLTHeader* header = Header();
-    if (FUpdateCount > 0 || !HasWindow() || !header || !header->IsValidColumn(column))
+    if (FImpl->FUpdateCount > 0 || !HasWindow() || !header || !header->IsValidColumn(column))
         return;
     int left = 0, right = 0;
     header->Columns().GetColumnBounds(column, left, right);
-    FWindow->Invalidate(QRect(left, 0, right - left, ClientHeight()));
+    FImpl->FWindow->Invalidate(QRect(left, 0, right - left, ClientHeight()));
 }
 
 void TBaseLazyTree::RepaintNode(PLazyNode node)
 {
     if (!InvalidateNode(node).isEmpty())
-        FWindow->UpdateNow();
+        FImpl->FWindow->UpdateNow();
 }
 
 void TBaseLazyTree::InvalidateChildren(PLazyNode node, bool recursive)
 {
-    if (FUpdateCount > 0 || !HasWindow())
+    if (FImpl->FUpdateCount > 0 || !HasWindow())
         return;
-    if (node && node != FRoot) {
+    if (node && node != FImpl->FRoot) {
         InvalidateNode(node);
     }
     for (PLazyNode child = GetFirstChild(node); child; child = GetNextSibling(child)) {
@@ -376,22 +385,22 @@ void TBaseLazyTree::InvalidateChildren(PLazyNode node, bool recursive)
 
 void TBaseLazyTree::InvalidateToBottom(PLazyNode node)
 {
-    if (FUpdateCount > 0 || !HasWindow())
+    if (FImpl->FUpdateCount > 0 || !HasWindow())
         return;
-    if (!node || node == FRoot) {
-        FWindow->Invalidate(QRect());
+    if (!node || node == FImpl->FRoot) {
+        FImpl->FWindow->Invalidate(QRect());
         return;
     }
-    if (!node->States.Contains(vsInitialized) || !InView(node))
+    if (!node->States.Contains(vsInitialized) || !FImpl->InView(node))
         return;
     QRect r = GetDisplayRect(node, NoColumn, false);
     // Children shown above their expanded parent are part of what changes.
     if (TreeOptions().PaintOptions().Contains(toChildrenAbove) && node->States.Contains(vsExpanded))
-        r.setTop(r.top() - static_cast<int>(node->TotalHeight) - RowHeight(node));
+        r.setTop(r.top() - static_cast<int>(node->TotalHeight) - FImpl->RowHeight(node));
     if (r.top() < ClientHeight()) {
         r.setBottom(ClientHeight() - 1);
         r.setLeft(0);
         r.setRight(ClientWidth() - 1);
-        FWindow->Invalidate(r);
+        FImpl->FWindow->Invalidate(r);
     }
 }

@@ -1,7 +1,9 @@
 // The tree's side of its header: header event dispatchers, the column-resize reaction, and the window
 // lifecycle steps the header follows (creation, size, font, colour and reading-order changes).
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -16,10 +18,10 @@
 
 void TBaseLazyTree::SetColor(TColor value)
 {
-    if (value == FColor)
+    if (value == FImpl->FColor)
         return;
-    FColor = value;
-    FHeader->ParentColorChanged();
+    FImpl->FColor = value;
+    FImpl->FHeader->ParentColorChanged();
     Invalidate();
 }
 
@@ -32,31 +34,31 @@ TBiDiMode TBaseLazyTree::BiDiMode() const
 
 void TBaseLazyTree::DoColumnResize(TColumnIndex column)
 {
-    if (FHeader->TreeLoading() || !HasWindow())
+    if (FImpl->FHeader->TreeLoading() || !HasWindow())
         return;
     for (PLazyNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
         if (node->States.Contains(vsMultiline))
             node->States -= TLazyNodeStates(vsHeightMeasured);
     UpdateHorizontalScrollBar(false);
-    if (FHeader->IsValidColumn(column)) {
+    if (FImpl->FHeader->IsValidColumn(column)) {
         if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
             Invalidate();
-        } else if (FUpdateCount == 0) {
-            const TLazyTreeColumn* c = FHeader->Columns().Items(column);
+        } else if (FImpl->FUpdateCount == 0) {
+            const TLazyTreeColumn* c = FImpl->FHeader->Columns().Items(column);
             int left = c->GetRect().left();
             if (!c->Options().Contains(coFixed))
-                left -= FEffectiveOffsetX;
+                left -= FImpl->FScroller.EffectiveOffsetX();
             left = std::max(0, left);
-            FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
+            FImpl->FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
         }
-        FHeader->Invalidate(column, true);
+        FImpl->FHeader->Invalidate(column, true);
     } else {
         Invalidate();
     }
-    if (FHeader->States().Contains(hsColumnWidthTracking))
-        FWindow->UpdateNow();
-    if (!FHeader->States().Contains(hsResizing) && OnColumnResize)
-        OnColumnResize(FHeader.get(), column);
+    if (FImpl->FHeader->States().Contains(hsColumnWidthTracking))
+        FImpl->FWindow->UpdateNow();
+    if (!FImpl->FHeader->States().Contains(hsResizing) && OnColumnResize)
+        OnColumnResize(FImpl->FHeader.get(), column);
 }
 
 void TBaseLazyTree::DoColumnClick(TColumnIndex column, Qt::KeyboardModifiers shift)
@@ -74,33 +76,33 @@ void TBaseLazyTree::DoColumnDblClick(TColumnIndex column, Qt::KeyboardModifiers 
 void TBaseLazyTree::DoHeaderClick(const TLTHeaderHitInfo& hitInfo)
 {
     if (OnHeaderClick)
-        OnHeaderClick(FHeader.get(), hitInfo);
+        OnHeaderClick(FImpl->FHeader.get(), hitInfo);
 }
 
 void TBaseLazyTree::DoHeaderDblClick(const TLTHeaderHitInfo& hitInfo)
 {
     if (OnHeaderDblClick)
-        OnHeaderDblClick(FHeader.get(), hitInfo);
+        OnHeaderDblClick(FImpl->FHeader.get(), hitInfo);
 }
 
 bool TBaseLazyTree::DoHeaderDragging(TColumnIndex column)
 {
     bool allowed = true;
     if (OnHeaderDragging)
-        OnHeaderDragging(FHeader.get(), column, allowed);
+        OnHeaderDragging(FImpl->FHeader.get(), column, allowed);
     return allowed;
 }
 
 void TBaseLazyTree::DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition)
 {
     if (OnHeaderDragged)
-        OnHeaderDragged(FHeader.get(), column, oldPosition);
+        OnHeaderDragged(FImpl->FHeader.get(), column, oldPosition);
 }
 
 void TBaseLazyTree::DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition)
 {
     if (OnHeaderDraggedOut)
-        OnHeaderDraggedOut(FHeader.get(), column, dropPosition);
+        OnHeaderDraggedOut(FImpl->FHeader.get(), column, dropPosition);
 }
 
 QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)
@@ -119,47 +121,47 @@ void TBaseLazyTree::MainColumnChanged()
 
 // ---------------------------------------------------------------- window lifecycle
 
-void TBaseLazyTree::WindowCreated()
+void TBaseLazyTree::TImpl::WindowCreated()
 {
-    if (FWindowCreated || !HasWindow())
+    if (FWindowCreated || !FTree.HasWindow())
         return;
     FWindowCreated = true;
     if (FHeader->States().Contains(hsNeedScaling))
         FHeader->ApplyFixedAreaConstraints();
     if (FHeader->Options().Contains(hoAutoResize))
         FHeader->Columns().FitAutoSizeColumn(false);
-    UpdateScrollBars(true);
+    FTree.UpdateScrollBars(true);
     FHeader->RecalculateHeader();
     // The window's first size: the header records the width that later changes are measured from.
     HandleSizeChange();
 }
 
-void TBaseLazyTree::HandleSizeChange()
+void TBaseLazyTree::TImpl::HandleSizeChange()
 {
-    if (!FWindowCreated || !HasWindow() || FStates.Contains(tsSizing) || FStates.Contains(tsWindowCreating)
-        || ClientHeight() < 1)
+    if (!FWindowCreated || !FTree.HasWindow() || FStates.Contains(tsSizing) || FStates.Contains(tsWindowCreating)
+        || FTree.ClientHeight() < 1)
         return;
-    DoStateChange({tsSizing});
-    try {
+    FTree.DoStateChange({tsSizing});
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the sizing state", [&] {
+            FTree.DoStateChange({}, {tsSizing});
+        });
         FHeader->HandleResize();
-        UpdateScrollBars(true);
-    } catch (...) {
-        DoStateChange({}, {tsSizing});
-        throw;
+        FTree.UpdateScrollBars(true);
     }
-    DoStateChange({}, {tsSizing});
+    FTree.DoStateChange({}, {tsSizing});
 }
 
 void TBaseLazyTree::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    Guarded("Tree window creation", [this] { WindowCreated(); });
+    Guarded("Tree window creation", [this] { FImpl->WindowCreated(); });
 }
 
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    Guarded("Tree resize", [this] { HandleSizeChange(); });
+    Guarded("Tree resize", [this] { FImpl->HandleSizeChange(); });
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)
@@ -168,14 +170,14 @@ void TBaseLazyTree::changeEvent(QEvent* event)
     Guarded("Tree change", [this, event] {
         switch (event->type()) {
         case QEvent::FontChange:
-            FHeader->ParentFontChanged();
+            FImpl->FHeader->ParentFontChanged();
             Invalidate();
             break;
         case QEvent::LayoutDirectionChange:
-            FHeader->ParentBiDiModeChanged();
+            FImpl->FHeader->ParentBiDiModeChanged();
             if (TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
-                FHeader->Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);
-            FHeader->Invalidate();
+                FImpl->FHeader->Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);
+            FImpl->FHeader->Invalidate();
             break;
         default:
             break;

@@ -1,7 +1,8 @@
-#include "treegrid/lazy_tree_columns.h"
+#include "treegrid/header/lazy_tree_columns.h"
+#include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <QThread>
 #include <algorithm>
@@ -124,13 +125,10 @@ void TLazyTreeColumns::Clear()
         FHeader->FMainColumn = NoColumn;
         FHeader->FSortColumn = NoColumn;
     }
-    try {
+    {
+        auto restore = OnScopeExit([&] { FClearing = false; });
         FItems.clear();
-    } catch (...) {
-        FClearing = false;
-        throw;
     }
-    FClearing = false;
     ColumnChanged(nullptr);
 }
 

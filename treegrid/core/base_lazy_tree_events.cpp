@@ -1,5 +1,6 @@
 // Event dispatchers of the tree with their presets, change notifications and the tree's timers.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
 #include <QDataStream>
@@ -14,15 +15,9 @@
 void TBaseLazyTree::DoStateChange(TLazyTreeStates enter, TLazyTreeStates leave)
 {
     // The event sees the states as they were; the change applies also when a handler throws.
-    if (OnStateChange && !((enter - FStates) + (FStates * leave)).Empty()) {
-        try {
-            OnStateChange(this, enter, leave);
-        } catch (...) {
-            FStates = (FStates + enter) - leave;
-            throw;
-        }
-    }
-    FStates = (FStates + enter) - leave;
+    auto apply = OnScopeExit([&] { FImpl->FStates = (FImpl->FStates + enter) - leave; });
+    if (OnStateChange && !((enter - FImpl->FStates) + (FImpl->FStates * leave)).Empty())
+        OnStateChange(this, enter, leave);
 }
 
 void TBaseLazyTree::DoChange(PLazyNode node)
@@ -31,7 +26,7 @@ void TBaseLazyTree::DoChange(PLazyNode node)
     if (OnChange)
         OnChange(this, node);
     DoStateChange({}, {tsChangePending});
-    FLastChangedNode = nullptr;
+    FImpl->FLastChangedNode = nullptr;
 }
 
 void TBaseLazyTree::DoStructureChange(PLazyNode node, TChangeReason reason)
@@ -40,8 +35,8 @@ void TBaseLazyTree::DoStructureChange(PLazyNode node, TChangeReason reason)
     if (OnStructureChange)
         OnStructureChange(this, node, reason);
     DoStateChange({}, {tsStructureChangePending});
-    FLastStructureChangeNode = nullptr;
-    FLastStructureChangeReason = crIgnore;
+    FImpl->FLastStructureChangeNode = nullptr;
+    FImpl->FLastStructureChangeReason = crIgnore;
 }
 
 bool TBaseLazyTree::DoCollapsing(PLazyNode node)
@@ -89,7 +84,7 @@ void TBaseLazyTree::DoFocusChanged(PLazyNode node, TColumnIndex column)
 
 void TBaseLazyTree::DoFreeNode(PLazyNode node)
 {
-    ForgetNode(node);
+    FImpl->ForgetNode(node);
     // The record goes whatever the handler does; while the tree is being destroyed a
     // failing handler is reported and the remaining nodes are still freed.
     std::exception_ptr failure;
@@ -103,31 +98,31 @@ void TBaseLazyTree::DoFreeNode(PLazyNode node)
     FreeNodeRecord(node);
     if (!failure)
         return;
-    if (!FDestroying)
+    if (!FImpl->FDestroying)
         std::rethrow_exception(failure);
     Guarded("Freeing a node of a destroyed tree", [&] { std::rethrow_exception(failure); });
 }
 
-void TBaseLazyTree::ForgetNode(PLazyNode node)
+void TBaseLazyTree::TImpl::ForgetNode(PLazyNode node)
 {
     if (FLastChangedNode == node)
         FLastChangedNode = nullptr;
-    if (FCurrentHotNode == node)
-        FCurrentHotNode = nullptr;
-    if (FDropTargetNode == node)
-        FDropTargetNode = nullptr;
-    if (FLastSelected == node)
-        FLastSelected = nullptr;
-    if (FCheckNode == node)
-        FCheckNode = nullptr;
-    if (FLastDragTarget == node)
-        FLastDragTarget = nullptr;
-    if (FLastSearchNode == node)
-        FLastSearchNode = nullptr;
-    if (FHeightTrackNode == node)
-        FHeightTrackNode = nullptr;
-    if (FRangeAnchor == node)
-        FRangeAnchor = nullptr;
+    if (FNodeLinks.FCurrentHotNode == node)
+        FNodeLinks.FCurrentHotNode = nullptr;
+    if (FNodeLinks.FDropTargetNode == node)
+        FNodeLinks.FDropTargetNode = nullptr;
+    if (FNodeLinks.FLastSelected == node)
+        FNodeLinks.FLastSelected = nullptr;
+    if (FNodeLinks.FCheckNode == node)
+        FNodeLinks.FCheckNode = nullptr;
+    if (FNodeLinks.FLastDragTarget == node)
+        FNodeLinks.FLastDragTarget = nullptr;
+    if (FNodeLinks.FLastSearchNode == node)
+        FNodeLinks.FLastSearchNode = nullptr;
+    if (FNodeLinks.FHeightTrackNode == node)
+        FNodeLinks.FHeightTrackNode = nullptr;
+    if (FSelection.FRangeAnchor == node)
+        FSelection.FRangeAnchor = nullptr;
     if (FFocusedNode == node)
         FFocusedNode = nullptr;
     // A pending structure change about a freed node is reported for its parent instead.
@@ -195,13 +190,13 @@ bool TBaseLazyTree::DoNodeMoving(PLazyNode node, PLazyNode newParent)
 void TBaseLazyTree::DoLoadNode(PLazyNode node, QDataStream& stream)
 {
     if (OnLoadNode)
-        OnLoadNode(this, node == FRoot ? nullptr : node, stream);
+        OnLoadNode(this, node == FImpl->FRoot ? nullptr : node, stream);
 }
 
 void TBaseLazyTree::DoSaveNode(PLazyNode node, QDataStream& stream)
 {
     if (OnSaveNode)
-        OnSaveNode(this, node == FRoot ? nullptr : node, stream);
+        OnSaveNode(this, node == FImpl->FRoot ? nullptr : node, stream);
 }
 
 int TBaseLazyTree::DoCompareNodes(PLazyNode node1, PLazyNode node2, TColumnIndex column)
@@ -240,7 +235,7 @@ QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode, TColumnIndex, TLTCellCon
 int TBaseLazyTree::DoShowScrollbar(Qt::Orientation bar, bool show, int maximum, int page, int position,
                                    bool enabled)
 {
-    const int result = FWindow->SetScrollBar(bar, maximum, page, position, show, enabled);
+    const int result = FImpl->FWindow->SetScrollBar(bar, maximum, page, position, show, enabled);
     if (OnShowScrollbar)
         OnShowScrollbar(this, bar, show);
     return result;
@@ -277,61 +272,61 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 void TBaseLazyTree::RecordChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason)
 {
     if (structureChange) {
-        if (FTimers->IsActive(StructureChangeTimer))
+        if (FImpl->FTimers->IsActive(StructureChangeTimer))
             StopTimer(StructureChangeTimer);
         else
             DoStateChange({tsStructureChangePending});
-        FLastStructureChangeNode = node;
-        if (FLastStructureChangeReason == crIgnore)
-            FLastStructureChangeReason = reason;
+        FImpl->FLastStructureChangeNode = node;
+        if (FImpl->FLastStructureChangeReason == crIgnore)
+            FImpl->FLastStructureChangeReason = reason;
         else if (reason != crIgnore)
-            FLastStructureChangeReason = crAccumulated;
+            FImpl->FLastStructureChangeReason = crAccumulated;
     } else {
-        if (FTimers->IsActive(ChangeTimer))
+        if (FImpl->FTimers->IsActive(ChangeTimer))
             StopTimer(ChangeTimer);
         else
             DoStateChange({tsChangePending});
-        FLastChangedNode = node;
+        FImpl->FLastChangedNode = node;
     }
 }
 
 void TBaseLazyTree::NotifyChange(PLazyNode node)
 {
     RecordChangeEvent(false, node, crIgnore);
-    if (FUpdateCount > 0)
+    if (FImpl->FUpdateCount > 0)
         return;
-    if (FChangeDelay == 0 || FStates.Contains(tsSynchMode))
+    if (FImpl->FChangeDelay == 0 || FImpl->FStates.Contains(tsSynchMode))
         DoChange(node);
     else
-        StartTimer(ChangeTimer, FChangeDelay);
+        StartTimer(ChangeTimer, FImpl->FChangeDelay);
 }
 
 void TBaseLazyTree::NotifyStructureChange(PLazyNode node, TChangeReason reason)
 {
     RecordChangeEvent(true, node, reason);
-    if (FUpdateCount > 0)
+    if (FImpl->FUpdateCount > 0)
         return;
-    DeliverStructureChange();
+    FImpl->DeliverStructureChange();
 }
 
-void TBaseLazyTree::DeliverStructureChange()
+void TBaseLazyTree::TImpl::DeliverStructureChange()
 {
     if (!FStates.Contains(tsStructureChangePending))
         return;
     if (FChangeDelay == 0 || FStates.Contains(tsSynchMode))
-        DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+        FTree.DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
     else
-        StartTimer(StructureChangeTimer, FChangeDelay);
+        FTree.StartTimer(StructureChangeTimer, FChangeDelay);
 }
 
 void TBaseLazyTree::StartTimer(int id, int interval)
 {
-    FTimers->Start(id, interval);
+    FImpl->FTimers->Start(id, interval);
 }
 
 void TBaseLazyTree::StopTimer(int id)
 {
-    FTimers->Stop(id);
+    FImpl->FTimers->Stop(id);
 }
 
 void TBaseLazyTree::TimerFired(int id)
@@ -339,15 +334,15 @@ void TBaseLazyTree::TimerFired(int id)
     Guarded("Tree timer", [this, id] {
         switch (id) {
         case ChangeTimer:
-            DoChange(FLastChangedNode);
+            DoChange(FImpl->FLastChangedNode);
             break;
         case StructureChangeTimer:
-            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+            DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             break;
         case SearchTimer:
             DoStateChange({}, {tsIncrementalSearching});
             StopTimer(SearchTimer);
-            FLastSearchNode = nullptr;
+            FImpl->FNodeLinks.FLastSearchNode = nullptr;
             break;
         default:
             StopTimer(id);

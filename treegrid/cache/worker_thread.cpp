@@ -1,4 +1,5 @@
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
 #include <QObject>
@@ -115,16 +116,13 @@ void TWorkerThread::DeliverResults()
         trees.swap(FDelivered);
     }
     FDelivering = true;
-    try {
+    {
+        auto restore = OnScopeExit([&] { FDelivering = false; });
         // A handler run by one tree may destroy another; only live trees are served.
         for (TBaseLazyTree* tree : trees)
             if (FTrees.count(tree))
-                tree->ApplyWorkerResult();
-    } catch (...) {
-        FDelivering = false;
-        throw;
+                tree->FImpl->ApplyWorkerResult();
     }
-    FDelivering = false;
     if (FEndAfterDelivery) {
         // The notifier is inside its own signal: it goes later, switched off before its event closes.
         GWorker = nullptr;
@@ -149,11 +147,10 @@ void TWorkerThread::Execute()
         }
         bool delivered = false;
         Guarded("Position cache build", [&] {
-            bool built = false;
-            TCache cache = TBaseLazyTree::BuildCacheEntries(job.Root, job.VisibleCount, job.ChildrenAbove, job.ShowHidden,
-                                                            job.Stop, built);
+            TLazyTreeCacheBuild build = TLazyTreePositionCache::Build(job.Root, job.VisibleCount, job.ChildrenAbove,
+                                                                      job.ShowHidden, job.Stop);
             if (!job.Stop->load(std::memory_order_acquire)) {
-                job.Deliver(job.Generation, std::move(cache), built);
+                job.Deliver(job.Generation, std::move(build));
                 delivered = true;
             }
         });
