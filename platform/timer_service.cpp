@@ -8,7 +8,7 @@
 
 #include <exception>
 
-TQtTimerService::TQtTimerService() = default;
+TQtTimerService::TQtTimerService(Qt::TimerType type) : FType(type) {}
 
 TQtTimerService::~TQtTimerService()
 {
@@ -20,6 +20,7 @@ void TQtTimerService::Start(int id, int intervalMs)
     QTimer*& timer = FTimers[id];
     if (!timer) {
         timer = new QTimer(&FContext);
+        timer->setTimerType(FType);
         QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] {
             Guarded("Timer", [this, id] { Fire(id); });
         });

@@ -33,17 +33,18 @@ private:
     TCallback FCallback;
 };
 
-// Timers of the event loop.
+// Timers of the event loop; coarse ones by default, precise ones (to the millisecond) on request.
 class TQtTimerService : public TTimerService
 {
 public:
-    TQtTimerService();
+    explicit TQtTimerService(Qt::TimerType type = Qt::CoarseTimer);
     ~TQtTimerService() override;
     void Start(int id, int intervalMs) override;
     void Stop(int id) override;
     bool IsActive(int id) const override;
 
 private:
+    Qt::TimerType FType;
     QObject FContext;
     QHash<int, QTimer*> FTimers;
 };
