@@ -121,6 +121,24 @@ TEST_F(QuestTestForm, AnswersWithBackAndForwardAreStoredAsFortyEightDigits)
     EXPECT_TRUE(stored.IsQuestTested);
 }
 
+TEST_F(QuestTestForm, KeyboardRatesGoesOnAndBack)
+{
+    auto form = MakeForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Return); // no answer yet: nothing happens
+    EXPECT_EQ(form->NumStatement_Label->text(), "Утверждение №1 из 48");
+    QTest::keyClick(form.get(), Qt::Key_6);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(form->NumStatement_Label->text(), "Утверждение №2 из 48");
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(form->NumStatement_Label->text(), "Утверждение №1 из 48");
+    EXPECT_EQ(form->Selection_Group->checkedId(), 5);
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(instructions, QStringList{"Продолжить тестирование"});
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
 TEST_F(QuestTestForm, F1ShowsTheInstructionAndTheTestGoesOn)
 {
     auto form = MakeForm();
