@@ -298,3 +298,18 @@ TEST_F(OptionsForm, ChangedColoursAreSavedFirstOnYesAndNoOpensNoPasswordDialog)
     });
     EXPECT_TRUE(Messages.Requests().empty());
 }
+
+TEST_F(OptionsForm, ASettingsFileThatCannotBeWrittenIsReportedAndTheSettingsStillApply)
+{
+    // The settings file's folder is a plain file: nothing can be written there.
+    TAppSettings settings(tmp.WriteFile("blocked", "x") + "/pelmar.ini");
+    Modal.When<TOptions_Form>([&](TOptions_Form& form) {
+        ColourButton(form, "SecondColor_Edit").SetColor(clSilver);
+        Click(form, "OK_But");
+    });
+    EXPECT_TRUE(TOptions_Form::Execute(settings));
+    EXPECT_EQ(settings.SecondLineColor(), clSilver);
+    ASSERT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_EQ(Messages.Requests()[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains("blocked"));
+}
