@@ -76,13 +76,17 @@ TPelmarTest_Form::~TPelmarTest_Form()
     FContext.Timers->Stop(Pelmar_TimerId);
     FContext.Timers->SetCallback({});
     if (IsPelmar)
-        FContext.CuePlayer->StopCue();
+        Guarded("TPelmarTest_Form.StopCue", [this] { FContext.CuePlayer->StopCue(); });
 }
 
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
-    if (Guarded(where, handler))
-        return;
+    if (!Guarded(where, handler))
+        AbandonRun();
+}
+
+void TPelmarTest_Form::AbandonRun()
+{
     FContext.Timers->Stop(IntervalBlock_TimerId);
     FContext.Timers->Stop(Pelmar_TimerId);
     ReadChar = false;
@@ -224,7 +228,8 @@ void TPelmarTest_Form::SaveToDB()
 
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
-    Run("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); });
+    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }))
+        AbandonRun();
 }
 
 void TPelmarTest_Form::reject()

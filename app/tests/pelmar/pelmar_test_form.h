@@ -97,8 +97,10 @@ private:
     void BlockStep();
     void ShowSentence(QLabel* label);
     QLabel* SentenceLabel(int NumSent) const;
-    // Runs a handler; when it fails the run cannot go on, and the window may close.
+    // Runs a handler; when it fails the run cannot go on (AbandonRun).
     void Run(const char* where, const std::function<void()>& handler);
+    // Stops the timers and lets the window close.
+    void AbandonRun();
 
     TPelmarRunContext FContext;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // What one block of the script leaves in the three lists.
@@ -214,6 +216,25 @@ TEST_F(PelmarTestForm, FailedStoreOfTheMainRunKeepsTheAnswers)
     EXPECT_TRUE(content.contains("Pelmar_TimeAnswers=" + expected.Times + "\n"));
     EXPECT_TRUE(content.contains("Pelmar_Answers=" + expected.Marks + "\n"));
     EXPECT_TRUE(content.contains("Pelmar_Pelmars=" + expected.Pelmar + "\n"));
+}
+
+// An error inside the run (here the sound service fails) is reported by the event guard; the
+// window, which otherwise refuses to close, then lets the run end.
+TEST_F(PelmarTestForm, RunThatFailsLetsTheWindowClose)
+{
+    class TBrokenCuePlayer : public ICuePlayer
+    {
+    public:
+        void StartCue() override { throw std::runtime_error("no sound service"); }
+        void StopCue() override {}
+    } broken;
+    context.CuePlayer = &broken;
+    Start(false);
+    Wait(1000);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(timers.IsActive(TPelmarTest_Form::Pelmar_TimerId));
+    EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+    form.reset();
 }
 
 TEST(PelmarSentences, RowsMustMakeWholeBlocksInOrder)
