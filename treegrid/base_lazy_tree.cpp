@@ -4,6 +4,7 @@
 #include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "treegrid/header/header_widget.h"
 #include "treegrid/tree_resources.h"
 #include "treegrid/cache/worker_thread.h"
 
@@ -73,6 +74,8 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
         InitializeTreeResources();
     TWorkerThread::Register(this);
     FImpl->FHeader = std::make_unique<TLTHeader>(this);
+    FImpl->FHeaderWidget = new TLTHeaderWidget(this);
+    FImpl->FHeaderWidget->hide();
 }
 
 TBaseLazyTree::~TBaseLazyTree()

@@ -254,10 +254,19 @@ int TBaseLazyTree::DoGetNodeWidth(PLazyNode, TColumnIndex)
     return 0;
 }
 
-bool TBaseLazyTree::HasImage(PLazyNode, bool, TColumnIndex, int& width)
+bool TBaseLazyTree::HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width)
 {
     width = 0;
-    return false;
+    TImageList* defaultImages = stateImage ? FImpl->FStateImages : FImpl->FImages;
+    if (!defaultImages)
+        return false;
+    bool ghosted = false;
+    int index = -1;
+    TImageList* images = DoGetImageIndex(node, stateImage ? ikState : ikNormal, column, ghosted, index);
+    if (index < 0)
+        return false;
+    width = (images ? images : defaultImages)->Width();
+    return true;
 }
 
 int TBaseLazyTree::GetMaxRightExtent()

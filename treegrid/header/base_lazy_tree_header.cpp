@@ -4,6 +4,7 @@
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 #include "treegrid/undo_on_failure.h"
+#include "treegrid/header/header_widget.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -114,6 +115,40 @@ QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint
     return menu;
 }
 
+void TBaseLazyTree::DoHeaderDraw(TCanvas& canvas, TLazyTreeColumn* column, const QRect& r, bool hover, bool pressed,
+                                 TLTDropMarkMode dropMark)
+{
+    if (OnHeaderDraw)
+        OnHeaderDraw(FImpl->FHeader.get(), canvas, column, r, hover, pressed, dropMark);
+}
+
+void TBaseLazyTree::DoHeaderDrawQueryElements(THeaderPaintInfo& paintInfo, THeaderPaintElements& elements)
+{
+    if (OnHeaderDrawQueryElements)
+        OnHeaderDrawQueryElements(FImpl->FHeader.get(), paintInfo, elements);
+}
+
+void TBaseLazyTree::DoAdvancedHeaderDraw(THeaderPaintInfo& paintInfo, THeaderPaintElements elements)
+{
+    if (OnAdvancedHeaderDraw)
+        OnAdvancedHeaderDraw(FImpl->FHeader.get(), paintInfo, elements);
+}
+
+QWidget* TBaseLazyTree::HeaderWidget() const
+{
+    return FImpl->FHeaderWidget;
+}
+
+void TBaseLazyTree::TImpl::PlaceHeaderWidget()
+{
+    if (!FHeaderWidget)
+        return;
+    const QRect client = FTree.viewport()->geometry();
+    const int height = FHeader->Height();
+    FHeaderWidget->setGeometry(client.x(), client.y() - height, client.width(), height);
+    FHeaderWidget->setVisible(FHeader->Options().Contains(hoVisible));
+}
+
 void TBaseLazyTree::MainColumnChanged()
 {
     CancelEditNode();
@@ -161,7 +196,10 @@ void TBaseLazyTree::showEvent(QShowEvent* event)
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    Guarded("Tree resize", [this] { FImpl->HandleSizeChange(); });
+    Guarded("Tree resize", [this] {
+        FImpl->HandleSizeChange();
+        FImpl->PlaceHeaderWidget();
+    });
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)

@@ -1,4 +1,6 @@
 #include "treegrid/header/lt_header.h"
+
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
@@ -650,6 +652,7 @@ void TLTHeader::RecalculateHeader()
     if (!HasWindow() || !FOwner)
         return;
     FOwner->setViewportMargins(0, FOptions.Contains(hoVisible) ? FHeight : 0, 0, 0);
+    FOwner->FImpl->PlaceHeaderWidget();
 }
 
 void TLTHeader::ApplyFixedAreaConstraints()

@@ -46,6 +46,29 @@ struct TLTHeaderHitInfo
 };
 
 enum TLTHeaderStyle { hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle };
+
+enum TLTDropMarkMode { dmmNone, dmmLeft, dmmRight };
+enum THeaderPaintElement : unsigned { hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText };
+using THeaderPaintElements = TFlagSet<THeaderPaintElement>;
+
+class TCanvas;
+// What the header's owner-draw events get for one cell (no column: the header background).
+struct THeaderPaintInfo
+{
+    TCanvas* TargetCanvas = nullptr;
+    TLazyTreeColumn* Column = nullptr;
+    QRect PaintRectangle;
+    QRect TextRectangle;
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TLTDropMarkMode DropMark = dmmNone;
+    QPoint GlyphPos;
+    QPoint SortGlyphPos;
+};
 enum TSmartAutoFitType { smaAllColumns, smaNoColumn, smaUseColumnOption };
 
 class TLTFixedAreaConstraints
