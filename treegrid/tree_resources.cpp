@@ -112,8 +112,9 @@ QImage CheckStrip(TCheckLook look)
     return strip;
 }
 
-// Utility glyphs: 0 and 1 the drop marks (arrow down, arrow up), 2 and 3 the sort glyphs
-// (ascending, descending), 4 and 5 their themed forms, 6 to 8 arrows left, right and a dot.
+// Utility glyphs: 0 and 1 the drop marks (pointing left: drop before, pointing right: drop after), 2 and 3
+// the sort glyphs (descending, ascending), 4 and 5 their flat forms, 6 to 8 the left end, middle and right end
+// of the orange hot underline of the XP header look (in their top three rows).
 QImage UtilityStrip()
 {
     QImage strip(9 * 16, 16, QImage::Format_ARGB32);
@@ -121,17 +122,21 @@ QImage UtilityStrip()
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    const QPolygon down({QPoint(3, 5), QPoint(12, 5), QPoint(8, 10)});
-    const QPolygon up({QPoint(3, 10), QPoint(12, 10), QPoint(8, 5)});
     const QPolygon left({QPoint(10, 3), QPoint(10, 12), QPoint(5, 8)});
     const QPolygon right({QPoint(5, 3), QPoint(5, 12), QPoint(10, 8)});
-    const QPolygon shapes[] = {down, up, up, down, up, down, left, right};
-    for (int i = 0; i < 8; ++i) {
-        p.setBrush(i >= 4 && i <= 5 ? QColor(128, 128, 128) : QColor(0, 0, 0));
+    const QPolygon down({QPoint(4, 6), QPoint(11, 6), QPoint(8, 10)});
+    const QPolygon up({QPoint(4, 10), QPoint(11, 10), QPoint(8, 6)});
+    const QPolygon shapes[] = {left, right, down, up, down, up};
+    for (int i = 0; i < 6; ++i) {
+        p.setBrush(i >= 4 ? QColor(128, 128, 128) : QColor(0, 0, 0));
         p.drawPolygon(shapes[i].translated(i * 16, 0));
     }
-    p.setBrush(QColor(0, 0, 0));
-    p.drawEllipse(QRect(8 * 16 + 6, 6, 4, 4));
+    const QColor orange[] = {QColor(255, 200, 60), QColor(248, 179, 48), QColor(229, 151, 0)};
+    for (int row = 0; row < 3; ++row) {
+        p.fillRect(QRect(6 * 16 + 1, row, 15, 1), orange[row]);
+        p.fillRect(QRect(7 * 16, row, 16, 1), orange[row]);
+        p.fillRect(QRect(8 * 16, row, 15, 1), orange[row]);
+    }
     return strip;
 }
 
