@@ -34,6 +34,7 @@
 class QMenu;
 class QPainter;
 class ILTThemePainter;
+class QAccessibleInterface;
 class TTextBackend;
 
 // Tree states in bit order.
@@ -324,6 +325,14 @@ public:
     // The clock the animations run on (the system clock unless set).
     void SetClock(std::unique_ptr<TClock> clock);
     TClock& Clock();
+
+    // ---- accessibility ----
+    // The accessible objects of the tree and of its item, empty until the platform first asks for them.
+    QAccessibleInterface* Accessible() const;
+    QAccessibleInterface* AccessibleItem() const;
+    // The platform's accessibility query: both objects are made by the factory when missing; the answer is the
+    // tree's object, or none (the platform's default then serves).
+    QAccessibleInterface* QueryAccessible();
 
     // ---- editing and dragging entry points ----
     virtual bool CanEdit(PLazyNode node, TColumnIndex column);

@@ -140,6 +140,8 @@ struct TBaseLazyTree::TImpl
     std::unique_ptr<TClock> FClock;
     std::unique_ptr<TCanvas> FMeasureCanvas;
     QWidget* FHeaderWidget = nullptr;
+    QAccessibleInterface* FAccessible = nullptr;
+    QAccessibleInterface* FAccessibleItem = nullptr;
     TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;
