@@ -671,6 +671,11 @@ protected:
     // The header's main column changed: a running edit ends.
     virtual void MainColumnChanged();
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Focus gained or lost: selection colours change; losing it ends pending input (timers, button and edit states).
+    virtual void DoFocusIn();
+    virtual void DoFocusOut();
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -172,3 +172,20 @@ TEST(HeaderPaint, DropMarksOnTheTargetButNotOnTheDraggedColumn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeaderPaint, TheColumnDragImageIsTheColumnsCell)
+{
+    THeaderHarness h;
+    h.Tree.Header()->SetStyle(hsXPStyle);
+    h.AddColumn(60, "First");
+    h.AddColumn(70, "Second");
+    const QImage header = h.PaintHeader();
+    const QImage drag = h.Tree.Header()->ColumnDragImage(1);
+    ASSERT_EQ(drag.size(), QSize(70, h.Tree.Header()->Height()));
+    EXPECT_EQ(drag, header.copy(60, 0, 70, h.Tree.Header()->Height()));
+    EXPECT_TRUE(h.Tree.Header()->ColumnDragImage(5).isNull());
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPoint>
 #include <QRect>
@@ -193,6 +194,38 @@ void TBaseLazyTree::showEvent(QShowEvent* event)
     Guarded("Tree window creation", [this] { FImpl->WindowCreated(); });
 }
 
+void TBaseLazyTree::DoFocusIn()
+{
+    if (SelectedCount() > 0 || !TreeOptions().PaintOptions().Contains(toGhostedIfUnfocused))
+        Invalidate();
+}
+
+void TBaseLazyTree::DoFocusOut()
+{
+    for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})
+        StopTimer(id);
+    FImpl->FNodeLinks.FLastSearchNode = nullptr;
+    DoStateChange({}, {tsEditPending, tsNodeHeightTracking, tsNodeHeightTrackPending, tsIncrementalSearching,
+                       tsLeftButtonDown, tsMiddleButtonDown, tsOLEDragPending, tsRightButtonDown, tsScrolling,
+                       tsScrollPending, tsVCLDragPending});
+    if (SelectedCount() == 0 && TreeOptions().PaintOptions().Contains(toGhostedIfUnfocused))
+        InvalidateNode(FImpl->FFocusedNode);
+    else
+        Invalidate();
+}
+
+void TBaseLazyTree::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    Guarded("Tree focus in", [this] { DoFocusIn(); });
+}
+
+void TBaseLazyTree::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    Guarded("Tree focus out", [this] { DoFocusOut(); });
+}
+
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -209,7 +242,18 @@ void TBaseLazyTree::changeEvent(QEvent* event)
         switch (event->type()) {
         case QEvent::FontChange:
             FImpl->FHeader->ParentFontChanged();
+            FImpl->FPainter.InvalidateBitmaps();
             Invalidate();
+            break;
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            FImpl->FPainter.InvalidateBitmaps();
+            Invalidate();
+            FImpl->FHeader->Invalidate();
+            break;
+        case QEvent::EnabledChange:
+            Invalidate();
+            FImpl->FHeader->Invalidate();
             break;
         case QEvent::LayoutDirectionChange:
             FImpl->FHeader->ParentBiDiModeChanged();

@@ -15,13 +15,14 @@ TLTHeaderWidget::TLTHeaderWidget(TBaseLazyTree* tree) : QWidget(tree), FTree(tre
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TLTHeaderWidget::paintEvent(QPaintEvent* event)
+void TLTHeaderWidget::paintEvent(QPaintEvent*)
 {
     Guarded("Header painting", [&] {
         QPainter painter(this);
         TCanvas canvas(&painter);
         canvas.SetTextBackend(FTree->TextBackend());
-        FTree->Header()->Columns().PaintHeader(canvas, event->rect(), -FTree->EffectiveOffsetX());
+        // The header is composed whole (its cells run from its left edge) and copied in one block.
+        FTree->Header()->Columns().PaintHeader(canvas, rect(), -FTree->EffectiveOffsetX());
     });
 }
 

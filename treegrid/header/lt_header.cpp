@@ -1,5 +1,7 @@
 #include "treegrid/header/lt_header.h"
 
+#include "platform/canvas.h"
+
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
@@ -612,6 +614,20 @@ QRect TLTHeader::HeaderRect() const
     if (!FOptions.Contains(hoVisible))
         return QRect();
     return QRect(0, 0, ClientWidth(), FHeight);
+}
+
+QImage TLTHeader::ColumnDragImage(TColumnIndex column)
+{
+    if (!IsValidColumn(column) || !FOptions.Contains(hoVisible))
+        return QImage();
+    int left = 0, right = 0;
+    FColumns->Items(column)->GetUnscrolledBounds(left, right);
+    QImage image(std::max(1, right - left), FHeight, QImage::Format_ARGB32);
+    image.fill(ToQColor(clBtnFace));
+    TCanvas canvas(&image);
+    canvas.SetOrigin(QPoint(-left, 0));
+    FColumns->PaintHeader(canvas, HeaderRect(), 0);
+    return image;
 }
 
 bool TLTHeader::InHeader(QPoint p) const

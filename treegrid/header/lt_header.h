@@ -9,6 +9,7 @@
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lazy_tree_columns.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -186,6 +187,8 @@ public:
     void Invalidate(TColumnIndex column = NoColumn, bool expandToBorder = false);
     // The header strip in header coordinates (empty while hidden).
     QRect HeaderRect() const;
+    // The picture a column drag shows: the column's header cell on the button face (null for no column).
+    QImage ColumnDragImage(TColumnIndex column);
     virtual void RecalculateHeader();
     void ApplyFixedAreaConstraints();
     void SpringColumns();
