@@ -17,24 +17,24 @@ bool SameName(const QString& A, const QString& B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-bool HasLineBreak(const QString& AText)
+bool HasLineBreak(const QString& text)
 {
-    return AText.contains(QLatin1Char('\n')) || AText.contains(QLatin1Char('\r'));
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
 } // namespace
 
-TIniFile::TIniFile(const QString& AFileName)
-    : FFileName(AFileName)
+TIniFile::TIniFile(const QString& fileName)
+    : FFileName(fileName)
 {
     Load();
 }
 
-TIniFile::TLine TIniFile::ParseLine(const QString& AText)
+TIniFile::TLine TIniFile::ParseLine(const QString& text)
 {
     TLine line;
-    line.Text = AText;
-    const QString trimmed = AText.trimmed();
+    line.Text = text;
+    const QString trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1Char('['))) {
         const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
         if (close > 0) {
@@ -45,13 +45,13 @@ TIniFile::TLine TIniFile::ParseLine(const QString& AText)
     }
     if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
         return line;
-    const qsizetype equals = AText.indexOf(QLatin1Char('='));
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
     if (equals > 0) {
-        const QString name = AText.left(equals).trimmed();
+        const QString name = text.left(equals).trimmed();
         if (!name.isEmpty()) {
             line.Kind = TLineKind::Key;
             line.Name = name;
-            line.Value = AText.mid(equals + 1).trimmed();
+            line.Value = text.mid(equals + 1).trimmed();
         }
     }
     return line;
@@ -87,13 +87,13 @@ void TIniFile::Load()
         FLines.push_back(ParseLine(line));
 }
 
-bool TIniFile::Save(const std::vector<TLine>& ALines) const
+bool TIniFile::Save(const std::vector<TLine>& lines) const
 {
     // Writing over a file that could not be read would lose everything else in it.
     if (FUnreadable)
         return false;
     QString text;
-    for (const TLine& line : ALines) {
+    for (const TLine& line : lines) {
         text += line.Text;
         text += QLatin1Char('\n');
     }
@@ -106,9 +106,9 @@ bool TIniFile::Save(const std::vector<TLine>& ALines) const
     return file.commit();
 }
 
-int TIniFile::FindSection(const QString& ASection) const
+int TIniFile::FindSection(const QString& section) const
 {
-    const QString name = ASection.trimmed();
+    const QString name = section.trimmed();
     if (name.isEmpty())
         return -1;
     for (int i = 0; i < static_cast<int>(FLines.size()); ++i)
@@ -117,60 +117,61 @@ int TIniFile::FindSection(const QString& ASection) const
     return -1;
 }
 
-int TIniFile::SectionEnd(int AHeader) const
+int TIniFile::SectionEnd(int header) const
 {
-    int i = AHeader + 1;
+    int i = header + 1;
     while (i < static_cast<int>(FLines.size()) && FLines[i].Kind != TLineKind::Section)
         ++i;
     return i;
 }
 
-int TIniFile::FindKey(const QString& ASection, const QString& AKey) const
+int TIniFile::FindKey(const QString& section, const QString& key) const
 {
-    const int header = FindSection(ASection);
+    const int header = FindSection(section);
     if (header < 0)
         return -1;
-    const QString key = AKey.trimmed();
+    const QString keyName = key.trimmed();
     const int end = SectionEnd(header);
     for (int i = header + 1; i < end; ++i)
-        if (FLines[i].Kind == TLineKind::Key && SameName(FLines[i].Name, key))
+        if (FLines[i].Kind == TLineKind::Key && SameName(FLines[i].Name, keyName))
             return i;
     return -1;
 }
 
-QString TIniFile::ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const int index = FindKey(ASection, AKey);
-    return index < 0 ? ADefault : FLines[index].Value;
+    const int index = FindKey(section, key);
+    return index < 0 ? defaultValue : FLines[index].Value;
 }
 
-int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     bool ok = false;
-    const int value = ReadString(ASection, AKey, QString()).toInt(&ok, 10);
-    return ok ? value : ADefault;
+    const int value = ReadString(section, key, QString()).toInt(&ok, 10);
+    return ok ? value : defaultValue;
 }
 
-bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    return ReadInteger(ASection, AKey, ADefault ? 1 : 0) != 0;
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue)
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString section = ASection.trimmed();
-    const QString key = AKey.trimmed();
-    if (section.isEmpty() || key.isEmpty() || HasLineBreak(section) || HasLineBreak(key)
-        || HasLineBreak(AValue) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
-        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName) || HasLineBreak(keyName)
+        || HasLineBreak(value) || sectionName.contains(QLatin1Char(']')) || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('#'))
+        || !sectionName.isValidUtf16() || !keyName.isValidUtf16() || !value.isValidUtf16())
         return false;
     std::vector<TLine> lines = FLines;
-    const int existing = FindKey(section, key);
+    const int existing = FindKey(sectionName, keyName);
     if (existing >= 0) {
-        lines[existing] = ParseLine(lines[existing].Name + QLatin1Char('=') + AValue);
+        lines[existing] = ParseLine(lines[existing].Name + QLatin1Char('=') + value);
     } else {
-        const TLine line = ParseLine(key + QLatin1Char('=') + AValue);
-        const int header = FindSection(section);
+        const TLine line = ParseLine(keyName + QLatin1Char('=') + value);
+        const int header = FindSection(sectionName);
         if (header >= 0) {
             // After the section's last key, before any trailing blank lines.
             int at = SectionEnd(header);
@@ -180,7 +181,7 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
         } else {
             if (!lines.empty() && !lines.back().Text.trimmed().isEmpty())
                 lines.push_back(ParseLine(QString()));
-            lines.push_back(ParseLine(QLatin1Char('[') + section + QLatin1Char(']')));
+            lines.push_back(ParseLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
             lines.push_back(line);
         }
     }
@@ -190,30 +191,30 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     return true;
 }
 
-bool TIniFile::WriteInteger(const QString& ASection, const QString& AKey, int AValue)
+bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
-    return WriteString(ASection, AKey, QString::number(AValue));
+    return WriteString(section, key, QString::number(value));
 }
 
-bool TIniFile::WriteBool(const QString& ASection, const QString& AKey, bool AValue)
+bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 {
-    return WriteString(ASection, AKey, AValue ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TIniFile::SectionExists(const QString& ASection) const
+bool TIniFile::SectionExists(const QString& section) const
 {
-    return FindSection(ASection) >= 0;
+    return FindSection(section) >= 0;
 }
 
-bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    return FindKey(ASection, AKey) >= 0;
+    return FindKey(section, key) >= 0;
 }
 
-QStringList TIniFile::ReadSection(const QString& ASection) const
+QStringList TIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
-    const int header = FindSection(ASection);
+    const int header = FindSection(section);
     if (header < 0)
         return keys;
     const int end = SectionEnd(header);
@@ -224,11 +225,11 @@ QStringList TIniFile::ReadSection(const QString& ASection) const
     return keys;
 }
 
-bool TIniFile::EraseSection(const QString& ASection)
+bool TIniFile::EraseSection(const QString& section)
 {
     if (FUnreadable)
         return false;
-    const int header = FindSection(ASection);
+    const int header = FindSection(section);
     if (header < 0)
         return true;
     std::vector<TLine> lines = FLines;
@@ -239,11 +240,11 @@ bool TIniFile::EraseSection(const QString& ASection)
     return true;
 }
 
-bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
+bool TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     if (FUnreadable)
         return false;
-    const int index = FindKey(ASection, AKey);
+    const int index = FindKey(section, key);
     if (index < 0)
         return true;
     std::vector<TLine> lines = FLines;

@@ -13,7 +13,7 @@ namespace {
 
 // Upper case of ANSI text in the system code page. Bytes that do not come
 // back from the round trip (undefined in the code page) are kept.
-QByteArray upperAnsi(const QByteArray& s)
+QByteArray UpperAnsi(const QByteArray& s)
 {
     const QString w = DVUItemTextToWide(s, false, CP_ACP);
     QString upper = w;
@@ -33,7 +33,7 @@ QByteArray upperAnsi(const QByteArray& s)
 }
 
 // Upper case of UTF-16 text unit by unit, keeping the length.
-QString upperWide(const QString& s)
+QString UpperWide(const QString& s)
 {
     QString result = s;
     for (QChar& c : result) {
@@ -52,12 +52,12 @@ void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Sty
     if (!ShownSpecialCharacters.Contains(dvscSoftHyphen))
         ShowSpecial = false;
     if (!Style.Unicode) {
-        Result = Style.AllCaps ? upperAnsi(s) : s;
+        Result = Style.AllCaps ? UpperAnsi(s) : s;
         return;
     }
     QString w = DVURawToWide(s);
     if (Style.AllCaps)
-        w = upperWide(w);
+        w = UpperWide(w);
     const qsizetype d = w.size();
     for (qsizetype i = 0; i < d; ++i) {
         const char16_t c = w.at(i).unicode();
