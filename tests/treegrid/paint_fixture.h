@@ -4,6 +4,7 @@
 #include "platform/colors.h"
 #include "platform/system_metrics.h"
 #include "platform/text/fixed_text_backend.h"
+#include "treegrid/string_tree/lazy_draw_tree.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 #include "tree_fixture.h"
 
@@ -37,6 +38,7 @@ public:
     using TBaseLazyTree::SetLastDropMode;
     using TBaseLazyTree::SetNewSelRect;
     using TBaseLazyTree::DoStateChange;
+    using TBaseLazyTree::DoGetCellContentMargin;
     std::vector<TDrawn> Drawn;
 
 protected:
@@ -97,6 +99,21 @@ struct TPaintHarness
     static TLTInternalPaintOptions AllOptions()
     {
         return {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poDrawDropMark, poGridLines};
+    }
+};
+
+// An owner-drawn tree on a fixed window, with fixed metrics.
+struct TLazyDrawTreeHarness
+{
+    TSysColorsScope Colors{TSysColors::Fixed()};
+    TCustomLazyDrawTree Tree;
+
+    TLazyDrawTreeHarness()
+    {
+        Tree.SetTimerService(std::make_unique<TFakeTimerService>());
+        Tree.SetWindowServices(std::make_unique<TFocusWindow>(&Tree, QSize(200, 100), false));
+        Tree.SetSynchronousValidation(true);
+        Tree.SetTextBackend(std::make_shared<TFixedTextBackend>());
     }
 };
 

@@ -182,3 +182,32 @@ TEST(StringTree, TheMainColumnsWidthIsMeasuredOnceUntilTheNodeIsInvalidated)
 }
 
 } // namespace
+
+#include "treegrid/string_tree/lazy_draw_tree.h"
+
+namespace {
+
+TEST(DrawTree, CellsWidthsAndMarginsComeFromItsEvents)
+{
+    TLazyDrawTreeHarness h;
+    TCustomLazyDrawTree& tree = h.Tree;
+    std::vector<QRect> drawn;
+    tree.OnDrawNode = [&](TBaseLazyTree*, const TLTPaintInfo& info) { drawn.push_back(info.ContentRect); };
+    tree.OnGetNodeWidth = [](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, int& width) { width += 30; };
+    tree.OnGetCellContentMargin = [](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex,
+                                     TLTCellContentMarginType, QPoint& margin) { margin = QPoint(3, 1); };
+    tree.SetRootNodeCount(2);
+    QImage image(200, 100, QImage::Format_ARGB32);
+    {
+        TCanvas canvas(&image);
+        tree.PaintTree(canvas, image.rect(), QPoint(0, 0), TPaintHarness::AllOptions());
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].left(), 22) << "after the margin and the indentation";
+    // The text rectangle: after the content offset and the margin, as wide as the node (2 x 4 + 30).
+    const QRect text = tree.GetDisplayRect(tree.GetFirst(), NoColumn, true, false, true);
+    EXPECT_EQ(text.topLeft(), QPoint(22 + 3, 1));
+    EXPECT_EQ(text.width(), 38);
+}
+
+} // namespace

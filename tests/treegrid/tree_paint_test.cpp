@@ -385,3 +385,26 @@ TEST(TreePaint, AThrowingHandlerLeavesThePaintStateClean)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreePaint, ContentMarginsComeFromTheBeforeCellPaintEvent)
+{
+    TPaintHarness h;
+    h.Tree.SetRootNodeCount(1);
+    TPaintTree& probe = h.Tree;
+    PLazyNode node = h.Tree.GetFirst();
+    EXPECT_EQ(probe.DoGetCellContentMargin(node, NoColumn, ccmtAllSides), QPoint(0, 0)) << "no handler, no margin";
+    TLTCellPaintMode seen = cpmPaint;
+    h.Tree.OnBeforeCellPaint = [&](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, TLTCellPaintMode mode,
+                                   const QRect&, QRect& content) {
+        seen = mode;
+        content.adjust(2, 1, -5, -3);
+    };
+    EXPECT_EQ(probe.DoGetCellContentMargin(node, NoColumn, ccmtAllSides), QPoint(7, 4));
+    EXPECT_EQ(seen, cpmGetContentMargin);
+    EXPECT_EQ(probe.DoGetCellContentMargin(node, NoColumn, ccmtTopLeftOnly), QPoint(2, 1));
+    EXPECT_EQ(probe.DoGetCellContentMargin(node, NoColumn, ccmtBottomRightOnly), QPoint(5, 3));
+}
+
+} // namespace
