@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStringList>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ public:
         TLTHeader* header = FTree.Header();
         header->SetStyle(hsXPStyle);
         header->SetHeight(22);
-        header->SetOptions(header->Options() + hoVisible + hoShowSortGlyphs + hoHotTrack + hoAutoResize);
+        header->SetOptions(header->Options() + hoVisible + hoShowSortGlyphs + hoHotTrack);
         const char* captions[] = {"Number", "Surname", "Name", "Group", "Date of test", "Score"};
         const int widths[] = {70, 150, 110, 100, 120, 80};
         for (int i = 0; i < 6; ++i) {
@@ -46,6 +49,7 @@ public:
                 c->SetAlignment(taRightJustify);
         }
         header->SetAutoSizeIndex(5);
+        header->SetOptions(header->Options() + hoAutoResize);
         FTree.TreeOptions().SetPaintOptions(FTree.TreeOptions().PaintOptions() + toShowHorzGridLines
                                             + toShowVertGridLines - toShowRoot - toShowTreeLines);
         FTree.TreeOptions().SetSelectionOptions({toFullRowSelect, toMultiSelect, toExtendedFocus});
@@ -139,3 +143,65 @@ TEST(TreeWindow, HeaderMouseInputReachesTheClientAboveItsTop)
 
 } // namespace
 
+
+#include "platform/event_guard.h"
+
+namespace {
+
+TEST(TreeWindow, AHierarchyWithLinesButtonsAndCheckBoxes)
+{
+    TLazyStringTree tree;
+    tree.resize(360, 260);
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() + toCheckSupport);
+    tree.TreeOptions().SetSelectionOptions({toMultiSelect});
+    tree.SetCheckImageKind(ckXP);
+    tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& states) {
+        if (t->GetNodeLevel(node) < 2 && node->Index % 2 == 0)
+            states += TLazyNodeInitStates(ivsHasChildren);
+        node->CheckType = ctCheckBox;
+        node->CheckState = node->Index % 3 == 0 ? csCheckedNormal : csUncheckedNormal;
+        (void)parent;
+    };
+    tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 3; };
+    tree.OnGetText = [](TBaseLazyTree* t, PLazyNode node, TColumnIndex, TLSTTextType, QString& s) {
+        s = QStringLiteral("Level %1, item %2").arg(t->GetNodeLevel(node)).arg(node->Index + 1);
+    };
+    tree.SetRootNodeCount(4);
+    tree.SetExpanded(tree.GetFirst(), true);
+    tree.SetExpanded(tree.GetFirst()->FirstChild, true);
+    tree.SetSelected(tree.GetFirst()->FirstChild->NextSibling, true);
+    ShowAndWait(tree);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_hierarchy.png")));
+    EXPECT_FALSE(tree.HeaderWidget()->isVisible()) << "no header without hoVisible";
+    EXPECT_EQ(tree.VisibleCount(), 10u);
+}
+
+TEST(TreeWindow, AThrowingPaintHandlerIsReportedAndPaintingGoesOn)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    QStringList reports;
+    const TGuardReportHook previous = SetGuardReportHook([&](const QString& where, const QString& message) {
+        reports << where + ": " + message;
+    });
+    bool fail = true;
+    tree.OnAfterCellPaint = [&](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QRect&) {
+        if (fail)
+            throw std::runtime_error("cell handler failed");
+    };
+    ShowAndWait(tree);
+    tree.grab();
+    SetGuardReportHook(previous);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.front(), "Tree painting: cell handler failed");
+    EXPECT_FALSE(tree.TreeStates().Contains(tsPainting));
+    fail = false;
+    TGridWindow untroubled;
+    ShowAndWait(untroubled.FTree);
+    EXPECT_EQ(tree.grab().toImage(), untroubled.FTree.grab().toImage()) << "the next paint is whole again";
+}
+
+} // namespace
