@@ -53,7 +53,7 @@ struct TBaseLazyTree::TImpl
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     void WriteNodeRecord(QDataStream& out, PLazyNode node);
     PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
-    PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
+    void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
     std::size_t UserDataOffset() const;
