@@ -54,7 +54,6 @@ struct TLazyTreePainter::TPass
     int VAlign = 0;
     int RowHeight = 0;
     int BitmapWidth = 0;
-    int TargetTop = 0;
     int TargetRowTop = 0;
     TColumnIndex FirstColumn = InvalidColumn;
     bool Focused = false;
@@ -107,9 +106,11 @@ const TBrushPattern& TLazyTreePainter::LinePattern()
 
 TCanvas& TLazyTreePainter::RowCanvas(int width, int height)
 {
-    if (!FRowCanvas || FRowBitmap.width() != width || FRowBitmap.height() != height) {
+    // The bitmap only grows: rows and the area below use its top-left part, so no pass allocates again.
+    if (!FRowCanvas || FRowBitmap.width() < width || FRowBitmap.height() < height) {
         FRowCanvas.reset();
-        FRowBitmap = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
+        FRowBitmap = QImage(std::max({1, width, FRowBitmap.width()}), std::max({1, height, FRowBitmap.height()}),
+                            QImage::Format_ARGB32);
         FRowBitmap.fill(0xFF000000);
         FRowCanvas = std::make_unique<TCanvas>(&FRowBitmap);
     }
@@ -335,7 +336,6 @@ void TLazyTreePainter::PaintRow(TPass& pass, PLazyNode node, int rowHeight)
             info.CellRect = RectLTRB(left, 0, right, rowHeight);
         }
     }
-    info.Column = pass.UseColumns ? info.Column : NoColumn;
     FTree.DoAfterItemPaint(canvas, node, rowRect);
     if (node == d.FNodeLinks.FDropTargetNode && paintOptions.Contains(toShowDropmark)
         && pass.RowOptions.Contains(poDrawDropMark))
@@ -532,7 +532,7 @@ void TLazyTreePainter::PrepareCell(TPass& pass, int windowOrgX, int maxWidth)
         if (inner.isEmpty())
             return;
         if (blended) {
-            const QRect r = inner.translated(-windowOrgX, 0).intersected(QRect(0, 0, maxWidth, FRowBitmap.height()));
+            const QRect r = inner.translated(-windowOrgX, 0).intersected(QRect(0, 0, maxWidth, pass.RowHeight));
             BlendImageRect(FRowBitmap, r, brush, d.FSelectionBlendFactor);
             return;
         }

@@ -36,7 +36,7 @@ public:
 private:
     struct TPass;
     void PrepareBitmaps();
-    // The row bitmap at least Width x Height with its canvas; recreated only when the size changes.
+    // The row bitmap, at least Width x Height, with its canvas.
     TCanvas& RowCanvas(int width, int height);
     void PaintRow(TPass& pass, PLazyNode node, int rowHeight);
     void PaintCell(TPass& pass, bool mainColumn);
