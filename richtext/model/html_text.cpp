@@ -1,5 +1,8 @@
 #include "richtext/model/html_text.h"
 
+#include "platform/font.h"
+#include "richtext/model/styles/font_info.h"
+
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
@@ -7,6 +10,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -244,6 +248,47 @@ int DVFontSizeToHTMLSize(int PointSize)
 
 namespace {
 
+// What the font tags and the marker CSS read of a text style or a font.
+struct TDVHTMLFontInfo
+{
+    QString FontName;
+    int Size = 10;  // points
+    int Height = 0; // pixels, used when Size is below 1
+    TColor Color = clWindowText;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    int SubSuperScriptType = 0; // 0 normal, 1 subscript, 2 superscript
+    int VShift = 0;
+};
+
+TDVHTMLFontInfo viewOf(const TCustomDVFontInfo& f)
+{
+    TDVHTMLFontInfo v;
+    v.FontName = f.FontName;
+    v.Size = f.Size;
+    v.Color = f.Color;
+    v.Bold = f.Style.Contains(TFontStyle::fsBold);
+    v.Italic = f.Style.Contains(TFontStyle::fsItalic);
+    v.Underline = f.Style.Contains(TFontStyle::fsUnderline);
+    v.StrikeOut = f.Style.Contains(TFontStyle::fsStrikeOut);
+    v.SubSuperScriptType = int(f.SubSuperScriptType);
+    v.VShift = f.VShift;
+    return v;
+}
+
+TDVHTMLFontInfo viewOf(const TFont& f)
+{
+    TDVHTMLFontInfo v;
+    v.FontName = f.Name();
+    v.Size = f.Size();
+    v.Height = std::abs(f.Height());
+    v.Color = f.Color();
+    v.Bold = f.Style().Contains(TFontStyle::fsBold);
+    v.Italic = f.Style().Contains(TFontStyle::fsItalic);
+    v.Underline = f.Style().Contains(TFontStyle::fsUnderline);
+    v.StrikeOut = f.Style().Contains(TFontStyle::fsStrikeOut);
+    return v;
+}
+
 struct StyleTag
 {
     bool TDVHTMLFontInfo::*Flag;
@@ -341,32 +386,32 @@ QString closeTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool On
 
 } // namespace
 
-QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
+QString DVGetHTMLFontOpenTags(const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle,
     bool OnlyDifferences, TDVSaveOptions Options)
 {
-    return openTags(TextStyle, BaseStyle, OnlyDifferences, true, true, Options);
+    return openTags(viewOf(TextStyle), viewOf(BaseStyle), OnlyDifferences, true, true, Options);
 }
 
 QString DVGetHTMLFontCloseTags(
-    const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle, bool OnlyDifferences)
+    const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences)
 {
-    return closeTags(TextStyle, BaseStyle, OnlyDifferences, true, true);
+    return closeTags(viewOf(TextStyle), viewOf(BaseStyle), OnlyDifferences, true, true);
 }
 
 QString DVGetHTMLMarkerFontOpenTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
+    const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
 {
-    return openTags(Font, BaseStyle, true, UseFontName, false, Options);
+    return openTags(viewOf(Font), viewOf(BaseStyle), true, UseFontName, false, Options);
 }
 
-QString DVGetHTMLMarkerFontCloseTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName)
+QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName)
 {
-    return closeTags(Font, BaseStyle, true, UseFontName, false);
+    return closeTags(viewOf(Font), viewOf(BaseStyle), true, UseFontName, false);
 }
 
-QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily)
+QByteArray DVGetMarkerFontCSS(const TFont& MarkerFont, bool WithFamily)
 {
+    const TDVHTMLFontInfo Font = viewOf(MarkerFont);
     QByteArray css;
     if (Font.Bold)
         DVAddStrSpace(css, "font-weight: bold;");

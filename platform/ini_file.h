@@ -1,6 +1,7 @@
 // Settings file in plain INI form: sections, key=value lines, names compared without case.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +17,21 @@ class TIniFile
 {
 public:
     explicit TIniFile(const QString& AFileName);
+    // Settings held only in memory (no file): writes change the copy in memory and succeed.
+    TIniFile();
 
     const QString& FileName() const { return FFileName; }
+
+    // The settings as the bytes of a file (UTF-8, one line each), and settings taken from such
+    // bytes (a byte-order mark skipped, text that is not UTF-8 read in the system code page).
+    // Setting the text replaces what is in memory; it is saved with the next write.
+    QByteArray Text() const;
+    void SetText(const QByteArray& ABytes);
+
+    // Writes between BeginUpdate and the matching EndUpdate change the copy in memory only;
+    // EndUpdate saves once and answers whether that worked (true when nothing was written).
+    void BeginUpdate();
+    bool EndUpdate();
 
     QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
     // A signed decimal number; ADefault when the key is missing or not such a number.
@@ -53,8 +67,12 @@ private:
     };
 
     void Load();
+    void Parse(QByteArray ABytes);
+    // Keeps the lines and saves them unless an update is open.
+    bool Commit(std::vector<TLine>&& ALines);
     bool Save(const std::vector<TLine>& ALines) const;
     static TLine ParseLine(const QString& AText);
+    static QByteArray LinesText(const std::vector<TLine>& ALines);
     // Index of a section's header line, or -1.
     int FindSection(const QString& ASection) const;
     // End (exclusive) of the section whose header is at AHeader.
@@ -65,4 +83,6 @@ private:
     QString FFileName;
     std::vector<TLine> FLines;
     bool FUnreadable = false; // the file exists but could not be read
+    int FUpdateCount = 0;
+    bool FPendingSave = false;
 };

@@ -1,5 +1,5 @@
 // Settings file: plain INI semantics, verbatim values, refused writes.
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "platform/code_page.h"
 
@@ -57,6 +57,8 @@ TIniFile::TLine TIniFile::ParseLine(const QString& AText)
     return line;
 }
 
+TIniFile::TIniFile() = default;
+
 void TIniFile::Load()
 {
     FLines.clear();
@@ -71,6 +73,32 @@ void TIniFile::Load()
         FUnreadable = true;
         return;
     }
+    Parse(std::move(bytes));
+}
+
+void TIniFile::SetText(const QByteArray& ABytes)
+{
+    Parse(ABytes);
+}
+
+QByteArray TIniFile::LinesText(const std::vector<TLine>& ALines)
+{
+    QString text;
+    for (const TLine& line : ALines) {
+        text += line.Text;
+        text += QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QByteArray TIniFile::Text() const
+{
+    return LinesText(FLines);
+}
+
+void TIniFile::Parse(QByteArray bytes)
+{
+    FLines.clear();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -92,15 +120,12 @@ bool TIniFile::Save(const std::vector<TLine>& ALines) const
     // Writing over a file that could not be read would lose everything else in it.
     if (FUnreadable)
         return false;
-    QString text;
-    for (const TLine& line : ALines) {
-        text += line.Text;
-        text += QLatin1Char('\n');
-    }
+    if (FFileName.isEmpty())
+        return true;
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = LinesText(ALines);
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
@@ -184,10 +209,7 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
             lines.push_back(line);
         }
     }
-    if (!Save(lines))
-        return false;
-    FLines = std::move(lines);
-    return true;
+    return Commit(std::move(lines));
 }
 
 bool TIniFile::WriteInteger(const QString& ASection, const QString& AKey, int AValue)
@@ -233,10 +255,7 @@ bool TIniFile::EraseSection(const QString& ASection)
         return true;
     std::vector<TLine> lines = FLines;
     lines.erase(lines.begin() + header, lines.begin() + SectionEnd(header));
-    if (!Save(lines))
-        return false;
-    FLines = std::move(lines);
-    return true;
+    return Commit(std::move(lines));
 }
 
 bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
@@ -248,8 +267,33 @@ bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
         return true;
     std::vector<TLine> lines = FLines;
     lines.erase(lines.begin() + index);
-    if (!Save(lines))
+    return Commit(std::move(lines));
+}
+
+bool TIniFile::Commit(std::vector<TLine>&& ALines)
+{
+    if (FUpdateCount > 0) {
+        if (FUnreadable)
+            return false;
+        FLines = std::move(ALines);
+        FPendingSave = true;
+        return true;
+    }
+    if (!Save(ALines))
         return false;
-    FLines = std::move(lines);
+    FLines = std::move(ALines);
     return true;
+}
+
+void TIniFile::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+bool TIniFile::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0 || !FPendingSave)
+        return true;
+    FPendingSave = false;
+    return Save(FLines);
 }

@@ -1,0 +1,237 @@
+#include "richtext/model/styles/custom_info.h"
+
+#include "platform/ini_file.h"
+#include "richtext/model/styles/style_ini.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+QString DVStyleKeyPattern(const QString& Prefix, int Index)
+{
+    return Prefix + QStringLiteral("%s") + QString::number(Index);
+}
+
+QString DVKey(const QString& Pattern, const QString& Name)
+{
+    QString key = Pattern;
+    const qsizetype at = key.indexOf(QLatin1String("%s"));
+    return at < 0 ? key : key.replace(at, 2, Name);
+}
+
+TCustomDVInfo::TCustomDVInfo(TCustomDVInfos* Collection)
+    : FCollection(Collection)
+{
+}
+
+TCustomDVInfo::~TCustomDVInfo() = default;
+
+int TCustomDVInfo::Index() const
+{
+    return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+void TCustomDVInfo::Assign(const TCustomDVInfo& Source)
+{
+    FBaseStyleNo = Source.FBaseStyleNo;
+    FStyleName = Source.FStyleName;
+    FStandard = Source.FStandard;
+    FStyleTemplateId = Source.FStyleTemplateId;
+}
+
+bool TCustomDVInfo::IsSimpleEqual(const TCustomDVInfo&, bool, bool) const
+{
+    return false;
+}
+
+bool TCustomDVInfo::IsSimpleEqualEx(const TCustomDVInfo&, const TDVIntegerList&)
+{
+    return false;
+}
+
+int TCustomDVInfo::SimilarityValue(const TCustomDVInfo&) const
+{
+    return 0;
+}
+
+void TCustomDVInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
+{
+    Ini.WriteString(Section, DVKey(KeyPattern, QStringLiteral("StyleName")), FStyleName);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("BaseStyleNo")), FBaseStyleNo, -1);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("Standard")), FStandard ? 1 : 0, 1);
+}
+
+void TCustomDVInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
+{
+    FStyleName = Ini.ReadString(Section, DVKey(KeyPattern, QStringLiteral("StyleName")), FStyleName);
+    FBaseStyleNo = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("BaseStyleNo")), -1);
+    FStandard = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("Standard")), 1) != 0;
+}
+
+TCustomDVInfos::TCustomDVInfos(TItemFactory Factory, TDVStyle* Owner)
+    : FFactory(std::move(Factory))
+    , FOwner(Owner)
+{
+}
+
+TCustomDVInfos::~TCustomDVInfos() = default;
+
+TCustomDVInfo& TCustomDVInfos::Item(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FItems[size_t(Index)];
+}
+
+TCustomDVInfo& TCustomDVInfos::AddItem()
+{
+    return InsertItem(Count());
+}
+
+TCustomDVInfo& TCustomDVInfos::InsertItem(int Index)
+{
+    Index = std::clamp(Index, 0, Count());
+    auto item = FFactory(this);
+    item->FCollection = this;
+    TCustomDVInfo& result = *item;
+    FItems.insert(FItems.begin() + Index, std::move(item));
+    return result;
+}
+
+void TCustomDVInfos::Delete(int Index)
+{
+    Item(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TCustomDVInfos::Clear()
+{
+    FItems.clear();
+}
+
+int TCustomDVInfos::IndexOf(const TCustomDVInfo* Item) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == Item)
+            return int(i);
+    return -1;
+}
+
+void TCustomDVInfos::Assign(const TCustomDVInfos& Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    for (const auto& item : Source.FItems)
+        AddItem().Assign(*item);
+}
+
+QStringList TCustomDVInfos::StyleNames() const
+{
+    QStringList names;
+    for (const auto& item : FItems)
+        names.append(item->StyleName());
+    return names;
+}
+
+int DVMappedReference(const TDVIntegerList* Mapping, int Reference)
+{
+    if (Reference < 0 || Mapping == nullptr)
+        return Reference;
+    return Reference < Mapping->Count() ? Mapping->Get(Reference) : -1;
+}
+
+void TCustomDVInfos::RemapReferences(TCustomDVInfo& Added, const TDVIntegerList& Mapping, const TDVIntegerList*) const
+{
+    Added.SetBaseStyleNo(DVMappedReference(&Mapping, Added.BaseStyleNo()));
+}
+
+std::vector<std::vector<int>> TCustomDVInfos::MapCandidates(const TCustomDVInfo&) const
+{
+    std::vector<int> all;
+    for (int i = 0; i < Count(); ++i)
+        all.push_back(i);
+    return std::vector<std::vector<int>>{all};
+}
+
+void TCustomDVInfos::MergeWith(TCustomDVInfos& Styles, TDVStyleMergeMode Mode, TDVIntegerList& Mapping,
+    const TDVIntegerList* TextStyleMapping, const TAfterAddStyle& AfterAddStyle)
+{
+    Mapping.Clear();
+    Mapping.SetCapacity(Styles.Count());
+    const int oldCount = Count();
+    const auto append = [&](TCustomDVInfo& incoming) {
+        TCustomDVInfo& added = AddItem();
+        added.Assign(incoming);
+        AfterAppendFrom(added, incoming);
+        if (AfterAddStyle)
+            AfterAddStyle(added);
+        return Count() - 1;
+    };
+    switch (Mode) {
+    case dvs_merge_SmartMerge: {
+        std::set<int> taken;
+        for (int i = 0; i < Styles.Count(); ++i) {
+            TCustomDVInfo& incoming = Styles.Item(i);
+            int result = -1;
+            if (i < Count() && !taken.count(i) && incoming.IsSimpleEqualEx(Item(i), Mapping))
+                result = i;
+            for (int j = 0; result < 0 && j < Count(); ++j)
+                if (!taken.count(j) && incoming.IsSimpleEqualEx(Item(j), Mapping))
+                    result = j;
+            if (result < 0)
+                result = append(incoming);
+            Mapping.Add(result);
+            if (TakesTargetOnce(incoming))
+                taken.insert(result);
+        }
+        break;
+    }
+    case dvs_merge_Map:
+        for (int i = 0; i < Styles.Count(); ++i) {
+            const TCustomDVInfo& incoming = Styles.Item(i);
+            int best = -1;
+            int bestScore = 0;
+            for (const std::vector<int>& group : MapCandidates(incoming)) {
+                if (group.empty())
+                    continue;
+                for (int j : group) {
+                    const int score = incoming.SimilarityValue(Item(j));
+                    if (best < 0 || score > bestScore) {
+                        best = j;
+                        bestScore = score;
+                    }
+                }
+                break;
+            }
+            Mapping.Add(best);
+        }
+        break;
+    case dvs_merge_Append:
+        for (int i = 0; i < Styles.Count(); ++i)
+            Mapping.Add(append(Styles.Item(i)));
+        break;
+    }
+    for (int i = oldCount; i < Count(); ++i) {
+        TCustomDVInfo& added = Item(i);
+        added.SetStandard(false);
+        RemapReferences(added, Mapping, TextStyleMapping);
+    }
+}
+
+void TCustomDVInfos::SaveStylesToINI(TIniFile& Ini, const QString& Section, const QString& Prefix) const
+{
+    for (int i = 0; i < Count(); ++i)
+        Item(i).SaveToINI(Ini, Section, DVStyleKeyPattern(Prefix, i));
+}
+
+void TCustomDVInfos::LoadStylesFromINI(const TIniFile& Ini, const QString& Section, const QString& Prefix, int Count)
+{
+    if (Count < 0 || Count > DVMaxStylesInINI)
+        throw std::out_of_range("Range check error");
+    Clear();
+    for (int i = 0; i < Count; ++i)
+        AddItem();
+    for (int i = 0; i < Count; ++i)
+        Item(i).LoadFromINI(Ini, Section, DVStyleKeyPattern(Prefix, i));
+}

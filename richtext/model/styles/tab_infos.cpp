@@ -1,0 +1,193 @@
+#include "richtext/model/styles/tab_infos.h"
+
+#include "platform/ini_file.h"
+#include "richtext/model/similarity.h"
+#include "richtext/model/styles/custom_info.h"
+#include "richtext/model/styles/style_ini.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+void TDVTabInfo::SetPosition(int Value)
+{
+    if (FPosition == Value)
+        return;
+    FPosition = Value;
+    if (FCollection)
+        FCollection->SortTabs();
+}
+
+void TDVTabInfo::Assign(const TDVTabInfo& Source)
+{
+    SetPosition(Source.FPosition);
+    Align = Source.Align;
+    Leader = Source.Leader;
+}
+
+bool TDVTabInfo::IsEqual(const TDVTabInfo& Value) const
+{
+    return FPosition == Value.FPosition && Align == Value.Align && Leader == Value.Leader;
+}
+
+int TDVTabInfo::SimilarityValue(const TDVTabInfo& Value) const
+{
+    return DVGetIntSimilarity(FPosition, Value.FPosition, 200) + (Align == Value.Align ? 100 : 0)
+        + (Leader == Value.Leader ? 50 : 0);
+}
+
+QString TDVTabInfo::GetDisplayName() const
+{
+    static const char* const words[] = {"left", "right", "center"};
+    QString name = QString::fromLatin1(words[Align]) + QStringLiteral(" at ") + QString::number(FPosition);
+    if (!Leader.isEmpty())
+        name += QStringLiteral(" (") + Leader.repeated(6) + QLatin1Char(')');
+    return name;
+}
+
+int TDVTabInfo::Index() const
+{
+    if (!FCollection)
+        return -1;
+    for (int i = 0; i < FCollection->Count(); ++i)
+        if (&FCollection->Items(i) == this)
+            return i;
+    return -1;
+}
+
+void TDVTabInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
+{
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("Pos")), FPosition, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("Align")), Align, dvtaLeft);
+    if (!Leader.isEmpty())
+        Ini.WriteString(Section, DVKey(KeyPattern, QStringLiteral("Leader")), Leader);
+}
+
+void TDVTabInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
+{
+    SetPosition(DVIniReadInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("Pos")), 0));
+    Align = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, QStringLiteral("Align")), dvtaLeft, dvtaCenter);
+    Leader = Ini.ReadString(Section, DVKey(KeyPattern, QStringLiteral("Leader")), QString());
+}
+
+TDVTabInfo& TDVTabInfos::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FItems[size_t(Index)];
+}
+
+TDVTabInfo& TDVTabInfos::Add()
+{
+    FItems.push_back(std::make_unique<TDVTabInfo>(this));
+    return *FItems.back();
+}
+
+void TDVTabInfos::Delete(int Index)
+{
+    Items(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TDVTabInfos::Assign(const TDVTabInfos& Source)
+{
+    if (&Source == this)
+        return;
+    FItems.clear();
+    for (const auto& tab : Source.FItems) {
+        auto copy = std::make_unique<TDVTabInfo>(this);
+        copy->FPosition = tab->FPosition;
+        copy->Align = tab->Align;
+        copy->Leader = tab->Leader;
+        FItems.push_back(std::move(copy));
+    }
+}
+
+void TDVTabInfos::SortTabs()
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+        [](const std::unique_ptr<TDVTabInfo>& a, const std::unique_ptr<TDVTabInfo>& b) { return a->FPosition < b->FPosition; });
+}
+
+int TDVTabInfos::Find(int Position) const
+{
+    int low = 0, high = Count() - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int p = FItems[size_t(mid)]->FPosition;
+        if (p == Position)
+            return mid;
+        if (p < Position)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
+}
+
+bool TDVTabInfos::IsEqual(const TDVTabInfos& Value) const
+{
+    if (Count() != Value.Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (!FItems[size_t(i)]->IsEqual(Value.Items(i)))
+            return false;
+    return true;
+}
+
+void TDVTabInfos::Intersect(const TDVTabInfos& Value)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        const int j = Value.Find(FItems[size_t(i)]->FPosition);
+        if (j < 0 || !Value.Items(j).IsEqual(*FItems[size_t(i)]))
+            Delete(i);
+    }
+}
+
+void TDVTabInfos::AddFrom(const TDVTabInfos& Source)
+{
+    for (int i = 0; i < Source.Count(); ++i) {
+        const TDVTabInfo& tab = Source.Items(i);
+        const int j = Find(tab.Position());
+        if (j >= 0)
+            Items(j).Assign(tab);
+        else
+            Add().Assign(tab);
+    }
+}
+
+void TDVTabInfos::DeleteList(const TDVIntegerList& Positions)
+{
+    for (int i = 0; i < Positions.Count(); ++i) {
+        const int j = Find(Positions[i]);
+        if (j >= 0)
+            Delete(j);
+    }
+}
+
+int TDVTabInfos::SimilarityValue(const TDVTabInfos& Value) const
+{
+    const int common = std::min(Count(), Value.Count());
+    int score = 0;
+    for (int i = 0; i < common; ++i)
+        score += Items(i).SimilarityValue(Value.Items(i));
+    return score - 400 * (std::max(Count(), Value.Count()) - common);
+}
+
+void TDVTabInfos::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
+{
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("TabCount")), Count(), 0);
+    const QString owner = DVKey(KeyPattern, QString());
+    for (int i = 0; i < Count(); ++i)
+        Items(i).SaveToINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Tab"), i));
+}
+
+void TDVTabInfos::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
+{
+    const int count = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, QStringLiteral("TabCount")), 0);
+    if (count < 0 || count > DVMaxStylesInINI)
+        throw std::out_of_range("Range check error");
+    Clear();
+    const QString owner = DVKey(KeyPattern, QString());
+    for (int i = 0; i < count; ++i)
+        Add().LoadFromINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Tab"), i));
+}
