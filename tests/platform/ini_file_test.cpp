@@ -122,3 +122,34 @@ TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten)
     ASSERT_EQ(chmod(QFile::encodeName(name).constData(), 0600), 0);
     EXPECT_EQ(ReadAll(name), original);
 }
+
+TEST_F(IniFileTest, SettingsInMemoryAndBatchedWrites)
+{
+    // Without a file: writes succeed and stay in memory; the text reads back the same.
+    TIniFile memory;
+    EXPECT_TRUE(memory.WriteString("S", "Key", "value"));
+    EXPECT_TRUE(memory.WriteInteger("S", "N", -4));
+    EXPECT_EQ(memory.Text(), QByteArray("[S]\nKey=value\nN=-4\n"));
+    TIniFile copy;
+    copy.SetText("\xEF\xBB\xBF" + memory.Text());
+    EXPECT_EQ(copy.ReadInteger("S", "n", 0), -4);
+
+    // Batched writes save once, at the end of the outermost update.
+    const QString path = tmp.filePath("batched.ini");
+    TIniFile ini(path);
+    ini.BeginUpdate();
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("A", "x", "1"));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ini.WriteString("A", "y", "2"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(ReadAll(path), QByteArray("[A]\nx=1\ny=2\n"));
+
+    // A failing save is reported by EndUpdate.
+    TIniFile unwritable(tmp.filePath("missing/folder/file.ini"));
+    unwritable.BeginUpdate();
+    EXPECT_TRUE(unwritable.WriteString("A", "x", "1"));
+    EXPECT_FALSE(unwritable.EndUpdate());
+}

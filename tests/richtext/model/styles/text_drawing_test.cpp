@@ -190,6 +190,8 @@ TEST_F(TextDrawingTest, SampleOfStyledText)
             red += sample.pixel(xx, yy) == qRgb(255, 0, 0) ? 1 : 0;
     EXPECT_GT(red, 20); // the dotted underline
     const QString folder = qEnvironmentVariable("PELMAR_SAMPLE_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         sample.save(QDir(folder).filePath("style_sheet_sample.png"));
+        sample.scaled(sample.size() * 3).save(QDir(folder).filePath("style_sheet_sample_x3.png"));
+    }
 }
