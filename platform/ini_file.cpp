@@ -62,6 +62,7 @@ TIniFile::TIniFile() = default;
 void TIniFile::Load()
 {
     FLines.clear();
+    FIndexed = false;
     FUnreadable = false;
     QFile file(FFileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -99,6 +100,7 @@ QByteArray TIniFile::Text() const
 void TIniFile::Parse(QByteArray bytes)
 {
     FLines.clear();
+    FIndexed = false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -131,15 +133,37 @@ bool TIniFile::Save(const std::vector<TLine>& ALines) const
     return file.commit();
 }
 
+void TIniFile::BuildIndex() const
+{
+    FKeyIndex.clear();
+    FSectionIndex.clear();
+    // Only the first section of a name counts, and in it the first key of a name.
+    QString section;
+    bool counted = false;
+    for (int i = 0; i < static_cast<int>(FLines.size()); ++i) {
+        const TLine& line = FLines[i];
+        if (line.Kind == TLineKind::Section) {
+            section = line.Name.toLower();
+            counted = !FSectionIndex.contains(section);
+            if (counted)
+                FSectionIndex.insert(section, i);
+        } else if (line.Kind == TLineKind::Key && counted) {
+            const QString key = section + QLatin1Char('\n') + line.Name.toLower();
+            if (!FKeyIndex.contains(key))
+                FKeyIndex.insert(key, i);
+        }
+    }
+    FIndexed = true;
+}
+
 int TIniFile::FindSection(const QString& ASection) const
 {
     const QString name = ASection.trimmed();
     if (name.isEmpty())
         return -1;
-    for (int i = 0; i < static_cast<int>(FLines.size()); ++i)
-        if (FLines[i].Kind == TLineKind::Section && SameName(FLines[i].Name, name))
-            return i;
-    return -1;
+    if (!FIndexed)
+        BuildIndex();
+    return FSectionIndex.value(name.toLower(), -1);
 }
 
 int TIniFile::SectionEnd(int AHeader) const
@@ -152,15 +176,12 @@ int TIniFile::SectionEnd(int AHeader) const
 
 int TIniFile::FindKey(const QString& ASection, const QString& AKey) const
 {
-    const int header = FindSection(ASection);
-    if (header < 0)
+    const QString section = ASection.trimmed();
+    if (section.isEmpty())
         return -1;
-    const QString key = AKey.trimmed();
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (FLines[i].Kind == TLineKind::Key && SameName(FLines[i].Name, key))
-            return i;
-    return -1;
+    if (!FIndexed)
+        BuildIndex();
+    return FKeyIndex.value(section.toLower() + QLatin1Char('\n') + AKey.trimmed().toLower(), -1);
 }
 
 QString TIniFile::ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const
@@ -276,12 +297,14 @@ bool TIniFile::Commit(std::vector<TLine>&& ALines)
         if (FUnreadable)
             return false;
         FLines = std::move(ALines);
+        FIndexed = false;
         FPendingSave = true;
         return true;
     }
     if (!Save(ALines))
         return false;
     FLines = std::move(ALines);
+    FIndexed = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -80,8 +81,14 @@ private:
     // Index of a key's line in a section, or -1.
     int FindKey(const QString& ASection, const QString& AKey) const;
 
+    // Where each key of each section is, built on the first look-up after a change.
+    void BuildIndex() const;
+
     QString FFileName;
     std::vector<TLine> FLines;
+    mutable QHash<QString, int> FKeyIndex;     // "section\nkey" in lower case -> line
+    mutable QHash<QString, int> FSectionIndex; // section in lower case -> header line
+    mutable bool FIndexed = false;
     bool FUnreadable = false; // the file exists but could not be read
     int FUpdateCount = 0;
     bool FPendingSave = false;

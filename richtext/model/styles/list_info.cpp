@@ -106,7 +106,7 @@ void TDVMarkerFont::FromIniText(const QString& Text)
     const auto field = [&](int i) { return i < fields.size() ? std::optional<QString>(fields[i]) : std::nullopt; };
     bool ok = false;
     if (auto f = field(0))
-        SetName(*f);
+        SetName(f->trimmed());
     if (auto f = field(1)) {
         const int height = f->trimmed().toInt(&ok);
         if (ok && height != 0 && height > -10000 && height < 10000)

@@ -9,27 +9,24 @@
 
 namespace {
 
+// The hand over jumps and the arrow for selecting lines, registered once a GUI application runs.
 void RegisterSheetCursors()
 {
-    static const bool registered = [] {
-        RegisterCursor(crJump, QCursor(Qt::PointingHandCursor));
-        // The arrow for selecting whole lines points to the right: the standard arrow mirrored.
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QImage arrow(16, 16, QImage::Format_ARGB32);
-            arrow.fill(Qt::transparent);
-            QPainter p(&arrow);
-            p.setPen(Qt::white);
-            p.setBrush(Qt::black);
-            p.drawPolygon(QPolygon({QPoint(15, 0), QPoint(15, 13), QPoint(12, 10), QPoint(9, 15), QPoint(7, 14),
-                QPoint(10, 9), QPoint(5, 9)}));
-            p.end();
-            RegisterCursor(crDVFlipArrow, QCursor(QPixmap::fromImage(arrow), 15, 0));
-        } else {
-            RegisterCursor(crDVFlipArrow, QCursor(Qt::ArrowCursor));
-        }
-        return true;
-    }();
-    (void)registered;
+    static bool registered = false;
+    if (registered || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    registered = true;
+    RegisterCursor(crJump, QCursor(Qt::PointingHandCursor));
+    // The arrow for selecting whole lines points to the right: the standard arrow mirrored.
+    QImage arrow(16, 16, QImage::Format_ARGB32);
+    arrow.fill(Qt::transparent);
+    QPainter p(&arrow);
+    p.setPen(Qt::white);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(15, 0), QPoint(15, 13), QPoint(12, 10), QPoint(9, 15), QPoint(7, 14),
+        QPoint(10, 9), QPoint(5, 9)}));
+    p.end();
+    RegisterCursor(crDVFlipArrow, QCursor(QPixmap::fromImage(arrow), 15, 0));
 }
 
 // The picture shown in place of one that cannot be read: a red cross in a grey frame.

@@ -188,6 +188,14 @@ void TDVTabInfos::LoadFromINI(const TIniFile& Ini, const QString& Section, const
         throw std::out_of_range("Range check error");
     Clear();
     const QString owner = DVKey(KeyPattern, QString());
-    for (int i = 0; i < count; ++i)
-        Add().LoadFromINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Tab"), i));
+    // Read into a free tab, then placed: the list is sorted once at the end.
+    for (int i = 0; i < count; ++i) {
+        TDVTabInfo tab;
+        tab.LoadFromINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Tab"), i));
+        TDVTabInfo& added = *FItems.emplace_back(std::make_unique<TDVTabInfo>(this));
+        added.FPosition = tab.FPosition;
+        added.Align = tab.Align;
+        added.Leader = tab.Leader;
+    }
+    SortTabs();
 }
