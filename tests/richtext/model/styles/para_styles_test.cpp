@@ -192,3 +192,44 @@ TEST_F(ParaStyleTest, ComparisonAndSearches)
     EXPECT_EQ(target.Border.Width, 3);
     EXPECT_EQ(target.Border.Style, dvbNone);
 }
+
+TEST_F(ParaStyleTest, CheckpointsAndPageBreaksDrawnByTheSheet)
+{
+    struct Document : IDVStyleDocument
+    {
+        int GetWidth() const override { return 100; }
+    } document;
+    TDVStyle sheet;
+    {
+        auto canvas = Canvas();
+        sheet.DrawCheckpoint(*canvas, 20, 10, 5, 50, &document, 3, 0, true, nullptr);
+        sheet.DrawCheckpoint(*canvas, 20, 40, 5, 50, &document, -1, 0, false, nullptr);
+        sheet.DrawPageBreak(*canvas, 25, 0, dvpbPageBreak, nullptr, &document, 0);
+    }
+    // A dotted line from Left to Left + Width, a small circle around the point for an item.
+    const std::string dotted = Row(10, 5, 55, clLime);
+    EXPECT_NE(dotted.find('X'), std::string::npos);
+    EXPECT_NE(dotted.find('.'), std::string::npos);
+    EXPECT_EQ(Row(10, 56, 70, clLime), std::string(14, '.'));
+    EXPECT_NE(Column(18, 8, 13, clLime).find('X'), std::string::npos);
+    EXPECT_NE(Row(40, 5, 55, clGreen).find('X'), std::string::npos);
+    EXPECT_EQ(Column(18, 38, 40, clGreen) + Column(18, 41, 43, clGreen), "...."); // no circle without an item
+    // The page break: a line to 8 pixels before the width, then a triangle down to the right.
+    EXPECT_EQ(Row(25, 0, 92, clBtnShadow), std::string(92, 'X'));
+    EXPECT_EQ(Row(25, 93, 100, clBtnShadow), std::string(7, '.'));
+    EXPECT_EQ(Column(92, 26, 33, clBtnShadow), std::string(7, 'X'));
+
+    bool asked = false;
+    sheet.OnDrawParaBack = [&](TDVStyle&, TCanvas&, int ParaNo, const QRect&, bool& DoDefault) {
+        asked = ParaNo == 1;
+        DoDefault = false;
+    };
+    sheet.ParaStyles()[1].Background.Color = clRed;
+    Image.fill(Qt::white);
+    {
+        auto canvas = Canvas();
+        sheet.DrawParaBack(*canvas, 1, QRect(0, 0, 10, 10), dvcmColor, false);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Row(5, 0, 10, clRed), std::string(10, '.'));
+}
