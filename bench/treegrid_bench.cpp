@@ -1,67 +1,295 @@
-// Times the tree core's bulk operations on 100 000 nodes: filling, adding, sorting, selecting,
-// deleting, position lookups and clearing. Run with QT_QPA_PLATFORM=offscreen.
+// Side by side in one process: the tree grid against a minimal custom table model (rows in a vector)
+// and the standard item model, both shown by a tree view, on 1,000,000 rows of 6 columns (another
+// count as the first argument). Each step prints the three times and the tree's ratio to each model.
+// Then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QEventLoop>
+#include <QStandardItemModel>
+#include <QString>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVariant>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <random>
+#include <unistd.h>
+#include <vector>
 
 namespace {
-constexpr std::uint32_t kNodes = 100000;
+constexpr int kColumns = 6;
+constexpr int kRowHeight = 18;
+constexpr int kLookups = 10000;
 
-void timed(const char* what, const std::function<void()>& step)
+// One row: the six column values every variant holds.
+struct TRow
+{
+    int Id = 0;
+    int Number = 0;
+    double Value = 0;
+    QString Name;
+    QDate Date;
+    bool Flag = false;
+};
+
+TRow MakeRow(int i)
+{
+    TRow row;
+    row.Id = i;
+    row.Number = static_cast<int>((static_cast<std::uint64_t>(i) * 7919u) % 1000003u);
+    row.Value = i * 0.5;
+    row.Name = QString::number(i);
+    row.Date = QDate(2000, 1, 1).addDays(i % 9000);
+    row.Flag = i % 3 == 0;
+    return row;
+}
+
+QVariant CellOf(const TRow& row, int column)
+{
+    switch (column) {
+    case 0: return row.Id;
+    case 1: return row.Number;
+    case 2: return row.Value;
+    case 3: return row.Name;
+    case 4: return row.Date;
+    default: return row.Flag;
+    }
+}
+
+double Milliseconds(const std::function<void()>& step)
 {
     const auto start = std::chrono::steady_clock::now();
     step();
-    const auto end = std::chrono::steady_clock::now();
-    std::printf("%-52s %9.1f ms\n", what, std::chrono::duration<double, std::milli>(end - start).count());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Keys in a scrambled order with many repeats, so that the sort has work and ties.
-int keyOf(TBaseLazyTree& tree, PLazyNode node)
+// Resident memory of the process now; freed memory is given back first, so that a variant's growth
+// is not hidden by pages an earlier variant left behind.
+double ResidentMegabytes()
 {
-    return *tree.GetNodeData<int>(node);
+    malloc_trim(0);
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void prepare(TBaseLazyTree& tree)
+// The minimal custom model: rows in a vector, sorted by permuting the vector.
+class TVectorModel : public QAbstractTableModel
 {
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return CellOf(FRows[static_cast<std::size_t>(index.row())], index.column());
+    }
+    void sort(int column, Qt::SortOrder order) override
+    {
+        emit layoutAboutToBeChanged();
+        std::stable_sort(FRows.begin(), FRows.end(), [&](const TRow& a, const TRow& b) {
+            const int left = column == 1 ? a.Number : a.Id;
+            const int right = column == 1 ? b.Number : b.Id;
+            return order == Qt::AscendingOrder ? left < right : left > right;
+        });
+        emit layoutChanged();
+    }
+    void Populate(int rows)
+    {
+        beginResetModel();
+        FRows.reserve(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            FRows.push_back(MakeRow(i));
+        endResetModel();
+    }
+
+private:
+    std::vector<TRow> FRows;
+};
+
+// One column of results: the time of each step and the peak memory of the variant.
+struct TFigures
+{
+    double Populate = 0;
+    double Sort = 0;
+    double Lookups = 0;
+    double Teardown = 0;
+    double PeakMemory = 0;
+};
+
+// Row-at-offset lookups through a tree view over a model, scrolled to the offsets by pixels.
+double ViewLookups(QAbstractItemModel* model, int rows, QModelIndex& last)
+{
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(800, 600);
+    view.setModel(model);
+    view.indexAt(QPoint(1, 1));   // the view lays out its rows once
+    std::mt19937 random(7);
+    const int rowHeight = std::max(1, view.sizeHintForRow(0));
+    const int height = rows * rowHeight;
+    double total = 0;
+    for (int batch = 0; batch < kLookups / 100; ++batch) {
+        view.verticalScrollBar()->setValue(static_cast<int>(random() % static_cast<unsigned>(height)));
+        total += Milliseconds([&] {
+            for (int i = 0; i < 100; ++i)
+                last = view.indexAt(QPoint(10, static_cast<int>(random() % 500u)));
+        });
+    }
+    view.setModel(nullptr);
+    return total;
+}
+
+TFigures RunTree(int rows)
+{
+    TFigures f;
+    const double base = ResidentMegabytes();
+    auto tree = std::make_unique<TBaseLazyTree>();
+    tree->SetNodeDataSize(sizeof(TRow));
+    tree->OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+        new (t->GetNodeData(node)) TRow(MakeRow(static_cast<int>(node->Index)));
+    };
+    tree->OnFreeNode = [](TBaseLazyTree* t, PLazyNode node) { t->GetNodeData<TRow>(node)->~TRow(); };
+    tree->OnCompareNodes = [](TBaseLazyTree* t, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+        const int left = t->GetNodeData<TRow>(a)->Number;
+        const int right = t->GetNodeData<TRow>(b)->Number;
+        result = left < right ? -1 : left > right ? 1 : 0;
+    };
+    f.Populate = Milliseconds([&] {
+        tree->BeginUpdate();
+        tree->SetRootNodeCount(static_cast<std::uint32_t>(rows));
+        for (PLazyNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {}
+        tree->EndUpdate();
+    });
+    f.PeakMemory = ResidentMegabytes() - base;
+    f.Sort = Milliseconds([&] { tree->Sort(nullptr, 1, sdAscending, false); });
+    while (!tree->TreeStates().Contains(tsUseCache))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    f.PeakMemory = std::max(f.PeakMemory, ResidentMegabytes() - base);
+    std::mt19937 random(7);
+    const unsigned height = static_cast<unsigned>(rows) * kRowHeight;
+    PLazyNode last = nullptr;
+    for (int batch = 0; batch < kLookups / 100; ++batch) {
+        const int scrolled = static_cast<int>(random() % height);
+        f.Lookups += Milliseconds([&] {
+            for (int i = 0; i < 100; ++i) {
+                int top = 0;
+                last = tree->GetNodeAt(10, scrolled + static_cast<int>(random() % 500u), false, top);
+            }
+        });
+    }
+    if (!last)
+        std::printf("(a lookup found no row)\n");
+    f.Teardown = Milliseconds([&] { tree.reset(); });
+    return f;
+}
+
+TFigures RunVectorModel(int rows)
+{
+    TFigures f;
+    const double base = ResidentMegabytes();
+    auto model = std::make_unique<TVectorModel>();
+    f.Populate = Milliseconds([&] { model->Populate(rows); });
+    f.PeakMemory = ResidentMegabytes() - base;
+    f.Sort = Milliseconds([&] { model->sort(1, Qt::AscendingOrder); });
+    QModelIndex last;
+    f.Lookups = ViewLookups(model.get(), rows, last);
+    f.Teardown = Milliseconds([&] { model.reset(); });
+    return f;
+}
+
+// The standard model filled and sorted like the others.
+std::unique_ptr<QStandardItemModel> StandardModel(int rows, double* populate, double* sort)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, kColumns);
+    const double filled = Milliseconds([&] {
+        model->setRowCount(rows);
+        for (int i = 0; i < rows; ++i) {
+            const TRow row = MakeRow(i);
+            for (int column = 0; column < kColumns; ++column) {
+                auto* item = new QStandardItem;
+                item->setData(CellOf(row, column), Qt::DisplayRole);
+                model->setItem(i, column, item);
+            }
+        }
+    });
+    const double sorted = Milliseconds([&] { model->sort(1, Qt::AscendingOrder); });
+    if (populate)
+        *populate = filled;
+    if (sort)
+        *sort = sorted;
+    return model;
+}
+
+// Rows above which the standard model's teardown is timed on a model of this size instead: its items
+// go one by one in time quadratic in the rows (about 100 s for 100,000 rows here).
+constexpr int kStandardTeardownRows = 20000;
+
+TFigures RunStandardModel(int rows)
+{
+    TFigures f;
+    const double base = ResidentMegabytes();
+    auto model = StandardModel(rows, &f.Populate, &f.Sort);
+    f.PeakMemory = ResidentMegabytes() - base;
+    QModelIndex last;
+    f.Lookups = ViewLookups(model.get(), rows, last);
+    if (rows > kStandardTeardownRows) {
+        // The large model is left to the end of the process: destroying it would take hours.
+        model.release();
+        model = StandardModel(kStandardTeardownRows, nullptr, nullptr);
+    }
+    f.Teardown = Milliseconds([&] { model.reset(); });
+    return f;
+}
+
+void PrintLine(const char* what, const char* unit, double ours, double custom, double standard)
+{
+    std::printf("%-34s %10.1f %10.1f %10.1f %s   %7.2f %7.2f\n", what, ours, custom, standard, unit, ours / custom,
+                ours / standard);
+}
+
+// The tree's own bulk operations on 100,000 nodes.
+void TreeOperations()
+{
+    constexpr std::uint32_t kNodes = 100000;
+    auto timed = [](const char* what, const std::function<void()>& step) {
+        std::printf("%-52s %9.1f ms\n", what, Milliseconds(step));
+    };
+    TBaseLazyTree tree;
     tree.SetNodeDataSize(sizeof(int));
     tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
         *t->GetNodeData<int>(node) = static_cast<int>((node->Index * 7919u) % 1000u);
     };
     tree.OnCompareNodes = [](TBaseLazyTree* t, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
-        result = keyOf(*t, a) - keyOf(*t, b);
+        result = *t->GetNodeData<int>(a) - *t->GetNodeData<int>(b);
     };
-}
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    TBaseLazyTree tree;
-    prepare(tree);
-
     timed("RootNodeCount = 100000", [&] { tree.SetRootNodeCount(kNodes); });
     timed("GetFirst/GetNext over every node (initialising)", [&] {
         for (PLazyNode n = tree.GetFirst(); n; n = tree.GetNext(n)) {}
     });
-    timed("SortTree ascending", [&] { tree.SortTree(NoColumn, sdAscending); });
     timed("SortTree descending", [&] { tree.SortTree(NoColumn, sdDescending); });
-    timed("Position cache built by the worker", [&] {
-        while (!tree.TreeStates().Contains(tsUseCache))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    });
-    timed("GetNodeAt for every row", [&] {
-        const int height = tree.DefaultNodeHeight();
-        for (std::uint32_t row = 0; row < kNodes; ++row) {
-            int top = 0;
-            tree.GetNodeAt(0, static_cast<int>(row) * height, false, top);
-        }
-    });
     timed("Select every other node, then DeleteSelectedNodes", [&] {
         tree.TreeOptions().SetSelectionOptions(tree.TreeOptions().SelectionOptions() + toMultiSelect);
         tree.BeginUpdate();
@@ -72,18 +300,13 @@ int main(int argc, char** argv)
         tree.EndUpdate();
         tree.DeleteSelectedNodes();
     });
-    timed("Clear", [&] { tree.Clear(); });
-    timed("AddChild 100000 times without an update bracket", [&] {
-        for (std::uint32_t i = 0; i < kNodes; ++i)
-            tree.AddChild(nullptr);
-    });
     timed("AddChild 100000 times inside an update bracket", [&] {
         tree.BeginUpdate();
         for (std::uint32_t i = 0; i < kNodes; ++i)
             tree.AddChild(nullptr);
         tree.EndUpdate();
     });
-    timed("InsertNode before the first of 120000 nodes 2000 times", [&] {
+    timed("InsertNode before the first node 2000 times", [&] {
         for (std::uint32_t i = 0; i < 2000; ++i)
             tree.InsertNode(tree.GetFirstNoInit(), amInsertBefore);
     });
@@ -91,7 +314,6 @@ int main(int argc, char** argv)
         for (std::uint32_t i = 0; i < 20000; ++i)
             tree.DeleteNode(tree.RootNode()->LastChild);
     });
-    timed("RootNodeCount shrinking by 100000", [&] { tree.SetRootNodeCount(tree.RootNodeCount() - kNodes); });
     timed("Clear", [&] { tree.Clear(); });
 
     TBaseLazyTree nested;
@@ -103,10 +325,35 @@ int main(int argc, char** argv)
     nested.SetRootNodeCount(kNodes / 100);
     timed("FullExpand of 1000 parents with 99 children each", [&] { nested.FullExpand(); });
     timed("FullCollapse of the same", [&] { nested.FullCollapse(); });
-    timed("Toggling each parent open", [&] {
-        for (PLazyNode n = nested.GetFirstNoInit(); n; n = n->NextSibling)
-            nested.ToggleNode(n);
+    timed("Clear with every parent open", [&] {
+        nested.FullExpand();
+        nested.Clear();
     });
-    timed("Clear with every parent open", [&] { nested.Clear(); });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
+    std::printf("%d rows x %d columns\n", rows, kColumns);
+    // A second argument (tree, custom or standard) runs that variant alone, for profiling.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const TFigures ours = only.isEmpty() || only == "tree" ? RunTree(rows) : TFigures();
+    const TFigures custom = only.isEmpty() || only == "custom" ? RunVectorModel(rows) : TFigures();
+    const TFigures standard = only.isEmpty() || only == "standard" ? RunStandardModel(rows) : TFigures();
+    std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom", "/standard");
+    PrintLine("populate (every row initialised)", "ms", ours.Populate, custom.Populate, standard.Populate);
+    PrintLine("sort by a number column", "ms", ours.Sort, custom.Sort, standard.Sort);
+    PrintLine("10,000 row-at-offset lookups", "ms", ours.Lookups, custom.Lookups, standard.Lookups);
+    PrintLine("teardown", "ms", ours.Teardown, custom.Teardown, standard.Teardown);
+    if (rows > kStandardTeardownRows)
+        std::printf("  (the standard model's teardown at %d rows only: it grows quadratically)\n",
+                    kStandardTeardownRows);
+    PrintLine("peak memory", "MB", ours.PeakMemory, custom.PeakMemory, standard.PeakMemory);
+    if (only.isEmpty()) {
+        std::printf("\nThe tree's bulk operations\n");
+        TreeOperations();
+    }
     return 0;
 }

@@ -1,8 +1,11 @@
 // The tree core: node records, totals, properties and cancellable operations.
 #include "treegrid/base_lazy_tree.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/tree_resources.h"
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -18,19 +21,19 @@
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-constexpr std::size_t kRecordSize = roundUp(sizeof(TLazyNode));
+constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+constexpr std::size_t kRecordSize = RoundUp(sizeof(TLazyNode));
 // The hidden root carries its tree in a slot in front of the record.
-constexpr std::size_t kRootPrefix = roundUp(sizeof(TBaseLazyTree*));
+constexpr std::size_t kRootPrefix = RoundUp(sizeof(TBaseLazyTree*));
 
-void* allocateBlock(std::size_t size)
+void* AllocateBlock(std::size_t size)
 {
     void* block = ::operator new(size, std::align_val_t(kAlign));
     std::memset(block, 0, size);
     return block;
 }
 
-void freeBlock(void* block)
+void FreeBlock(void* block)
 {
     ::operator delete(block, std::align_val_t(kAlign));
 }
@@ -39,95 +42,111 @@ void freeBlock(void* block)
 int treeCount = 0;
 } // namespace
 
-TBaseLazyTree::TBaseLazyTree(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      FColors(std::make_unique<TLTColors>(this)),
-      FScrollBarOptions(std::make_unique<TScrollBarOptions>(this)),
+TBaseLazyTree::TImpl::TImpl(TBaseLazyTree& tree)
+    : FTree(tree),
+      FScroller(tree),
+      FColors(std::make_unique<TLTColors>(&tree)),
+      FScrollBarOptions(std::make_unique<TScrollBarOptions>(&tree)),
       FTimers(std::make_unique<TQtTimerService>()),
-      FWindow(std::make_unique<TLazyTreeWindow>(this)),
-      FWorkerLink(std::make_unique<TWorkerLink>())
+      FWindow(std::make_unique<TLazyTreeWindow>(&tree))
+{
+}
+
+TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FImpl(std::make_unique<TImpl>(*this))
 {
     resize(200, 100);
     setFocusPolicy(Qt::StrongFocus);
-    FTimers->SetCallback([this](int id) { TimerFired(id); });
+    FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 
-    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
+    void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
-    FRoot = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
-    FRoot->PrevSibling = FRoot;
-    FRoot->NextSibling = FRoot;
-    FRoot->States = {vsInitialized, vsExpanded, vsHasChildren, vsVisible};
-    FRoot->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
-    FRoot->TotalHeight = FDefaultNodeHeight;
-    FRoot->TotalCount = 1;
-    FRoot->Align = 50;
+    FImpl->FRoot = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
+    FImpl->FRoot->PrevSibling = FImpl->FRoot;
+    FImpl->FRoot->NextSibling = FImpl->FRoot;
+    FImpl->FRoot->States = {vsInitialized, vsExpanded, vsHasChildren, vsVisible};
+    FImpl->FRoot->NodeHeight = static_cast<std::uint16_t>(FImpl->FDefaultNodeHeight);
+    FImpl->FRoot->TotalHeight = FImpl->FDefaultNodeHeight;
+    FImpl->FRoot->TotalCount = 1;
+    FImpl->FRoot->Align = 50;
 
     if (treeCount++ == 0)
         InitializeTreeResources();
     TWorkerThread::Register(this);
-    FHeader = std::make_unique<TLTHeader>(this);
+    FImpl->FHeader = std::make_unique<TLTHeader>(this);
 }
 
 TBaseLazyTree::~TBaseLazyTree()
 {
     DestroyNodes();
     TWorkerThread::Unregister(this);
-    FRoot->~TLazyNode();
-    freeBlock(reinterpret_cast<char*>(FRoot) - kRootPrefix);
-    FRoot = nullptr;
-    FHeader.reset();
+    FImpl->FRoot->~TLazyNode();
+    FreeBlock(reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix);
+    FImpl->FRoot = nullptr;
+    FImpl->FHeader.reset();
     if (--treeCount == 0)
         FinalizeTreeResources();
 }
 
 void TBaseLazyTree::DestroyNodes()
 {
-    if (FDestroying)
+    if (FImpl->FDestroying)
         return;
-    FDestroying = true;
+    FImpl->FDestroying = true;
     // While the tree goes away only the free-node event reaches the application.
     auto freeNode = std::move(OnFreeNode);
     static_cast<TBaseLazyTreeEvents&>(*this) = TBaseLazyTreeEvents();
     OnFreeNode = std::move(freeNode);
     TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() - toReadOnly);
     InterruptValidation();
-    FTimers->SetCallback(nullptr);
+    FImpl->FTimers->SetCallback(nullptr);
     CancelEditNode();
-    Clear();
+    // The nodes go without the bookkeeping a clear keeps for a tree that lives on: each gets its free
+    // event in memory order while all of them still exist, then their memory goes at once.
+    FImpl->FSelection.Clear();
+    FImpl->FTearingDown = true;
+    FImpl->FNodePool.ReleaseAll([this](void* block) { DoFreeNode(static_cast<PLazyNode>(block)); });
+    FImpl->FTearingDown = false;
+    FImpl->FRoot->FirstChild = nullptr;
+    FImpl->FRoot->LastChild = nullptr;
+    FImpl->FRoot->ChildCount = 0;
+    FImpl->FRoot->States -= TLazyNodeStates(vsHasChildren);
+    FImpl->FRoot->TotalCount = 1;
+    FImpl->FRoot->TotalHeight = FImpl->FRoot->NodeHeight;
+    FImpl->FVisibleCount = 0;
 }
 
 void TBaseLazyTree::Assign(const TBaseLazyTree& source)
 {
     if (&source == this || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
-    FAutoScrollDelay = source.FAutoScrollDelay;
-    FAutoScrollInterval = source.FAutoScrollInterval;
-    FChangeDelay = source.FChangeDelay;
-    SetColor(source.FColor);
-    FColors->Assign(*source.FColors);
-    SetDefaultNodeHeight(source.FDefaultNodeHeight);
-    FDefaultPasteMode = source.FDefaultPasteMode;
+    FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
+    FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
+    FImpl->FChangeDelay = source.FImpl->FChangeDelay;
+    SetColor(source.FImpl->FColor);
+    FImpl->FColors->Assign(*source.FImpl->FColors);
+    SetDefaultNodeHeight(source.FImpl->FDefaultNodeHeight);
+    FImpl->FDefaultPasteMode = source.FImpl->FDefaultPasteMode;
     setFont(source.font());
-    FHeader->Assign(*source.FHeader);
-    SetIndent(source.FIndent);
-    SetMargin(source.FMargin);
-    SetNodeAlignment(source.FNodeAlignment);
-    SetNodeDataSize(source.FNodeDataSize);
+    FImpl->FHeader->Assign(*source.FImpl->FHeader);
+    SetIndent(source.FImpl->FIndent);
+    SetMargin(source.FImpl->FMargin);
+    SetNodeAlignment(source.FImpl->FNodeAlignment);
+    SetNodeDataSize(source.FImpl->FNodeDataSize);
     // The nodes come before the options, so a read-only source does not stop its own copy.
     SetRootNodeCount(source.RootNodeCount());
     source.TreeOptions().AssignTo(TreeOptions());
-    FScrollBarOptions->Assign(*source.FScrollBarOptions);
-    SetSelectionCurveRadius(source.FSelectionCurveRadius);
-    FSelectionBlendFactor = source.FSelectionBlendFactor;
+    FImpl->FScrollBarOptions->Assign(*source.FImpl->FScrollBarOptions);
+    SetSelectionCurveRadius(source.FImpl->FSelectionCurveRadius);
+    FImpl->FSelectionBlendFactor = source.FImpl->FSelectionBlendFactor;
 }
 
 // ---------------------------------------------------------------- services
 
 TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions()
 {
-    if (!FOptions)
-        FOptions = CreateOptions();
-    return *FOptions;
+    if (!FImpl->FOptions)
+        FImpl->FOptions = CreateOptions();
+    return *FImpl->FOptions;
 }
 
 const TCustomLazyTreeOptions& TBaseLazyTree::TreeOptions() const
@@ -144,56 +163,56 @@ void TBaseLazyTree::SetTimerService(std::unique_ptr<TTimerService> timers)
 {
     if (!timers)
         return;
-    FTimers = std::move(timers);
-    FTimers->SetCallback([this](int id) { TimerFired(id); });
+    FImpl->FTimers = std::move(timers);
+    FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 }
 
 void TBaseLazyTree::SetWindowServices(std::unique_ptr<TLazyTreeWindow> window)
 {
     if (window)
-        FWindow = std::move(window);
+        FImpl->FWindow = std::move(window);
 }
 
 bool TBaseLazyTree::HasWindow() const
 {
-    return FWindow->HasWindow();
+    return FImpl->FWindow->HasWindow();
 }
 
 int TBaseLazyTree::ClientWidth() const
 {
-    return FWindow->ClientSize().width();
+    return FImpl->FWindow->ClientSize().width();
 }
 
 int TBaseLazyTree::ClientHeight() const
 {
-    return FWindow->ClientSize().height();
+    return FImpl->FWindow->ClientSize().height();
 }
 
 // ---------------------------------------------------------------- node records
 
-std::size_t TBaseLazyTree::UserDataOffset() const
+std::size_t TBaseLazyTree::TImpl::UserDataOffset() const
 {
-    return kRecordSize + roundUp(FTotalInternalDataSize);
+    return kRecordSize + RoundUp(FTotalInternalDataSize);
 }
 
-std::size_t TBaseLazyTree::NodeBlockSize() const
+std::size_t TBaseLazyTree::TImpl::NodeBlockSize() const
 {
     return UserDataOffset() + static_cast<std::size_t>(std::max(0, FNodeDataSize));
 }
 
-void TBaseLazyTree::EnsureNodeDataSize()
+void TBaseLazyTree::TImpl::EnsureNodeDataSize()
 {
     if (FNodeDataSize == -1)
-        FNodeDataSize = std::max(0, DoGetNodeDataSize());
+        FNodeDataSize = std::max(0, FTree.DoGetNodeDataSize());
 }
 
 PLazyNode TBaseLazyTree::MakeNewNode()
 {
-    EnsureNodeDataSize();
-    PLazyNode node = new (allocateBlock(NodeBlockSize())) TLazyNode;
+    FImpl->EnsureNodeDataSize();
+    PLazyNode node = new (FImpl->FNodePool.Allocate(FImpl->NodeBlockSize())) TLazyNode;
     node->TotalCount = 1;
-    node->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
-    node->TotalHeight = FDefaultNodeHeight;
+    node->NodeHeight = static_cast<std::uint16_t>(FImpl->FDefaultNodeHeight);
+    node->TotalHeight = FImpl->FDefaultNodeHeight;
     node->States = TLazyNodeStates(vsVisible);
     node->Align = 50;
     return node;
@@ -202,56 +221,57 @@ PLazyNode TBaseLazyTree::MakeNewNode()
 void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
 {
     node->~TLazyNode();
-    freeBlock(node);
+    if (!FImpl->FTearingDown)
+        FImpl->FNodePool.Free(node);
 }
 
 void* TBaseLazyTree::GetNodeData(PLazyNode node) const
 {
-    if (!node || node == FRoot || FNodeDataSize <= 0)
+    if (!node || node == FImpl->FRoot || FImpl->FNodeDataSize <= 0)
         return nullptr;
-    return reinterpret_cast<char*>(node) + UserDataOffset();
+    return reinterpret_cast<char*>(node) + FImpl->UserDataOffset();
 }
 
 int TBaseLazyTree::ReserveInternalDataArea(int size)
 {
-    const int offset = static_cast<int>(kRecordSize) + FTotalInternalDataSize;
+    const int offset = static_cast<int>(kRecordSize) + FImpl->FTotalInternalDataSize;
     if (size <= 0)
         return offset;
     // Node records cannot grow in place while linked, so existing nodes are recreated, in a read-only
     // tree as well: no node may outlive the root it hangs on or be shorter than its record.
-    const std::uint32_t count = FRoot->ChildCount;
+    const std::uint32_t count = FImpl->FRoot->ChildCount;
     const TLTMiscOptions misc = TreeOptions().MiscOptions();
     if (count > 0) {
         TreeOptions().SetMiscOptions(misc - toReadOnly);
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Restoring the misc options", [&] {
+                TreeOptions().SetMiscOptions(misc);
+            });
             Clear();
-        } catch (...) {
-            TreeOptions().SetMiscOptions(misc);
-            throw;
         }
     }
-    FTotalInternalDataSize += size;
-    void* oldBlock = reinterpret_cast<char*>(FRoot) - kRootPrefix;
-    void* block = allocateBlock(kRootPrefix + kRecordSize + roundUp(FTotalInternalDataSize));
+    FImpl->FTotalInternalDataSize += size;
+    void* oldBlock = reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix;
+    void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;
     PLazyNode root = new (static_cast<char*>(block) + kRootPrefix) TLazyNode;
-    root->Index = FRoot->Index;
-    root->NodeHeight = FRoot->NodeHeight;
-    root->States = FRoot->States.Get();
-    root->Align = FRoot->Align;
+    root->Index = FImpl->FRoot->Index;
+    root->NodeHeight = FImpl->FRoot->NodeHeight;
+    root->States = FImpl->FRoot->States.Get();
+    root->Align = FImpl->FRoot->Align;
     root->TotalCount = 1;
-    root->TotalHeight = FRoot->NodeHeight;
+    root->TotalHeight = FImpl->FRoot->NodeHeight;
     root->PrevSibling = root;
     root->NextSibling = root;
-    FRoot->~TLazyNode();
-    freeBlock(oldBlock);
-    FRoot = root;
+    FImpl->FRoot->~TLazyNode();
+    FreeBlock(oldBlock);
+    FImpl->FRoot = root;
     if (count > 0) {
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Restoring the misc options", [&] {
+                TreeOptions().SetMiscOptions(misc);
+            });
             SetRootNodeCount(count);
-        } catch (...) {
-            TreeOptions().SetMiscOptions(misc);
-            throw;
         }
         TreeOptions().SetMiscOptions(misc);
     }
@@ -283,26 +303,26 @@ bool TBaseLazyTree::FullyVisible(PLazyNode node) const
 {
     if (!node)
         return false;
-    if (node == FRoot)
+    if (node == FImpl->FRoot)
         return true;
     if (!node->States.Contains(vsVisible))
         return false;
-    for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
+    for (PLazyNode run = node->Parent; run != FImpl->FRoot; run = run->Parent)
         if (!run->States.Contains(vsExpanded) || !run->States.Contains(vsVisible))
             return false;
     return true;
 }
 
-bool TBaseLazyTree::ShowsChildren(PLazyNode node) const
+bool TBaseLazyTree::TImpl::ShowsChildren(PLazyNode node) const
 {
     if (!node->States.Contains(vsExpanded))
         return false;
-    return node == FRoot || IsEffectivelyVisible(node);
+    return node == FRoot || FTree.IsEffectivelyVisible(node);
 }
 
-bool TBaseLazyTree::InView(PLazyNode node) const
+bool TBaseLazyTree::TImpl::InView(PLazyNode node) const
 {
-    if (!node || node == FRoot || !IsEffectivelyVisible(node))
+    if (!node || node == FRoot || !FTree.IsEffectivelyVisible(node))
         return false;
     for (PLazyNode run = node->Parent; run != FRoot; run = run->Parent)
         if (!ShowsChildren(run))
@@ -326,7 +346,7 @@ void TBaseLazyTree::AdjustTotalHeight(PLazyNode node, long long value, bool rela
         return;
     for (PLazyNode run = node; run;) {
         run->TotalHeight = static_cast<std::uint32_t>(run->TotalHeight + difference);
-        if (run == FRoot || !IsEffectivelyVisible(run) || !run->Parent->States.Contains(vsExpanded))
+        if (run == FImpl->FRoot || !IsEffectivelyVisible(run) || !run->Parent->States.Contains(vsExpanded))
             break;
         run = run->Parent;
     }
@@ -335,7 +355,7 @@ void TBaseLazyTree::AdjustTotalHeight(PLazyNode node, long long value, bool rela
 unsigned TBaseLazyTree::CountVisibleChildren(PLazyNode node)
 {
     unsigned count = 0;
-    if (!ShowsChildren(node))
+    if (!FImpl->ShowsChildren(node))
         return 0;
     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
         if (IsEffectivelyVisible(child))
@@ -350,7 +370,7 @@ void TBaseLazyTree::RecountTotals()
     std::function<void(PLazyNode, bool)> recount = [&](PLazyNode node, bool shown) {
         node->TotalCount = 1;
         node->TotalHeight = node->NodeHeight;
-        const bool childrenShown = shown && ShowsChildren(node);
+        const bool childrenShown = shown && FImpl->ShowsChildren(node);
         for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
             const bool childShown = childrenShown && IsEffectivelyVisible(child);
             if (childShown)
@@ -361,13 +381,13 @@ void TBaseLazyTree::RecountTotals()
                 node->TotalHeight += child->TotalHeight;
         }
     };
-    recount(FRoot, true);
-    FVisibleCount = visible;
+    recount(FImpl->FRoot, true);
+    FImpl->FVisibleCount = visible;
 }
 
 void TBaseLazyTree::UpdateAllChildrenHiddenFlag(PLazyNode node)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return;
     bool allHidden = node->FirstChild != nullptr;
     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
@@ -378,14 +398,14 @@ void TBaseLazyTree::UpdateAllChildrenHiddenFlag(PLazyNode node)
     node->States.Set(vsAllChildrenHidden, allHidden);
 }
 
-int TBaseLazyTree::RowHeight(PLazyNode node)
+int TBaseLazyTree::TImpl::RowHeight(PLazyNode node)
 {
     if (!node || node == FRoot)
         return 0;
-    if (TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
+    if (FTree.TreeOptions().MiscOptions().Contains(toVariableNodeHeight)) {
         if (!node->States.Contains(vsInitialized))
-            InitNode(node);
-        MeasureItemHeight(nullptr, node);
+            FTree.InitNode(node);
+        FTree.MeasureItemHeight(nullptr, node);
     }
     return node->NodeHeight;
 }
@@ -394,15 +414,13 @@ int TBaseLazyTree::RowHeight(PLazyNode node)
 
 void TBaseLazyTree::SetRootNodeCount(std::uint32_t value)
 {
-    if (value == FRoot->ChildCount)
+    if (value == FImpl->FRoot->ChildCount)
         return;
     BeginUpdate();
-    try {
+    {
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
         InterruptValidation();
-        SetChildCount(FRoot, value);
-    } catch (...) {
-        EndUpdate();
-        throw;
+        SetChildCount(FImpl->FRoot, value);
     }
     EndUpdate();
 }
@@ -411,14 +429,14 @@ void TBaseLazyTree::SetNodeDataSize(int value)
 {
     if (value < -1)
         value = -1;
-    if (value == FNodeDataSize)
+    if (value == FImpl->FNodeDataSize)
         return;
-    const std::uint32_t count = FRoot->ChildCount;
+    const std::uint32_t count = FImpl->FRoot->ChildCount;
     // A read-only tree keeps its nodes, so they keep the size they were made with.
     if (count > 0 && TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     Clear();
-    FNodeDataSize = value;
+    FImpl->FNodeDataSize = value;
     SetRootNodeCount(count);
 }
 
@@ -428,28 +446,28 @@ void TBaseLazyTree::SetDefaultNodeHeight(int value)
         value = 18;
     if (value > 65535)
         value = 65535;
-    if (value == FDefaultNodeHeight)
+    if (value == FImpl->FDefaultNodeHeight)
         return;
     InvalidateCache();
-    const int difference = value - FDefaultNodeHeight;
-    FDefaultNodeHeight = value;
+    const int difference = value - FImpl->FDefaultNodeHeight;
+    FImpl->FDefaultNodeHeight = value;
     DoStateChange({tsNeedScale});
-    FRoot->TotalHeight = static_cast<std::uint32_t>(FRoot->TotalHeight + difference);
-    FRoot->NodeHeight = static_cast<std::uint16_t>(FRoot->NodeHeight + difference);
-    if (FUpdateCount == 0 && HasWindow()) {
+    FImpl->FRoot->TotalHeight = static_cast<std::uint32_t>(FImpl->FRoot->TotalHeight + difference);
+    FImpl->FRoot->NodeHeight = static_cast<std::uint16_t>(FImpl->FRoot->NodeHeight + difference);
+    if (FImpl->FUpdateCount == 0 && HasWindow()) {
         ValidateCache();
         UpdateScrollBars(true);
-        ScrollIntoView(FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView));
+        ScrollIntoView(FImpl->FFocusedNode, TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView));
         Invalidate();
     }
 }
 
 void TBaseLazyTree::SetIndent(int value)
 {
-    if (value == FIndent)
+    if (value == FImpl->FIndent)
         return;
-    FIndent = value;
-    if (FUpdateCount == 0 && HasWindow()) {
+    FImpl->FIndent = value;
+    if (FImpl->FUpdateCount == 0 && HasWindow()) {
         UpdateScrollBars(true);
         Invalidate();
     }
@@ -457,47 +475,47 @@ void TBaseLazyTree::SetIndent(int value)
 
 void TBaseLazyTree::SetMargin(int value)
 {
-    if (value == FMargin)
+    if (value == FImpl->FMargin)
         return;
-    FMargin = value;
+    FImpl->FMargin = value;
     Invalidate();
 }
 
 void TBaseLazyTree::SetTextMargin(int value)
 {
-    if (value == FTextMargin)
+    if (value == FImpl->FTextMargin)
         return;
-    FTextMargin = value;
+    FImpl->FTextMargin = value;
     Invalidate();
 }
 
 void TBaseLazyTree::SetNodeAlignment(TNodeAlignment value)
 {
-    if (value == FNodeAlignment)
+    if (value == FImpl->FNodeAlignment)
         return;
-    FNodeAlignment = value;
+    FImpl->FNodeAlignment = value;
     Invalidate();
 }
 
 void TBaseLazyTree::SetSelectionCurveRadius(int value)
 {
-    if (value == FSelectionCurveRadius)
+    if (value == FImpl->FSelectionCurveRadius)
         return;
-    FSelectionCurveRadius = value;
+    FImpl->FSelectionCurveRadius = value;
     Invalidate();
 }
 
 void TBaseLazyTree::SetBottomSpace(int value)
 {
-    if (value == FBottomSpace)
+    if (value == FImpl->FScroller.BottomSpace())
         return;
-    FBottomSpace = value;
+    FImpl->FScroller.SetBottomSpace(value);
     UpdateVerticalScrollBar(true);
 }
 
 void TBaseLazyTree::SetAnimationDuration(int value)
 {
-    FAnimationDuration = value;
+    FImpl->FAnimationDuration = value;
     TLTAnimationOptions options = TreeOptions().AnimationOptions();
     options.Set(toAnimatedToggle, value != 0);
     TreeOptions().SetAnimationOptions(options);
@@ -521,37 +539,34 @@ std::uint32_t TBaseLazyTree::CutCopyCount()
 
 std::uint32_t TBaseLazyTree::TotalCount()
 {
-    ++FUpdateCount;
-    try {
+    ++FImpl->FUpdateCount;
+    {
+        auto restore = OnScopeExit([&] { --FImpl->FUpdateCount; });
         ValidateNode(nullptr, true);
-    } catch (...) {
-        --FUpdateCount;
-        throw;
     }
-    --FUpdateCount;
-    return FRoot->TotalCount - 1;
+    return FImpl->FRoot->TotalCount - 1;
 }
 
 int TBaseLazyTree::NodeHeight(PLazyNode node)
 {
-    return RowHeight(node);
+    return FImpl->RowHeight(node);
 }
 
 void TBaseLazyTree::SetNodeHeight(PLazyNode node, int value)
 {
-    if (!node || node == FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
+    if (!node || node == FImpl->FRoot || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
     if (value < 0 || value > 65535)
         throw std::out_of_range("Node height out of range");
     if (value == node->NodeHeight)
         return;
-    const bool shown = InView(node);
+    const bool shown = FImpl->InView(node);
     if (shown)
         InvalidateCache();
     const int difference = value - node->NodeHeight;
     node->NodeHeight = static_cast<std::uint16_t>(value);
     AdjustTotalHeight(node, difference, true);
-    if (shown && FUpdateCount == 0) {
+    if (shown && FImpl->FUpdateCount == 0) {
         ValidateCache();
         InvalidateToBottom(node);
         UpdateScrollBars(true);
@@ -561,15 +576,15 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode node, int value)
 bool TBaseLazyTree::IsVisible(PLazyNode node)
 {
     if (!node)
-        node = FRoot;
-    if (node != FRoot && !node->States.Contains(vsInitialized))
+        node = FImpl->FRoot;
+    if (node != FImpl->FRoot && !node->States.Contains(vsInitialized))
         InitNode(node);
     return node->States.Contains(vsVisible);
 }
 
 void TBaseLazyTree::SetExpanded(PLazyNode node, bool value)
 {
-    if (node && node != FRoot && value != node->States.Contains(vsExpanded))
+    if (node && node != FImpl->FRoot && value != node->States.Contains(vsExpanded))
         ToggleNode(node);
 }
 
@@ -580,11 +595,11 @@ PLazyNode TBaseLazyTree::TopNode()
 
 void TBaseLazyTree::SetTopNode(PLazyNode node)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return;
-    ExpandParents(node);
+    FImpl->ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
-    SetOffsetY(FOffsetY - r.top());
+    SetOffsetY(FImpl->FScroller.OffsetY() - r.top());
 }
 
 PLazyNode TBaseLazyTree::BottomNode()
@@ -594,21 +609,21 @@ PLazyNode TBaseLazyTree::BottomNode()
 
 void TBaseLazyTree::SetBottomNode(PLazyNode node)
 {
-    if (!node || node == FRoot)
+    if (!node || node == FImpl->FRoot)
         return;
-    ExpandParents(node);
+    FImpl->ExpandParents(node);
     const QRect r = GetDisplayRect(node, NoColumn, false);
-    SetOffsetY(ClientHeight() + FOffsetY - r.top() - RowHeight(node));
+    SetOffsetY(ClientHeight() + FImpl->FScroller.OffsetY() - r.top() - FImpl->RowHeight(node));
 }
 
 void TBaseLazyTree::SetOffsetX(int value)
 {
-    ScrollToOffset(value, FOffsetY);
+    ScrollToOffset(value, FImpl->FScroller.OffsetY());
 }
 
 void TBaseLazyTree::SetOffsetY(int value)
 {
-    ScrollToOffset(FOffsetX, value);
+    ScrollToOffset(FImpl->FScroller.OffsetX(), value);
 }
 
 void TBaseLazyTree::SetOffsetXY(QPoint value)
@@ -618,24 +633,301 @@ void TBaseLazyTree::SetOffsetXY(QPoint value)
 
 void TBaseLazyTree::BeginOperation()
 {
-    if (FOperationCount++ == 0)
-        FOperationCanceled = false;
+    if (FImpl->FOperationCount++ == 0)
+        FImpl->FOperationCanceled = false;
 }
 
 void TBaseLazyTree::EndOperation()
 {
-    if (FOperationCount > 0)
-        --FOperationCount;
+    if (FImpl->FOperationCount > 0)
+        --FImpl->FOperationCount;
 }
 
 void TBaseLazyTree::CancelOperation()
 {
-    if (FOperationCount > 0)
-        FOperationCanceled = true;
+    if (FImpl->FOperationCount > 0)
+        FImpl->FOperationCanceled = true;
 }
 
 void TBaseLazyTree::Invalidate()
 {
-    if (FUpdateCount == 0 && HasWindow())
-        FWindow->Invalidate(QRect());
+    if (FImpl->FUpdateCount == 0 && HasWindow())
+        FImpl->FWindow->Invalidate(QRect());
+}
+
+// ---------------------------------------------------------------- plain properties
+
+TLTColors& TBaseLazyTree::Colors()
+{
+    return *FImpl->FColors;
+}
+
+TScrollBarOptions& TBaseLazyTree::ScrollBarOptions()
+{
+    return *FImpl->FScrollBarOptions;
+}
+
+TLTHeader* TBaseLazyTree::Header() const
+{
+    return FImpl->FHeader.get();
+}
+
+TTimerService& TBaseLazyTree::Timers()
+{
+    return *FImpl->FTimers;
+}
+
+TLazyTreeWindow& TBaseLazyTree::Window()
+{
+    return *FImpl->FWindow;
+}
+
+void TBaseLazyTree::SetSynchronousValidation(bool on)
+{
+    FImpl->FSynchronousValidation = on;
+}
+
+PLazyNode TBaseLazyTree::RootNode() const
+{
+    return FImpl->FRoot;
+}
+
+int TBaseLazyTree::NodeDataSize() const
+{
+    return FImpl->FNodeDataSize;
+}
+
+int TBaseLazyTree::DefaultNodeHeight() const
+{
+    return FImpl->FDefaultNodeHeight;
+}
+
+int TBaseLazyTree::Indent() const
+{
+    return FImpl->FIndent;
+}
+
+int TBaseLazyTree::Margin() const
+{
+    return FImpl->FMargin;
+}
+
+int TBaseLazyTree::TextMargin() const
+{
+    return FImpl->FTextMargin;
+}
+
+int TBaseLazyTree::BottomSpace() const
+{
+    return FImpl->FScroller.BottomSpace();
+}
+
+int TBaseLazyTree::AnimationDuration() const
+{
+    return FImpl->FAnimationDuration;
+}
+
+int TBaseLazyTree::ChangeDelay() const
+{
+    return FImpl->FChangeDelay;
+}
+
+void TBaseLazyTree::SetChangeDelay(int value)
+{
+    FImpl->FChangeDelay = value < 0 ? 0 : value;
+}
+
+int TBaseLazyTree::EditDelay() const
+{
+    return FImpl->FEditDelay;
+}
+
+void TBaseLazyTree::SetEditDelay(int value)
+{
+    FImpl->FEditDelay = value < 0 ? 0 : value;
+}
+
+int TBaseLazyTree::AutoExpandDelay() const
+{
+    return FImpl->FAutoExpandDelay;
+}
+
+void TBaseLazyTree::SetAutoExpandDelay(int value)
+{
+    FImpl->FAutoExpandDelay = value;
+}
+
+int TBaseLazyTree::AutoScrollDelay() const
+{
+    return FImpl->FAutoScrollDelay;
+}
+
+void TBaseLazyTree::SetAutoScrollDelay(int value)
+{
+    FImpl->FAutoScrollDelay = value;
+}
+
+int TBaseLazyTree::AutoScrollInterval() const
+{
+    return FImpl->FAutoScrollInterval;
+}
+
+void TBaseLazyTree::SetAutoScrollInterval(int value)
+{
+    FImpl->FAutoScrollInterval = value;
+}
+
+int TBaseLazyTree::SearchTimeout() const
+{
+    return FImpl->FSearchTimeout;
+}
+
+TNodeAlignment TBaseLazyTree::NodeAlignment() const
+{
+    return FImpl->FNodeAlignment;
+}
+
+int TBaseLazyTree::SelectionBlendFactor() const
+{
+    return FImpl->FSelectionBlendFactor;
+}
+
+int TBaseLazyTree::SelectionCurveRadius() const
+{
+    return FImpl->FSelectionCurveRadius;
+}
+
+int TBaseLazyTree::DragWidth() const
+{
+    return FImpl->FDragWidth;
+}
+
+int TBaseLazyTree::DragHeight() const
+{
+    return FImpl->FDragHeight;
+}
+
+TLTNodeAttachMode TBaseLazyTree::DefaultPasteMode() const
+{
+    return FImpl->FDefaultPasteMode;
+}
+
+void TBaseLazyTree::SetDefaultPasteMode(TLTNodeAttachMode value)
+{
+    FImpl->FDefaultPasteMode = value;
+}
+
+int TBaseLazyTree::UpdateCount() const
+{
+    return FImpl->FUpdateCount;
+}
+
+TLazyTreeStates TBaseLazyTree::TreeStates() const
+{
+    return FImpl->FStates;
+}
+
+int TBaseLazyTree::SelectedCount() const
+{
+    return FImpl->FSelection.Count();
+}
+
+bool TBaseLazyTree::SelectionLocked() const
+{
+    return FImpl->FSelection.FLocked;
+}
+
+void TBaseLazyTree::SetSelectionLocked(bool value)
+{
+    FImpl->FSelection.FLocked = value;
+}
+
+PLazyNode TBaseLazyTree::FocusedNode() const
+{
+    return FImpl->FFocusedNode;
+}
+
+TColumnIndex TBaseLazyTree::FocusedColumn() const
+{
+    return FImpl->FFocusedColumn;
+}
+
+PLazyNode TBaseLazyTree::DropTargetNode() const
+{
+    return FImpl->FNodeLinks.FDropTargetNode;
+}
+
+PLazyNode TBaseLazyTree::HotNode() const
+{
+    return FImpl->FNodeLinks.FCurrentHotNode;
+}
+
+int TBaseLazyTree::OffsetX() const
+{
+    return FImpl->FScroller.OffsetX();
+}
+
+int TBaseLazyTree::OffsetY() const
+{
+    return FImpl->FScroller.OffsetY();
+}
+
+int TBaseLazyTree::EffectiveOffsetX() const
+{
+    return FImpl->FScroller.EffectiveOffsetX();
+}
+
+int TBaseLazyTree::RangeX() const
+{
+    return FImpl->FScroller.RangeX();
+}
+
+int TBaseLazyTree::RangeY() const
+{
+    return FImpl->FScroller.RangeY();
+}
+
+bool TBaseLazyTree::OperationCanceled() const
+{
+    return FImpl->FOperationCount > 0 && FImpl->FOperationCanceled;
+}
+
+bool TBaseLazyTree::IsEditing() const
+{
+    return FImpl->FStates.Contains(tsEditing);
+}
+
+bool TBaseLazyTree::IsMouseSelecting() const
+{
+    return FImpl->FStates.Contains(tsDrawSelPending) || FImpl->FStates.Contains(tsDrawSelecting);
+}
+
+TColor TBaseLazyTree::Color() const
+{
+    return FImpl->FColor;
+}
+
+bool TBaseLazyTree::IsDestroying() const
+{
+    return FImpl->FDestroying;
+}
+
+std::uint32_t TBaseLazyTree::RootNodeCount() const
+{
+    return FImpl->FRoot->ChildCount;
+}
+
+std::uint32_t TBaseLazyTree::VisibleCount() const
+{
+    return FImpl->FVisibleCount;
+}
+
+std::uint32_t TBaseLazyTree::ChildCount(PLazyNode node) const
+{
+    return (node ? node : FImpl->FRoot)->ChildCount;
+}
+
+TLazyTreeNodeLinks& TBaseLazyTree::NodeLinks()
+{
+    return FImpl->FNodeLinks;
 }

@@ -1,14 +1,15 @@
 // The tree grid control's core: nodes, structure, navigation, selection, expansion, sorting and notifications.
+// This header is the interface; the state lives in a private implementation object (core/base_lazy_tree_impl.h).
 #pragma once
 
 #include "platform/colors.h"
 #include "platform/flag_set.h"
 #include "platform/timer_service.h"
 #include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/header/lazy_tree_column.h"
+#include "treegrid/header/lt_header.h"
 #include "treegrid/lazy_node.h"
-#include "treegrid/lazy_tree_column.h"
 #include "treegrid/lazy_tree_window.h"
-#include "treegrid/lt_header.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -21,7 +22,6 @@
 #include <QShowEvent>
 #include <QString>
 #include <QWidget>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,7 +69,6 @@ struct TCacheEntry
     std::uint32_t AbsoluteTop = 0;
 };
 using TCache = std::vector<TCacheEntry>;
-using TNodeArray = std::vector<PLazyNode>;
 
 // Timer identifiers of a tree.
 enum : int {
@@ -79,6 +78,18 @@ enum : int {
 
 // Visible nodes per position-cache entry.
 inline constexpr std::uint32_t CacheThreshold = 2000;
+
+// Node links kept by the input, search, drag and check handling; each is forgotten when its node is freed.
+struct TLazyTreeNodeLinks
+{
+    PLazyNode FCurrentHotNode = nullptr;
+    PLazyNode FDropTargetNode = nullptr;
+    PLazyNode FLastSelected = nullptr;
+    PLazyNode FCheckNode = nullptr;
+    PLazyNode FLastDragTarget = nullptr;
+    PLazyNode FLastSearchNode = nullptr;
+    PLazyNode FHeightTrackNode = nullptr;
+};
 
 class TBaseLazyTree;
 // The events of a tree, each fired by its Do dispatcher.
@@ -153,80 +164,80 @@ public:
     // ---- owned objects and services ----
     TCustomLazyTreeOptions& TreeOptions();
     const TCustomLazyTreeOptions& TreeOptions() const;
-    TLTColors& Colors() { return *FColors; }
-    TScrollBarOptions& ScrollBarOptions() { return *FScrollBarOptions; }
+    TLTColors& Colors();
+    TScrollBarOptions& ScrollBarOptions();
     // The header with its columns (a tree without columns has a header with none).
-    TLTHeader* Header() const { return FHeader.get(); }
-    TTimerService& Timers() { return *FTimers; }
+    TLTHeader* Header() const;
+    TTimerService& Timers();
     void SetTimerService(std::unique_ptr<TTimerService> timers);
-    TLazyTreeWindow& Window() { return *FWindow; }
+    TLazyTreeWindow& Window();
     void SetWindowServices(std::unique_ptr<TLazyTreeWindow> window);
     // Builds the position cache on the calling thread instead of the shared worker.
-    void SetSynchronousValidation(bool on) { FSynchronousValidation = on; }
+    void SetSynchronousValidation(bool on);
 
     // ---- properties ----
-    PLazyNode RootNode() const { return FRoot; }
-    std::uint32_t RootNodeCount() const { return FRoot->ChildCount; }
+    PLazyNode RootNode() const;
+    std::uint32_t RootNodeCount() const;
     void SetRootNodeCount(std::uint32_t value);
-    int NodeDataSize() const { return FNodeDataSize; }
+    int NodeDataSize() const;
     void SetNodeDataSize(int value);
-    int DefaultNodeHeight() const { return FDefaultNodeHeight; }
+    int DefaultNodeHeight() const;
     void SetDefaultNodeHeight(int value);
-    int Indent() const { return FIndent; }
+    int Indent() const;
     void SetIndent(int value);
-    int Margin() const { return FMargin; }
+    int Margin() const;
     void SetMargin(int value);
-    int TextMargin() const { return FTextMargin; }
+    int TextMargin() const;
     void SetTextMargin(int value);
-    int BottomSpace() const { return FBottomSpace; }
+    int BottomSpace() const;
     void SetBottomSpace(int value);
-    int AnimationDuration() const { return FAnimationDuration; }
+    int AnimationDuration() const;
     void SetAnimationDuration(int value);
-    int ChangeDelay() const { return FChangeDelay; }
-    void SetChangeDelay(int value) { FChangeDelay = value < 0 ? 0 : value; }
-    int EditDelay() const { return FEditDelay; }
-    void SetEditDelay(int value) { FEditDelay = value < 0 ? 0 : value; }
-    int AutoExpandDelay() const { return FAutoExpandDelay; }
-    void SetAutoExpandDelay(int value) { FAutoExpandDelay = value; }
-    int AutoScrollDelay() const { return FAutoScrollDelay; }
-    void SetAutoScrollDelay(int value) { FAutoScrollDelay = value; }
-    int AutoScrollInterval() const { return FAutoScrollInterval; }
-    void SetAutoScrollInterval(int value) { FAutoScrollInterval = value; }
-    int SearchTimeout() const { return FSearchTimeout; }
-    TNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+    int ChangeDelay() const;
+    void SetChangeDelay(int value);
+    int EditDelay() const;
+    void SetEditDelay(int value);
+    int AutoExpandDelay() const;
+    void SetAutoExpandDelay(int value);
+    int AutoScrollDelay() const;
+    void SetAutoScrollDelay(int value);
+    int AutoScrollInterval() const;
+    void SetAutoScrollInterval(int value);
+    int SearchTimeout() const;
+    TNodeAlignment NodeAlignment() const;
     void SetNodeAlignment(TNodeAlignment value);
-    int SelectionBlendFactor() const { return FSelectionBlendFactor; }
-    int SelectionCurveRadius() const { return FSelectionCurveRadius; }
+    int SelectionBlendFactor() const;
+    int SelectionCurveRadius() const;
     void SetSelectionCurveRadius(int value);
-    int DragWidth() const { return FDragWidth; }
-    int DragHeight() const { return FDragHeight; }
-    TLTNodeAttachMode DefaultPasteMode() const { return FDefaultPasteMode; }
-    void SetDefaultPasteMode(TLTNodeAttachMode value) { FDefaultPasteMode = value; }
-    int UpdateCount() const { return FUpdateCount; }
-    TLazyTreeStates TreeStates() const { return FStates; }
-    std::uint32_t VisibleCount() const { return FVisibleCount; }
+    int DragWidth() const;
+    int DragHeight() const;
+    TLTNodeAttachMode DefaultPasteMode() const;
+    void SetDefaultPasteMode(TLTNodeAttachMode value);
+    int UpdateCount() const;
+    TLazyTreeStates TreeStates() const;
+    std::uint32_t VisibleCount() const;
     // Initialises every node of the tree and answers how many there are.
     std::uint32_t TotalCount();
-    int SelectedCount() const { return FSelectionCount; }
+    int SelectedCount() const;
     // Nodes checked (csCheckedNormal), and nodes in the cut/copy set.
     std::uint32_t CheckedCount();
     std::uint32_t CutCopyCount();
-    bool SelectionLocked() const { return FSelectionLocked; }
-    void SetSelectionLocked(bool value) { FSelectionLocked = value; }
-    PLazyNode FocusedNode() const { return FFocusedNode; }
+    bool SelectionLocked() const;
+    void SetSelectionLocked(bool value);
+    PLazyNode FocusedNode() const;
     void SetFocusedNode(PLazyNode node);
-    TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+    TColumnIndex FocusedColumn() const;
     void SetFocusedColumn(TColumnIndex column);
-    PLazyNode DropTargetNode() const { return FDropTargetNode; }
-    PLazyNode HotNode() const { return FCurrentHotNode; }
-    int OffsetX() const { return FOffsetX; }
-    int OffsetY() const { return FOffsetY; }
+    PLazyNode DropTargetNode() const;
+    PLazyNode HotNode() const;
+    int OffsetX() const;
+    int OffsetY() const;
     void SetOffsetX(int value);
     void SetOffsetY(int value);
     void SetOffsetXY(QPoint value);
-    int EffectiveOffsetX() const { return FEffectiveOffsetX; }
-    int RangeX() const { return FRangeX; }
-    int RangeY() const { return FRangeY; }
+    int EffectiveOffsetX() const;
+    int RangeX() const;
+    int RangeY() const;
     PLazyNode TopNode();
     void SetTopNode(PLazyNode node);
     PLazyNode BottomNode();
@@ -237,7 +248,7 @@ public:
     void* GetNodeData(PLazyNode node) const;
     template <typename T>
     T* GetNodeData(PLazyNode node) const { return static_cast<T*>(GetNodeData(node)); }
-    std::uint32_t ChildCount(PLazyNode node) const { return (node ? node : FRoot)->ChildCount; }
+    std::uint32_t ChildCount(PLazyNode node) const;
     void SetChildCount(PLazyNode node, std::uint32_t count);
     int NodeHeight(PLazyNode node);
     void SetNodeHeight(PLazyNode node, int value);
@@ -361,7 +372,7 @@ public:
     void BeginOperation();
     void EndOperation();
     void CancelOperation();
-    bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
+    bool OperationCanceled() const;
 
     // ---- selection and focus ----
     void ClearSelection();
@@ -391,10 +402,10 @@ public:
 
     // ---- position cache ----
     // The cache as last applied (entries of every 2000th visible node).
-    const TCache& PositionCache() const { return FPositionCache; }
+    const TCache& PositionCache() const;
 
-    bool IsEditing() const { return FStates.Contains(tsEditing); }
-    bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
+    bool IsEditing() const;
+    bool IsMouseSelecting() const;
 
     // ---- check states ----
     TCheckState CheckState(PLazyNode node) const
@@ -414,7 +425,7 @@ public:
     void ClearChecked();
 
     // ---- colour and reading order (the header's columns may follow them) ----
-    TColor Color() const { return FColor; }
+    TColor Color() const;
     void SetColor(TColor value);
     TBiDiMode BiDiMode() const;
 
@@ -437,8 +448,9 @@ protected:
     friend class TLTColors;
     friend class TScrollBarOptions;
     friend class TWorkerThread;
-
     friend class TLTHeader;
+    friend class TLazyTreeScroller;
+    friend struct TLazyTreeWalker;
 
     // ---- factories ----
     virtual std::unique_ptr<TCustomLazyTreeOptions> CreateOptions();
@@ -574,122 +586,13 @@ protected:
     int ClientHeight() const;
     bool HasWindow() const;
 
-    bool IsDestroying() const { return FDestroying; }
+    bool IsDestroying() const;
 
-    // Node links kept by the input, search, drag and check handling; each is forgotten when its node is freed.
-    PLazyNode FCurrentHotNode = nullptr;
-    PLazyNode FDropTargetNode = nullptr;
-    PLazyNode FLastSelected = nullptr;
-    PLazyNode FCheckNode = nullptr;
-    PLazyNode FLastDragTarget = nullptr;
-    PLazyNode FLastSearchNode = nullptr;
-    PLazyNode FHeightTrackNode = nullptr;
+    // Node links kept by the input, search, drag and check handling.
+    TLazyTreeNodeLinks& NodeLinks();
 
 private:
-    friend struct TLazyTreeWalker;
-    // Takes the worker's result for this tree (called on this thread when the worker reports).
-    void ApplyWorkerResult();
-    struct TWorkerLink;
-    // Effectively visible with every ancestor expanded and effectively visible: the node has a row.
-    bool InView(PLazyNode node) const;
-    // Whether the rows of a node's children are shown (expanded, and the node itself shown).
-    bool ShowsChildren(PLazyNode node) const;
-    void EnsureNodeDataSize();
-    void CheckUserDataSpace(void* userData);
-    void DeliverStructureChange();
-    bool AddArrayInternal(TNodeArray nodes, bool force);
-    PLazyNode AfterSubtree(PLazyNode node) const;
-    // The first or last child of a node (nil: the root), created and initialised on the way.
-    PLazyNode InitializedEndChild(PLazyNode node, bool last);
-    // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
-    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
-    // Recomputes the content size (FRangeX, FRangeY) without touching the scroll bars.
-    void UpdateRanges();
-    // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
-    void ExpandParents(PLazyNode node);
-    // Left edge of a node's content in a column: indentation (main column), margin, check and images.
-    int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
-    // The row after a shown node, and the first row of a shown node's block (itself, or with children
-    // above its deepest first shown descendant): they read links and state bits only (safe on the worker).
-    static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);
-    static PLazyNode FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove);
-    static TCache BuildCacheEntries(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
-                                    bool showHidden, const std::atomic<bool>* stop, bool& built);
-    void ApplyValidationResult(unsigned generation, TCache cache, bool built);
-    // Leaves the validating states; with a built cache the cache is used from now on.
-    void FinishValidation(bool built);
-    void ForgetNode(PLazyNode node);
-    // Window creation as the header needs it: pending scaling, the auto-size column, the header strip.
-    void WindowCreated();
-    // The window changed size: the header follows (constraints, springs, auto-size column), then the scroll bars.
-    void HandleSizeChange();
-    void CreateChildren(PLazyNode node, std::uint32_t newCount);
-    void WriteNodeRecord(QDataStream& out, PLazyNode node);
-    PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
-    PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
-    void StoreUserData(PLazyNode node, void* userData);
-    int RowHeight(PLazyNode node);
-    std::size_t UserDataOffset() const;
-    std::size_t NodeBlockSize() const;
-
-    PLazyNode FRoot = nullptr;
-    int FDefaultNodeHeight = 18;
-    int FIndent = 18;
-    int FMargin = 4;
-    int FTextMargin = 4;
-    int FNodeDataSize = -1;
-    int FTotalInternalDataSize = 0;
-    int FUpdateCount = 0;
-    int FSynchUpdateCount = 0;
-    TLazyTreeStates FStates;
-    PLazyNode FFocusedNode = nullptr;
-    TColumnIndex FFocusedColumn = NoColumn;
-    int FLastSelectionLevel = -1;
-    // Selected nodes by ascending address; an entry with bit 0 set is marked for removal.
-    std::vector<std::uintptr_t> FSelection;
-    int FSelectionCount = 0;
-    bool FSelectionLocked = false;
-    PLazyNode FRangeAnchor = nullptr;
-    TNodeArray FTempNodeCache;
-    TCache FPositionCache;
-    std::uint32_t FVisibleCount = 0;
-    int FOffsetX = 0;
-    int FOffsetY = 0;
-    int FEffectiveOffsetX = 0;
-    int FRangeX = 0;
-    int FRangeY = 0;
-    int FBottomSpace = 0;
-    int FChangeDelay = 0;
-    int FEditDelay = 1000;
-    int FAnimationDuration = 200;
-    int FAutoExpandDelay = 1000;
-    int FAutoScrollDelay = 1000;
-    int FAutoScrollInterval = 1;
-    int FSearchTimeout = 1000;
-    TNodeAlignment FNodeAlignment = naProportional;
-    int FSelectionBlendFactor = 128;
-    int FSelectionCurveRadius = 0;
-    int FDragWidth = 200;
-    int FDragHeight = 350;
-    TLTNodeAttachMode FDefaultPasteMode = amAddChildLast;
-    PLazyNode FLastChangedNode = nullptr;
-    PLazyNode FLastStructureChangeNode = nullptr;
-    TChangeReason FLastStructureChangeReason = crIgnore;
-    bool FDestroying = false;
-    bool FSynchronousValidation = false;
-    bool FHorizontalBarShown = false;
-    bool FWindowCreated = false;
-    unsigned FOperationCount = 0;
-    bool FOperationCanceled = false;
-
-    mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
-    std::unique_ptr<TLTColors> FColors;
-    std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
-    std::unique_ptr<TTimerService> FTimers;
-    std::unique_ptr<TLazyTreeWindow> FWindow;
-    std::unique_ptr<TWorkerLink> FWorkerLink;
-    TColor FColor = clWindow;
-    unsigned FCheckPropagationCount = 0;
-    // Declared last so the header goes first, while the tree's other parts still exist.
-    std::unique_ptr<TLTHeader> FHeader;
+    struct TImpl;
+    // Declared last: the state goes after the destructor's body has freed the nodes.
+    std::unique_ptr<TImpl> FImpl;
 };

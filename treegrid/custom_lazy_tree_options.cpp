@@ -1,7 +1,9 @@
 #include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/undo_on_failure.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,17 +18,20 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     FPaintOptions = value;
     if (!FOwner)
         return;
+    if (changed.Contains(toChildrenAbove)) {
+        // The rows change their order: a cache of row tops is stale, not only the picture.
+        FOwner->InvalidateCache();
+        FOwner->ValidateCache();
+    }
     if (changed.Contains(toShowHiddenNodes)) {
         // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched, and
         // the all-children-hidden marks are renewed when the bracket closes.
         FOwner->BeginUpdate();
-        try {
+        {
+            auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { FOwner->EndUpdate(); });
             FOwner->InvalidateCache();
             FOwner->RecountTotals();
             FOwner->DoStateChange({tsUpdateHiddenChildrenNeeded});
-        } catch (...) {
-            FOwner->EndUpdate();
-            throw;
         }
         FOwner->EndUpdate();
     } else if (changed.Intersects({toThemeAware, toUseExplorerTheme})) {
@@ -70,7 +75,7 @@ void TCustomLazyTreeOptions::SetSelectionOptions(TLTSelectionOptions value)
     if (!value.Contains(toExtendedFocus)) {
         TLTHeader* header = FOwner->Header();
         if (header && header->ColumnCount() > 0) {
-            FOwner->FFocusedColumn = header->MainColumn();
+            FOwner->FImpl->FFocusedColumn = header->MainColumn();
             FOwner->Invalidate();
         }
     }

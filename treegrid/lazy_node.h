@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 #include <QString>
 
 class TBaseLazyTree;
@@ -48,15 +49,15 @@ public:
 
     operator TLazyNodeStates() const { return Get(); }
     TLazyNodeStates Get() const { return TLazyNodeStates::FromBits(FBits.load(std::memory_order_relaxed)); }
-    TLazyNodeStateField& operator=(TLazyNodeStates s) { store(s.Bits()); return *this; }
-    TLazyNodeStateField& operator+=(TLazyNodeStates s) { store(Get().Bits() | s.Bits()); return *this; }
-    TLazyNodeStateField& operator-=(TLazyNodeStates s) { store(Get().Bits() & ~s.Bits()); return *this; }
+    TLazyNodeStateField& operator=(TLazyNodeStates s) { Store(s.Bits()); return *this; }
+    TLazyNodeStateField& operator+=(TLazyNodeStates s) { Store(Get().Bits() | s.Bits()); return *this; }
+    TLazyNodeStateField& operator-=(TLazyNodeStates s) { Store(Get().Bits() & ~s.Bits()); return *this; }
     bool Contains(TLazyNodeState s) const { return Get().Contains(s); }
     bool Intersects(TLazyNodeStates s) const { return Get().Intersects(s); }
-    void Set(TLazyNodeState s, bool on) { TLazyNodeStates v = Get(); v.Set(s, on); store(v.Bits()); }
+    void Set(TLazyNodeState s, bool on) { TLazyNodeStates v = Get(); v.Set(s, on); Store(v.Bits()); }
 
 private:
-    void store(std::uint64_t bits) { FBits.store(static_cast<std::uint16_t>(bits), std::memory_order_relaxed); }
+    void Store(std::uint64_t bits) { FBits.store(static_cast<std::uint16_t>(bits), std::memory_order_relaxed); }
     std::atomic<std::uint16_t> FBits{0};
 };
 
@@ -81,6 +82,7 @@ struct TLazyNode
     TLazyNode* LastChild = nullptr;
 };
 using PLazyNode = TLazyNode*;
+using TNodeArray = std::vector<PLazyNode>;
 
 // Misuse of a tree reported with a fixed message and a help context.
 class ELazyTreeError : public std::runtime_error

@@ -20,13 +20,13 @@
 
 namespace {
 
-std::mutex& imageLock()
+std::mutex& ImageLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::unique_ptr<TTreeResources>& resources()
+std::unique_ptr<TTreeResources>& Resources()
 {
     static std::unique_ptr<TTreeResources> r;
     return r;
@@ -34,12 +34,12 @@ std::unique_ptr<TTreeResources>& resources()
 
 const QColor keyColor(255, 0, 255);
 
-enum class CheckLook { Light, Dark, LightTick, DarkTick, Flat, XP };
+enum class TCheckLook { Light, Dark, LightTick, DarkTick, Flat, XP };
 
 // One image of the 25-image check layout: 0 empty; 1-8 radio buttons, 9-16 check boxes,
 // 17-20 mixed three-state boxes (each group: normal, hot, pressed, disabled; unchecked then
 // checked); 21-24 plain buttons in the same four states.
-void drawCheckCell(QPainter& p, int cell, CheckLook look)
+void DrawCheckCell(QPainter& p, int cell, TCheckLook look)
 {
     if (cell == 0)
         return;
@@ -49,14 +49,14 @@ void drawCheckCell(QPainter& p, int cell, CheckLook look)
     const bool button = cell >= 21;
     const bool checked = (cell >= 5 && cell <= 8) || (cell >= 13 && cell <= 16);
     const bool mixed = cell >= 17 && cell <= 20;
-    const bool dark = look == CheckLook::Dark || look == CheckLook::DarkTick;
+    const bool dark = look == TCheckLook::Dark || look == TCheckLook::DarkTick;
     QColor fill = dark ? QColor(192, 192, 192) : QColor(255, 255, 255); // silver / white map to system colours
     if (state == 1)
         fill = QColor(255, 255, 255);
     if (state == 2)
         fill = QColor(192, 192, 192);
     QColor frame(128, 128, 128);
-    if (look == CheckLook::XP)
+    if (look == TCheckLook::XP)
         frame = QColor(28, 81, 128);
     QColor mark = state == 3 ? QColor(128, 128, 128) : QColor(0, 0, 0);
     p.setPen(frame);
@@ -73,7 +73,7 @@ void drawCheckCell(QPainter& p, int cell, CheckLook look)
     if (button) {
         p.setBrush(QColor(192, 192, 192));
         p.drawRect(box.adjusted(0, 0, -1, -1));
-        if (look != CheckLook::Flat) {
+        if (look != TCheckLook::Flat) {
             p.setPen(state == 2 ? QColor(128, 128, 128) : QColor(255, 255, 255));
             p.drawLine(box.left() + 1, box.top() + 1, box.right() - 1, box.top() + 1);
         }
@@ -87,7 +87,7 @@ void drawCheckCell(QPainter& p, int cell, CheckLook look)
     if (!checked)
         return;
     p.setPen(QPen(mark, 2));
-    const bool tick = look == CheckLook::LightTick || look == CheckLook::DarkTick;
+    const bool tick = look == TCheckLook::LightTick || look == TCheckLook::DarkTick;
     if (tick) {
         p.drawLine(4, 8, 7, 11);
         p.drawLine(7, 11, 12, 4);
@@ -97,7 +97,7 @@ void drawCheckCell(QPainter& p, int cell, CheckLook look)
     }
 }
 
-QImage checkStrip(CheckLook look)
+QImage CheckStrip(TCheckLook look)
 {
     QImage strip(25 * 16, 16, QImage::Format_ARGB32);
     strip.fill(keyColor);
@@ -106,7 +106,7 @@ QImage checkStrip(CheckLook look)
     for (int i = 0; i < 25; ++i) {
         p.save();
         p.translate(i * 16, 0);
-        drawCheckCell(p, i, look);
+        DrawCheckCell(p, i, look);
         p.restore();
     }
     return strip;
@@ -114,7 +114,7 @@ QImage checkStrip(CheckLook look)
 
 // Utility glyphs: 0 and 1 the drop marks (arrow down, arrow up), 2 and 3 the sort glyphs
 // (ascending, descending), 4 and 5 their themed forms, 6 to 8 arrows left, right and a dot.
-QImage utilityStrip()
+QImage UtilityStrip()
 {
     QImage strip(9 * 16, 16, QImage::Format_ARGB32);
     strip.fill(keyColor);
@@ -135,7 +135,7 @@ QImage utilityStrip()
     return strip;
 }
 
-QImage xpButton(bool plus)
+QImage XpButton(bool plus)
 {
     QImage img(9, 9, QImage::Format_ARGB32);
     img.fill(keyColor);
@@ -158,29 +158,29 @@ QImage xpButton(bool plus)
 QImage TreeBitmapResource(const QString& name)
 {
     if (name == QLatin1String("LT_CHECK_LIGHT"))
-        return checkStrip(CheckLook::Light);
+        return CheckStrip(TCheckLook::Light);
     if (name == QLatin1String("LT_CHECK_DARK"))
-        return checkStrip(CheckLook::Dark);
+        return CheckStrip(TCheckLook::Dark);
     if (name == QLatin1String("LT_TICK_LIGHT"))
-        return checkStrip(CheckLook::LightTick);
+        return CheckStrip(TCheckLook::LightTick);
     if (name == QLatin1String("LT_TICK_DARK"))
-        return checkStrip(CheckLook::DarkTick);
+        return CheckStrip(TCheckLook::DarkTick);
     if (name == QLatin1String("LT_FLAT"))
-        return checkStrip(CheckLook::Flat);
+        return CheckStrip(TCheckLook::Flat);
     if (name == QLatin1String("LT_XP"))
-        return checkStrip(CheckLook::XP);
+        return CheckStrip(TCheckLook::XP);
     if (name == QLatin1String("LT_UTILITIES"))
-        return utilityStrip();
+        return UtilityStrip();
     if (name == QLatin1String("LT_XPBUTTONPLUS"))
-        return xpButton(true);
+        return XpButton(true);
     if (name == QLatin1String("LT_XPBUTTONMINUS"))
-        return xpButton(false);
+        return XpButton(false);
     return QImage();
 }
 
 void LoadImageStrip(TImageList& imageList, const QImage& source, bool mapColours)
 {
-    std::lock_guard<std::mutex> guard(imageLock());
+    std::lock_guard<std::mutex> guard(ImageLock());
     if (source.isNull() || source.height() == 0)
         return;
     QImage strip = source.convertToFormat(QImage::Format_ARGB32);
@@ -264,7 +264,7 @@ void BuildSystemCheckImages(TImageList& imageList, bool flat)
 
 namespace {
 
-void fill(TTreeResources& r)
+void Fill(TTreeResources& r)
 {
     LoadImageStrip(r.LightCheckImages, QStringLiteral("LT_CHECK_LIGHT"), true);
     LoadImageStrip(r.DarkCheckImages, QStringLiteral("LT_CHECK_DARK"), true);
@@ -279,28 +279,28 @@ void fill(TTreeResources& r)
 
 void InitializeTreeResources()
 {
-    if (resources())
+    if (Resources())
         return;
-    resources() = std::make_unique<TTreeResources>();
-    fill(*resources());
-    BuildSystemCheckImages(resources()->SystemCheckImages, false);
-    BuildSystemCheckImages(resources()->SystemFlatCheckImages, true);
+    Resources() = std::make_unique<TTreeResources>();
+    Fill(*Resources());
+    BuildSystemCheckImages(Resources()->SystemCheckImages, false);
+    BuildSystemCheckImages(Resources()->SystemFlatCheckImages, true);
     RegisterCursor(crHeaderSplitCursor, QCursor(Qt::SplitHCursor));
     RegisterCursor(crVertSplitCursor, QCursor(Qt::SplitVCursor));
 }
 
 void FinalizeTreeResources()
 {
-    resources().reset();
+    Resources().reset();
 }
 
 bool TreeResourcesInitialized()
 {
-    return resources() != nullptr;
+    return Resources() != nullptr;
 }
 
 TTreeResources& TreeResources()
 {
     InitializeTreeResources();
-    return *resources();
+    return *Resources();
 }

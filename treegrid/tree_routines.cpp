@@ -11,8 +11,8 @@
 
 namespace {
 
-int rightOf(const QRect& r) { return r.x() + r.width(); }
-int bottomOf(const QRect& r) { return r.y() + r.height(); }
+int RightOf(const QRect& r) { return r.x() + r.width(); }
+int BottomOf(const QRect& r) { return r.y() + r.height(); }
 
 std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, int a, int bias)
 {
@@ -98,8 +98,8 @@ void EmulatedDrawText(TCanvas& canvas, const QString& text, int count, QRect& r,
     const int lineHeight = canvas.TextMetrics().Height;
     const bool measuring = format & DT_CALCRECT;
     const int rLeft = r.x();
-    const int rRight = rightOf(r);
-    const int rBottom = bottomOf(r);
+    const int rRight = RightOf(r);
+    const int rBottom = BottomOf(r);
     QRect line = (format & DT_SINGLELINE) ? r : QRect(rLeft, r.y(), r.width(), lineHeight);
 
     const unsigned savedAlign = canvas.TextAlign;
@@ -165,7 +165,7 @@ void MeasureTextRect(TCanvas& canvas, const QString& text, QRect& r, unsigned fo
 
 namespace {
 
-int measuredWidth(TCanvas& canvas, const QString& text, unsigned format)
+int MeasuredWidth(TCanvas& canvas, const QString& text, unsigned format)
 {
     QRect r(0, 0, 1, 1);
     MeasureTextRect(canvas, text, r, format);
@@ -185,7 +185,7 @@ QString WrapTextToWidth(TCanvas& canvas, const QString& text, const QRect& bound
     QStringList lines;
     QString line;
     int wordsInLine = 0;
-    auto fits = [&](const QString& s) { return measuredWidth(canvas, s, format) <= width; };
+    auto fits = [&](const QString& s) { return MeasuredWidth(canvas, s, format) <= width; };
 
     // Left to right the words are taken from the front and a word too wide alone is cut after its
     // start; right to left they are taken from the back and such a word keeps its end.

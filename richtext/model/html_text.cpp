@@ -249,7 +249,7 @@ int DVFontSizeToHTMLSize(int PointSize)
 namespace {
 
 // What the font tags and the marker CSS read of a text style or a font.
-struct TDVHTMLFontInfo
+struct THTMLFontView
 {
     QString FontName;
     int Size = 10;  // points
@@ -260,9 +260,9 @@ struct TDVHTMLFontInfo
     int VShift = 0;
 };
 
-TDVHTMLFontInfo viewOf(const TCustomDVFontInfo& f)
+THTMLFontView viewOf(const TCustomDVFontInfo& f)
 {
-    TDVHTMLFontInfo v;
+    THTMLFontView v;
     v.FontName = f.FontName;
     v.Size = f.Size;
     v.Color = f.Color;
@@ -275,9 +275,9 @@ TDVHTMLFontInfo viewOf(const TCustomDVFontInfo& f)
     return v;
 }
 
-TDVHTMLFontInfo viewOf(const TFont& f)
+THTMLFontView viewOf(const TFont& f)
 {
-    TDVHTMLFontInfo v;
+    THTMLFontView v;
     v.FontName = f.Name();
     v.Size = f.Size();
     v.Height = std::abs(f.Height());
@@ -291,21 +291,21 @@ TDVHTMLFontInfo viewOf(const TFont& f)
 
 struct StyleTag
 {
-    bool TDVHTMLFontInfo::*Flag;
+    bool THTMLFontView::*Flag;
     const char* Name;
 };
 // Opening order b, i, u, s; closing runs the other way.
-constexpr std::array<StyleTag, 4> styleTags{{{&TDVHTMLFontInfo::Bold, "b"}, {&TDVHTMLFontInfo::Italic, "i"},
-    {&TDVHTMLFontInfo::Underline, "u"}, {&TDVHTMLFontInfo::StrikeOut, "s"}}};
+constexpr std::array<StyleTag, 4> styleTags{{{&THTMLFontView::Bold, "b"}, {&THTMLFontView::Italic, "i"},
+    {&THTMLFontView::Underline, "u"}, {&THTMLFontView::StrikeOut, "s"}}};
 
-void openStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+void openStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
     for (const StyleTag& t : styleTags)
         if (Has.*t.Flag && (Lacks == nullptr || !(Lacks->*t.Flag)))
             out += QStringLiteral("<%1>").arg(t.Name);
 }
 
-void closeStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+void closeStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
     for (auto it = styleTags.rbegin(); it != styleTags.rend(); ++it)
         if (Has.*it->Flag && (Lacks == nullptr || !(Lacks->*it->Flag)))
@@ -313,7 +313,7 @@ void closeStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo
 }
 
 // 1 subscript, 2 superscript, 0 neither.
-int scriptKind(const TDVHTMLFontInfo& f)
+int scriptKind(const THTMLFontView& f)
 {
     if (f.SubSuperScriptType != 0)
         return f.SubSuperScriptType;
@@ -325,13 +325,13 @@ struct Differences
     bool Size, Color, Name;
 };
 
-Differences differences(const TDVHTMLFontInfo& a, const TDVHTMLFontInfo& b, bool All, bool CompareName)
+Differences differences(const THTMLFontView& a, const THTMLFontView& b, bool All, bool CompareName)
 {
     return {All || a.Size != b.Size, All || a.Color != b.Color,
         CompareName && (All || QString::compare(a.FontName, b.FontName, Qt::CaseInsensitive) != 0)};
 }
 
-QString openTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+QString openTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts, TDVSaveOptions Options)
 {
     const Differences d = differences(f, base, !OnlyDifferences, CompareName);
@@ -361,7 +361,7 @@ QString openTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool Onl
     return out;
 }
 
-QString closeTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+QString closeTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts)
 {
     QString out;
@@ -411,7 +411,7 @@ QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo&
 
 QByteArray DVGetMarkerFontCSS(const TFont& MarkerFont, bool WithFamily)
 {
-    const TDVHTMLFontInfo Font = viewOf(MarkerFont);
+    const THTMLFontView Font = viewOf(MarkerFont);
     QByteArray css;
     if (Font.Bold)
         DVAddStrSpace(css, "font-weight: bold;");

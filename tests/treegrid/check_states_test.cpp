@@ -7,7 +7,7 @@
 
 namespace {
 
-class CheckTree : public TBaseLazyTree
+class TCheckTree : public TBaseLazyTree
 {
 public:
     using TBaseLazyTree::ChangeCheckState;
@@ -26,12 +26,12 @@ protected:
         }
         FTree.OnChecked = [this](TBaseLazyTree*, PLazyNode n) { FCheckedEvents.push_back(n); };
     }
-    std::vector<int> childStates() const
+    std::vector<int> ChildStates() const
     {
         return {FChildren[0]->CheckState, FChildren[1]->CheckState, FChildren[2]->CheckState};
     }
 
-    CheckTree FTree;
+    TCheckTree FTree;
     PLazyNode FParent = nullptr;
     PLazyNode FChildren[3] = {};
     std::vector<PLazyNode> FCheckedEvents;
@@ -41,7 +41,7 @@ TEST_F(CheckStatesTest, CheckingATriStateParentChecksItsChildren)
 {
     EXPECT_TRUE(FTree.SetCheckState(FParent, csCheckedNormal));
     EXPECT_EQ(FParent->CheckState, csCheckedNormal);
-    EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csCheckedNormal}));
+    EXPECT_EQ(ChildStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csCheckedNormal}));
     EXPECT_EQ(FCheckedEvents.size(), 4u);
     EXPECT_EQ(FCheckedEvents.back(), FParent);
     EXPECT_FALSE(FTree.TreeStates().Contains(tsCheckPropagation));
@@ -54,7 +54,7 @@ TEST_F(CheckStatesTest, ARefusalInTheMiddleLeavesTheParentMixed)
         allowed = n != FChildren[1];
     };
     EXPECT_TRUE(FTree.SetCheckState(FParent, csCheckedNormal));
-    EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csUncheckedNormal, csCheckedNormal}));
+    EXPECT_EQ(ChildStates(), (std::vector<int>{csCheckedNormal, csUncheckedNormal, csCheckedNormal}));
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
 }
 
@@ -87,7 +87,7 @@ TEST_F(CheckStatesTest, TheCheckingEventMayChangeTheState)
             s = csUncheckedNormal;
     };
     FTree.SetCheckState(FParent, csCheckedNormal);
-    EXPECT_EQ(childStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csUncheckedNormal}));
+    EXPECT_EQ(ChildStates(), (std::vector<int>{csCheckedNormal, csCheckedNormal, csUncheckedNormal}));
     EXPECT_EQ(FParent->CheckState, csMixedNormal);
 }
 
@@ -134,7 +134,7 @@ TEST_F(CheckStatesTest, ClearCheckedUnchecksEverything)
     FTree.SetCheckState(FParent, csCheckedNormal);
     FTree.ClearChecked();
     EXPECT_EQ(FParent->CheckState, csUncheckedNormal);
-    EXPECT_EQ(childStates(), (std::vector<int>{csUncheckedNormal, csUncheckedNormal, csUncheckedNormal}));
+    EXPECT_EQ(ChildStates(), (std::vector<int>{csUncheckedNormal, csUncheckedNormal, csUncheckedNormal}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Header columns and header logic: edges, hit tests, limits, positions, width distribution, height limits.
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/lt_header.h"
+#include "treegrid/header/lt_header.h"
 
 #include <QPoint>
 #include <QRect>
@@ -18,10 +18,10 @@
 
 namespace {
 
-class SizedWindow : public TLazyTreeWindow
+class TSizedWindow : public TLazyTreeWindow
 {
 public:
-    SizedWindow(TBaseLazyTree* tree, QSize* size, bool* hasWindow)
+    TSizedWindow(TBaseLazyTree* tree, QSize* size, bool* hasWindow)
         : TLazyTreeWindow(tree), FSize(size), FHasWindow(hasWindow) {}
     bool HasWindow() const override { return *FHasWindow; }
     QSize ClientSize() const override { return *FSize; }
@@ -39,7 +39,7 @@ private:
     bool* FHasWindow;
 };
 
-class HeaderTree : public TBaseLazyTree
+class THeaderTree : public TBaseLazyTree
 {
 public:
     std::vector<TColumnIndex> Resized;
@@ -51,23 +51,23 @@ class HeaderTest : public ::testing::Test
 protected:
     HeaderTest()
     {
-        FTree.SetWindowServices(std::make_unique<SizedWindow>(&FTree, &FClient, &FHasWindow));
+        FTree.SetWindowServices(std::make_unique<TSizedWindow>(&FTree, &FClient, &FHasWindow));
         FHeader = FTree.Header();
     }
     TLazyTreeColumns& columns() { return FHeader->Columns(); }
-    void addColumns(std::initializer_list<int> widths)
+    void AddColumns(std::initializer_list<int> widths)
     {
         for (int w : widths)
             columns().Add()->SetWidth(w);
     }
-    std::vector<int> widths()
+    std::vector<int> Widths()
     {
         std::vector<int> out;
         for (int i = 0; i < columns().Count(); ++i)
             out.push_back(columns()[i]->Width());
         return out;
     }
-    void setOption(int index, TLTColumnOption option, bool on)
+    void SetOption(int index, TLTColumnOption option, bool on)
     {
         TLTColumnOptions o = columns()[index]->Options();
         o.Set(option, on);
@@ -76,7 +76,7 @@ protected:
 
     QSize FClient{300, 133};
     bool FHasWindow = false;
-    HeaderTree FTree;
+    THeaderTree FTree;
     TLTHeader* FHeader = nullptr;
 };
 
@@ -117,20 +117,20 @@ TEST_F(HeaderTest, WithoutColumns)
 
 TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
 {
-    addColumns({50, 80, 60});
-    setOption(1, coVisible, false);
+    AddColumns({50, 80, 60});
+    SetOption(1, coVisible, false);
     EXPECT_EQ(columns()[0]->Left(), 0);
     EXPECT_EQ(columns()[1]->Left(), 50);
     EXPECT_EQ(columns()[2]->Left(), 50);
     EXPECT_EQ(columns().TotalWidth(), 110);
-    struct Case
+    struct TCase
     {
         int x;
         int y;
         TColumnIndex expected;
     } cases[] = {{0, 0, 0}, {49, 3, 0}, {50, 3, 2}, {60, 3, 2}, {109, 3, 2}, {110, 3, InvalidColumn},
                  {-1, 3, InvalidColumn}, {5, -1, InvalidColumn}};
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(columns().ColumnFromPosition(QPoint(c.x, c.y)), c.expected) << c.x << "," << c.y;
     int left = 0, right = 0;
     EXPECT_EQ(columns().ColumnAndBoundsAt(QPoint(70, 0), left, right), 2);
@@ -146,17 +146,17 @@ TEST_F(HeaderTest, LeftEdgesTotalWidthAndHitTestsWithAHiddenColumn)
     EXPECT_EQ(columns().GetPreviousColumn(0), InvalidColumn);
     EXPECT_EQ(columns().GetScrollWidth(), 55);
     // The last column hidden: the total ends at the nearest visible one before it.
-    setOption(1, coVisible, true);
-    setOption(2, coVisible, false);
+    SetOption(1, coVisible, true);
+    SetOption(2, coVisible, false);
     EXPECT_EQ(columns().TotalWidth(), 130);
-    setOption(0, coAllowFocus, false);
+    SetOption(0, coAllowFocus, false);
     EXPECT_EQ(columns().GetFirstVisibleColumn(true), 1);
     EXPECT_EQ(FHeader->FirstVisibleFocusableColumn(), 1);
 }
 
 TEST_F(HeaderTest, WidthLimits)
 {
-    addColumns({50});
+    AddColumns({50});
     TLazyTreeColumn* c = columns()[0];
     c->SetWidth(5);
     EXPECT_EQ(c->Width(), 10);
@@ -178,8 +178,8 @@ TEST_F(HeaderTest, WidthLimits)
 TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
 {
     FHasWindow = true;
-    addColumns({50, 50, 50});
-    setOption(0, coFixed, true);
+    AddColumns({50, 50, 50});
+    SetOption(0, coFixed, true);
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
     columns()[0]->SetWidth(100);
     EXPECT_EQ(columns()[0]->Width(), 60);
@@ -191,12 +191,12 @@ TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)
 TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
 {
     FHasWindow = true;
-    addColumns({40, 40, 40, 60});
-    setOption(3, coVisible, false);
+    AddColumns({40, 40, 40, 60});
+    SetOption(3, coVisible, false);
     for (int i = 0; i < 4; ++i)
-        setOption(i, coFixed, true);
+        SetOption(i, coFixed, true);
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(40); // 120 of 300 pixels
-    setOption(3, coVisible, true); // the fixed area is now 180 pixels wide
+    SetOption(3, coVisible, true); // the fixed area is now 180 pixels wide
     columns()[0]->SetWidth(41);
     EXPECT_EQ(columns()[0]->Width(), 0);
     EXPECT_EQ(columns()[1]->Left(), 0);
@@ -205,13 +205,13 @@ TEST_F(HeaderTest, AFixedAreaAlreadyTooWideNeverGivesANegativeWidth)
 TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
 {
     FHasWindow = true;
-    addColumns({80, 50, 50});
+    AddColumns({80, 50, 50});
     for (int i = 0; i < 2; ++i) {
         columns()[i]->SetMinWidth(50);
-        setOption(i, coFixed, true);
+        SetOption(i, coFixed, true);
     }
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(20); // 60 of 300 pixels
-    EXPECT_EQ(widths(), (std::vector<int>{10, 50, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{10, 50, 50}));
     EXPECT_EQ(columns()[0]->MinWidth(), 50); // only the distribution's own limit gave way
     // A limit of 10 pixels gives no further: the fixed area stays wider than allowed.
     FHeader->FixedAreaConstraints().SetMaxWidthPercent(10);
@@ -221,7 +221,7 @@ TEST_F(HeaderTest, ScalingRelaxesTheWidestMinimumDownToTenPixels)
 
 TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
 {
-    addColumns({10, 20, 30, 40});
+    AddColumns({10, 20, 30, 40});
     columns()[0]->SetPosition(1000);
     EXPECT_EQ(columns()[0]->Position(), 3u);
     EXPECT_EQ(columns().PositionToIndex(), (std::vector<TColumnIndex>{1, 2, 3, 0}));
@@ -230,18 +230,18 @@ TEST_F(HeaderTest, PositionIsClampedAndFixedColumnsStayTogether)
     columns()[0]->SetPosition(static_cast<TColumnPosition>(-1)); // "negative": the last position
     EXPECT_EQ(columns()[0]->Position(), 3u);
 
-    setOption(1, coFixed, true);
-    setOption(2, coFixed, true);
+    SetOption(1, coFixed, true);
+    SetOption(2, coFixed, true);
     columns()[3]->SetPosition(1); // between the two fixed columns
     EXPECT_TRUE(columns()[3]->Options().Contains(coFixed));
-    setOption(3, coFixed, true);
+    SetOption(3, coFixed, true);
     columns()[1]->SetPosition(3); // a fixed column moved behind a loose one
     EXPECT_FALSE(columns()[1]->Options().Contains(coFixed));
 }
 
 TEST_F(HeaderTest, DeletingColumnsMovesSortMainAndAutoSizeColumns)
 {
-    addColumns({10, 10, 10, 10});
+    AddColumns({10, 10, 10, 10});
     FHeader->SetSortColumn(3);
     FHeader->SetAutoSizeIndex(3);
     FHeader->SetMainColumn(2);
@@ -261,7 +261,7 @@ TEST_F(HeaderTest, DeletingColumnsMovesSortMainAndAutoSizeColumns)
 
 TEST_F(HeaderTest, SortAndMainColumnsAreClamped)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     FHeader->SetSortColumn(7);
     EXPECT_EQ(FHeader->SortColumn(), 2);
     FHeader->SetSortColumn(-5);
@@ -273,50 +273,50 @@ TEST_F(HeaderTest, SortAndMainColumnsAreClamped)
 
 TEST_F(HeaderTest, ResizeDistributionAndItsExactInverse)
 {
-    addColumns({100, 100, 100});
+    AddColumns({100, 100, 100});
     EXPECT_EQ(FHeader->ResizeColumns(7, 0, 2), 7);
-    EXPECT_EQ(widths(), (std::vector<int>{103, 102, 102}));
+    EXPECT_EQ(Widths(), (std::vector<int>{103, 102, 102}));
     EXPECT_EQ(FHeader->ResizeColumns(-7, 0, 2), -7);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 100}));
     // Odd amounts again and again: every column gets its turn and gives the pixel back.
     std::vector<std::vector<int>> seen;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(FHeader->ResizeColumns(1, 0, 2), 1);
-        seen.push_back(widths());
+        seen.push_back(Widths());
     }
     EXPECT_EQ(seen[2], (std::vector<int>{101, 101, 101}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(FHeader->ResizeColumns(-1, 0, 2), -1);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 100}));
     // Only columns carrying all the given options take part; limits cut the change.
-    setOption(1, coFixed, true);
+    SetOption(1, coFixed, true);
     columns()[1]->SetMaxWidth(104);
     EXPECT_EQ(FHeader->ResizeColumns(50, 0, 2, {coVisible, coFixed}), 4);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 104, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 104, 100}));
     EXPECT_EQ(FHeader->ResizeColumns(5, 1, 1, {coVisible, coFixed}), 0);
-    EXPECT_EQ(widths(), (std::vector<int>{100, 104, 100}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 104, 100}));
 }
 
 TEST_F(HeaderTest, SpringColumnsShareGrowthWithFractions)
 {
     FHasWindow = true;
-    addColumns({100, 100, 50});
+    AddColumns({100, 100, 50});
     FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoSpring));
-    setOption(0, coAutoSpring, true);
-    setOption(1, coAutoSpring, true);
+    SetOption(0, coAutoSpring, true);
+    SetOption(1, coAutoSpring, true);
     FHeader->HandleResize(); // the first size change only records the width
     EXPECT_EQ(FHeader->LastWidth(), 300);
     FClient.setWidth(305);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{102, 102, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{102, 102, 50}));
     EXPECT_FLOAT_EQ(columns()[0]->SpringRest(), 0.5f);
     FClient.setWidth(306);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{103, 103, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{103, 103, 50}));
     EXPECT_FLOAT_EQ(columns()[1]->SpringRest(), 0.0f);
     FClient.setWidth(300);
     FHeader->HandleResize();
-    EXPECT_EQ(widths(), (std::vector<int>{100, 100, 50}));
+    EXPECT_EQ(Widths(), (std::vector<int>{100, 100, 50}));
 }
 
 TEST_F(HeaderTest, HeightLimits)
@@ -346,8 +346,8 @@ TEST_F(HeaderTest, HeightLimits)
 
 TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
 {
-    addColumns({11, 12, 13, 14, 15, 16});
-    setOption(2, coVisible, false);
+    AddColumns({11, 12, 13, 14, 15, 16});
+    SetOption(2, coVisible, false);
     std::vector<TColumnPosition> p(6);
     std::iota(p.begin(), p.end(), 0u);
     int restored = 0;
@@ -371,7 +371,7 @@ TEST_F(HeaderTest, EveryPermutationOfSixPositionsIsRestoredExactly)
 
 TEST_F(HeaderTest, ThePositionSetterShiftsWhileSetPositionsRestoresExactly)
 {
-    addColumns({10, 10, 10, 10, 10, 10, 10});
+    AddColumns({10, 10, 10, 10, 10, 10, 10});
     const std::vector<TColumnPosition> saved{0, 1, 2, 5, 6, 4, 3};
     auto positions = [&] {
         std::vector<TColumnPosition> out;
@@ -389,7 +389,7 @@ TEST_F(HeaderTest, ThePositionSetterShiftsWhileSetPositionsRestoresExactly)
 
 TEST_F(HeaderTest, NonPermutationsAreRefusedAndChangeNothing)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     ASSERT_TRUE(columns().SetPositions({2, 0, 1}));
     const auto before = columns().PositionToIndex();
     EXPECT_FALSE(columns().SetPositions({0, 0, 1}));
@@ -402,7 +402,7 @@ TEST_F(HeaderTest, NonPermutationsAreRefusedAndChangeNothing)
 
 TEST_F(HeaderTest, LoadingTakesRawPositionsAndSettlesThemAfterwards)
 {
-    addColumns({10, 20, 30});
+    AddColumns({10, 20, 30});
     FHeader->BeginTreeLoading();
     columns()[0]->SetPosition(2);
     columns()[1]->SetPosition(0);
@@ -417,7 +417,7 @@ TEST_F(HeaderTest, LoadingTakesRawPositionsAndSettlesThemAfterwards)
 TEST_F(HeaderTest, AutoSizeColumnFillsTheClientWidth)
 {
     FHasWindow = true;
-    addColumns({50, 60, 70});
+    AddColumns({50, 60, 70});
     FHeader->SetAutoSizeIndex(1);
     FTree.Resized.clear();
     FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoResize));
@@ -435,9 +435,9 @@ TEST_F(HeaderTest, AutoSizeColumnFillsTheClientWidth)
 
 TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
 {
-    addColumns({10, 10, 10, 10});
-    setOption(1, coResizable, false);
-    setOption(3, coVisible, false);
+    AddColumns({10, 10, 10, 10});
+    SetOption(1, coResizable, false);
+    SetOption(3, coVisible, false);
     FTree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex c, int& width) { width = 40 + c; };
     std::vector<TColumnIndex> fitted;
     FTree.OnAfterAutoFitColumn = [&](TLTHeader*, TColumnIndex c) { fitted.push_back(c); };
@@ -445,14 +445,14 @@ TEST_F(HeaderTest, AutoFitColumnsOverAClampedRange)
         allowed = c != 2;
     };
     FHeader->AutoFitColumns(false, smaUseColumnOption, -3, 99);
-    EXPECT_EQ(widths(), (std::vector<int>{40, 10, 10, 10}));
+    EXPECT_EQ(Widths(), (std::vector<int>{40, 10, 10, 10}));
     EXPECT_EQ(fitted, (std::vector<TColumnIndex>{0}));
 }
 
 TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
 {
     FHasWindow = true;
-    addColumns({50, 60});
+    AddColumns({50, 60});
     columns().AnimatedResize(0, 70); // a step of 0: nothing moves on the way
     EXPECT_EQ(columns()[0]->Width(), 70);
     EXPECT_EQ(columns()[0]->LastWidth(), 50);
@@ -461,12 +461,12 @@ TEST_F(HeaderTest, AnimatedResizeAndRestoreEndWithTheLimitedWidth)
     EXPECT_EQ(columns()[1]->Left(), 70);
     columns().AnimatedResize(7, 10); // no such column
     FHeader->RestoreColumns();
-    EXPECT_EQ(widths(), (std::vector<int>{50, 60}));
+    EXPECT_EQ(Widths(), (std::vector<int>{50, 60}));
 }
 
 TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
 {
-    addColumns({10, 10, 10});
+    AddColumns({10, 10, 10});
     TLazyTreeColumn* c = columns()[2];
     c->SetText(QStringLiteral("Фамилия"));
     EXPECT_EQ(c->DisplayName(), QStringLiteral("Column 2"));
@@ -480,7 +480,7 @@ TEST_F(HeaderTest, ColumnPropertiesAssignAndDisplayName)
     c->SetColor(clRed);
     EXPECT_FALSE(c->Options().Contains(coParentColor));
     c->SetCheckBox(true); // not copied, not compared
-    HeaderTree other;
+    THeaderTree other;
     TLTHeader* h2 = other.Header();
     for (int i = 0; i < 3; ++i)
         h2->Columns().Add();

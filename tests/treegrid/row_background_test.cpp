@@ -1,5 +1,5 @@
 // Erasing rows: plain colour, tiled and static pictures, full-row selection; image placement.
-#include "treegrid/row_background.h"
+#include "treegrid/paint/row_background.h"
 
 #include <QImage>
 #include <QPoint>

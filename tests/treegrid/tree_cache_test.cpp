@@ -1,7 +1,7 @@
 // The position cache: when it is used, what it holds, and the shared worker that builds it.
 #include "tests/treegrid/tree_fixture.h"
 
-#include "treegrid/worker_thread.h"
+#include "treegrid/cache/worker_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,11 +11,9 @@
 #include <functional>
 #include <memory>
 
-using namespace treetest;
-
 namespace {
 // Runs the event loop until the condition holds or five seconds passed.
-bool waitFor(const std::function<bool()>& condition)
+bool WaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -27,7 +25,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2000);
     EXPECT_FALSE(t.TreeStates().Contains(tsUseCache));
@@ -61,7 +59,7 @@ TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
 TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
 {
     // 100 000 nodes: 1000 parents of 99 children each, some collapsed, with varied heights.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.BeginUpdate();
     t.SetRootNodeCount(1000);
@@ -99,11 +97,11 @@ TEST(TreeCache, LargeTreeAnswersAsALinearWalk)
 
 TEST(TreeCache, WorkerBuildsTheCacheAndHandsItBack)
 {
-    TreeHarness h(false);
+    TTreeHarness h(false);
     TBaseLazyTree& t = h.tree;
     EXPECT_TRUE(TWorkerThread::Running());
     t.SetRootNodeCount(5001);
-    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
     EXPECT_FALSE(t.TreeStates().Contains(tsValidating));
     EXPECT_FALSE(t.TreeStates().Contains(tsValidationNeeded));
     ASSERT_EQ(t.PositionCache().size(), 3u);
@@ -116,7 +114,7 @@ TEST(TreeCache, ChangesWhileTheWorkerBuildsStopItFirst)
 {
     // Repeatedly change the tree right after handing it to the worker: no change may meet a running build,
     // and a stopped build is never applied.
-    TreeHarness h(false);
+    TTreeHarness h(false);
     TBaseLazyTree& t = h.tree;
     for (int round = 0; round < 100; ++round) {
         t.SetRootNodeCount(3000 + round);
@@ -129,7 +127,7 @@ TEST(TreeCache, ChangesWhileTheWorkerBuildsStopItFirst)
         QCoreApplication::processEvents();
     }
     t.SetRootNodeCount(4321);
-    ASSERT_TRUE(waitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+    ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
     std::uint32_t top = 0;
     std::uint32_t row = 0;
     for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n), ++row) {
@@ -146,18 +144,18 @@ TEST(TreeCache, WorkerEndsWithTheLastTreeAndStartsAgain)
 {
     ASSERT_FALSE(TWorkerThread::Running()) << "no tree exists between tests";
     {
-        TreeHarness a(false);
+        TTreeHarness a(false);
         {
-            TreeHarness b(false);
+            TTreeHarness b(false);
             b.tree.SetRootNodeCount(3000);
         }
         EXPECT_TRUE(TWorkerThread::Running());
     }
     EXPECT_FALSE(TWorkerThread::Running());
-    TreeHarness c(false);
+    TTreeHarness c(false);
     EXPECT_TRUE(TWorkerThread::Running());
     c.tree.SetRootNodeCount(2500);
-    EXPECT_TRUE(waitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
+    EXPECT_TRUE(WaitFor([&] { return c.tree.TreeStates().Contains(tsUseCache); }));
 }
 
 TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
@@ -165,16 +163,62 @@ TEST(TreeCache, ATreeDestroyedByAnotherTreesHandlerGetsNoResult)
     // Both trees wait for their caches; the first one's arrival destroys the second, whose result may
     // already wait in the same delivery.
     for (int round = 0; round < 20; ++round) {
-        TreeHarness a(false);
-        auto b = std::make_unique<TreeHarness>(false);
+        TTreeHarness a(false);
+        auto b = std::make_unique<TTreeHarness>(false);
         a.tree.OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
             if (enter.Contains(tsUseCache))
                 b.reset();
         };
         b->tree.SetRootNodeCount(2500);
         a.tree.SetRootNodeCount(2500);
-        ASSERT_TRUE(waitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
+        ASSERT_TRUE(WaitFor([&] { return a.tree.TreeStates().Contains(tsUseCache); }));
         EXPECT_EQ(b, nullptr);
         EXPECT_TRUE(TWorkerThread::Running());
+    }
+}
+
+TEST(TreeCache, TogglingALeafKeepsTheCacheInUse)
+{
+    // A leaf is asked whether it may open, stays closed, and the cache must come back; with the shared
+    // worker as well as built at once.
+    for (const bool synchronous : {true, false}) {
+        SCOPED_TRACE(synchronous ? "built at once" : "built by the worker");
+        TTreeHarness h(synchronous);
+        TBaseLazyTree& t = h.tree;
+        t.SetRootNodeCount(2001);
+        ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+        t.ToggleNode(t.GetFirst());
+        EXPECT_FALSE(t.Expanded(t.GetFirst()));
+        EXPECT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+        int top = 0;
+        EXPECT_EQ(t.GetNodeAt(0, 2000 * 18, false, top), t.GetLastNoInit());
+        EXPECT_EQ(top, 2000 * 18);
+    }
+}
+
+TEST(TreeCache, SwitchingChildrenAboveRebuildsTheCache)
+{
+    // 2001 top-level rows, the first open with one child: switching the order moves the child above its
+    // parent, and the rows found by position must follow the walks in both directions.
+    TTreeHarness h;
+    TBaseLazyTree& t = h.tree;
+    t.SetRootNodeCount(2001);
+    PLazyNode parent = t.GetFirst();
+    PLazyNode child = t.AddChild(parent);
+    t.SetExpanded(parent, true);
+    ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+    for (const bool above : {true, false, true}) {
+        SCOPED_TRACE(above ? "children above" : "children below");
+        TLTPaintOptions paint = t.TreeOptions().PaintOptions();
+        paint.Set(toChildrenAbove, above);
+        t.TreeOptions().SetPaintOptions(paint);
+        ASSERT_TRUE(t.TreeStates().Contains(tsUseCache));
+        EXPECT_EQ(t.GetNodeAt(0, 0), above ? child : parent);
+        int y = 0;
+        for (PLazyNode row = t.GetFirstVisibleNoInit(); row; row = t.GetNextVisibleNoInit(row), y += 18) {
+            int top = -1;
+            ASSERT_EQ(t.GetNodeAt(0, y + 17, false, top), row) << "row at " << y;
+            ASSERT_EQ(top, y);
+        }
     }
 }

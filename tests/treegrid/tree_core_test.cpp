@@ -5,11 +5,9 @@
 #include <utility>
 #include <vector>
 
-using namespace treetest;
-
 TEST(TreeCore, NewTreeDefaults)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     EXPECT_EQ(t.RootNodeCount(), 0u);
     EXPECT_EQ(t.TotalCount(), 0u);
@@ -54,7 +52,7 @@ TEST(TreeCore, NewTreeDefaults)
 
 TEST(TreeCore, OptionDefaultsAndColours)
 {
-    TreeHarness h;
+    TTreeHarness h;
     const TCustomLazyTreeOptions& o = h.tree.TreeOptions();
     EXPECT_EQ(o.PaintOptions().Bits(), 7008u);
     EXPECT_EQ(o.PaintOptions(),
@@ -93,7 +91,7 @@ TEST(TreeCore, OptionDefaultsAndColours)
 
 TEST(TreeCore, PropertySettersClampAndReact)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetNodeDataSize(-2);
     EXPECT_EQ(t.NodeDataSize(), -1);
@@ -119,7 +117,7 @@ TEST(TreeCore, PropertySettersClampAndReact)
 
 TEST(TreeCore, NodeDataSizeAskedOnceAndRecreatesNodes)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int asked = 0;
     t.OnGetNodeDataSize = [&](TBaseLazyTree*, int& size) {
@@ -151,8 +149,8 @@ TEST(TreeCore, GrowingTheRecordsRecreatesTheNodesAlsoWhenReadOnly)
 {
     for (bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
-        TreeHarness h;
-        TestTree& t = h.tree;
+        TTreeHarness h;
+        TTestTree& t = h.tree;
         t.SetNodeDataSize(8);
         t.SetRootNodeCount(3);
         PLazyNode first = t.GetFirst();
@@ -185,7 +183,7 @@ TEST(TreeCore, GrowingTheRecordsRecreatesTheNodesAlsoWhenReadOnly)
 
 TEST(TreeCore, UserDataAtAddTimeIsPointerSizedAndCheckedFirst)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetNodeDataSize(4);
     int structureChanges = 0;
@@ -218,7 +216,7 @@ TEST(TreeCore, UserDataAtAddTimeIsPointerSizedAndCheckedFirst)
 
 TEST(TreeCore, StateChangeEventOnlyForRealChanges)
 {
-    TreeHarness h;
+    TTreeHarness h;
     std::vector<std::pair<TLazyTreeStates, TLazyTreeStates>> events;
     h.tree.OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates leave) {
         events.emplace_back(enter, leave);
@@ -246,7 +244,7 @@ TEST(TreeCore, StateChangeEventOnlyForRealChanges)
 
 TEST(TreeCore, OwnerTreeFoundFromAnyNode)
 {
-    TreeHarness a, b;
+    TTreeHarness a, b;
     a.tree.SetRootNodeCount(1);
     PLazyNode child = a.tree.AddChild(a.tree.GetFirst());
     EXPECT_EQ(TBaseLazyTree::TreeFromNode(child), &a.tree);
@@ -256,7 +254,7 @@ TEST(TreeCore, OwnerTreeFoundFromAnyNode)
 
 TEST(TreeCore, AssignCopiesSettingsNotNodes)
 {
-    TreeHarness source, target;
+    TTreeHarness source, target;
     source.tree.SetChangeDelay(70);
     source.tree.SetIndent(25);
     source.tree.SetDefaultNodeHeight(22);
@@ -278,7 +276,7 @@ TEST(TreeCore, AssignCopiesSettingsNotNodes)
     EXPECT_FALSE(target.tree.GetFirstNoInit()->States.Contains(vsInitialized)) << "new nodes of its own";
     EXPECT_EQ(target.tree.GetFirstNoInit()->NodeHeight, 22);
 
-    TreeHarness readOnly;
+    TTreeHarness readOnly;
     readOnly.tree.TreeOptions().SetMiscOptions(readOnly.tree.TreeOptions().MiscOptions() + toReadOnly);
     readOnly.tree.Assign(source.tree);
     EXPECT_EQ(readOnly.tree.Indent(), 18) << "a read-only tree takes nothing";
@@ -288,7 +286,7 @@ TEST(TreeCore, AFailingFreeNodeHandlerNeitherLeaksNodesNorEndsTheProgram)
 {
     int freed = 0;
     {
-        TreeHarness h;
+        TTreeHarness h;
         h.tree.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) {
             ++freed;
             throw std::runtime_error("handler failed");

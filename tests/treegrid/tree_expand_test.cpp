@@ -9,11 +9,9 @@
 #include <utility>
 #include <vector>
 
-using namespace treetest;
-
 TEST(TreeExpand, ExpansionThatFindsNoChildren)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int expanded = 0;
     t.OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& s) { s += ivsHasChildren; };
@@ -32,7 +30,7 @@ TEST(TreeExpand, ExpansionThatFindsNoChildren)
 
 TEST(TreeExpand, RefusedTogglesAndEventsInOrder)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(1);
     PLazyNode node = t.GetFirst();
@@ -57,7 +55,7 @@ TEST(TreeExpand, RefusedTogglesAndEventsInOrder)
 
 TEST(TreeExpand, AutoFreeOnCollapseFreesInitialisedDescendants)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int freed = 0;
     t.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freed; };
@@ -77,7 +75,7 @@ TEST(TreeExpand, AutoFreeOnCollapseFreesInitialisedDescendants)
 
 TEST(TreeExpand, FullExpandAndCollapse)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
         if (t.GetNodeLevel(node) < 2)
@@ -100,7 +98,7 @@ TEST(TreeExpand, FullExpandAndCollapse)
 
 TEST(TreeExpand, FullExpandAsksEveryClosedNodeAndFullCollapseStopsAtTheLastRow)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
         if (t.GetNodeLevel(node) < 2)
@@ -129,10 +127,10 @@ TEST(TreeExpand, FullExpandAsksEveryClosedNodeAndFullCollapseStopsAtTheLastRow)
 
 TEST(TreeExpand, ToggleInsideUpdateBracketLeavesScrollBarsAlone)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
-    auto window = std::make_unique<FixedWindow>(&t, QSize(200, 100), true);
-    FixedWindow* w = window.get();
+    auto window = std::make_unique<TFixedWindow>(&t, QSize(200, 100), true);
+    TFixedWindow* w = window.get();
     t.SetWindowServices(std::move(window));
     t.SetRootNodeCount(1);
     t.SetChildCount(t.GetFirst(), 10);
@@ -148,7 +146,7 @@ TEST(TreeExpand, ToggleInsideUpdateBracketLeavesScrollBarsAlone)
 TEST(TreeExpand, ShowHiddenNodesToggleMatchesARecount)
 {
     // Hidden nodes at the top level, under a collapsed parent, and an expanded hidden node with children.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
     t.SetRootNodeCount(4);
@@ -182,9 +180,9 @@ TEST(TreeExpand, ShowHiddenNodesToggleMatchesARecount)
 
 TEST(TreeExpand, RangesScrollBarsAndScrollIntoView)
 {
-    TreeHarness h(true, QSize(200, 100));
+    TTreeHarness h(true, QSize(200, 100));
     TBaseLazyTree& t = h.tree;
-    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), true));
+    t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), true));
     t.SetBottomSpace(0);
     t.UpdateScrollBars(true);
     EXPECT_EQ(t.RangeY(), 0) << "an empty tree has only its bottom space";
@@ -215,7 +213,7 @@ TEST(TreeExpand, RangesScrollBarsAndScrollIntoView)
 TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
 {
     // Columns 50 (fixed), 100, 100, 100 in a client 200 wide.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     for (int width : {50, 100, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -225,7 +223,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
     t.UpdateScrollBars(true);
     ASSERT_EQ(t.RangeX(), 350);
 
-    struct Case
+    struct TCase
     {
         int offset;
         TColumnIndex column;
@@ -233,7 +231,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
         int expected;
         const char* why;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {0, 2, false, 50, "the right edge 250 lies 50 beyond the client"},
         {50, 1, false, 0, "the column's left edge lies under the fixed column"},
         {120, 2, false, 100, "only the part under the fixed column is uncovered"},
@@ -241,7 +239,7 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
         {0, 2, true, 75, "centred in the part right of the fixed column"},
         {50, 0, true, 50, "the fixed column is not centred either"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         t.SetOffsetX(-c.offset);
         ASSERT_EQ(t.EffectiveOffsetX(), c.offset);
@@ -253,16 +251,16 @@ TEST(TreeExpand, ScrollColumnIntoViewKeepsClearOfFixedColumns)
 TEST(TreeExpand, ScrollIntoViewLeavesRoomForAComingHorizontalBarOnlyWithoutColumns)
 {
     // Twenty rows of 18 in a client 200 x 100; the eleventh row ends at 198. The content is 300 wide.
-    class WideTree : public TestTree
+    class TWideTree : public TTestTree
     {
     protected:
         int GetMaxRightExtent() override { return 300; }
     };
     for (bool columns : {false, true}) {
         SCOPED_TRACE(columns ? "columns, none focused" : "no columns");
-        WideTree t;
+        TWideTree t;
         t.SetTimerService(std::make_unique<TFakeTimerService>());
-        t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
+        t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
         t.SetSynchronousValidation(true);
         if (columns)
             for (int i = 0; i < 3; ++i)

@@ -15,13 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace treetest {
-
 // A window of fixed size; HasWindow can be switched on to exercise the scroll-bar paths.
-class FixedWindow : public TLazyTreeWindow
+class TFixedWindow : public TLazyTreeWindow
 {
 public:
-    FixedWindow(TBaseLazyTree* tree, QSize size, bool hasWindow)
+    TFixedWindow(TBaseLazyTree* tree, QSize size, bool hasWindow)
         : TLazyTreeWindow(tree), FSize(size), FHasWindow(hasWindow) {}
     bool HasWindow() const override { return FHasWindow; }
     QSize ClientSize() const override { return FSize; }
@@ -44,16 +42,16 @@ private:
 };
 
 // A fixed window that records every rectangle the tree asks to repaint.
-class RecordingWindow : public FixedWindow
+class TRecordingWindow : public TFixedWindow
 {
 public:
-    using FixedWindow::FixedWindow;
+    using TFixedWindow::TFixedWindow;
     void Invalidate(const QRect& r) override { Rects.push_back(r); }
     std::vector<QRect> Rects;
 };
 
 // Exposes protected members the tests need; nodes are NodeWidth pixels wide in every column.
-class TestTree : public TBaseLazyTree
+class TTestTree : public TBaseLazyTree
 {
 public:
     using TBaseLazyTree::AddArrayToSelection;
@@ -61,15 +59,9 @@ public:
     using TBaseLazyTree::DoStateChange;
     using TBaseLazyTree::HandleClickSelection;
     using TBaseLazyTree::MarkCutCopyNodes;
+    using TBaseLazyTree::NodeLinks;
     using TBaseLazyTree::ReserveInternalDataArea;
     using TBaseLazyTree::SelectNodes;
-    using TBaseLazyTree::FCheckNode;
-    using TBaseLazyTree::FCurrentHotNode;
-    using TBaseLazyTree::FDropTargetNode;
-    using TBaseLazyTree::FHeightTrackNode;
-    using TBaseLazyTree::FLastDragTarget;
-    using TBaseLazyTree::FLastSearchNode;
-    using TBaseLazyTree::FLastSelected;
     int NodeWidth = 0;
     int EditCancels = 0;
 
@@ -82,17 +74,17 @@ protected:
     }
 };
 
-struct TreeHarness
+struct TTreeHarness
 {
-    TestTree tree;
+    TTestTree tree;
     TFakeTimerService* timers = nullptr;
 
-    explicit TreeHarness(bool synchronousCache = true, QSize client = QSize(200, 100))
+    explicit TTreeHarness(bool synchronousCache = true, QSize client = QSize(200, 100))
     {
         auto fake = std::make_unique<TFakeTimerService>();
         timers = fake.get();
         tree.SetTimerService(std::move(fake));
-        tree.SetWindowServices(std::make_unique<FixedWindow>(&tree, client, false));
+        tree.SetWindowServices(std::make_unique<TFixedWindow>(&tree, client, false));
         tree.SetSynchronousValidation(synchronousCache);
     }
 };
@@ -136,4 +128,3 @@ inline void ExpectConsistent(TBaseLazyTree& tree)
     EXPECT_EQ(tree.VisibleCount(), visible);
 }
 
-} // namespace treetest

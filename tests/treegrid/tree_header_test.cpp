@@ -15,7 +15,7 @@
 
 namespace {
 
-class ShownTree : public TBaseLazyTree
+class TShownTree : public TBaseLazyTree
 {
 public:
     int EditCancels = 0;
@@ -25,14 +25,14 @@ protected:
     void CancelEditNode() override { ++EditCancels; }
 };
 
-void showTree(TBaseLazyTree& tree, int width, int height)
+void ShowTree(TBaseLazyTree& tree, int width, int height)
 {
     tree.resize(width, height);
     tree.show();
     QApplication::processEvents();
 }
 
-void addColumns(TLTHeader* header, std::initializer_list<int> widths)
+void AddColumns(TLTHeader* header, std::initializer_list<int> widths)
 {
     for (int w : widths)
         header->Columns().Add()->SetWidth(w);
@@ -40,16 +40,16 @@ void addColumns(TLTHeader* header, std::initializer_list<int> widths)
 
 TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     header->SetHeight(5); // no window yet: stored unchecked
     EXPECT_EQ(header->Height(), 5);
     EXPECT_TRUE(header->States().Contains(hsNeedScaling));
-    addColumns(header, {40, 40});
+    AddColumns(header, {40, 40});
     header->SetAutoSizeIndex(1);
     header->SetOptions(header->Options() + TLTHeaderOptions{hoVisible, hoAutoResize});
 
-    showTree(tree, 300, 200);
+    ShowTree(tree, 300, 200);
     EXPECT_EQ(header->Height(), 10); // the minimum height applies once the window exists
     EXPECT_FALSE(header->States().Contains(hsNeedScaling));
     // The header strip sits above the client area.
@@ -67,7 +67,7 @@ TEST(TreeHeader, WindowCreationAppliesWhatWaitedForTheWindow)
 
 TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
     {
         TImageList images;
@@ -82,13 +82,13 @@ TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
 
 TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
+    AddColumns(header, {50, 50, 50});
     header->SetOptions(header->Options() + TLTHeaderOptions{hoAutoSpring});
     for (int i : {0, 2})
         header->Columns()[i]->SetOptions(header->Columns()[i]->Options() + TLTColumnOptions{coAutoSpring});
-    showTree(tree, 300, 200);
+    ShowTree(tree, 300, 200);
     const int before = tree.viewport()->width();
     tree.resize(tree.width() + 10, 200);
     QApplication::processEvents();
@@ -100,10 +100,10 @@ TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)
 
 TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
-    showTree(tree, 300, 200);
+    AddColumns(header, {50, 50, 50});
+    ShowTree(tree, 300, 200);
     std::vector<std::pair<TLTHeader*, TColumnIndex>> events;
     tree.OnColumnResize = [&](TLTHeader* sender, TColumnIndex column) { events.emplace_back(sender, column); };
     header->Columns()[1]->SetWidth(80);
@@ -117,9 +117,9 @@ TEST(TreeHeader, ColumnResizeEventsComeFromTheTreeWithTheHeaderAsSender)
 
 TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50});
+    AddColumns(header, {50, 50});
     tree.OnCanSplitterResizeColumn = [&](TLTHeader* sender, QPoint, TColumnIndex column, bool& allowed) {
         EXPECT_EQ(sender, header);
         EXPECT_TRUE(allowed); // prepared by the caller
@@ -157,9 +157,9 @@ TEST(TreeHeader, HeaderDispatchersFireTheTreesEventsWithTheHeaderAsSender)
 
 TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50, 50});
+    AddColumns(header, {50, 50, 50});
     EXPECT_EQ(header->MainColumn(), 0);
     int cancels = tree.EditCancels;
     header->SetMainColumn(2);
@@ -172,9 +172,9 @@ TEST(TreeHeader, MainColumnChangeEndsTheEditAndMovesTheFocusedColumn)
 
 TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {10, 10, 10});
+    AddColumns(header, {10, 10, 10});
     tree.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex column, int& width) { width = 30 + column; };
     tree.OnAfterAutoFitColumn = [&](TLTHeader* sender, TColumnIndex column) {
         EXPECT_EQ(sender, header);
@@ -190,9 +190,9 @@ TEST(TreeHeader, AutoFitRunsAsACancellableOperationOfTheTree)
 
 TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     TLTHeader* header = tree.Header();
-    addColumns(header, {50, 50});
+    AddColumns(header, {50, 50});
     header->Columns()[1]->SetColor(clRed); // no longer follows the tree
     tree.SetColor(clYellow);
     EXPECT_EQ(header->Columns()[0]->Color(), clYellow);
@@ -205,11 +205,11 @@ TEST(TreeHeader, ColourAndReadingOrderReachTheColumnsThatFollowTheTree)
 
 TEST(TreeHeader, AssignCopiesTheHeaderWithTheTree)
 {
-    ShownTree source;
-    addColumns(source.Header(), {30, 70});
+    TShownTree source;
+    AddColumns(source.Header(), {30, 70});
     source.Header()->SetSortColumn(1);
     source.Header()->SetAutoSizeIndex(1);
-    ShownTree target;
+    TShownTree target;
     target.Assign(source);
     EXPECT_TRUE(target.Header()->Columns().Equals(source.Header()->Columns()));
     EXPECT_EQ(target.Header()->SortColumn(), 1);
@@ -222,9 +222,9 @@ TEST(TreeHeader, SharedResourcesLiveFromTheFirstTreeToTheLast)
 {
     FinalizeTreeResources();
     {
-        auto first = std::make_unique<ShownTree>();
+        auto first = std::make_unique<TShownTree>();
         EXPECT_TRUE(TreeResourcesInitialized());
-        ShownTree second;
+        TShownTree second;
         first.reset();
         EXPECT_TRUE(TreeResourcesInitialized());
         EXPECT_EQ(TreeResources().UtilityImages.Count(), 9);
@@ -234,7 +234,7 @@ TEST(TreeHeader, SharedResourcesLiveFromTheFirstTreeToTheLast)
 
 TEST(TreeHeader, CheckEventsAndOperationsBelongToTheTree)
 {
-    ShownTree tree;
+    TShownTree tree;
     PLazyNode parent = tree.AddChild(nullptr);
     tree.SetCheckType(parent, ctTriStateCheckBox);
     PLazyNode child = tree.AddChild(parent);

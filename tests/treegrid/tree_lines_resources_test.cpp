@@ -1,7 +1,7 @@
 // Tree lines, buttons, the line brush, image alignment and the program-wide tree resources.
 #include "platform/system_metrics.h"
 #include "treegrid/base_lazy_tree.h"
-#include "treegrid/tree_lines.h"
+#include "treegrid/paint/tree_lines.h"
 #include "treegrid/tree_resources.h"
 
 #include <QImage>
@@ -25,13 +25,13 @@ protected:
         B = FTree.AddChild(nullptr);
         C = FTree.AddChild(nullptr);
     }
-    TLineImage lines(PLazyNode n)
+    TLineImage Lines(PLazyNode n)
     {
         TLineImage image;
         DetermineLineImage(FTree, n, image);
         return image;
     }
-    void setPaint(TLTPaintOption option, bool on)
+    void SetPaint(TLTPaintOption option, bool on)
     {
         TLTPaintOptions o = FTree.TreeOptions().PaintOptions();
         o.Set(option, on);
@@ -44,34 +44,34 @@ protected:
 
 TEST_F(LineImageTest, WithRootLines)
 {
-    EXPECT_EQ(lines(A), (TLineImage{ltBottomRight}));
-    EXPECT_EQ(lines(B), (TLineImage{ltTopDownRight}));
-    EXPECT_EQ(lines(C), (TLineImage{ltTopRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltTopDown, ltTopDownRight}));
-    EXPECT_EQ(lines(A2), (TLineImage{ltTopDown, ltTopRight}));
+    EXPECT_EQ(Lines(A), (TLineImage{ltBottomRight}));
+    EXPECT_EQ(Lines(B), (TLineImage{ltTopDownRight}));
+    EXPECT_EQ(Lines(C), (TLineImage{ltTopRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltTopDown, ltTopDownRight}));
+    EXPECT_EQ(Lines(A2), (TLineImage{ltTopDown, ltTopRight}));
     FTree.DeleteNode(B);
     FTree.DeleteNode(C);
-    EXPECT_EQ(lines(A), (TLineImage{ltRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltTopDownRight}));
+    EXPECT_EQ(Lines(A), (TLineImage{ltRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltTopDownRight}));
 }
 
 TEST_F(LineImageTest, WithoutRootLinesOrWithoutLines)
 {
-    setPaint(toShowRoot, false);
-    EXPECT_TRUE(lines(A).empty());
-    EXPECT_EQ(lines(A1), (TLineImage{ltTopDownRight}));
-    setPaint(toShowRoot, true);
-    setPaint(toShowTreeLines, false);
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltNone}));
+    SetPaint(toShowRoot, false);
+    EXPECT_TRUE(Lines(A).empty());
+    EXPECT_EQ(Lines(A1), (TLineImage{ltTopDownRight}));
+    SetPaint(toShowRoot, true);
+    SetPaint(toShowTreeLines, false);
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltNone}));
 }
 
 TEST_F(LineImageTest, ChildrenAboveAndSelectedAncestors)
 {
-    setPaint(toChildrenAbove, true);
-    EXPECT_EQ(lines(A), (TLineImage{ltBottomRight}));
-    EXPECT_EQ(lines(C), (TLineImage{ltTopRight}));
-    EXPECT_EQ(lines(A2), (TLineImage{ltNone, ltTopDownRight}));
-    EXPECT_EQ(lines(A1), (TLineImage{ltNone, ltBottomRight}));
+    SetPaint(toChildrenAbove, true);
+    EXPECT_EQ(Lines(A), (TLineImage{ltBottomRight}));
+    EXPECT_EQ(Lines(C), (TLineImage{ltTopRight}));
+    EXPECT_EQ(Lines(A2), (TLineImage{ltNone, ltTopDownRight}));
+    EXPECT_EQ(Lines(A1), (TLineImage{ltNone, ltBottomRight}));
     FTree.SetSelected(A, true);
     TLineImage image;
     EXPECT_EQ(DetermineLineImage(FTree, A1, image), 1);
@@ -146,7 +146,7 @@ TEST(TreeLines, ButtonBitmaps)
 
 TEST(TreeLines, VerticalAlignmentOfImagesAndButtons)
 {
-    struct Case
+    struct TCase
     {
         TNodeAlignment alignment;
         int align;
@@ -159,7 +159,7 @@ TEST(TreeLines, VerticalAlignmentOfImagesAndButtons)
         {naProportional, 50, 30, 16, true, 15}, {naProportional, 50, 30, 0, true, 14},
         {naProportional, 0, 30, 0, true, 4},  {naProportional, 100, 31, 0, false, 31},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(ComputeVAlignment(c.alignment, c.align, c.row, c.image, c.buttons, 9), c.expected);
 }
 

@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <string>
 
-using namespace treetest;
-
 namespace {
 // A tree whose nodes carry a name; names travel through the save and load events.
-struct Named : TreeHarness
+struct TNamed : TTreeHarness
 {
-    Named()
+    TNamed()
     {
         tree.SetNodeDataSize(sizeof(int));
         tree.OnSaveNode = [this](TBaseLazyTree*, PLazyNode node, QDataStream& s) { s << qint32(name(node)); };
@@ -23,7 +21,7 @@ struct Named : TreeHarness
         };
     }
     int& name(PLazyNode node) { return *tree.GetNodeData<int>(node); }
-    PLazyNode add(PLazyNode parent, int n)
+    PLazyNode Add(PLazyNode parent, int n)
     {
         PLazyNode node = tree.AddChild(parent);
         tree.ValidateNode(node, false);
@@ -46,17 +44,17 @@ struct Named : TreeHarness
 };
 
 // 1(11 12) 2(21) 3
-struct Sample : Named
+struct TSample : TNamed
 {
     PLazyNode n1, n11, n12, n2, n21, n3;
-    Sample()
+    TSample()
     {
-        n1 = add(nullptr, 1);
-        n11 = add(n1, 11);
-        n12 = add(n1, 12);
-        n2 = add(nullptr, 2);
-        n21 = add(n2, 21);
-        n3 = add(nullptr, 3);
+        n1 = Add(nullptr, 1);
+        n11 = Add(n1, 11);
+        n12 = Add(n1, 12);
+        n2 = Add(nullptr, 2);
+        n21 = Add(n2, 21);
+        n3 = Add(nullptr, 3);
         tree.SetExpanded(n1, true);
     }
 };
@@ -64,21 +62,21 @@ struct Sample : Named
 
 TEST(TreeMove, EachAttachModeWithinOneTree)
 {
-    struct Case
+    struct TCase
     {
         TLTNodeAttachMode mode;
         bool childrenOnly;
         const char* shape;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {amInsertBefore, false, "2(1(11 12) 21) 3"},  {amInsertAfter, false, "2(21 1(11 12)) 3"},
         {amAddChildFirst, false, "2(1(11 12) 21) 3"}, {amAddChildLast, false, "2(21 1(11 12)) 3"},
         {amInsertBefore, true, "1 2(11 12 21) 3"},    {amInsertAfter, true, "1 2(21 12 11) 3"},
         {amAddChildFirst, true, "1 2(11 12 21) 3"},   {amAddChildLast, true, "1 2(21 11 12) 3"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " children only " << c.childrenOnly);
-        Sample s;
+        TSample s;
         int moved = 0;
         s.tree.OnNodeMoved = [&](TBaseLazyTree*, PLazyNode) { ++moved; };
         const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;
@@ -91,15 +89,15 @@ TEST(TreeMove, EachAttachModeWithinOneTree)
 
 TEST(TreeMove, InsertBeforeAndAfterTheSourceItself)
 {
-    Sample a;
+    TSample a;
     a.tree.MoveTo(a.n1, a.n1, amInsertAfter, true);
     EXPECT_EQ(a.shape(), "1 12 11 2(21) 3") << "children inserted after their parent reverse";
     ExpectConsistent(a.tree);
-    Sample b;
+    TSample b;
     b.tree.MoveTo(b.n1, b.n1, amInsertBefore, true);
     EXPECT_EQ(b.shape(), "11 12 1 2(21) 3");
     ExpectConsistent(b.tree);
-    Sample c;
+    TSample c;
     c.tree.MoveTo(c.n3, c.n1, amInsertBefore, false);
     EXPECT_EQ(c.shape(), "3 1(11 12) 2(21)");
     c.tree.MoveTo(c.n3, PLazyNode(nullptr), amAddChildLast, false);
@@ -108,7 +106,7 @@ TEST(TreeMove, InsertBeforeAndAfterTheSourceItself)
 
 TEST(TreeMove, MovingIntoTheOwnSubtreeIsRefused)
 {
-    Sample s;
+    TSample s;
     try {
         s.tree.MoveTo(s.n1, s.n11, amAddChildLast, false);
         FAIL() << "expected a refusal";
@@ -126,20 +124,20 @@ TEST(TreeMove, MovingIntoTheOwnSubtreeIsRefused)
 
 TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
 {
-    struct Case
+    struct TCase
     {
         TLTNodeAttachMode mode;
         const char* shape;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {amInsertBefore, "1(11 12) 2(1(11 12) 21) 3"},
         {amInsertAfter, "1(11 12) 2(21 1(11 12)) 3"},
         {amAddChildFirst, "1(11 12) 2(1(11 12) 21) 3"},
         {amAddChildLast, "1(11 12) 2(21 1(11 12)) 3"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        Sample s;
+        TSample s;
         const bool siblingMode = c.mode == amInsertBefore || c.mode == amInsertAfter;
         PLazyNode copy = s.tree.CopyTo(s.n1, siblingMode ? s.n21 : s.n2, c.mode, false);
         ASSERT_NE(copy, nullptr);
@@ -148,7 +146,7 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
         EXPECT_FALSE(copy->States.Contains(vsSelected));
         ExpectConsistent(s.tree);
     }
-    Sample s;
+    TSample s;
     EXPECT_EQ(s.tree.CopyTo(s.n3, s.n2, amNoWhere, false), nullptr);
     EXPECT_EQ(s.tree.CopyTo(s.n3, s.n2, amAddChildLast, true), s.n2) << "children only of a leaf copies nothing";
     EXPECT_EQ(s.shape(), "1(11 12) 2(21) 3");
@@ -162,9 +160,9 @@ TEST(TreeMove, CopyWithEachModeCarriesUserDataThroughTheEvents)
 
 TEST(TreeMove, MoveIntoAnotherTreeFreesTheSource)
 {
-    Sample source;
-    Named target;
-    PLazyNode t1 = target.add(nullptr, 100);
+    TSample source;
+    TNamed target;
+    PLazyNode t1 = target.Add(nullptr, 100);
     int freedInSource = 0;
     source.tree.OnFreeNode = [&](TBaseLazyTree*, PLazyNode) { ++freedInSource; };
     source.tree.MoveTo(source.n1, t1, amAddChildLast, false);
@@ -178,7 +176,7 @@ TEST(TreeMove, MoveIntoAnotherTreeFreesTheSource)
 
 TEST(TreeMove, ReinitAndReset)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     bool expand = true;
     int childAsks = 0;

@@ -5,17 +5,16 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-using namespace treetest;
-
 namespace {
 // Three top-level nodes; the second announces two children through its init states.
-struct SmallTree : TreeHarness
+struct TSmallTree : TTreeHarness
 {
     int inits = 0;
-    SmallTree()
+    TSmallTree()
     {
         tree.OnInitNode = [this](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {
             ++inits;
@@ -25,7 +24,7 @@ struct SmallTree : TreeHarness
         tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 2; };
         tree.SetRootNodeCount(3);
     }
-    std::vector<PLazyNode> walk(bool init)
+    std::vector<PLazyNode> Walk(bool init)
     {
         std::vector<PLazyNode> nodes;
         for (PLazyNode n = init ? tree.GetFirst() : tree.GetFirstNoInit(); n;
@@ -38,15 +37,15 @@ struct SmallTree : TreeHarness
 
 TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
 {
-    SmallTree s;
-    EXPECT_EQ(s.walk(false).size(), 3u) << "NoInit follows existing links only";
+    TSmallTree s;
+    EXPECT_EQ(s.Walk(false).size(), 3u) << "NoInit follows existing links only";
     EXPECT_EQ(s.inits, 0);
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(s.inits, 5);
     for (PLazyNode n : all)
         EXPECT_TRUE(n->States.Contains(vsInitialized));
-    EXPECT_EQ(s.walk(false), all);
+    EXPECT_EQ(s.Walk(false), all);
     EXPECT_EQ(s.tree.GetNodeLevel(all[2]), 1u);
     EXPECT_FALSE(all[1]->States.Contains(vsExpanded)) << "walking does not expand";
 
@@ -68,7 +67,7 @@ TEST(TreeNavigation, WalksWithAndWithoutInitialisation)
 
 TEST(TreeNavigation, FirstAndLastChildOfTheRootAreInitialised)
 {
-    SmallTree s;
+    TSmallTree s;
     PLazyNode first = s.tree.GetFirstChild(nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->States.Contains(vsInitialized));
@@ -80,9 +79,9 @@ TEST(TreeNavigation, FirstAndLastChildOfTheRootAreInitialised)
 
 TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     auto visible = [&](bool init) {
         std::vector<PLazyNode> nodes;
         for (PLazyNode n = init ? t.GetFirstVisible() : t.GetFirstVisibleNoInit(); n;
@@ -113,11 +112,11 @@ TEST(TreeNavigation, VisibleWalksSkipCollapsedAndHiddenNodes)
 
 TEST(TreeNavigation, SelectedWalksDoNotInitialise)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
     EXPECT_EQ(t.GetFirstSelected(), nullptr);
     EXPECT_EQ(s.inits, 0) << "no selection: no walk at all";
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetSelected(all[3], true);
     EXPECT_EQ(t.GetPreviousSelected(nullptr), all[3]) << "a selected child of the last top-level node's sibling";
@@ -127,20 +126,20 @@ TEST(TreeNavigation, SelectedWalksDoNotInitialise)
 
 TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(4);
     PLazyNode second = t.GetNext(t.GetFirst());
     t.SetNodeHeight(second, 30);
-    struct Case
+    struct TCase
     {
         int y;
         int index;  // -1: no node
         int top;
     };
-    const Case cases[] = {{-50, 0, 0}, {0, 0, 0}, {17, 0, 0}, {18, 1, 18}, {47, 1, 18},
+    const TCase cases[] = {{-50, 0, 0}, {0, 0, 0}, {17, 0, 0}, {18, 1, 18}, {47, 1, 18},
                           {48, 2, 48}, {83, 3, 66}, {84, -1, 84}, {1000, -1, 84}};
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.y);
         int top = -1;
         PLazyNode node = t.GetNodeAt(0, c.y, false, top);
@@ -156,7 +155,7 @@ TEST(TreeNavigation, NodeAtPositionAboveInsideAndBelowTheRows)
 
 TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode first = t.GetFirst();
@@ -187,7 +186,7 @@ TEST(TreeNavigation, DisplayRectOfVisibleAndCollapsedNodes)
 TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
 {
     // Columns 50 (fixed), 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -207,10 +206,10 @@ TEST(TreeNavigation, DisplayRectOfACellFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 {
     // Columns 50 (fixed), 100, 100 in a client 200 x 100, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
-    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
-    RecordingWindow* recorder = window.get();
+    auto window = std::make_unique<TRecordingWindow>(&t, QSize(200, 100), true);
+    TRecordingWindow* recorder = window.get();
     t.SetWindowServices(std::move(window));
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -228,10 +227,10 @@ TEST(TreeNavigation, InvalidatedColumnBandFollowsTheHorizontalScroll)
 TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
 {
     // Rows with children above: a1 a2 A B; repainting from A must include its children.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
-    auto window = std::make_unique<RecordingWindow>(&t, QSize(200, 100), true);
-    RecordingWindow* recorder = window.get();
+    auto window = std::make_unique<TRecordingWindow>(&t, QSize(200, 100), true);
+    TRecordingWindow* recorder = window.get();
     t.SetWindowServices(std::move(window));
     t.SetRootNodeCount(2);
     PLazyNode a = t.GetFirst();
@@ -252,9 +251,9 @@ TEST(TreeNavigation, InvalidateToBottomCoversChildrenShownAboveTheirParent)
 
 TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 {
-    SmallTree s;
+    TSmallTree s;
     TBaseLazyTree& t = s.tree;
-    const std::vector<PLazyNode> all = s.walk(true);
+    const std::vector<PLazyNode> all = s.Walk(true);
     std::vector<PLazyNode> seen;
     auto collect = [&](TBaseLazyTree*, PLazyNode node, void*, bool&) { seen.push_back(node); };
     t.IterateSubtree(all[0], collect, nullptr);
@@ -280,7 +279,7 @@ TEST(TreeNavigation, IterateSubtreeStopsAtTheNextSibling)
 
 TEST(TreeNavigation, HitTestOutsideAndOnRows)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     THitInfo info;
@@ -306,7 +305,7 @@ TEST(TreeNavigation, HitTestOutsideAndOnRows)
 TEST(TreeNavigation, HitTestKeepsFixedColumnsInPlaceWhenScrolled)
 {
     // Columns: 50 fixed, 100, 100 in a client 200 wide, scrolled 30 pixels to the right.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     for (int width : {50, 100, 100})
         t.Header()->Columns().Add()->SetWidth(width);
@@ -330,7 +329,7 @@ TEST(TreeNavigation, HitTestKeepsFixedColumnsInPlaceWhenScrolled)
 TEST(TreeNavigation, ChildrenAboveOrder)
 {
     // A(a1(x) a2) B, everything expanded; with children above the rows run x a1 a2 A B.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode A = t.GetFirst();
@@ -372,7 +371,7 @@ TEST(TreeNavigation, ChildrenAboveOrder)
 
 TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toChildrenAbove);
     t.BeginUpdate();
@@ -394,8 +393,8 @@ TEST(TreeNavigation, ChildrenAboveCacheMatchesTheWalk)
 
 TEST(TreeNavigation, MaxColumnWidthOverVisibleNodes)
 {
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode child = t.AddChild(t.GetFirst());
     t.NodeWidth = 50;
@@ -421,7 +420,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
 {
     // Every node has a 16-pixel image and the first top-level node also a 10-pixel state image, in
     // every column; indentation and check boxes belong to the main column only.
-    class ImageTree : public TestTree
+    class TImageTree : public TTestTree
     {
     protected:
         bool HasImage(PLazyNode node, bool stateImage, TColumnIndex, int& width) override
@@ -430,9 +429,9 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
             return width > 0;
         }
     };
-    ImageTree t;
+    TImageTree t;
     t.SetTimerService(std::make_unique<TFakeTimerService>());
-    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), false));
+    t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), false));
     t.SetSynchronousValidation(true);
     for (int i = 0; i < 2; ++i)
         t.Header()->Columns().Add()->SetWidth(100);
@@ -447,9 +446,9 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
 
 TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
 {
-    TreeHarness h(true, QSize(200, 100));
+    TTreeHarness h(true, QSize(200, 100));
     TBaseLazyTree& t = h.tree;
-    t.SetWindowServices(std::make_unique<FixedWindow>(&t, QSize(200, 100), true));
+    t.SetWindowServices(std::make_unique<TFixedWindow>(&t, QSize(200, 100), true));
     t.SetRootNodeCount(5);
     PLazyNode last = t.GetLast();
     t.SetChildCount(last, 2);
@@ -467,7 +466,7 @@ TEST(TreeNavigation, ExpandingScrollsTheNewChildrenIntoView)
 TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
 {
     // A(a1(x) a2) B(b1) C, where C announces children that must not be created by a level-0 walk.
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int childAsks = 0;
     t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& s) {
@@ -487,16 +486,16 @@ TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
     PLazyNode a2 = t.AddChild(A);
     PLazyNode x = t.AddChild(a1);
     PLazyNode b1 = t.AddChild(B);
-    struct Case
+    struct TCase
     {
         PLazyNode from;
         unsigned level;
         PLazyNode next, previous;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {a1, 1, a2, nullptr}, {a2, 1, b1, a1}, {x, 1, a2, a1}, {A, 1, a1, nullptr}, {A, 0, B, nullptr}, {b1, 0, C, B},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << t.GetNodeLevel(c.from) << " -> level " << c.level);
         EXPECT_EQ(t.GetNextLevel(c.from, c.level), c.next);
         EXPECT_EQ(t.GetPreviousLevel(c.from, c.level), c.previous);
@@ -508,4 +507,46 @@ TEST(TreeNavigation, LevelWalksDoNotEnterDeeperSubtrees)
     EXPECT_EQ(childAsks, 1);
     EXPECT_EQ(t.GetNextLevel(b1, 1), C->FirstChild) << "the next node of level 1 is C's first child";
     EXPECT_EQ(t.GetFirstLevel(2), x);
+}
+
+TEST(TreeNavigation, WalksByKindInitialiseTheNodeTheyAnswer)
+{
+    // A one-node tree whose node was marked without being touched: each walk that skips by kind
+    // answers the node initialised, with its init event fired once.
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TTestTree&, PLazyNode)> Mark;
+        std::function<PLazyNode(TTestTree&)> Walk;
+    };
+    const auto select = [](TTestTree& t, PLazyNode n) { t.SetSelected(n, true); };
+    const auto check = [](TTestTree&, PLazyNode n) { n->CheckState = csCheckedNormal; };
+    const auto cut = [](TTestTree& t, PLazyNode n) {
+        t.SetSelected(n, true);
+        t.MarkCutCopyNodes();
+        t.DoStateChange({tsCutPending});
+    };
+    const auto nothing = [](TTestTree&, PLazyNode) {};
+    const std::vector<TCase> cases = {
+        {"first selected", select, [](TTestTree& t) { return t.GetFirstSelected(); }},
+        {"previous selected", select, [](TTestTree& t) { return t.GetPreviousSelected(nullptr); }},
+        {"first checked", check, [](TTestTree& t) { return t.GetFirstChecked(); }},
+        {"previous checked", check, [](TTestTree& t) { return t.GetPreviousChecked(nullptr); }},
+        {"first cut", cut, [](TTestTree& t) { return t.GetFirstCutCopy(); }},
+        {"previous cut", cut, [](TTestTree& t) { return t.GetPreviousCutCopy(nullptr); }},
+        {"first of level 0", nothing, [](TTestTree& t) { return t.GetFirstLevel(0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTreeHarness h;
+        int inits = 0;
+        h.tree.OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates&) { ++inits; };
+        h.tree.SetRootNodeCount(1);
+        PLazyNode node = h.tree.GetFirstNoInit();
+        c.Mark(h.tree, node);
+        ASSERT_FALSE(node->States.Contains(vsInitialized));
+        EXPECT_EQ(c.Walk(h.tree), node);
+        EXPECT_TRUE(node->States.Contains(vsInitialized));
+        EXPECT_EQ(inits, 1);
+    }
 }

@@ -6,11 +6,9 @@
 #include <random>
 #include <vector>
 
-using namespace treetest;
-
 namespace {
 // All nodes that currently exist, in tree order.
-std::vector<PLazyNode> allNodes(TBaseLazyTree& t)
+std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)
 {
     std::vector<PLazyNode> nodes;
     for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
@@ -19,7 +17,7 @@ std::vector<PLazyNode> allNodes(TBaseLazyTree& t)
 }
 
 // The rows a linear walk finds, compared with what positions and display rectangles answer.
-void expectRowsAgree(TBaseLazyTree& t)
+void ExpectRowsAgree(TBaseLazyTree& t)
 {
     int top = 0;
     for (PLazyNode n = t.GetFirstVisibleNoInit(); n; n = t.GetNextVisibleNoInit(n)) {
@@ -39,7 +37,7 @@ TEST(TreeRandom, OperationsKeepTheBookkeepingExact)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        TreeHarness h;
+        TTreeHarness h;
         TBaseLazyTree& t = h.tree;
         t.TreeOptions().SetSelectionOptions({toMultiSelect});
         t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowHiddenNodes);
@@ -49,7 +47,7 @@ TEST(TreeRandom, OperationsKeepTheBookkeepingExact)
         t.SetRootNodeCount(5);
         int bracket = 0;
         for (int step = 0; step < 1000; ++step) {
-            std::vector<PLazyNode> nodes = allNodes(t);
+            std::vector<PLazyNode> nodes = AllNodes(t);
             PLazyNode any = nodes.empty() ? nullptr : nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
             PLazyNode other = nodes.empty() ? nullptr : nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
             switch (pick(14)) {
@@ -95,7 +93,7 @@ TEST(TreeRandom, OperationsKeepTheBookkeepingExact)
         while (bracket-- > 0)
             t.EndUpdate();
         ExpectConsistent(t);
-        expectRowsAgree(t);
+        ExpectRowsAgree(t);
         EXPECT_EQ(static_cast<int>(t.SelectionArray().size()), t.SelectedCount());
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QImage filled(QRgb c, int w = 4, int h = 2)
+QImage Filled(QRgb c, int w = 4, int h = 2)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(c);
@@ -22,7 +22,7 @@ QImage filled(QRgb c, int w = 4, int h = 2)
 
 TEST(BlendBitmapRect, ConstantAlphaAtTheEndsAndWithBias)
 {
-    struct Case
+    struct TCase
     {
         QRgb src;
         QRgb dst;
@@ -37,9 +37,9 @@ TEST(BlendBitmapRect, ConstantAlphaAtTheEndsAndWithBias)
         {qRgba(200, 100, 50, 255), qRgba(200, 20, 30, 255), 0, 127, qRgba(255, 147, 157, 255)},
         {qRgba(200, 100, 50, 255), qRgba(10, 200, 130, 255), 0, -128, qRgba(0, 72, 2, 127)},
     };
-    for (const Case& c : cases) {
-        const QImage src = filled(c.src);
-        QImage dst = filled(c.dst);
+    for (const TCase& c : cases) {
+        const QImage src = Filled(c.src);
+        QImage dst = Filled(c.dst);
         BlendBitmapRect(&src, &dst, QRect(0, 0, 4, 2), QPoint(0, 0), brmConstant, c.alpha, c.bias);
         EXPECT_EQ(dst.pixel(3, 1), c.expected) << std::hex << c.src << " a " << std::dec << c.alpha << " bias "
                                               << c.bias;
@@ -48,26 +48,26 @@ TEST(BlendBitmapRect, ConstantAlphaAtTheEndsAndWithBias)
 
 TEST(BlendBitmapRect, PerPixelMasterAndTintModesAndPlacement)
 {
-    QImage src = filled(qRgba(255, 0, 0, 128));
-    QImage dst = filled(qRgba(0, 0, 0, 0), 6, 3);
+    QImage src = Filled(qRgba(255, 0, 0, 128));
+    QImage dst = Filled(qRgba(0, 0, 0, 0), 6, 3);
     BlendBitmapRect(&src, &dst, QRect(1, 0, 2, 1), QPoint(3, 2), brmPerPixel, 0, 0);
     EXPECT_EQ(dst.pixel(3, 2), qRgba(127, 0, 0, 64));
     EXPECT_EQ(dst.pixel(4, 2), qRgba(127, 0, 0, 64));
     EXPECT_EQ(dst.pixel(5, 2), qRgba(0, 0, 0, 0));
     EXPECT_EQ(dst.pixel(3, 1), qRgba(0, 0, 0, 0));
 
-    QImage d2 = filled(qRgba(0, 0, 0, 255));
+    QImage d2 = Filled(qRgba(0, 0, 0, 255));
     BlendBitmapRect(&src, &d2, QRect(0, 0, 1, 1), QPoint(0, 0), brmMaster, 128, 0); // a = 64
     EXPECT_EQ(qRed(d2.pixel(0, 0)), 63);
 
-    QImage d3 = filled(qRgba(0, 0, 0, 255));
+    QImage d3 = Filled(qRgba(0, 0, 0, 255));
     BlendBitmapRect(nullptr, &d3, QRect(0, 0, 2, 1), QPoint(), brmTint, 128, clRed);
     EXPECT_EQ(d3.pixel(0, 0), qRgba(127, 0, 0, 127));
     EXPECT_EQ(d3.pixel(2, 0), qRgba(0, 0, 0, 255));
 
     QImage eight = QImage(4, 4, QImage::Format_Indexed8); // not 32-bit: nothing happens
     BlendBitmapRect(&src, &eight, QRect(0, 0, 1, 1), QPoint(), brmConstant, 255, 0);
-    QImage d4 = filled(qRgb(1, 2, 3));
+    QImage d4 = Filled(qRgb(1, 2, 3));
     BlendBitmapRect(&src, &d4, QRect(0, 0, 100, 100), QPoint(2, 1), brmConstant, 255, 0); // cut to both images
     EXPECT_EQ(d4.pixel(0, 0), qRgb(1, 2, 3));
 }
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TextRoutinesTest, FitTextWithEllipsisAtExactWidths)
 {
-    struct Case
+    struct TCase
     {
         const char* s;
         int width;
@@ -92,7 +92,7 @@ TEST_F(TextRoutinesTest, FitTextWithEllipsisAtExactWidths)
         {"abcdef", 30, 30, ""},       {"abcdef", 0, 30, ""},       {"", 100, 30, ""},
         {"ab", 1000, 30, "a..."},     {"abcdef", 31, 30, "..."},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(FitTextWithEllipsis(FCanvas, QString::fromUtf8(c.s), c.width, c.ellipsis),
                   QString::fromUtf8(c.expected))
             << c.s << " in " << c.width;
@@ -100,7 +100,7 @@ TEST_F(TextRoutinesTest, FitTextWithEllipsisAtExactWidths)
 
 TEST_F(TextRoutinesTest, WrapTextToWidthBothDirections)
 {
-    struct Case
+    struct TCase
     {
         const char* s;
         int width;
@@ -117,7 +117,7 @@ TEST_F(TextRoutinesTest, WrapTextToWidthBothDirections)
         {"abcdefgh", 30, true, "fgh\ncde\nab"},
         {"   ", 30, false, ""},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(WrapTextToWidth(FCanvas, QString::fromUtf8(c.s), QRect(0, 0, c.width, 10), c.rtl, 0),
                   QString::fromUtf8(c.expected))
             << c.s << " in " << c.width << (c.rtl ? " rtl" : "");
@@ -127,7 +127,7 @@ TEST_F(TextRoutinesTest, WrapTextToWidthNeverSplitsASurrogatePair)
 {
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
     const QString word = QStringLiteral("ab") + face + face + QStringLiteral("c");
-    struct Case
+    struct TCase
     {
         int width;
         bool rtl;
@@ -138,7 +138,7 @@ TEST_F(TextRoutinesTest, WrapTextToWidthNeverSplitsASurrogatePair)
         {25, false, QStringLiteral("ab\n") + face + face + QStringLiteral("\nc")},
         {25, true, face + QStringLiteral("c\nb") + face + QStringLiteral("\na")},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(WrapTextToWidth(FCanvas, word, QRect(0, 0, c.width, 10), c.rtl, 0), c.expected)
             << c.width << (c.rtl ? " rtl" : "");
 }

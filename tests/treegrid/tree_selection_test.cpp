@@ -7,17 +7,15 @@
 #include <algorithm>
 #include <vector>
 
-using namespace treetest;
-
 namespace {
 // Two top-level nodes with three children each, all expanded.
-struct TwoParents : TreeHarness
+struct TTwoParents : TTreeHarness
 {
     std::vector<PLazyNode> parents, children;
     int changes = 0;
     PLazyNode lastChange = nullptr;
 
-    explicit TwoParents(TLTSelectionOptions options)
+    explicit TTwoParents(TLTSelectionOptions options)
     {
         tree.TreeOptions().SetSelectionOptions(options);
         tree.SetRootNodeCount(2);
@@ -33,7 +31,7 @@ struct TwoParents : TreeHarness
             lastChange = node;
         };
     }
-    std::vector<PLazyNode> selected()
+    std::vector<PLazyNode> Selected()
     {
         std::vector<PLazyNode> result;
         for (PLazyNode n = tree.GetFirstSelected(); n; n = tree.GetNextSelected(n))
@@ -45,18 +43,18 @@ struct TwoParents : TreeHarness
 
 TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
 {
-    TwoParents single(TLTSelectionOptions{});
+    TTwoParents single(TLTSelectionOptions{});
     single.tree.SetSelected(single.children[0], true);
     single.tree.SetSelected(single.children[4], true);
-    EXPECT_EQ(single.selected(), std::vector<PLazyNode>{single.children[4]});
+    EXPECT_EQ(single.Selected(), std::vector<PLazyNode>{single.children[4]});
     EXPECT_EQ(single.tree.SelectedCount(), 1);
     single.tree.SelectAll(false);
     EXPECT_EQ(single.tree.SelectedCount(), 1) << "select all needs multi-select";
 
-    TwoParents multi(TLTSelectionOptions{toMultiSelect});
+    TTwoParents multi(TLTSelectionOptions{toMultiSelect});
     multi.tree.SetSelected(multi.children[0], true);
     multi.tree.SetSelected(multi.children[4], true);
-    EXPECT_EQ(multi.selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
+    EXPECT_EQ(multi.Selected(), (std::vector<PLazyNode>{multi.children[0], multi.children[4]}));
     EXPECT_EQ(multi.changes, 2);
     EXPECT_EQ(multi.lastChange, multi.children[4]);
     multi.tree.SetSelected(multi.children[0], false);
@@ -79,7 +77,7 @@ TEST(TreeSelection, SingleSelectReplacesMultiSelectAdds)
 
 TEST(TreeSelection, ArrayStaysInAddressOrderSortedSelectionInTreeOrder)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     // Pick three nodes whose address order differs from their tree order where possible.
     std::vector<PLazyNode> picks{s.children[5], s.parents[0], s.children[2]};
     for (PLazyNode n : picks)
@@ -95,12 +93,12 @@ TEST(TreeSelection, ArrayStaysInAddressOrderSortedSelectionInTreeOrder)
 
 TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toLevelSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toLevelSelectConstraint});
     s.tree.SetSelected(s.parents[0], true);
     s.tree.SetSelected(s.children[1], true);
     EXPECT_FALSE(s.children[1]->States.Contains(vsSelected));
     EXPECT_TRUE(s.tree.AddArrayToSelection({s.parents[1], s.children[2]}, false));
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1]}));
     s.tree.ClearSelection();
     s.tree.SetSelected(s.children[1], true);
     EXPECT_TRUE(s.children[1]->States.Contains(vsSelected)) << "clearing released the level";
@@ -110,23 +108,23 @@ TEST(TreeSelection, LevelConstraintHoldsUntilTheSelectionIsCleared)
 
 TEST(TreeSelection, SiblingConstraintLimitsARangeToTheAnchorsSiblings)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
     s.tree.SetSelected(s.children[1], true);
     s.tree.SelectNodes(s.children[1], s.children[4], true);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[1], s.children[2]}));
 }
 
 TEST(TreeSelection, RangeSelectionCoversVisibleNodesBetweenTheEnds)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     s.tree.SetExpanded(s.parents[0], false);
     s.tree.SelectNodes(s.children[4], s.parents[0], false);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.parents[0], s.parents[1], s.children[3], s.children[4]}));
 }
 
 TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
     s.children[0]->States += TLazyNodeStates(vsDisabled);
     s.tree.SetSelected(s.children[0], true);
     EXPECT_EQ(s.tree.SelectedCount(), 0);
@@ -142,7 +140,7 @@ TEST(TreeSelection, DisabledNodesAndLockedSelectionRefuse)
 TEST(TreeSelection, RemovingTheLastSelectedNodeResetsTheAnchorToTheFocus)
 {
     // The anchor decides which siblings the sibling constraint accepts.
-    TwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
+    TTwoParents s(TLTSelectionOptions{toMultiSelect, toSiblingSelectConstraint});
     s.tree.SetFocusedNode(s.children[0]);
     s.tree.SetSelected(s.children[4], true);
     s.tree.SetSelected(s.children[4], false);
@@ -152,7 +150,7 @@ TEST(TreeSelection, RemovingTheLastSelectedNodeResetsTheAnchorToTheFocus)
 
 TEST(TreeSelection, FocusChangesAskAndReport)
 {
-    TwoParents s(TLTSelectionOptions{});
+    TTwoParents s(TLTSelectionOptions{});
     std::vector<PLazyNode> focused;
     bool allow = true;
     s.tree.OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool& allowed) {
@@ -176,12 +174,12 @@ TEST(TreeSelection, FocusChangesAskAndReport)
 
 TEST(TreeSelection, ClickSelectionWithModifiers)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     t.HandleClickSelection(nullptr, s.children[1], Qt::NoModifier, false);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[1]});
     t.HandleClickSelection(s.children[1], s.children[4], Qt::ShiftModifier, false);
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[1], s.children[2], s.parents[1], s.children[3],
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[1], s.children[2], s.parents[1], s.children[3],
                                                     s.children[4]}))
         << "shift: from the anchor to the clicked node";
     t.HandleClickSelection(s.children[4], s.children[2], Qt::ControlModifier, false);
@@ -197,22 +195,22 @@ TEST(TreeSelection, ClickSelectionWithModifiers)
 TEST(TreeSelection, RubberBandSelectsRowsItMeets)
 {
     // Rows are 18 pixels: parent 0 at 0, its children at 18, 36, 54, parent 1 at 72, ...
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     EXPECT_FALSE(t.CollectSelectedNodes(QRect(), QRect(0, 0, 50, 50), false)) << "only while drawing a band";
     t.DoStateChange({tsDrawSelecting});
     t.TreeOptions().SetSelectionOptions({toMultiSelect, toSimpleDrawSelection});
     EXPECT_TRUE(t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), false));
-    EXPECT_EQ(s.selected(), (std::vector<PLazyNode>{s.children[0], s.children[1]}));
+    EXPECT_EQ(s.Selected(), (std::vector<PLazyNode>{s.children[0], s.children[1]}));
     EXPECT_EQ(s.lastChange, nullptr);
     // Growing the band adds, shrinking it removes again.
     t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 40)), QRect(QPoint(5, 20), QPoint(6, 80)), false);
     EXPECT_EQ(t.SelectedCount(), 4);
     t.CollectSelectedNodes(QRect(QPoint(5, 20), QPoint(6, 80)), QRect(QPoint(5, 20), QPoint(6, 30)), false);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[0]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[0]});
     // With Ctrl the rows the band passes toggle.
     t.CollectSelectedNodes(QRect(), QRect(QPoint(5, 20), QPoint(6, 40)), true);
-    EXPECT_EQ(s.selected(), std::vector<PLazyNode>{s.children[1]});
+    EXPECT_EQ(s.Selected(), std::vector<PLazyNode>{s.children[1]});
 
     // Without the simple mode only the node's content counts: indentation 36 + margin 4, 30 wide.
     t.ClearSelection();
@@ -225,8 +223,8 @@ TEST(TreeSelection, RubberBandSelectsRowsItMeets)
 
 TEST(TreeSelection, CutSetIsMarkedAndFinishedByDeleting)
 {
-    TwoParents s(TLTSelectionOptions{toMultiSelect});
-    TestTree& t = s.tree;
+    TTwoParents s(TLTSelectionOptions{toMultiSelect});
+    TTestTree& t = s.tree;
     t.SetSelected(s.parents[0], true);
     t.SetSelected(s.children[0], true);
     t.SetSelected(s.children[4], true);
@@ -247,7 +245,7 @@ TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
     // ends; the allocator usually hands its block to the next node, which then shares its address.
     for (bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch add" : "single add");
-        TwoParents s(TLTSelectionOptions{toMultiSelect});
+        TTwoParents s(TLTSelectionOptions{toMultiSelect});
         TBaseLazyTree& t = s.tree;
         t.BeginUpdate();
         PLazyNode doomed = t.AddChild(nullptr);
@@ -266,7 +264,7 @@ TEST(TreeSelection, ANewNodeAtTheAddressOfADeletedSelectedNodeIsKeptOnce)
         t.EndUpdate();
         const TNodeArray array = t.SelectionArray();
         EXPECT_EQ(std::count(array.begin(), array.end(), reborn), 0) << "address reused: " << reused;
-        EXPECT_EQ(t.SelectedCount(), static_cast<int>(s.selected().size()));
+        EXPECT_EQ(t.SelectedCount(), static_cast<int>(s.Selected().size()));
         EXPECT_EQ(t.SelectedCount(), batch ? 8 : 0);
         t.DeleteNode(reborn);
         t.ClearSelection();
@@ -279,8 +277,8 @@ TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
     // Twenty rows of 18 pixels in a client 100 high; the eleventh row spans 180 to 198.
     for (TLazyTreeState button : {tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}) {
         for (bool pressed : {false, true}) {
-            TreeHarness h;
-            TestTree& t = h.tree;
+            TTreeHarness h;
+            TTestTree& t = h.tree;
             t.TreeOptions().SetSelectionOptions({toCenterScrollIntoView});
             t.SetRootNodeCount(20);
             t.UpdateScrollBars(true);
@@ -299,8 +297,8 @@ TEST(TreeSelection, FocusCentresTheNodeOnlyWhileNoMouseButtonIsDown)
 TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
 {
     // The selected node is unselected; the only other node is disabled and cannot take its place.
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(2);
     PLazyNode first = t.GetFirst();
@@ -320,8 +318,8 @@ TEST(TreeSelection, InvertingReportsRemovalsWhenNothingCanBeAdded)
 TEST(TreeSelection, ReplacingTheSelectionByARangeReportsTheClearedSelection)
 {
     // The range holds only disabled nodes: the old selection goes and nothing takes its place.
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
     PLazyNode first = t.GetFirst();

@@ -6,13 +6,11 @@
 #include <utility>
 #include <vector>
 
-using namespace treetest;
-
 namespace {
-struct Keyed : TreeHarness
+struct TKeyed : TTreeHarness
 {
     // The key of each node lives in its user data.
-    explicit Keyed(std::vector<int> keys)
+    explicit TKeyed(std::vector<int> keys)
     {
         tree.SetNodeDataSize(sizeof(int));
         tree.OnInitNode = [this, keys](TBaseLazyTree*, PLazyNode parent, PLazyNode node, TLazyNodeInitStates&) {
@@ -54,13 +52,13 @@ struct Keyed : TreeHarness
 
 TEST(TreeSort, EqualKeysKeepTheirOrderInBothDirections)
 {
-    Keyed k({2, 1, 2, 1, 3, 2});
+    TKeyed k({2, 1, 2, 1, 3, 2});
     k.tree.SortTree(NoColumn, sdAscending, true);
     EXPECT_EQ(k.order(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}, {2, 0}, {2, 2}, {2, 5}, {3, 4}}));
     k.tree.SortTree(NoColumn, sdDescending, true);
     EXPECT_EQ(k.order(), (std::vector<std::pair<int, int>>{{3, 4}, {2, 0}, {2, 2}, {2, 5}, {1, 1}, {1, 3}}));
 
-    Keyed same({5, 5, 5, 5});
+    TKeyed same({5, 5, 5, 5});
     same.tree.Sort(nullptr, 0, sdDescending, true);
     EXPECT_EQ(same.order(), (std::vector<std::pair<int, int>>{{5, 0}, {5, 1}, {5, 2}, {5, 3}}))
         << "all equal: not reversed";
@@ -68,7 +66,7 @@ TEST(TreeSort, EqualKeysKeepTheirOrderInBothDirections)
 
 TEST(TreeSort, InitialisesInIndexOrderAndKeepsSelectionAndFocus)
 {
-    Keyed k({3, 1, 2});
+    TKeyed k({3, 1, 2});
     std::vector<std::uint32_t> initOrder;
     auto init = k.tree.OnInitNode;
     k.tree.OnInitNode = [&](TBaseLazyTree* t, PLazyNode p, PLazyNode n, TLazyNodeInitStates& s) {
@@ -88,10 +86,10 @@ TEST(TreeSort, InitialisesInIndexOrderAndKeepsSelectionAndFocus)
 
 TEST(TreeSort, SingleChildAndInvalidColumnAskNothing)
 {
-    Keyed k({4});
+    TKeyed k({4});
     k.tree.Sort(nullptr, 0, sdAscending, true);
     EXPECT_EQ(k.compares, 0);
-    Keyed two({2, 1});
+    TKeyed two({2, 1});
     two.tree.SortTree(InvalidColumn, sdAscending, true);
     EXPECT_EQ(two.compares, 0);
     EXPECT_EQ(two.order().front().second, 0) << "column -2 sorts nothing";
@@ -99,7 +97,7 @@ TEST(TreeSort, SingleChildAndInvalidColumnAskNothing)
 
 TEST(TreeSort, SortWithInitCreatesChildrenOfACollapsedNode)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.OnInitNode = [](TBaseLazyTree*, PLazyNode parent, PLazyNode, TLazyNodeInitStates& s) {
         if (!parent)

@@ -6,17 +6,15 @@
 #include <utility>
 #include <vector>
 
-using namespace treetest;
-
 namespace {
 // Records every event a structure test cares about.
-struct EventLog
+struct TEventLog
 {
     std::vector<PLazyNode> inits, frees, changes;
     std::vector<std::pair<PLazyNode, TChangeReason>> structure;
     std::vector<TLTUpdateState> updates;
 
-    void attach(TBaseLazyTree& t)
+    void Attach(TBaseLazyTree& t)
     {
         t.OnInitNode = [this](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
             inits.push_back(node);
@@ -33,9 +31,9 @@ struct EventLog
 
 TEST(TreeStructure, RootCountGrowsAndShrinksWithEventsOnlyForInitialisedNodes)
 {
-    EventLog log;
-    TreeHarness h;
-    log.attach(h.tree);
+    TEventLog log;
+    TTreeHarness h;
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(3);
     PLazyNode second = t.GetNextNoInit(t.GetFirstNoInit());
@@ -68,7 +66,7 @@ TEST(TreeStructure, RootCountGrowsAndShrinksWithEventsOnlyForInitialisedNodes)
 
 TEST(TreeStructure, ChildCountZeroKeepsHasChildrenSoChildrenAreAskedAgain)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     int asked = 0;
     t.OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& s) { s += ivsHasChildren; };
@@ -97,7 +95,7 @@ TEST(TreeStructure, TotalsFollowAddsInsertsAndDeletes)
     for (bool expanded : {true, false})
         for (bool bracket : {false, true}) {
             SCOPED_TRACE(testing::Message() << "expanded=" << expanded << " bracket=" << bracket);
-            TreeHarness h;
+            TTreeHarness h;
             TBaseLazyTree& t = h.tree;
             t.SetRootNodeCount(2);
             PLazyNode parent = t.GetFirst();
@@ -135,7 +133,7 @@ TEST(TreeStructure, TotalsFollowAddsInsertsAndDeletes)
 
 TEST(TreeStructure, SetNodeHeightInsideCollapsedParentLeavesParentHeight)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(1);
     PLazyNode parent = t.GetFirst();
@@ -149,9 +147,9 @@ TEST(TreeStructure, SetNodeHeightInsideCollapsedParentLeavesParentHeight)
 
 TEST(TreeStructure, OneAccumulatedStructureChangePerBracket)
 {
-    EventLog log;
-    TreeHarness h;
-    log.attach(h.tree);
+    TEventLog log;
+    TTreeHarness h;
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.BeginUpdate();
     t.BeginUpdate();
@@ -182,9 +180,9 @@ TEST(TreeStructure, OneAccumulatedStructureChangePerBracket)
 
 TEST(TreeStructure, ClearInsideBracketDefersEvents)
 {
-    EventLog log;
-    TreeHarness h;
-    log.attach(h.tree);
+    TEventLog log;
+    TTreeHarness h;
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
@@ -205,9 +203,9 @@ TEST(TreeStructure, ClearInsideBracketDefersEvents)
 
 TEST(TreeStructure, ChangeDelayYieldsOneEventForTheLastNode)
 {
-    EventLog log;
-    TreeHarness h;
-    log.attach(h.tree);
+    TEventLog log;
+    TTreeHarness h;
+    log.Attach(h.tree);
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(10);
@@ -243,14 +241,14 @@ TEST(TreeStructure, DelayedStructureChangeNeverReportsAFreedNode)
     // A node with children deleted under a change delay: the pending report must not carry it.
     for (bool bracket : {false, true}) {
         SCOPED_TRACE(bracket ? "update bracket" : "change delay");
-        EventLog log;
-        TreeHarness h;
+        TEventLog log;
+        TTreeHarness h;
         TBaseLazyTree& t = h.tree;
         t.SetRootNodeCount(2);
         PLazyNode parent = t.GetFirst();
         PLazyNode child = t.AddChild(parent);
         t.AddChild(child);
-        log.attach(t);
+        log.Attach(t);
         if (bracket)
             t.BeginUpdate();
         else
@@ -269,7 +267,7 @@ TEST(TreeStructure, DelayedStructureChangeNeverReportsAFreedNode)
 
 TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
@@ -285,17 +283,17 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
         reported.push_back(node);
         EXPECT_EQ(std::count(freed.begin(), freed.end(), node), 0) << "a change never carries a freed node";
     };
-    TestTree& tt = h.tree;
+    TLazyTreeNodeLinks& links = h.tree.NodeLinks();
     PLazyNode child = t.AddChild(first);
-    for (PLazyNode* link : {&tt.FCheckNode, &tt.FCurrentHotNode, &tt.FDropTargetNode, &tt.FHeightTrackNode,
-                            &tt.FLastDragTarget, &tt.FLastSearchNode, &tt.FLastSelected})
+    for (PLazyNode* link : {&links.FCheckNode, &links.FCurrentHotNode, &links.FDropTargetNode, &links.FHeightTrackNode,
+                            &links.FLastDragTarget, &links.FLastSearchNode, &links.FLastSelected})
         *link = child;
     t.DeleteNode(t.GetNextSibling(first));
     t.DeleteNode(first);
     EXPECT_EQ(t.FocusedNode(), nullptr);
     EXPECT_EQ(t.SelectedCount(), 0);
-    for (PLazyNode link : {tt.FCheckNode, tt.FCurrentHotNode, tt.FDropTargetNode, tt.FHeightTrackNode,
-                           tt.FLastDragTarget, tt.FLastSearchNode, tt.FLastSelected})
+    for (PLazyNode link : {links.FCheckNode, links.FCurrentHotNode, links.FDropTargetNode, links.FHeightTrackNode,
+                           links.FLastDragTarget, links.FLastSearchNode, links.FLastSelected})
         EXPECT_EQ(link, nullptr);
     h.timers->Advance(10);
     EXPECT_FALSE(h.timers->IsActive(ChangeTimer));
@@ -317,8 +315,8 @@ TEST(TreeStructure, FreedNodesAreForgottenEverywhere)
 
 TEST(TreeStructure, DeletingTheEditedNodeOrAnAncestorEndsTheEdit)
 {
-    TreeHarness h;
-    TestTree& t = h.tree;
+    TTreeHarness h;
+    TTestTree& t = h.tree;
     t.SetRootNodeCount(2);
     PLazyNode parent = t.GetFirst();
     PLazyNode child = t.AddChild(parent);
@@ -334,8 +332,8 @@ TEST(TreeStructure, DeletingTheEditedNodeOrAnAncestorEndsTheEdit)
 
 TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
 {
-    EventLog log;
-    TreeHarness h;
+    TEventLog log;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
@@ -345,7 +343,7 @@ TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
     t.SetSelected(parent, true);
     t.SetSelected(t.GetFirstChild(parent), true);
     t.SetSelected(t.GetLast(), true);
-    log.attach(t);
+    log.Attach(t);
     t.DeleteSelectedNodes();
     EXPECT_EQ(log.frees.size(), 3u);
     EXPECT_EQ(t.RootNodeCount(), 1u);
@@ -356,7 +354,7 @@ TEST(TreeStructure, DeleteSelectedNodesDeletesParentAndChildOnce)
 
 TEST(TreeStructure, ReadOnlyRefusesStructureChanges)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(2);
     t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toReadOnly);
@@ -373,7 +371,7 @@ TEST(TreeStructure, DestroyingFreesEveryNodeEvenWhenReadOnly)
     int freed = 0;
     int otherEvents = 0;
     {
-        TreeHarness h;
+        TTreeHarness h;
         TBaseLazyTree& t = h.tree;
         t.SetRootNodeCount(3);
         t.GetFirst();
@@ -390,7 +388,7 @@ TEST(TreeStructure, DestroyingFreesEveryNodeEvenWhenReadOnly)
 
 TEST(TreeStructure, AbsoluteIndexCountsNodesBefore)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.SetRootNodeCount(3);
     PLazyNode first = t.GetFirst();
@@ -406,7 +404,7 @@ TEST(TreeStructure, AbsoluteIndexCountsNodesBefore)
 
 TEST(TreeStructure, InitStatesApplied)
 {
-    TreeHarness h;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& s) {
         if (node->Index == 0 && node->Parent == t.RootNode())
@@ -431,13 +429,13 @@ TEST(TreeStructure, DeletingASelectedNodeReportsTheChangeBeforeTheNodeGoes)
 {
     // Under a change delay the selection change of a deleted node is not left for the timer: it is
     // reported at once, while the node still exists.
-    EventLog log;
-    TreeHarness h;
+    TEventLog log;
+    TTreeHarness h;
     TBaseLazyTree& t = h.tree;
     t.TreeOptions().SetSelectionOptions({toMultiSelect});
     t.SetRootNodeCount(3);
     PLazyNode second = t.GetNext(t.GetFirst());
-    log.attach(t);
+    log.Attach(t);
     std::vector<bool> freedWhenReported;
     t.OnChange = [&](TBaseLazyTree*, PLazyNode node) {
         log.changes.push_back(node);

@@ -12,13 +12,13 @@
 #include <memory>
 
 namespace {
-class WorkerTree : public TBaseLazyTree
+class TWorkerTree : public TBaseLazyTree
 {
 public:
-    WorkerTree() { SetTimerService(std::make_unique<TFakeTimerService>()); }
+    TWorkerTree() { SetTimerService(std::make_unique<TFakeTimerService>()); }
 };
 
-bool waitFor(const std::function<bool()>& condition)
+bool WaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -31,8 +31,8 @@ bool waitFor(const std::function<bool()>& condition)
 TEST(WorkerTsan, ChangesClearsAndDestructionDuringBuilds)
 {
     for (int round = 0; round < 100; ++round) {
-        auto first = std::make_unique<WorkerTree>();
-        WorkerTree second;
+        auto first = std::make_unique<TWorkerTree>();
+        TWorkerTree second;
         first->SetRootNodeCount(3000 + round);
         second.SetRootNodeCount(6000);
         first->TreeOptions().SetSelectionOptions({toMultiSelect});
@@ -45,7 +45,7 @@ TEST(WorkerTsan, ChangesClearsAndDestructionDuringBuilds)
         if (round % 5 == 0)
             first.reset();   // a tree dies while the worker may hold it
         QCoreApplication::processEvents();
-        ASSERT_TRUE(waitFor([&] { return second.TreeStates().Contains(tsUseCache); }));
+        ASSERT_TRUE(WaitFor([&] { return second.TreeStates().Contains(tsUseCache); }));
         EXPECT_EQ(second.PositionCache().size(), 3u);
     }
 }

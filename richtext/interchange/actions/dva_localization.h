@@ -1,0 +1,66 @@
+// The message catalogue of the document commands: registered languages, the current one, and lookups by message identifier.
+#pragma once
+
+#include "platform/colors.h"
+#include "richtext/interchange/actions/dva_message_id.h"
+
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+using TDVALanguageName = QString;
+
+// One text per identifier; line breaks are single CR characters, placeholders "%s" and "%d".
+using TDVAMessages = std::array<QString, DVAMessageCount>;
+
+struct TDVALanguageInfo
+{
+    TDVALanguageName LanguageName;
+    // The font character set the texts need.
+    int Charset = 0;
+    // Not owned: static for the program's life.
+    const TDVAMessages* Messages = nullptr;
+    QString HelpFile;
+};
+
+// Setting a language that is not registered.
+class EDVALanguageError : public std::runtime_error
+{
+public:
+    explicit EDVALanguageError(const std::string& Message) : std::runtime_error(Message) { }
+};
+
+// The built-in languages register on first use of the catalogue, "English (US)" first and current.
+
+// Appends a language; it becomes current when none is.
+void DVARegisterLanguage(const TDVALanguageName& Name, int Charset, const TDVAMessages* Messages,
+                         const QString& HelpFile);
+// Makes the first language of exactly that name current and refills the colour names; raises
+// EDVALanguageError "Invalid language: <Name>" and keeps the current one when there is none.
+void DVASetLanguage(const TDVALanguageName& Name);
+
+QString DVAGetMessage(TDVAMessageID Id);
+// " " + text + " ", for group-box and tab captions.
+QString DVAGetMessagePadded(TDVAMessageID Id);
+// The stored text itself.
+const QString& DVAGetMessagePtr(TDVAMessageID Id);
+
+// Of the current language: its name (empty when none), charset (1 when none), help file.
+TDVALanguageName DVAGetLanguageName();
+int DVAGetLanguageCharset();
+QString DVAGetLanguageHelpFile();
+
+// The registered languages in registration order.
+int DVALanguageCount();
+const TDVALanguageInfo& DVALanguage(int Index);
+
+// The package's named colours: fixed colours whose names follow the current language.
+struct TDVAColorInfo
+{
+    QString Name;
+    TColor Color;
+};
+inline constexpr int DVAColorCount = 40;
+const std::array<TDVAColorInfo, DVAColorCount>& DVAColorTable();

@@ -1,0 +1,304 @@
+// The single-pass scanner that reads bytes into a tree.
+#include "richtext/interchange/xml/xml_tree.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return uchar(c) <= 32;
+}
+
+bool isAscii(QByteArrayView s)
+{
+    for (char c : s)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QByteArrayView trimmed(QByteArrayView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b);
+}
+
+std::string at(qsizetype Offset)
+{
+    return " at byte " + std::to_string(Offset);
+}
+
+std::string_view key(QByteArrayView s)
+{
+    return std::string_view(s.data(), size_t(s.size()));
+}
+
+} // namespace
+
+// Short strings met again and again while one document is read (names, small attribute values,
+// the white space between elements), made once and shared, so that a large document does not
+// cost an allocation for each of them. Keys are views into the input being parsed.
+class TXMLStrings
+{
+public:
+    static constexpr qsizetype MaxLength = 32;
+
+    struct TAttrValue
+    {
+        QString Value;
+        QByteArray Temp;
+    };
+
+    template <typename Make> const QByteArray& Name(QByteArrayView Raw, Make make)
+    {
+        return Find(FNames, Raw, make);
+    }
+    template <typename Make> const QByteArray& Text(QByteArrayView Raw, Make make)
+    {
+        return Find(FTexts, Raw, make);
+    }
+    template <typename Make> const TAttrValue& Attribute(QByteArrayView Raw, Make make)
+    {
+        return Find(FAttributes, Raw, make);
+    }
+    // What the strings decode to depends on the document mode.
+    void Clear()
+    {
+        FNames.clear();
+        FTexts.clear();
+        FAttributes.clear();
+    }
+
+private:
+    template <typename T, typename Make> static const T& Find(std::unordered_map<std::string_view, T>& Map, QByteArrayView Raw, Make make)
+    {
+        const auto it = Map.find(key(Raw));
+        if (it != Map.end())
+            return it->second;
+        return Map.emplace(key(Raw), make()).first->second;
+    }
+
+    std::unordered_map<std::string_view, QByteArray> FNames;
+    std::unordered_map<std::string_view, QByteArray> FTexts;
+    std::unordered_map<std::string_view, TAttrValue> FAttributes;
+};
+
+// Reads the bytes of one document into a tree; see TXMLTree::Parse.
+class TXMLParser
+{
+public:
+    TXMLParser(TXMLTree& Tree, QByteArrayView S, unsigned CodePage) : FTree(Tree), FS(S), FCodePage(CodePage) { }
+
+    void Run()
+    {
+        TXMLTag* cur = &FTree;
+        const qsizetype n = FS.size();
+        qsizetype p = 0;
+        while (p < n) {
+            const qsizetype lt = Find('<', p);
+            if (lt < 0) {
+                SetText(cur, p, n);
+                return;
+            }
+            if (lt > p)
+                SetText(cur, p, lt);
+            if (StartsWithNoCase(lt, "<![CDATA[")) {
+                const qsizetype end = Find("]]>", lt + 9);
+                if (end < 0)
+                    return;
+                cur->Value = FS.sliced(lt + 9, end - lt - 9).toByteArray();
+                cur->ValueType = vtCDATA;
+                cur->UnicodeMode = FUtf8 ? xmleUTF8 : xmleANSI;
+                p = end + 3;
+            } else if (StartsWith(lt, "<!--")) {
+                const qsizetype end = Find("-->", lt + 4);
+                if (end < 0)
+                    return;
+                p = end + 3;
+            } else if (StartsWith(lt, "<?")) {
+                const qsizetype end = Find("?>", lt + 2);
+                if (end < 0)
+                    return;
+                Instruction(lt + 2, end);
+                p = end + 2;
+            } else {
+                const qsizetype end = TagEnd(lt);
+                if (end < 0)
+                    return;
+                const QByteArrayView content = trimmed(FS.sliced(lt + 1, end - lt - 1));
+                if (content.isEmpty())
+                    throw EXMLParseError("Empty tag" + at(lt));
+                if (content.front() == '/') {
+                    if (!cur->Parent)
+                        return;
+                    cur = cur->Parent;
+                } else if (content.back() == '/') {
+                    AddChild(cur, content.chopped(1), lt);
+                } else {
+                    cur = AddChild(cur, content, lt);
+                }
+                p = end + 1;
+            }
+        }
+    }
+
+private:
+    qsizetype Find(char c, qsizetype From) const
+    {
+        if (From >= FS.size())
+            return -1;
+        const void* hit = std::memchr(FS.data() + From, c, size_t(FS.size() - From));
+        return hit ? static_cast<const char*>(hit) - FS.data() : -1;
+    }
+
+    qsizetype Find(const char* Needle, qsizetype From) const
+    {
+        const qsizetype length = qsizetype(std::strlen(Needle));
+        for (qsizetype i = Find(Needle[0], From); i >= 0; i = Find(Needle[0], i + 1))
+            if (i + length <= FS.size() && std::memcmp(FS.data() + i, Needle, size_t(length)) == 0)
+                return i;
+        return -1;
+    }
+
+    bool StartsWith(qsizetype At, const char* Prefix) const
+    {
+        const qsizetype length = qsizetype(std::strlen(Prefix));
+        return At + length <= FS.size() && std::memcmp(FS.data() + At, Prefix, size_t(length)) == 0;
+    }
+
+    bool StartsWithNoCase(qsizetype At, const char* Prefix) const
+    {
+        const qsizetype length = qsizetype(std::strlen(Prefix));
+        return At + length <= FS.size() && XMLSameText(FS.sliced(At, length), QByteArrayView(Prefix, length));
+    }
+
+    // The ">" that ends the tag opened at Lt: the first one outside a double-quoted value that
+    // follows an "=". -1 when there is none or a quote is missing.
+    qsizetype TagEnd(qsizetype Lt) const
+    {
+        qsizetype from = Lt + 1;
+        qsizetype gt = Find('>', from);
+        while (gt >= 0) {
+            const void* eq = std::memchr(FS.data() + from, '=', size_t(gt - from));
+            if (!eq)
+                return gt;
+            const qsizetype open = Find('"', static_cast<const char*>(eq) - FS.data() + 1);
+            if (open < 0)
+                return -1;
+            const qsizetype close = Find('"', open + 1);
+            if (close < 0)
+                return -1;
+            from = close + 1;
+            if (gt < from)
+                gt = Find('>', from);
+        }
+        return -1;
+    }
+
+    // Text from Begin to End replaces the element's value: raw UTF-16 after entity decoding.
+    void SetText(TXMLTag* Cur, qsizetype Begin, qsizetype End)
+    {
+        const QByteArrayView raw = FS.sliced(Begin, End - Begin);
+        auto decode = [&] { return XMLDecodeText(raw, FUtf8, Begin); };
+        Cur->Value = raw.size() <= TXMLStrings::MaxLength ? FStrings.Text(raw, decode) : decode();
+        Cur->UnicodeMode = xmleRawUnicode;
+    }
+
+    TXMLTag* AddChild(TXMLTag* Cur, QByteArrayView Content, qsizetype Offset)
+    {
+        if (Cur->Level + 1 >= XMLMaxNestingDepth)
+            throw EXMLParseError("Elements nested deeper than " + std::to_string(XMLMaxNestingDepth) + at(Offset));
+        auto& items = Cur->Items.FItems;
+        items.push_back(std::make_unique<TXMLTag>(QByteArrayView(), &FTree, Cur));
+        TXMLTag* tag = items.back().get();
+        tag->FIndexHint = int(items.size()) - 1;
+        tag->ReadStartTag(Content, FUtf8, Content.data() - FS.data(), &FStrings);
+        return tag;
+    }
+
+    // A processing instruction from Begin to End; the XML declaration sets the encoding and
+    // with it how the rest of the document is read.
+    void Instruction(qsizetype Begin, qsizetype End)
+    {
+        QByteArray content = FS.sliced(Begin, End - Begin).toByteArray();
+        if (FUtf8)
+            content = XMLWideToAnsi(QString::fromUtf8(content), FCodePage);
+        TXMLTag temp(QByteArrayView(), nullptr, nullptr);
+        temp.ReadStartTag(trimmed(content), false, Begin);
+        if (!XMLSameText(temp.Name, "xml"))
+            return;
+        if (const TXMLAttr* encoding = temp.Attr.FindAttrOfName("encoding")) {
+            FTree.Encoding = encoding->Value;
+            FUtf8 = FTree.IsUTF8();
+            FStrings.Clear();
+        }
+    }
+
+    TXMLTree& FTree;
+    QByteArrayView FS;
+    unsigned FCodePage;
+    bool FUtf8 = false;
+    TXMLStrings FStrings;
+};
+
+void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXMLStrings* Strings)
+{
+    const QByteArrayView content = trimmed(Str);
+    qsizetype pos = 0;
+    while (pos < content.size() && !isBlank(content[pos]))
+        ++pos;
+    const QByteArrayView tagName = content.first(pos);
+    Name = Strings && tagName.size() <= TXMLStrings::MaxLength ? Strings->Name(tagName, [&] { return tagName.toByteArray(); })
+                                                               : tagName.toByteArray();
+    // pos is where the current attribute's name starts, less one.
+    while (pos < content.size()) {
+        const qsizetype eq = content.indexOf('=', pos);
+        if (eq < 0)
+            return;
+        const qsizetype open = content.indexOf('"', eq + 1);
+        if (open < 0)
+            return;
+        const qsizetype close = content.indexOf('"', open + 1);
+        if (close < 0)
+            return;
+        if (Attr.Count() >= XMLMaxAttributes)
+            throw EXMLParseError("More than " + std::to_string(XMLMaxAttributes) + " attributes in one element" +
+                                 " at byte " + std::to_string(Offset));
+        const qsizetype nameStart = std::min(pos + 1, eq);
+        const QByteArrayView rawName = trimmed(content.sliced(nameStart, eq - nameStart));
+        const QByteArrayView rawValue = content.sliced(open + 1, close - open - 1);
+        auto makeName = [&] {
+            return Utf8 && !isAscii(rawName) ? XMLWideToAnsi(QString::fromUtf8(rawName), 0) : rawName.toByteArray();
+        };
+        auto makeValue = [&] {
+            const QString value = XMLDecodeAttribute(rawValue, Utf8, Offset + open + 1);
+            return TXMLStrings::TAttrValue{value, Utf8 ? value.toUtf8() : XMLWideToAnsi(value, 0)};
+        };
+        auto attr = std::make_unique<TXMLAttr>();
+        attr->Name = Strings && rawName.size() <= TXMLStrings::MaxLength ? Strings->Name(rawName, makeName) : makeName();
+        const TXMLStrings::TAttrValue value = Strings && rawValue.size() <= TXMLStrings::MaxLength
+                                                  ? Strings->Attribute(rawValue, makeValue)
+                                                  : makeValue();
+        attr->Value = value.Value;
+        attr->FTempValue = value.Temp;
+        Attr.FItems.push_back(std::move(attr));
+        pos = close + 1;
+    }
+}
+
+void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
+{
+    Items.Clear();
+    Attr.Clear();
+    Value.clear();
+    TXMLParser(*this, S, CodePage).Run();
+}

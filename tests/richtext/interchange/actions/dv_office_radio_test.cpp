@@ -1,0 +1,270 @@
+// Image radio buttons: what they paint, how the group arranges them, and choosing by keyboard and mouse.
+#include "richtext/interchange/actions/dv_office_radio_group.h"
+
+#include "platform/canvas.h"
+#include "platform/image_list.h"
+#include "tests/richtext/interchange/actions/screenshot.h"
+#include "tests/support/temp_dir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr TColor PageColor = 0x00A000;
+
+// Two 32 x 32 pictures of a page, upright and on its side.
+void FillImages(TImageList& Images)
+{
+    Images.SetSize(32, 32);
+    for (QSize page : {QSize(20, 28), QSize(28, 20)}) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.fillRect(QRect(QPoint((32 - page.width()) / 2, (32 - page.height()) / 2), page), ToQColor(PageColor));
+        p.end();
+        Images.Add(image);
+    }
+}
+
+class OfficeRadio : public ::testing::Test
+{
+protected:
+    OfficeRadio() { FillImages(images); }
+
+    // The button painted into an image of its size.
+    static QImage Paint(TDVOfficeRadioButton& Button, bool Focused = false)
+    {
+        QImage image(Button.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        TCanvas canvas(&image);
+        Button.DrawButton(canvas, QRect(QPoint(0, 0), Button.size()), Focused);
+        return image;
+    }
+    static TColor At(const QImage& Image, int x, int y) { return FromQColor(Image.pixelColor(x, y)); }
+    static int Count(const QImage& Image, const QRect& Area, TColor Color)
+    {
+        int n = 0;
+        for (int y = Area.top(); y <= Area.bottom(); ++y)
+            for (int x = Area.left(); x <= Area.right(); ++x)
+                n += At(Image, x, y) == ColorToRGB(Color);
+        return n;
+    }
+
+    TSysColorsScope colors{TSysColors::Fixed()};
+    TImageList images;
+};
+
+TEST_F(OfficeRadio, ButtonPaintsPictureFrameAndCaption)
+{
+    TDVOfficeRadioButton button;
+    button.SetImages(&images);
+    button.SetImageIndex(0);
+    button.setText("Portrait");
+    EXPECT_EQ(button.size(), QSize(100, 100));
+    QImage plain = Paint(button);
+    // Picture area 100 x 70 over a 30 pixel caption area, filled with FillColor.
+    EXPECT_EQ(At(plain, 50, 20), ColorToRGB(clWindow));
+    EXPECT_EQ(At(plain, 50, 35), PageColor); // the picture, centred
+    EXPECT_EQ(At(plain, 50, 90), FromQColor(button.palette().color(QPalette::Window)));
+    EXPECT_GT(Count(plain, QRect(0, 72, 100, 28), clBtnText), 10); // the caption
+    EXPECT_EQ(Count(plain, QRect(0, 0, 100, 70), clHighlight), 0);
+
+    button.setChecked(true);
+    QImage checked = Paint(button);
+    // The selection frame lies 4 pixels inside the picture area, SelWidth wide.
+    EXPECT_EQ(At(checked, 4, 30), ColorToRGB(clHighlight));
+    EXPECT_EQ(At(checked, 5, 30), ColorToRGB(clHighlight));
+    EXPECT_EQ(At(checked, 6, 30), ColorToRGB(clWindow));
+    button.SetLargeSelection(true);
+    EXPECT_EQ(At(Paint(button), 0, 30), ColorToRGB(clHighlight));
+
+    button.SetTextAreaHeight(0);
+    button.SetLargeSelection(false);
+    QImage noText = Paint(button);
+    EXPECT_EQ(At(noText, 50, 90), ColorToRGB(clWindow)); // the picture takes the whole button
+    EXPECT_EQ(Count(noText, QRect(0, 0, 100, 100), clBtnText), 0);
+
+    // Custom drawing gets the area inside the frame and may keep the image from being drawn.
+    QRect custom;
+    button.OnCustomDraw = [&](TDVOfficeRadioButton*, TCanvas& canvas, const QRect& r, bool& doDefault) {
+        custom = r;
+        doDefault = false;
+    };
+    EXPECT_EQ(Count(Paint(button), QRect(0, 0, 100, 100), PageColor), 0);
+    EXPECT_EQ(custom, QRect(6, 6, 88, 88));
+}
+
+TEST_F(OfficeRadio, DisabledCaptionsAndSquarePictures)
+{
+    TDVOfficeRadioButton button;
+    button.setText("Landscape");
+    button.setEnabled(false);
+    QImage embossed = Paint(button);
+    EXPECT_EQ(At(embossed, 50, 20), ColorToRGB(clBtnFace)); // a disabled picture area
+    EXPECT_GT(Count(embossed, QRect(0, 70, 100, 30), clBtnHighlight), 5);
+    EXPECT_GT(Count(embossed, QRect(0, 70, 100, 30), clGrayText), 5);
+    button.SetDisabled3D(false);
+    QImage flat = Paint(button);
+    EXPECT_EQ(Count(flat, QRect(0, 70, 100, 30), clBtnHighlight), 0);
+    EXPECT_GT(Count(flat, QRect(0, 70, 100, 30), clGrayText), 5);
+
+    TDVOfficeRadioButton square;
+    square.SetColor(clBtnFace);
+    square.resize(120, 100);
+    square.SetSquare(true);
+    square.SetTextPosition(orbtpTop);
+    square.SetFillColor(clYellow);
+    QImage image = Paint(square);
+    // A 70 pixel square below the 30 pixel caption area, centred across.
+    EXPECT_EQ(At(image, 60, 65), ColorToRGB(clYellow));
+    EXPECT_EQ(At(image, 60, 20), ColorToRGB(clBtnFace));
+    EXPECT_EQ(At(image, 23, 65), ColorToRGB(clBtnFace));
+    EXPECT_EQ(At(image, 27, 65), ColorToRGB(clYellow));
+    EXPECT_EQ(At(image, 97, 65), ColorToRGB(clBtnFace));
+}
+
+class Group : public OfficeRadio
+{
+protected:
+    Group()
+    {
+        group.setTitle("Orientation");
+        group.SetImages(&images);
+        for (const char* caption : {"&Portrait", "L&andscape", "Third"}) {
+            TOfficeGroupItem* item = group.Items().Add();
+            item->SetCaption(caption);
+            item->SetImageIndex(group.Items().Count() - 1);
+        }
+        group.SetColumns(2);
+        group.resize(260, 240);
+    }
+    void Click(int Index)
+    {
+        QWidget* b = group.Button(Index);
+        const QPointF at(b->width() / 2, b->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+    }
+    void Arrow(int Index, int Key)
+    {
+        QKeyEvent e(QEvent::KeyPress, Key, Qt::NoModifier);
+        QApplication::sendEvent(group.Button(Index), &e);
+    }
+
+    TDVOfficeRadioGroup group;
+};
+
+TEST_F(Group, ArrangesButtonsColumnByColumn)
+{
+    group.show();
+    ASSERT_EQ(group.ButtonCount(), 3);
+    const QRect b0 = group.Button(0)->geometry();
+    const QRect b1 = group.Button(1)->geometry();
+    const QRect b2 = group.Button(2)->geometry();
+    EXPECT_EQ(b0.left(), b1.left());
+    EXPECT_LT(b0.top(), b1.top());
+    EXPECT_EQ(b0.top(), b2.top());
+    EXPECT_EQ(b0.left(), 15);                  // Margin + Margin / 2
+    EXPECT_EQ(b0.width(), (260 - 20) / 2 - 10); // ColW - Margin
+    EXPECT_EQ(group.Button(1)->text(), "L&andscape");
+    EXPECT_EQ(group.Button(2)->ImageIndex(), 2);
+    group.SetColumns(0);
+    EXPECT_EQ(group.Columns(), 1);
+    group.SetColumns(40);
+    EXPECT_EQ(group.Columns(), 16);
+}
+
+TEST_F(Group, ArrowKeysWalkTheCells)
+{
+    group.show();
+    struct Case
+    {
+        int From, Key, To;
+    } cases[] = {
+        {0, Qt::Key_Right, 2}, {2, Qt::Key_Right, 1}, {1, Qt::Key_Right, 0}, {0, Qt::Key_Down, 1},
+        {1, Qt::Key_Down, 2},  {2, Qt::Key_Down, 0},  {0, Qt::Key_Up, 2},    {0, Qt::Key_Left, 1},
+        {2, Qt::Key_Left, 0},  {1, Qt::Key_Left, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(group.NextFocusableButton(c.From, c.Key), c.To) << c.From << " " << c.Key;
+    group.Items()[2]->SetEnabled(false);
+    EXPECT_EQ(group.NextFocusableButton(0, Qt::Key_Right), 1);
+    for (int i = 0; i < 3; ++i)
+        group.Items()[i]->SetEnabled(false);
+    EXPECT_EQ(group.NextFocusableButton(0, Qt::Key_Right), -1);
+}
+
+TEST_F(Group, ChoosingByKeyboardAndMouse)
+{
+    group.show();
+    int clicks = 0;
+    group.OnClick = [&](TDVOfficeRadioGroup*) { ++clicks; };
+    group.SetItemIndex(0);
+    EXPECT_EQ(clicks, 0); // setting the index is no click
+    EXPECT_TRUE(group.Button(0)->isChecked());
+
+    Arrow(0, Qt::Key_Right);
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_TRUE(group.Button(2)->isChecked());
+    EXPECT_FALSE(group.Button(0)->isChecked());
+    EXPECT_EQ(clicks, 1);
+
+    Click(1);
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+    Click(1); // clicking the chosen button keeps it chosen
+    EXPECT_TRUE(group.Button(1)->isChecked());
+
+    group.SetItemIndex(7);
+    EXPECT_EQ(group.ItemIndex(), 2);
+    group.SetItemIndex(-5);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(group.Button(i)->isChecked());
+
+    // Items removed and added rebuild the buttons and keep the index in range.
+    group.SetItemIndex(2);
+    group.Items().Delete(2);
+    EXPECT_EQ(group.ButtonCount(), 2);
+    EXPECT_EQ(group.ItemIndex(), 1);
+}
+
+// A group whose choice is locked.
+class TLockedGroup : public TDVOfficeRadioGroup
+{
+public:
+    bool CanModify() const override { return false; }
+};
+
+TEST_F(OfficeRadio, LockedGroupIgnoresClicksAndKeys)
+{
+    TLockedGroup locked;
+    locked.Items().Add();
+    locked.Items().Add();
+    locked.SetItemIndex(0);
+    locked.show();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(locked.Button(0), &right);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(locked.Button(1), &space);
+    EXPECT_EQ(locked.ItemIndex(), 0);
+}
+
+TEST_F(Group, Screenshot)
+{
+    group.SetItemIndex(1);
+    group.Items()[2]->SetEnabled(false);
+    group.show();
+    group.Button(1)->setFocus();
+    QApplication::processEvents();
+    testsupport::TempDir tmp;
+    SaveScreenshot(group, "office_radio_group", tmp.path());
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+// Reading XML into the tree: structure, encodings, entities, and input that is refused.
+#include "richtext/interchange/xml/xml_tree.h"
+
+#include "richtext/model/code_page.h"
+
+#include <QBuffer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TParsed
+{
+    TXMLTree Tree{"UTF-8"};
+    explicit TParsed(QByteArrayView Text) { Tree.Parse(Text); }
+    TXMLTag* Root() const { return Tree.Items.Count() ? Tree.Items[0] : nullptr; }
+};
+
+QString Attr(const TXMLTag* Tag, const char* Name)
+{
+    const TXMLAttr* a = Tag->Attr.FindAttrOfName(Name);
+    return a ? a->Value : QStringLiteral("<missing>");
+}
+
+TEST(XmlParse, DeclarationChoosesHowBytesAreRead)
+{
+    const QByteArray cyrillicUtf8 = QStringLiteral("Привет").toUtf8();
+    const QByteArray cyrillic1251 = *DVWideToCodePage(1251, QStringLiteral("Привет"));
+    struct Case
+    {
+        QByteArray Declaration;
+        QByteArray Body;
+        QString Encoding;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", cyrillicUtf8, "UTF-8"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", cyrillicUtf8, "utf-8"},
+        {"<?XML version=\"1.0\" encoding=\"Utf-8\" ?>", cyrillicUtf8, "Utf-8"},
+        // 8-bit: the system code page, whatever code page the declaration names.
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>", cyrillic1251, "windows-1250"},
+        // Without a declaration the bytes are 8-bit even in a tree made for UTF-8.
+        {"", cyrillic1251, "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Declaration.toStdString());
+        TParsed p(c.Declaration + "<a t=\"" + c.Body + "\">" + c.Body + "</a>");
+        ASSERT_EQ(p.Tree.Items.Count(), 1);
+        EXPECT_EQ(p.Tree.Encoding, c.Encoding);
+        EXPECT_EQ(p.Root()->Name, "a");
+        EXPECT_EQ(p.Root()->UnicodeMode, xmleRawUnicode);
+        EXPECT_EQ(p.Root()->GetValueString(), QStringLiteral("Привет"));
+        EXPECT_EQ(Attr(p.Root(), "t"), QStringLiteral("Привет"));
+    }
+    // The UTF-8 bytes read as 8-bit text are not the word.
+    TParsed plain("<a>" + cyrillicUtf8 + "</a>");
+    EXPECT_NE(plain.Root()->GetValueString(), QStringLiteral("Привет"));
+}
+
+TEST(XmlParse, AttributeNamesOfUtf8DocumentsBecomeSystemCodePage)
+{
+    TParsed p("<?xml encoding=\"UTF-8\"?><a имя=\"1\"/>");
+    ASSERT_EQ(p.Root()->Attr.Count(), 1);
+    EXPECT_EQ(p.Root()->Attr[0]->Name, *DVWideToCodePage(1251, QStringLiteral("имя")));
+    EXPECT_EQ(p.Root()->Attr[0]->FTempValue, "1");
+}
+
+TEST(XmlParse, StructureOfTagsAndAttributes)
+{
+    TParsed p("<root a=\"1\"  b = \"x>y\" c=\"&quot;\"><child/><other k=\"v\" />"
+              "<open><inner></wrongname></whatever><last></last></root>");
+    TXMLTag* root = p.Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Level, 0);
+    EXPECT_EQ(p.Tree.Level, -1);
+    ASSERT_EQ(root->Attr.Count(), 3);
+    EXPECT_EQ(root->Attr[1]->Name, "b");
+    EXPECT_EQ(root->Attr[1]->Value, "x>y"); // a quoted ">" does not end the tag
+    EXPECT_EQ(root->Attr[2]->Value, "\"");
+    ASSERT_EQ(root->Items.Count(), 4);
+    EXPECT_EQ(root->Items[0]->Name, "child");
+    EXPECT_EQ(root->Items[0]->Items.Count(), 0);
+    EXPECT_EQ(root->Items[1]->Name, "other");
+    EXPECT_EQ(Attr(root->Items[1], "K"), "v");
+    // End tags close whatever is open, whatever name they carry.
+    TXMLTag* open = root->Items[2];
+    ASSERT_EQ(open->Items.Count(), 1);
+    EXPECT_EQ(open->Items[0]->Name, "inner");
+    EXPECT_EQ(open->Items[0]->Level, 2);
+    EXPECT_EQ(root->Items[3]->Name, "last");
+    EXPECT_EQ(root->Items[3]->Parent, root);
+    EXPECT_EQ(root->Items[3]->Root, &p.Tree);
+    EXPECT_EQ(root->Items[0]->NextSibling(), root->Items[1]);
+    EXPECT_EQ(root->Items[3]->NextSibling(), nullptr);
+    EXPECT_EQ(root->Items.FindTagOfName("LAST"), root->Items[3]);
+    EXPECT_EQ(root->Items.FindTagOfName("none"), nullptr);
+    TXMLTag* inserted = root->Items.InsertTag(1, "new", &p.Tree, root);
+    EXPECT_EQ(root->Items[0]->NextSibling(), inserted);
+    EXPECT_EQ(inserted->NextSibling()->Name, "other");
+    EXPECT_EQ(root->Items[2]->NextSibling()->Name, "open");
+}
+
+TEST(XmlParse, SpecialSections)
+{
+    TParsed p("<!-- a comment <b> -->\r\n<!DOCTYPE dvxml>\r\n<dvxml>"
+              "<c><![CDATA[<raw> &amp; text]]></c>"
+              "<?other instruction=\"x\"?>"
+              "<d><![cdata[lower]]></d></dvxml>");
+    // A DOCTYPE is a start tag that is never closed: what follows lies inside it.
+    ASSERT_EQ(p.Tree.Items.Count(), 1);
+    TXMLTag* doctype = p.Root();
+    EXPECT_EQ(doctype->Name, "!DOCTYPE");
+    ASSERT_EQ(doctype->Items.Count(), 1);
+    TXMLTag* dvxml = doctype->Items[0];
+    EXPECT_EQ(dvxml->Name, "dvxml");
+    ASSERT_EQ(dvxml->Items.Count(), 2);
+    TXMLTag* c = dvxml->Items[0];
+    EXPECT_EQ(c->Value, "<raw> &amp; text");
+    EXPECT_EQ(c->ValueType, vtCDATA);
+    EXPECT_EQ(c->UnicodeMode, xmleANSI);
+    EXPECT_EQ(dvxml->Items[1]->Value, "lower");
+
+    TParsed u("<?xml encoding=\"UTF-8\"?><c><![CDATA[я]]></c>");
+    EXPECT_EQ(u.Root()->UnicodeMode, xmleUTF8);
+    EXPECT_EQ(u.Root()->GetValueString(), QStringLiteral("я"));
+}
+
+TEST(XmlParse, UnfinishedConstructsEndQuietly)
+{
+    const char* inputs[] = {"<a><b>text", "<a><!-- open", "<a><![CDATA[open", "<a><?pi open",
+                            "<a><b x=\"1>", "<a></a></b></c><d/>"};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        TParsed p{QByteArrayView(input)};
+        ASSERT_EQ(p.Tree.Items.Count(), 1);
+        EXPECT_EQ(p.Root()->Name, "a");
+    }
+    TParsed text("<a><b>text");
+    EXPECT_EQ(text.Root()->Items[0]->GetValueString(), "text");
+}
+
+TEST(XmlParse, TextAndItsEntities)
+{
+    struct Case
+    {
+        const char* Text;
+        QString Expected;
+    } cases[] = {
+        {"a\r\nb\tc\nd\re", "a b c\nd\re"},
+        {"&lt;&gt;&apos;&quot;&amp;", "<>'\"&"},
+        {"&#65;&#x42;&#X43;&#$44;&#0x45;&# 70;&#+71;", "ABCDEFG"},
+        {"&amp;#65;", "&#65;"},   // decoded once: an escaped ampersand stays an ampersand
+        {"&amp;quot;", "&quot;"},
+        {"&#65 no semicolon", "&#65 no semicolon"},
+        {"&unknown; & alone", "&unknown; & alone"},
+        {"&#1071;&#x1F600;", QStringLiteral("Я😀")},
+        {"&#13;&#10;&#9;", "\r\n\t"},
+    };
+    for (bool utf8 : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Text) + (utf8 ? " utf-8" : " 8-bit"));
+            const QByteArray decl = utf8 ? "<?xml encoding=\"UTF-8\"?>" : "";
+            TParsed p(decl + "<a v=\"" + c.Text + "\">" + c.Text + "</a>");
+            EXPECT_EQ(p.Root()->GetValueString(), c.Expected);
+            EXPECT_EQ(Attr(p.Root(), "v"), c.Expected);
+        }
+    }
+}
+
+TEST(XmlParse, MixedContentKeepsTheLastRun)
+{
+    TParsed p("<a>first<b>inner</b>second<c/>last</a>  \r\n");
+    EXPECT_EQ(p.Root()->GetValueString(), "last");
+    EXPECT_EQ(p.Root()->Items[0]->GetValueString(), "inner");
+    // White space after the root is the tree's own value, read like any text.
+    EXPECT_EQ(p.Tree.GetValueString(), "   ");
+    TParsed spaced("<a>\r\n\t<b/>\r\n</a>");
+    EXPECT_EQ(spaced.Root()->GetValueString(), " ");
+}
+
+TEST(XmlParse, AttributeForms)
+{
+    TParsed p("<a  x=\"1\" y=\"\" z=\"a b\"\r\n\tw=\"2\" name-only/>");
+    TXMLTag* a = p.Root();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Name, "a");
+    ASSERT_GE(a->Attr.Count(), 4);
+    EXPECT_EQ(Attr(a, "x"), "1");
+    EXPECT_EQ(Attr(a, "y"), "");
+    EXPECT_EQ(Attr(a, "z"), "a b");
+    EXPECT_EQ(Attr(a, "w"), "2");
+    // A name ended by a line break or tab still ends at the white space.
+    // Only double quotes delimit values: an unquoted one leaves the tag without an end.
+    TParsed unquoted("<r><a other=unquoted/></r>");
+    EXPECT_EQ(unquoted.Root()->Items.Count(), 0);
+    TParsed nl("<a\r\n x=\"1\"/>");
+    EXPECT_EQ(nl.Root()->Name, "a");
+    EXPECT_EQ(Attr(nl.Root(), "x"), "1");
+}
+
+TEST(XmlParse, HostileInputIsRefusedWithAClearError)
+{
+    QByteArray deep;
+    for (int i = 0; i < XMLMaxNestingDepth + 5; ++i)
+        deep += "<a>";
+    QByteArray manyAttributes = "<a";
+    for (int i = 0; i <= XMLMaxAttributes; ++i)
+        manyAttributes += " n" + QByteArray::number(i) + "=\"1\"";
+    manyAttributes += "/>";
+    struct Case
+    {
+        QByteArray Input;
+        const char* Message;
+    } cases[] = {
+        {"<a><></a>", "Empty tag at byte 3"},
+        {"<a>< \r\n></a>", "Empty tag"},
+        {"<a>&#0;</a>", "Invalid character reference \"&#0;\""},
+        {"<a>&#x110000;</a>", "Invalid character reference"},
+        {"<a>&#99999999999999999999;</a>", "Invalid character reference"},
+        {"<a>&#xD800;</a>", "Invalid character reference"},
+        {"<a>&#57343;</a>", "Invalid character reference"},
+        {"<a>&#-5;</a>", "Invalid character reference"},
+        {"<a>&#abc;</a>", "Invalid character reference"},
+        {"<a>&#;</a>", "Invalid character reference"},
+        {"<a v=\"&#0;\"/>", "Invalid character reference"},
+        {"<?xml encoding=\"UTF-8\"?><a>&#x0;</a>", "Invalid character reference"},
+        {"<?xml encoding=\"&#0;\"?>", "Invalid character reference"},
+        {deep, "nested deeper than 1000"},
+        {manyAttributes, "More than 1024 attributes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input.left(60).toStdString());
+        TXMLTree tree("UTF-8");
+        try {
+            tree.Parse(c.Input);
+            ADD_FAILURE() << "accepted";
+        } catch (const EXMLParseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
+    // What was read before the fault stays.
+    TXMLTree tree("UTF-8");
+    EXPECT_THROW(tree.Parse("<a><b/><></a>"), EXMLParseError);
+    ASSERT_EQ(tree.Items.Count(), 1);
+    EXPECT_EQ(tree.Items[0]->Items.Count(), 1);
+}
+
+TEST(XmlParse, ReadsNeverPassTheBuffer)
+{
+    // Every prefix of a document with every construct parses or is refused, and never reads
+    // beyond its end (the view's bytes after the prefix are poisoned).
+    const QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- c --><a x=\"1>\" y=\"&#65;&amp;\">"
+                           "t&lt;<![CDATA[d]]><b/></a>";
+    for (qsizetype n = 0; n <= doc.size(); ++n) {
+        QByteArray copy = doc.left(n) + QByteArray(16, '"');
+        TXMLTree tree("UTF-8");
+        try {
+            tree.Parse(QByteArrayView(copy.constData(), n));
+        } catch (const EXMLParseError&) {
+        }
+        if (tree.Items.Count() == 0)
+            continue;
+        for (int i = 0; i < tree.Items[0]->Attr.Count(); ++i)
+            EXPECT_FALSE(tree.Items[0]->Attr[i]->Value.contains("\"\"")) << n;
+    }
+}
+
+TEST(XmlParse, RepeatedStringsStayIndependent)
+{
+    // Equal names, values and white space are shared while reading; changing one changes no other.
+    TParsed p("<r>\r\n<a x=\"1\"> </a>\r\n<a x=\"1\"> </a>\r\n</r>");
+    TXMLTag* first = p.Root()->Items[0];
+    TXMLTag* second = p.Root()->Items[1];
+    first->Name[0] = 'b';
+    first->Attr[0]->Name[0] = 'y';
+    first->Attr[0]->Value[0] = '2';
+    first->Attr[0]->FTempValue[0] = '2';
+    first->Value[0] = 'z';
+    EXPECT_EQ(second->Name, "a");
+    EXPECT_EQ(second->Attr[0]->Name, "x");
+    EXPECT_EQ(second->Attr[0]->Value, "1");
+    EXPECT_EQ(second->Attr[0]->FTempValue, "1");
+    EXPECT_EQ(second->GetValueString(), " ");
+    EXPECT_EQ(p.Root()->GetValueString(), " ");
+}
+
+TEST(XmlParse, ReparseReplacesEverything)
+{
+    TXMLTree tree("UTF-8");
+    tree.Parse("<a x=\"1\"><b/></a>");
+    tree.Parse("<c/>");
+    ASSERT_EQ(tree.Items.Count(), 1);
+    EXPECT_EQ(tree.Items[0]->Name, "c");
+    QBuffer buffer;
+    buffer.setData("skip<d/>");
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(4);
+    tree.LoadFromStream(buffer);
+    EXPECT_EQ(tree.Items[0]->Name, "d");
+}
+
+} // namespace
+
+namespace {
+
+int CountNamed(const TXMLTag* Tag, QByteArrayView Name)
+{
+    int n = XMLSameText(Tag->Name, Name) ? 1 : 0;
+    for (int i = 0; i < Tag->Items.Count(); ++i)
+        n += CountNamed(Tag->Items[i], Name);
+    return n;
+}
+
+TEST(XmlParse, ConclusionsOfTheWorkstationReadAndRoundTrip)
+{
+    // The fuzz seeds are conclusions the workstation assembled from its demonstration templates.
+    const QString folder = QStringLiteral(PELMAR_SOURCE_DIR) + "/fuzz/corpus/xml_tree/";
+    for (const char* name : {"questionnaire_with_details.xml", "timed_test_with_details.xml"}) {
+        SCOPED_TRACE(name);
+        TXMLTree tree("");
+        tree.LoadFromFile(folder + name);
+        EXPECT_EQ(tree.Encoding, "UTF-8");
+        ASSERT_EQ(tree.Items.Count(), 1);
+        const TXMLTag* dvxml = tree.Items[0];
+        EXPECT_EQ(dvxml->Name, "dvxml");
+        const TXMLTag* document = dvxml->Items.FindTagOfName("document");
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(document->Items[0]->GetValueString().startsWith(QStringLiteral("Заключение")));
+        EXPECT_GT(CountNamed(dvxml, "table"), 0);
+        EXPECT_GT(CountNamed(dvxml, "cell"), 4);
+        const TXMLTag* font = dvxml->Items.FindTagOfName("style")->Items[0];
+        EXPECT_EQ(font->Attr.FindAttrOfName("charset")->Value, "RUSSIAN_CHARSET");
+
+        // Written and read again, every element keeps its name, attributes and text.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        tree.SaveToStream(buffer, true);
+        TXMLTree back("");
+        back.Parse(buffer.data());
+        std::function<void(const TXMLTag*, const TXMLTag*)> same = [&](const TXMLTag* a, const TXMLTag* b) {
+            ASSERT_EQ(a->Name, b->Name);
+            ASSERT_EQ(a->Items.Count(), b->Items.Count()) << a->Name.constData();
+            ASSERT_EQ(a->Attr.Count(), b->Attr.Count());
+            for (int i = 0; i < a->Attr.Count(); ++i)
+                EXPECT_EQ(a->Attr[i]->Value, b->Attr[i]->Value);
+            if (a->Items.Count() == 0) {
+                EXPECT_EQ(a->GetValueString(), b->GetValueString());
+            }
+            for (int i = 0; i < a->Items.Count(); ++i)
+                same(a->Items[i], b->Items[i]);
+        };
+        same(dvxml, back.Items[0]);
+    }
+}
+
+} // namespace

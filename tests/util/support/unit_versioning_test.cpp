@@ -1,0 +1,112 @@
+// The unit-version registry: records per module, keyword-stripping accessors, providers, and the end.
+#include "util/support/unit_versioning.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TUnitVersionInfo Record(const QString& rcsFile, const QString& logPath = QStringLiteral("util/colour"))
+{
+    return {rcsFile, QStringLiteral("$Revision: 1.4 $"), QStringLiteral("$Date: 2004/06/22 10:19:25 $"), logPath,
+            QString(), nullptr};
+}
+
+std::vector<TModuleHandle> Released;
+
+class TRecordingProvider : public TCustomUnitVersioningProvider
+{
+public:
+    void ReleaseModuleUnitVersioningInfo(TModuleHandle instance) override { Released.push_back(instance); }
+};
+
+} // namespace
+
+TEST(UnitVersion, AccessorsStripTheKeywordsOfTheirLines)
+{
+    struct TCase
+    {
+        TUnitVersionInfo Info;
+        const char* RCSfile;
+        const char* Revision;
+        const char* Date;
+        QDateTime DateTime;
+    };
+    const TCase cases[] = {
+        {{"  $RCSfile: UtColorButton.pas,v $ ", "$Revision: 1.4 $", "$Date: 2004/06/22 10:19:25 $", "", "", nullptr},
+         "UtColorButton.pas", "1.4", "2004/06/22 10:19:25", QDateTime(QDate(2004, 6, 22), QTime(10, 19, 25))},
+        {{"$URL: https://example.invalid/src/util/colour/ut_color_form.cpp $", "12", "06-22-2004 10:19", "", "",
+          nullptr},
+         "ut_color_form.cpp", "12", "06-22-2004 10:19", QDateTime(QDate(2004, 6, 22), QTime(10, 19))},
+        {{"plain.cpp", " 7 ", "22.06.2004", "", "", nullptr}, "plain.cpp", "7", "22.06.2004",
+         QDateTime(QDate(2004, 6, 22), QTime(0, 0))},
+        {{"x", "", "yesterday", "", "", nullptr}, "x", "", "yesterday", QDateTime()},
+    };
+    for (const TCase& c : cases) {
+        const TUnitVersion unit(&c.Info);
+        EXPECT_EQ(unit.RCSfile(), c.RCSfile);
+        EXPECT_EQ(unit.Revision(), c.Revision);
+        EXPECT_EQ(unit.Date(), c.Date);
+        EXPECT_EQ(unit.DateTime(), c.DateTime) << c.Date;
+    }
+}
+
+TEST(UnitVersioning, RecordsGoToTheirModuleOnceAndAreFoundOverAllModules)
+{
+    TUnitVersioning registry;
+    const TModuleHandle program = MainInstance();
+    const TUnitVersionInfo button = Record(QStringLiteral("$RCSfile: UtColorButton.pas,v $"));
+    const TUnitVersionInfo form = Record(QStringLiteral("UtColorForm.pas"));
+    const TUnitVersionInfo files = Record(QStringLiteral("UtFileUtils.pas"), QStringLiteral("util/version"));
+    registry.AddRecord(program, &button);
+    registry.AddRecord(program, &button);
+    registry.AddRecord(program, &form);
+    registry.AddRecord(program + 1, &files);
+    EXPECT_EQ(registry.ModuleCount(), 2);
+    EXPECT_EQ(registry.Count(), 3);
+    EXPECT_EQ(registry.ModuleAt(0).IndexOfRecord(&form), 1);
+    EXPECT_EQ(registry.IndexOf(QStringLiteral("utcolorbutton.pas")), 0);
+    EXPECT_EQ(registry.IndexOf(QStringLiteral("UtFileUtils.pas"), QStringLiteral(" UTIL/VERSION")), -1);
+    EXPECT_EQ(registry.IndexOf(QStringLiteral("UtFileUtils.pas"), QStringLiteral("UTIL/VERSION")), 2);
+    EXPECT_EQ(registry.FindUnit(QStringLiteral("UtColorForm.pas"))->Info(), &form);
+    EXPECT_EQ(registry.FindUnit(QStringLiteral("UtColorForm.pas"), QStringLiteral("elsewhere")), nullptr);
+
+    registry.RegisterProvider<TRecordingProvider>();
+    registry.RegisterProvider<TRecordingProvider>();
+    Released.clear();
+    registry.RemoveModule(program);
+    EXPECT_EQ(Released, std::vector<TModuleHandle>{program});
+    EXPECT_EQ(registry.ModuleCount(), 1);
+    EXPECT_EQ(registry.ModuleAt(0).Instance(), program + 1);
+}
+
+TEST(UnitVersioning, ModulesWhoseFileIsGoneAreDropped)
+{
+    TUnitVersioning registry;
+    const TUnitVersionInfo info = Record(QStringLiteral("a.cpp"));
+    registry.AddRecord(MainInstance(), &info);
+    registry.AddRecord(1, &info); // no module is loaded at address 1
+    EXPECT_EQ(ModuleFileName(MainInstance()), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(ModuleFileName(1), QString());
+    EXPECT_EQ(registry.ModuleCount(), 1);
+    EXPECT_EQ(registry.ModuleAt(0).Instance(), MainInstance());
+}
+
+TEST(UnitVersioning, TheLibrarysUnitsAreRegisteredUntilTheRegistryCloses)
+{
+    TUnitVersioning* registry = SharedUnitVersionRegistry();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_NE(registry->FindUnit(QStringLiteral("unit_versioning.cpp"), QStringLiteral("util/support")), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CloseUnitVersionRegistry();
+            const TUnitVersionInfo info = Record(QStringLiteral("late.cpp"));
+            AddUnitVersionRecord(MainInstance(), &info);
+            RemoveModuleUnitVersions(MainInstance());
+            std::exit(SharedUnitVersionRegistry() == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

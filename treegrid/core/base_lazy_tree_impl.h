@@ -1,0 +1,112 @@
+// The private state of a tree and the helpers its parts share; only the tree's own units include it.
+#pragma once
+
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/cache/lazy_tree_position_cache.h"
+#include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/lazy_tree_node_pool.h"
+#include "treegrid/scroll/lazy_tree_scroller.h"
+#include "treegrid/selection/lazy_tree_selection.h"
+
+#include <QDataStream>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct TBaseLazyTree::TImpl
+{
+    explicit TImpl(TBaseLazyTree& tree);
+
+    // Takes the worker's result for this tree (called on this thread when the worker reports).
+    void ApplyWorkerResult();
+    // Effectively visible with every ancestor expanded and effectively visible: the node has a row.
+    bool InView(PLazyNode node) const;
+    // Whether the rows of a node's children are shown (expanded, and the node itself shown).
+    bool ShowsChildren(PLazyNode node) const;
+    void EnsureNodeDataSize();
+    void CheckUserDataSpace(void* userData);
+    void DeliverStructureChange();
+    bool AddArrayInternal(TNodeArray nodes, bool force);
+    PLazyNode AfterSubtree(PLazyNode node) const;
+    // The first or last child of a node (nil: the root), created and initialised on the way.
+    PLazyNode InitializedEndChild(PLazyNode node, bool last);
+    // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
+    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
+    // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
+    void ExpandParents(PLazyNode node);
+    // Left edge of a node's content in a column: indentation (main column), margin, check and images.
+    int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
+    void ApplyValidationResult(unsigned generation, TLazyTreeCacheBuild build);
+    // Leaves the validating states; with a built cache the cache is used from now on.
+    void FinishValidation(bool built);
+    void ForgetNode(PLazyNode node);
+    // Window creation as the header needs it: pending scaling, the auto-size column, the header strip.
+    void WindowCreated();
+    // The window changed size: the header follows (constraints, springs, auto-size column), then the scroll bars.
+    void HandleSizeChange();
+    void CreateChildren(PLazyNode node, std::uint32_t newCount);
+    void WriteNodeRecord(QDataStream& out, PLazyNode node);
+    PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
+    PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
+    void StoreUserData(PLazyNode node, void* userData);
+    int RowHeight(PLazyNode node);
+    std::size_t UserDataOffset() const;
+    std::size_t NodeBlockSize() const;
+
+    TBaseLazyTree& FTree;
+    TLazyTreeNodeLinks FNodeLinks;
+    // Declared before every field that holds nodes, so it goes last.
+    TLazyTreeNodePool FNodePool;
+    // The collaborators the tree hands its parts to (painting and input join them as they come).
+    TLazyTreeScroller FScroller;
+    PLazyNode FRoot = nullptr;
+    int FDefaultNodeHeight = 18;
+    int FIndent = 18;
+    int FMargin = 4;
+    int FTextMargin = 4;
+    int FNodeDataSize = -1;
+    int FTotalInternalDataSize = 0;
+    int FUpdateCount = 0;
+    int FSynchUpdateCount = 0;
+    TLazyTreeStates FStates;
+    PLazyNode FFocusedNode = nullptr;
+    TColumnIndex FFocusedColumn = NoColumn;
+    TLazyTreeSelection FSelection;
+    TLazyTreePositionCache FCache;
+    std::uint32_t FVisibleCount = 0;
+    int FChangeDelay = 0;
+    int FEditDelay = 1000;
+    int FAnimationDuration = 200;
+    int FAutoExpandDelay = 1000;
+    int FAutoScrollDelay = 1000;
+    int FAutoScrollInterval = 1;
+    int FSearchTimeout = 1000;
+    TNodeAlignment FNodeAlignment = naProportional;
+    int FSelectionBlendFactor = 128;
+    int FSelectionCurveRadius = 0;
+    int FDragWidth = 200;
+    int FDragHeight = 350;
+    TLTNodeAttachMode FDefaultPasteMode = amAddChildLast;
+    PLazyNode FLastChangedNode = nullptr;
+    PLazyNode FLastStructureChangeNode = nullptr;
+    TChangeReason FLastStructureChangeReason = crIgnore;
+    bool FDestroying = false;
+    // The nodes go all at once: a freed record is not handed back to the pool one by one.
+    bool FTearingDown = false;
+    bool FSynchronousValidation = false;
+    bool FWindowCreated = false;
+    unsigned FOperationCount = 0;
+    bool FOperationCanceled = false;
+
+    mutable std::unique_ptr<TCustomLazyTreeOptions> FOptions;
+    std::unique_ptr<TLTColors> FColors;
+    std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
+    std::unique_ptr<TTimerService> FTimers;
+    std::unique_ptr<TLazyTreeWindow> FWindow;
+    TColor FColor = clWindow;
+    unsigned FCheckPropagationCount = 0;
+    // Declared last so the header goes first, while the tree's other parts still exist.
+    std::unique_ptr<TLTHeader> FHeader;
+};

@@ -1,0 +1,186 @@
+// The tree's side of its header: header event dispatchers, the column-resize reaction, and the window
+// lifecycle steps the header follows (creation, size, font, colour and reading-order changes).
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+#include "platform/event_guard.h"
+#include "treegrid/undo_on_failure.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QMenu>
+#include <QPoint>
+#include <QRect>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <algorithm>
+#include <exception>
+
+
+void TBaseLazyTree::SetColor(TColor value)
+{
+    if (value == FImpl->FColor)
+        return;
+    FImpl->FColor = value;
+    FImpl->FHeader->ParentColorChanged();
+    Invalidate();
+}
+
+TBiDiMode TBaseLazyTree::BiDiMode() const
+{
+    return layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
+}
+
+// ---------------------------------------------------------------- header dispatchers
+
+void TBaseLazyTree::DoColumnResize(TColumnIndex column)
+{
+    if (FImpl->FHeader->TreeLoading() || !HasWindow())
+        return;
+    for (PLazyNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
+        if (node->States.Contains(vsMultiline))
+            node->States -= TLazyNodeStates(vsHeightMeasured);
+    UpdateHorizontalScrollBar(false);
+    if (FImpl->FHeader->IsValidColumn(column)) {
+        if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
+            Invalidate();
+        } else if (FImpl->FUpdateCount == 0) {
+            const TLazyTreeColumn* c = FImpl->FHeader->Columns().Items(column);
+            int left = c->GetRect().left();
+            if (!c->Options().Contains(coFixed))
+                left -= FImpl->FScroller.EffectiveOffsetX();
+            left = std::max(0, left);
+            FImpl->FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
+        }
+        FImpl->FHeader->Invalidate(column, true);
+    } else {
+        Invalidate();
+    }
+    if (FImpl->FHeader->States().Contains(hsColumnWidthTracking))
+        FImpl->FWindow->UpdateNow();
+    if (!FImpl->FHeader->States().Contains(hsResizing) && OnColumnResize)
+        OnColumnResize(FImpl->FHeader.get(), column);
+}
+
+void TBaseLazyTree::DoColumnClick(TColumnIndex column, Qt::KeyboardModifiers shift)
+{
+    if (OnColumnClick)
+        OnColumnClick(this, column, shift);
+}
+
+void TBaseLazyTree::DoColumnDblClick(TColumnIndex column, Qt::KeyboardModifiers shift)
+{
+    if (OnColumnDblClick)
+        OnColumnDblClick(this, column, shift);
+}
+
+void TBaseLazyTree::DoHeaderClick(const TLTHeaderHitInfo& hitInfo)
+{
+    if (OnHeaderClick)
+        OnHeaderClick(FImpl->FHeader.get(), hitInfo);
+}
+
+void TBaseLazyTree::DoHeaderDblClick(const TLTHeaderHitInfo& hitInfo)
+{
+    if (OnHeaderDblClick)
+        OnHeaderDblClick(FImpl->FHeader.get(), hitInfo);
+}
+
+bool TBaseLazyTree::DoHeaderDragging(TColumnIndex column)
+{
+    bool allowed = true;
+    if (OnHeaderDragging)
+        OnHeaderDragging(FImpl->FHeader.get(), column, allowed);
+    return allowed;
+}
+
+void TBaseLazyTree::DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition)
+{
+    if (OnHeaderDragged)
+        OnHeaderDragged(FImpl->FHeader.get(), column, oldPosition);
+}
+
+void TBaseLazyTree::DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition)
+{
+    if (OnHeaderDraggedOut)
+        OnHeaderDraggedOut(FImpl->FHeader.get(), column, dropPosition);
+}
+
+QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)
+{
+    QMenu* menu = nullptr;
+    bool askParent = true;
+    if (OnGetPopupMenu)
+        OnGetPopupMenu(this, node, column, position, askParent, menu);
+    return menu;
+}
+
+void TBaseLazyTree::MainColumnChanged()
+{
+    CancelEditNode();
+}
+
+// ---------------------------------------------------------------- window lifecycle
+
+void TBaseLazyTree::TImpl::WindowCreated()
+{
+    if (FWindowCreated || !FTree.HasWindow())
+        return;
+    FWindowCreated = true;
+    if (FHeader->States().Contains(hsNeedScaling))
+        FHeader->ApplyFixedAreaConstraints();
+    if (FHeader->Options().Contains(hoAutoResize))
+        FHeader->Columns().FitAutoSizeColumn(false);
+    FTree.UpdateScrollBars(true);
+    FHeader->RecalculateHeader();
+    // The window's first size: the header records the width that later changes are measured from.
+    HandleSizeChange();
+}
+
+void TBaseLazyTree::TImpl::HandleSizeChange()
+{
+    if (!FWindowCreated || !FTree.HasWindow() || FStates.Contains(tsSizing) || FStates.Contains(tsWindowCreating)
+        || FTree.ClientHeight() < 1)
+        return;
+    FTree.DoStateChange({tsSizing});
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the sizing state", [&] {
+            FTree.DoStateChange({}, {tsSizing});
+        });
+        FHeader->HandleResize();
+        FTree.UpdateScrollBars(true);
+    }
+    FTree.DoStateChange({}, {tsSizing});
+}
+
+void TBaseLazyTree::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    Guarded("Tree window creation", [this] { FImpl->WindowCreated(); });
+}
+
+void TBaseLazyTree::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    Guarded("Tree resize", [this] { FImpl->HandleSizeChange(); });
+}
+
+void TBaseLazyTree::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    Guarded("Tree change", [this, event] {
+        switch (event->type()) {
+        case QEvent::FontChange:
+            FImpl->FHeader->ParentFontChanged();
+            Invalidate();
+            break;
+        case QEvent::LayoutDirectionChange:
+            FImpl->FHeader->ParentBiDiModeChanged();
+            if (TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
+                FImpl->FHeader->Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);
+            FImpl->FHeader->Invalidate();
+            break;
+        default:
+            break;
+        }
+    });
+}

@@ -1,0 +1,122 @@
+// The column collection of a header: display order, left edges, hit tests, navigation and auto-size fitting.
+#pragma once
+
+#include "treegrid/lazy_node.h"
+#include "treegrid/header/lazy_tree_column.h"
+
+#include <QImage>
+#include <QPoint>
+#include <memory>
+#include <vector>
+
+class TLTHeader;
+
+class TLazyTreeColumns
+{
+public:
+    explicit TLazyTreeColumns(TLTHeader* owner);
+    virtual ~TLazyTreeColumns();
+    TLazyTreeColumns(const TLazyTreeColumns&) = delete;
+    TLazyTreeColumns& operator=(const TLazyTreeColumns&) = delete;
+
+    // Recreates the columns as copies of the source's, with its display order.
+    virtual void Assign(const TLazyTreeColumns& source);
+    bool Equals(const TLazyTreeColumns& other) const;
+
+    virtual TLazyTreeColumn* Add();
+    virtual void Clear();
+    // Frees one column (its index and position leave the collection).
+    void Delete(int index);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // The column at a collection index; std::out_of_range outside 0 .. Count - 1.
+    TLazyTreeColumn* Items(int index) const;
+    TLazyTreeColumn* operator[](int index) const { return Items(index); }
+    TLTHeader* Header() const { return FHeader; }
+    int DefaultWidth() const { return FDefaultWidth; }
+    void SetDefaultWidth(int value) { FDefaultWidth = value; }
+    TColumnIndex ClickIndex() const { return FClickIndex; }
+    TColumnIndex TrackIndex() const { return FTrackIndex; }
+    TColumnIndex HoverIndex() const { return FHoverIndex; }
+    TColumnIndex DownIndex() const { return FDownIndex; }
+    QImage& HeaderBitmap() { return FHeaderBitmap; }
+
+    // Holds change reports back; the outermost EndUpdate reports one change of the collection.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    bool IsValidColumn(TColumnIndex column) const { return column >= 0 && column < Count(); }
+    // Hit test in header coordinates; InvalidColumn when no visible column is there.
+    virtual TColumnIndex ColumnFromPosition(QPoint p, bool relative = true) const;
+    // The column at a display position, or NoColumn.
+    virtual TColumnIndex ColumnFromPosition(TColumnPosition positionIndex) const;
+    // Like the hit test without its range checks; left of the first visible column gives that column.
+    TColumnIndex ColumnAndBoundsAt(QPoint p, int& left, int& right, bool relative = true) const;
+    void GetColumnBounds(TColumnIndex column, int& left, int& right) const;
+    TColumnIndex GetFirstVisibleColumn(bool considerAllowFocus = false) const;
+    TColumnIndex GetLastVisibleColumn(bool considerAllowFocus = false) const;
+    TColumnIndex GetNextColumn(TColumnIndex column) const;
+    TColumnIndex GetPreviousColumn(TColumnIndex column) const;
+    TColumnIndex GetNextVisibleColumn(TColumnIndex column, bool considerAllowFocus = false) const;
+    TColumnIndex GetPreviousVisibleColumn(TColumnIndex column, bool considerAllowFocus = false) const;
+    std::vector<TLazyTreeColumn*> GetVisibleColumns() const;
+    int GetVisibleFixedWidth() const;
+    int GetScrollWidth() const;
+    int TotalWidth() const;
+    void AnimatedResize(TColumnIndex column, int newWidth);
+
+    // The column index at every display position.
+    const std::vector<TColumnIndex>& PositionToIndex() const { return FPositionToIndex; }
+    // Puts every column at the position given for it (Positions[i] for column i) at once. The
+    // positions must be a permutation of 0 .. Count - 1; anything else is refused with false
+    // and changes nothing.
+    bool SetPositions(const std::vector<TColumnPosition>& positions);
+
+    void FitAutoSizeColumn(bool force);
+    void ApplyPositions(bool force);
+    // Builds the display order from the columns' stored positions (after loading).
+    void BuildPositionArray();
+    void ResetColumnOrder(bool rightToLeft);
+    bool NeedPositionsFix() const { return FNeedPositionsFix; }
+
+    // Hover and press tracking of the mouse handling.
+    void SetHoverIndex(TColumnIndex value) { FHoverIndex = value; }
+    void SetDownIndex(TColumnIndex value) { FDownIndex = value; }
+    void SetTrackIndex(TColumnIndex value) { FTrackIndex = value; }
+    void SetClickIndex(TColumnIndex value) { FClickIndex = value; }
+
+    // Asks the tree's OnCanSplitterResizeColumn (the header as sender) whether a column's splitter may be
+    // dragged; Allowed comes prepared by the caller.
+    virtual void DoCanSplitterResize(QPoint p, TColumnIndex column, bool& allowed);
+
+protected:
+    // Change handler: the whole collection when column is null.
+    virtual void Update(TLazyTreeColumn* column);
+    virtual std::unique_ptr<TLazyTreeColumn> CreateColumn();
+
+private:
+    friend class TLazyTreeColumn;
+    friend class TLTHeader;
+    TBaseLazyTree* Tree() const;
+    // Makes the position array Count entries long.
+    void SyncPositionArray();
+    // Frees every column without change handling (the header is being destroyed).
+    void ReleaseAll();
+    void ColumnAdded(TLazyTreeColumn* column);
+    void ColumnRemoving(TLazyTreeColumn* column);
+    void ColumnChanged(TLazyTreeColumn* column);
+    int ScrollStart(int x, bool relative) const;
+
+    TLTHeader* FHeader;
+    std::vector<std::unique_ptr<TLazyTreeColumn>> FItems;
+    QImage FHeaderBitmap;
+    TColumnIndex FHoverIndex = NoColumn;
+    TColumnIndex FDownIndex = NoColumn;
+    TColumnIndex FTrackIndex = NoColumn;
+    TColumnIndex FClickIndex = NoColumn;
+    std::vector<TColumnIndex> FPositionToIndex;
+    int FDefaultWidth = 50;
+    bool FNeedPositionsFix = false;
+    bool FClearing = false;
+    int FUpdateCount = 0;
+};

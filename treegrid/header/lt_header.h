@@ -1,0 +1,237 @@
+// The header of a tree: height and limits, options, main, sort and auto-size column, width distribution.
+#pragma once
+
+#include "platform/colors.h"
+#include "platform/flag_set.h"
+#include "platform/font.h"
+#include "platform/image_list.h"
+#include "treegrid/lazy_node.h"
+#include "treegrid/header/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_columns.h"
+
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+enum TLTHeaderOption : unsigned {
+    hoAutoResize, hoColumnResize, hoDblClickResize, hoDrag, hoHotTrack, hoOwnerDraw, hoRestrictDrag, hoShowHint,
+    hoShowImages, hoShowSortGlyphs, hoVisible, hoAutoSpring, hoFullRepaintOnResize, hoDisableAnimatedResize,
+    hoHeightResize, hoHeightDblClickResize
+};
+using TLTHeaderOptions = TFlagSet<TLTHeaderOption>;
+inline constexpr std::uint64_t DefaultHeaderOptions = 522;
+
+enum THeaderState : unsigned {
+    hsAutoSizing, hsDragging, hsDragPending, hsLoading, hsColumnWidthTracking, hsColumnWidthTrackPending,
+    hsHeightTracking, hsHeightTrackPending, hsResizing, hsScaling, hsNeedScaling
+};
+using THeaderStates = TFlagSet<THeaderState>;
+
+enum TLTHeaderHitPosition : unsigned { hhiNoWhere, hhiOnColumn, hhiOnIcon, hhiOnCheckbox };
+using TLTHeaderHitPositions = TFlagSet<TLTHeaderHitPosition>;
+
+// Where a header click happened, in header coordinates.
+struct TLTHeaderHitInfo
+{
+    int X = 0;
+    int Y = 0;
+    Qt::MouseButton Button = Qt::LeftButton;
+    Qt::KeyboardModifiers Shift;
+    TColumnIndex Column = NoColumn;
+    TLTHeaderHitPositions HitPosition;
+};
+
+enum TLTHeaderStyle { hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle };
+enum TSmartAutoFitType { smaAllColumns, smaNoColumn, smaUseColumnOption };
+
+class TLTFixedAreaConstraints
+{
+public:
+    explicit TLTFixedAreaConstraints(TLTHeader* header) : FHeader(header) {}
+
+    int MaxHeightPercent() const { return FMaxHeightPercent; }
+    int MaxWidthPercent() const { return FMaxWidthPercent; }
+    int MinHeightPercent() const { return FMinHeightPercent; }
+    int MinWidthPercent() const { return FMinWidthPercent; }
+    // Percentages are limited to 0 .. 100; a maximum below its minimum pulls the minimum down
+    // and a minimum above its maximum pushes the maximum up.
+    void SetMaxHeightPercent(int value);
+    void SetMaxWidthPercent(int value);
+    void SetMinHeightPercent(int value);
+    void SetMinWidthPercent(int value);
+    void Assign(const TLTFixedAreaConstraints& source);
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    TLTHeader* FHeader;
+    int FMaxHeightPercent = 0;
+    int FMaxWidthPercent = 0;
+    int FMinHeightPercent = 0;
+    int FMinWidthPercent = 0;
+};
+
+// The header of a tree: created with the tree, it owns the columns and fires the tree's header events.
+class TLTHeader
+{
+public:
+    explicit TLTHeader(TBaseLazyTree* owner);
+    virtual ~TLTHeader();
+    TLTHeader(const TLTHeader&) = delete;
+    TLTHeader& operator=(const TLTHeader&) = delete;
+
+    virtual void Assign(const TLTHeader& source);
+    virtual void ChangeScale(int m, int d);
+    virtual bool CanWriteColumns() const { return true; }
+
+    // ---- the columns as the tree core sees them ----
+    // Number of columns (0: the tree has no columns).
+    int ColumnCount() const { return FColumns->Count(); }
+    bool IsValidColumn(TColumnIndex column) const { return FColumns->IsValidColumn(column); }
+    bool IsColumnVisible(TColumnIndex column) const;
+    // True when the column may be the focused column.
+    bool AllowFocus(TColumnIndex column) const;
+    // First visible column that may take the focus, or InvalidColumn.
+    TColumnIndex FirstVisibleFocusableColumn() const;
+    // -1 without columns, else the stored main column.
+    TColumnIndex MainColumn() const;
+    TColumnIndex SortColumn() const { return FSortColumn; }
+    TSortDirection SortDirection() const { return FSortDirection; }
+    // Left edge and right edge (exclusive) of a column in content coordinates; false when invalid.
+    bool ColumnBounds(TColumnIndex column, int& left, int& right) const;
+    // The column at content position X with its bounds, or InvalidColumn.
+    TColumnIndex ColumnFromPosition(int x, int& left, int& right) const;
+    // Total width of the visible columns.
+    int TotalWidth() const { return FColumns->TotalWidth(); }
+    // Horizontal alignment of a column's content.
+    Qt::Alignment ColumnAlignment(TColumnIndex column) const;
+
+    // ---- properties ----
+    TBaseLazyTree* Treeview() const { return FOwner; }
+    TLazyTreeColumns& Columns() const { return *FColumns; }
+    void SetColumns(const TLazyTreeColumns& value) { FColumns->Assign(value); }
+    bool UseColumns() const { return FColumns->Count() > 0; }
+    THeaderStates States() const { return FStates; }
+    void SetStates(THeaderStates enter, THeaderStates leave = {});
+    TColumnIndex AutoSizeIndex() const { return FAutoSizeIndex; }
+    void SetAutoSizeIndex(TColumnIndex value);
+    TColor Background() const { return FBackground; }
+    void SetBackground(TColor value);
+    int DefaultHeight() const { return FDefaultHeight; }
+    void SetDefaultHeight(int value);
+    TFont& Font() { return FFont; }
+    void SetFont(const TFont& value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool value);
+    // The tree's font changed: taken over under ParentFont.
+    void ParentFontChanged();
+    TLTFixedAreaConstraints& FixedAreaConstraints() { return *FFixedAreaConstraints; }
+    int Height() const { return FHeight; }
+    void SetHeight(int value);
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* value);
+    void SetMainColumn(TColumnIndex value);
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(int value);
+    int MinHeight() const { return FMinHeight; }
+    void SetMinHeight(int value);
+    TLTHeaderOptions Options() const { return FOptions; }
+    void SetOptions(TLTHeaderOptions value);
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+    void SetSortColumn(TColumnIndex value);
+    void SetSortDirection(TSortDirection value);
+    TLTHeaderStyle Style() const { return FStyle; }
+    void SetStyle(TLTHeaderStyle value);
+    int LastWidth() const { return FLastWidth; }
+
+    // ---- operations ----
+    void AutoFitColumns(bool animated = true, TSmartAutoFitType smartAutoFitType = smaUseColumnOption,
+                        int rangeStartCol = -1, int rangeEndCol = -1);
+    int ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIndex rangeEndCol,
+                      TLTColumnOptions options = {coVisible});
+    void RestoreColumns();
+    // P in client coordinates (the header lies above them, at negative y).
+    virtual bool InHeader(QPoint p) const;
+    virtual bool InHeaderSplitterArea(QPoint p) const;
+    void Invalidate(TColumnIndex column = NoColumn, bool expandToBorder = false);
+    // The header strip in header coordinates (empty while hidden).
+    QRect HeaderRect() const;
+    virtual void RecalculateHeader();
+    void ApplyFixedAreaConstraints();
+    void SpringColumns();
+    void ClampMainColumn();
+    // The tree window changed size.
+    void HandleResize();
+    // The tree's reading order changed.
+    void ParentBiDiModeChanged();
+    void ParentColorChanged();
+
+    // Loading of the tree from a stored layout: raw values while loading, then the positions,
+    // the main column and the auto-size column are settled.
+    void BeginTreeLoading() { FTreeLoading = true; }
+    void TreeLoaded();
+    bool TreeLoading() const { return FTreeLoading; }
+
+    // ---- dispatchers ----
+    virtual void DoAfterAutoFitColumn(TColumnIndex column);
+    virtual void DoAfterColumnWidthTracking(TColumnIndex column);
+    virtual void DoAfterHeaderHeightTracking();
+    virtual bool DoBeforeAutoFitColumn(TColumnIndex column, TSmartAutoFitType smartAutoFitType);
+    virtual void DoBeforeColumnWidthTracking(TColumnIndex column, Qt::KeyboardModifiers shift);
+    virtual void DoBeforeHeaderHeightTracking(Qt::KeyboardModifiers shift);
+    virtual bool DoColumnWidthDblClickResize(TColumnIndex column, QPoint p, Qt::KeyboardModifiers shift);
+    virtual bool DoColumnWidthTracking(TColumnIndex column, Qt::KeyboardModifiers shift, QPoint& trackPoint, QPoint p);
+    virtual QMenu* DoGetPopupMenu(TColumnIndex column, QPoint position);
+    virtual bool DoHeaderHeightTracking(QPoint& p, Qt::KeyboardModifiers shift);
+    virtual bool DoHeaderHeightDblClickResize(QPoint& p, Qt::KeyboardModifiers shift);
+    virtual void DoSetSortColumn(TColumnIndex value);
+
+protected:
+    virtual std::unique_ptr<TLazyTreeColumns> CreateColumns();
+
+private:
+    friend class TLazyTreeColumns;
+    friend class TLazyTreeColumn;
+    friend class TLTFixedAreaConstraints;
+    bool HasWindow() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    bool TreeUpdating() const;
+    bool TreeDestroying() const;
+    void CancelTreeEdit() const;
+    void RepaintTree() const;
+    TColor TreeColor() const;
+    TBiDiMode TreeBiDiMode() const;
+    void FixedAreaConstraintsChanged();
+
+    TBaseLazyTree* FOwner;
+    std::unique_ptr<TLazyTreeColumns> FColumns;
+    int FHeight = 17;
+    TFont FFont;
+    bool FParentFont = false;
+    TLTHeaderOptions FOptions = TLTHeaderOptions::FromBits(DefaultHeaderOptions);
+    THeaderStates FStates;
+    TLTHeaderStyle FStyle = hsThickButtons;
+    TColor FBackground = clBtnFace;
+    TColumnIndex FAutoSizeIndex = 0;
+    QMenu* FPopupMenu = nullptr;
+    TColumnIndex FMainColumn = NoColumn;
+    int FMaxHeight = 10000;
+    int FMinHeight = 10;
+    int FDefaultHeight = 17;
+    std::unique_ptr<TLTFixedAreaConstraints> FFixedAreaConstraints;
+    TImageList* FImages = nullptr;
+    int FImageChangeLink = 0;
+    TColumnIndex FSortColumn = NoColumn;
+    TSortDirection FSortDirection = sdAscending;
+    int FLastWidth = 0;
+    bool FTreeLoading = false;
+};
+

@@ -1,0 +1,157 @@
+#include "treegrid/scroll/lazy_tree_scroller.h"
+
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+#include "treegrid/header/lazy_tree_column.h"
+#include "treegrid/header/lazy_tree_columns.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstdint>
+
+void TLazyTreeScroller::ResetOffsets()
+{
+    FOffsetX = 0;
+    FOffsetY = 0;
+}
+
+void TLazyTreeScroller::UpdateRanges()
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (d.FRoot->TotalHeight < static_cast<std::uint32_t>(d.FDefaultNodeHeight))
+        d.FRoot->TotalHeight = d.FDefaultNodeHeight;
+    FRangeY = static_cast<int>(d.FRoot->TotalHeight) - d.FRoot->NodeHeight + FBottomSpace;
+    TLTHeader* header = FTree.Header();
+    FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : FTree.GetMaxRightExtent();
+}
+
+void TLazyTreeScroller::UpdateVerticalScrollBar()
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    UpdateRanges();
+    if (d.FStates.Contains(tsUpdating))
+        return;
+    const TScrollStyle bars = d.FScrollBarOptions->ScrollBars();
+    const bool always = d.FScrollBarOptions->AlwaysVisible();
+    if (bars != ssVertical && bars != ssBoth) {
+        if (FTree.HasWindow())
+            FTree.DoShowScrollbar(Qt::Vertical, false);
+        FTree.ScrollToOffset(FOffsetX, FOffsetY);
+        return;
+    }
+    const int client = FTree.ClientHeight();
+    int position = -FOffsetY;
+    if (FTree.HasWindow()) {
+        if (client < FRangeY || always)
+            position = FTree.DoShowScrollbar(Qt::Vertical, true, FRangeY, std::max(0, client), -FOffsetY,
+                                             client < FRangeY);
+        else
+            position = FTree.DoShowScrollbar(Qt::Vertical, false);
+    } else if (client >= FRangeY) {
+        position = 0;
+    }
+    FTree.ScrollToOffset(FOffsetX, -position);
+}
+
+void TLazyTreeScroller::UpdateHorizontalScrollBar()
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    UpdateRanges();
+    if (d.FStates.Contains(tsUpdating))
+        return;
+    FEffectiveOffsetX = -FOffsetX;
+    const TScrollStyle bars = d.FScrollBarOptions->ScrollBars();
+    FHorizontalBarShown = false;
+    if (bars != ssHorizontal && bars != ssBoth) {
+        if (FTree.HasWindow())
+            FTree.DoShowScrollbar(Qt::Horizontal, false);
+        FTree.ScrollToOffset(FOffsetX, FOffsetY);
+        return;
+    }
+    const int client = FTree.ClientWidth();
+    if (FTree.HasWindow()) {
+        FHorizontalBarShown = client < FRangeX || d.FScrollBarOptions->AlwaysVisible();
+        if (FHorizontalBarShown)
+            FEffectiveOffsetX = FTree.DoShowScrollbar(Qt::Horizontal, true, FRangeX, std::max(0, client),
+                                                      FEffectiveOffsetX, client < FRangeX);
+        else
+            FEffectiveOffsetX = FTree.DoShowScrollbar(Qt::Horizontal, false);
+    } else if (client >= FRangeX) {
+        FEffectiveOffsetX = 0;
+    }
+    FTree.ScrollToOffset(-FEffectiveOffsetX, FOffsetY);
+}
+
+bool TLazyTreeScroller::ScrollToOffset(int x, int y)
+{
+    const int minY = std::min(0, FTree.ClientHeight() - FRangeY);
+    const int minX = std::min(0, FTree.ClientWidth() - FRangeX);
+    y = std::clamp(y, minY, 0);
+    x = std::clamp(x, minX, 0);
+    const int deltaX = x - FOffsetX;
+    const int deltaY = y - FOffsetY;
+    if (deltaX == 0 && deltaY == 0)
+        return false;
+    FOffsetX = x;
+    FOffsetY = y;
+    FEffectiveOffsetX = -x;
+    FTree.DoScroll(deltaX, deltaY);
+    FTree.Invalidate();
+    return true;
+}
+
+bool TLazyTreeScroller::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (!node || node == d.FRoot)
+        return false;
+    d.ExpandParents(node);
+    TLTHeader* header = FTree.Header();
+    const TColumnIndex column =
+        header && header->ColumnCount() > 0 && header->IsValidColumn(d.FFocusedColumn) ? d.FFocusedColumn : NoColumn;
+    const QRect r = FTree.GetDisplayRect(node, column, !FTree.TreeOptions().MiscOptions().Contains(toGridExtensions));
+    bool result = false;
+    const int client = FTree.ClientHeight();
+    if (r.isNull()) {
+        // Not shown (hidden or invisible): nothing to scroll to.
+    } else if (r.top() < 0) {
+        result = FTree.ScrollToOffset(FOffsetX, FOffsetY - r.top() + (center ? client / 2 : 0)) || true;
+    } else if (r.bottom() + 1 > client || center) {
+        int y = FOffsetY - (r.bottom() + 1) + (center ? client / 2 : client);
+        // A horizontal bar about to appear covers the bottom of the client area.
+        if (!(header && header->ColumnCount() > 0) && !FHorizontalBarShown && FRangeX > FTree.ClientWidth())
+            y -= d.FWindow->HorizontalScrollBarHeight();
+        result = FTree.ScrollToOffset(FOffsetX, y) || true;
+    }
+    if (horizontally && column > NoColumn)
+        result = ScrollIntoView(column, center) || result;
+    return result;
+}
+
+bool TLazyTreeScroller::ScrollIntoView(TColumnIndex column, bool center)
+{
+    TLTHeader* header = FTree.Header();
+    if (!header || header->ColumnCount() == 0 || !header->IsValidColumn(column))
+        return false;
+    // Fixed columns do not scroll: they are always in view, and the others must clear them.
+    TLazyTreeColumns& columns = header->Columns();
+    if (columns[column]->Options().Contains(coFixed))
+        return true;
+    const int fixedWidth = columns.GetVisibleFixedWidth();
+    int left = 0, right = 0;
+    header->ColumnBounds(column, left, right);
+    left -= FEffectiveOffsetX;
+    right -= FEffectiveOffsetX;
+    int offset = FEffectiveOffsetX;
+    const int client = FTree.ClientWidth();
+    if (center)
+        offset += left - fixedWidth / 2 - client / 2 + (right - left) / 2;
+    else if (right > client)
+        offset += right - client;
+    else if (left < fixedWidth)
+        offset -= fixedWidth - left;
+    if (offset != FEffectiveOffsetX)
+        FTree.ScrollToOffset(-offset, FOffsetY);
+    return true;
+}

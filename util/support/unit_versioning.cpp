@@ -1,0 +1,278 @@
+#include "util/support/unit_versioning.h"
+
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace {
+
+// The text between a keyword prefix and the closing " $", or the text itself without the prefix.
+QString StripKeyword(const QString& line, const QString& prefix)
+{
+    if (!line.startsWith(prefix))
+        return line;
+    return line.mid(prefix.size(), line.size() - prefix.size() - 2);
+}
+
+// A number made of the whole (trimmed) piece, -1 when it is not one.
+int Number(const QString& piece)
+{
+    bool ok = false;
+    const int value = piece.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+QDate ParseDate(const QString& text)
+{
+    auto part = [&](int position, int length) { return Number(text.mid(position - 1, length)); };
+    const bool slashOrDash = text.contains(u'/') || text.contains(u'-');
+    if (text.size() >= 5 && (text[4] == u'/' || text[4] == u'-'))
+        return QDate(part(1, 4), part(6, 2), part(9, 2));
+    if (slashOrDash)
+        return QDate(part(7, 4), part(1, 2), part(4, 2));
+    if (text.contains(u'.'))
+        return QDate(part(7, 4), part(4, 2), part(1, 2));
+    return {};
+}
+
+QTime ParseTime(const QString& text)
+{
+    const QChar separator = text.contains(u':') ? u':' : u'/';
+    const QStringList parts = text.split(separator);
+    const int hours = Number(parts.value(0));
+    const int minutes = Number(parts.value(1, QStringLiteral("0")));
+    const int seconds = Number(parts.value(2, QStringLiteral("0")));
+    return QTime(hours, minutes, seconds);
+}
+
+struct TRegistryState
+{
+    std::mutex Lock;
+    std::unique_ptr<TUnitVersioning> Registry;
+    bool Closed = false;
+
+    ~TRegistryState() { Close(); }
+
+    void Close()
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Closed = true;
+        Registry.reset();
+    }
+};
+
+TRegistryState& State()
+{
+    static TRegistryState state;
+    return state;
+}
+
+const TUnitVersionInfo SupportUnit{QStringLiteral("unit_versioning.cpp"), QStringLiteral(PELMAR_VERSION),
+                                   QString(), QStringLiteral("util/support"), QString(), nullptr};
+const TUnitVersionRegistration Registration(SupportUnit);
+
+} // namespace
+
+TModuleHandle MainInstance()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&MainInstance), &info) == 0)
+        return 0;
+    return reinterpret_cast<TModuleHandle>(info.dli_fbase);
+}
+
+QString ModuleFileName(TModuleHandle instance)
+{
+    Dl_info info{};
+    if (instance == 0 || dladdr(reinterpret_cast<void*>(instance), &info) == 0)
+        return {};
+    const QString name = info.dli_fname ? QFile::decodeName(info.dli_fname) : QString();
+    // The loader names the program itself as it was started (or not at all).
+    if (instance == MainInstance() || name.isEmpty() || QFileInfo(name).isRelative())
+        return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return name;
+}
+
+QString TUnitVersion::RCSfile() const
+{
+    QString result = FInfo->RCSfile.trimmed();
+    if (result.startsWith(QStringLiteral("$RCSfile: "))) {
+        result = StripKeyword(result, QStringLiteral("$RCSfile: "));
+        const qsizetype comma = result.lastIndexOf(u',');
+        if (comma >= 0)
+            result.truncate(comma);
+    }
+    if (result.startsWith(QStringLiteral("$URL: ")))
+        result = StripKeyword(result, QStringLiteral("$URL: ")).section(u'/', -1);
+    return result;
+}
+
+QString TUnitVersion::Revision() const
+{
+    return StripKeyword(FInfo->Revision.trimmed(), QStringLiteral("$Revision: "));
+}
+
+QString TUnitVersion::Date() const
+{
+    return StripKeyword(FInfo->Date.trimmed(), QStringLiteral("$Date: "));
+}
+
+QDateTime TUnitVersion::DateTime() const
+{
+    const QString text = Date();
+    const QDate date = ParseDate(text);
+    if (!date.isValid())
+        return {};
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = ParseTime(text.mid(blank + 1));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+void TUnitVersioningModule::AddRecord(const TUnitVersionInfo* info)
+{
+    FItems.push_back(std::make_unique<TUnitVersion>(info));
+}
+
+int TUnitVersioningModule::IndexOfRecord(const TUnitVersionInfo* info) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[static_cast<std::size_t>(i)]->Info() == info)
+            return i;
+    return -1;
+}
+
+int TUnitVersioningModule::IndexOf(const QString& rcsFile, const QString& logPath) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TUnitVersion& item = ItemAt(i);
+        if (item.RCSfile().compare(rcsFile, Qt::CaseInsensitive) != 0)
+            continue;
+        if (logPath == QStringLiteral("*") || item.LogPath().compare(logPath, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const TUnitVersion* TUnitVersioningModule::FindUnit(const QString& rcsFile, const QString& logPath) const
+{
+    const int index = IndexOf(rcsFile, logPath);
+    return index < 0 ? nullptr : &ItemAt(index);
+}
+
+void TUnitVersioning::AddRecord(TModuleHandle instance, const TUnitVersionInfo* info)
+{
+    for (const auto& module : FModules)
+        if (module->Instance() == instance) {
+            if (module->IndexOfRecord(info) < 0)
+                module->AddRecord(info);
+            return;
+        }
+    FModules.push_back(std::make_unique<TUnitVersioningModule>(instance));
+    FModules.back()->AddRecord(info);
+}
+
+void TUnitVersioning::RemoveModule(TModuleHandle instance)
+{
+    for (auto it = FModules.rbegin(); it != FModules.rend(); ++it)
+        if ((*it)->Instance() == instance) {
+            FModules.erase(std::next(it).base());
+            break;
+        }
+    for (const auto& provider : FProviders)
+        provider->ReleaseModuleUnitVersioningInfo(instance);
+}
+
+int TUnitVersioning::Count()
+{
+    DropUnloadedModules();
+    int count = 0;
+    for (const auto& module : FModules)
+        count += module->Count();
+    return count;
+}
+
+int TUnitVersioning::ModuleCount()
+{
+    DropUnloadedModules();
+    return static_cast<int>(FModules.size());
+}
+
+TUnitVersioningModule& TUnitVersioning::ModuleAt(int index)
+{
+    return *FModules.at(static_cast<std::size_t>(index));
+}
+
+void TUnitVersioning::DropUnloadedModules()
+{
+    for (auto i = FModules.size(); i-- > 0;)
+        if (ModuleFileName(FModules[i]->Instance()).isEmpty())
+            FModules.erase(FModules.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+int TUnitVersioning::IndexOf(const QString& rcsFile, const QString& logPath)
+{
+    int before = 0;
+    for (const auto& module : FModules) {
+        const int index = module->IndexOf(rcsFile, logPath);
+        if (index >= 0)
+            return before + index;
+        before += module->Count();
+    }
+    return -1;
+}
+
+const TUnitVersion* TUnitVersioning::FindUnit(const QString& rcsFile, const QString& logPath)
+{
+    for (const auto& module : FModules)
+        if (const TUnitVersion* unit = module->FindUnit(rcsFile, logPath))
+            return unit;
+    return nullptr;
+}
+
+void TUnitVersioning::LoadModuleUnitVersioningInfo(TModuleHandle instance)
+{
+    for (const auto& provider : FProviders)
+        provider->LoadModuleUnitVersioningInfo(instance);
+}
+
+TUnitVersioning* SharedUnitVersionRegistry()
+{
+    TRegistryState& state = State();
+    std::lock_guard<std::mutex> guard(state.Lock);
+    if (state.Closed)
+        return nullptr;
+    if (!state.Registry)
+        state.Registry = std::make_unique<TUnitVersioning>();
+    return state.Registry.get();
+}
+
+void AddUnitVersionRecord(TModuleHandle instance, const TUnitVersionInfo* info)
+{
+    if (TUnitVersioning* registry = SharedUnitVersionRegistry())
+        registry->AddRecord(instance, info);
+}
+
+void RemoveModuleUnitVersions(TModuleHandle instance)
+{
+    if (TUnitVersioning* registry = SharedUnitVersionRegistry())
+        registry->RemoveModule(instance);
+}
+
+void CloseUnitVersionRegistry()
+{
+    State().Close();
+}
+
+TUnitVersionRegistration::TUnitVersionRegistration(const TUnitVersionInfo& info)
+{
+    AddUnitVersionRecord(MainInstance(), &info);
+}
+
+TUnitVersionRegistration::~TUnitVersionRegistration()
+{
+    RemoveModuleUnitVersions(MainInstance());
+}

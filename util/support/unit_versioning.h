@@ -1,0 +1,143 @@
+// The process-wide registry in which the library's units record their versions, module by module.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+// A module: any address inside a loaded program or shared library (the program's own is
+// MainInstance()); 0 is no module.
+using TModuleHandle = std::uintptr_t;
+
+// The module of the running program.
+TModuleHandle MainInstance();
+// The full file name of the module holding an address; empty when none is loaded there.
+QString ModuleFileName(TModuleHandle instance);
+
+// The version record of one unit, kept by the unit itself for the life of the program.
+struct TUnitVersionInfo
+{
+    QString RCSfile;
+    QString Revision;
+    QString Date;
+    QString LogPath;
+    QString Extra;
+    void* Data = nullptr;
+};
+
+// A registered record, read through keyword-stripping accessors.
+class TUnitVersion
+{
+public:
+    explicit TUnitVersion(const TUnitVersionInfo* info) : FInfo(info) {}
+
+    const TUnitVersionInfo* Info() const { return FInfo; }
+    // The file name from a "$RCSfile: ... $" or "$URL: ... $" line, else the trimmed line.
+    QString RCSfile() const;
+    // The number from a "$Revision: ... $" line, else the trimmed line.
+    QString Revision() const;
+    // The text from a "$Date: ... $" line, else the trimmed line.
+    QString Date() const;
+    QString Extra() const { return FInfo->Extra.trimmed(); }
+    QString LogPath() const { return FInfo->LogPath.trimmed(); }
+    void* Data() const { return FInfo->Data; }
+    // Date and time read from Date(); null when the date has none of the known forms.
+    QDateTime DateTime() const;
+
+private:
+    const TUnitVersionInfo* FInfo;
+};
+
+// The records of one module, in registration order.
+class TUnitVersioningModule
+{
+public:
+    explicit TUnitVersioningModule(TModuleHandle instance) : FInstance(instance) {}
+
+    void AddRecord(const TUnitVersionInfo* info);
+    // The index of that very record (same address), -1 when absent.
+    int IndexOfRecord(const TUnitVersionInfo* info) const;
+    // The first record whose file name equals rcsFile and, unless logPath is "*", whose log
+    // path equals logPath, both without regard to case; -1 when absent.
+    int IndexOf(const QString& rcsFile, const QString& logPath = QStringLiteral("*")) const;
+    const TUnitVersion* FindUnit(const QString& rcsFile, const QString& logPath = QStringLiteral("*")) const;
+
+    TModuleHandle Instance() const { return FInstance; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const TUnitVersion& ItemAt(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
+
+private:
+    TModuleHandle FInstance;
+    std::vector<std::unique_ptr<TUnitVersion>> FItems;
+};
+
+// Told when modules register and go away, to supply or drop version data of their own.
+class TCustomUnitVersioningProvider
+{
+public:
+    virtual ~TCustomUnitVersioningProvider() = default;
+    virtual void LoadModuleUnitVersioningInfo(TModuleHandle instance) {}
+    virtual void ReleaseModuleUnitVersioningInfo(TModuleHandle instance) {}
+};
+
+class TUnitVersioning
+{
+public:
+    virtual ~TUnitVersioning() = default;
+
+    // Adds the record to the first module of that instance unless it already holds that
+    // very record; a module seen for the first time is appended.
+    virtual void AddRecord(TModuleHandle instance, const TUnitVersionInfo* info);
+    // Removes the last module of that instance and tells every provider.
+    virtual void RemoveModule(TModuleHandle instance);
+
+    // Records of all modules and the modules, after dropping unloaded ones.
+    int Count();
+    int ModuleCount();
+    TUnitVersioningModule& ModuleAt(int index);
+    // Drops, last first, every module whose file name cannot be found any more.
+    void DropUnloadedModules();
+    // The record over all modules (module-local index plus the records before it), -1 when absent.
+    int IndexOf(const QString& rcsFile, const QString& logPath = QStringLiteral("*"));
+    const TUnitVersion* FindUnit(const QString& rcsFile, const QString& logPath = QStringLiteral("*"));
+
+    // Creates one provider of class T unless one of exactly that class is registered.
+    template <class T>
+    void RegisterProvider()
+    {
+        for (const auto& provider : FProviders)
+            if (typeid(*provider) == typeid(T))
+                return;
+        FProviders.push_back(std::make_unique<T>());
+    }
+    void LoadModuleUnitVersioningInfo(TModuleHandle instance);
+
+private:
+    std::vector<std::unique_ptr<TUnitVersioningModule>> FModules;
+    std::vector<std::unique_ptr<TCustomUnitVersioningProvider>> FProviders;
+};
+
+// The registry of this process, created on first use; null once it has been closed. The
+// registry is shared by every unit linked into the process (this platform loads no second
+// copy of the library that would need it shared across modules).
+TUnitVersioning* SharedUnitVersionRegistry();
+// Registration by the units; both do nothing once the registry has been closed.
+void AddUnitVersionRecord(TModuleHandle instance, const TUnitVersionInfo* info);
+void RemoveModuleUnitVersions(TModuleHandle instance);
+// Frees the registry for good (runs when the program ends).
+void CloseUnitVersionRegistry();
+
+// A unit's registration for the life of the program: added when the unit starts, its
+// module's records removed when it ends.
+class TUnitVersionRegistration
+{
+public:
+    explicit TUnitVersionRegistration(const TUnitVersionInfo& info);
+    ~TUnitVersionRegistration();
+    TUnitVersionRegistration(const TUnitVersionRegistration&) = delete;
+    TUnitVersionRegistration& operator=(const TUnitVersionRegistration&) = delete;
+};
