@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -137,12 +138,14 @@ void TIniFile::BuildIndex() const
 {
     FKeyIndex.clear();
     FSectionIndex.clear();
+    FLastHeader = -1;
     // Only the first section of a name counts, and in it the first key of a name.
     QString section;
     bool counted = false;
     for (int i = 0; i < static_cast<int>(FLines.size()); ++i) {
         const TLine& line = FLines[i];
         if (line.Kind == TLineKind::Section) {
+            FLastHeader = i;
             section = line.Name.toLower();
             counted = !FSectionIndex.contains(section);
             if (counted)
@@ -210,27 +213,51 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
         || HasLineBreak(AValue) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
         || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
         return false;
-    std::vector<TLine> lines = FLines;
+    if (FUnreadable)
+        return false;
     const int existing = FindKey(section, key);
     if (existing >= 0) {
-        lines[existing] = ParseLine(lines[existing].Name + QLatin1Char('=') + AValue);
-    } else {
-        const TLine line = ParseLine(key + QLatin1Char('=') + AValue);
-        const int header = FindSection(section);
-        if (header >= 0) {
-            // After the section's last key, before any trailing blank lines.
-            int at = SectionEnd(header);
-            while (at > header + 1 && lines[at - 1].Kind == TLineKind::Other && lines[at - 1].Text.trimmed().isEmpty())
-                --at;
-            lines.insert(lines.begin() + at, line);
-        } else {
-            if (!lines.empty() && !lines.back().Text.trimmed().isEmpty())
-                lines.push_back(ParseLine(QString()));
-            lines.push_back(ParseLine(QLatin1Char('[') + section + QLatin1Char(']')));
-            lines.push_back(line);
-        }
+        // The same key gets a new value: nothing moves, the index stays.
+        TLine old = FLines[existing];
+        FLines[existing] = ParseLine(old.Name + QLatin1Char('=') + AValue);
+        if (Commit())
+            return true;
+        FLines[existing] = std::move(old);
+        return false;
     }
-    return Commit(std::move(lines));
+    const std::vector<TLine>::size_type oldSize = FLines.size();
+    const TLine line = ParseLine(key + QLatin1Char('=') + AValue);
+    const int header = FindSection(section);
+    int at = -1;
+    if (header >= 0) {
+        // After the section's last key, before any trailing blank lines.
+        at = SectionEnd(header);
+        while (at > header + 1 && FLines[at - 1].Kind == TLineKind::Other && FLines[at - 1].Text.trimmed().isEmpty())
+            --at;
+        FLines.insert(FLines.begin() + at, line);
+        // Lines after the new one are only blanks of the last section: every key keeps its place.
+        if (header == FLastHeader)
+            FKeyIndex.insert(section.toLower() + QLatin1Char('\n') + key.toLower(), at);
+        else
+            FIndexed = false;
+    } else {
+        if (!FLines.empty() && !FLines.back().Text.trimmed().isEmpty())
+            FLines.push_back(ParseLine(QString()));
+        FLastHeader = static_cast<int>(FLines.size());
+        FLines.push_back(ParseLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        FSectionIndex.insert(section.toLower(), FLastHeader);
+        at = static_cast<int>(FLines.size());
+        FLines.push_back(line);
+        FKeyIndex.insert(section.toLower() + QLatin1Char('\n') + key.toLower(), at);
+    }
+    if (Commit())
+        return true;
+    if (header >= 0)
+        FLines.erase(FLines.begin() + at);
+    else
+        FLines.resize(oldSize);
+    FIndexed = false;
+    return false;
 }
 
 bool TIniFile::WriteInteger(const QString& ASection, const QString& AKey, int AValue)
@@ -260,10 +287,12 @@ QStringList TIniFile::ReadSection(const QString& ASection) const
     if (header < 0)
         return keys;
     const int end = SectionEnd(header);
+    QSet<QString> seen;
     for (int i = header + 1; i < end; ++i)
-        if (FLines[i].Kind == TLineKind::Key
-            && !std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return SameName(k, FLines[i].Name); }))
+        if (FLines[i].Kind == TLineKind::Key && !seen.contains(FLines[i].Name.toLower())) {
+            seen.insert(FLines[i].Name.toLower());
             keys.append(FLines[i].Name);
+        }
     return keys;
 }
 
@@ -274,9 +303,9 @@ bool TIniFile::EraseSection(const QString& ASection)
     const int header = FindSection(ASection);
     if (header < 0)
         return true;
-    std::vector<TLine> lines = FLines;
-    lines.erase(lines.begin() + header, lines.begin() + SectionEnd(header));
-    return Commit(std::move(lines));
+    std::vector<TLine> saved = FLines;
+    FLines.erase(FLines.begin() + header, FLines.begin() + SectionEnd(header));
+    return CommitOrRestore(std::move(saved));
 }
 
 bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
@@ -286,26 +315,29 @@ bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
     const int index = FindKey(ASection, AKey);
     if (index < 0)
         return true;
-    std::vector<TLine> lines = FLines;
-    lines.erase(lines.begin() + index);
-    return Commit(std::move(lines));
+    std::vector<TLine> saved = FLines;
+    FLines.erase(FLines.begin() + index);
+    return CommitOrRestore(std::move(saved));
 }
 
-bool TIniFile::Commit(std::vector<TLine>&& ALines)
+bool TIniFile::Commit()
 {
+    if (FUnreadable)
+        return false;
     if (FUpdateCount > 0) {
-        if (FUnreadable)
-            return false;
-        FLines = std::move(ALines);
-        FIndexed = false;
         FPendingSave = true;
         return true;
     }
-    if (!Save(ALines))
-        return false;
-    FLines = std::move(ALines);
+    return Save(FLines);
+}
+
+bool TIniFile::CommitOrRestore(std::vector<TLine>&& ASaved)
+{
     FIndexed = false;
-    return true;
+    if (Commit())
+        return true;
+    FLines = std::move(ASaved);
+    return false;
 }
 
 void TIniFile::BeginUpdate()

@@ -69,8 +69,10 @@ private:
 
     void Load();
     void Parse(QByteArray ABytes);
-    // Keeps the lines and saves them unless an update is open.
-    bool Commit(std::vector<TLine>&& ALines);
+    // Saves the lines unless an update is open; false when they cannot be saved.
+    bool Commit();
+    // Commit, or the lines as they were when that fails.
+    bool CommitOrRestore(std::vector<TLine>&& ASaved);
     bool Save(const std::vector<TLine>& ALines) const;
     static TLine ParseLine(const QString& AText);
     static QByteArray LinesText(const std::vector<TLine>& ALines);
@@ -89,6 +91,7 @@ private:
     mutable QHash<QString, int> FKeyIndex;     // "section\nkey" in lower case -> line
     mutable QHash<QString, int> FSectionIndex; // section in lower case -> header line
     mutable bool FIndexed = false;
+    mutable int FLastHeader = -1; // the last section header line
     bool FUnreadable = false; // the file exists but could not be read
     int FUpdateCount = 0;
     bool FPendingSave = false;

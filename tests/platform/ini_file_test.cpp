@@ -153,3 +153,26 @@ TEST_F(IniFileTest, SettingsInMemoryAndBatchedWrites)
     EXPECT_TRUE(unwritable.WriteString("A", "x", "1"));
     EXPECT_FALSE(unwritable.EndUpdate());
 }
+
+TEST_F(IniFileTest, WritesGoToTheEndOfTheirSectionWhereverItIs)
+{
+    TIniFile ini;
+    ini.SetText("; settings\n[A]\na=1\n\n[B]\nb=1\n; end of b\n\n\n[a]\nlater=1\n");
+    // The first section of a name counts; new keys go after its last key, before blank lines.
+    EXPECT_TRUE(ini.WriteString("a", "a2", "2"));
+    EXPECT_TRUE(ini.WriteString("B", "b2", "2"));
+    EXPECT_TRUE(ini.WriteString("C", "c", "1"));
+    EXPECT_TRUE(ini.WriteString("C", "c2", "2"));
+    EXPECT_TRUE(ini.WriteString("A", "A", "changed"));
+    EXPECT_TRUE(ini.WriteString("c", "C", "3"));
+    EXPECT_EQ(ini.Text(), QByteArray("; settings\n[A]\na=changed\na2=2\n\n[B]\nb=1\n; end of b\nb2=2\n\n\n[a]\nlater=1\n"
+                                     "\n[C]\nc=3\nc2=2\n"));
+    EXPECT_EQ(ini.ReadString("A", "later", "none"), "none");
+    EXPECT_EQ(ini.ReadString("c", "C2", ""), "2");
+    EXPECT_EQ(ini.ReadSection("b"), QStringList({"b", "b2"}));
+    EXPECT_TRUE(ini.DeleteKey("B", "b"));
+    EXPECT_TRUE(ini.EraseSection("C"));
+    EXPECT_TRUE(ini.WriteString("B", "b3", "3"));
+    EXPECT_EQ(ini.ReadSection("B"), QStringList({"b2", "b3"}));
+    EXPECT_FALSE(ini.SectionExists("C"));
+}
