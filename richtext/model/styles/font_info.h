@@ -73,9 +73,8 @@ public:
     void SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const override;
     void LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern) override;
     // CSS properties, each on its own line unless Multiline is false; compared with BaseStyle
-    // when given. DVStyle supplies the hover colour of the sheet.
-    void SaveCSSToStream(QIODevice& Stream, const TCustomDVFontInfo* BaseStyle, bool Multiline, bool UTF8,
-        const TDVStyle* DVStyle) const;
+    // when given. Font families are UTF-8 text with UTF8, else in the system code page.
+    void SaveCSSToStream(QIODevice& Stream, const TCustomDVFontInfo* BaseStyle, bool Multiline, bool UTF8) const;
     // RTF words of the style: font from StyleToFont, colours as indexes of ColorTable.
     void SaveRTFToStream(QIODevice& Stream, int StyleNo, const TDVColorList& ColorTable,
         const TDVIntegerList& StyleToFont, double TwipsPerPixel) const;

@@ -184,8 +184,8 @@ QByteArray CSSName(const QString& Name, bool UTF8, int CodePage)
 
 } // namespace
 
-void TCustomDVFontInfo::SaveCSSToStream(QIODevice& Stream, const TCustomDVFontInfo* BaseStyle, bool Multiline,
-    bool UTF8, const TDVStyle* DVStyle) const
+void TCustomDVFontInfo::SaveCSSToStream(
+    QIODevice& Stream, const TCustomDVFontInfo* BaseStyle, bool Multiline, bool UTF8) const
 {
     TDVCSSLines css(Stream, Multiline);
     const TCustomDVFontInfo* b = BaseStyle;
@@ -220,7 +220,6 @@ void TCustomDVFontInfo::SaveCSSToStream(QIODevice& Stream, const TCustomDVFontIn
     const QByteArray underline = UnderlineText(*this, false);
     if (!underline.isEmpty())
         css.Add(underline + ";");
-    (void)DVStyle;
 }
 
 void TCustomDVParaInfo::SaveCSSToStream(QIODevice& Stream, const TCustomDVParaInfo* BaseStyle, bool Multiline,
@@ -319,7 +318,7 @@ void TDVStyle::SaveCSSToStream(QIODevice& Stream, TDVSaveCSSOptions Options) con
         else if (i > 0 && style0IsBody)
             base = &texts[0];
         line("{");
-        f.SaveCSSToStream(Stream, base, true, utf8, this);
+        f.SaveCSSToStream(Stream, base, true, utf8);
         line("}");
         const TColor hover = GetHoverColorOf(f.HoverColor);
         if (f.Jump && (hover != clNone || f.HoverBackColor != clNone || !f.HoverEffects.Empty())) {

@@ -8,6 +8,7 @@
 
 #include "platform/event_guard.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -94,7 +95,7 @@ QString TextOf(const TDVRawByteString& s, bool Unicode, int Charset)
 }
 
 // Adds Difference pixels to the widths, spread evenly over the characters.
-void SpreadDifference(std::vector<int>& Widths, int Difference)
+void SpreadDifference(QVector<int>& Widths, int Difference)
 {
     const int n = int(Widths.size());
     if (n == 0)
@@ -109,24 +110,13 @@ void SpreadDifference(std::vector<int>& Widths, int Difference)
     int index = 0, rest = n;
     while (left > 0) {
         index += (rest - 1) / (left + 1);
-        Widths[size_t(std::min(index, n - 1))] += sign;
+        Widths[std::min(index, n - 1)] += sign;
         rest = n - index;
         --left;
     }
 }
 
 } // namespace
-
-// Widths of every UTF-16 unit of text on a canvas, character extra included.
-static std::vector<int> UnitWidths(const TCanvas& Canvas, const QString& Text)
-{
-    QVector<int> extents;
-    Canvas.TextExtentEx(Text, INT_MAX, nullptr, &extents);
-    std::vector<int> widths(size_t(Text.size()));
-    for (qsizetype i = 0; i < Text.size(); ++i)
-        widths[size_t(i)] = extents[i] - (i > 0 ? extents[i - 1] : 0);
-    return widths;
-}
 
 void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, int SpaceBefore, int Left, int Top,
     int Width, int Height, int, const TDVStyle* DVStyle, TDVTextDrawStates DrawState, bool Printing,
@@ -166,16 +156,16 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
             Canvas.TextCharacterExtra = 0;
             const auto restoreExtra = OnScopeExit([&] { Canvas.TextCharacterExtra = extra; });
             if (text.size() > 1) {
-                std::vector<int> widths;
+                QVector<int> widths;
                 if (PreviewCorrection && RefCanvas) {
                     RefCanvas->Save();
                     const auto restoreRef = OnScopeExit([&] { RefCanvas->Restore(); });
                     RefCanvas->Font.Assign(Canvas.Font);
                     RefCanvas->TextAlign = Canvas.TextAlign;
                     RefCanvas->TextCharacterExtra = 0;
-                    widths = UnitWidths(*RefCanvas, text);
+                    widths = RefCanvas->TextAdvances(text);
                 } else {
-                    widths = UnitWidths(Canvas, text);
+                    widths = Canvas.TextAdvances(text);
                 }
                 bool draw = true;
                 if (PreviewCorrection) {
@@ -188,12 +178,13 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
                     else
                         SpreadDifference(widths, difference);
                 } else {
-                    for (size_t i = 0; i < widths.size(); ++i)
-                        if (!text[qsizetype(i)].isLowSurrogate())
+                    for (qsizetype i = 0; i < widths.size(); ++i)
+                        if (!text[i].isLowSurrogate())
                             widths[i] += extra;
                 }
                 if (draw) {
-                    Canvas.ExtTextOut(Left + SpaceBefore, Top, 0, nullptr, text, widths);
+                    Canvas.ExtTextOut(Left + SpaceBefore, Top, 0, nullptr, text,
+                        std::span<const int>(widths.constData(), size_t(widths.size())));
                     drawn = true;
                 }
             }
@@ -233,10 +224,8 @@ void TFontInfo::DrawSpecialCharacterMarks(
     const TCanvas& measuring = RefCanvas ? *RefCanvas : Canvas;
     QVector<int> advances;
     measuring.TextBackend().Advances(Canvas.Font, Text, advances);
-    if (Canvas.TextCharacterExtra != 0)
-        for (qsizetype i = 0; i < advances.size(); ++i)
-            if (!Text[i].isLowSurrogate())
-                advances[i] += Canvas.TextCharacterExtra;
+    for (qsizetype i = 0; i < advances.size(); ++i)
+        advances[i] += Text[i].isLowSurrogate() ? 0 : Canvas.TextCharacterExtra;
     const TTextDirection direction
         = (Canvas.TextAlign & TA_RTLREADING) ? TTextDirection::tdRightToLeft : TTextDirection::tdLeftToRight;
     const TTextRunLayout run = measuring.TextBackend().LayoutRun(

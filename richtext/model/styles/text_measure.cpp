@@ -19,18 +19,6 @@ QString TextOfRaw(const TCanvas& Canvas, const TDVRawByteString& s, TDVItemOptio
                                          : DVUItemTextToWide(s, false, DVUCharsetToCodePage(Canvas.Font.Charset()));
 }
 
-// Advances per UTF-16 unit as the canvas draws them, the character extra included.
-QVector<int> UnitAdvances(const TCanvas& Canvas, const QString& Text)
-{
-    QVector<int> advances;
-    Canvas.TextBackend().Advances(Canvas.Font, Text, advances);
-    if (Canvas.TextCharacterExtra != 0)
-        for (qsizetype i = 0; i < advances.size(); ++i)
-            if (!Text[i].isLowSurrogate())
-                advances[i] += Canvas.TextCharacterExtra;
-    return advances;
-}
-
 } // namespace
 
 int DVUZeroWidthSpaceWidth(const TCanvas& Canvas)
@@ -110,7 +98,7 @@ bool DVUGetCharPlacement(const TCanvas& Canvas, const TDVRawByteString& s, TDVIt
     Placement.Text = TextOfRaw(Canvas, s, Options);
     const QString& text = Placement.Text;
     const qsizetype n = text.size();
-    QVector<int> advances = UnitAdvances(Canvas, text);
+    QVector<int> advances = Canvas.TextAdvances(text);
     if (Options.Contains(dvioUnicode))
         for (qsizetype i = 0; i < n; ++i)
             if (IsZeroWidth(text[i]))

@@ -339,7 +339,7 @@ TEST_F(StyleStorageTest, CssOfLineSpacingBordersAndUnderlines)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        f.SaveCSSToStream(buffer, nullptr, true, true, nullptr);
+        f.SaveCSSToStream(buffer, nullptr, true, true);
         return bytes;
     };
     TFontInfo jump;
