@@ -78,9 +78,7 @@ TCustomDVInfos::~TCustomDVInfos() = default;
 
 TCustomDVInfo& TCustomDVInfos::Item(int Index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return *FItems[size_t(Index)];
+    return FItems.At(Index);
 }
 
 TCustomDVInfo& TCustomDVInfos::AddItem()
@@ -90,31 +88,24 @@ TCustomDVInfo& TCustomDVInfos::AddItem()
 
 TCustomDVInfo& TCustomDVInfos::InsertItem(int Index)
 {
-    Index = std::clamp(Index, 0, Count());
     auto item = FFactory(this);
     item->FCollection = this;
-    TCustomDVInfo& result = *item;
-    FItems.insert(FItems.begin() + Index, std::move(item));
-    return result;
+    return FItems.Insert(Index, std::move(item));
 }
 
 void TCustomDVInfos::Delete(int Index)
 {
-    Item(Index);
-    FItems.erase(FItems.begin() + Index);
+    FItems.Delete(Index);
 }
 
 void TCustomDVInfos::Clear()
 {
-    FItems.clear();
+    FItems.Clear();
 }
 
 int TCustomDVInfos::IndexOf(const TCustomDVInfo* Item) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Item)
-            return int(i);
-    return -1;
+    return FItems.IndexOf(Item);
 }
 
 void TCustomDVInfos::Assign(const TCustomDVInfos& Source)
@@ -122,15 +113,15 @@ void TCustomDVInfos::Assign(const TCustomDVInfos& Source)
     if (&Source == this)
         return;
     Clear();
-    for (const auto& item : Source.FItems)
-        AddItem().Assign(*item);
+    for (int i = 0; i < Source.Count(); ++i)
+        AddItem().Assign(Source.Item(i));
 }
 
 QStringList TCustomDVInfos::StyleNames() const
 {
     QStringList names;
-    for (const auto& item : FItems)
-        names.append(item->StyleName());
+    for (int i = 0; i < Count(); ++i)
+        names.append(Item(i).StyleName());
     return names;
 }
 

@@ -3,6 +3,7 @@
 
 #include "richtext/model/integer_list.h"
 #include "richtext/model/styles/style_types.h"
+#include "richtext/model/support/owned_items.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,7 +70,7 @@ public:
     TCustomDVInfos& operator=(const TCustomDVInfos&) = delete;
 
     TDVStyle* Owner() const { return FOwner; }
-    int Count() const { return int(FItems.size()); }
+    int Count() const { return FItems.Count(); }
     // The style at a valid number.
     TCustomDVInfo& Item(int Index) const;
     TCustomDVInfo& AddItem();
@@ -109,7 +110,7 @@ protected:
 private:
     TItemFactory FFactory;
     TDVStyle* FOwner;
-    std::vector<std::unique_ptr<TCustomDVInfo>> FItems;
+    TDVOwnedItems<TCustomDVInfo> FItems;
 };
 
 // A reference through a mapping: negative stays, beyond the mapping (or an unmapped style) is -1,

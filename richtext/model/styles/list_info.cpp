@@ -356,13 +356,6 @@ void TDVListLevel::LoadFromINI(const TIniFile& Ini, const QString& Section, cons
     FormatStringW = DVFHexToWide(Ini.ReadString(Section, Key(KeyPattern, "FormatStringW"), QString()).toLatin1());
 }
 
-TDVListLevel& TDVListLevelCollection::Items(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return *FItems[size_t(Index)];
-}
-
 TDVListLevel& TDVListLevelCollection::Add()
 {
     return Insert(Count());
@@ -370,32 +363,14 @@ TDVListLevel& TDVListLevelCollection::Add()
 
 TDVListLevel& TDVListLevelCollection::Insert(int Index)
 {
-    Index = std::clamp(Index, 0, Count());
-    auto level = std::make_unique<TDVListLevel>(this);
-    TDVListLevel& result = *level;
-    FItems.insert(FItems.begin() + Index, std::move(level));
-    return result;
-}
-
-void TDVListLevelCollection::Delete(int Index)
-{
-    Items(Index);
-    FItems.erase(FItems.begin() + Index);
-}
-
-int TDVListLevelCollection::IndexOf(const TDVListLevel* Level) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Level)
-            return int(i);
-    return -1;
+    return FItems.Insert(Index, std::make_unique<TDVListLevel>(this));
 }
 
 void TDVListLevelCollection::Assign(const TDVListLevelCollection& Source)
 {
     if (&Source == this)
         return;
-    FItems.clear();
+    FItems.Clear();
     for (int i = 0; i < Source.Count(); ++i)
         Add().Assign(Source.Items(i));
 }

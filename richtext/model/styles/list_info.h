@@ -5,6 +5,7 @@
 #include "platform/image_list.h"
 #include "richtext/model/styles/custom_info.h"
 #include "richtext/model/support/graphic.h"
+#include "richtext/model/support/owned_items.h"
 
 #include <QIODevice>
 
@@ -91,20 +92,20 @@ public:
     explicit TDVListLevelCollection(TDVListInfo* Owner = nullptr) : FOwner(Owner) { }
 
     TDVListInfo* Owner() const { return FOwner; }
-    int Count() const { return int(FItems.size()); }
-    TDVListLevel& Items(int Index) const;
+    int Count() const { return FItems.Count(); }
+    TDVListLevel& Items(int Index) const { return FItems.At(Index); }
     TDVListLevel& operator[](int Index) const { return Items(Index); }
     TDVListLevel& Add();
     TDVListLevel& Insert(int Index);
-    void Delete(int Index);
-    void Clear() { FItems.clear(); }
-    int IndexOf(const TDVListLevel* Level) const;
+    void Delete(int Index) { FItems.Delete(Index); }
+    void Clear() { FItems.Clear(); }
+    int IndexOf(const TDVListLevel* Level) const { return FItems.IndexOf(Level); }
     void Assign(const TDVListLevelCollection& Source);
     bool IsSimpleEqual(const TDVListLevelCollection& Value) const;
 
 private:
     TDVListInfo* FOwner;
-    std::vector<std::unique_ptr<TDVListLevel>> FItems;
+    TDVOwnedItems<TDVListLevel> FItems;
 };
 
 class TDVListInfo : public TCustomDVInfo

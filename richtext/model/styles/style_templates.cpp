@@ -310,17 +310,9 @@ TDVStyleTemplateCollection::~TDVStyleTemplateCollection()
     Clear();
 }
 
-TDVStyleTemplate& TDVStyleTemplateCollection::Items(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return *FItems[size_t(Index)];
-}
-
 TDVStyleTemplate& TDVStyleTemplateCollection::Add()
 {
-    FItems.push_back(std::make_unique<TDVStyleTemplate>(this));
-    TDVStyleTemplate& t = *FItems.back();
+    TDVStyleTemplate& t = FItems.Add(std::make_unique<TDVStyleTemplate>(this));
     if (!Loading) {
         if (Count() == 1)
             NameCounter = 0;
@@ -334,26 +326,6 @@ TDVStyleTemplate& TDVStyleTemplateCollection::Add()
         t.SetName(name);
     }
     return t;
-}
-
-void TDVStyleTemplateCollection::Delete(int Index)
-{
-    Items(Index);
-    FItems.erase(FItems.begin() + Index);
-}
-
-void TDVStyleTemplateCollection::Clear()
-{
-    while (!FItems.empty())
-        FItems.pop_back();
-}
-
-int TDVStyleTemplateCollection::IndexOf(const TDVStyleTemplate* Template) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Template)
-            return int(i);
-    return -1;
 }
 
 int TDVStyleTemplateCollection::FindById(TDVStyleTemplateId Id) const
@@ -376,8 +348,8 @@ void TDVStyleTemplateCollection::Sort()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::stable_sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) {
-        return collator.compare(a->Name(), b->Name()) < 0;
+    FItems.Sort([&](const TDVStyleTemplate& a, const TDVStyleTemplate& b) {
+        return collator.compare(a.Name(), b.Name()) < 0;
     });
 }
 
@@ -398,7 +370,7 @@ void TDVStyleTemplateCollection::AssignStyleTemplates(const TDVStyleTemplateColl
     const bool wasLoading = Loading;
     Loading = true;
     for (int i = 0; i < Source.Count(); ++i)
-        FItems.push_back(std::make_unique<TDVStyleTemplate>(this));
+        FItems.Add(std::make_unique<TDVStyleTemplate>(this));
     Loading = wasLoading;
     for (int i = 0; i < Source.Count(); ++i) {
         TDVStyleTemplate& t = Items(i);
@@ -451,17 +423,16 @@ void TDVStyleTemplateCollection::ClearParaFormat(TCustomDVParaInfo& AParaStyle) 
 
 void TDVStyleTemplateCollection::UpdateParentReferences()
 {
-    for (auto& t : FItems) {
-        t->FParent = nullptr;
-        t->FChildren.clear();
+    for (int i = 0; i < Count(); ++i) {
+        Items(i).FParent = nullptr;
+        Items(i).FChildren.clear();
     }
-    for (auto& t : FItems) {
-        if (t->FParentId <= 0)
-            continue;
-        const int index = FindById(t->FParentId);
+    for (int i = 0; i < Count(); ++i) {
+        TDVStyleTemplate& t = Items(i);
+        const int index = t.FParentId > 0 ? FindById(t.FParentId) : -1;
         if (index < 0)
             continue;
-        t->FParent = &Items(index);
-        t->FParent->FChildren.push_back(t.get());
+        t.FParent = &Items(index);
+        t.FParent->FChildren.push_back(&t);
     }
 }

@@ -111,13 +111,13 @@ public:
     TDVStyleTemplateCollection& operator=(const TDVStyleTemplateCollection&) = delete;
 
     TDVStyle* Owner() const { return FOwner; }
-    int Count() const { return int(FItems.size()); }
-    TDVStyleTemplate& Items(int Index) const;
+    int Count() const { return FItems.Count(); }
+    TDVStyleTemplate& Items(int Index) const { return FItems.At(Index); }
     TDVStyleTemplate& operator[](int Index) const { return Items(Index); }
     TDVStyleTemplate& Add();
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const TDVStyleTemplate* Template) const;
+    void Delete(int Index) { FItems.Delete(Index); }
+    void Clear() { FItems.Clear(); }
+    int IndexOf(const TDVStyleTemplate* Template) const { return FItems.IndexOf(Template); }
 
     int NameCounter = 0;
     QString DefStyleName = QStringLiteral("Style %d");
@@ -142,6 +142,6 @@ private:
     bool Active() const { return FOwner != nullptr && !Loading; }
 
     TDVStyle* FOwner;
-    std::vector<std::unique_ptr<TDVStyleTemplate>> FItems;
+    TDVOwnedItems<TDVStyleTemplate> FItems;
     TDVStyleTemplate* FNormalStyleTemplate = nullptr;
 };

@@ -69,43 +69,36 @@ void TDVTabInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const 
     Leader = Ini.ReadString(Section, DVKey(KeyPattern, QStringLiteral("Leader")), QString());
 }
 
-TDVTabInfo& TDVTabInfos::Items(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return *FItems[size_t(Index)];
-}
-
 TDVTabInfo& TDVTabInfos::Add()
 {
-    FItems.push_back(std::make_unique<TDVTabInfo>(this));
-    return *FItems.back();
+    return FItems.Add(std::make_unique<TDVTabInfo>(this));
 }
 
 void TDVTabInfos::Delete(int Index)
 {
-    Items(Index);
-    FItems.erase(FItems.begin() + Index);
+    FItems.Delete(Index);
 }
 
 void TDVTabInfos::Assign(const TDVTabInfos& Source)
 {
     if (&Source == this)
         return;
-    FItems.clear();
-    for (const auto& tab : Source.FItems) {
-        auto copy = std::make_unique<TDVTabInfo>(this);
-        copy->FPosition = tab->FPosition;
-        copy->Align = tab->Align;
-        copy->Leader = tab->Leader;
-        FItems.push_back(std::move(copy));
-    }
+    FItems.Clear();
+    for (int i = 0; i < Source.Count(); ++i)
+        Place(Source.Items(i));
+}
+
+void TDVTabInfos::Place(const TDVTabInfo& Source)
+{
+    TDVTabInfo& tab = FItems.Add(std::make_unique<TDVTabInfo>(this));
+    tab.FPosition = Source.FPosition;
+    tab.Align = Source.Align;
+    tab.Leader = Source.Leader;
 }
 
 void TDVTabInfos::SortTabs()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-        [](const std::unique_ptr<TDVTabInfo>& a, const std::unique_ptr<TDVTabInfo>& b) { return a->FPosition < b->FPosition; });
+    FItems.Sort([](const TDVTabInfo& a, const TDVTabInfo& b) { return a.FPosition < b.FPosition; });
 }
 
 int TDVTabInfos::Find(int Position) const
@@ -113,7 +106,7 @@ int TDVTabInfos::Find(int Position) const
     int low = 0, high = Count() - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
-        const int p = FItems[size_t(mid)]->FPosition;
+        const int p = FItems.At(mid).FPosition;
         if (p == Position)
             return mid;
         if (p < Position)
@@ -129,7 +122,7 @@ bool TDVTabInfos::IsEqual(const TDVTabInfos& Value) const
     if (Count() != Value.Count())
         return false;
     for (int i = 0; i < Count(); ++i)
-        if (!FItems[size_t(i)]->IsEqual(Value.Items(i)))
+        if (!Items(i).IsEqual(Value.Items(i)))
             return false;
     return true;
 }
@@ -137,8 +130,8 @@ bool TDVTabInfos::IsEqual(const TDVTabInfos& Value) const
 void TDVTabInfos::Intersect(const TDVTabInfos& Value)
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        const int j = Value.Find(FItems[size_t(i)]->FPosition);
-        if (j < 0 || !Value.Items(j).IsEqual(*FItems[size_t(i)]))
+        const int j = Value.Find(Items(i).FPosition);
+        if (j < 0 || !Value.Items(j).IsEqual(Items(i)))
             Delete(i);
     }
 }
@@ -192,10 +185,7 @@ void TDVTabInfos::LoadFromINI(const TIniFile& Ini, const QString& Section, const
     for (int i = 0; i < count; ++i) {
         TDVTabInfo tab;
         tab.LoadFromINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Tab"), i));
-        TDVTabInfo& added = *FItems.emplace_back(std::make_unique<TDVTabInfo>(this));
-        added.FPosition = tab.FPosition;
-        added.Align = tab.Align;
-        added.Leader = tab.Leader;
+        Place(tab);
     }
     SortTabs();
 }

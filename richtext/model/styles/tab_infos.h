@@ -3,6 +3,7 @@
 
 #include "richtext/model/integer_list.h"
 #include "richtext/model/styles/style_types.h"
+#include "richtext/model/support/owned_items.h"
 
 #include <QString>
 
@@ -50,12 +51,12 @@ public:
         return *this;
     }
 
-    int Count() const { return int(FItems.size()); }
-    TDVTabInfo& Items(int Index) const;
+    int Count() const { return FItems.Count(); }
+    TDVTabInfo& Items(int Index) const { return FItems.At(Index); }
     TDVTabInfo& operator[](int Index) const { return Items(Index); }
     TDVTabInfo& Add();
     void Delete(int Index);
-    void Clear() { FItems.clear(); }
+    void Clear() { FItems.Clear(); }
     void Assign(const TDVTabInfos& Source);
 
     void SortTabs();
@@ -73,5 +74,8 @@ public:
     void LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern);
 
 private:
-    std::vector<std::unique_ptr<TDVTabInfo>> FItems;
+    // Appends a copy of a tab without sorting.
+    void Place(const TDVTabInfo& Source);
+
+    TDVOwnedItems<TDVTabInfo> FItems;
 };
