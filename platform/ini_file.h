@@ -22,6 +22,8 @@ public:
     TIniFile();
 
     const QString& FileName() const { return FFileName; }
+    // False when the file exists but could not be read (it is then never written either).
+    bool Readable() const { return !FUnreadable; }
 
     // The settings as the bytes of a file (UTF-8, one line each), and settings taken from such
     // bytes (a byte-order mark skipped, text that is not UTF-8 read in the system code page).

@@ -3,8 +3,6 @@
 #include "richtext/model/styles/style_ini.h"
 #include "richtext/model/styles/style_sheet.h"
 
-#include <QFileInfo>
-
 #include <climits>
 #include <iterator>
 
@@ -125,9 +123,9 @@ bool TDVStyle::SaveINI(const QString& FileName, const QString& Section) const
 
 bool TDVStyle::LoadINI(const QString& FileName, const QString& Section)
 {
-    const QFileInfo info(FileName);
-    if (info.exists() && !info.isReadable())
+    const TIniFile ini(FileName);
+    if (!ini.Readable())
         return false;
-    LoadFromINI(TIniFile(FileName), Section);
+    LoadFromINI(ini, Section);
     return true;
 }

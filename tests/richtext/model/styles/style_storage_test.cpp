@@ -171,6 +171,10 @@ TEST_F(StyleStorageTest, IniRoundTripOfEveryKindOfStyle)
     EXPECT_EQ(ini.ReadString("Look", "ParaBorderOffsetsLeft1", {}), "2");
     EXPECT_EQ(ini.ReadString("Look", "ParaTab1TabPos1", {}), "100");
     EXPECT_EQ(ini.ReadString("Look", "FontProtection1", {}), "513");
+
+    // A file that cannot be read leaves the sheet alone.
+    EXPECT_FALSE(loaded.LoadINI(Tmp.path(), "Look"));
+    ExpectSameSheets(sheet, loaded);
 }
 
 TEST_F(StyleStorageTest, DefaultSheetWritesOnlyWhatDiffers)
