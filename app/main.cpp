@@ -20,12 +20,12 @@ TDatabase ChosenDatabase{0, {}, {}};
 
 // The toolkit's application object is made by the toolkit step, after the guard:
 // a second copy ends before it touches the display.
-TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& AApp, int& argc, char** argv)
+TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc, char** argv)
 {
     TWorkstationSteps steps;
     steps.IsFirstInstance = [] { return IsFirstInstance(WorkstationMutexName); };
-    steps.InitToolkit = [&AApp, &argc, argv] {
-        AApp = std::make_unique<QApplication>(argc, argv);
+    steps.InitToolkit = [&app, &argc, argv] {
+        app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         qApp->setProperty("HelpFile", ApplicationHelpFile);
@@ -45,8 +45,8 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& AApp, int& argc
         ChosenDatabase = TDatabase{0, {}, {}};
         CloseInstanceMutex();
     };
-    steps.ReportError = [&AApp](const QString& text) {
-        if (!AApp) {
+    steps.ReportError = [&app](const QString& text) {
+        if (!app) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             return;
         }

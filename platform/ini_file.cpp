@@ -18,24 +18,24 @@ bool SameName(const QString& A, const QString& B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-bool HasLineBreak(const QString& AText)
+bool HasLineBreak(const QString& text)
 {
-    return AText.contains(QLatin1Char('\n')) || AText.contains(QLatin1Char('\r'));
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
 } // namespace
 
-TIniFile::TIniFile(const QString& AFileName)
-    : FFileName(AFileName)
+TIniFile::TIniFile(const QString& fileName)
+    : FFileName(fileName)
 {
     Load();
 }
 
-TIniFile::TLine TIniFile::ParseLine(const QString& AText)
+TIniFile::TLine TIniFile::ParseLine(const QString& text)
 {
     TLine line;
-    line.Text = AText;
-    const QString trimmed = AText.trimmed();
+    line.Text = text;
+    const QString trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1Char('['))) {
         const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
         if (close > 0) {
@@ -46,13 +46,13 @@ TIniFile::TLine TIniFile::ParseLine(const QString& AText)
     }
     if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
         return line;
-    const qsizetype equals = AText.indexOf(QLatin1Char('='));
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
     if (equals > 0) {
-        const QString name = AText.left(equals).trimmed();
+        const QString name = text.left(equals).trimmed();
         if (!name.isEmpty()) {
             line.Kind = TLineKind::Key;
             line.Name = name;
-            line.Value = AText.mid(equals + 1).trimmed();
+            line.Value = text.mid(equals + 1).trimmed();
         }
     }
     return line;
@@ -78,15 +78,15 @@ void TIniFile::Load()
     Parse(std::move(bytes));
 }
 
-void TIniFile::SetText(const QByteArray& ABytes)
+void TIniFile::SetText(const QByteArray& bytes)
 {
-    Parse(ABytes);
+    Parse(bytes);
 }
 
-QByteArray TIniFile::LinesText(const std::vector<TLine>& ALines)
+QByteArray TIniFile::LinesText(const std::vector<TLine>& lines)
 {
     QString text;
-    for (const TLine& line : ALines) {
+    for (const TLine& line : lines) {
         text += line.Text;
         text += QLatin1Char('\n');
     }
@@ -118,7 +118,7 @@ void TIniFile::Parse(QByteArray bytes)
         FLines.push_back(ParseLine(line));
 }
 
-bool TIniFile::Save(const std::vector<TLine>& ALines) const
+bool TIniFile::Save(const std::vector<TLine>& lines) const
 {
     // Writing over a file that could not be read would lose everything else in it.
     if (FUnreadable)
@@ -128,7 +128,7 @@ bool TIniFile::Save(const std::vector<TLine>& ALines) const
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = LinesText(ALines);
+    const QByteArray bytes = LinesText(lines);
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
@@ -159,9 +159,9 @@ void TIniFile::BuildIndex() const
     FIndexed = true;
 }
 
-int TIniFile::FindSection(const QString& ASection) const
+int TIniFile::FindSection(const QString& section) const
 {
-    const QString name = ASection.trimmed();
+    const QString name = section.trimmed();
     if (name.isEmpty())
         return -1;
     if (!FIndexed)
@@ -169,65 +169,66 @@ int TIniFile::FindSection(const QString& ASection) const
     return FSectionIndex.value(name.toLower(), -1);
 }
 
-int TIniFile::SectionEnd(int AHeader) const
+int TIniFile::SectionEnd(int header) const
 {
-    int i = AHeader + 1;
+    int i = header + 1;
     while (i < static_cast<int>(FLines.size()) && FLines[i].Kind != TLineKind::Section)
         ++i;
     return i;
 }
 
-int TIniFile::FindKey(const QString& ASection, const QString& AKey) const
+int TIniFile::FindKey(const QString& section, const QString& key) const
 {
-    const QString section = ASection.trimmed();
-    if (section.isEmpty())
+    const QString sectionName = section.trimmed();
+    if (sectionName.isEmpty())
         return -1;
     if (!FIndexed)
         BuildIndex();
-    return FKeyIndex.value(section.toLower() + QLatin1Char('\n') + AKey.trimmed().toLower(), -1);
+    return FKeyIndex.value(sectionName.toLower() + QLatin1Char('\n') + key.trimmed().toLower(), -1);
 }
 
-QString TIniFile::ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const int index = FindKey(ASection, AKey);
-    return index < 0 ? ADefault : FLines[index].Value;
+    const int index = FindKey(section, key);
+    return index < 0 ? defaultValue : FLines[index].Value;
 }
 
-int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     bool ok = false;
-    const int value = ReadString(ASection, AKey, QString()).toInt(&ok, 10);
-    return ok ? value : ADefault;
+    const int value = ReadString(section, key, QString()).toInt(&ok, 10);
+    return ok ? value : defaultValue;
 }
 
-bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    return ReadInteger(ASection, AKey, ADefault ? 1 : 0) != 0;
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue)
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString section = ASection.trimmed();
-    const QString key = AKey.trimmed();
-    if (section.isEmpty() || key.isEmpty() || HasLineBreak(section) || HasLineBreak(key)
-        || HasLineBreak(AValue) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
-        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName) || HasLineBreak(keyName)
+        || HasLineBreak(value) || sectionName.contains(QLatin1Char(']')) || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('#'))
+        || !sectionName.isValidUtf16() || !keyName.isValidUtf16() || !value.isValidUtf16())
         return false;
     if (FUnreadable)
         return false;
-    const int existing = FindKey(section, key);
+    const int existing = FindKey(sectionName, keyName);
     if (existing >= 0) {
         // The same key gets a new value: nothing moves, the index stays.
         TLine old = FLines[existing];
-        FLines[existing] = ParseLine(old.Name + QLatin1Char('=') + AValue);
+        FLines[existing] = ParseLine(old.Name + QLatin1Char('=') + value);
         if (Commit())
             return true;
         FLines[existing] = std::move(old);
         return false;
     }
     const std::vector<TLine>::size_type oldSize = FLines.size();
-    const TLine line = ParseLine(key + QLatin1Char('=') + AValue);
-    const int header = FindSection(section);
+    const TLine line = ParseLine(keyName + QLatin1Char('=') + value);
+    const int header = FindSection(sectionName);
     int at = -1;
     if (header >= 0) {
         // After the section's last key, before any trailing blank lines.
@@ -237,18 +238,18 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
         FLines.insert(FLines.begin() + at, line);
         // Lines after the new one are only blanks of the last section: every key keeps its place.
         if (header == FLastHeader)
-            FKeyIndex.insert(section.toLower() + QLatin1Char('\n') + key.toLower(), at);
+            FKeyIndex.insert(sectionName.toLower() + QLatin1Char('\n') + keyName.toLower(), at);
         else
             FIndexed = false;
     } else {
         if (!FLines.empty() && !FLines.back().Text.trimmed().isEmpty())
             FLines.push_back(ParseLine(QString()));
         FLastHeader = static_cast<int>(FLines.size());
-        FLines.push_back(ParseLine(QLatin1Char('[') + section + QLatin1Char(']')));
-        FSectionIndex.insert(section.toLower(), FLastHeader);
+        FLines.push_back(ParseLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
+        FSectionIndex.insert(sectionName.toLower(), FLastHeader);
         at = static_cast<int>(FLines.size());
         FLines.push_back(line);
-        FKeyIndex.insert(section.toLower() + QLatin1Char('\n') + key.toLower(), at);
+        FKeyIndex.insert(sectionName.toLower() + QLatin1Char('\n') + keyName.toLower(), at);
     }
     if (Commit())
         return true;
@@ -260,30 +261,30 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     return false;
 }
 
-bool TIniFile::WriteInteger(const QString& ASection, const QString& AKey, int AValue)
+bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
-    return WriteString(ASection, AKey, QString::number(AValue));
+    return WriteString(section, key, QString::number(value));
 }
 
-bool TIniFile::WriteBool(const QString& ASection, const QString& AKey, bool AValue)
+bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 {
-    return WriteString(ASection, AKey, AValue ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TIniFile::SectionExists(const QString& ASection) const
+bool TIniFile::SectionExists(const QString& section) const
 {
-    return FindSection(ASection) >= 0;
+    return FindSection(section) >= 0;
 }
 
-bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    return FindKey(ASection, AKey) >= 0;
+    return FindKey(section, key) >= 0;
 }
 
-QStringList TIniFile::ReadSection(const QString& ASection) const
+QStringList TIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
-    const int header = FindSection(ASection);
+    const int header = FindSection(section);
     if (header < 0)
         return keys;
     const int end = SectionEnd(header);
@@ -296,11 +297,11 @@ QStringList TIniFile::ReadSection(const QString& ASection) const
     return keys;
 }
 
-bool TIniFile::EraseSection(const QString& ASection)
+bool TIniFile::EraseSection(const QString& section)
 {
     if (FUnreadable)
         return false;
-    const int header = FindSection(ASection);
+    const int header = FindSection(section);
     if (header < 0)
         return true;
     std::vector<TLine> saved = FLines;
@@ -308,11 +309,11 @@ bool TIniFile::EraseSection(const QString& ASection)
     return CommitOrRestore(std::move(saved));
 }
 
-bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
+bool TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     if (FUnreadable)
         return false;
-    const int index = FindKey(ASection, AKey);
+    const int index = FindKey(section, key);
     if (index < 0)
         return true;
     std::vector<TLine> saved = FLines;
@@ -331,12 +332,12 @@ bool TIniFile::Commit()
     return Save(FLines);
 }
 
-bool TIniFile::CommitOrRestore(std::vector<TLine>&& ASaved)
+bool TIniFile::CommitOrRestore(std::vector<TLine>&& saved)
 {
     FIndexed = false;
     if (Commit())
         return true;
-    FLines = std::move(ASaved);
+    FLines = std::move(saved);
     return false;
 }
 

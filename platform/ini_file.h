@@ -17,7 +17,7 @@
 class TIniFile
 {
 public:
-    explicit TIniFile(const QString& AFileName);
+    explicit TIniFile(const QString& fileName);
     // Settings held only in memory (no file): writes change the copy in memory and succeed.
     TIniFile();
 
@@ -29,35 +29,36 @@ public:
     // bytes (a byte-order mark skipped, text that is not UTF-8 read in the system code page).
     // Setting the text replaces what is in memory; it is saved with the next write.
     QByteArray Text() const;
-    void SetText(const QByteArray& ABytes);
+    void SetText(const QByteArray& bytes);
 
     // Writes between BeginUpdate and the matching EndUpdate change the copy in memory only;
     // EndUpdate saves once and answers whether that worked (true when nothing was written).
     void BeginUpdate();
     bool EndUpdate();
 
-    QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
-    // A signed decimal number; ADefault when the key is missing or not such a number.
-    int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
-    // A number other than 0 is true; ADefault when the key is missing or not a number.
-    bool ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const;
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A signed decimal number; defaultValue when the key is missing or not such a number.
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    // A number other than 0 is true; defaultValue when the key is missing or not a number.
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // Each write stores the value and saves the file; false (nothing changed) when a
     // name is empty or holds a line break, a key holds "=", a section holds "]", the
-    // value holds a line break, or the file cannot be written or exists but could not
-    // be read (so that its other settings are never lost).
-    bool WriteString(const QString& ASection, const QString& AKey, const QString& AValue);
-    bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
-    bool WriteBool(const QString& ASection, const QString& AKey, bool AValue); // "1" or "0"
+    // value holds a line break, a text holds half of a surrogate pair (which the file's
+    // UTF-8 cannot carry), or the file cannot be written or exists but could not be read
+    // (so that its other settings are never lost).
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"
 
-    bool SectionExists(const QString& ASection) const;
-    bool ValueExists(const QString& ASection, const QString& AKey) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
     // The key names of a section, in file order.
-    QStringList ReadSection(const QString& ASection) const;
+    QStringList ReadSection(const QString& section) const;
     // Removes a section with its keys, or one key; false when the file cannot be written
     // or exists but could not be read.
-    bool EraseSection(const QString& ASection);
-    bool DeleteKey(const QString& ASection, const QString& AKey);
+    bool EraseSection(const QString& section);
+    bool DeleteKey(const QString& section, const QString& key);
 
 private:
     enum class TLineKind { Other, Section, Key };
@@ -70,20 +71,20 @@ private:
     };
 
     void Load();
-    void Parse(QByteArray ABytes);
+    void Parse(QByteArray bytes);
     // Saves the lines unless an update is open; false when they cannot be saved.
     bool Commit();
     // Commit, or the lines as they were when that fails.
-    bool CommitOrRestore(std::vector<TLine>&& ASaved);
-    bool Save(const std::vector<TLine>& ALines) const;
-    static TLine ParseLine(const QString& AText);
-    static QByteArray LinesText(const std::vector<TLine>& ALines);
+    bool CommitOrRestore(std::vector<TLine>&& saved);
+    bool Save(const std::vector<TLine>& lines) const;
+    static TLine ParseLine(const QString& text);
+    static QByteArray LinesText(const std::vector<TLine>& lines);
     // Index of a section's header line, or -1.
-    int FindSection(const QString& ASection) const;
-    // End (exclusive) of the section whose header is at AHeader.
-    int SectionEnd(int AHeader) const;
+    int FindSection(const QString& section) const;
+    // End (exclusive) of the section whose header line is the given one.
+    int SectionEnd(int header) const;
     // Index of a key's line in a section, or -1.
-    int FindKey(const QString& ASection, const QString& AKey) const;
+    int FindKey(const QString& section, const QString& key) const;
 
     // Where each key of each section is, built on the first look-up after a change.
     void BuildIndex() const;

@@ -5,7 +5,7 @@ TAppSecurity::TAppSecurity()
     SetPsychologistPassword(DefaultPassword);
 }
 
-bool TAppSecurity::SetPsychologistPassword(const QString& APassword)
+bool TAppSecurity::SetPsychologistPassword(const QString& password)
 {
-    return EncipherPassword(APassword, FPsychologistPassword);
+    return EncipherPassword(password, FPsychologistPassword);
 }

@@ -20,9 +20,9 @@ public:
 
     // The plain password.
     QString PsychologistPassword() const { return DecipherPassword(FPsychologistPassword); }
-    // Stores APassword enciphered; false (the old one kept) when it has characters
+    // Stores password enciphered; false (the old one kept) when it has characters
     // that cannot be stored (see PasswordCharsetMessage).
-    bool SetPsychologistPassword(const QString& APassword);
+    bool SetPsychologistPassword(const QString& password);
     // The enciphered form, as stored in the database.
     const QString& EncipheredPassword() const { return FPsychologistPassword; }
 
@@ -30,10 +30,10 @@ public:
     // row; otherwise keeps the current password. Returns whether it was taken. A value in
     // an earlier stored form is held in today's, so that the next Save rewrites it.
     template <class TStore>
-    bool Read(TStore& AStore)
+    bool Read(TStore& store)
     {
         QString value;
-        if (!AStore.GetParam(ParamName, value))
+        if (!store.GetParam(ParamName, value))
             return false;
         FPsychologistPassword = RenewedStoredPassword(value);
         return true;
@@ -41,9 +41,9 @@ public:
 
     // Saves the enciphered password; the store's answer.
     template <class TStore>
-    bool Save(TStore& AStore) const
+    bool Save(TStore& store) const
     {
-        return AStore.SetParam(ParamName, FPsychologistPassword);
+        return store.SetParam(ParamName, FPsychologistPassword);
     }
 
 private:

@@ -30,11 +30,11 @@ public:
 
     const QString& IniFileName() const { return FIniFileName; }
     TColor FirstLineColor() const { return FUISettings.FirstLineColor; }
-    void SetFirstLineColor(TColor AColor) { FUISettings.FirstLineColor = AColor; }
+    void SetFirstLineColor(TColor color) { FUISettings.FirstLineColor = color; }
     TColor SecondLineColor() const { return FUISettings.SecondLineColor; }
-    void SetSecondLineColor(TColor AColor) { FUISettings.SecondLineColor = AColor; }
+    void SetSecondLineColor(TColor color) { FUISettings.SecondLineColor = color; }
     bool IsShowDetailResult() const { return FIsShowDetailResult; }
-    void SetIsShowDetailResult(bool AValue) { FIsShowDetailResult = AValue; }
+    void SetIsShowDetailResult(bool value) { FIsShowDetailResult = value; }
 
 private:
     QString FIniFileName;

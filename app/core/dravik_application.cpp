@@ -9,28 +9,28 @@ TDravikApplication* DravikApplication = nullptr;
 
 namespace {
 
-QString WithTrailingSeparator(QString AFolder)
+QString WithTrailingSeparator(QString folder)
 {
-    if (!AFolder.endsWith('/'))
-        AFolder += '/';
-    return AFolder;
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
 }
 
-// Creates AFolder when it does not exist, together with any missing folder above it
+// Creates a folder when it does not exist, together with any missing folder above it
 // (a fresh account may have no per-user settings folder yet); a failure shows later,
 // if at all, when the file is written.
-void EnsureFolder(const QString& AFolder)
+void EnsureFolder(const QString& folder)
 {
-    if (!QDir(AFolder).exists())
-        QDir().mkpath(AFolder);
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
 }
 
 } // namespace
 
-TDravikApplication::TDravikApplication(const QString& AAppFolder)
+TDravikApplication::TDravikApplication(const QString& appFolder)
 {
     FFolders.AppFolder = WithTrailingSeparator(
-        AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
+        appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : appFolder);
     FFolders.AppDataFolder =
         IsPortable(FFolders.AppFolder)
             ? FFolders.AppFolder

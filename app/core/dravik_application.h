@@ -22,9 +22,9 @@ class TDravikApplication
 public:
     static inline const QString IniName = QStringLiteral("pelmar.ini");
 
-    // AAppFolder empty: the folder of the running program. Raises
+    // appFolder empty: the folder of the running program. Raises
     // ESpecialFolderError when a special folder is needed and not available.
-    explicit TDravikApplication(const QString& AAppFolder = {});
+    explicit TDravikApplication(const QString& appFolder = {});
     ~TDravikApplication();
     TDravikApplication(const TDravikApplication&) = delete;
     TDravikApplication& operator=(const TDravikApplication&) = delete;
@@ -36,13 +36,13 @@ public:
     TAppSettings& Settings() { return *FSettings; }
     TAppSecurity& Security() { return *FSecurity; }
 
-    // Reads the settings file, then the psychologist password from AStore (the
+    // Reads the settings file, then the psychologist password from store (the
     // data module, which must be open; a missing row keeps the default).
     template <class TStore>
-    void GetSettings(TStore& AStore)
+    void GetSettings(TStore& store)
     {
         FSettings->Read();
-        FSecurity->Read(AStore);
+        FSecurity->Read(store);
     }
 
 private:

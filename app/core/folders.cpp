@@ -4,17 +4,17 @@
 
 #include <QFileInfo>
 
-bool IsPortable(const QString& AAppFolder)
+bool IsPortable(const QString& appFolder)
 {
-    return QFileInfo(AAppFolder + QStringLiteral("portable")).isFile();
+    return QFileInfo(appFolder + QStringLiteral("portable")).isFile();
 }
 
 QString GetTempFolder() { return TempFolder(); }
 
-QString GetSpecialFolderPath(int AFolder)
+QString GetSpecialFolderPath(int folder)
 {
     QString path;
-    if (!SpecialFolderPath(AFolder, path))
+    if (!SpecialFolderPath(folder, path))
         throw ESpecialFolderError();
     return path;
 }

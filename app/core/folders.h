@@ -19,12 +19,12 @@ struct TFolders
     QString AppDataFolder; // see TDravikApplication
 };
 
-// Portable mode: a regular file (not a folder) named "portable" in AAppFolder.
-bool IsPortable(const QString& AAppFolder);
+// Portable mode: a regular file (not a folder) named "portable" in appFolder.
+bool IsPortable(const QString& appFolder);
 
 // The system's temporary folder, with a trailing separator.
 QString GetTempFolder();
 
 // The current path of a special folder (CSIDL_APPDATA 26 or CSIDL_COMMON_APPDATA 35);
 // raises ESpecialFolderError when it cannot be worked out.
-QString GetSpecialFolderPath(int AFolder);
+QString GetSpecialFolderPath(int folder);

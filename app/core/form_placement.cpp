@@ -11,8 +11,6 @@
 
 #include <cmath>
 
-using namespace placement;
-
 namespace {
 
 QPointer<QWidget>& MainWindow()
@@ -23,41 +21,47 @@ QPointer<QWidget>& MainWindow()
 
 enum class TState { Normal, Minimized, Maximized };
 
-// Field AIndex (from 1) of "a,b,c,d" as an integer, or ADefault.
-int Field(const QStringList& AFields, int AIndex, int ADefault, bool& AGiven)
+// Field index (from 1) of "a,b,c,d" as an integer, or defaultValue. Worked in 64 bits, so
+// that a default made from an extreme field cannot overflow.
+qint64 Field(const QStringList& fields, int index, qint64 defaultValue)
 {
     bool ok = false;
-    const int value = AIndex <= AFields.size() ? AFields[AIndex - 1].trimmed().toInt(&ok, 10) : 0;
-    AGiven = ok;
-    return ok ? value : ADefault;
+    const int value = index <= fields.size() ? fields[index - 1].trimmed().toInt(&ok, 10) : 0;
+    return ok ? value : defaultValue;
+}
+
+// Whether a coordinate or an extent fits what a window can have.
+bool OnScreen(qint64 value)
+{
+    return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX;
 }
 
 } // namespace
 
-int TPlacementPlatform::PixelsPerInch(const QWidget* AForm) const
+int TPlacementPlatform::PixelsPerInch(const QWidget* form) const
 {
-    const QScreen* screen = AForm && AForm->screen() ? AForm->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = form && form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
 }
 
-bool TPlacementPlatform::IsMainWindowOrNone(const QWidget* AForm) const
+bool TPlacementPlatform::IsMainWindowOrNone(const QWidget* form) const
 {
     const QWidget* main = MainWindow();
-    return main == nullptr || main == AForm;
+    return main == nullptr || main == form;
 }
 
-void TPlacementPlatform::MinimizeApplication(QWidget* AForm)
+void TPlacementPlatform::MinimizeApplication(QWidget* form)
 {
-    QPointer<QWidget> form(AForm);
-    QTimer::singleShot(0, AForm, [form] {
-        if (form)
-            form->setWindowState((form->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+    QPointer<QWidget> guarded(form);
+    QTimer::singleShot(0, form, [guarded] {
+        if (guarded)
+            guarded->setWindowState((guarded->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
     });
 }
 
-void SetApplicationMainWindow(QWidget* AWindow)
+void SetApplicationMainWindow(QWidget* window)
 {
-    MainWindow() = AWindow;
+    MainWindow() = window;
 }
 
 QWidget* ApplicationMainWindow()
@@ -76,9 +80,9 @@ TPlacementPlatform& TFormPlacement::Platform() const
     return FPlatform ? *FPlatform : real;
 }
 
-int TFormPlacement::ShowCmdOf(const QWidget* AForm)
+int TFormPlacement::ShowCmdOf(const QWidget* form)
 {
-    const Qt::WindowStates state = AForm->windowState();
+    const Qt::WindowStates state = form->windowState();
     if (state & Qt::WindowMinimized)
         return SW_SHOWMINIMIZED;
     if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -86,10 +90,10 @@ int TFormPlacement::ShowCmdOf(const QWidget* AForm)
     return SW_SHOWNORMAL;
 }
 
-QRect TFormPlacement::NormalRectOf(const QWidget* AForm)
+QRect TFormPlacement::NormalRectOf(const QWidget* form)
 {
-    const QRect normal = AForm->normalGeometry();
-    return normal.isValid() ? normal : AForm->geometry();
+    const QRect normal = form->normalGeometry();
+    return normal.isValid() ? normal : form->geometry();
 }
 
 bool TFormPlacement::SavePlacement()
@@ -104,7 +108,7 @@ bool TFormPlacement::SavePlacement()
         && ini.WriteInteger(FSection, QStringLiteral("PixelsPerInch"), Platform().PixelsPerInch(FForm))
         && ini.WriteString(FSection, QStringLiteral("NormPos"),
                            QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top())
-                               .arg(r.left() + r.width()).arg(r.top() + r.height()));
+                               .arg(qint64(r.left()) + r.width()).arg(qint64(r.top()) + r.height()));
 }
 
 bool TFormPlacement::RestorePlacement()
@@ -127,21 +131,23 @@ bool TFormPlacement::RestorePlacement()
     bool applied = false;
     if (!normPos.isEmpty()) {
         const QStringList fields = normPos.split(QLatin1Char(','));
-        bool given = false;
-        const int left = Field(fields, 1, current.left(), given);
-        const int top = Field(fields, 2, current.top(), given);
-        const int right = Field(fields, 3, left + current.width(), given);
-        const int bottom = Field(fields, 4, top + current.height(), given);
+        const qint64 left = Field(fields, 1, current.left());
+        const qint64 top = Field(fields, 2, current.top());
+        const qint64 right = Field(fields, 3, left + current.width());
+        const qint64 bottom = Field(fields, 4, top + current.height());
+        // A rectangle no screen can hold (a damaged or hand-edited file) is refused whole.
+        const bool fits = OnScreen(left) && OnScreen(top) && OnScreen(right) && OnScreen(bottom)
+            && OnScreen(right - left) && OnScreen(bottom - top);
         const int pixelsPerInch = platform.PixelsPerInch(FForm);
         if (ini.ReadInteger(FSection, QStringLiteral("PixelsPerInch"), pixelsPerInch) == pixelsPerInch
-            && right > left && bottom > top) {
+            && fits && right > left && bottom > top) {
             // The rectangle is the normal one: it is set in the normal state, also on a
             // hidden window (which stays hidden), and the state follows below. A hidden
             // maximised window would otherwise show maximised whatever the saved state,
             // and forget the rectangle once restored.
             if (currentState & (Qt::WindowMinimized | Qt::WindowMaximized))
                 FForm->setWindowState(currentState & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-            FForm->setGeometry(left, top, right - left, bottom - top);
+            FForm->setGeometry(int(left), int(top), int(right - left), int(bottom - top));
             applied = true;
         }
     }

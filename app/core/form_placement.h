@@ -7,13 +7,11 @@
 class QWidget;
 
 // Show commands and placement flags as kept in the settings file.
-namespace placement {
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int WPF_RESTORETOMAXIMIZED = 2;
-} // namespace placement
 
 // What placement needs of the screen and the application; replaceable for tests.
 class TPlacementPlatform
@@ -21,16 +19,16 @@ class TPlacementPlatform
 public:
     virtual ~TPlacementPlatform() = default;
     // The screen's logical pixels per inch, rounded (96 without a screen).
-    virtual int PixelsPerInch(const QWidget* AForm) const;
-    // Whether AForm is the application's main window or there is none yet.
-    virtual bool IsMainWindowOrNone(const QWidget* AForm) const;
-    // Makes the whole application start minimised: AForm is minimised once the event
+    virtual int PixelsPerInch(const QWidget* form) const;
+    // Whether the form is the application's main window or there is none yet.
+    virtual bool IsMainWindowOrNone(const QWidget* form) const;
+    // Makes the whole application start minimised: the form is minimised once the event
     // loop runs (after it has been shown).
-    virtual void MinimizeApplication(QWidget* AForm);
+    virtual void MinimizeApplication(QWidget* form);
 };
 
 // The application's main window, for the rule above (nullptr: none yet).
-void SetApplicationMainWindow(QWidget* AWindow);
+void SetApplicationMainWindow(QWidget* window);
 QWidget* ApplicationMainWindow();
 
 // One window's placement in section Section of the settings file FileName: "ShowCmd",
@@ -42,16 +40,16 @@ public:
     explicit TFormPlacement(QWidget* AForm);
 
     const QString& FileName() const { return FFileName; }
-    void SetFileName(const QString& AFileName) { FFileName = AFileName; }
+    void SetFileName(const QString& fileName) { FFileName = fileName; }
     const QString& Section() const { return FSection; }
-    void SetSection(const QString& ASection) { FSection = ASection; }
+    void SetSection(const QString& section) { FSection = section; }
 
     // The window lets the system choose its position (instead of centring itself or
     // keeping a designed one); only such a main window defaults to maximised.
     bool PositionDefault = false;
 
     // Replaces the platform (nullptr: the real one); not owned.
-    void SetPlatform(TPlacementPlatform* APlatform) { FPlatform = APlatform; }
+    void SetPlatform(TPlacementPlatform* platform) { FPlatform = platform; }
 
     // Writes the four keys; false when the settings file cannot be written.
     bool SavePlacement();
@@ -61,9 +59,9 @@ public:
     bool RestorePlacement();
 
     // Show command of the window's current state.
-    static int ShowCmdOf(const QWidget* AForm);
+    static int ShowCmdOf(const QWidget* form);
     // Normal (restored) rectangle of the window.
-    static QRect NormalRectOf(const QWidget* AForm);
+    static QRect NormalRectOf(const QWidget* form);
 
 private:
     TPlacementPlatform& Platform() const;

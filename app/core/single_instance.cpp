@@ -12,13 +12,13 @@ TInstanceLock& Guard()
 
 } // namespace
 
-QString MakeMutexName(const QString& AName)
+QString MakeMutexName(const QString& name)
 {
-    QString name = AName;
-    name.replace('\\', '_');
-    return name;
+    QString result = name;
+    result.replace('\\', '_');
+    return result;
 }
 
-bool IsFirstInstance(const QString& AName) { return Guard().Acquire(MakeMutexName(AName)); }
+bool IsFirstInstance(const QString& name) { return Guard().Acquire(MakeMutexName(name)); }
 
 void CloseInstanceMutex() { Guard().Release(); }

@@ -5,12 +5,12 @@
 
 inline const QString WorkstationMutexName = QStringLiteral("DravikPelmar2Mutex");
 
-// AName with every backslash replaced by an underscore.
-QString MakeMutexName(const QString& AName);
+// The name with every backslash replaced by an underscore.
+QString MakeMutexName(const QString& name);
 
-// Takes the lock named MakeMutexName(AName) and keeps it; false when another
+// Takes the lock named MakeMutexName(name) and keeps it; false when another
 // instance holds it or it cannot be made.
-bool IsFirstInstance(const QString& AName);
+bool IsFirstInstance(const QString& name);
 
 // Gives the lock up (the program's very last step; nothing when not held).
 void CloseInstanceMutex();

@@ -4,30 +4,30 @@
 
 namespace {
 
-void Run(const std::function<void()>& AStep)
+void Run(const std::function<void()>& step)
 {
-    if (AStep)
-        AStep();
+    if (step)
+        step();
 }
 
-bool Ask(const std::function<bool()>& AStep) { return !AStep || AStep(); }
+bool Ask(const std::function<bool()>& step) { return !step || step(); }
 
 } // namespace
 
-int RunWorkstation(const TWorkstationSteps& ASteps)
+int RunWorkstation(const TWorkstationSteps& steps)
 {
     int exitCode = 0;
-    if (Ask(ASteps.IsFirstInstance)) {
+    if (Ask(steps.IsFirstInstance)) {
         QString error;
         try {
-            Run(ASteps.InitToolkit);
-            Run(ASteps.CreateApplication);
-            if (!Ask(ASteps.InitDataModule)) {
+            Run(steps.InitToolkit);
+            Run(steps.CreateApplication);
+            if (!Ask(steps.InitDataModule)) {
                 exitCode = 1;
             } else {
-                Run(ASteps.GetSettings);
-                if (Ask(ASteps.ChooseCollection))
-                    Run(ASteps.RunMainWindow);
+                Run(steps.GetSettings);
+                if (Ask(steps.ChooseCollection))
+                    Run(steps.RunMainWindow);
             }
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
@@ -35,7 +35,7 @@ int RunWorkstation(const TWorkstationSteps& ASteps)
             error = QStringLiteral("Unknown error.");
         }
         // The teardown runs whatever happened above.
-        for (const auto* step : {&ASteps.FreeDataModule, &ASteps.FreeApplication}) {
+        for (const auto* step : {&steps.FreeDataModule, &steps.FreeApplication}) {
             try {
                 Run(*step);
             } catch (const std::exception& e) {
@@ -45,10 +45,10 @@ int RunWorkstation(const TWorkstationSteps& ASteps)
         }
         if (!error.isNull()) {
             exitCode = 1;
-            if (ASteps.ReportError)
-                ASteps.ReportError(error);
+            if (steps.ReportError)
+                steps.ReportError(error);
         }
     }
-    Run(ASteps.Finalize);
+    Run(steps.Finalize);
     return exitCode;
 }

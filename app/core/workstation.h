@@ -22,7 +22,7 @@ struct TWorkstationSteps
     std::function<void()> FreeDataModule;
     std::function<void()> FreeApplication;
     std::function<void()> Finalize;         // clear the chosen collection, close the guard
-    std::function<void(const QString& AText)> ReportError; // an error that escaped a step
+    std::function<void(const QString& text)> ReportError; // an error that escaped a step
 };
 
 // Runs the steps:
@@ -33,4 +33,4 @@ struct TWorkstationSteps
 // once they are freed), and finishes with Finalize, which runs in every case.
 // Answers the program's exit code: 0 for a normal end, a cancelled chooser or a
 // second instance; 1 when the start-up failed or an error escaped.
-int RunWorkstation(const TWorkstationSteps& ASteps);
+int RunWorkstation(const TWorkstationSteps& steps);

@@ -9,28 +9,28 @@
 
 namespace {
 
-QString ErrorText(const QSqlError& AError)
+QString ErrorText(const QSqlError& error)
 {
-    const QString text = AError.databaseText().trimmed();
-    return text.isEmpty() ? AError.text().trimmed() : text;
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-[[noreturn]] void Fail(const QString& AText) { throw EDataError(AText.toStdString()); }
+[[noreturn]] void Fail(const QString& text) { throw EDataError(text.toStdString()); }
 
-QSqlDatabase Connection(const QString& AName)
+QSqlDatabase Connection(const QString& name)
 {
-    QSqlDatabase db = QSqlDatabase::database(AName, false);
+    QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid() || !db.isOpen())
         Fail(QStringLiteral("The database is not connected."));
     return db;
 }
 
 // The named placeholders of a statement, in order of appearance.
-QStringList Placeholders(const QString& ASQL)
+QStringList Placeholders(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
     QStringList names;
-    for (auto it = re.globalMatch(ASQL); it.hasNext();) {
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
         const QString name = it.next().captured(1);
         if (!names.contains(name))
             names << name;
@@ -40,8 +40,8 @@ QStringList Placeholders(const QString& ASQL)
 
 } // namespace
 
-TDataTransaction::TDataTransaction(QString AName, QString AConnectionName, QStringList AParams)
-    : FName(std::move(AName)), FConnectionName(std::move(AConnectionName)), FParams(std::move(AParams))
+TDataTransaction::TDataTransaction(QString name, QString connectionName, QStringList params)
+    : FName(std::move(name)), FConnectionName(std::move(connectionName)), FParams(std::move(params))
 {
 }
 
@@ -69,31 +69,31 @@ void TDataTransaction::Rollback()
         Fail(ErrorText(db.lastError()));
 }
 
-TDataQuery::TDataQuery(QString AName, QString AConnectionName, QString ASQL)
-    : FName(std::move(AName)), FConnectionName(std::move(AConnectionName)), FSQL(std::move(ASQL))
+TDataQuery::TDataQuery(QString name, QString connectionName, QString sql)
+    : FName(std::move(name)), FConnectionName(std::move(connectionName)), FSQL(std::move(sql))
 {
 }
 
-void TDataQuery::SetSQL(const QString& ASQL)
+void TDataQuery::SetSQL(const QString& sql)
 {
     Close();
-    FSQL = ASQL;
+    FSQL = sql;
     FParams.clear();
 }
 
 void TDataQuery::ClearParams() { FParams.clear(); }
 
-void TDataQuery::SetParam(const QString& AName, const QVariant& AValue)
+void TDataQuery::SetParam(const QString& name, const QVariant& value)
 {
     for (auto& param : FParams)
-        if (param.first.compare(AName, Qt::CaseInsensitive) == 0) {
-            param.second = AValue;
+        if (param.first.compare(name, Qt::CaseInsensitive) == 0) {
+            param.second = value;
             return;
         }
-    FParams.emplace_back(AName, AValue);
+    FParams.emplace_back(name, value);
 }
 
-void TDataQuery::Run(bool AFetch)
+void TDataQuery::Run(bool fetch)
 {
     QSqlQuery q(Connection(FConnectionName));
     q.setForwardOnly(true);
@@ -109,7 +109,7 @@ void TDataQuery::Run(bool AFetch)
     }
     if (!q.exec())
         Fail(ErrorText(q.lastError()));
-    if (!AFetch)
+    if (!fetch)
         return;
     std::vector<QSqlRecord> rows;
     QSqlRecord fields = q.record();
@@ -179,16 +179,16 @@ void TDataQuery::Last()
     FBof = FRows.empty();
 }
 
-bool TDataQuery::Locate(const QString& AField, const QVariant& AValue)
+bool TDataQuery::Locate(const QString& field, const QVariant& value)
 {
-    const int column = FFields.indexOf(AField);
+    const int column = FFields.indexOf(field);
     if (column < 0)
         return false;
     for (int i = 0; i < RecordCount(); ++i) {
-        const QVariant value = FRows[i].value(column);
-        if (value.isNull() || AValue.isNull())
+        const QVariant stored = FRows[i].value(column);
+        if (stored.isNull() || value.isNull())
             continue;
-        if (value == AValue || value.toString() == AValue.toString()) {
+        if (stored == value || stored.toString() == value.toString()) {
             FIndex = i;
             FEof = FBof = false;
             return true;
@@ -197,11 +197,11 @@ bool TDataQuery::Locate(const QString& AField, const QVariant& AValue)
     return false;
 }
 
-QVariant TDataQuery::FieldByName(const QString& AField) const
+QVariant TDataQuery::FieldByName(const QString& field) const
 {
     if (FIndex < 0 || FIndex >= RecordCount())
         return {};
     const QSqlRecord& row = FRows[FIndex];
-    const int column = row.indexOf(AField);
+    const int column = row.indexOf(field);
     return column < 0 ? QVariant() : row.value(column);
 }

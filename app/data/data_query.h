@@ -30,7 +30,7 @@ public:
 class TDataTransaction
 {
 public:
-    TDataTransaction(QString AName, QString AConnectionName, QStringList AParams);
+    TDataTransaction(QString name, QString connectionName, QStringList params);
 
     const QString& Name() const { return FName; }
     const QStringList& Params() const { return FParams; }
@@ -53,17 +53,17 @@ private:
 class TDataQuery
 {
 public:
-    TDataQuery(QString AName, QString AConnectionName, QString ASQL = {});
+    TDataQuery(QString name, QString connectionName, QString sql = {});
 
     const QString& Name() const { return FName; }
     const QString& SQL() const { return FSQL; }
     // A new text closes the query and clears the parameters.
-    void SetSQL(const QString& ASQL);
+    void SetSQL(const QString& sql);
 
     // Named parameters (":NAME" in the text), bound at Open or ExecSQL. A null
     // QVariant of a type binds a typed NULL.
     void ClearParams();
-    void SetParam(const QString& AName, const QVariant& AValue);
+    void SetParam(const QString& name, const QVariant& value);
 
     bool Active() const { return FActive; }
     // Throw EDataError with the database's text on failure (the query stays closed).
@@ -80,18 +80,18 @@ public:
     void Next();
     void Prior();
     void Last();
-    // Makes the first row whose field equals AValue current; false (cursor kept) when none.
-    bool Locate(const QString& AField, const QVariant& AValue);
+    // Makes the first row whose field equals value current; false (cursor kept) when none.
+    bool Locate(const QString& field, const QVariant& value);
 
     // The current row's field (names without regard to case); an invalid
     // QVariant when the field is unknown or there is no current row. A NULL
     // comes back as a null QVariant.
-    QVariant FieldByName(const QString& AField) const;
-    bool FieldIsNull(const QString& AField) const { return FieldByName(AField).isNull(); }
+    QVariant FieldByName(const QString& field) const;
+    bool FieldIsNull(const QString& field) const { return FieldByName(field).isNull(); }
     QSqlRecord Fields() const { return FFields; }
 
 private:
-    void Run(bool AFetch);
+    void Run(bool fetch);
 
     QString FName;
     QString FConnectionName;

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-TListDatabases::TListDatabases(TMain_DataModule& ADataModule)
-    : FDataModule(ADataModule), FDBDataset(ADataModule.DB_IBQuery)
+TListDatabases::TListDatabases(TMain_DataModule& dataModule)
+    : FDataModule(dataModule), FDBDataset(dataModule.DB_IBQuery)
 {
     if (!FDBDataset.Active())
         FDBDataset.Open();
@@ -28,29 +28,29 @@ TDatabase TListDatabases::GetDatabase(int ADB_ID)
     return result;
 }
 
-bool TListDatabases::Encipher(const QString& APassword, QString& AStored) const
+bool TListDatabases::Encipher(const QString& password, QString& stored) const
 {
-    if (EncipherPassword(APassword, AStored))
+    if (EncipherPassword(password, stored))
         return true;
     ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), PasswordCharsetMessage(),
                    TMsgButtons::Ok, TMsgIcon::Warning);
     return false;
 }
 
-int TListDatabases::Insert(const TDatabase& ADatabase)
+int TListDatabases::Insert(const TDatabase& database)
 {
     QString stored;
-    if (!Encipher(ADatabase.DB_Password, stored))
+    if (!Encipher(database.DB_Password, stored))
         return -1;
-    return FDataModule.UpdateDatabase(TypeActionInsert, -1, ADatabase.DB_Name, stored);
+    return FDataModule.UpdateDatabase(TypeActionInsert, -1, database.DB_Name, stored);
 }
 
-int TListDatabases::Update(const TDatabase& ADatabase)
+int TListDatabases::Update(const TDatabase& database)
 {
     QString stored;
-    if (!Encipher(ADatabase.DB_Password, stored))
+    if (!Encipher(database.DB_Password, stored))
         return -1;
-    return FDataModule.UpdateDatabase(TypeActionUpdate, ADatabase.DB_ID, ADatabase.DB_Name, stored);
+    return FDataModule.UpdateDatabase(TypeActionUpdate, database.DB_ID, database.DB_Name, stored);
 }
 
 int TListDatabases::Delete(int ADB_ID)

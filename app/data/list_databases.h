@@ -11,7 +11,7 @@ class TListDatabases
 {
 public:
     // Takes the data module's collections query and opens it when it is closed.
-    explicit TListDatabases(TMain_DataModule& ADataModule = *Main_DataModule);
+    explicit TListDatabases(TMain_DataModule& dataModule = *Main_DataModule);
     // Closes the query when it is open.
     ~TListDatabases();
     TListDatabases(const TListDatabases&) = delete;
@@ -23,15 +23,15 @@ public:
     TDatabase GetDatabase(int ADB_ID);
     // The new DB_ID, or -1. A password with characters that cannot be stored is
     // refused with a message ("Ошибка ввода пароля") and nothing is written.
-    int Insert(const TDatabase& ADatabase);
-    // ADatabase.DB_ID, or -1; a password is refused as by Insert.
-    int Update(const TDatabase& ADatabase);
+    int Insert(const TDatabase& database);
+    // database.DB_ID, or -1; a password is refused as by Insert.
+    int Update(const TDatabase& database);
     // ADB_ID, or -1.
     int Delete(int ADB_ID);
     bool Refresh(int ADB_ID);
 
 private:
-    bool Encipher(const QString& APassword, QString& AStored) const;
+    bool Encipher(const QString& password, QString& stored) const;
 
     TMain_DataModule& FDataModule;
     TDataQuery& FDBDataset;

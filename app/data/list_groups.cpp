@@ -1,7 +1,7 @@
 #include "app/data/list_groups.h"
 
-TListGroups::TListGroups(TMain_DataModule& ADataModule)
-    : FDataModule(ADataModule), FGroupDataset(ADataModule.Groups_IBQuery)
+TListGroups::TListGroups(TMain_DataModule& dataModule)
+    : FDataModule(dataModule), FGroupDataset(dataModule.Groups_IBQuery)
 {
     if (!FGroupDataset.Active())
         FGroupDataset.Open();
@@ -13,34 +13,34 @@ TListGroups::~TListGroups()
         FGroupDataset.Close();
 }
 
-bool TListGroups::GetGroup(int AGroup_ID, TGroup& AGroup)
+bool TListGroups::GetGroup(int AGroup_ID, TGroup& group)
 {
-    AGroup.Group_ID = AGroup_ID;
-    return FDataModule.GetGroup(AGroup);
+    group.Group_ID = AGroup_ID;
+    return FDataModule.GetGroup(group);
 }
 
-int TListGroups::Insert(const TGroup& AGroup)
+int TListGroups::Insert(const TGroup& group)
 {
-    return FDataModule.UpdateGroup(TypeActionInsert, AGroup);
+    return FDataModule.UpdateGroup(TypeActionInsert, group);
 }
 
-int TListGroups::Update(const TGroup& AGroup)
+int TListGroups::Update(const TGroup& group)
 {
-    return FDataModule.UpdateGroup(TypeActionUpdate, AGroup);
+    return FDataModule.UpdateGroup(TypeActionUpdate, group);
 }
 
-int TListGroups::Delete(const TGroup& AGroup)
+int TListGroups::Delete(const TGroup& group)
 {
-    return FDataModule.UpdateGroup(TypeActionDelete, AGroup);
+    return FDataModule.UpdateGroup(TypeActionDelete, group);
 }
 
 bool TListGroups::Refresh(int AGroup_ID) { return FDataModule.RefreshGroup(AGroup_ID); }
 
-void TListGroups::GetListGroups(TGroupItems& AList)
+void TListGroups::GetListGroups(TGroupItems& list)
 {
     Refresh(-1);
-    AList.clear();
+    list.clear();
     for (FGroupDataset.First(); !FGroupDataset.Eof(); FGroupDataset.Next())
-        AList.append({FGroupDataset.FieldByName("GROUP_NAME").toString(),
+        list.append({FGroupDataset.FieldByName("GROUP_NAME").toString(),
                       FGroupDataset.FieldByName("GROUP_ID").toInt()});
 }

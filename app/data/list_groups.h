@@ -20,7 +20,7 @@ class TListGroups
 {
 public:
     // Takes the data module's groups query and opens it when it is closed.
-    explicit TListGroups(TMain_DataModule& ADataModule = *Main_DataModule);
+    explicit TListGroups(TMain_DataModule& dataModule = *Main_DataModule);
     // Closes the query when it is open.
     ~TListGroups();
     TListGroups(const TListGroups&) = delete;
@@ -28,15 +28,15 @@ public:
 
     TDataQuery& DBDataset() const { return FGroupDataset; }
 
-    // Sets AGroup.Group_ID to AGroup_ID and fills the rest; whether it was found.
-    bool GetGroup(int AGroup_ID, TGroup& AGroup);
+    // Sets group.Group_ID to AGroup_ID and fills the rest; whether it was found.
+    bool GetGroup(int AGroup_ID, TGroup& group);
     // UpdateGroup with the action code; the new or given Group_ID, or -1.
-    int Insert(const TGroup& AGroup);
-    int Update(const TGroup& AGroup);
-    int Delete(const TGroup& AGroup);
+    int Insert(const TGroup& group);
+    int Update(const TGroup& group);
+    int Delete(const TGroup& group);
     bool Refresh(int AGroup_ID);
-    // Re-reads the groups and replaces AList with one item per row, in query order.
-    void GetListGroups(TGroupItems& AList);
+    // Re-reads the groups and replaces list with one item per row, in query order.
+    void GetListGroups(TGroupItems& list);
 
 private:
     TMain_DataModule& FDataModule;

@@ -23,9 +23,10 @@ QString UniqueSuffix()
     return QString("#%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-void ShowStartupError(const QString& AText)
+void ShowStartupError(const QString& text)
 {
-    ShowMessageBox(QStringLiteral("Ошибка"), AText, TMsgButtons::Ok, TMsgIcon::Error);
+    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok,
+                             TMsgIcon::Error);
 }
 
 } // namespace
@@ -87,16 +88,16 @@ void TMain_DataModule::DataModuleDestroy()
         OnDestroyStep(QStringLiteral("User_IBDatabase"));
 }
 
-bool TMain_DataModule::IsLocalDrive(const QString& AFileName) const
+bool TMain_DataModule::IsLocalDrive(const QString& fileName) const
 {
-    return ::IsLocalDrive(AFileName);
+    return ::IsLocalDrive(fileName);
 }
 
-bool TMain_DataModule::OpenConnection(const QString& AConnection, const QString& AFileName)
+bool TMain_DataModule::OpenConnection(const QString& connection, const QString& fileName)
 {
-    QSqlDatabase db = QSqlDatabase::database(AConnection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
     db.close();
-    db.setDatabaseName(AFileName);
+    db.setDatabaseName(fileName);
     db.setUserName(UserName);
     db.setPassword(Password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));

@@ -37,7 +37,7 @@ public:
     // in this order), then disconnects the user database.
     void DataModuleDestroy();
     // Reports each component as DataModuleDestroy closes it (for tests).
-    std::function<void(const QString& AName)> OnDestroyStep;
+    std::function<void(const QString& name)> OnDestroyStep;
 
     bool IsUserConnected() const;
     bool IsDataConnected() const;
@@ -55,21 +55,21 @@ public:
 
     // Testees (Users_IBQuery).
     bool RefreshUsers(int ADB_ID, int AUser_ID);
-    void GetCurrentUser(TUser& AUser);
-    bool GetUser(TUser& AUser);
-    int UpdateUser(int TypeAction, const TUser& AUser);
+    void GetCurrentUser(TUser& user);
+    bool GetUser(TUser& user);
+    int UpdateUser(int TypeAction, const TUser& user);
     // Moves the testee to collection ADB_ID; whether it was stored.
-    bool UpdateUserDB(const TUser& AUser, int ADB_ID);
+    bool UpdateUserDB(const TUser& user, int ADB_ID);
     // Store a finished test; false (after the "Error" message) when it was not
     // stored, so that the caller can keep the answers and offer to try again.
-    bool UpdateTestData(const TUser& AUser);
-    bool UpdatePelmarTestData(const TUser& AUser);
+    bool UpdateTestData(const TUser& user);
+    bool UpdatePelmarTestData(const TUser& user);
 
     // Groups (Groups_IBQuery).
     bool RefreshGroup(int AGroup_ID);
-    void GetCurrentGroup(TGroup& AGroup);
-    bool GetGroup(TGroup& AGroup);
-    int UpdateGroup(int TypeAction, const TGroup& AGroup);
+    void GetCurrentGroup(TGroup& group);
+    bool GetGroup(TGroup& group);
+    int UpdateGroup(int TypeAction, const TGroup& group);
 
     // Content and settings.
     QString GetCategoryIntepretation(int ID_Category);
@@ -109,13 +109,13 @@ public:
     TDataQuery XMLTemplates_IBQuery;
 
 private:
-    bool IsLocalDrive(const QString& AFileName) const;
-    bool OpenConnection(const QString& AConnection, const QString& AFileName);
-    // The write protocol around one statement: transaction, ABind, run, commit;
-    // on failure rollback and the "Error" message. ARead opens the statement and
+    bool IsLocalDrive(const QString& fileName) const;
+    bool OpenConnection(const QString& connection, const QString& fileName);
+    // The write protocol around one statement: transaction, bind, run, commit;
+    // on failure rollback and the "Error" message. read opens the statement and
     // reads the new identifier from that column; false on failure.
-    bool RunWrite(const QString& ASQL, const std::function<void(TDataQuery&)>& ABind,
-                  const QString& AResultField = {}, int* AResult = nullptr);
+    bool RunWrite(const QString& sql, const std::function<void(TDataQuery&)>& bind,
+                  const QString& resultField = {}, int* result = nullptr);
     bool FDestroyed = false;
 };
 

@@ -2,6 +2,7 @@
 #include "app/data/main_data_module.h"
 
 #include "platform/message_box.h"
+#include "platform/utf8_text.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,22 +14,22 @@
 #include <exception>
 #include <functional>
 
-bool TMain_DataModule::RunWrite(const QString& ASQL, const std::function<void(TDataQuery&)>& ABind,
-                                const QString& AResultField, int* AResult)
+bool TMain_DataModule::RunWrite(const QString& sql, const std::function<void(TDataQuery&)>& bind,
+                                const QString& resultField, int* result)
 {
     Update_IBTransaction.StartTransaction();
     try {
-        Update_IBQuery.SetSQL(ASQL);
-        ABind(Update_IBQuery);
-        if (AResultField.isEmpty()) {
+        Update_IBQuery.SetSQL(sql);
+        bind(Update_IBQuery);
+        if (resultField.isEmpty()) {
             Update_IBQuery.ExecSQL();
         } else {
             Update_IBQuery.Open();
-            const QVariant id = Update_IBQuery.FieldByName(AResultField);
+            const QVariant id = Update_IBQuery.FieldByName(resultField);
             Update_IBQuery.Close();
             if (id.isNull())
-                throw EDataError("The procedure returned no " + AResultField.toStdString() + ".");
-            *AResult = id.toInt();
+                throw EDataError("The procedure returned no " + resultField.toStdString() + ".");
+            *result = id.toInt();
         }
         Update_IBTransaction.Commit();
         return true;
@@ -47,52 +48,52 @@ bool TMain_DataModule::RunWrite(const QString& ASQL, const std::function<void(TD
 
 namespace {
 
-QVariant IntOrNull(int AValue)
+QVariant IntOrNull(int value)
 {
-    return AValue == -1 ? QVariant(QMetaType::fromType<int>()) : QVariant(AValue);
+    return value == -1 ? QVariant(QMetaType::fromType<int>()) : QVariant(value);
 }
 
-QVariant TextOrNull(const QString& AValue)
+QVariant TextOrNull(const QString& value)
 {
-    return AValue.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AValue);
+    return value.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
 }
 
-int IntOr(const QVariant& AValue, int ADefault)
+int IntOr(const QVariant& value, int defaultValue)
 {
-    return AValue.isNull() ? ADefault : AValue.toInt();
+    return value.isNull() ? defaultValue : value.toInt();
 }
 
-QDateTime DateTimeOf(const QVariant& AValue)
+QDateTime DateTimeOf(const QVariant& value)
 {
-    if (AValue.isNull())
+    if (value.isNull())
         return {};
-    if (AValue.typeId() == QMetaType::QDate)
-        return AValue.toDate().startOfDay();
-    return AValue.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    return value.toDateTime();
 }
 
 // The day of a date-time, without its time of day; NULL for none.
-QVariant DateOf(const QDateTime& AValue)
+QVariant DateOf(const QDateTime& value)
 {
-    return AValue.isValid() ? QVariant(AValue.date()) : QVariant(QMetaType::fromType<QDate>());
+    return value.isValid() ? QVariant(value.date()) : QVariant(QMetaType::fromType<QDate>());
 }
 
 // Text blobs may come back as raw UTF-8 bytes.
-QString TextOf(const QVariant& AValue)
+QString TextOf(const QVariant& value)
 {
-    if (AValue.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(AValue.toByteArray());
-    return AValue.toString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return Utf8ToText(value.toByteArray());
+    return value.toString();
 }
 
-// Re-opens AQuery with every row; for -1 answers false, else whether AField = AID was located.
-bool Refresh(TDataQuery& AQuery, const QString& AField, int AID)
+// Re-opens query with every row; for -1 answers false, else whether field = id was located.
+bool Refresh(TDataQuery& query, const QString& field, int id)
 {
-    AQuery.Close();
-    AQuery.Open();
-    if (AID == -1)
+    query.Close();
+    query.Open();
+    if (id == -1)
         return false;
-    return AQuery.Locate(AField, AID);
+    return query.Locate(field, id);
 }
 
 } // namespace
@@ -161,36 +162,36 @@ bool TMain_DataModule::RefreshUsers(int ADB_ID, int AUser_ID)
     return Users_IBQuery.Locate("USER_ID", AUser_ID);
 }
 
-void TMain_DataModule::GetCurrentUser(TUser& AUser)
+void TMain_DataModule::GetCurrentUser(TUser& user)
 {
     const TDataQuery& q = Users_IBQuery;
-    AUser.User_ID = q.FieldByName("user_id").toInt();
-    AUser.DB_ID = q.FieldByName("db_id").toInt();
-    AUser.Name = q.FieldByName("fio").toString();
-    AUser.Sex = q.FieldByName("sex").toString();
-    AUser.Age = IntOr(q.FieldByName("age"), -1);
-    AUser.Group_ID = IntOr(q.FieldByName("group_id"), -1);
-    AUser.Group_Name = q.FieldByName("group_name").toString();
-    AUser.DateTest = DateTimeOf(q.FieldByName("date_test"));
-    AUser.TestData = q.FieldByName("data").toString();
-    AUser.Pelmar_DateTest = DateTimeOf(q.FieldByName("PELMAR_DATETEST"));
-    AUser.Pelmar_TimeAnswers = TextOf(q.FieldByName("PELMAR_TIMEANSWERS"));
-    AUser.Pelmar_Answers = TextOf(q.FieldByName("PELMAR_ANSWERS"));
-    AUser.Pelmar_Pelmars = TextOf(q.FieldByName("PELMAR_PELMARS"));
+    user.User_ID = q.FieldByName("user_id").toInt();
+    user.DB_ID = q.FieldByName("db_id").toInt();
+    user.Name = q.FieldByName("fio").toString();
+    user.Sex = q.FieldByName("sex").toString();
+    user.Age = IntOr(q.FieldByName("age"), -1);
+    user.Group_ID = IntOr(q.FieldByName("group_id"), -1);
+    user.Group_Name = q.FieldByName("group_name").toString();
+    user.DateTest = DateTimeOf(q.FieldByName("date_test"));
+    user.TestData = q.FieldByName("data").toString();
+    user.Pelmar_DateTest = DateTimeOf(q.FieldByName("PELMAR_DATETEST"));
+    user.Pelmar_TimeAnswers = TextOf(q.FieldByName("PELMAR_TIMEANSWERS"));
+    user.Pelmar_Answers = TextOf(q.FieldByName("PELMAR_ANSWERS"));
+    user.Pelmar_Pelmars = TextOf(q.FieldByName("PELMAR_PELMARS"));
     // Each test stores its date and its answers in one call: the answers tell.
-    AUser.IsQuestTested = !AUser.TestData.isEmpty();
-    AUser.IsPelmarTested = !AUser.Pelmar_Pelmars.isEmpty();
+    user.IsQuestTested = !user.TestData.isEmpty();
+    user.IsPelmarTested = !user.Pelmar_Pelmars.isEmpty();
 }
 
-bool TMain_DataModule::GetUser(TUser& AUser)
+bool TMain_DataModule::GetUser(TUser& user)
 {
-    if (!Users_IBQuery.Locate("USER_ID", AUser.User_ID))
+    if (!Users_IBQuery.Locate("USER_ID", user.User_ID))
         return false;
-    GetCurrentUser(AUser);
+    GetCurrentUser(user);
     return true;
 }
 
-int TMain_DataModule::UpdateUser(int TypeAction, const TUser& AUser)
+int TMain_DataModule::UpdateUser(int TypeAction, const TUser& user)
 {
     static const QString sql[] = {
         "SELECT * FROM USERS_INSERT (:DB_ID, :FIO, :SEX, :AGE, :GROUP_ID)",
@@ -198,52 +199,52 @@ int TMain_DataModule::UpdateUser(int TypeAction, const TUser& AUser)
         "EXECUTE PROCEDURE USERS_DELETE (:USER_ID)"};
     if (TypeAction < TypeActionInsert || TypeAction > TypeActionDelete)
         return -1;
-    int result = AUser.User_ID;
+    int result = user.User_ID;
     const bool ok = RunWrite(
         sql[TypeAction],
         [&](TDataQuery& q) {
             if (TypeAction != TypeActionDelete) {
-                q.SetParam("DB_ID", AUser.DB_ID);
-                q.SetParam("FIO", AUser.Name);
-                q.SetParam("SEX", TextOrNull(AUser.Sex));
-                q.SetParam("AGE", IntOrNull(AUser.Age));
-                q.SetParam("GROUP_ID", IntOrNull(AUser.Group_ID));
+                q.SetParam("DB_ID", user.DB_ID);
+                q.SetParam("FIO", user.Name);
+                q.SetParam("SEX", TextOrNull(user.Sex));
+                q.SetParam("AGE", IntOrNull(user.Age));
+                q.SetParam("GROUP_ID", IntOrNull(user.Group_ID));
             }
             if (TypeAction != TypeActionInsert)
-                q.SetParam("USER_ID", AUser.User_ID);
+                q.SetParam("USER_ID", user.User_ID);
         },
         TypeAction == TypeActionInsert ? "User_ID" : QString(), &result);
     return ok ? result : -1;
 }
 
-bool TMain_DataModule::UpdateUserDB(const TUser& AUser, int ADB_ID)
+bool TMain_DataModule::UpdateUserDB(const TUser& user, int ADB_ID)
 {
     return RunWrite("EXECUTE PROCEDURE USERS_DB_UPDATE (:USER_ID, :DB_ID)", [&](TDataQuery& q) {
-        q.SetParam("USER_ID", AUser.User_ID);
+        q.SetParam("USER_ID", user.User_ID);
         q.SetParam("DB_ID", ADB_ID);
     });
 }
 
-bool TMain_DataModule::UpdateTestData(const TUser& AUser)
+bool TMain_DataModule::UpdateTestData(const TUser& user)
 {
     return RunWrite("EXECUTE PROCEDURE USERS_TESTDATA_UPDATE (:USER_ID, :DATE_TEST, :DATA)",
                     [&](TDataQuery& q) {
-                        q.SetParam("USER_ID", AUser.User_ID);
-                        q.SetParam("DATE_TEST", DateOf(AUser.DateTest));
-                        q.SetParam("DATA", AUser.TestData);
+                        q.SetParam("USER_ID", user.User_ID);
+                        q.SetParam("DATE_TEST", DateOf(user.DateTest));
+                        q.SetParam("DATA", user.TestData);
                     });
 }
 
-bool TMain_DataModule::UpdatePelmarTestData(const TUser& AUser)
+bool TMain_DataModule::UpdatePelmarTestData(const TUser& user)
 {
     return RunWrite("execute procedure users_pelmartestdata_update (:pelmar_datetest, "
                     ":pelmar_timeanswers, :pelmar_answers, :pelmar_pelmars, :user_id)",
                     [&](TDataQuery& q) {
-                        q.SetParam("user_id", AUser.User_ID);
-                        q.SetParam("pelmar_datetest", DateOf(AUser.Pelmar_DateTest));
-                        q.SetParam("pelmar_timeanswers", AUser.Pelmar_TimeAnswers);
-                        q.SetParam("pelmar_answers", AUser.Pelmar_Answers);
-                        q.SetParam("pelmar_pelmars", AUser.Pelmar_Pelmars);
+                        q.SetParam("user_id", user.User_ID);
+                        q.SetParam("pelmar_datetest", DateOf(user.Pelmar_DateTest));
+                        q.SetParam("pelmar_timeanswers", user.Pelmar_TimeAnswers);
+                        q.SetParam("pelmar_answers", user.Pelmar_Answers);
+                        q.SetParam("pelmar_pelmars", user.Pelmar_Pelmars);
                     });
 }
 
@@ -254,35 +255,35 @@ bool TMain_DataModule::RefreshGroup(int AGroup_ID)
     return Refresh(Groups_IBQuery, "GROUP_ID", AGroup_ID);
 }
 
-void TMain_DataModule::GetCurrentGroup(TGroup& AGroup)
+void TMain_DataModule::GetCurrentGroup(TGroup& group)
 {
-    AGroup.Group_ID = Groups_IBQuery.FieldByName("GROUP_ID").toInt();
-    AGroup.Group_Name = Groups_IBQuery.FieldByName("GROUP_NAME").toString();
+    group.Group_ID = Groups_IBQuery.FieldByName("GROUP_ID").toInt();
+    group.Group_Name = Groups_IBQuery.FieldByName("GROUP_NAME").toString();
 }
 
-bool TMain_DataModule::GetGroup(TGroup& AGroup)
+bool TMain_DataModule::GetGroup(TGroup& group)
 {
-    if (!Groups_IBQuery.Locate("GROUP_ID", AGroup.Group_ID))
+    if (!Groups_IBQuery.Locate("GROUP_ID", group.Group_ID))
         return false;
-    GetCurrentGroup(AGroup);
+    GetCurrentGroup(group);
     return true;
 }
 
-int TMain_DataModule::UpdateGroup(int TypeAction, const TGroup& AGroup)
+int TMain_DataModule::UpdateGroup(int TypeAction, const TGroup& group)
 {
     static const QString sql[] = {"select * from groups_insert(:group_name)",
                                   "execute procedure groups_update (:group_id, :group_name)",
                                   "execute procedure groups_delete (:group_id)"};
     if (TypeAction < TypeActionInsert || TypeAction > TypeActionDelete)
         return -1;
-    int result = AGroup.Group_ID;
+    int result = group.Group_ID;
     const bool ok = RunWrite(
         sql[TypeAction],
         [&](TDataQuery& q) {
             if (TypeAction != TypeActionDelete)
-                q.SetParam("GROUP_NAME", AGroup.Group_Name);
+                q.SetParam("GROUP_NAME", group.Group_Name);
             if (TypeAction != TypeActionInsert)
-                q.SetParam("GROUP_ID", AGroup.Group_ID);
+                q.SetParam("GROUP_ID", group.Group_ID);
         },
         TypeAction == TypeActionInsert ? "GROUP_ID" : QString(), &result);
     return ok ? result : -1;

@@ -9,10 +9,10 @@ void ShowCalcError(const QString& Text)
     ShowMessageBox("Ошибка расчета", Text, TMsgButtons::Ok, TMsgIcon::Warning);
 }
 
-bool RunCalculation(const std::function<void()>& ACalculation)
+bool RunCalculation(const std::function<void()>& calculation)
 {
     try {
-        ACalculation();
+        calculation();
         return true;
     } catch (const std::exception& e) {
         ShowCalcError(QString::fromStdString(e.what()));

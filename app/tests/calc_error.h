@@ -11,14 +11,14 @@ class ECalcError : public std::runtime_error
 {
 public:
     explicit ECalcError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
+    QString Text() const { return QString::fromStdString(what()); }
 };
 
 // The warning box "Ошибка расчета" with Text.
 void ShowCalcError(const QString& Text);
 
-// Runs ACalculation; a failure it raises is shown with ShowCalcError. Whether it ran through.
-bool RunCalculation(const std::function<void()>& ACalculation);
+// Runs calculation; a failure it raises is shown with ShowCalcError. Whether it ran through.
+bool RunCalculation(const std::function<void()>& calculation);
 
 // The message of empty answers.
 inline const char* const EmptyAnswersMessage = "Ответы пустые!";

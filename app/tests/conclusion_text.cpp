@@ -14,7 +14,7 @@ EConclusionError::EConclusionError(const QString& Message)
 {
 }
 
-QString EConclusionError::text() const { return QString::fromStdString(what()); }
+QString EConclusionError::Text() const { return QString::fromStdString(what()); }
 
 QString FormatFloat00(double Value, const QLocale& Locale)
 {
@@ -129,11 +129,11 @@ bool FillValue(QString& Text, const QString& Placeholder, const QString& Value)
     return FillFragment(Text, Placeholder, XmlPlainValue(Value));
 }
 
-void FillTesteeValues(QString& Text, const TUser& AUser, const QDateTime& TestDate)
+void FillTesteeValues(QString& Text, const TUser& user, const QDateTime& TestDate)
 {
-    FillValue(Text, "$FIO$", AUser.Name);
-    FillValue(Text, "$AGE$", FormatAge(AUser.Age));
-    FillValue(Text, "$Group$", AUser.Group_Name);
-    FillValue(Text, "$Sex$", AUser.Sex);
+    FillValue(Text, "$FIO$", user.Name);
+    FillValue(Text, "$AGE$", FormatAge(user.Age));
+    FillValue(Text, "$Group$", user.Group_Name);
+    FillValue(Text, "$Sex$", user.Sex);
     FillValue(Text, "$DateT$", FormatTestDate(TestDate));
 }

@@ -16,7 +16,7 @@ class EConclusionError : public std::runtime_error
 {
 public:
     explicit EConclusionError(const QString& Message);
-    QString text() const;
+    QString Text() const;
 };
 
 // "0.00": two decimals with the locale's decimal separator. The value is first
@@ -51,4 +51,4 @@ bool FillValue(QString& Text, const QString& Placeholder, const QString& Value);
 
 // The testee's lines of both conclusions, in this order: "$FIO$", "$AGE$",
 // "$Group$", "$Sex$" and "$DateT$" (TestDate as a test date).
-void FillTesteeValues(QString& Text, const TUser& AUser, const QDateTime& TestDate);
+void FillTesteeValues(QString& Text, const TUser& user, const QDateTime& TestDate);

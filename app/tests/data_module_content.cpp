@@ -14,7 +14,7 @@ namespace {
 class TQueryCloser
 {
 public:
-    explicit TQueryCloser(TDataQuery& AQuery) : FQuery(AQuery) {}
+    explicit TQueryCloser(TDataQuery& query) : FQuery(query) {}
     ~TQueryCloser() { FQuery.Close(); }
     TQueryCloser(const TQueryCloser&) = delete;
     TQueryCloser& operator=(const TQueryCloser&) = delete;
@@ -24,15 +24,15 @@ private:
 };
 
 // The integer field of every row from the first on.
-QList<int> ReadColumn(TDataQuery& AQuery, const QString& AField)
+QList<int> ReadColumn(TDataQuery& query, const QString& field)
 {
     QList<int> values;
-    for (AQuery.First(); !AQuery.Eof() && !AQuery.IsEmpty(); AQuery.Next()) {
-        const QVariant value = AQuery.FieldByName(AField);
+    for (query.First(); !query.Eof() && !query.IsEmpty(); query.Next()) {
+        const QVariant value = query.FieldByName(field);
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok)
-            throw ECalcError(QString("Поле %1 запроса %2 не является целым числом.").arg(AField, AQuery.Name()));
+            throw ECalcError(QString("Поле %1 запроса %2 не является целым числом.").arg(field, query.Name()));
         values.append(number);
     }
     return values;
@@ -40,7 +40,7 @@ QList<int> ReadColumn(TDataQuery& AQuery, const QString& AField)
 
 } // namespace
 
-TDataModuleContent::TDataModuleContent(TMain_DataModule& ADataModule) : FDataModule(ADataModule) {}
+TDataModuleContent::TDataModuleContent(TMain_DataModule& dataModule) : FDataModule(dataModule) {}
 
 QList<int> TDataModuleContent::StatementCategories()
 {

@@ -11,7 +11,7 @@ class TMain_DataModule;
 class TDataModuleContent : public TResultContent
 {
 public:
-    explicit TDataModuleContent(TMain_DataModule& ADataModule);
+    explicit TDataModuleContent(TMain_DataModule& dataModule);
 
     // Statements_IBQuery, opened when closed and walked from its first row; closed afterwards.
     QList<int> StatementCategories() override;

@@ -63,7 +63,7 @@ void SumBlocks(const TIntData& Values, double& Ordinary, double& Special)
 
 bool IsSpecialPelmarBlock(int Index) { return Index == 4 || Index == 9 || Index == 14; }
 
-TPelmarTestResult::TPelmarTestResult(TResultContent& AContent) : FContent(AContent) {}
+TPelmarTestResult::TPelmarTestResult(TResultContent& content) : FContent(content) {}
 
 bool TPelmarTestResult::DoCalculation(const TUser& AUser)
 {
@@ -110,11 +110,11 @@ double TPelmarTestResult::CalcPSR(const TIntData& AvgTimes)
     return static_cast<double>(ratio);
 }
 
-QString TPelmarTestResult::GetConclusion(double APSR)
+QString TPelmarTestResult::GetConclusion(double psr)
 {
-    if (APSR <= HighRiskBound)
+    if (psr <= HighRiskBound)
         return HighRiskText;
-    if (static_cast<long double>(APSR) <= MediumRiskBound)
+    if (static_cast<long double>(psr) <= MediumRiskBound)
         return MediumRiskText;
     return LowRiskText;
 }

@@ -21,7 +21,7 @@ bool IsSpecialPelmarBlock(int Index);
 class TPelmarTestResult
 {
 public:
-    explicit TPelmarTestResult(TResultContent& AContent);
+    explicit TPelmarTestResult(TResultContent& content);
 
     // Scores the three stored lists of AUser. False, with a message, when a list
     // is empty, incomplete or not made of integers, when the content does not
@@ -30,7 +30,7 @@ public:
     bool DoCalculation(const TUser& AUser);
 
     // The risk text of a reaction ratio.
-    static QString GetConclusion(double APSR);
+    static QString GetConclusion(double psr);
 
     double PSR() const { return FPSR; }
     const TIntData& AvgTimes() const { return FAvgTimes; }

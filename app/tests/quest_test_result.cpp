@@ -97,7 +97,7 @@ QString MotivesLevel(double AvgValue)
     return LowLevel;
 }
 
-TQuestTestResult::TQuestTestResult(TResultContent& AContent) : FContent(AContent) {}
+TQuestTestResult::TQuestTestResult(TResultContent& content) : FContent(content) {}
 
 bool TQuestTestResult::DoCalculation(const TUser& AUser)
 {

@@ -48,7 +48,7 @@ QString MotivesLevel(double AvgValue);
 class TQuestTestResult
 {
 public:
-    explicit TQuestTestResult(TResultContent& AContent);
+    explicit TQuestTestResult(TResultContent& content);
 
     // Scores AUser.TestData. False, with a message, when there is nothing to
     // score or the answers or the statements cannot be scored; the values are

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<int> parseInt(const QByteArray& s)
+std::optional<int> ParseInt(const QByteArray& s)
 {
     const char* p = s.constData();
     while (*p == ' ')
@@ -116,14 +116,14 @@ QByteArray DVIntToHexA(int Value, int Digits)
 
 int DVStrToIntA(const QByteArray& s)
 {
-    if (const auto v = parseInt(s))
+    if (const auto v = ParseInt(s))
         return *v;
     throw EConvertError("'" + s.toStdString() + "' is not a valid integer value");
 }
 
 int DVStrToIntDefA(const QByteArray& s, int Default)
 {
-    return parseInt(s).value_or(Default);
+    return ParseInt(s).value_or(Default);
 }
 
 int DVPosA(const QByteArray& SubStr, const QByteArray& s)

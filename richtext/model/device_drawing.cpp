@@ -42,7 +42,7 @@ int DVUTextWidth(const TDVRawByteString& s, const TCanvas& Canvas, TDVItemOption
 
 namespace {
 
-void stretch(TCanvas& Canvas, int X, int Y, const QImage& Bitmap, int Height, int Width, bool Smooth)
+void Stretch(TCanvas& Canvas, int X, int Y, const QImage& Bitmap, int Height, int Width, bool Smooth)
 {
     QPainter* p = Canvas.Handle();
     if (p == nullptr || Bitmap.isNull() || Width <= 0 || Height <= 0)
@@ -57,12 +57,12 @@ void stretch(TCanvas& Canvas, int X, int Y, const QImage& Bitmap, int Height, in
 
 void DVStretchDrawBitmapHalftone(TCanvas& Canvas, int X, int Y, const QImage& Bitmap, int Height, int Width)
 {
-    stretch(Canvas, X, Y, Bitmap, Height, Width, true);
+    Stretch(Canvas, X, Y, Bitmap, Height, Width, true);
 }
 
 void DVStretchDrawBitmapDIB(TCanvas& Canvas, int X, int Y, const QImage& Bitmap, int Height, int Width)
 {
-    stretch(Canvas, X, Y, Bitmap, Height, Width, false);
+    Stretch(Canvas, X, Y, Bitmap, Height, Width, false);
 }
 
 void DVPictureToDevice(TCanvas& Canvas, int X, int Y, int Width, int Height, const TDVScreenAndDevice* sd,

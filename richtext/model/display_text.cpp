@@ -15,7 +15,7 @@ namespace {
 
 // Upper case of ANSI text in the system code page. Bytes that do not come
 // back from the round trip (undefined in the code page) are kept.
-QByteArray upperAnsi(const QByteArray& s)
+QByteArray UpperAnsi(const QByteArray& s)
 {
     const QString w = DVUItemTextToWide(s, false, CP_ACP);
     QString upper = w;
@@ -35,7 +35,7 @@ QByteArray upperAnsi(const QByteArray& s)
 }
 
 // Upper case of UTF-16 text unit by unit, keeping the length.
-QString upperWide(const QString& s)
+QString UpperWide(const QString& s)
 {
     QString result = s;
     for (QChar& c : result) {
@@ -54,12 +54,12 @@ void DVUGetDisplayText(const TDVRawByteString& s, const TFontInfo& Style, bool I
     if (!ShownSpecialCharacters.Contains(dvscSoftHyphen))
         ShowSpecial = false;
     if (!Style.Unicode) {
-        Result = Style.StyleEx.Contains(dvfsAllCaps) ? upperAnsi(s) : s;
+        Result = Style.StyleEx.Contains(dvfsAllCaps) ? UpperAnsi(s) : s;
         return;
     }
     QString w = DVURawToWide(s);
     if (Style.StyleEx.Contains(dvfsAllCaps))
-        w = upperWide(w);
+        w = UpperWide(w);
     const qsizetype d = w.size();
     for (qsizetype i = 0; i < d; ++i) {
         const char16_t c = w.at(i).unicode();

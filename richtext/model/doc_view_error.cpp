@@ -3,5 +3,5 @@
 void DVCheckEvenLength(long long ByteCount)
 {
     if (ByteCount % 2 != 0)
-        throw EDocViewError(dverr::UnicodeOperation);
+        throw EDocViewError(DVErrUnicodeOperation);
 }

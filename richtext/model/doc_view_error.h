@@ -11,28 +11,26 @@ public:
 };
 
 // Message texts raised by the document model.
-namespace dverr {
-inline constexpr const char* UnicodeOperation = "Can't perform Unicode operation";
-inline constexpr const char* ParameterNil = "Parameter can't be NIL";
-inline constexpr const char* InvalidCheckpointData = "Invalid checkpoint data";
-inline constexpr const char* InvalidCheckpointIndex = "Invalid checkpoint index - %d";
-inline constexpr const char* CheckpointExists = "Checkpoint already exists";
-inline constexpr const char* WrongItemKind = "Can't get or set this kind of information for this item";
-inline constexpr const char* ItemIndexOutOfBounds = "Item index is out of bounds";
-inline constexpr const char* TagsTypesMismatch = "Can't assign DocView to DocView - tags types mismatch";
-inline constexpr const char* InvalidDVFFormat = "Invalid DVF format";
-inline constexpr const char* ComparePositions = "Error when comparing positions in the document";
-inline constexpr const char* NotForItemFormattedData
+inline constexpr const char* DVErrUnicodeOperation = "Can't perform Unicode operation";
+inline constexpr const char* DVErrParameterNil = "Parameter can't be NIL";
+inline constexpr const char* DVErrInvalidCheckpointData = "Invalid checkpoint data";
+inline constexpr const char* DVErrInvalidCheckpointIndex = "Invalid checkpoint index - %d";
+inline constexpr const char* DVErrCheckpointExists = "Checkpoint already exists";
+inline constexpr const char* DVErrWrongItemKind = "Can't get or set this kind of information for this item";
+inline constexpr const char* DVErrItemIndexOutOfBounds = "Item index is out of bounds";
+inline constexpr const char* DVErrTagsTypesMismatch = "Can't assign DocView to DocView - tags types mismatch";
+inline constexpr const char* DVErrInvalidDVFFormat = "Invalid DVF format";
+inline constexpr const char* DVErrComparePositions = "Error when comparing positions in the document";
+inline constexpr const char* DVErrNotForItemFormattedData
     = "This method is not supported for TDVItemFormattedData";
-inline constexpr const char* ItemTypeRegistered
+inline constexpr const char* DVErrItemTypeRegistered
     = "Can't register DocView item type - this StyleNo is already registered";
-inline constexpr const char* UndefinedProperty = "Cannot assign value to this undefined property";
-inline constexpr const char* InternalPrinting = "Internal printing error";
-inline constexpr const char* NotValidHere = "This property is not valid here";
-inline constexpr const char* CircularReferences = "Circular references are not allowed";
-inline constexpr const char* NoMemory = "No memory";
-inline constexpr const char* MustBeFormatted = "DocView must be formatted for this operation";
-} // namespace dverr
+inline constexpr const char* DVErrUndefinedProperty = "Cannot assign value to this undefined property";
+inline constexpr const char* DVErrInternalPrinting = "Internal printing error";
+inline constexpr const char* DVErrNotValidHere = "This property is not valid here";
+inline constexpr const char* DVErrCircularReferences = "Circular references are not allowed";
+inline constexpr const char* DVErrNoMemory = "No memory";
+inline constexpr const char* DVErrMustBeFormatted = "DocView must be formatted for this operation";
 
 // Raises "Can't perform Unicode operation" for an odd byte count of raw
 // UTF-16 text.

@@ -8,24 +8,24 @@
 #include <utility>
 
 namespace {
-void acceptOnlyZero(int Value)
+void AcceptOnlyZero(int Value)
 {
     if (Value != 0)
-        throw EDocViewError(dverr::UndefinedProperty);
+        throw EDocViewError(DVErrUndefinedProperty);
 }
 } // namespace
 
 void TDVDrawLineInfo::SetSpaceBefore(int Value)
 {
-    acceptOnlyZero(Value);
+    AcceptOnlyZero(Value);
 }
 void TDVDrawLineInfo::SetExtraSpaceAbove(int Value)
 {
-    acceptOnlyZero(Value);
+    AcceptOnlyZero(Value);
 }
 void TDVDrawLineInfo::SetExtraSpaceBelow(int Value)
 {
-    acceptOnlyZero(Value);
+    AcceptOnlyZero(Value);
 }
 
 void TDVDrawLineInfo::SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine)
@@ -134,17 +134,17 @@ TDVRawByteString TDVDrawLines::GetString(
 }
 
 TDVRawByteString TDVDrawLines::GetRightString(
-    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex) const
+    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int startIndex) const
 {
     const TDVDrawLineInfo* d = Items(Index);
-    return DVUCopy(ItemText, d->Offs + AStartIndex - 1, d->Length - AStartIndex + 1, Options);
+    return DVUCopy(ItemText, d->Offs + startIndex - 1, d->Length - startIndex + 1, Options);
 }
 
 TDVRawByteString TDVDrawLines::GetSubString(
-    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex, int ALength) const
+    int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int startIndex, int length) const
 {
     const TDVDrawLineInfo* d = Items(Index);
-    if (AStartIndex + ALength - 1 > d->Length)
-        ALength = d->Length - AStartIndex + 1;
-    return DVUCopy(ItemText, d->Offs + AStartIndex - 1, ALength, Options);
+    if (startIndex + length - 1 > d->Length)
+        length = d->Length - startIndex + 1;
+    return DVUCopy(ItemText, d->Offs + startIndex - 1, length, Options);
 }

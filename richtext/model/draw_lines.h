@@ -118,28 +118,28 @@ public:
     // Text of a draw item, given its item's raw text and options.
     TDVRawByteString GetString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const;
     TDVRawByteString GetRightString(
-        int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int AStartIndex) const;
+        int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int startIndex) const;
     TDVRawByteString GetSubString(int Index, const TDVRawByteString& ItemText, TDVItemOptions Options,
-        int AStartIndex, int ALength) const;
+        int startIndex, int length) const;
 
     // The same through an item list that answers Get(ItemNo) (raw text) and
     // GetObject(ItemNo)->ItemOptions.
-    template <typename TItems> TDVRawByteString GetString(int Index, const TItems& AItems) const
+    template <typename TItems> TDVRawByteString GetString(int Index, const TItems& items) const
     {
         const int no = Items(Index)->ItemNo;
-        return GetString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions);
+        return GetString(Index, items.Get(no), items.GetObject(no)->ItemOptions);
     }
     template <typename TItems>
-    TDVRawByteString GetRightString(int Index, const TItems& AItems, int AStartIndex) const
+    TDVRawByteString GetRightString(int Index, const TItems& items, int startIndex) const
     {
         const int no = Items(Index)->ItemNo;
-        return GetRightString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex);
+        return GetRightString(Index, items.Get(no), items.GetObject(no)->ItemOptions, startIndex);
     }
     template <typename TItems>
-    TDVRawByteString GetSubString(int Index, const TItems& AItems, int AStartIndex, int ALength) const
+    TDVRawByteString GetSubString(int Index, const TItems& items, int startIndex, int length) const
     {
         const int no = Items(Index)->ItemNo;
-        return GetSubString(Index, AItems.Get(no), AItems.GetObject(no)->ItemOptions, AStartIndex, ALength);
+        return GetSubString(Index, items.Get(no), items.GetObject(no)->ItemOptions, startIndex, length);
     }
 
 private:

@@ -5,7 +5,7 @@
 
 namespace {
 
-QByteArray rgbText(TColor Color, bool Quotes)
+QByteArray RgbText(TColor Color, bool Quotes)
 {
     if (Color == clNone)
         return {};
@@ -79,15 +79,15 @@ TColor DVGetBackColorForMode(TColor Color, TDVColorMode Mode)
 
 QByteArray DVGetHTMLRGBStr(TColor Color, bool Quotes)
 {
-    return rgbText(Color, Quotes);
+    return RgbText(Color, Quotes);
 }
 
 QString DVGetHTMLRGBStrW(TColor Color, bool Quotes)
 {
-    return QString::fromLatin1(rgbText(Color, Quotes));
+    return QString::fromLatin1(RgbText(Color, Quotes));
 }
 
 QByteArray DVGetCSSColorStr(TColor Color)
 {
-    return Color == clNone ? QByteArray("transparent") : rgbText(Color, false);
+    return Color == clNone ? QByteArray("transparent") : RgbText(Color, false);
 }

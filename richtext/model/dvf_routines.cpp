@@ -2,6 +2,7 @@
 
 #include "richtext/model/styles/style_sheet.h"
 
+#include "platform/utf8_text.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
@@ -16,7 +17,7 @@ namespace {
 
 const char HexUpper[] = "0123456789ABCDEF";
 
-int hexValue(char c)
+int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -28,13 +29,13 @@ int hexValue(char c)
 }
 
 // Byte of two hex digits, -1 when either is not one.
-int hexByte(const char* p)
+int HexByte(const char* p)
 {
-    const int hi = hexValue(p[0]), lo = hexValue(p[1]);
+    const int hi = HexValue(p[0]), lo = HexValue(p[1]);
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-QByteArray quoted(const QByteArray& s)
+QByteArray Quoted(const QByteArray& s)
 {
     QByteArray result("\"");
     for (char c : s) {
@@ -101,7 +102,7 @@ bool DVFHexToStream(const QByteArray& Hex, TDVMemoryStream& MemoryStream)
     const qsizetype n = Hex.size() / 2;
     MemoryStream.SetSize(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const int b = hexByte(Hex.constData() + 2 * i);
+        const int b = HexByte(Hex.constData() + 2 * i);
         if (b < 0) {
             MemoryStream.SetSize(i);
             return false;
@@ -118,7 +119,7 @@ QByteArray DVFHexToBytes(const QByteArray& Hex)
     QByteArray bytes;
     bytes.reserve(Hex.size() / 2);
     for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
-        const int b = hexByte(Hex.constData() + i);
+        const int b = HexByte(Hex.constData() + i);
         if (b < 0)
             break;
         bytes.append(char(b));
@@ -147,7 +148,7 @@ QString DVFHexToWide(const QByteArray& Hex)
     QString w;
     w.reserve(Hex.size() / 4);
     for (qsizetype i = 0; i + 3 < Hex.size(); i += 4) {
-        const int hi = hexByte(Hex.constData() + i), lo = hexByte(Hex.constData() + i + 2);
+        const int hi = HexByte(Hex.constData() + i), lo = HexByte(Hex.constData() + i + 2);
         if (hi < 0 || lo < 0)
             break;
         w.append(QChar(char16_t(hi << 8 | lo)));
@@ -188,7 +189,7 @@ QString DVFDecodeString(const QByteArray& s, bool UTF8)
 {
     const QByteArray bytes = DVFUnescapeLineBreaks(s);
     if (UTF8)
-        return QString::fromUtf8(bytes);
+        return Utf8ToText(bytes);
     return DVUItemTextToWide(bytes, false, CP_ACP);
 }
 
@@ -277,7 +278,7 @@ bool DVFReadTag(const char*& P, bool TagsArePChars, bool QuotesAllowed, bool UTF
 
 namespace {
 
-bool readStyleField(
+bool ReadStyleField(
     const char*& P, int& No, bool& NameUsed, bool UTF8, int Count, const std::function<QString(int)>& NameOf)
 {
     NameUsed = false;
@@ -300,14 +301,14 @@ bool readStyleField(
 
 bool DVFReadParaNo(const TDVStyle& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8)
 {
-    return readStyleField(
+    return ReadStyleField(
         P, ParaNo, NameUsed, UTF8, DVStyle.ParaStyles().Count(), [&](int i) { return DVStyle.ParaStyles()[i].StyleName(); });
 }
 
 bool DVFReadTextStyleNo(
     const TDVStyle& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8)
 {
-    return readStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyles().Count(),
+    return ReadStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyles().Count(),
         [&](int i) { return DVStyle.TextStyles()[i].StyleName(); });
 }
 
@@ -317,19 +318,19 @@ QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag)
         return QByteArray::number(Tag.IntValue());
     if (!Tag.HasString() || Tag.StringValue().isEmpty())
         return "0";
-    return quoted(DVFEncodeString(Tag.StringValue()));
+    return Quoted(DVFEncodeString(Tag.StringValue()));
 }
 
 QByteArray DVFParaNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ParaNo)
 {
     if (UseStyleNames && ParaNo >= 0)
-        return quoted(DVFEncodeString(DVStyle.ParaStyles()[ParaNo].StyleName()));
+        return Quoted(DVFEncodeString(DVStyle.ParaStyles()[ParaNo].StyleName()));
     return QByteArray::number(ParaNo);
 }
 
 QByteArray DVFTextStyleNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int StyleNo)
 {
     if (UseStyleNames && StyleNo >= 0 && StyleNo != 2147483647)
-        return quoted(DVFEncodeString(DVStyle.TextStyles()[StyleNo].StyleName()));
+        return Quoted(DVFEncodeString(DVStyle.TextStyles()[StyleNo].StyleName()));
     return QByteArray::number(StyleNo);
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-char16_t unitAt(const TDVRawByteString& s, qsizetype i)
+char16_t UnitAt(const TDVRawByteString& s, qsizetype i)
 {
     return char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
 }
 
-bool xhtml(TDVSaveOptions Options)
+bool Xhtml(TDVSaveOptions Options)
 {
     return Options.Contains(dvsoXHTML);
 }
@@ -115,7 +115,7 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
     QByteArray result;
     bool prevSpace = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = unitAt(s, i);
+        const char16_t u = UnitAt(s, i);
         if (u < 128) {
             result += DVUEscapeHTMLChar(char(u), prevSpace, KeepAsCode, i == n - 1);
         } else if (u == 0xA0) {
@@ -133,10 +133,30 @@ QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
 {
     if (NoEscape)
         return s;
-    QByteArray result = DVReplaceAllForwardA(s, "&", "&amp;");
-    result = DVReplaceAllA(result, ">", "&gt;");
-    result = DVReplaceAllA(result, "<", "&lt;");
-    return DVReplaceAllA(result, "  ", "&nbsp; ");
+    // One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of
+    // n blanks into n - 1 "&nbsp;" and one blank, which is what the run gets here.
+    QByteArray result;
+    result.reserve(s.size() + s.size() / 4);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s.at(i);
+        switch (c) {
+        case '&':
+            result += "&amp;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '<':
+            result += "&lt;";
+            break;
+        case ' ':
+            result += i + 1 < s.size() && s.at(i + 1) == ' ' ? "&nbsp;" : " ";
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
 }
 
 QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage)
@@ -146,18 +166,18 @@ QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCode
 
 QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options)
 {
-    return xhtml(Options) ? " /" : "";
+    return Xhtml(Options) ? " /" : "";
 }
 
 QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options)
 {
-    return xhtml(Options) ? Name + "=\"" + Name + "\"" : Name;
+    return Xhtml(Options) ? Name + "=\"" + Name + "\"" : Name;
 }
 
 QByteArray DVHTMLIntAttrValue(int n, TDVSaveOptions Options)
 {
     const QByteArray v = QByteArray::number(n);
-    return xhtml(Options) ? "\"" + v + "\"" : v;
+    return Xhtml(Options) ? "\"" + v + "\"" : v;
 }
 
 QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options)
@@ -167,7 +187,7 @@ QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options)
 
 QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options)
 {
-    if (!xhtml(Options))
+    if (!Xhtml(Options))
         return s;
     if (s.size() >= 2 && s.startsWith('"') && s.endsWith('"'))
         return s;
@@ -260,7 +280,7 @@ struct THTMLFontView
     int VShift = 0;
 };
 
-THTMLFontView viewOf(const TCustomDVFontInfo& f)
+THTMLFontView ViewOf(const TCustomDVFontInfo& f)
 {
     THTMLFontView v;
     v.FontName = f.FontName;
@@ -275,7 +295,7 @@ THTMLFontView viewOf(const TCustomDVFontInfo& f)
     return v;
 }
 
-THTMLFontView viewOf(const TFont& f)
+THTMLFontView ViewOf(const TFont& f)
 {
     THTMLFontView v;
     v.FontName = f.Name();
@@ -289,52 +309,52 @@ THTMLFontView viewOf(const TFont& f)
     return v;
 }
 
-struct StyleTag
+struct TStyleTag
 {
     bool THTMLFontView::*Flag;
     const char* Name;
 };
 // Opening order b, i, u, s; closing runs the other way.
-constexpr std::array<StyleTag, 4> styleTags{{{&THTMLFontView::Bold, "b"}, {&THTMLFontView::Italic, "i"},
+constexpr std::array<TStyleTag, 4> StyleTags{{{&THTMLFontView::Bold, "b"}, {&THTMLFontView::Italic, "i"},
     {&THTMLFontView::Underline, "u"}, {&THTMLFontView::StrikeOut, "s"}}};
 
-void openStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
+void OpenStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
-    for (const StyleTag& t : styleTags)
+    for (const TStyleTag& t : StyleTags)
         if (Has.*t.Flag && (Lacks == nullptr || !(Lacks->*t.Flag)))
             out += QStringLiteral("<%1>").arg(t.Name);
 }
 
-void closeStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
+void CloseStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
-    for (auto it = styleTags.rbegin(); it != styleTags.rend(); ++it)
+    for (auto it = StyleTags.rbegin(); it != StyleTags.rend(); ++it)
         if (Has.*it->Flag && (Lacks == nullptr || !(Lacks->*it->Flag)))
             out += QStringLiteral("</%1>").arg(it->Name);
 }
 
 // 1 subscript, 2 superscript, 0 neither.
-int scriptKind(const THTMLFontView& f)
+int ScriptKind(const THTMLFontView& f)
 {
     if (f.SubSuperScriptType != 0)
         return f.SubSuperScriptType;
     return f.VShift < 0 ? 1 : (f.VShift > 0 ? 2 : 0);
 }
 
-struct Differences
+struct TDifferences
 {
     bool Size, Color, Name;
 };
 
-Differences differences(const THTMLFontView& a, const THTMLFontView& b, bool All, bool CompareName)
+TDifferences Differences(const THTMLFontView& a, const THTMLFontView& b, bool All, bool CompareName)
 {
     return {All || a.Size != b.Size, All || a.Color != b.Color,
         CompareName && (All || QString::compare(a.FontName, b.FontName, Qt::CaseInsensitive) != 0)};
 }
 
-QString openTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
+QString OpenTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts, TDVSaveOptions Options)
 {
-    const Differences d = differences(f, base, !OnlyDifferences, CompareName);
+    const TDifferences d = Differences(f, base, !OnlyDifferences, CompareName);
     QString attrs;
     if (d.Size)
         attrs += QStringLiteral(" size=") + DVHTMLIntAttrValueW(DVFontSizeToHTMLSize(f.Size), Options);
@@ -346,13 +366,13 @@ QString openTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDif
     if (!attrs.isEmpty())
         out = QStringLiteral("<font") + attrs + QStringLiteral(">");
     if (OnlyDifferences) {
-        closeStyles(out, base, &f);
-        openStyles(out, f, &base);
+        CloseStyles(out, base, &f);
+        OpenStyles(out, f, &base);
     } else {
-        openStyles(out, f, nullptr);
+        OpenStyles(out, f, nullptr);
     }
     if (Scripts) {
-        const int k = scriptKind(f);
+        const int k = ScriptKind(f);
         if (k == 1)
             out += QStringLiteral("<sub>");
         else if (k == 2)
@@ -361,24 +381,24 @@ QString openTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDif
     return out;
 }
 
-QString closeTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
+QString CloseTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts)
 {
     QString out;
     if (Scripts) {
-        const int k = scriptKind(f);
+        const int k = ScriptKind(f);
         if (k == 1)
             out += QStringLiteral("</sub>");
         else if (k == 2)
             out += QStringLiteral("</sup>");
     }
     if (OnlyDifferences) {
-        closeStyles(out, f, &base);
-        openStyles(out, base, &f);
+        CloseStyles(out, f, &base);
+        OpenStyles(out, base, &f);
     } else {
-        closeStyles(out, f, nullptr);
+        CloseStyles(out, f, nullptr);
     }
-    const Differences d = differences(f, base, !OnlyDifferences, CompareName);
+    const TDifferences d = Differences(f, base, !OnlyDifferences, CompareName);
     if (d.Size || d.Color || d.Name)
         out += QStringLiteral("</font>");
     return out;
@@ -389,29 +409,29 @@ QString closeTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDi
 QString DVGetHTMLFontOpenTags(const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle,
     bool OnlyDifferences, TDVSaveOptions Options)
 {
-    return openTags(viewOf(TextStyle), viewOf(BaseStyle), OnlyDifferences, true, true, Options);
+    return OpenTags(ViewOf(TextStyle), ViewOf(BaseStyle), OnlyDifferences, true, true, Options);
 }
 
 QString DVGetHTMLFontCloseTags(
     const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences)
 {
-    return closeTags(viewOf(TextStyle), viewOf(BaseStyle), OnlyDifferences, true, true);
+    return CloseTags(ViewOf(TextStyle), ViewOf(BaseStyle), OnlyDifferences, true, true);
 }
 
 QString DVGetHTMLMarkerFontOpenTags(
     const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
 {
-    return openTags(viewOf(Font), viewOf(BaseStyle), true, UseFontName, false, Options);
+    return OpenTags(ViewOf(Font), ViewOf(BaseStyle), true, UseFontName, false, Options);
 }
 
 QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName)
 {
-    return closeTags(viewOf(Font), viewOf(BaseStyle), true, UseFontName, false);
+    return CloseTags(ViewOf(Font), ViewOf(BaseStyle), true, UseFontName, false);
 }
 
 QByteArray DVGetMarkerFontCSS(const TFont& MarkerFont, bool WithFamily)
 {
-    const THTMLFontView Font = viewOf(MarkerFont);
+    const THTMLFontView Font = ViewOf(MarkerFont);
     QByteArray css;
     if (Font.Bold)
         DVAddStrSpace(css, "font-weight: bold;");
@@ -459,15 +479,18 @@ const char* const SymbolEntities[223] = {" ", "!", "forall", "#", "exist", "%", 
     "loz", "lang", "reg", "copy", "trade", "sum", "/", "|", "\\", "/", "|", "\\", "/", "{", "\\", "|", "euro",
     "rang", "int", "#8992", "|", "#8993", "\\", "|", "/", "\\", "|", "/", "\\", "}", "/"};
 
-void appendSymbol(QByteArray& out, int Code)
+void AppendSymbol(QByteArray& out, int Code)
 {
     if (Code < 32 || Code > 254)
         return;
     const QByteArray entry(SymbolEntities[Code - 32]);
-    if (entry.size() == 1)
-        out += entry;
-    else if (!entry.isEmpty())
+    if (entry.size() == 1) {
+        // "&", "<" and ">" stand for themselves in the font, not for markup.
+        const QByteArray entity = DVUHTMLEntityOfChar(QChar::fromLatin1(entry.at(0)));
+        out += entity.isEmpty() ? entry : entity;
+    } else if (!entry.isEmpty()) {
         out += "&" + entry + ";";
+    }
 }
 
 } // namespace
@@ -476,7 +499,7 @@ QByteArray DVSymbolTextToHTMLA(const QByteArray& s)
 {
     QByteArray out;
     for (char c : s)
-        appendSymbol(out, uchar(c));
+        AppendSymbol(out, uchar(c));
     return out;
 }
 
@@ -485,10 +508,10 @@ QByteArray DVSymbolTextToHTMLW(const TDVRawByteString& s)
     DVCheckEvenLength(s.size());
     QByteArray out;
     for (qsizetype i = 0; i < s.size() / 2; ++i) {
-        int u = unitAt(s, i);
+        int u = UnitAt(s, i);
         if (u > 0xEFFF)
             u -= 0xF000;
-        appendSymbol(out, u);
+        AppendSymbol(out, u);
     }
     return out;
 }

@@ -8,14 +8,14 @@
 
 namespace {
 
-int roundHalfEven(double v)
+int RoundHalfEven(double v)
 {
     return int(std::nearbyint(v));
 }
 
 // One element of a pattern: where it starts after the previous element's
 // start, and how long it is.
-struct Step
+struct TStep
 {
     int Offset;
     int Length;
@@ -23,29 +23,29 @@ struct Step
 
 // The elements of one period, the first starting at 0; the period is the
 // offset of the next repetition.
-struct Pattern
+struct TPattern
 {
-    std::vector<Step> Steps;
+    std::vector<TStep> Steps;
     int Period;
 };
 
-Pattern patternOf(int Kind, int L, int W, bool ByLength)
+TPattern PatternOf(int Kind, int L, int W, bool ByLength)
 {
     switch (Kind) {
     case dvlpDotsByLength:
-        return ByLength ? Pattern{{{0, roundHalfEven(L / 2.0)}}, L} : Pattern{{{0, W}}, 2 * W};
+        return ByLength ? TPattern{{{0, RoundHalfEven(L / 2.0)}}, L} : TPattern{{{0, W}}, 2 * W};
     case dvlpDashes:
-        return ByLength ? Pattern{{{0, roundHalfEven(2.0 * L / 3)}}, L} : Pattern{{{0, 2 * W}}, 3 * W};
+        return ByLength ? TPattern{{{0, RoundHalfEven(2.0 * L / 3)}}, L} : TPattern{{{0, 2 * W}}, 3 * W};
     case dvlpDashDot:
         if (ByLength)
-            return {{{0, roundHalfEven(4.0 * L / 7)}, {roundHalfEven(5.0 * L / 7), roundHalfEven(L / 7.0)}},
-                roundHalfEven(5.0 * L / 7) + roundHalfEven(2.0 * L / 7)};
+            return {{{0, RoundHalfEven(4.0 * L / 7)}, {RoundHalfEven(5.0 * L / 7), RoundHalfEven(L / 7.0)}},
+                RoundHalfEven(5.0 * L / 7) + RoundHalfEven(2.0 * L / 7)};
         return {{{0, 2 * W}, {3 * W, W}}, 5 * W};
     case dvlpDashDotDot:
         if (ByLength)
-            return {{{0, roundHalfEven(3.0 * L / 8)}, {roundHalfEven(L / 2.0), roundHalfEven(L / 8.0)},
-                        {roundHalfEven(L / 4.0), roundHalfEven(L / 8.0)}},
-                roundHalfEven(L / 2.0) + 2 * roundHalfEven(L / 4.0)};
+            return {{{0, RoundHalfEven(3.0 * L / 8)}, {RoundHalfEven(L / 2.0), RoundHalfEven(L / 8.0)},
+                        {RoundHalfEven(L / 4.0), RoundHalfEven(L / 8.0)}},
+                RoundHalfEven(L / 2.0) + 2 * RoundHalfEven(L / 4.0)};
         return {{{0, 2 * W}, {3 * W, W}, {2 * W, W}}, 7 * W};
     default: // dots
         return {{{0, W}}, 2 * W};
@@ -84,14 +84,14 @@ void DVDrawLinePattern(
     Canvas.Brush.Style = TBrushStyle::bsSolid;
     Canvas.Pen.Style = TPenStyle::psClear;
     const bool byLength = Base > 0 && Kind != dvlpDots;
-    const int L = Base > 0 ? roundHalfEven(double(Base) * Canvas.Font.PixelsPerInch() / 96) : 0;
-    const Pattern pattern = patternOf(Kind, L, Width, byLength);
+    const int L = Base > 0 ? RoundHalfEven(double(Base) * Canvas.Font.PixelsPerInch() / 96) : 0;
+    const TPattern pattern = PatternOf(Kind, L, Width, byLength);
     const bool circles = Kind == dvlpDots && Width > 2;
     // A pattern of zero length would never advance.
     const int period = std::max(pattern.Period, 1);
     for (int start = Left; start < Right; start += period) {
         int x = start;
-        for (const Step& step : pattern.Steps) {
+        for (const TStep& step : pattern.Steps) {
             x += step.Offset;
             if (x >= Right)
                 break;

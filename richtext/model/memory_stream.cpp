@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 TDVMemoryStream::TDVMemoryStream()
 {
@@ -82,7 +83,9 @@ qint64 TDVMemoryStream::Seek(qint64 Offset, int Origin)
         base = Position();
     else if (Origin == soFromEnd)
         base = FSize;
-    const qint64 target = base + Offset;
+    qint64 target = 0;
+    if (__builtin_add_overflow(base, Offset, &target))
+        throw std::overflow_error("Arithmetic overflow");
     if (target < 0)
         FBeforeStart = target;
     else

@@ -43,7 +43,8 @@ public:
     // out and std::overflow_error beyond the largest capacity.
     qint64 Write(const void* Buffer, qint64 Count);
     // Sets the position (origin soFromBeginning, soFromCurrent, soFromEnd)
-    // without a bound check and answers it.
+    // without a bound check and answers it. Raises std::overflow_error, the
+    // position unchanged, when the new position is beyond 64 bits.
     qint64 Seek(qint64 Offset, int Origin);
     void SetSize(qint64 NewSize);
     void Clear();

@@ -10,7 +10,7 @@ namespace {
 
 const char HexDigits[] = "0123456789abcdef";
 
-QByteArray specialWord(char16_t u)
+QByteArray SpecialWord(char16_t u)
 {
     switch (u) {
     case 0x0095:
@@ -107,7 +107,7 @@ void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, in
             continue;
         }
         if (!RTFCode) {
-            const QByteArray word = specialWord(u);
+            const QByteArray word = SpecialWord(u);
             if (!word.isEmpty()) {
                 out += word;
                 continue;

@@ -20,7 +20,7 @@ int DVGetIntSimilarity(int a, int b, int Weight)
 }
 
 namespace {
-bool hasBrightChannel(TColor Rgb)
+bool HasBrightChannel(TColor Rgb)
 {
     return GetRValue(Rgb) > 64 || GetGValue(Rgb) > 64 || GetBValue(Rgb) > 64;
 }
@@ -38,7 +38,7 @@ int DVGetColorSimilarity(TColor Color1, TColor Color2, int Weight, int Base)
     score -= std::abs(GetRValue(c1) - GetRValue(c2)) * Weight / 255;
     score -= std::abs(GetGValue(c1) - GetGValue(c2)) * Weight / 255;
     score -= std::abs(GetBValue(c1) - GetBValue(c2)) * Weight / 255;
-    if (hasBrightChannel(c1) == hasBrightChannel(c2))
+    if (HasBrightChannel(c1) == HasBrightChannel(c2))
         score += Base;
     return score;
 }

@@ -44,7 +44,7 @@ int DVRawPosW(const TDVRawByteString& s, char16_t CodeUnit)
 
 namespace {
 
-template <typename S> S replaceAll(const S& s, const S& Find, const S& Replace)
+template <typename S> S ReplaceAll(const S& s, const S& Find, const S& Replace)
 {
     if (Find.isEmpty())
         return s;
@@ -57,7 +57,7 @@ template <typename S> S replaceAll(const S& s, const S& Find, const S& Replace)
     return result;
 }
 
-template <typename S> void addSep(S& s, const S& Add, const S& Sep)
+template <typename S> void AddSep(S& s, const S& Add, const S& Sep)
 {
     if (s.isEmpty())
         s = Add;
@@ -69,12 +69,12 @@ template <typename S> void addSep(S& s, const S& Add, const S& Sep)
 
 QString DVReplaceAllW(const QString& s, const QString& Find, const QString& Replace)
 {
-    return replaceAll(s, Find, Replace);
+    return ReplaceAll(s, Find, Replace);
 }
 
 QByteArray DVReplaceAllA(const QByteArray& s, const QByteArray& Find, const QByteArray& Replace)
 {
-    return replaceAll(s, Find, Replace);
+    return ReplaceAll(s, Find, Replace);
 }
 
 QByteArray DVReplaceAllForwardA(const QByteArray& s, const QByteArray& Find, const QByteArray& Replace)
@@ -87,19 +87,19 @@ QByteArray DVReplaceAllForwardA(const QByteArray& s, const QByteArray& Find, con
 
 void DVAddStrSepW(QString& s, const QString& Add, const QString& Sep)
 {
-    addSep(s, Add, Sep);
+    AddSep(s, Add, Sep);
 }
 void DVAddStrSep(QByteArray& s, const QByteArray& Add, const QByteArray& Sep)
 {
-    addSep(s, Add, Sep);
+    AddSep(s, Add, Sep);
 }
 void DVAddStrSpaceW(QString& s, const QString& Add)
 {
-    addSep(s, Add, QStringLiteral(" "));
+    AddSep(s, Add, QStringLiteral(" "));
 }
 void DVAddStrSpace(QByteArray& s, const QByteArray& Add)
 {
-    addSep(s, Add, QByteArray(" "));
+    AddSep(s, Add, QByteArray(" "));
 }
 
 QString DVReplaceCharsInSetW(const QString& s, QChar Char, const TDVCharSet& Set)
@@ -176,11 +176,14 @@ QString DVIntToAlpha(int n)
 
 int DVGetSubSuperScriptSize(int Size)
 {
-    if (Size % 3 == 0)
-        return Size / 3 * 2;
-    if ((Size + 1) % 3 == 0)
-        return (Size + 1) / 3 * 2 - 1;
-    return (Size + 2) / 3 * 2 - 1;
+    // Worked in 64 bits: Size + 2 must not overflow for the largest sizes, and two thirds
+    // of any int fits an int again.
+    const long long size = Size;
+    if (size % 3 == 0)
+        return int(size / 3 * 2);
+    if ((size + 1) % 3 == 0)
+        return int((size + 1) / 3 * 2 - 1);
+    return int((size + 2) / 3 * 2 - 1);
 }
 
 int DVGetUnderlineWidth(int Size)

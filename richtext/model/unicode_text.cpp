@@ -14,7 +14,7 @@ namespace {
 
 // Byte-level substring with the forgiving bounds of item text: a start
 // below 1 counts as 1, counts are clipped at the end.
-QByteArray copyBytes(const QByteArray& s, qsizetype Index, qsizetype Count)
+QByteArray CopyBytes(const QByteArray& s, qsizetype Index, qsizetype Count)
 {
     if (Index < 1)
         Index = 1;
@@ -23,7 +23,7 @@ QByteArray copyBytes(const QByteArray& s, qsizetype Index, qsizetype Count)
     return s.mid(Index - 1, std::min(Count, s.size() - Index + 1));
 }
 
-bool isUnicode(TDVItemOptions Options)
+bool HasUnicodeOption(TDVItemOptions Options)
 {
     return Options.Contains(dvioUnicode);
 }
@@ -32,20 +32,20 @@ bool isUnicode(TDVItemOptions Options)
 
 int DVULength(const TDVRawByteString& s, TDVItemOptions Options)
 {
-    return int(isUnicode(Options) ? s.size() / 2 : s.size());
+    return int(HasUnicodeOption(Options) ? s.size() / 2 : s.size());
 }
 
 TDVRawByteString DVUCopy(const TDVRawByteString& s, int First, int Count, TDVItemOptions Options)
 {
-    if (isUnicode(Options))
-        return copyBytes(s, qsizetype(First) * 2 - 1, qsizetype(Count) * 2);
-    return copyBytes(s, First, Count);
+    if (HasUnicodeOption(Options))
+        return CopyBytes(s, qsizetype(First) * 2 - 1, qsizetype(Count) * 2);
+    return CopyBytes(s, First, Count);
 }
 
 void DVUDelete(TDVRawByteString& s, int First, int Count, TDVItemOptions Options)
 {
     qsizetype index = First, count = Count;
-    if (isUnicode(Options)) {
+    if (HasUnicodeOption(Options)) {
         index = qsizetype(First) * 2 - 1;
         count = qsizetype(Count) * 2;
     }
@@ -56,7 +56,7 @@ void DVUDelete(TDVRawByteString& s, int First, int Count, TDVItemOptions Options
 
 void DVUInsert(const TDVRawByteString& Insertion, TDVRawByteString& s, int Position, TDVItemOptions Options)
 {
-    qsizetype index = isUnicode(Options) ? qsizetype(Position) * 2 - 1 : Position;
+    qsizetype index = HasUnicodeOption(Options) ? qsizetype(Position) * 2 - 1 : Position;
     index = std::clamp<qsizetype>(index, 1, s.size() + 1);
     s.insert(index - 1, Insertion);
 }
@@ -65,7 +65,7 @@ bool DVUIsSpace(const TDVRawByteString& s, int Position, TDVItemOptions Options)
 {
     if (Position < 1 || Position > DVULength(s, Options))
         throw std::out_of_range("Range check error");
-    if (isUnicode(Options)) {
+    if (HasUnicodeOption(Options)) {
         const qsizetype i = qsizetype(Position) * 2 - 2;
         return s.at(i) == ' ' && s.at(i + 1) == 0;
     }

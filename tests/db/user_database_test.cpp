@@ -7,16 +7,15 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-using namespace testsupport;
 
-class UserDatabase : public FreshDatabasesTest
+class UserDatabase : public TFreshDatabasesTest
 {
 protected:
-    ScopedConnection user{dbs.userFile()};
+    TScopedConnection user{dbs.UserFile()};
 
     int insertCollection(const QString& name)
     {
-        return user.scalar("select DB_ID from DATABASES_INSERT('" + name + "', '')").toInt();
+        return user.Scalar("select DB_ID from DATABASES_INSERT('" + name + "', '')").toInt();
     }
 };
 
@@ -32,20 +31,20 @@ TEST_F(UserDatabase, WorkstationUserCannotChangeTablesDirectly)
              QString("drop procedure SETTINGS_UPDATE"),
              QString("set generator GEN_USERS_ID to 100")}) {
         SCOPED_TRACE(sql.toStdString());
-        const QString error = user.exec(sql);
+        const QString error = user.Exec(sql);
         EXPECT_TRUE(error.contains("no permission") || error.contains("no privilege"))
             << error.toStdString();
     }
-    ScopedConnection content(dbs.contentFile());
-    EXPECT_TRUE(content.exec("insert into XML_TEMPLATES (ID, XML_TEMPLATE) values ('x', 'y')")
+    TScopedConnection content(dbs.ContentFile());
+    EXPECT_TRUE(content.Exec("insert into XML_TEMPLATES (ID, XML_TEMPLATE) values ('x', 'y')")
                     .contains("no permission"));
-    EXPECT_TRUE(content.exec("delete from STATEMENTS").contains("no permission"));
+    EXPECT_TRUE(content.Exec("delete from STATEMENTS").contains("no permission"));
 }
 
 TEST_F(UserDatabase, CyrillicTextSurvivesAProcedureCall)
 {
     const QString name = QString::fromUtf8("Коллекция «Ёлка» №1");
-    QSqlDatabase d = user.db();
+    QSqlDatabase d = user.Database();
     ASSERT_TRUE(d.transaction());
     QSqlQuery q(d);
     ASSERT_TRUE(q.prepare("SELECT * FROM DATABASES_INSERT (:DB_NAME, :DB_PASSWORD)"));
@@ -56,16 +55,16 @@ TEST_F(UserDatabase, CyrillicTextSurvivesAProcedureCall)
     const int id = q.value("DB_ID").toInt();
     q.finish();
     ASSERT_TRUE(d.commit());
-    EXPECT_EQ(user.scalar(QString("select DB_NAME from DATABASES where DB_ID = %1").arg(id))
+    EXPECT_EQ(user.Scalar(QString("select DB_NAME from DATABASES where DB_ID = %1").arg(id))
                   .toString(), name);
 }
 
 TEST_F(UserDatabase, SettingsUpdateKeepsOneRowPerName)
 {
-    ASSERT_EQ(user.exec("execute procedure SETTINGS_UPDATE('PsyPassword', 'one')"), "");
-    ASSERT_EQ(user.exec("execute procedure SETTINGS_UPDATE('PsyPassword', 'two')"), "");
-    EXPECT_EQ(user.scalar("select count(*) from SETTINGS").toInt(), 1);
-    EXPECT_EQ(user.scalar("select PARAM_VALUE from SETTINGS").toString(), "two");
+    ASSERT_EQ(user.Exec("execute procedure SETTINGS_UPDATE('PsyPassword', 'one')"), "");
+    ASSERT_EQ(user.Exec("execute procedure SETTINGS_UPDATE('PsyPassword', 'two')"), "");
+    EXPECT_EQ(user.Scalar("select count(*) from SETTINGS").toInt(), 1);
+    EXPECT_EQ(user.Scalar("select PARAM_VALUE from SETTINGS").toString(), "two");
 }
 
 TEST_F(UserDatabase, DeletingACollectionDeletesItsTesteesOnly)
@@ -73,33 +72,33 @@ TEST_F(UserDatabase, DeletingACollectionDeletesItsTesteesOnly)
     const int gone = insertCollection("gone");
     const int kept = insertCollection("kept");
     for (int db : {gone, gone, kept})
-        user.scalar(QString("select USER_ID from USERS_INSERT(%1, 'x', NULL, NULL, NULL)").arg(db));
-    ASSERT_EQ(user.exec(QString("execute procedure DATABASES_DELETE(%1)").arg(gone)), "");
-    EXPECT_EQ(user.scalar("select count(*) from USERS").toInt(), 1);
-    EXPECT_EQ(user.scalar("select DB_ID from USERS").toInt(), kept);
-    EXPECT_EQ(user.scalar("select count(*) from DATABASES").toInt(), 1);
+        user.Scalar(QString("select USER_ID from USERS_INSERT(%1, 'x', NULL, NULL, NULL)").arg(db));
+    ASSERT_EQ(user.Exec(QString("execute procedure DATABASES_DELETE(%1)").arg(gone)), "");
+    EXPECT_EQ(user.Scalar("select count(*) from USERS").toInt(), 1);
+    EXPECT_EQ(user.Scalar("select DB_ID from USERS").toInt(), kept);
+    EXPECT_EQ(user.Scalar("select count(*) from DATABASES").toInt(), 1);
 }
 
 TEST_F(UserDatabase, DeletingAGroupKeepsItsTesteesWithoutAGroup)
 {
     const int db = insertCollection("c");
-    const int group = user.scalar("select GROUP_ID from groups_insert('g')").toInt();
-    user.scalar(QString("select USER_ID from USERS_INSERT(%1, 'x', 'М', 30, %2)").arg(db).arg(group));
-    ASSERT_EQ(user.exec(QString("execute procedure groups_delete(%1)").arg(group)), "");
-    EXPECT_EQ(user.scalar("select count(*) from GROUPS").toInt(), 0);
-    EXPECT_EQ(user.scalar("select count(*) from USERS where GROUP_ID is null").toInt(), 1);
+    const int group = user.Scalar("select GROUP_ID from groups_insert('g')").toInt();
+    user.Scalar(QString("select USER_ID from USERS_INSERT(%1, 'x', 'М', 30, %2)").arg(db).arg(group));
+    ASSERT_EQ(user.Exec(QString("execute procedure groups_delete(%1)").arg(group)), "");
+    EXPECT_EQ(user.Scalar("select count(*) from GROUPS").toInt(), 0);
+    EXPECT_EQ(user.Scalar("select count(*) from USERS where GROUP_ID is null").toInt(), 1);
 }
 
 TEST_F(UserDatabase, StoringTestDataForAMissingTesteeFails)
 {
-    EXPECT_NE(user.exec("execute procedure USERS_TESTDATA_UPDATE(999, '2026-01-02', '1')"), "");
-    EXPECT_NE(user.exec("execute procedure users_pelmartestdata_update"
+    EXPECT_NE(user.Exec("execute procedure USERS_TESTDATA_UPDATE(999, '2026-01-02', '1')"), "");
+    EXPECT_NE(user.Exec("execute procedure users_pelmartestdata_update"
                         "('2026-01-02', '1', '0', '5', 999)"), "");
 }
 
 TEST_F(UserDatabase, TesteesNeedAnExistingCollectionAndGroup)
 {
     const int db = insertCollection("c");
-    EXPECT_NE(user.exec("select * from USERS_INSERT(-1, 'x', NULL, NULL, NULL)"), "");
-    EXPECT_NE(user.exec(QString("select * from USERS_INSERT(%1, 'x', NULL, NULL, 77)").arg(db)), "");
+    EXPECT_NE(user.Exec("select * from USERS_INSERT(-1, 'x', NULL, NULL, NULL)"), "");
+    EXPECT_NE(user.Exec(QString("select * from USERS_INSERT(%1, 'x', NULL, NULL, 77)").arg(db)), "");
 }

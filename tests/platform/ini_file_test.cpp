@@ -15,19 +15,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using IniFileTest = testsupport::TempDirTest;
+using IniFileTest = TTempDirTest;
 
 namespace {
-QByteArray ReadAll(const QString& AFileName)
+QByteArray ReadAll(const QString& fileName)
 {
-    QFile file(AFileName);
+    QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
 TEST_F(IniFileTest, ValuesAreKeptVerbatimAndNamesMatchWithoutCase)
 {
-    const QString path = tmp.writeFile("pelmar.ini",
+    const QString path = tmp.WriteFile("pelmar.ini",
         "; settings\r\n[Main_Form]\r\nShowCmd=1\r\nNormPos=10,20,810,620\r\n\r\n[Interface]\r\n FirstColor = -16777192 \r\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("main_form", "NORMPOS", "x"), QString("10,20,810,620"));
@@ -49,12 +49,12 @@ TEST_F(IniFileTest, ValuesAreKeptVerbatimAndNamesMatchWithoutCase)
 
 TEST_F(IniFileTest, MissingFileSectionOrKeyAndBadNumbersGiveTheDefault)
 {
-    TIniFile missing(tmp.filePath("none.ini"));
+    TIniFile missing(tmp.FilePath("none.ini"));
     EXPECT_EQ(missing.ReadString("S", "K", "def"), QString("def"));
     EXPECT_EQ(missing.ReadInteger("S", "K", 7), 7);
-    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("none.ini"))) << "reading creates nothing";
+    EXPECT_FALSE(QFileInfo::exists(tmp.FilePath("none.ini"))) << "reading creates nothing";
 
-    const QString path = tmp.writeFile("a.ini", "K=1\n[S]\nA=12x\nB=\nC= -5\nD=0x10\nE=99999999999\nF=2\nF=3\n");
+    const QString path = tmp.WriteFile("a.ini", "K=1\n[S]\nA=12x\nB=\nC= -5\nD=0x10\nE=99999999999\nF=2\nF=3\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7) << "lines before any section belong to none";
     EXPECT_EQ(ini.ReadInteger("S", "A", 7), 7);
@@ -70,7 +70,7 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyAndBadNumbersGiveTheDefault)
 
 TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused)
 {
-    const QString path = tmp.writeFile("a.ini", "[S]\nK=1\n");
+    const QString path = tmp.WriteFile("a.ini", "[S]\nK=1\n");
     TIniFile ini(path);
     EXPECT_FALSE(ini.WriteString("S", "K", "two\nlines"));
     EXPECT_FALSE(ini.WriteString("S", "A=B", "1"));
@@ -78,16 +78,23 @@ TEST_F(IniFileTest, WritesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(ini.WriteString("", "K", "1"));
     EXPECT_FALSE(ini.WriteString("S]", "K", "1"));
     EXPECT_FALSE(ini.WriteString("S", "[K", "1"));
+    // Half of a surrogate pair has no UTF-8 form: it would come back as something else.
+    const QString half(QChar(0xD800));
+    EXPECT_FALSE(ini.WriteString("S", "K", "a" + half));
+    EXPECT_FALSE(ini.WriteString("S", half, "1"));
+    EXPECT_FALSE(ini.WriteString(half, "K", "1"));
     EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=1\n"));
+    EXPECT_TRUE(ini.WriteString("S", "K", QString::fromUtf16(u"\U0001F600")));
+    EXPECT_EQ(TIniFile(path).ReadString("S", "K", ""), QString::fromUtf16(u"\U0001F600"));
 
-    TIniFile unwritable(tmp.filePath("no/such/folder/a.ini"));
+    TIniFile unwritable(tmp.FilePath("no/such/folder/a.ini"));
     EXPECT_FALSE(unwritable.WriteInteger("S", "K", 1));
     EXPECT_EQ(unwritable.ReadInteger("S", "K", 0), 0) << "a failed write changes nothing";
 }
 
 TEST_F(IniFileTest, EraseAndDeleteAndCodePageFiles)
 {
-    const QString path = tmp.writeFile("a.ini", "[A]\nX=1\n[B]\nY=\xCF\xF0\xE8\xE2\xE5\xF2\n");
+    const QString path = tmp.WriteFile("a.ini", "[A]\nX=1\n[B]\nY=\xCF\xF0\xE8\xE2\xE5\xF2\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("B", "Y", ""), QString("Привет")) << "a file in the system code page";
     ASSERT_TRUE(ini.DeleteKey("b", "y"));
@@ -101,8 +108,8 @@ TEST_F(IniFileTest, EraseAndDeleteAndCodePageFiles)
 TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten)
 {
     const QByteArray original = "[Interface]\nFirstColor=255\n[Main_Form]\nShowCmd=3\n";
-    const QString name = tmp.writeFile("pelmar.ini", original);
-    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
+    const QString name = tmp.WriteFile("pelmar.ini", original);
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.Path()).constData(), 0777), 0);
     ASSERT_EQ(chmod(QFile::encodeName(name).constData(), 0), 0);
     const bool root = geteuid() == 0;
     const pid_t child = fork();
@@ -135,7 +142,7 @@ TEST_F(IniFileTest, SettingsInMemoryAndBatchedWrites)
     EXPECT_EQ(copy.ReadInteger("S", "n", 0), -4);
 
     // Batched writes save once, at the end of the outermost update.
-    const QString path = tmp.filePath("batched.ini");
+    const QString path = tmp.FilePath("batched.ini");
     TIniFile ini(path);
     ini.BeginUpdate();
     ini.BeginUpdate();
@@ -148,7 +155,7 @@ TEST_F(IniFileTest, SettingsInMemoryAndBatchedWrites)
     EXPECT_EQ(ReadAll(path), QByteArray("[A]\nx=1\ny=2\n"));
 
     // A failing save is reported by EndUpdate.
-    TIniFile unwritable(tmp.filePath("missing/folder/file.ini"));
+    TIniFile unwritable(tmp.FilePath("missing/folder/file.ini"));
     unwritable.BeginUpdate();
     EXPECT_TRUE(unwritable.WriteString("A", "x", "1"));
     EXPECT_FALSE(unwritable.EndUpdate());

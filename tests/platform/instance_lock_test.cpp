@@ -13,10 +13,10 @@
 
 namespace {
 
-class InstanceLockTest : public testsupport::TempDirTest
+class InstanceLockTest : public TTempDirTest
 {
 protected:
-    void SetUp() override { TInstanceLock::SetLockFolderOverride(tmp.path()); }
+    void SetUp() override { TInstanceLock::SetLockFolderOverride(tmp.Path()); }
     void TearDown() override { TInstanceLock::SetLockFolderOverride(QString()); }
 };
 
@@ -83,14 +83,14 @@ TEST_F(InstanceLockTest, LockHeldByAnotherProcessIsFreedWhenThatProcessDies)
 
 TEST_F(InstanceLockTest, NamesBecomeFilesInTheLockFolder)
 {
-    EXPECT_EQ(TInstanceLock::LockFileName("DravikPelmar2Mutex"), tmp.filePath("DravikPelmar2Mutex.lock"));
-    EXPECT_EQ(TInstanceLock::LockFileName("a/b\\c"), tmp.filePath("a_b_c.lock"));
-    EXPECT_EQ(TInstanceLock::LockFileName(".."), tmp.filePath("_...lock"));
+    EXPECT_EQ(TInstanceLock::LockFileName("DravikPelmar2Mutex"), tmp.FilePath("DravikPelmar2Mutex.lock"));
+    EXPECT_EQ(TInstanceLock::LockFileName("a/b\\c"), tmp.FilePath("a_b_c.lock"));
+    EXPECT_EQ(TInstanceLock::LockFileName(".."), tmp.FilePath("_...lock"));
 }
 
 TEST_F(InstanceLockTest, FolderThatCannotHoldTheFileFails)
 {
-    const QString file = tmp.writeFile("plain-file", "x");
+    const QString file = tmp.WriteFile("plain-file", "x");
     TInstanceLock::SetLockFolderOverride(file);
     TInstanceLock lock;
     EXPECT_FALSE(lock.Acquire("DravikPelmar2Mutex"));

@@ -32,18 +32,18 @@ TEST(LocalDriveTest, NetworkAndOpticalFileSystemsAreNotLocal)
 
 TEST(LocalDriveTest, ProbeReplacesTheRealCheckUntilCleared)
 {
-    testsupport::TempDir tmp;
+    TTempDir tmp;
     QString asked;
     SetLocalDriveProbe([&asked](const QString& path) { asked = path; return false; });
-    EXPECT_FALSE(IsLocalDrive(tmp.path()));
-    EXPECT_EQ(asked, tmp.path());
+    EXPECT_FALSE(IsLocalDrive(tmp.Path()));
+    EXPECT_EQ(asked, tmp.Path());
     SetLocalDriveProbe({});
-    EXPECT_EQ(IsLocalDrive(tmp.path()), IsLocalDriveOnSystem(tmp.path()));
+    EXPECT_EQ(IsLocalDrive(tmp.Path()), IsLocalDriveOnSystem(tmp.Path()));
 }
 
 TEST(LocalDriveTest, MissingFileIsJudgedByItsNearestFolder)
 {
-    testsupport::TempDir tmp;
-    EXPECT_EQ(IsLocalDriveOnSystem(tmp.filePath("no/such/file.fdb")), IsLocalDriveOnSystem(tmp.path()));
+    TTempDir tmp;
+    EXPECT_EQ(IsLocalDriveOnSystem(tmp.FilePath("no/such/file.fdb")), IsLocalDriveOnSystem(tmp.Path()));
     EXPECT_FALSE(IsLocalDriveOnSystem(QString()));
 }

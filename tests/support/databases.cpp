@@ -13,15 +13,13 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-namespace testsupport {
-
 namespace {
 
 // A fingerprint of the scripts and the tool: a cached pair is used only while they are unchanged.
-QString scriptsFingerprint()
+QString ScriptsFingerprint()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const QDir db(sourceDir() + "/db");
+    const QDir db(SourceDir() + "/db");
     for (const QString& name : db.entryList({"make-databases", "*.sql"}, QDir::Files, QDir::Name)) {
         QFile f(db.filePath(name));
         if (f.open(QIODevice::ReadOnly))
@@ -30,21 +28,21 @@ QString scriptsFingerprint()
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
-// The folder of the pair every FreshDatabases copies. The pair is made once and
+// The folder of the pair every TFreshDatabases copies. The pair is made once and
 // shared by the test programs of one build (each test case runs in a process of
 // its own): it is made in a private folder and renamed into place, so that a
 // program running at the same time sees either no pair or a whole one.
-QString templatePairFolder()
+QString TemplatePairFolder()
 {
     static const QString folder = [] {
         const QString base = QStringLiteral(PELMAR_BINARY_DIR) + "/test-databases";
-        const QString cached = base + "/" + scriptsFingerprint();
+        const QString cached = base + "/" + ScriptsFingerprint();
         if (QFileInfo::exists(cached + "/Pelmar.FDB") && QFileInfo::exists(cached + "/Pelmar_Data.FDB"))
             return cached;
         QDir().mkpath(base);
         const QString work = base + "/making-" + QString::number(QCoreApplication::applicationPid());
         QDir(work).removeRecursively();
-        const ToolRun run = runMakeDatabases(work);
+        const TToolRun run = RunMakeDatabases(work);
         if (run.ExitCode != 0)
             throw std::runtime_error("db/make-databases failed: " + run.Output.toStdString());
         if (!QDir().rename(work, cached)) // made meanwhile by another program: use that one
@@ -54,7 +52,7 @@ QString templatePairFolder()
     return folder;
 }
 
-void copyFile(const QString& from, const QString& to)
+void CopyFile(const QString& from, const QString& to)
 {
     if (!QFile::copy(from, to))
         throw std::runtime_error("cannot copy " + from.toStdString() + " to " + to.toStdString());
@@ -64,12 +62,12 @@ void copyFile(const QString& from, const QString& to)
 
 } // namespace
 
-ToolRun runMakeDatabases(const QString& dir)
+TToolRun RunMakeDatabases(const QString& dir)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(sourceDir() + "/db/make-databases", {dir});
-    ToolRun run;
+    p.start(SourceDir() + "/db/make-databases", {dir});
+    TToolRun run;
     if (!p.waitForFinished(120000)) {
         run.Output = "make-databases did not finish: " + p.errorString();
         return run;
@@ -79,20 +77,20 @@ ToolRun runMakeDatabases(const QString& dir)
     return run;
 }
 
-FreshDatabases::FreshDatabases()
+TFreshDatabases::TFreshDatabases()
 {
-    const QString pair = templatePairFolder();
-    FDir.makeDir("DB");
-    copyFile(pair + "/Pelmar.FDB", userFile());
-    copyFile(pair + "/Pelmar_Data.FDB", contentFile());
+    const QString pair = TemplatePairFolder();
+    FDir.MakeDir("DB");
+    CopyFile(pair + "/Pelmar.FDB", UserFile());
+    CopyFile(pair + "/Pelmar_Data.FDB", ContentFile());
 }
 
-QString FreshDatabases::dataFolder() const { return FDir.path(); }
-QString FreshDatabases::dbFolder() const { return FDir.filePath("DB"); }
-QString FreshDatabases::userFile() const { return dbFolder() + "/Pelmar.FDB"; }
-QString FreshDatabases::contentFile() const { return dbFolder() + "/Pelmar_Data.FDB"; }
+QString TFreshDatabases::DataFolder() const { return FDir.Path(); }
+QString TFreshDatabases::DbFolder() const { return FDir.FilePath("DB"); }
+QString TFreshDatabases::UserFile() const { return DbFolder() + "/Pelmar.FDB"; }
+QString TFreshDatabases::ContentFile() const { return DbFolder() + "/Pelmar_Data.FDB"; }
 
-ScopedConnection::ScopedConnection(const QString& file, const QString& user,
+TScopedConnection::TScopedConnection(const QString& file, const QString& user,
                                    const QString& password)
 {
     static QAtomicInt counter;
@@ -107,7 +105,7 @@ ScopedConnection::ScopedConnection(const QString& file, const QString& user,
                                  db.lastError().text().toStdString());
 }
 
-ScopedConnection::~ScopedConnection()
+TScopedConnection::~TScopedConnection()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(FName, false);
@@ -116,11 +114,11 @@ ScopedConnection::~ScopedConnection()
     QSqlDatabase::removeDatabase(FName);
 }
 
-QSqlDatabase ScopedConnection::db() const { return QSqlDatabase::database(FName, false); }
+QSqlDatabase TScopedConnection::Database() const { return QSqlDatabase::database(FName, false); }
 
-QVariant ScopedConnection::scalar(const QString& sql) const
+QVariant TScopedConnection::Scalar(const QString& sql) const
 {
-    QSqlDatabase d = db();
+    QSqlDatabase d = Database();
     d.transaction();
     QVariant value;
     QString error;
@@ -139,9 +137,9 @@ QVariant ScopedConnection::scalar(const QString& sql) const
     return value;
 }
 
-QString ScopedConnection::exec(const QString& sql) const
+QString TScopedConnection::Exec(const QString& sql) const
 {
-    QSqlDatabase d = db();
+    QSqlDatabase d = Database();
     d.transaction();
     QString error;
     {
@@ -161,5 +159,3 @@ QString ScopedConnection::exec(const QString& sql) const
     d.commit();
     return {};
 }
-
-} // namespace testsupport

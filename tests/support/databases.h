@@ -7,62 +7,58 @@
 #include <QString>
 #include <QVariant>
 
-namespace testsupport {
-
 // Output and exit code of one run of db/make-databases.
-struct ToolRun
+struct TToolRun
 {
     int ExitCode = -1;
     QString Output; // standard output and error together
 };
 
 // Runs db/make-databases with DIR as its argument.
-ToolRun runMakeDatabases(const QString& dir);
+TToolRun RunMakeDatabases(const QString& dir);
 
 // A fresh pair of database files in the "DB" subfolder of a temporary data
 // folder. The pair is made by db/make-databases once per build (again whenever
 // db/ changes) and copied for each instance, which keeps tests fast.
-class FreshDatabases
+class TFreshDatabases
 {
 public:
-    FreshDatabases();
+    TFreshDatabases();
 
-    QString dataFolder() const;  // the data folder, without a trailing separator
-    QString dbFolder() const;    // dataFolder() + "/DB"
-    QString userFile() const;    // .../DB/Pelmar.FDB
-    QString contentFile() const; // .../DB/Pelmar_Data.FDB
-    const TempDir& folder() const { return FDir; }
+    QString DataFolder() const;  // the data folder, without a trailing separator
+    QString DbFolder() const;    // DataFolder() + "/DB"
+    QString UserFile() const;    // .../DB/Pelmar.FDB
+    QString ContentFile() const; // .../DB/Pelmar_Data.FDB
+    const TTempDir& Folder() const { return FDir; }
 
 private:
-    TempDir FDir;
+    TTempDir FDir;
 };
 
 // A direct connection to a database file, removed again on destruction. The
 // workstation's own user name and password by default.
-class ScopedConnection
+class TScopedConnection
 {
 public:
-    explicit ScopedConnection(const QString& file, const QString& user = "FEOAOE",
+    explicit TScopedConnection(const QString& file, const QString& user = "FEOAOE",
                               const QString& password = "quillstem");
-    ~ScopedConnection();
-    ScopedConnection(const ScopedConnection&) = delete;
-    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    ~TScopedConnection();
+    TScopedConnection(const TScopedConnection&) = delete;
+    TScopedConnection& operator=(const TScopedConnection&) = delete;
 
-    QSqlDatabase db() const;
+    QSqlDatabase Database() const;
     // The first column of the first row of a query; throws when it fails.
-    QVariant scalar(const QString& sql) const;
+    QVariant Scalar(const QString& sql) const;
     // Runs a statement in its own transaction; returns the error text, empty on success.
-    QString exec(const QString& sql) const;
+    QString Exec(const QString& sql) const;
 
 private:
     QString FName;
 };
 
 // GoogleTest fixture with a fresh pair of databases per test.
-class FreshDatabasesTest : public ::testing::Test
+class TFreshDatabasesTest : public ::testing::Test
 {
 protected:
-    FreshDatabases dbs;
+    TFreshDatabases dbs;
 };
-
-} // namespace testsupport

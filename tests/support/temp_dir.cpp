@@ -8,21 +8,19 @@
 
 #include <stdexcept>
 
-namespace testsupport {
-
-TempDir::TempDir() : FDir(QDir::tempPath() + "/pelmar-test-XXXXXX")
+TTempDir::TTempDir() : FDir(QDir::tempPath() + "/pelmar-test-XXXXXX")
 {
     if (!FDir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
 }
 
-QString TempDir::path() const { return FDir.path(); }
+QString TTempDir::Path() const { return FDir.path(); }
 
-QString TempDir::filePath(const QString& name) const { return FDir.filePath(name); }
+QString TTempDir::FilePath(const QString& name) const { return FDir.filePath(name); }
 
-QString TempDir::writeFile(const QString& name, const QByteArray& bytes) const
+QString TTempDir::WriteFile(const QString& name, const QByteArray& bytes) const
 {
-    const QString file = filePath(name);
+    const QString file = FilePath(name);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -30,14 +28,12 @@ QString TempDir::writeFile(const QString& name, const QByteArray& bytes) const
     return file;
 }
 
-QString TempDir::makeDir(const QString& name) const
+QString TTempDir::MakeDir(const QString& name) const
 {
-    const QString dir = filePath(name);
+    const QString dir = FilePath(name);
     if (!QDir().mkpath(dir))
         throw std::runtime_error("cannot create test folder " + dir.toStdString());
     return dir;
 }
 
-QString sourceDir() { return QStringLiteral(PELMAR_SOURCE_DIR); }
-
-} // namespace testsupport
+QString SourceDir() { return QStringLiteral(PELMAR_SOURCE_DIR); }

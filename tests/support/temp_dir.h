@@ -6,32 +6,28 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace testsupport {
-
 // A fresh folder under the system temporary folder, removed on destruction.
-class TempDir
+class TTempDir
 {
 public:
-    TempDir();
-    QString path() const;                       // without a trailing separator
-    QString filePath(const QString& name) const; // path + "/" + name
+    TTempDir();
+    QString Path() const;                       // without a trailing separator
+    QString FilePath(const QString& name) const; // Path() + "/" + name
     // Writes bytes to a file below the folder (creating sub-folders); returns its path.
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
     // Creates a sub-folder; returns its path.
-    QString makeDir(const QString& name) const;
+    QString MakeDir(const QString& name) const;
 
 private:
     QTemporaryDir FDir;
 };
 
 // The project's source folder (for db/ and assets/).
-QString sourceDir();
+QString SourceDir();
 
 // GoogleTest fixture with one temporary folder per test.
-class TempDirTest : public ::testing::Test
+class TTempDirTest : public ::testing::Test
 {
 protected:
-    TempDir tmp;
+    TTempDir tmp;
 };
-
-} // namespace testsupport

@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-using UtCaesarCipherFileTest = testsupport::TempDirTest;
+using UtCaesarCipherFileTest = TTempDirTest;
 
 TEST(UtCaesarCipherTest, KeyGivesItsShiftFromOneTo255AndThirteenOtherwise)
 {
@@ -181,7 +181,7 @@ TEST(UtCaesarCipherTest, StreamFailuresAreReportedAndWriteNothing)
 TEST_F(UtCaesarCipherFileTest, TransformsTheWholeFileInPlace)
 {
     TUtCaesarCipher cipher;
-    const QString path = tmp.writeFile("data.bin", AllBytes());
+    const QString path = tmp.WriteFile("data.bin", AllBytes());
     cipher.EncodeFile("", path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -196,7 +196,7 @@ TEST_F(UtCaesarCipherFileTest, TransformsTheWholeFileInPlace)
 TEST_F(UtCaesarCipherFileTest, RefusesMissingAndLockedFiles)
 {
     TUtCaesarCipher cipher;
-    const QString missing = tmp.filePath("missing.bin");
+    const QString missing = tmp.FilePath("missing.bin");
     try {
         cipher.EncodeFile("", missing);
         FAIL() << "no error";
@@ -205,7 +205,7 @@ TEST_F(UtCaesarCipherFileTest, RefusesMissingAndLockedFiles)
     }
     EXPECT_FALSE(QFile::exists(missing)) << "a missing file is not created";
 
-    const QString locked = tmp.writeFile("locked.bin", "abc");
+    const QString locked = tmp.WriteFile("locked.bin", "abc");
     const int other = ::open(QFile::encodeName(locked).constData(), O_RDWR);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);

@@ -13,7 +13,7 @@
 
 void DVRefuseTemplatePartProperty()
 {
-    throw EDocViewError(dverr::NotValidHere);
+    throw EDocViewError(DVErrNotValidHere);
 }
 
 TDVStyleTemplate::TDVStyleTemplate(TDVStyleTemplateCollection* Collection)
@@ -89,7 +89,7 @@ void TDVStyleTemplate::SetParentId(TDVStyleTemplateId Value)
     TDVStyleTemplate* parent = &FCollection->Items(index);
     if (IsAncestorFor(parent)) {
         FParentId = -1;
-        throw EDocViewError(dverr::CircularReferences);
+        throw EDocViewError(DVErrCircularReferences);
     }
     FParent = parent;
     parent->FChildren.push_back(this);

@@ -10,22 +10,22 @@
 namespace {
 
 // Stands in for the data module's settings rows.
-struct FakeParamStore
+struct TFakeParamStore
 {
     std::map<QString, QString> Rows;
     bool SetResult = true;
-    bool GetParam(const QString& AName, QString& AValue)
+    bool GetParam(const QString& name, QString& value)
     {
-        const auto it = Rows.find(AName);
+        const auto it = Rows.find(name);
         if (it == Rows.end())
             return false;
-        AValue = it->second;
+        value = it->second;
         return true;
     }
-    bool SetParam(const QString& AName, const QString& AValue)
+    bool SetParam(const QString& name, const QString& value)
     {
         if (SetResult)
-            Rows[AName] = AValue;
+            Rows[name] = value;
         return SetResult;
     }
 };
@@ -38,14 +38,14 @@ TEST(AppSecurityTest, DefaultIsHeldEncipheredAndSurvivesAReadWithoutARow)
     EXPECT_EQ(security.PsychologistPassword(), QString("608"));
     EXPECT_EQ(security.EncipheredPassword(), QString("C=E"));
 
-    FakeParamStore store;
+    TFakeParamStore store;
     EXPECT_FALSE(security.Read(store));
     EXPECT_EQ(security.PsychologistPassword(), QString("608"));
 }
 
 TEST(AppSecurityTest, SaveStoresTheEncipheredTextAndReadTakesItBack)
 {
-    FakeParamStore store;
+    TFakeParamStore store;
     TAppSecurity saved;
     ASSERT_TRUE(saved.SetPsychologistPassword(QString("усы 42")));
     ASSERT_TRUE(saved.Save(store));
@@ -74,7 +74,7 @@ TEST(AppSecurityTest, EarlierLatin1ValueIsReadAndRewrittenInTheCurrentFormOnSave
 {
     // "у‹1" in the earlier form: the shifted bytes 00, 98 and 3E as U+0000, U+0098 and ">".
     const QString old = QString(QChar(0)) + QChar(0x0098) + ">";
-    FakeParamStore store;
+    TFakeParamStore store;
     store.Rows["PsyPassword"] = old;
     TAppSecurity security;
     ASSERT_TRUE(security.Read(store));

@@ -8,14 +8,14 @@
 
 TEST(GetDelimitedItem, TableOfCases)
 {
-    struct Case
+    struct TCase
     {
         int N;
         const char* S;
         char Delimiter;
         const char* Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1, "a,b,,d", ',', "a"},
         {2, "a,b,,d", ',', "b"},
         {3, "a,b,,d", ',', ""},
@@ -34,7 +34,7 @@ TEST(GetDelimitedItem, TableOfCases)
         {2, "12/345/6", '/', "345"},
         {2, "a,b", '/', ""},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(GetDelimitedItem(c.N, QString::fromUtf8(c.S), QChar(c.Delimiter)),
                   QString::fromUtf8(c.Expected))
             << "N=" << c.N << " S=\"" << c.S << "\"";

@@ -13,14 +13,14 @@
 namespace {
 
 // Moves the two special folders into a temporary folder for one test.
-class DravikApplicationTest : public testsupport::TempDirTest
+class DravikApplicationTest : public TTempDirTest
 {
 protected:
     void SetUp() override
     {
-        appFolder = tmp.makeDir("program") + "/";
-        SetUserSettingsFolderOverride(tmp.makeDir("config"));
-        SetCommonDataFolderOverride(tmp.makeDir("common"));
+        appFolder = tmp.MakeDir("program") + "/";
+        SetUserSettingsFolderOverride(tmp.MakeDir("config"));
+        SetCommonDataFolderOverride(tmp.MakeDir("common"));
     }
     void TearDown() override
     {
@@ -31,13 +31,13 @@ protected:
 };
 
 // A store with the data module's settings calls.
-struct FakeStore
+struct TFakeStore
 {
-    bool GetParam(const QString& AName, QString& AValue)
+    bool GetParam(const QString& name, QString& value)
     {
-        Asked << AName;
+        Asked << name;
         if (!Stored.isNull())
-            AValue = Stored;
+            value = Stored;
         return !Stored.isNull();
     }
     bool SetParam(const QString&, const QString&) { return true; }
@@ -51,17 +51,17 @@ TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSet
 {
     TDravikApplication app(appFolder);
     EXPECT_EQ(app.AppFolder(), appFolder);
-    EXPECT_EQ(app.AppDataFolder(), tmp.filePath("common") + "/Dravik/Pelmar");
+    EXPECT_EQ(app.AppDataFolder(), tmp.FilePath("common") + "/Dravik/Pelmar");
     EXPECT_FALSE(QFileInfo::exists(app.AppDataFolder())); // never created
 
-    const QString ini = tmp.filePath("config") + "/Dravik/Pelmar/pelmar.ini";
+    const QString ini = tmp.FilePath("config") + "/Dravik/Pelmar/pelmar.ini";
     EXPECT_EQ(app.Settings().IniFileName(), ini);
-    EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir());
     // Every read makes the folders again.
     for (int read = 0; read < 2; ++read) {
-        QDir(tmp.filePath("config/Dravik")).removeRecursively();
+        QDir(tmp.FilePath("config/Dravik")).removeRecursively();
         EXPECT_EQ(app.IniFileName(), ini);
-        EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
+        EXPECT_TRUE(QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir());
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(DravikApplicationTest, InstalledLayoutUsesTheSpecialFoldersAndMakesTheSet
 // file's folders are made with it, so that the settings can be written at all.
 TEST_F(DravikApplicationTest, MissingPerUserSettingsFolderIsMadeWithTheSettingsFolders)
 {
-    const QString config = tmp.filePath("home/.config");
+    const QString config = tmp.FilePath("home/.config");
     SetUserSettingsFolderOverride(config);
     TDravikApplication app(appFolder);
     EXPECT_EQ(app.IniFileName(), config + "/Dravik/Pelmar/pelmar.ini");
@@ -82,29 +82,29 @@ TEST_F(DravikApplicationTest, PortableMarkerIsAFileNotAFolder)
     QDir().mkdir(appFolder + "portable");
     {
         TDravikApplication app(appFolder);
-        EXPECT_EQ(app.AppDataFolder(), tmp.filePath("common") + "/Dravik/Pelmar");
+        EXPECT_EQ(app.AppDataFolder(), tmp.FilePath("common") + "/Dravik/Pelmar");
         EXPECT_NE(app.IniFileName(), appFolder + "pelmar.ini");
     }
     QDir().rmdir(appFolder + "portable");
-    QDir(tmp.filePath("config/Dravik")).removeRecursively();
-    tmp.writeFile("program/portable", "");
+    QDir(tmp.FilePath("config/Dravik")).removeRecursively();
+    tmp.WriteFile("program/portable", "");
     TDravikApplication app(appFolder);
     EXPECT_EQ(app.AppDataFolder(), appFolder);
     EXPECT_EQ(app.IniFileName(), appFolder + "pelmar.ini");
     EXPECT_EQ(app.Settings().IniFileName(), appFolder + "pelmar.ini");
-    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("config/Dravik")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.FilePath("config/Dravik")));
 
     // The settings-file path follows the marker on every read.
     QFile::remove(appFolder + "portable");
-    EXPECT_EQ(app.IniFileName(), tmp.filePath("config") + "/Dravik/Pelmar/pelmar.ini");
+    EXPECT_EQ(app.IniFileName(), tmp.FilePath("config") + "/Dravik/Pelmar/pelmar.ini");
 }
 
 TEST_F(DravikApplicationTest, GetSettingsReadsTheFileThenThePasswordFromTheStore)
 {
-    tmp.writeFile("program/portable", "");
-    tmp.writeFile("program/pelmar.ini", "[Interface]\nSecondColor=255\n");
+    tmp.WriteFile("program/portable", "");
+    tmp.WriteFile("program/pelmar.ini", "[Interface]\nSecondColor=255\n");
     TDravikApplication app(appFolder);
-    FakeStore store;
+    TFakeStore store;
     app.GetSettings(store);
     EXPECT_EQ(app.Settings().SecondLineColor(), 255);
     EXPECT_EQ(store.Asked, QStringList{"PsyPassword"});

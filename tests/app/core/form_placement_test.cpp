@@ -14,7 +14,7 @@
 
 namespace {
 
-class FakePlatform : public TPlacementPlatform
+class TFakePlatform : public TPlacementPlatform
 {
 public:
     int Ppi = 96;
@@ -25,31 +25,31 @@ public:
     void MinimizeApplication(QWidget*) override { ++Minimized; }
 };
 
-class FormPlacementTest : public testsupport::TempDirTest
+class FormPlacementTest : public TTempDirTest
 {
 protected:
     void SetUp() override
     {
         form.setGeometry(100, 100, 300, 200);
-        placement.SetFileName(tmp.filePath("pelmar.ini"));
+        placement.SetFileName(tmp.FilePath("pelmar.ini"));
         placement.SetSection("Main_Form");
         placement.SetPlatform(&platform);
     }
-    void WriteKeys(const QString& AShowCmd, const QString& ANormPos, const QString& APpi = "96")
+    void WriteKeys(const QString& showCmd, const QString& normPos, const QString& ppi = "96")
     {
-        TIniFile ini(tmp.filePath("pelmar.ini"));
-        ASSERT_TRUE(ini.WriteString("Main_Form", "ShowCmd", AShowCmd));
+        TIniFile ini(tmp.FilePath("pelmar.ini"));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "ShowCmd", showCmd));
         ASSERT_TRUE(ini.WriteString("Main_Form", "Flags", "0"));
-        ASSERT_TRUE(ini.WriteString("Main_Form", "PixelsPerInch", APpi));
-        ASSERT_TRUE(ini.WriteString("Main_Form", "NormPos", ANormPos));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "PixelsPerInch", ppi));
+        ASSERT_TRUE(ini.WriteString("Main_Form", "NormPos", normPos));
     }
 
     QWidget form;
-    FakePlatform platform;
+    TFakePlatform platform;
     TFormPlacement placement{&form};
 };
 
-enum class Expect { Normal, Minimized, Maximized, AppMinimized };
+enum class TExpect { Normal, Minimized, Maximized, AppMinimized };
 
 } // namespace
 
@@ -68,7 +68,7 @@ TEST_F(FormPlacementTest, SaveWritesTheFourKeysThatRestoreReadsBack)
     form.setWindowState(Qt::WindowMaximized);
     platform.Ppi = 120;
     ASSERT_TRUE(placement.SavePlacement());
-    const TIniFile ini(tmp.filePath("pelmar.ini"));
+    const TIniFile ini(tmp.FilePath("pelmar.ini"));
     EXPECT_EQ(ini.ReadString("Main_Form", "ShowCmd", ""), QString("3"));
     EXPECT_EQ(ini.ReadString("Main_Form", "Flags", ""), QString("0"));
     EXPECT_EQ(ini.ReadString("Main_Form", "PixelsPerInch", ""), QString("120"));
@@ -76,7 +76,7 @@ TEST_F(FormPlacementTest, SaveWritesTheFourKeysThatRestoreReadsBack)
 
     QWidget other;
     TFormPlacement restore(&other);
-    restore.SetFileName(tmp.filePath("pelmar.ini"));
+    restore.SetFileName(tmp.FilePath("pelmar.ini"));
     restore.SetSection("Main_Form");
     restore.SetPlatform(&platform);
     EXPECT_TRUE(restore.RestorePlacement());
@@ -84,14 +84,14 @@ TEST_F(FormPlacementTest, SaveWritesTheFourKeysThatRestoreReadsBack)
     other.setWindowState(Qt::WindowNoState);
     EXPECT_EQ(other.geometry(), QRect(30, 40, 640, 480));
 
-    placement.SetFileName(tmp.filePath("missing/folder/pelmar.ini"));
+    placement.SetFileName(tmp.FilePath("missing/folder/pelmar.ini"));
     EXPECT_FALSE(placement.SavePlacement());
 }
 
 TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
 {
-    struct Case { const char* normPos; const char* ppi; bool applied; QRect geometry; };
-    const Case cases[] = {
+    struct TCase { const char* normPos; const char* ppi; bool applied; QRect geometry; };
+    const TCase cases[] = {
         {"10,20,810,620", "120", false, QRect(100, 100, 300, 200)}, // another pixel density
         {"10,20,810,620", "abc", true, QRect(10, 20, 800, 600)},    // unreadable: the current density
         {"10,20,10,620", "96", false, QRect(100, 100, 300, 200)},   // no width
@@ -100,8 +100,15 @@ TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
         {"", "96", false, QRect(100, 100, 300, 200)},
         {"x,y,810,620", "96", true, QRect(100, 100, 710, 520)},     // left and top default to the current
         {"10,20", "96", true, QRect(10, 20, 300, 200)},             // right and bottom keep the size
+        {"-5000,-4000,3000,2000", "96", true, QRect(-5000, -4000, 8000, 6000)},
+        // No screen holds these: refused whole, also where a default would overflow.
+        {"2147483647", "96", false, QRect(100, 100, 300, 200)},
+        {"-2147483648,0,2147483647,100", "96", false, QRect(100, 100, 300, 200)},
+        {"0,-2147483648,100,2147483647", "96", false, QRect(100, 100, 300, 200)},
+        {"0,0,16777216,100", "96", false, QRect(100, 100, 300, 200)},
+        {"-16777215,0,16777215,100", "96", false, QRect(100, 100, 300, 200)},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         form.setGeometry(100, 100, 300, 200);
         WriteKeys("3", c.normPos, c.ppi);
         EXPECT_EQ(placement.RestorePlacement(), c.applied) << c.normPos << " " << c.ppi;
@@ -116,13 +123,13 @@ TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
 TEST_F(FormPlacementTest, HiddenMaximisedWindowTakesTheSavedRectangleAndState)
 {
     platform.MainOrNone = false;
-    struct Case { const char* showCmd; Qt::WindowState shown; };
-    for (const Case& c : {Case{"1", Qt::WindowNoState}, Case{"3", Qt::WindowMaximized}}) {
+    struct TCase { const char* showCmd; Qt::WindowState shown; };
+    for (const TCase& c : {TCase{"1", Qt::WindowNoState}, TCase{"3", Qt::WindowMaximized}}) {
         QWidget window;
         window.setGeometry(100, 100, 300, 200);
         window.setWindowState(Qt::WindowMaximized);
         TFormPlacement p(&window);
-        p.SetFileName(tmp.filePath("pelmar.ini"));
+        p.SetFileName(tmp.FilePath("pelmar.ini"));
         p.SetSection("Main_Form");
         p.SetPlatform(&platform);
         WriteKeys(c.showCmd, "10,20,810,620");
@@ -137,27 +144,27 @@ TEST_F(FormPlacementTest, HiddenMaximisedWindowTakesTheSavedRectangleAndState)
 
 TEST_F(FormPlacementTest, ShowCmdTable)
 {
-    struct Case { int showCmd; bool mainOrNone; bool positionDefault; Expect expected; };
-    std::vector<Case> cases;
+    struct TCase { int showCmd; bool mainOrNone; bool positionDefault; TExpect expected; };
+    std::vector<TCase> cases;
     for (bool main : {true, false}) {
         for (bool positionDefault : {false, true}) {
-            const Expect byDefault = main && positionDefault ? Expect::Maximized : Expect::Normal;
+            const TExpect byDefault = main && positionDefault ? TExpect::Maximized : TExpect::Normal;
             for (int cmd : {0, 4, 8, 10, 11, 100, -1, -3})
                 cases.push_back({cmd, main, positionDefault, byDefault});
             for (int cmd : {1, 5, 9})
-                cases.push_back({cmd, main, positionDefault, Expect::Normal});
+                cases.push_back({cmd, main, positionDefault, TExpect::Normal});
             for (int cmd : {2, 6, 7})
-                cases.push_back({cmd, main, positionDefault, main ? Expect::AppMinimized : Expect::Minimized});
-            cases.push_back({3, main, positionDefault, Expect::Maximized});
+                cases.push_back({cmd, main, positionDefault, main ? TExpect::AppMinimized : TExpect::Minimized});
+            cases.push_back({3, main, positionDefault, TExpect::Maximized});
         }
     }
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         QWidget window;
         window.setWindowState(Qt::WindowMaximized); // a state that every case must replace
-        FakePlatform fake;
+        TFakePlatform fake;
         fake.MainOrNone = c.mainOrNone;
         TFormPlacement p(&window);
-        p.SetFileName(tmp.filePath("pelmar.ini"));
+        p.SetFileName(tmp.FilePath("pelmar.ini"));
         p.SetSection("Main_Form");
         p.SetPlatform(&fake);
         p.PositionDefault = c.positionDefault;
@@ -167,19 +174,19 @@ TEST_F(FormPlacementTest, ShowCmdTable)
         const auto trace = ::testing::Message() << "ShowCmd " << c.showCmd << " main " << c.mainOrNone
                                                 << " positionDefault " << c.positionDefault;
         switch (c.expected) {
-        case Expect::Normal:
+        case TExpect::Normal:
             EXPECT_EQ(state, Qt::WindowNoState) << trace;
             EXPECT_EQ(fake.Minimized, 0) << trace;
             break;
-        case Expect::Maximized:
+        case TExpect::Maximized:
             EXPECT_EQ(state, Qt::WindowMaximized) << trace;
             EXPECT_EQ(fake.Minimized, 0) << trace;
             break;
-        case Expect::Minimized:
+        case TExpect::Minimized:
             EXPECT_TRUE(state & Qt::WindowMinimized) << trace;
             EXPECT_EQ(fake.Minimized, 0) << trace;
             break;
-        case Expect::AppMinimized:
+        case TExpect::AppMinimized:
             EXPECT_EQ(state, Qt::WindowNoState) << "shown normal, then the application minimises; " << trace;
             EXPECT_EQ(fake.Minimized, 1) << trace;
             break;

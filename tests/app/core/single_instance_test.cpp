@@ -14,8 +14,8 @@ TEST(MakeMutexName, ReplacesBackslashes)
 
 TEST(IsFirstInstance, HoldsTheLockUntilClosed)
 {
-    testsupport::TempDir tmp;
-    TInstanceLock::SetLockFolderOverride(tmp.path());
+    TTempDir tmp;
+    TInstanceLock::SetLockFolderOverride(tmp.Path());
     ASSERT_TRUE(IsFirstInstance("Pelmar\\Test"));
     {
         TInstanceLock second;

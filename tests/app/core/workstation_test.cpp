@@ -10,7 +10,7 @@
 namespace {
 
 // Steps that record their names; the answers and failures are set per test.
-struct Recorder
+struct TRecorder
 {
     QStringList Log;
     bool FirstInstance = true;
@@ -55,7 +55,7 @@ struct Recorder
 
 TEST(RunWorkstation, RunsEveryStepInOrder)
 {
-    Recorder r;
+    TRecorder r;
     EXPECT_EQ(RunWorkstation(r.Steps()), 0);
     EXPECT_EQ(r.Log, (QStringList{"guard", "toolkit", "application", "data module", "settings",
                                   "chooser", "main window", "free data module",
@@ -64,7 +64,7 @@ TEST(RunWorkstation, RunsEveryStepInOrder)
 
 TEST(RunWorkstation, SecondInstanceEndsAtOnce)
 {
-    Recorder r;
+    TRecorder r;
     r.FirstInstance = false;
     EXPECT_EQ(RunWorkstation(r.Steps()), 0);
     EXPECT_EQ(r.Log, (QStringList{"guard", "finalize"}));
@@ -74,13 +74,13 @@ TEST(RunWorkstation, ShutdownRunsInOrderAfterAFailureOrCancel)
 {
     const QStringList teardown{"free data module", "free application", "finalize"};
     {
-        Recorder r;
+        TRecorder r;
         r.DataModuleOpens = false;
         EXPECT_EQ(RunWorkstation(r.Steps()), 1);
         EXPECT_EQ(r.Log, QStringList({"guard", "toolkit", "application", "data module"}) + teardown);
     }
     {
-        Recorder r;
+        TRecorder r;
         r.Chosen = false;
         EXPECT_EQ(RunWorkstation(r.Steps()), 0);
         EXPECT_EQ(r.Log, QStringList({"guard", "toolkit", "application", "data module",
@@ -90,20 +90,20 @@ TEST(RunWorkstation, ShutdownRunsInOrderAfterAFailureOrCancel)
 
 TEST(RunWorkstation, EscapingErrorIsReportedAfterTheTeardown)
 {
-    struct Case
+    struct TCase
     {
         const char* Step;
         QStringList Before;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"application", {"guard", "toolkit", "application"}},
         {"settings", {"guard", "toolkit", "application", "data module", "settings"}},
         {"main window", {"guard", "toolkit", "application", "data module", "settings", "chooser",
                          "main window"}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.Step);
-        Recorder r;
+        TRecorder r;
         r.Throws = c.Step;
         EXPECT_EQ(RunWorkstation(r.Steps()), 1);
         const QStringList after{"free data module", "free application",

@@ -10,14 +10,14 @@
 
 #include <memory>
 
-class DataModuleTest : public testsupport::FreshDatabasesTest
+class DataModuleTest : public TFreshDatabasesTest
 {
 protected:
     void SetUp() override
     {
         SetLocalDriveProbe([](const QString&) { return true; });
         dm = std::make_unique<TMain_DataModule>();
-        ASSERT_TRUE(dm->Connect(dbs.dataFolder()));
+        ASSERT_TRUE(dm->Connect(dbs.DataFolder()));
         ASSERT_TRUE(messages.Requests().empty());
     }
 

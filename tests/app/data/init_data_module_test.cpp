@@ -18,41 +18,41 @@
 namespace {
 
 // Restores the real local-drive check when it goes.
-struct LocalDriveProbe
+struct TScopedLocalDriveProbe
 {
-    explicit LocalDriveProbe(TLocalDriveProbe AProbe)
+    explicit TScopedLocalDriveProbe(TLocalDriveProbe probe)
     {
-        SetLocalDriveProbe(std::move(AProbe));
+        SetLocalDriveProbe(std::move(probe));
     }
-    ~LocalDriveProbe() { SetLocalDriveProbe({}); }
+    ~TScopedLocalDriveProbe() { SetLocalDriveProbe({}); }
 };
 
-void ExpectOneStartupError(const TMessageBoxRecorder& AMessages, const QString& AText)
+void ExpectOneStartupError(const TMessageBoxRecorder& messages, const QString& text)
 {
-    ASSERT_EQ(AMessages.Requests().size(), 1u);
-    const TMessageBoxRequest& box = AMessages.Requests().front();
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const TMessageBoxRequest& box = messages.Requests().front();
     EXPECT_EQ(box.Caption, QString::fromUtf8("Ошибка"));
-    EXPECT_EQ(box.Text, AText);
+    EXPECT_EQ(box.Text, text);
     EXPECT_EQ(box.Icon, TMsgIcon::Error);
     EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
 }
 
-QString NotFound(const QString& AFile)
+QString NotFound(const QString& file)
 {
-    return QString::fromUtf8("Не могу открыть базу данных! Не найден файл ") + AFile + "!";
+    return QString::fromUtf8("Не могу открыть базу данных! Не найден файл ") + file + "!";
 }
 
-QString CannotOpen(const QString& AFile)
+QString CannotOpen(const QString& file)
 {
-    return QString::fromUtf8("Невозможно открыть файл базы данных ") + AFile + "!";
+    return QString::fromUtf8("Невозможно открыть файл базы данных ") + file + "!";
 }
 
 } // namespace
 
 TEST(InitDataModule, ConnectsToBothFilesWithOrWithoutATrailingSeparator)
 {
-    testsupport::FreshDatabases dbs;
-    for (const QString& folder : {dbs.dataFolder(), dbs.dataFolder() + "/"}) {
+    TFreshDatabases dbs;
+    for (const QString& folder : {dbs.DataFolder(), dbs.DataFolder() + "/"}) {
         TMessageBoxRecorder messages;
         ASSERT_TRUE(InitDataModule(folder)) << folder.toStdString();
         ASSERT_NE(Main_DataModule, nullptr);
@@ -66,49 +66,49 @@ TEST(InitDataModule, ConnectsToBothFilesWithOrWithoutATrailingSeparator)
 
 TEST(InitDataModule, EachFailedCheckShowsItsMessageWithTheFullPath)
 {
-    struct Case
+    struct TCase
     {
         const char* Name;
-        std::function<void(testsupport::FreshDatabases&)> Break;
+        std::function<void(TFreshDatabases&)> Break;
         bool Local;
-        std::function<QString(const testsupport::FreshDatabases&)> Message;
+        std::function<QString(const TFreshDatabases&)> Message;
     };
     const QString notLocal = QString::fromUtf8(
         "База данных находится не на локальном диске! Работа программы невозможна!");
-    const Case cases[] = {
+    const TCase cases[] = {
         {"both files missing: only the user file is named",
-         [](auto& d) { QFile::remove(d.userFile()); QFile::remove(d.contentFile()); }, true,
-         [](const auto& d) { return NotFound(d.userFile()); }},
+         [](auto& d) { QFile::remove(d.UserFile()); QFile::remove(d.ContentFile()); }, true,
+         [](const auto& d) { return NotFound(d.UserFile()); }},
         {"content file missing",
-         [](auto& d) { QFile::remove(d.contentFile()); }, true,
-         [](const auto& d) { return NotFound(d.contentFile()); }},
+         [](auto& d) { QFile::remove(d.ContentFile()); }, true,
+         [](const auto& d) { return NotFound(d.ContentFile()); }},
         {"a folder in place of the user file",
-         [](auto& d) { QFile::remove(d.userFile()); QDir().mkpath(d.userFile()); }, true,
-         [](const auto& d) { return NotFound(d.userFile()); }},
+         [](auto& d) { QFile::remove(d.UserFile()); QDir().mkpath(d.UserFile()); }, true,
+         [](const auto& d) { return NotFound(d.UserFile()); }},
         {"user file not on a local drive", [](auto&) {}, false,
          [notLocal](const auto&) { return notLocal; }},
         {"zero-byte user file",
-         [](auto& d) { QFile::resize(d.userFile(), 0); }, true,
-         [](const auto& d) { return CannotOpen(d.userFile()); }},
+         [](auto& d) { QFile::resize(d.UserFile(), 0); }, true,
+         [](const auto& d) { return CannotOpen(d.UserFile()); }},
         {"content file that is not a database",
-         [](auto& d) { d.folder().writeFile("DB/Pelmar_Data.FDB", QByteArray(20000, 'x')); }, true,
-         [](const auto& d) { return CannotOpen(d.contentFile()); }},
+         [](auto& d) { d.Folder().WriteFile("DB/Pelmar_Data.FDB", QByteArray(20000, 'x')); }, true,
+         [](const auto& d) { return CannotOpen(d.ContentFile()); }},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        testsupport::FreshDatabases dbs;
+        TFreshDatabases dbs;
         c.Break(dbs);
         QStringList probed;
-        LocalDriveProbe probe([&](const QString& path) {
+        TScopedLocalDriveProbe probe([&](const QString& path) {
             probed << path;
             return c.Local;
         });
         TMessageBoxRecorder messages;
-        EXPECT_FALSE(InitDataModule(dbs.dataFolder()));
+        EXPECT_FALSE(InitDataModule(dbs.DataFolder()));
         ExpectOneStartupError(messages, c.Message(dbs));
         // Only the user file's drive is asked about, and only once both files exist.
         if (!probed.isEmpty()) {
-            EXPECT_EQ(probed, QStringList{dbs.userFile()});
+            EXPECT_EQ(probed, QStringList{dbs.UserFile()});
         }
         // The module exists all the same and is freed by the shutdown.
         EXPECT_NE(Main_DataModule, nullptr);
@@ -118,22 +118,22 @@ TEST(InitDataModule, EachFailedCheckShowsItsMessageWithTheFullPath)
 
 TEST(InitDataModule, TeardownClosesOpenQueriesInOrderThenTheUserDatabase)
 {
-    testsupport::FreshDatabases dbs;
-    LocalDriveProbe probe([](const QString&) { return true; });
+    TFreshDatabases dbs;
+    TScopedLocalDriveProbe probe([](const QString&) { return true; });
     {
         // After a failed start nothing was opened: only the user database is disconnected.
-        QFile::remove(dbs.contentFile());
+        QFile::remove(dbs.ContentFile());
         TMessageBoxRecorder messages;
         TMain_DataModule dm;
-        EXPECT_FALSE(dm.Connect(dbs.dataFolder()));
+        EXPECT_FALSE(dm.Connect(dbs.DataFolder()));
         QStringList steps;
         dm.OnDestroyStep = [&](const QString& name) { steps << name; };
         dm.DataModuleDestroy();
         EXPECT_EQ(steps, QStringList{"User_IBDatabase"});
     }
-    testsupport::FreshDatabases fresh;
+    TFreshDatabases fresh;
     TMain_DataModule dm;
-    ASSERT_TRUE(dm.Connect(fresh.dataFolder()));
+    ASSERT_TRUE(dm.Connect(fresh.DataFolder()));
     // Opened in another order than they are closed.
     dm.Interpet_IBQuery.Open();
     dm.Groups_IBQuery.Open();

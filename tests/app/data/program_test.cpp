@@ -19,7 +19,7 @@ QString ProgramPath()
     return QStringLiteral(PELMAR_BINARY_DIR) + "/app/pelmar";
 }
 
-struct ProgramRun
+struct TProgramRun
 {
     int ExitCode = -1;
     QByteArray Output;
@@ -27,33 +27,33 @@ struct ProgramRun
 
 // An installed (not portable) layout in a temporary folder: the common data folder
 // with both databases, an empty settings folder and a lock folder.
-class ProgramTest : public testsupport::FreshDatabasesTest
+class ProgramTest : public TFreshDatabasesTest
 {
 protected:
     void SetUp() override
     {
         if (!QFileInfo(ProgramPath()).isExecutable())
             GTEST_SKIP() << "the pelmar program is not built";
-        const QString db = tmp.makeDir("common/Dravik/Pelmar/DB");
-        ASSERT_TRUE(QFile::copy(dbs.userFile(), db + "/Pelmar.FDB"));
-        ASSERT_TRUE(QFile::copy(dbs.contentFile(), db + "/Pelmar_Data.FDB"));
+        const QString db = tmp.MakeDir("common/Dravik/Pelmar/DB");
+        ASSERT_TRUE(QFile::copy(dbs.UserFile(), db + "/Pelmar.FDB"));
+        ASSERT_TRUE(QFile::copy(dbs.ContentFile(), db + "/Pelmar_Data.FDB"));
         env = QProcessEnvironment::systemEnvironment();
-        env.insert(LockFolderEnv, tmp.makeDir("lock"));
-        env.insert(CommonDataFolderEnv, tmp.filePath("common"));
-        env.insert(UserSettingsFolderEnv, tmp.makeDir("config"));
-        TInstanceLock::SetLockFolderOverride(tmp.filePath("lock"));
+        env.insert(LockFolderEnv, tmp.MakeDir("lock"));
+        env.insert(CommonDataFolderEnv, tmp.FilePath("common"));
+        env.insert(UserSettingsFolderEnv, tmp.MakeDir("config"));
+        TInstanceLock::SetLockFolderOverride(tmp.FilePath("lock"));
     }
     void TearDown() override { TInstanceLock::SetLockFolderOverride({}); }
 
     // Runs the program; a copy that shows a message box never ends by itself and is killed.
-    ProgramRun Run(const QString& APlatform)
+    TProgramRun Run(const QString& platform)
     {
         QProcess p;
-        env.insert("QT_QPA_PLATFORM", APlatform);
+        env.insert("QT_QPA_PLATFORM", platform);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(ProgramPath(), {});
-        ProgramRun run;
+        TProgramRun run;
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
@@ -65,7 +65,7 @@ protected:
         return run;
     }
 
-    testsupport::TempDir tmp;
+    TTempDir tmp;
     QProcessEnvironment env;
 };
 
@@ -76,18 +76,18 @@ TEST_F(ProgramTest, SecondCopyEndsSilentlyBeforeTheToolkitStarts)
     TInstanceLock first;
     ASSERT_TRUE(first.Acquire("DravikPelmar2Mutex"));
     // A toolkit started on a platform that does not exist would abort the program.
-    const ProgramRun run = Run("no-such-platform");
+    const TProgramRun run = Run("no-such-platform");
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_TRUE(run.Output.isEmpty()) << run.Output.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("config/Dravik"))) << "nothing else ran";
+    EXPECT_FALSE(QFileInfo::exists(tmp.FilePath("config/Dravik"))) << "nothing else ran";
     EXPECT_TRUE(first.IsHeld());
 }
 
 TEST_F(ProgramTest, FirstCopyPassesTheChecksAndGivesTheLockBack)
 {
-    const ProgramRun run = Run("offscreen");
+    const TProgramRun run = Run("offscreen");
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-    EXPECT_TRUE(QFileInfo(tmp.filePath("config/Dravik/Pelmar")).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir());
     TInstanceLock after;
     EXPECT_TRUE(after.Acquire("DravikPelmar2Mutex"));
 }

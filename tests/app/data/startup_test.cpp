@@ -15,15 +15,15 @@
 namespace {
 
 // The program's steps over a portable program folder that holds the databases.
-struct Startup
+struct TStartup
 {
     QStringList Log;
 
-    TWorkstationSteps Steps(const QString& AAppFolder)
+    TWorkstationSteps Steps(const QString& appFolder)
     {
         TWorkstationSteps s;
-        s.CreateApplication = [this, AAppFolder] {
-            DravikApplication = new TDravikApplication(AAppFolder);
+        s.CreateApplication = [this, appFolder] {
+            DravikApplication = new TDravikApplication(appFolder);
             Log << "application";
         };
         s.InitDataModule = [this] {
@@ -53,13 +53,13 @@ struct Startup
     }
 };
 
-class StartupTest : public testsupport::FreshDatabasesTest
+class StartupTest : public TFreshDatabasesTest
 {
 protected:
     void SetUp() override
     {
         SetLocalDriveProbe([](const QString&) { return true; });
-        dbs.folder().writeFile("portable", "");
+        dbs.Folder().WriteFile("portable", "");
     }
     void TearDown() override { SetLocalDriveProbe({}); }
 
@@ -72,13 +72,13 @@ TEST_F(StartupTest, AllChecksPassAndTheRunEndsAtTheChooser)
 {
     {
         TMain_DataModule dm;
-        ASSERT_TRUE(dm.Connect(dbs.dataFolder()));
+        ASSERT_TRUE(dm.Connect(dbs.DataFolder()));
         QString stored;
         ASSERT_TRUE(EncipherPassword("1234", stored));
         ASSERT_TRUE(dm.SetParam("PsyPassword", stored));
     }
-    Startup run;
-    auto steps = run.Steps(dbs.dataFolder());
+    TStartup run;
+    auto steps = run.Steps(dbs.DataFolder());
     QString password;
     steps.ChooseCollection = [&] {
         password = DravikApplication->Security().PsychologistPassword();
@@ -95,13 +95,13 @@ TEST_F(StartupTest, AllChecksPassAndTheRunEndsAtTheChooser)
 
 TEST_F(StartupTest, FailedCheckShowsOneMessageThenFreesModuleAndApplication)
 {
-    QFile::remove(dbs.userFile());
-    Startup run;
-    EXPECT_EQ(RunWorkstation(run.Steps(dbs.dataFolder())), 1);
+    QFile::remove(dbs.UserFile());
+    TStartup run;
+    EXPECT_EQ(RunWorkstation(run.Steps(dbs.DataFolder())), 1);
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].Text,
               QString::fromUtf8("Не могу открыть базу данных! Не найден файл ") +
-                  dbs.dataFolder() + "/DB/Pelmar.FDB!");
+                  dbs.DataFolder() + "/DB/Pelmar.FDB!");
     EXPECT_EQ(run.Log, (QStringList{"application", "data module", "User_IBDatabase",
                                     "free data module", "free application"}));
     EXPECT_EQ(Main_DataModule, nullptr);

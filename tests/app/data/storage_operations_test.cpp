@@ -13,15 +13,14 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::ScopedConnection;
 
 namespace {
 
-TUser NewUser(int ADB_ID, const QString& AName)
+TUser NewUser(int dbId, const QString& name)
 {
     TUser user;
-    user.DB_ID = ADB_ID;
-    user.Name = AName;
+    user.DB_ID = dbId;
+    user.Name = name;
     return user;
 }
 
@@ -30,9 +29,9 @@ TUser NewUser(int ADB_ID, const QString& AName)
 class StorageOperations : public DataModuleTest
 {
 protected:
-    int NewCollection(const QString& AName = "c")
+    int NewCollection(const QString& name = "c")
     {
-        return dm->UpdateDatabase(TypeActionInsert, -1, AName, QString());
+        return dm->UpdateDatabase(TypeActionInsert, -1, name, QString());
     }
 };
 
@@ -41,8 +40,8 @@ TEST_F(StorageOperations, TesteeWithoutAgeGroupOrSexStoresNullsAndReadsBackAsAbs
     const int db = NewCollection();
     const int id = dm->UpdateUser(TypeActionInsert, NewUser(db, "Петров"));
     ASSERT_GT(id, 0);
-    ScopedConnection c(dbs.userFile());
-    EXPECT_EQ(c.scalar(QString("select count(*) from USERS where USER_ID = %1 and AGE is null "
+    TScopedConnection c(dbs.UserFile());
+    EXPECT_EQ(c.Scalar(QString("select count(*) from USERS where USER_ID = %1 and AGE is null "
                                "and GROUP_ID is null and SEX is null").arg(id)).toInt(), 1);
 
     ASSERT_TRUE(dm->RefreshUsers(db, id));
@@ -142,8 +141,8 @@ TEST_F(StorageOperations, TooLongGroupNameGivesMinusOneTheErrorMessageAndNoRow)
 {
     EXPECT_EQ(dm->UpdateGroup(TypeActionInsert, {-1, QString(51, QChar(0x0416))}), -1);
     ExpectOneWriteError();
-    ScopedConnection c(dbs.userFile());
-    EXPECT_EQ(c.scalar("select count(*) from GROUPS").toInt(), 0);
+    TScopedConnection c(dbs.UserFile());
+    EXPECT_EQ(c.Scalar("select count(*) from GROUPS").toInt(), 0);
     // The write connection is usable again afterwards.
     messages.Clear();
     EXPECT_GT(dm->UpdateGroup(TypeActionInsert, {-1, QString(50, QChar(0x0416))}), 0);
@@ -207,9 +206,9 @@ TEST_F(StorageOperations, CollectionPasswordsAreStoredEncipheredAndReadBackPlain
         SCOPED_TRACE(password.toStdString());
         const int id = list.Insert({-1, "c", password});
         ASSERT_GT(id, 0);
-        ScopedConnection c(dbs.userFile());
+        TScopedConnection c(dbs.UserFile());
         const QString stored =
-            c.scalar(QString("select DB_PASSWORD from DATABASES where DB_ID = %1").arg(id)).toString();
+            c.Scalar(QString("select DB_PASSWORD from DATABASES where DB_ID = %1").arg(id)).toString();
         QString expected;
         ASSERT_TRUE(EncipherPassword(password, expected));
         EXPECT_EQ(stored, expected);
@@ -291,8 +290,8 @@ TEST_F(StorageOperations, GroupListCarriesIdsAndDeletingAGroupClearsItsTestees)
 TEST_F(StorageOperations, TemplatesMatchKeysWithoutCaseAndUnknownKeysAreEmpty)
 {
     {
-        ScopedConnection owner(dbs.contentFile(), "SYSDBA", "masterkey");
-        ASSERT_EQ(owner.exec(QString::fromUtf8(
+        TScopedConnection owner(dbs.ContentFile(), "SYSDBA", "masterkey");
+        ASSERT_EQ(owner.Exec(QString::fromUtf8(
                       "insert into XML_TEMPLATES (ID, XML_TEMPLATE) values "
                       "('TEST_CASE_KEY', '<dvxml>Заключение $FIO$</dvxml>')")), "");
     }
@@ -302,12 +301,22 @@ TEST_F(StorageOperations, TemplatesMatchKeysWithoutCaseAndUnknownKeysAreEmpty)
     EXPECT_TRUE(dm->XMLTemplates_IBQuery.Active()); // stays open for the next lookups
 }
 
+TEST_F(StorageOperations, TemplateTextComesBackExactlyAlsoWithALeadingByteOrderMark)
+{
+    const QString marked = QChar(0xFEFF) + QString("<dvxml/>");
+    {
+        TScopedConnection owner(dbs.ContentFile(), "SYSDBA", "masterkey");
+        ASSERT_EQ(owner.Exec("insert into XML_TEMPLATES (ID, XML_TEMPLATE) values ('MARKED', '" + marked + "')"), "");
+    }
+    EXPECT_EQ(dm->GetXMLTemplates("marked"), marked);
+}
+
 TEST_F(StorageOperations, InterpretationOfScaleZeroIsCategoryOne)
 {
-    ScopedConnection c(dbs.contentFile());
+    TScopedConnection c(dbs.ContentFile());
     for (int scale = 0; scale < 6; ++scale)
         EXPECT_EQ(dm->GetCategoryIntepretation(scale),
-                  c.scalar(QString("select CATEGORY_INTERPRETATION from INTERPRETATIONS "
+                  c.Scalar(QString("select CATEGORY_INTERPRETATION from INTERPRETATIONS "
                                    "where ID_CATEGORY = %1").arg(scale + 1)).toString());
     EXPECT_EQ(dm->GetCategoryIntepretation(6), "");
     EXPECT_EQ(dm->GetCategoryIntepretation(-1), "");
@@ -322,8 +331,8 @@ TEST_F(StorageOperations, SettingsParamsReadOneRowAndWriteInPlace)
 
     EXPECT_TRUE(dm->SetParam("PsyPassword", "first"));
     EXPECT_TRUE(dm->SetParam("PsyPassword", QString::fromUtf8("второй")));
-    ScopedConnection c(dbs.userFile());
-    EXPECT_EQ(c.scalar("select count(*) from SETTINGS").toInt(), 1);
+    TScopedConnection c(dbs.UserFile());
+    EXPECT_EQ(c.Scalar("select count(*) from SETTINGS").toInt(), 1);
     EXPECT_TRUE(dm->GetParam("PsyPassword", value));
     EXPECT_EQ(value, QString::fromUtf8("второй"));
     EXPECT_FALSE(dm->Query_IBQuery.Active());
@@ -334,10 +343,10 @@ TEST_F(StorageOperations, SettingsParamWithSeveralRowsCountsAsMissing)
 {
     {
         // Only a damaged file can hold two rows of one name: the key is dropped to make one.
-        ScopedConnection owner(dbs.userFile(), "SYSDBA", "masterkey");
-        ASSERT_EQ(owner.exec("alter table SETTINGS drop constraint PK_SETTINGS"), "");
-        ASSERT_EQ(owner.exec("insert into SETTINGS values ('PsyPassword', 'one')"), "");
-        ASSERT_EQ(owner.exec("insert into SETTINGS values ('PsyPassword', 'two')"), "");
+        TScopedConnection owner(dbs.UserFile(), "SYSDBA", "masterkey");
+        ASSERT_EQ(owner.Exec("alter table SETTINGS drop constraint PK_SETTINGS"), "");
+        ASSERT_EQ(owner.Exec("insert into SETTINGS values ('PsyPassword', 'one')"), "");
+        ASSERT_EQ(owner.Exec("insert into SETTINGS values ('PsyPassword', 'two')"), "");
     }
     QString value = "untouched";
     EXPECT_FALSE(dm->GetParam("PsyPassword", value));

@@ -16,7 +16,6 @@
 
 #include <vector>
 
-using testsupport::ScopedConnection;
 
 namespace {
 
@@ -45,15 +44,15 @@ class StoredPasswords : public DataModuleTest
 protected:
     QString StoredCollectionPassword(int id)
     {
-        ScopedConnection c(dbs.userFile());
-        return c.scalar(QString("select DB_PASSWORD from DATABASES where DB_ID = %1").arg(id)).toString();
+        TScopedConnection c(dbs.UserFile());
+        return c.Scalar(QString("select DB_PASSWORD from DATABASES where DB_ID = %1").arg(id)).toString();
     }
 
     // Writes a stored value as it is, past the workstation's own enciphering.
     void WriteStoredCollectionPassword(int id, const QString& value)
     {
-        ScopedConnection c(dbs.userFile());
-        QSqlDatabase db = c.db();
+        TScopedConnection c(dbs.UserFile());
+        QSqlDatabase db = c.Database();
         ASSERT_TRUE(db.transaction());
         {
             QSqlQuery q(db);

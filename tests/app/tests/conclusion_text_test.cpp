@@ -17,7 +17,7 @@
 
 namespace {
 
-struct FloatCase
+struct TFloatCase
 {
     double Value;
     const char* Expected;
@@ -26,14 +26,14 @@ struct FloatCase
 TEST(FormatFloat00, RoundsHalvesAwayFromZeroOnTheDecimalDigits)
 {
     const QLocale c(QLocale::C);
-    const FloatCase cases[] = {
+    const TFloatCase cases[] = {
         {0.125, "0.13"},      {2.5, "2.50"},        {2.675, "2.68"},    {1.005, "1.01"},
         {0.005, "0.01"},      {0.0049, "0.00"},     {0.0009, "0.00"},   {0, "0.00"},
         {17.0 / 3, "5.67"},   {999.995, "1000.00"}, {9.999, "10.00"},   {890, "890.00"},
         {-0.125, "-0.13"},    {-0.001, "0.00"},     {0.89, "0.89"},     {123456789.125, "123456789.13"},
         {1e20, "100000000000000000000.00"},
     };
-    for (const FloatCase& fc : cases)
+    for (const TFloatCase& fc : cases)
         EXPECT_EQ(FormatFloat00(fc.Value, c), QString(fc.Expected)) << fc.Value;
 }
 
@@ -113,19 +113,19 @@ TEST(FillPlaceholders, PlainValuesAreEscapedAndTheirDollarSignsInert)
 TEST(FillPlaceholders, CharactersThatXmlCannotCarryAreLeftOut)
 {
     const QString smile = QString::fromUcs4(U"\U0001F600");
-    struct Case
+    struct TCase
     {
         QString Value;
         QString Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {QString("a") + QChar(1) + "b\tc\n", "ab\tc\n"},
         {"1$2", "1&#36;2"},
         {QString("a") + QChar(0xFFFF) + "b" + QChar(0xFFFE) + "c" + QChar(0xFFFD), QString("abc") + QChar(0xFFFD)},
         {QString("a") + QChar(0xD800) + "b" + QChar(0xDC00) + "c", "abc"},  // unpaired halves
         {QString(QChar(0xDC00)) + smile + QChar(0xD83D), smile},             // the pair itself is kept
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         EXPECT_EQ(XmlPlainValue(c.Value), c.Expected) << c.Value.toStdString();
         QString text = "<dvxml><document><utext a=\"$FIO$\">$FIO$</utext></document></dvxml>";
         FillValue(text, "$FIO$", c.Value);

@@ -29,12 +29,12 @@ const char* const Keys[] = {"quest", "quest_concl", "quest_concl_md", "quest_det
                             "quest_det_avtbl", "pelmar", "pelmar_details", "pelmar_det_mtbl", "pelmar_det_tbl"};
 
 // The demonstration content of a fresh content database, read through the data module.
-class DemoTemplates : public testsupport::FreshDatabasesTest
+class DemoTemplates : public TFreshDatabasesTest
 {
 protected:
     DemoTemplates()
     {
-        EXPECT_TRUE(dataModule.Connect(dbs.dataFolder()));
+        EXPECT_TRUE(dataModule.Connect(dbs.DataFolder()));
 
         user.Name = "Иванов & <Петров> \"$Concl$\" $details$";
         user.Group_Name = "Группа №1 & $FIO$";

@@ -31,12 +31,12 @@ TEST(DocumentXmlVocabulary, ASoundConclusionHasNoFaults)
 
 TEST(DocumentXmlVocabulary, EachKindOfFaultIsNamed)
 {
-    struct Case
+    struct TCase
     {
         const char* Name;
         QString Text;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no declaration", Document("<utext>a</utext>").mid(Declaration.size())},
         {"a fragment's declaration", Document(Declaration + "<utext>a</utext>")},
         {"another root", QString(Declaration + "<doc><document /></doc>")},
@@ -60,7 +60,7 @@ TEST(DocumentXmlVocabulary, EachKindOfFaultIsNamed)
         {"CDATA", Document("<utext><![CDATA[a]]></utext>")},
         {"not well-formed", Document("<utext>a & b</utext>")},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_FALSE(DocumentXmlFaults(c.Text).isEmpty()) << c.Name;
 }
 

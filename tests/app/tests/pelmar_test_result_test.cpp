@@ -32,12 +32,12 @@ const QString Low = "Отсутствие фиксации внимания на
 
 TEST(PelmarConclusion, RiskBandsAtAndAroundBothBounds)
 {
-    struct Case
+    struct TCase
     {
         double Psr;
         const QString& Text;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {0.0, High},
         {0.75, High},
         {std::nextafter(0.75, 0.0), High},
@@ -48,7 +48,7 @@ TEST(PelmarConclusion, RiskBandsAtAndAroundBothBounds)
         {0.9, Low},
         {1.5, Low},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(TPelmarTestResult::GetConclusion(c.Psr), c.Text) << std::setprecision(20) << c.Psr;
 }
 
@@ -148,13 +148,13 @@ TEST_F(PelmarFixture, FailuresShowAMessageAndKeepTheOldValues)
     const TIntData blocks = result.BlockTimes();
     const TUser good = user;
 
-    struct Case
+    struct TCase
     {
         const char* Name;
         std::function<void(TUser&, TFakeResultContent&)> Spoil;
         const char* Message;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no cue times", [](TUser& u, TFakeResultContent&) { u.Pelmar_Pelmars.clear(); }, "Ответы пустые!"},
         {"no answers", [](TUser& u, TFakeResultContent&) { u.Pelmar_Answers.clear(); }, "Ответы пустые!"},
         {"no times", [](TUser& u, TFakeResultContent&) { u.Pelmar_TimeAnswers.clear(); }, "Ответы пустые!"},
@@ -173,7 +173,7 @@ TEST_F(PelmarFixture, FailuresShowAMessageAndKeepTheOldValues)
         {"empty item", [](TUser& u, TFakeResultContent&) { u.Pelmar_TimeAnswers.replace("/400/", "//"); }, ""},
         {"no main run", [](TUser&, TFakeResultContent& c) { c.Marks.clear(); }, ""},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         boxes.Clear();
         user = good;
         TFakeResultContent spoiled = content;

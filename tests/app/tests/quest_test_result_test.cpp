@@ -28,12 +28,12 @@ TScaleRanks Ranks(TScaleMeans means) { return RankScaleMeans(means); }
 
 TEST(RankScaleMeans, FollowsTheExchangeProcedureIncludingTies)
 {
-    struct Case
+    struct TCase
     {
         TScaleMeans Means;
         TScaleRanks Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {{3, 4, 2, 4, 2, 1}, {3, 2, 4, 1, 5, 6}},
         {{6, 6, 6, 6, 6, 6}, {1, 2, 3, 4, 5, 6}},
         {{1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}},
@@ -42,7 +42,7 @@ TEST(RankScaleMeans, FollowsTheExchangeProcedureIncludingTies)
         {{2, 2, 5, 5, 1, 1}, {4, 3, 2, 1, 5, 6}},
         {{5.5, 4.0, 17.0 / 3, 4.0, 3.0, 2.5}, {2, 3, 1, 4, 5, 6}},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(Ranks(c.Means), c.Expected) << c.Means[0] << ' ' << c.Means[1] << ' ' << c.Means[2] << ' '
                                               << c.Means[3] << ' ' << c.Means[4] << ' ' << c.Means[5];
 }
@@ -147,7 +147,7 @@ TEST_F(QuestFixture, FailuresShowAMessageAndKeepTheOldValues)
     ASSERT_TRUE(result.DoCalculation(good));
     const TPoints before = result.Points();
 
-    struct Case
+    struct TCase
     {
         QString TestData;
         QList<int> Categories;
@@ -157,14 +157,14 @@ TEST_F(QuestFixture, FailuresShowAMessageAndKeepTheOldValues)
     tooMany.append(0);
     QList<int> badCategory = TFakeResultContent::StandardCategories();
     badCategory[10] = 6;
-    const Case cases[] = {
+    const TCase cases[] = {
         {"", TFakeResultContent::StandardCategories(), "Ответы пустые!"},
         {QString(47, '3'), TFakeResultContent::StandardCategories(), ""},
         {QString(40, '3') + "x" + QString(7, '3'), TFakeResultContent::StandardCategories(), ""},
         {QString(48, '3'), tooMany, ""},
         {QString(48, '3'), badCategory, ""},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         boxes.Clear();
         content.Categories = c.Categories;
         TUser user;
@@ -196,13 +196,13 @@ TEST(QuestLevels, OverallMeanBounds)
 
 TEST(QuestLevels, MiddleScalesAgainstTheirNorms)
 {
-    struct Case
+    struct TCase
     {
         int Scale;
         double Mean;
         const char* Level;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {3, 4.0, "хорошая норма"},  // above A 2.54 and not below B 3.16
         {4, 4.0, "средняя норма"},  // above A 3.43 and below B 4.42
         {0, 4.2, ""},               // below A 5.36 and below B 4.31
@@ -212,7 +212,7 @@ TEST(QuestLevels, MiddleScalesAgainstTheirNorms)
         {5, 3.65, "хорошая норма"}, // above A 3.34, equal to B
         {2, 6.0, "хорошая норма"},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(MiddleMotiveLevel(c.Scale, c.Mean), QString(c.Level)) << c.Scale << ' ' << c.Mean;
 }
 

@@ -88,7 +88,7 @@ TEST(TemplateTable, BrokenTemplatesAndMissingCellsAreReported)
         table.SetCellText(5, 1, "x");
         ADD_FAILURE() << "a missing row was not reported";
     } catch (const EConclusionError& e) {
-        EXPECT_TRUE(e.text().contains("quest_det_mtbl"));
+        EXPECT_TRUE(e.Text().contains("quest_det_mtbl"));
     }
 }
 

@@ -6,13 +6,13 @@
 TEST(ColourModes, ColoursForEachMode)
 {
     const TColor orange = RGBColor(255, 128, 0);
-    struct Case
+    struct TCase
     {
         TColor color;
         TDVColorMode mode;
         TColor fore, back;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {orange, dvcmColor, orange, orange},
         {clBtnFace, dvcmColor, clBtnFace, clBtnFace},
         {clBtnFace, dvcmPrinterColor, clSilver, clSilver},
@@ -24,7 +24,7 @@ TEST(ColourModes, ColoursForEachMode)
         {clWindow, dvcmBlackAndWhite, clWhite, clWhite},
         {clNone, dvcmBlackAndWhite, clNone, clNone},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         EXPECT_EQ(DVGetColorForMode(c.color, c.mode), c.fore) << c.color << " " << c.mode;
         EXPECT_EQ(DVGetBackColorForMode(c.color, c.mode), c.back) << c.color << " " << c.mode;
     }

@@ -14,13 +14,13 @@
 namespace {
 
 // A list of n draw items whose ItemNo is their index.
-void fill(TDVDrawLines& lines, int n)
+void Fill(TDVDrawLines& lines, int n)
 {
     for (int i = 0; i < n; ++i)
         lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i, true));
 }
 
-std::unique_ptr<TDVDrawLineInfo> fresh(int ItemNo)
+std::unique_ptr<TDVDrawLineInfo> Fresh(int ItemNo)
 {
     return TDVDrawLineInfo::CreateEx(1, 2, 3, 4, ItemNo, false);
 }
@@ -73,13 +73,13 @@ TEST(DrawLineInfo, SpacingStorageByClass)
 TEST(DrawLines, MarkedSlotsAreReusedAndTheRestRemoved)
 {
     TDVDrawLines lines;
-    fill(lines, 10);
+    Fill(lines, 10);
     lines.MarkForDelete(5, 7);
     EXPECT_EQ(lines.Count(), 10);
     EXPECT_EQ(lines[5], nullptr);
     EXPECT_EQ(lines[7], nullptr);
-    lines.Insert(5, fresh(100));
-    lines.Insert(6, fresh(101));
+    lines.Insert(5, Fresh(100));
+    lines.Insert(6, Fresh(101));
     EXPECT_EQ(lines.StartDeletedIndex(), 7);
     EXPECT_EQ(lines.DeletedCount(), 1);
     lines.DeleteMarked();
@@ -93,11 +93,11 @@ TEST(DrawLines, MarkedSlotsAreReusedAndTheRestRemoved)
 TEST(DrawLines, InsertsBeyondTheMarkedRangeGrowTheList)
 {
     TDVDrawLines lines;
-    fill(lines, 8);
+    Fill(lines, 8);
     lines.MarkForDelete(5, 6);
-    lines.Insert(5, fresh(100));
-    lines.Insert(6, fresh(101));
-    lines.Insert(7, fresh(102)); // a real insert
+    lines.Insert(5, Fresh(100));
+    lines.Insert(6, Fresh(101));
+    lines.Insert(7, Fresh(102)); // a real insert
     lines.DeleteMarked();        // nothing left to remove
     ASSERT_EQ(lines.Count(), 9);
     EXPECT_EQ(lines[7]->ItemNo, 102);
@@ -107,9 +107,9 @@ TEST(DrawLines, InsertsBeyondTheMarkedRangeGrowTheList)
 TEST(DrawLines, DeletingJustBeforeTheRangeJoinsIt)
 {
     TDVDrawLines lines;
-    fill(lines, 6);
+    Fill(lines, 6);
     lines.MarkForDelete(2, 3);
-    lines.Insert(2, fresh(100));
+    lines.Insert(2, Fresh(100));
     lines.Delete(2); // the builder takes the draw item back again
     EXPECT_EQ(lines.StartDeletedIndex(), 2);
     EXPECT_EQ(lines.DeletedCount(), 2);
@@ -126,29 +126,29 @@ TEST(DrawLines, DeletingJustBeforeTheRangeJoinsIt)
 TEST(DrawLines, MarkingNothing)
 {
     TDVDrawLines lines;
-    fill(lines, 3);
+    Fill(lines, 3);
     lines.MarkForDelete(2, 1);
     EXPECT_EQ(lines.DeletedCount(), 0);
-    lines.Insert(2, fresh(100));
+    lines.Insert(2, Fresh(100));
     EXPECT_EQ(lines.Count(), 4);
 }
 
 TEST(DrawLines, PiecesOfItemText)
 {
-    struct FakeItem
+    struct TFakeItem
     {
         TDVItemOptions ItemOptions;
     };
-    struct FakeItems
+    struct TFakeItems
     {
         QList<TDVRawByteString> Texts;
-        QList<FakeItem> Objects;
+        QList<TFakeItem> Objects;
         TDVRawByteString Get(int i) const { return Texts[i]; }
-        const FakeItem* GetObject(int i) const { return &Objects[i]; }
+        const TFakeItem* GetObject(int i) const { return &Objects[i]; }
     };
-    FakeItems items;
+    TFakeItems items;
     items.Texts = {"Hello world", DVUWideToRaw(QString::fromUtf8("Привет мир"))};
-    items.Objects = {FakeItem{}, FakeItem{{dvioUnicode}}};
+    items.Objects = {TFakeItem{}, TFakeItem{{dvioUnicode}}};
 
     TDVDrawLines lines;
     for (int item = 0; item < 2; ++item) {

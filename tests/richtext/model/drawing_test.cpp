@@ -14,10 +14,10 @@
 namespace {
 
 // A white surface and a way to read one row of it as text.
-struct Surface
+struct TSurface
 {
     QImage Image{40, 24, QImage::Format_RGB32};
-    Surface() { Image.fill(Qt::white); }
+    TSurface() { Image.fill(Qt::white); }
     // 'X' where the pixel is red, '.' elsewhere.
     std::string row(int y, int width = 20) const
     {
@@ -32,12 +32,12 @@ struct Surface
 
 TEST(LinePattern, PatternsByWidth)
 {
-    struct Case
+    struct TCase
     {
         int kind, base, width, right;
         std::string row;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {dvlpSolid, 0, 1, 20, "XXXXXXXXXXXXXXXXXXXX"},
         {dvlpDots, 0, 1, 20, "X.X.X.X.X.X.X.X.X.X."},
         {dvlpDotsByLength, 0, 1, 20, "X.X.X.X.X.X.X.X.X.X."},
@@ -50,8 +50,8 @@ TEST(LinePattern, PatternsByWidth)
         {dvlpDashDot, 7, 1, 20, "XXXX.X.XXXX.X.XXXX.X"},
         {dvlpDashDotDot, 8, 1, 20, "XXX.X.X.XXX.X.X.XXX."},
     };
-    for (const Case& c : cases) {
-        Surface s;
+    for (const TCase& c : cases) {
+        TSurface s;
         TCanvas canvas(&s.Image);
         DVDrawLinePattern(canvas, clRed, c.kind, c.base, 10, c.right, 0, c.width);
         EXPECT_EQ(s.row(10), c.row) << "kind " << c.kind << " base " << c.base;
@@ -63,7 +63,7 @@ TEST(LinePattern, PatternsByWidth)
 TEST(LinePattern, ThickBandsAndDots)
 {
     {
-        Surface s;
+        TSurface s;
         TCanvas canvas(&s.Image);
         canvas.Brush.Color = clBlue;
         DVDrawLinePattern(canvas, clRed, dvlpSolid, 0, 10, 20, 2, 3);
@@ -75,7 +75,7 @@ TEST(LinePattern, ThickBandsAndDots)
     }
     {
         // Width 2: squares of 2 every 4, two rows from Y - 1.
-        Surface s;
+        TSurface s;
         TCanvas canvas(&s.Image);
         DVDrawLinePattern(canvas, clRed, dvlpDots, 0, 10, 20, 0, 2);
         EXPECT_EQ(s.row(9), "XX..XX..XX..XX..XX..");
@@ -84,7 +84,7 @@ TEST(LinePattern, ThickBandsAndDots)
     }
     {
         // Width 6: round dots of 6 every 12; the corners of their boxes stay empty.
-        Surface s;
+        TSurface s;
         TCanvas canvas(&s.Image);
         DVDrawLinePattern(canvas, clRed, dvlpDots, 0, 10, 30, 0, 6);
         EXPECT_EQ(s.Image.pixel(3, 10), qRgb(255, 0, 0));
@@ -96,7 +96,7 @@ TEST(LinePattern, ThickBandsAndDots)
 
 TEST(LinePattern, NothingForAnEmptyBand)
 {
-    Surface s;
+    TSurface s;
     TCanvas canvas(&s.Image);
     DVDrawLinePattern(canvas, clRed, dvlpDashes, 0, 10, 20, 0, 0);
     DVDrawLinePattern(canvas, clRed, dvlpDashes, 0, 10, 5, 5, 2);
@@ -153,7 +153,7 @@ TEST(DeviceDrawing, PictureToDeviceScalesAndStretches)
     for (bool byCanvas : {false, true}) {
         for (bool halftone : {false, true}) {
             DVSetHalftoneStretching(halftone);
-            Surface s;
+            TSurface s;
             TCanvas canvas(&s.Image);
             DVPictureToDevice(canvas, 1, 1, -1, -1, &doubled, red, byCanvas);
             EXPECT_EQ(s.row(0), std::string(20, '.'));
@@ -163,7 +163,7 @@ TEST(DeviceDrawing, PictureToDeviceScalesAndStretches)
         }
     }
     DVSetHalftoneStretching(false);
-    Surface s;
+    TSurface s;
     TCanvas canvas(&s.Image);
     DVPictureToDevice(canvas, 0, 0, 3, -1, nullptr, red, false);
     EXPECT_EQ(s.row(1), "XXX" + std::string(17, '.'));

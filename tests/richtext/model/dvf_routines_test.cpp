@@ -105,20 +105,23 @@ TEST(DVFStrings, LineBreaksAreEscaped)
     EXPECT_FALSE(encoded.contains('\r'));
     EXPECT_FALSE(encoded.contains('\n'));
     EXPECT_EQ(DVFDecodeString(encoded, true), text);
+    // A leading U+FEFF is text too: names and extra properties come back exactly.
+    for (const QString& marked : {QString(QChar(0xFEFF)), QChar(0xFEFF) + QString("x"), QString(2, QChar(0xFEFF))})
+        EXPECT_EQ(DVFDecodeString(DVFEncodeString(marked), true), marked);
     // Files without UTF-8 strings hold the system code page.
     EXPECT_EQ(DVFDecodeString("\xE1\x01", false), QString::fromUtf8("б\r"));
 }
 
 TEST(DVFFields, Integers)
 {
-    struct Case
+    struct TCase
     {
         const char* line;
         bool ok;
         int value;
         int consumed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"-12 5", true, -12, 4},
         {"7", true, 7, 1},
         {"12x", false, 0, 2},
@@ -129,7 +132,7 @@ TEST(DVFFields, Integers)
         {"-2147483648", true, -2147483647 - 1, 11},
         {"99999999999999999999", false, 0, 10},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const char* p = c.line;
         int value = 0;
         EXPECT_EQ(DVFReadInteger(p, value), c.ok) << c.line;
@@ -177,7 +180,7 @@ TEST(DVFFields, WordsAndQuotedStrings)
 
 TEST(DVFFields, Tags)
 {
-    struct Case
+    struct TCase
     {
         const char* line;
         bool strings;
@@ -185,7 +188,7 @@ TEST(DVFFields, Tags)
         bool ok;
         TDVTag tag;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"0 x", true, true, true, TDVTag()},
         {"\"0\" x", true, true, true, TDVTag::FromString("0")},
         {"\"a\"\"b\" x", true, true, true, TDVTag::FromString("a\"b")},
@@ -196,7 +199,7 @@ TEST(DVFFields, Tags)
         {" x", false, true, false, TDVTag()},
         {"\"17\" x", false, true, true, TDVTag(17)},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const char* p = c.line;
         TDVTag tag;
         EXPECT_EQ(DVFReadTag(p, c.strings, c.quotes, true, tag), c.ok) << c.line;
@@ -218,7 +221,8 @@ TEST(DVFFields, PrintableTagsRoundTrip)
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("")), "0");
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("a\"")), "\"a\"\"\"");
     EXPECT_EQ(DVFTagToStr(true, TDVTag::FromString("x\ny")), "\"x\x02y\"");
-    for (const QString& text : {QString("a\""), QString::fromUtf8("тег 1"), QString("0"), QString("\r\n")}) {
+    const QString marked = QChar(0xFEFF) + QString("tag");
+    for (const QString& text : {QString("a\""), QString::fromUtf8("тег 1"), QString("0"), QString("\r\n"), marked}) {
         const QByteArray line = DVFTagToStr(true, TDVTag::FromString(text)) + " 1";
         const char* p = line.constData();
         TDVTag tag;
@@ -239,20 +243,20 @@ TEST(DVFFields, StyleNumbersAndNames)
         QByteArray("\"") + QString::fromUtf8("Цитата \"\"1\"\"").toUtf8() + "\"");
     EXPECT_EQ(DVFParaNoToStr(names, true, -1), "-1");
 
-    struct Case
+    struct TCase
     {
         QByteArray line;
         bool ok;
         int no;
         bool nameUsed;
     };
-    const Case textCases[] = {
+    const TCase textCases[] = {
         {"2 x", true, 2, false},
         {"\"Heading\" x", true, 1, true}, // the first style with the name
         {"\"Missing\" x", true, 0, true},
         {"y x", false, 0, false},
     };
-    for (const Case& c : textCases) {
+    for (const TCase& c : textCases) {
         const char* p = c.line.constData();
         int no = -5;
         bool used = false;
@@ -275,7 +279,7 @@ TEST(DVFFields, StyleNumbersAndNames)
 namespace {
 
 // A graphic whose stream form is its bytes; loading fails on "bad".
-struct FakeGraphic
+struct TFakeGraphic
 {
     QByteArray Data;
     void SaveToStream(QIODevice& s) const { s.write(Data); }
@@ -291,10 +295,10 @@ struct FakeGraphic
 
 TEST(DVFPictures, HexBytesAndBinaryBlocks)
 {
-    const FakeGraphic picture{"PIC\x01"};
+    const TFakeGraphic picture{"PIC\x01"};
     EXPECT_EQ(DVFSavePictureHex(picture), "50494301");
     EXPECT_EQ(DVFPictureToBytes(picture), "PIC\x01");
-    FakeGraphic loaded;
+    TFakeGraphic loaded;
     EXPECT_TRUE(DVFLoadPictureHex("50494301", loaded));
     EXPECT_EQ(loaded.Data, "PIC\x01");
     // A bad digit: false, and the graphic gets only what decoded.
@@ -307,7 +311,7 @@ TEST(DVFPictures, HexBytesAndBinaryBlocks)
     EXPECT_EQ(s.Position(), 10);
     EXPECT_EQ(s.ToByteArray(), QByteArray("ab\x04\x00\x00\x00PIC\x01", 10));
     s.Seek(2, soFromBeginning);
-    FakeGraphic fromBlock;
+    TFakeGraphic fromBlock;
     DVFLoadPictureBinary(s, fromBlock);
     EXPECT_EQ(fromBlock.Data, "PIC\x01");
 }
@@ -327,14 +331,14 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked)
         TDVMemoryStream s;
         s.Write(block.constData(), block.size());
         s.Seek(0, soFromBeginning);
-        FakeGraphic g;
+        TFakeGraphic g;
         EXPECT_THROW(DVFLoadPictureBinary(s, g), EStreamError);
     }
     // A sequential source that claims 2 GB but holds four bytes.
-    class Pipe : public QIODevice
+    class TPipe : public QIODevice
     {
     public:
-        explicit Pipe(QByteArray Data) : FData(std::move(Data)) { open(ReadOnly); }
+        explicit TPipe(QByteArray Data) : FData(std::move(Data)) { open(ReadOnly); }
         bool isSequential() const override { return true; }
         qint64 readData(char* To, qint64 Max) override
         {
@@ -349,12 +353,12 @@ TEST(DVFPictures, LengthsFromTheFileAreChecked)
     private:
         QByteArray FData;
     };
-    Pipe pipe(QByteArray("\xFF\xFF\xFF\x7F"
+    TPipe pipe(QByteArray("\xFF\xFF\xFF\x7F"
                          "PIC!",
         8));
-    FakeGraphic g;
+    TFakeGraphic g;
     EXPECT_THROW(DVFLoadPictureBinary(pipe, g), EStreamError);
-    Pipe whole(QByteArray("\x04\x00\x00\x00"
+    TPipe whole(QByteArray("\x04\x00\x00\x00"
                           "PIC!",
         8));
     DVFLoadPictureBinary(whole, g);

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-TDVRawByteString raw(const QString& s)
+TDVRawByteString Raw(const QString& s)
 {
     return DVUWideToRaw(s);
 }
@@ -24,12 +24,12 @@ TDVRawByteString raw(const QString& s)
 
 TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text)
 {
-    struct Case
+    struct TCase
     {
         QString text;
         QByteArray html;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {" ", "&nbsp;"},
         {"a b", "a b"},
         {"a  b", "a &nbsp;b"},
@@ -41,27 +41,27 @@ TEST(HTMLText, RunsOfSpacesAndEntitiesInUTF8Text)
             QString::fromUtf8("д").toUtf8() + "&nbsp;" + QString::fromUtf8("ж").toUtf8()},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DVUMakeHTMLText(raw(c.text), false), c.html) << c.text.toStdString();
-    EXPECT_EQ(DVUMakeHTMLText(raw("<b>  x"), true), "<b>  x");
+    for (const TCase& c : cases)
+        EXPECT_EQ(DVUMakeHTMLText(Raw(c.text), false), c.html) << c.text.toStdString();
+    EXPECT_EQ(DVUMakeHTMLText(Raw("<b>  x"), true), "<b>  x");
 }
 
 TEST(HTMLText, SevenBitTextWithReferences)
 {
-    struct Case
+    struct TCase
     {
         QString text;
         QByteArray html;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {QString::fromUtf8("é"), "&#233;"},
         {" a  b ", "&nbsp;a &nbsp;b&nbsp;"},
         {QString::fromUtf8("a\u00A0<"), "a&nbsp;&lt;"},
         {QString::fromUtf8("😀"), "&#55357;&#56832;"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DVUMakeHTMLTextEntities(raw(c.text), false), c.html);
-    EXPECT_EQ(DVUMakeHTMLTextEntities(raw("a & b"), true), "a & b");
+    for (const TCase& c : cases)
+        EXPECT_EQ(DVUMakeHTMLTextEntities(Raw(c.text), false), c.html);
+    EXPECT_EQ(DVUMakeHTMLTextEntities(Raw("a & b"), true), "a & b");
 }
 
 TEST(HTMLText, EscapingOneCharacter)
@@ -83,6 +83,21 @@ TEST(HTMLText, AnsiTextPairsOfBlanks)
     EXPECT_EQ(DVMakeHTMLStrA("a&b<c>d", false), "a&amp;b&lt;c&gt;d");
     EXPECT_EQ(DVMakeHTMLStrA("&amp;", false), "&amp;amp;");
     EXPECT_EQ(DVMakeHTMLStrA("a   b", true), "a   b");
+    // Each run of blanks: all but its last blank are "&nbsp;".
+    const std::pair<const char*, const char*> runs[] = {{" ", " "}, {"  ", "&nbsp; "}, {"x    ", "x&nbsp;&nbsp;&nbsp; "},
+        {" a  b ", " a&nbsp; b "}, {"<  >", "&lt;&nbsp; &gt;"}, {"\xA0\xA0", "\xA0\xA0"}};
+    for (auto [text, html] : runs)
+        EXPECT_EQ(DVMakeHTMLStrA(text, false), html) << text;
+}
+
+TEST(HTMLText, AnsiTextLongRunOfBlanksInOnePass)
+{
+    // Escaping used to search again from the start after every replacement: minutes here.
+    const qsizetype blanks = 200000;
+    const QByteArray html = DVMakeHTMLStrA(QByteArray(blanks, ' '), false);
+    EXPECT_EQ(html.size(), (blanks - 1) * 6 + 1);
+    EXPECT_EQ(html.count("&nbsp;"), blanks - 1);
+    EXPECT_TRUE(html.endsWith("&nbsp; "));
 }
 
 TEST(HTMLText, AttributeForms)
@@ -208,5 +223,8 @@ TEST(HTMLText, SymbolFontText)
     w += QChar(0xF061); // the Symbol private-use range
     w += QChar(0x0062);
     w += QChar(0x0410); // outside 32..254: dropped
-    EXPECT_EQ(DVSymbolTextToHTMLW(raw(w)), "&alpha;&beta;");
+    EXPECT_EQ(DVSymbolTextToHTMLW(Raw(w)), "&alpha;&beta;");
+    // The font's own "<", ">" and "&" are text, never markup.
+    EXPECT_EQ(DVSymbolTextToHTMLA("</a>&"), "&lt;/&alpha;&gt;&amp;");
+    EXPECT_EQ(DVSymbolTextToHTMLW(Raw(QString::fromUtf16(u"\uF03C\uF03E&"))), "&lt;&gt;&amp;");
 }

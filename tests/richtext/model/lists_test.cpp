@@ -25,10 +25,10 @@
 namespace {
 
 // Records its own destruction so that ownership can be checked.
-struct Tracked
+struct TTracked
 {
-    Tracked(int v, std::vector<int>* log) : Value(v), Log(log) { }
-    ~Tracked() { Log->push_back(Value); }
+    TTracked(int v, std::vector<int>* log) : Value(v), Log(log) { }
+    ~TTracked() { Log->push_back(Value); }
     int Value;
     std::vector<int>* Log;
 };
@@ -39,12 +39,12 @@ TEST(DVList, OwnsItsObjects)
 {
     std::vector<int> freed;
     {
-        TDVList<Tracked> list;
+        TDVList<TTracked> list;
         for (int i = 0; i < 4; ++i)
-            list.Add(std::make_unique<Tracked>(i, &freed));
+            list.Add(std::make_unique<TTracked>(i, &freed));
         list.Delete(1);
         EXPECT_EQ(freed, std::vector<int>{1});
-        std::unique_ptr<Tracked> kept = list.DeleteAsPointer(0);
+        std::unique_ptr<TTracked> kept = list.DeleteAsPointer(0);
         EXPECT_EQ(freed, std::vector<int>{1});
         EXPECT_EQ(list.Count(), 2);
         kept.reset();
@@ -58,16 +58,16 @@ TEST(DVList, OwnsItsObjects)
 TEST(DVList, FindIsABinarySearch)
 {
     std::vector<int> freed;
-    TDVList<Tracked> list;
+    TDVList<TTracked> list;
     int calls = 0;
-    auto compare = [&calls](const Tracked* t, int key) {
+    auto compare = [&calls](const TTracked* t, int key) {
         ++calls;
         return t->Value - key;
     };
     EXPECT_EQ(list.Find(5, compare), -1);
     EXPECT_EQ(calls, 0);
     for (int v : {2, 4, 6, 8, 10})
-        list.Add(std::make_unique<Tracked>(v, &freed));
+        list.Add(std::make_unique<TTracked>(v, &freed));
     EXPECT_EQ(list.Find(8, compare), 3);
     EXPECT_EQ(list.Find(2, compare), 0);
     EXPECT_EQ(list.Find(5, compare), -1);
@@ -129,16 +129,16 @@ TEST(RTFFontTable, FindIgnoresCaseButNotCharset)
 
 TEST(Similarity, IntegerScores)
 {
-    struct Case
+    struct TCase
     {
         int a, b, weight, expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {10, 12, 100, 80}, {0, 0, 100, 100}, {10, 10, 7, 7}, {10, 30, 100, -100}, {0, 2, 10, -10},
         {4, 5, 2, 2}, // 1.5 rounds to the even 2
         {4, 7, 2, 0}, // 0.5 rounds to the even 0
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(DVGetIntSimilarity(c.a, c.b, c.weight), c.expected) << c.a << " " << c.b;
     EXPECT_THROW(DVGetIntSimilarity(1, 2000000000, 100), std::overflow_error);
 }
@@ -189,7 +189,7 @@ TEST(AnsiNumbers, Conversions)
 namespace {
 
 // A decimal comma for the C++ global locale.
-struct CommaPunct : std::numpunct<char>
+struct TCommaPunct : std::numpunct<char>
 {
     char do_decimal_point() const override { return ','; }
 };
@@ -197,41 +197,41 @@ struct CommaPunct : std::numpunct<char>
 // Switches the C library's numeric locale to one with a decimal comma: a
 // system locale when there is one, else one made with localedef in Dir.
 // Answers whether it switched; SetPath tells that LOCPATH was set.
-bool switchCNumericToComma(const testsupport::TempDir& Dir, bool& SetPath)
+bool SwitchCNumericToComma(const TTempDir& Dir, bool& SetPath)
 {
     SetPath = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "ru_RU.UTF-8", "ru_RU.utf8", "fr_FR.UTF-8"})
         if (std::setlocale(LC_NUMERIC, name) != nullptr)
             return true;
-    const QString source = Dir.writeFile("comma.src",
+    const QString source = Dir.WriteFile("comma.src",
         "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
         "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
         "grouping 3;3\nEND LC_NUMERIC\n");
     QProcess localedef;
     localedef.start(
-        "localedef", {"-c", "-i", source, "-f", "ANSI_X3.4-1968", "--no-archive", Dir.filePath("comma")});
+        "localedef", {"-c", "-i", source, "-f", "ANSI_X3.4-1968", "--no-archive", Dir.FilePath("comma")});
     if (!localedef.waitForFinished(30000))
         return false;
-    qputenv("LOCPATH", Dir.path().toLocal8Bit());
+    qputenv("LOCPATH", Dir.Path().toLocal8Bit());
     SetPath = true;
     return std::setlocale(LC_NUMERIC, "comma") != nullptr;
 }
 
 } // namespace
 
-class AnsiNumbersLocale : public testsupport::TempDirTest
+class AnsiNumbersLocale : public TTempDirTest
 { };
 
 TEST_F(AnsiNumbersLocale, FloatTextIgnoresEveryLocale)
 {
-    const std::locale savedCpp = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    const std::locale savedCpp = std::locale::global(std::locale(std::locale::classic(), new TCommaPunct));
     const QLocale savedQt;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
     bool setPath = false;
     // The C library's locale can only be switched where a comma locale is
     // installed or localedef can make one; the other two always are.
-    if (switchCNumericToComma(tmp, setPath)) {
+    if (SwitchCNumericToComma(tmp, setPath)) {
         EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     }
 

@@ -8,11 +8,12 @@
 #include <QFile>
 #include <QString>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-QByteArray contents(const TDVMemoryStream& s)
+QByteArray Contents(const TDVMemoryStream& s)
 {
     return s.ToByteArray();
 }
@@ -50,7 +51,7 @@ TEST(MemoryStream, SizeChangesMovePositionBackToTheEnd)
     EXPECT_EQ(s.Size(), 10);
     // Growing again gives zero bytes, not leftovers.
     s.SetSize(20);
-    EXPECT_EQ(contents(s), QByteArray(20, '\0'));
+    EXPECT_EQ(Contents(s), QByteArray(20, '\0'));
 }
 
 TEST(MemoryStream, ReadAtOrPastTheEndAnswersZero)
@@ -101,12 +102,12 @@ TEST(MemoryStream, WritingPastTheEndZeroFillsTheGap)
     s.Write("ab", 2);
     s.Seek(6, soFromBeginning);
     EXPECT_EQ(s.Write("z", 1), 1);
-    EXPECT_EQ(contents(s), QByteArray("ab\0\0\0\0z", 7));
+    EXPECT_EQ(Contents(s), QByteArray("ab\0\0\0\0z", 7));
     EXPECT_EQ(s.Position(), 7);
     // An empty write past the end still makes the stream reach the position.
     s.Seek(10, soFromBeginning);
     EXPECT_EQ(s.Write("", 0), 0);
-    EXPECT_EQ(contents(s), QByteArray("ab\0\0\0\0z\0\0\0", 10));
+    EXPECT_EQ(Contents(s), QByteArray("ab\0\0\0\0z\0\0\0", 10));
     EXPECT_EQ(s.Position(), 10);
     // Inside the stream, or at its start, it changes nothing.
     s.Seek(0, soFromBeginning);
@@ -124,6 +125,13 @@ TEST(MemoryStream, OverflowingTheLargestCapacityRaises)
     // Through the device interface the failure is a refused write.
     s.Seek(TDVMemoryStream::MaxCapacity, soFromBeginning);
     EXPECT_EQ(s.write("x", 1), -1);
+    // A position beyond 64 bits is refused and the old one kept.
+    s.Seek(5, soFromBeginning);
+    EXPECT_THROW(s.Seek(std::numeric_limits<qint64>::max(), soFromCurrent), std::overflow_error);
+    EXPECT_EQ(s.Position(), 5);
+    s.Seek(-5, soFromBeginning);
+    EXPECT_THROW(s.Seek(std::numeric_limits<qint64>::min(), soFromCurrent), std::overflow_error);
+    EXPECT_EQ(s.Position(), -5);
 }
 
 TEST(MemoryStream, WorksAsADevice)
@@ -135,21 +143,21 @@ TEST(MemoryStream, WorksAsADevice)
     EXPECT_EQ(s.readAll(), "hello");
 }
 
-class MemoryStreamFiles : public testsupport::TempDirTest
+class MemoryStreamFiles : public TTempDirTest
 { };
 
 TEST_F(MemoryStreamFiles, SaveAndLoadRoundTrip)
 {
     TDVMemoryStream s;
     s.Write("data\0more", 9);
-    const QString name = tmp.filePath("block.bin");
+    const QString name = tmp.FilePath("block.bin");
     s.SaveToFile(name);
     TDVMemoryStream t;
     t.Write("old", 3);
     t.LoadFromFile(name);
-    EXPECT_EQ(contents(t), QByteArray("data\0more", 9));
-    EXPECT_THROW(t.LoadFromFile(tmp.filePath("missing.bin")), EStreamError);
-    EXPECT_EQ(contents(t), QByteArray("data\0more", 9));
+    EXPECT_EQ(Contents(t), QByteArray("data\0more", 9));
+    EXPECT_THROW(t.LoadFromFile(tmp.FilePath("missing.bin")), EStreamError);
+    EXPECT_EQ(Contents(t), QByteArray("data\0more", 9));
 }
 
 TEST(MemoryStream, LoadFromStreamRewindsTheSource)
@@ -158,5 +166,5 @@ TEST(MemoryStream, LoadFromStreamRewindsTheSource)
     source.Write("payload", 7);
     TDVMemoryStream target;
     target.LoadFromStream(source);
-    EXPECT_EQ(contents(target), "payload");
+    EXPECT_EQ(Contents(target), "payload");
 }

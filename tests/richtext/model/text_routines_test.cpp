@@ -31,7 +31,9 @@ TEST(Numbering, AlphaAtItsBoundaries)
 TEST(TextRoutines, FontSizeRules)
 {
     const std::tuple<int, int, int> cases[]
-        = {{10, 7, 1}, {11, 7, 1}, {12, 8, 1}, {9, 6, 1}, {22, 15, 1}, {23, 15, 2}, {38, 25, 3}};
+        = {{10, 7, 1}, {11, 7, 1}, {12, 8, 1}, {9, 6, 1}, {22, 15, 1}, {23, 15, 2}, {38, 25, 3},
+            {2147483647, 1431655765, 143165576}, {2147483646, 1431655764, 143165576},
+            {-2147483647 - 1, -1431655765, 1}};
     for (auto [size, script, underline] : cases) {
         EXPECT_EQ(DVGetSubSuperScriptSize(size), script) << size;
         EXPECT_EQ(DVGetUnderlineWidth(size), underline) << size;
@@ -93,14 +95,14 @@ TEST(TextRoutines, CharacterSets)
 
 TEST(TextRoutines, Links)
 {
-    struct Case
+    struct TCase
     {
         const char* word;
         bool url;
     };
-    const Case cases[] = {{"www.", false}, {"WWW.example.org", true}, {"http://x", true}, {"http://", false},
+    const TCase cases[] = {{"www.", false}, {"WWW.example.org", true}, {"http://x", true}, {"http://", false},
         {"mailto:a@b", true}, {"example.org", false}, {"ftp.site", true}, {"news:x", true}};
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(DVIsURL(c.word), c.url) << c.word;
     DVIsCustomURL = [](const QString& w) { return w.startsWith("app:"); };
     EXPECT_TRUE(DVIsURL("app:open"));

@@ -23,7 +23,7 @@ namespace {
 const TDVItemOptions Ansi;
 const TDVItemOptions Unicode{dvioUnicode};
 
-TDVRawByteString raw(const QString& s)
+TDVRawByteString Raw(const QString& s)
 {
     return DVUWideToRaw(s);
 }
@@ -36,12 +36,12 @@ const QString Privet = QString::fromUtf8("Привет");
 
 TEST(CodePages, CyrillicAnsiToRawAndBack)
 {
-    struct Case
+    struct TCase
     {
         int codePage;
         QByteArray bytes;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1251, Privet1251},
         {0, Privet1251}, // the system code page is 1251
         {866, QByteArray("\x8F\xE0\xA8\xA2\xA5\xE2")},
@@ -49,7 +49,7 @@ TEST(CodePages, CyrillicAnsiToRawAndBack)
         {10007, QByteArray("\x8F\xF0\xE8\xE2\xE5\xF2")},
         {20866, QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4")},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const TDVRawByteString r = DVUAnsiToRaw(c.codePage, c.bytes);
         EXPECT_EQ(DVURawToWide(r), Privet) << c.codePage;
         EXPECT_EQ(DVURawToAnsi(c.codePage, r), c.bytes) << c.codePage;
@@ -61,7 +61,7 @@ TEST(CodePages, CyrillicAnsiToRawAndBack)
 TEST(CodePages, DoubleByteCodePages)
 {
     const QString japanese = QString::fromUtf8("日本");
-    const QByteArray sjis = DVURawToAnsi(932, raw(japanese));
+    const QByteArray sjis = DVURawToAnsi(932, Raw(japanese));
     EXPECT_EQ(sjis, QByteArray("\x93\xFA\x96\x7B"));
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(932, sjis)), japanese);
 }
@@ -69,7 +69,7 @@ TEST(CodePages, DoubleByteCodePages)
 TEST(CodePages, UnknownCodePageFallsBackToTheSystemOne)
 {
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(12345, Privet1251)), Privet);
-    EXPECT_EQ(DVURawToAnsi(12345, raw(Privet)), Privet1251);
+    EXPECT_EQ(DVURawToAnsi(12345, Raw(Privet)), Privet1251);
 }
 
 TEST(CodePages, WithoutAnyConversionEveryByteIsAQuestionMark)
@@ -77,17 +77,17 @@ TEST(CodePages, WithoutAnyConversionEveryByteIsAQuestionMark)
     const int saved = DVSystemCodePage();
     SetSystemCodePage(12345);
     const auto restore = OnScopeExit([saved] { SetSystemCodePage(saved); });
-    EXPECT_EQ(DVUAnsiToRaw(0, "ab\xFF"), raw("???"));
-    EXPECT_EQ(DVURawToAnsi(0, raw(QString::fromUtf8("aé"))), "??");
+    EXPECT_EQ(DVUAnsiToRaw(0, "ab\xFF"), Raw("???"));
+    EXPECT_EQ(DVURawToAnsi(0, Raw(QString::fromUtf8("aé"))), "??");
 }
 
 TEST(CodePages, MissingCharactersBecomeQuestionMarks)
 {
     // The Greek letter is not in 1251; the surrogate pair is one character.
-    EXPECT_EQ(DVURawToAnsi(1251, raw(QString::fromUtf8("aΩb😀c"))), "a?b?c");
+    EXPECT_EQ(DVURawToAnsi(1251, Raw(QString::fromUtf8("aΩb😀c"))), "a?b?c");
     // A decomposed letter finds its precomposed form; a lone mark is dropped.
-    EXPECT_EQ(DVURawToAnsi(1252, raw(QString::fromUtf8("e\u0301"))), "\xE9");
-    EXPECT_EQ(DVURawToAnsi(1251, raw(QString::fromUtf8("x\u0301"))), "x");
+    EXPECT_EQ(DVURawToAnsi(1252, Raw(QString::fromUtf8("e\u0301"))), "\xE9");
+    EXPECT_EQ(DVURawToAnsi(1251, Raw(QString::fromUtf8("x\u0301"))), "x");
     // A byte that 1251 does not define.
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(1251, "a\x98")), "a?");
 }
@@ -108,12 +108,12 @@ TEST(CodePages, OddRawLengthIsAnError)
 TEST(CodePages, ItemTextForms)
 {
     EXPECT_EQ(DVUItemTextToWide(Privet1251, false, 1251), Privet);
-    EXPECT_EQ(DVUItemTextToWide(raw(Privet), true, 1252), Privet);
+    EXPECT_EQ(DVUItemTextToWide(Raw(Privet), true, 1252), Privet);
     EXPECT_EQ(DVUWideToItemText(Privet, false, 1251), Privet1251);
-    EXPECT_EQ(DVUWideToItemText(Privet, true, 1251), raw(Privet));
+    EXPECT_EQ(DVUWideToItemText(Privet, true, 1251), Raw(Privet));
     EXPECT_EQ(DVUnicodeTo8Bit(Privet, true, 1251), Privet.toUtf8());
     EXPECT_EQ(DVUnicodeTo8Bit(Privet, false, 0), Privet1251);
-    EXPECT_FALSE(DVUIsAnsiCompatible(raw("plain"), 1252));
+    EXPECT_FALSE(DVUIsAnsiCompatible(Raw("plain"), 1252));
 }
 
 TEST(CodePages, WritingTextInTheSystemCodePage)
@@ -128,20 +128,20 @@ TEST(CodePages, WritingTextInTheSystemCodePage)
 TEST(RawText, CharacterOperationsOnBothForms)
 {
     TDVRawByteString a = "abcdef";
-    TDVRawByteString w = raw("abcdef");
+    TDVRawByteString w = Raw("abcdef");
     EXPECT_EQ(DVULength(a, Ansi), 6);
     EXPECT_EQ(DVULength(w, Unicode), 6);
     EXPECT_EQ(DVUCopy(a, 2, 3, Ansi), "bcd");
-    EXPECT_EQ(DVUCopy(w, 2, 3, Unicode), raw("bcd"));
-    EXPECT_EQ(DVUCopy(w, 5, 10, Unicode), raw("ef"));
+    EXPECT_EQ(DVUCopy(w, 2, 3, Unicode), Raw("bcd"));
+    EXPECT_EQ(DVUCopy(w, 5, 10, Unicode), Raw("ef"));
     DVUDelete(a, 2, 2, Ansi);
     DVUDelete(w, 2, 2, Unicode);
     EXPECT_EQ(a, "adef");
-    EXPECT_EQ(w, raw("adef"));
+    EXPECT_EQ(w, Raw("adef"));
     DVUInsert("XY", a, 2, Ansi);
-    DVUInsert(raw("XY"), w, 2, Unicode);
+    DVUInsert(Raw("XY"), w, 2, Unicode);
     EXPECT_EQ(a, "aXYdef");
-    EXPECT_EQ(w, raw("aXYdef"));
+    EXPECT_EQ(w, Raw("aXYdef"));
     DVUInsert("!", a, 100, Ansi);
     EXPECT_EQ(a, "aXYdef!");
 }
@@ -150,9 +150,9 @@ TEST(RawText, IsSpace)
 {
     EXPECT_TRUE(DVUIsSpace("a b", 2, Ansi));
     EXPECT_FALSE(DVUIsSpace("a b", 1, Ansi));
-    EXPECT_TRUE(DVUIsSpace(raw("a b"), 2, Unicode));
+    EXPECT_TRUE(DVUIsSpace(Raw("a b"), 2, Unicode));
     // U+2020 has a blank low byte but is not a blank.
-    EXPECT_FALSE(DVUIsSpace(raw(QString(QChar(0x2020))), 1, Unicode));
+    EXPECT_FALSE(DVUIsSpace(Raw(QString(QChar(0x2020))), 1, Unicode));
     EXPECT_THROW(DVUIsSpace("ab", 3, Ansi), std::out_of_range);
     EXPECT_THROW(DVUIsSpace("ab", 0, Ansi), std::out_of_range);
 }
@@ -183,20 +183,20 @@ TEST(ByteOrderMarks, SkipAndSwap)
                           "a\0",
         4);
     DVUSkipBOM(text);
-    EXPECT_EQ(text, raw("a"));
+    EXPECT_EQ(text, Raw("a"));
     TDVRawByteString swapped("\xFE\xFF\0a\0b", 6);
     DVUSkipBOM(swapped);
-    EXPECT_EQ(swapped, raw("ab"));
+    EXPECT_EQ(swapped, Raw("ab"));
 }
 
 TEST(UnicodeSniffing, ShortInputsAndMarks)
 {
-    struct Case
+    struct TCase
     {
         QByteArray bytes;
         int verdict;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {QByteArray(), 3},
         {"abc", 0},
         {"ab", 2},
@@ -208,7 +208,7 @@ TEST(UnicodeSniffing, ShortInputsAndMarks)
         // Only the first 500 bytes after the first unit are looked at.
         {QByteArray(600, 'a') + QByteArray(2, '\0'), 2},
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(DVUTestForUnicode(c.bytes), c.verdict) << c.bytes.toHex().toStdString();
 }
 
@@ -220,10 +220,10 @@ TEST(UnicodeSniffing, StreamVerdicts)
     s.Seek(0, soFromBeginning);
     EXPECT_EQ(DVUTestStreamForUnicode(s), 1);
     // A stream that cannot be read: a closed file claims a size but gives no data.
-    class Broken : public QIODevice
+    class TBroken : public QIODevice
     {
     public:
-        Broken() { open(ReadOnly); }
+        TBroken() { open(ReadOnly); }
         qint64 size() const override { return 8; }
         qint64 readData(char*, qint64) override { return -1; }
         qint64 writeData(const char*, qint64) override { return -1; }
@@ -245,11 +245,11 @@ TEST(WideSearch, ScanAndPos)
 
 TEST(Charsets, CodePagesAndLanguages)
 {
-    struct Case
+    struct TCase
     {
         int charset, codePage, language;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {0, 1252, 0},
         {204, 1251, 0x0419},
         {238, 1250, 0},
@@ -261,7 +261,7 @@ TEST(Charsets, CodePagesAndLanguages)
         {222, 874, 0x041E},
         {99, CP_ACP, 0x0400},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         EXPECT_EQ(DVUCharsetToCodePage(c.charset), c.codePage) << c.charset;
         EXPECT_EQ(DVUCharsetToLanguage(c.charset), c.language) << c.charset;
     }
@@ -275,14 +275,14 @@ TEST(DisplayText, SoftHyphensAndNonBreakingHyphens)
 {
     TFontInfo unicodeStyle;
     unicodeStyle.Unicode = true;
-    const TDVRawByteString text = raw(QString::fromUtf8("ab\u00ADcd\u2011e"));
+    const TDVRawByteString text = Raw(QString::fromUtf8("ab\u00ADcd\u2011e"));
     TDVRawByteString shown;
     DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u200Bcd-e"));
     DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, true);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u00ACcd-e"));
     // A soft hyphen ending a line-end piece stays.
-    DVUGetDisplayTextSimple(raw(QString::fromUtf8("ab\u00AD")), unicodeStyle, true, shown, false, false);
+    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("ab\u00AD")), unicodeStyle, true, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u00AD"));
     // Without the soft hyphen among the shown characters nothing is shown.
     ShownSpecialCharacters.Exclude(dvscSoftHyphen);
@@ -298,14 +298,14 @@ TEST(DisplayText, ZeroWidthRemovalKeepsCaretsOnTheSameCharacters)
     TDVRawByteString shown;
     int caret1 = 1, caret2 = 3;
     DVUGetDisplayText(
-        raw(QString::fromUtf8("a\u200Bb")), unicodeStyle, false, shown, caret1, caret2, true, false);
+        Raw(QString::fromUtf8("a\u200Bb")), unicodeStyle, false, shown, caret1, caret2, true, false);
     EXPECT_EQ(DVURawToWide(shown), "ab");
     EXPECT_EQ(caret1, 1);
     EXPECT_EQ(caret2, 2);
     caret1 = 4;
     caret2 = 5;
     DVUGetDisplayText(
-        raw(QString::fromUtf8("\u2060ab\u200Bc")), unicodeStyle, false, shown, caret1, caret2, true, false);
+        Raw(QString::fromUtf8("\u2060ab\u200Bc")), unicodeStyle, false, shown, caret1, caret2, true, false);
     EXPECT_EQ(DVURawToWide(shown), "abc");
     EXPECT_EQ(caret1, 3);
     EXPECT_EQ(caret2, 3);
@@ -322,7 +322,7 @@ TEST(DisplayText, AllCapitals)
     };
     const auto capsUnicode = style(true, true), capsAnsi = style(true, false), plainAnsi = style(false, false);
     TDVRawByteString shown;
-    DVUGetDisplayTextSimple(raw(QString::fromUtf8("привет ß")), *capsUnicode, false, shown, false, false);
+    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("привет ß")), *capsUnicode, false, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ПРИВЕТ ß")); // one unit per unit
     DVUGetDisplayTextSimple(Privet1251 + "\x98z", *capsAnsi, false, shown, false, false);
     EXPECT_EQ(shown, QByteArray("\xCF\xD0\xC8\xC2\xC5\xD2\x98Z"));

@@ -5,15 +5,14 @@
 #include <QGuiApplication>
 #include <QString>
 
-using testsupport::TempDir;
 
-TEST(TempDir, IsRemovedWithItsContent)
+TEST(TTempDir, IsRemovedWithItsContent)
 {
     QString path;
     {
-        TempDir dir;
-        path = dir.path();
-        dir.writeFile("a/b/c.txt", "x");
+        TTempDir dir;
+        path = dir.Path();
+        dir.WriteFile("a/b/c.txt", "x");
         EXPECT_TRUE(QFile::exists(path + "/a/b/c.txt"));
     }
     EXPECT_FALSE(QDir(path).exists());

@@ -76,13 +76,13 @@ TEST(ProgramVersion, TheProgramFileAndItsModuleCarryTheBlock)
 
 TEST(ProgramVersion, FilesWithoutABlockRaise)
 {
-    testsupport::TempDir tmp;
+    TTempDir tmp;
     const QStringList files = {
-        tmp.writeFile(QStringLiteral("notes.txt"), "no version here"),
-        tmp.writeFile(QStringLiteral("empty.bin"), QByteArray()),
+        tmp.WriteFile(QStringLiteral("notes.txt"), "no version here"),
+        tmp.WriteFile(QStringLiteral("empty.bin"), QByteArray()),
         // The root's key with a header that cannot be a block's.
-        tmp.writeFile(QStringLiteral("key_only.bin"), QByteArray(6, '\x01') + QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32)),
-        tmp.filePath(QStringLiteral("missing.exe")),
+        tmp.WriteFile(QStringLiteral("key_only.bin"), QByteArray(6, '\x01') + QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32)),
+        tmp.FilePath(QStringLiteral("missing.exe")),
     };
     for (const QString& file : files)
         EXPECT_EQ(MessageOf([&] { TUtFileVersionInfo{file}; }), NoVersionInformation) << file.toStdString();

@@ -263,8 +263,8 @@ TEST_F(Group, Screenshot)
     group.show();
     group.Button(1)->setFocus();
     QApplication::processEvents();
-    testsupport::TempDir tmp;
-    SaveScreenshot(group, "office_radio_group", tmp.path());
+    TTempDir tmp;
+    SaveScreenshot(group, "office_radio_group", tmp.Path());
 }
 
 } // namespace

@@ -251,8 +251,8 @@ TEST_F(SpinEdit, Screenshot)
     // The arrows sit inside the right edge and the text stops before them.
     EXPECT_EQ(first->UpDown()->geometry().right(), first->width() - 1 - first->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     EXPECT_GE(first->height(), first->minimumHeight());
-    testsupport::TempDir tmp;
-    SaveScreenshot(window, "spin_edit", tmp.path());
+    TTempDir tmp;
+    SaveScreenshot(window, "spin_edit", tmp.Path());
 }
 
 } // namespace

@@ -154,18 +154,18 @@ TEST(XmlWrite, ValueConversions)
 
 TEST(XmlWrite, FilesAndTheirErrors)
 {
-    testsupport::TempDir tmp;
+    TTempDir tmp;
     TXMLTree tree("UTF-8");
     tree.Items.AddTag("a", &tree, &tree);
-    const QString file = tmp.filePath("doc.xml");
+    const QString file = tmp.FilePath("doc.xml");
     tree.SaveToFile(file, true);
     TXMLTree back("UTF-8");
     back.LoadFromFile(file);
     EXPECT_EQ(back.Items[0]->Name, "a");
     back.ExtractBaseFilePath(file);
-    EXPECT_EQ(back.BaseFilePath, tmp.path() + "/");
-    EXPECT_THROW(back.LoadFromFile(tmp.filePath("missing.xml")), EStreamError);
-    EXPECT_THROW(tree.SaveToFile(tmp.filePath("no/such/folder.xml"), true), EStreamError);
+    EXPECT_EQ(back.BaseFilePath, tmp.Path() + "/");
+    EXPECT_THROW(back.LoadFromFile(tmp.FilePath("missing.xml")), EStreamError);
+    EXPECT_THROW(tree.SaveToFile(tmp.FilePath("no/such/folder.xml"), true), EStreamError);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 class StyleStorageTest : public StyleTest
 {
 protected:
-    testsupport::TempDir Tmp;
+    TTempDir Tmp;
 
     // A sheet with every kind of style and setting away from its default.
     static void FillSheet(TDVStyle& sheet)
@@ -154,7 +154,7 @@ TEST_F(StyleStorageTest, IniRoundTripOfEveryKindOfStyle)
 {
     TDVStyle sheet;
     FillSheet(sheet);
-    const QString path = Tmp.filePath("styles.ini");
+    const QString path = Tmp.FilePath("styles.ini");
     ASSERT_TRUE(sheet.SaveINI(path, "Look"));
     TDVStyle loaded;
     ASSERT_TRUE(loaded.LoadINI(path, "Look"));
@@ -173,7 +173,7 @@ TEST_F(StyleStorageTest, IniRoundTripOfEveryKindOfStyle)
     EXPECT_EQ(ini.ReadString("Look", "FontProtection1", {}), "513");
 
     // A file that cannot be read leaves the sheet alone.
-    EXPECT_FALSE(loaded.LoadINI(Tmp.path(), "Look"));
+    EXPECT_FALSE(loaded.LoadINI(Tmp.Path(), "Look"));
     ExpectSameSheets(sheet, loaded);
 }
 
@@ -307,8 +307,8 @@ TEST_F(StyleStorageTest, CssOfTheDefaultSheet)
     sheet.TextStyles()[4].HoverEffects = dvheUnderline;
     sheet.TextStyles()[4].Style = {};
     EXPECT_TRUE(Css(sheet).contains("a.dvts4:hover { color: #ff0000; text-decoration: underline; }\r\n"));
-    EXPECT_TRUE(sheet.SaveCSS(Tmp.filePath("sheet.css"), {}));
-    EXPECT_FALSE(sheet.SaveCSS(Tmp.filePath("missing/folder/sheet.css"), {}));
+    EXPECT_TRUE(sheet.SaveCSS(Tmp.FilePath("sheet.css"), {}));
+    EXPECT_FALSE(sheet.SaveCSS(Tmp.FilePath("missing/folder/sheet.css"), {}));
 }
 
 TEST_F(StyleStorageTest, CssOfLineSpacingBordersAndUnderlines)
