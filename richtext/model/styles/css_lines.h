@@ -7,11 +7,11 @@
 class TDVCSSLines
 {
 public:
-    TDVCSSLines(QIODevice& Stream, bool Multiline) : FStream(Stream), FMultiline(Multiline) { }
-    // Writes " <Declaration>", then CR LF when multiline.
-    void Add(const QByteArray& Declaration)
+    TDVCSSLines(QIODevice& stream, bool multiline) : FStream(stream), FMultiline(multiline) { }
+    // Writes " <declaration>", then CR LF when multiline.
+    void Add(const QByteArray& declaration)
     {
-        FStream.write(" " + Declaration);
+        FStream.write(" " + declaration);
         if (FMultiline)
             FStream.write("\r\n");
     }

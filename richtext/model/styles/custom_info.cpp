@@ -7,16 +7,16 @@
 #include <set>
 #include <stdexcept>
 
-QString DVStyleKeyPattern(const QString& Prefix, int Index)
+QString DVStyleKeyPattern(const QString& prefix, int index)
 {
-    return Prefix + QStringLiteral("%s") + QString::number(Index);
+    return prefix + QStringLiteral("%s") + QString::number(index);
 }
 
-QString DVKey(const QString& Pattern, const QString& Name)
+QString DVKey(const QString& pattern, const QString& name)
 {
-    QString key = Pattern;
+    QString key = pattern;
     const qsizetype at = key.indexOf(QLatin1String("%s"));
-    return at < 0 ? key : key.replace(at, 2, Name);
+    return at < 0 ? key : key.replace(at, 2, name);
 }
 
 TCustomDVInfo::TCustomDVInfo(TCustomDVInfos* Collection)
@@ -125,11 +125,11 @@ QStringList TCustomDVInfos::StyleNames() const
     return names;
 }
 
-int DVMappedReference(const TDVIntegerList* Mapping, int Reference)
+int DVMappedReference(const TDVIntegerList* mapping, int reference)
 {
-    if (Reference < 0 || Mapping == nullptr)
-        return Reference;
-    return Reference < Mapping->Count() ? Mapping->Get(Reference) : -1;
+    if (reference < 0 || mapping == nullptr)
+        return reference;
+    return reference < mapping->Count() ? mapping->Get(reference) : -1;
 }
 
 void TCustomDVInfos::RemapReferences(TCustomDVInfo& Added, const TDVIntegerList& Mapping, const TDVIntegerList*) const

@@ -115,11 +115,11 @@ private:
 
 // A reference through a mapping: negative stays, beyond the mapping (or an unmapped style) is -1,
 // and without a mapping it stays as it is.
-int DVMappedReference(const TDVIntegerList* Mapping, int Reference);
+int DVMappedReference(const TDVIntegerList* mapping, int reference);
 
 // The most styles of one kind an INI section may declare.
 inline constexpr int DVMaxStylesInINI = 65535;
 
 // "<Prefix>%s<Index>", and a pattern's key for a bare name.
-QString DVStyleKeyPattern(const QString& Prefix, int Index);
-QString DVKey(const QString& Pattern, const QString& Name);
+QString DVStyleKeyPattern(const QString& prefix, int index);
+QString DVKey(const QString& pattern, const QString& name);

@@ -6,54 +6,54 @@ namespace {
 constexpr int PieceLength = 500;
 } // namespace
 
-void DVIniWriteInteger(TIniFile& Ini, const QString& Section, const QString& Key, int Value, int Default)
+void DVIniWriteInteger(TIniFile& ini, const QString& section, const QString& key, int value, int defaultValue)
 {
-    if (Value != Default)
-        Ini.WriteInteger(Section, Key, Value);
+    if (value != defaultValue)
+        ini.WriteInteger(section, key, value);
 }
 
-void DVIniWriteBool(TIniFile& Ini, const QString& Section, const QString& Key, bool Value, bool Default)
+void DVIniWriteBool(TIniFile& ini, const QString& section, const QString& key, bool value, bool defaultValue)
 {
-    if (Value != Default)
-        Ini.WriteString(Section, Key, Value ? QStringLiteral("Yes") : QStringLiteral("No"));
+    if (value != defaultValue)
+        ini.WriteString(section, key, value ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
-bool DVIniReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, bool Default)
+bool DVIniReadBool(const TIniFile& ini, const QString& section, const QString& key, bool defaultValue)
 {
-    const QString value = Ini.ReadString(Section, Key, Default ? QStringLiteral("Yes") : QStringLiteral("No"));
+    const QString value = ini.ReadString(section, key, defaultValue ? QStringLiteral("Yes") : QStringLiteral("No"));
     return value.toUpper() == QLatin1String("YES");
 }
 
-int DVIniReadInteger(const TIniFile& Ini, const QString& Section, const QString& Key, int Default)
+int DVIniReadInteger(const TIniFile& ini, const QString& section, const QString& key, int defaultValue)
 {
-    return Ini.ReadInteger(Section, Key, Default);
+    return ini.ReadInteger(section, key, defaultValue);
 }
 
-int DVIniReadOrdinal(const TIniFile& Ini, const QString& Section, const QString& Key, int Default, int Last)
+int DVIniReadOrdinal(const TIniFile& ini, const QString& section, const QString& key, int defaultValue, int last)
 {
-    const int value = Ini.ReadInteger(Section, Key, Default);
-    return value < 0 || value > Last ? Default : value;
+    const int value = ini.ReadInteger(section, key, defaultValue);
+    return value < 0 || value > last ? defaultValue : value;
 }
 
-int DVIniReadRanged(const TIniFile& Ini, const QString& Section, const QString& Key, int Default, int Low, int High)
+int DVIniReadRanged(const TIniFile& ini, const QString& section, const QString& key, int defaultValue, int low, int high)
 {
-    const int value = Ini.ReadInteger(Section, Key, Default);
-    if (value < Low || value > High)
+    const int value = ini.ReadInteger(section, key, defaultValue);
+    if (value < low || value > high)
         throw std::out_of_range("Range check error");
     return value;
 }
 
-void DVIniWriteLongString(TIniFile& Ini, const QString& Section, const QString& Key, const QString& Value)
+void DVIniWriteLongString(TIniFile& ini, const QString& section, const QString& key, const QString& value)
 {
-    for (qsizetype start = 0, piece = 0; start < Value.size(); start += PieceLength, ++piece)
-        Ini.WriteString(Section, Key + QLatin1Char('_') + QString::number(piece), Value.mid(start, PieceLength));
+    for (qsizetype start = 0, piece = 0; start < value.size(); start += PieceLength, ++piece)
+        ini.WriteString(section, key + QLatin1Char('_') + QString::number(piece), value.mid(start, PieceLength));
 }
 
-QString DVIniReadLongString(const TIniFile& Ini, const QString& Section, const QString& Key)
+QString DVIniReadLongString(const TIniFile& ini, const QString& section, const QString& key)
 {
     QString result;
     for (int piece = 0;; ++piece) {
-        const QString part = Ini.ReadString(Section, Key + QLatin1Char('_') + QString::number(piece), QString());
+        const QString part = ini.ReadString(section, key + QLatin1Char('_') + QString::number(piece), QString());
         if (part.isEmpty())
             return result;
         result += part;

@@ -6,21 +6,21 @@
 #include <QByteArray>
 #include <QString>
 
-void DVIniWriteInteger(TIniFile& Ini, const QString& Section, const QString& Key, int Value, int Default);
-void DVIniWriteBool(TIniFile& Ini, const QString& Section, const QString& Key, bool Value, bool Default);
+void DVIniWriteInteger(TIniFile& ini, const QString& section, const QString& key, int value, int defaultValue);
+void DVIniWriteBool(TIniFile& ini, const QString& section, const QString& key, bool value, bool defaultValue);
 // "YES" in any letter case is true; anything else present is false.
-bool DVIniReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, bool Default);
-int DVIniReadInteger(const TIniFile& Ini, const QString& Section, const QString& Key, int Default);
-// An enumerated value: a number outside 0..Last keeps the default.
-int DVIniReadOrdinal(const TIniFile& Ini, const QString& Section, const QString& Key, int Default, int Last);
-template <typename E> E DVIniReadEnum(const TIniFile& Ini, const QString& Section, const QString& Key, E Default, E Last)
+bool DVIniReadBool(const TIniFile& ini, const QString& section, const QString& key, bool defaultValue);
+int DVIniReadInteger(const TIniFile& ini, const QString& section, const QString& key, int defaultValue);
+// An enumerated value: a number outside 0..last keeps the default.
+int DVIniReadOrdinal(const TIniFile& ini, const QString& section, const QString& key, int defaultValue, int last);
+template <typename E> E DVIniReadEnum(const TIniFile& ini, const QString& section, const QString& key, E defaultValue, E last)
 {
-    return E(DVIniReadOrdinal(Ini, Section, Key, int(Default), int(Last)));
+    return E(DVIniReadOrdinal(ini, section, key, int(defaultValue), int(last)));
 }
-// A number in Low..High; anything else raises std::out_of_range ("Range check error").
-int DVIniReadRanged(const TIniFile& Ini, const QString& Section, const QString& Key, int Default, int Low, int High);
+// A number in low..high; anything else raises std::out_of_range ("Range check error").
+int DVIniReadRanged(const TIniFile& ini, const QString& section, const QString& key, int defaultValue, int low, int high);
 
 // Long text as pieces of 500 characters under Key_0, Key_1, ...; empty text writes nothing.
 // Reading joins the pieces up to the first missing or empty one.
-void DVIniWriteLongString(TIniFile& Ini, const QString& Section, const QString& Key, const QString& Value);
-QString DVIniReadLongString(const TIniFile& Ini, const QString& Section, const QString& Key);
+void DVIniWriteLongString(TIniFile& ini, const QString& section, const QString& key, const QString& value);
+QString DVIniReadLongString(const TIniFile& ini, const QString& section, const QString& key);

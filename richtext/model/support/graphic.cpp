@@ -20,29 +20,29 @@ std::map<QString, TDVGraphicFactory>& Registry()
     return registry;
 }
 
-QByteArray StreamForm(const TDVGraphic& Graphic)
+QByteArray StreamForm(const TDVGraphic& graphic)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    Graphic.SaveToStream(buffer);
+    graphic.SaveToStream(buffer);
     return bytes;
 }
 
 } // namespace
 
-void TDVBitmapGraphic::SaveToStream(QIODevice& Stream) const
+void TDVBitmapGraphic::SaveToStream(QIODevice& stream) const
 {
     if (FImage.isNull())
         return;
-    QImageWriter writer(&Stream, "BMP");
+    QImageWriter writer(&stream, "BMP");
     if (!writer.write(FImage))
         throw std::runtime_error("Bitmap cannot be written");
 }
 
-void TDVBitmapGraphic::LoadFromStream(QIODevice& Stream)
+void TDVBitmapGraphic::LoadFromStream(QIODevice& stream)
 {
-    QImageReader reader(&Stream, "BMP");
+    QImageReader reader(&stream, "BMP");
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw std::runtime_error("Bitmap image is not valid");
@@ -59,22 +59,22 @@ std::unique_ptr<TDVGraphic> TDVBitmapGraphic::Clone() const
     return copy;
 }
 
-void DVRegisterGraphicClass(const QString& ClassName, TDVGraphicFactory Factory)
+void DVRegisterGraphicClass(const QString& className, TDVGraphicFactory factory)
 {
-    Registry()[ClassName] = std::move(Factory);
+    Registry()[className] = std::move(factory);
 }
 
-std::unique_ptr<TDVGraphic> DVCreateGraphic(const QString& ClassName)
+std::unique_ptr<TDVGraphic> DVCreateGraphic(const QString& className)
 {
-    const auto it = Registry().find(ClassName);
+    const auto it = Registry().find(className);
     return it == Registry().end() ? nullptr : it->second();
 }
 
-bool DVGraphicsEqual(const TDVGraphic* A, const TDVGraphic* B)
+bool DVGraphicsEqual(const TDVGraphic* a, const TDVGraphic* b)
 {
-    const bool emptyA = !A || A->Empty(), emptyB = !B || B->Empty();
+    const bool emptyA = !a || a->Empty(), emptyB = !b || b->Empty();
     if (emptyA || emptyB)
         return emptyA == emptyB;
-    return A->ClassName() == B->ClassName() && A->Width() == B->Width() && A->Height() == B->Height()
-        && StreamForm(*A) == StreamForm(*B);
+    return a->ClassName() == b->ClassName() && a->Width() == b->Width() && a->Height() == b->Height()
+        && StreamForm(*a) == StreamForm(*b);
 }

@@ -13,24 +13,24 @@ class TDVOwnedItems
 public:
     int Count() const { return int(FItems.size()); }
     // The item at a valid index; any other raises std::out_of_range.
-    T& At(int Index) const
+    T& At(int index) const
     {
-        if (Index < 0 || Index >= Count())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-        return *FItems[size_t(Index)];
+        if (index < 0 || index >= Count())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        return *FItems[size_t(index)];
     }
-    // Inserts at Index (kept within the list) and answers the item.
-    T& Insert(int Index, std::unique_ptr<T> Item)
+    // Inserts at index (kept within the list) and answers the item.
+    T& Insert(int index, std::unique_ptr<T> item)
     {
-        T& result = *Item;
-        FItems.insert(FItems.begin() + std::clamp(Index, 0, Count()), std::move(Item));
+        T& result = *item;
+        FItems.insert(FItems.begin() + std::clamp(index, 0, Count()), std::move(item));
         return result;
     }
-    T& Add(std::unique_ptr<T> Item) { return Insert(Count(), std::move(Item)); }
-    void Delete(int Index)
+    T& Add(std::unique_ptr<T> item) { return Insert(Count(), std::move(item)); }
+    void Delete(int index)
     {
-        At(Index);
-        FItems.erase(FItems.begin() + Index);
+        At(index);
+        FItems.erase(FItems.begin() + index);
     }
     // Frees the items from the last to the first.
     void Clear()
@@ -38,19 +38,19 @@ public:
         while (!FItems.empty())
             FItems.pop_back();
     }
-    int IndexOf(const T* Item) const
+    int IndexOf(const T* item) const
     {
         for (size_t i = 0; i < FItems.size(); ++i)
-            if (FItems[i].get() == Item)
+            if (FItems[i].get() == item)
                 return int(i);
         return -1;
     }
     // Orders the items (stable), by a comparison of two items.
     template <class TLess>
-    void Sort(TLess Less)
+    void Sort(TLess less)
     {
         std::stable_sort(FItems.begin(), FItems.end(),
-            [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return Less(*a, *b); });
+            [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return less(*a, *b); });
     }
 
 private:

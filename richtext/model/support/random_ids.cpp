@@ -18,9 +18,9 @@ int DVRandomId()
     return value < 0 ? 0 : value % 0x7FFFFFFF;
 }
 
-std::function<int()> DVSetRandomIdSource(std::function<int()> Source)
+std::function<int()> DVSetRandomIdSource(std::function<int()> source)
 {
     std::function<int()> saved = std::move(CurrentSource());
-    CurrentSource() = std::move(Source);
+    CurrentSource() = std::move(source);
     return saved;
 }
