@@ -250,3 +250,28 @@ TEST_F(TextStyleTest, DrawingEntriesAskTheEventsFirst)
     sheet.ApplyStyleColor(*canvas, 99, {}, false, dvcmColor);
     EXPECT_EQ(canvas->Brush.Color, clRed);
 }
+
+TEST_F(TextStyleTest, SheetCollectionsAreAssignedNotReplaced)
+{
+    TDVStyle sheet, other;
+    TFontInfos* own = &sheet.TextStyles();
+    other.TextStyles()[0].Size = 30;
+    EXPECT_EQ(other.AddTextStyle(), 6);
+    other.DeleteTextStyle(1);
+    sheet.SetTextStyles(other.TextStyles());
+    EXPECT_EQ(&sheet.TextStyles(), own);
+    ASSERT_EQ(sheet.TextStyles().Count(), 6);
+    EXPECT_EQ(sheet.TextStyles()[0].Size, 30);
+    EXPECT_EQ(sheet.TextStyles()[1].StyleName(), "Subheading");
+    sheet.SetTextStyles(sheet.TextStyles()); // its own: nothing happens
+    EXPECT_EQ(sheet.TextStyles().Count(), 6);
+    EXPECT_EQ(sheet.TextStyles().StyleNames().first(), "Normal text");
+
+    // An image list that goes away is dropped from every level.
+    TImageList images;
+    TDVListLevel& level = sheet.ListStyles().Add().Levels.Add();
+    level.ImageList = &images;
+    sheet.RemoveImageList(&images);
+    EXPECT_EQ(level.ImageList, nullptr);
+    EXPECT_FALSE(sheet.InvalidPicture().isNull());
+}
