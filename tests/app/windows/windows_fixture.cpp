@@ -1,0 +1,99 @@
+#include "tests/app/windows/windows_fixture.h"
+
+#include "platform/event_guard.h"
+#include "platform/local_drive.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+TModalDriver::~TModalDriver() = default;
+
+void TModalDriver::Watch(std::function<bool(QWidget*)> isWanted, std::function<void(QWidget*)> action, bool expected)
+{
+    constexpr int TickMs = 5;
+    const int giveUpTicks = expected ? 1000 : 200;
+    constexpr int WatchdogMs = 15000;
+    auto* timer = new QTimer;
+    FTimers.emplace_back(timer);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        Guarded("test modal dialog", [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && isWanted(modal) && modal->isVisible()) {
+                timer->stop();
+                // A dialog that an action left open by mistake must not hang the test.
+                QTimer::singleShot(WatchdogMs, [dialog = QPointer<QWidget>(modal)] {
+                    if (dialog && dialog->isVisible()) {
+                        ADD_FAILURE() << "a dialog stayed open";
+                        dialog->close();
+                    }
+                });
+                modal->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+                action(modal);
+                return;
+            }
+            if (++*ticks < giveUpTicks)
+                return;
+            timer->stop();
+            if (!expected)
+                return;
+            ADD_FAILURE() << "the expected dialog did not open";
+            if (modal)
+                modal->close();
+        });
+    });
+    timer->start(TickMs);
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QString SaveScreenshot(QWidget& window, const QString& name)
+{
+    const QString folder = QStringLiteral(PELMAR_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    EXPECT_TRUE(window.grab().save(path, "PNG")) << path.toStdString();
+    return path;
+}
+
+void TWindowsTest::SetUp()
+{
+    SetLocalDriveProbe([](const QString&) { return true; });
+    ASSERT_TRUE(InitDataModule(dbs.DataFolder()));
+    DesktopScope = std::make_unique<TDesktopServiceScope>(Desktop);
+}
+
+void TWindowsTest::TearDown()
+{
+    DesktopScope.reset();
+    FreeDataModule();
+    SetLocalDriveProbe({});
+}
+
+int TWindowsTest::NewCollection(const QString& name)
+{
+    return Main_DataModule->UpdateDatabase(TypeActionInsert, -1, name, QString());
+}
+
+int TWindowsTest::NewGroup(const QString& name)
+{
+    TGroup group;
+    group.Group_Name = name;
+    return Main_DataModule->UpdateGroup(TypeActionInsert, group);
+}
+
+TUser TWindowsTest::StoredUser(int userId, int dbId)
+{
+    TUser user;
+    EXPECT_TRUE(Main_DataModule->RefreshUsers(dbId, userId));
+    user.User_ID = userId;
+    EXPECT_TRUE(Main_DataModule->GetUser(user));
+    return user;
+}
