@@ -180,8 +180,10 @@ TEST(TreePaint, GridLinesSkipTheLastColumnUnderAutoResize)
 
 TEST(TreePaint, TreeLineStylesAndButtonPositionsPerLevel)
 {
-    for (TLTLineStyle style : {lsDotted, lsSolid}) {
+    for (TLTLineStyle style : {lsDotted, lsSolid, lsCustomStyle}) {
         TPaintHarness h;
+        // The custom pattern: set bits take the tree colour, so a full pattern hides the lines.
+        h.Tree.OnGetLineStyle = [](TBaseLazyTree*, TBrushPattern& pattern) { pattern.fill(0xFF); };
         h.Tree.SetLineStyle(style);
         h.Tree.SetRootNodeCount(2);
         h.Tree.SetChildCount(h.Tree.GetFirst(), 1);
@@ -200,6 +202,9 @@ TEST(TreePaint, TreeLineStylesAndButtonPositionsPerLevel)
         if (style == lsSolid) {
             EXPECT_EQ(a, line);
             EXPECT_EQ(b, line);
+        } else if (style == lsCustomStyle) {
+            EXPECT_EQ(a, white);
+            EXPECT_EQ(b, white);
         } else {
             EXPECT_NE(a, b) << "dotted lines alternate";
             EXPECT_TRUE(a == line || b == line);

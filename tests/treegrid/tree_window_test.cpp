@@ -205,3 +205,32 @@ TEST(TreeWindow, AThrowingPaintHandlerIsReportedAndPaintingGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeWindow, RightToLeftHeaderAndRowsShareTheirColumns)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    tree.Header()->SetOptions(tree.Header()->Options() - hoAutoResize);
+    tree.Header()->Columns()[5]->SetWidth(80);
+    tree.setLayoutDirection(Qt::RightToLeft);
+    ShowAndWait(tree);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_window_rtl.png")));
+    const int offset = tree.GetRTLOffset();
+    EXPECT_EQ(offset, tree.viewport()->width() - 630);
+    // The first column's splitter in the header and its grid line in the rows are at the same x.
+    const QPoint header = tree.HeaderWidget()->geometry().topLeft();
+    const QPoint client = tree.viewport()->geometry().topLeft();
+    int left = 0, right = 0;
+    tree.Header()->Columns().GetColumnBounds(0, left, right);
+    EXPECT_EQ(left, offset);
+    EXPECT_EQ(picture.pixel(header + QPoint(right - 2, 8)), qRgb(199, 197, 178)) << "header splitter";
+    EXPECT_EQ(picture.pixel(client + QPoint(right - 1, 8)), picture.pixel(client + QPoint(right - 1, 30)))
+        << "the column's grid line runs down the rows";
+}
+
+} // namespace
