@@ -4,6 +4,7 @@
 #include "fuzz/fuzz_input.h"
 
 #include "richtext/model/dvf_routines.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/tag.h"
 
 #include <QStringList>
@@ -13,14 +14,22 @@
 
 namespace {
 
-class TFuzzStyleNames : public TDVFStyleNames
+// A style sheet whose text and paragraph styles carry the given names.
+struct TFuzzStyleNames
 {
-public:
     QStringList Names;
-    int TextStyleCount() const override { return int(Names.size()); }
-    QString TextStyleName(int index) const override { return Names.at(index); }
-    int ParaStyleCount() const override { return int(Names.size()); }
-    QString ParaStyleName(int index) const override { return Names.at(index); }
+    TDVStyle Sheet;
+
+    void Add(const QString& name)
+    {
+        if (Names.isEmpty()) {
+            Sheet.TextStyles().Clear();
+            Sheet.ParaStyles().Clear();
+        }
+        Names << name;
+        Sheet.TextStyles().Add().SetStyleName(name);
+        Sheet.ParaStyles().Add().SetStyleName(name);
+    }
 };
 
 // The line in a buffer of its own that ends at its zero, so that a read past it is caught.
@@ -89,10 +98,10 @@ void ReadFields(const TLine& line, const TFuzzStyleNames& names, bool utf8)
         }
     bool nameUsed = false;
     p = line.Begin();
-    DVFReadParaNo(names, p, value, nameUsed, utf8);
+    DVFReadParaNo(names.Sheet, p, value, nameUsed, utf8);
     FuzzCheck(line.Within(p), "a paragraph style stays within its line");
     p = line.Begin();
-    DVFReadTextStyleNo(names, p, value, nameUsed, utf8);
+    DVFReadTextStyleNo(names.Sheet, p, value, nameUsed, utf8);
     FuzzCheck(line.Within(p), "a text style stays within its line");
     FuzzCheck(!nameUsed || (value >= 0 && value < std::max<int>(1, int(names.Names.size()))), "a style name gives a style");
 
@@ -108,7 +117,7 @@ void ReadFields(const TLine& line, const TFuzzStyleNames& names, bool utf8)
             DVFReadTag(p, true, true, utf8, tag);
             break;
         case 2:
-            DVFReadTextStyleNo(names, p, value, nameUsed, utf8);
+            DVFReadTextStyleNo(names.Sheet, p, value, nameUsed, utf8);
             break;
         default:
             DVFReadWord(p, text);
@@ -150,13 +159,13 @@ void CheckPrinted(const TFuzzStyleNames& names, const QString& tagText, int numb
     if (!Carried(names.Names[index]))
         return;
     for (const bool useNames : {false, true}) {
-        const TLine style(DVFTextStyleNoToStr(names, useNames, index) + " " + DVFParaNoToStr(names, useNames, index));
+        const TLine style(DVFTextStyleNoToStr(names.Sheet, useNames, index) + " " + DVFParaNoToStr(names.Sheet, useNames, index));
         p = style.Begin();
         int no = -1;
         bool nameUsed = false;
-        FuzzCheck(DVFReadTextStyleNo(names, p, no, nameUsed, true), "a printed text style reads");
+        FuzzCheck(DVFReadTextStyleNo(names.Sheet, p, no, nameUsed, true), "a printed text style reads");
         FuzzCheck(nameUsed == useNames && no == (useNames ? first : index), "a printed text style reads back");
-        FuzzCheck(DVFReadParaNo(names, p, no, nameUsed, true), "a printed paragraph style reads");
+        FuzzCheck(DVFReadParaNo(names.Sheet, p, no, nameUsed, true), "a printed paragraph style reads");
         FuzzCheck(no == (useNames ? first : index), "a printed paragraph style reads back");
         FuzzCheck(*p == 0, "printed styles are read to the end");
     }
@@ -169,8 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzInput input(data, size);
     const bool utf8 = input.Bool();
     TFuzzStyleNames names;
+    names.Sheet.TextStyles().Clear();
+    names.Sheet.ParaStyles().Clear();
     for (int i = input.Byte() % 5; i > 0; --i)
-        names.Names << input.Text(8);
+        names.Add(input.Text(8));
     const QString tagText = input.Text(16);
     const int number = input.Int();
     const int styleNo = input.Int();

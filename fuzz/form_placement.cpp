@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_input.h"
 
 #include "app/core/form_placement.h"
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include <QApplication>
 #include <QFile>

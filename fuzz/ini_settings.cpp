@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_input.h"
 
 #include "app/core/app_settings.h"
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include <QFile>
 #include <QStringList>

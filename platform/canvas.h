@@ -193,6 +193,8 @@ public:
     int TextHeight(const QString& text) const;
     // Units that fit in maxExtent and the cumulative extent after every UTF-16 unit.
     QSize TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const;
+    // The advance of every UTF-16 unit as drawn, the character extra included (a cluster's on its first unit).
+    QVector<int> TextAdvances(const QString& text) const { return UnitAdvances(text); }
     // Text at a point by TextAlign; a non-clear brush paints the text's cell first. The text is
     // one run, shaped and in visual order, right to left with TA_RTLREADING; an underlined or
     // struck-out font gets its lines across the whole run, spaces included.

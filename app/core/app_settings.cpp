@@ -1,6 +1,6 @@
 #include "app/core/app_settings.h"
 
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 namespace {
 const QString InterfaceSection = QStringLiteral("Interface");

@@ -1,6 +1,6 @@
 #include "app/core/form_placement.h"
 
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -81,7 +81,14 @@ TTextMetrics TFixedTextBackend::Metrics(const TFont& font) const
 void TFixedTextBackend::Advances(const TFont& font, QStringView text, QVector<int>& out) const
 {
     const TScale s = ScaleOf(font);
-    CharacterAdvances(text, out, [&](qsizetype start, qsizetype) { return WidthOf(text[start].unicode(), s); });
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = ClusterLength(text, i);
+        out[i] = WidthOf(text[i].unicode(), s);
+        for (qsizetype k = 1; k < len; ++k)
+            out[i + k] = 0;
+        i += len;
+    }
 }
 
 TTextRunLayout TFixedTextBackend::LayoutRun(const TFont& font, QStringView text, TTextDirection direction,
@@ -98,7 +105,7 @@ TTextRunLayout TFixedTextBackend::LayoutRun(const TFont& font, QStringView text,
     run.Direction = direction;
     const bool rtl = direction == TTextDirection::tdRightToLeft;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = CharacterLength(text, i);
+        const qsizetype len = ClusterLength(text, i);
         TGlyphCluster c;
         c.Start = static_cast<int>(i);
         c.Length = static_cast<int>(len);
@@ -122,7 +129,7 @@ void TFixedTextBackend::DrawLayout(QPainter& painter, const TFont& font, const Q
 {
     const int height = Metrics(font).Height;
     for (const TGlyphCluster& c : run.Clusters) {
-        if (c.Width > 0 && run.Text[c.Start] != QLatin1Char(' '))
+        if (c.Width > 0 && !run.Text[c.Start].isSpace())
             painter.fillRect(QRect(topLeft.x() + c.X, topLeft.y(), c.Width, height), color);
     }
 }

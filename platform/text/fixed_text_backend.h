@@ -13,9 +13,10 @@
 //   width  = round(given width × factor × stretch / 100), × 6/5 more for bold,
 //   ascent = round(given ascent × factor), descent = round(given descent × factor).
 // So two fonts of different size or weight measure differently and predictably. A surrogate
-// pair is one character; a right-to-left run is shown with its characters in reverse order.
-// Drawing fills the boxes of all characters but the space in the text colour, so that tests can
-// see where each character went.
+// pair is one character, and a character with the combining marks after it is one cluster that
+// the marks add no width to; a right-to-left run is shown with its characters in reverse order.
+// Drawing fills the boxes of all characters but blanks (spaces, tabs, no-break spaces) in the text
+// colour, so that tests can see where each character went.
 class TFixedTextBackend : public TTextBackend
 {
 public:

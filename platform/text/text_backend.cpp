@@ -80,6 +80,20 @@ qsizetype CharacterLength(QStringView text, qsizetype i)
     return 1;
 }
 
+qsizetype ClusterLength(QStringView text, qsizetype i)
+{
+    qsizetype end = i + CharacterLength(text, i);
+    while (end < text.size()) {
+        const qsizetype len = CharacterLength(text, end);
+        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[end], text[end + 1]) : text[end].unicode();
+        const QChar::Category category = QChar::category(code);
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+            break;
+        end += len;
+    }
+    return end - i;
+}
+
 void CharacterAdvances(QStringView text, QVector<int>& out,
                        const std::function<int(qsizetype start, qsizetype length)>& widthOf)
 {

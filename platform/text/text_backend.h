@@ -104,6 +104,8 @@ void CheckAdvanceCount(std::span<const int> advances, qsizetype units);
 
 // Length of the character starting at i: 2 for a complete surrogate pair, else 1.
 qsizetype CharacterLength(QStringView text, qsizetype i);
+// Length of the character starting at i with the non-spacing and enclosing marks after it.
+qsizetype ClusterLength(QStringView text, qsizetype i);
 // Advances of a text measured character by character: widthOf(start, length) of every character
 // on its first unit, 0 on the low unit of a surrogate pair.
 void CharacterAdvances(QStringView text, QVector<int>& out,

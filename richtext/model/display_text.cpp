@@ -1,5 +1,7 @@
 #include "richtext/model/display_text.h"
 
+#include "richtext/model/styles/font_info.h"
+
 #include "richtext/model/code_page.h"
 #include "richtext/model/unicode_text.h"
 
@@ -46,17 +48,17 @@ QString UpperWide(const QString& s)
 
 } // namespace
 
-void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
+void DVUGetDisplayText(const TDVRawByteString& s, const TFontInfo& Style, bool IsLineEnd,
     TDVRawByteString& Result, int& Caret1, int& Caret2, bool RemoveZeroWidth, bool ShowSpecial)
 {
     if (!ShownSpecialCharacters.Contains(dvscSoftHyphen))
         ShowSpecial = false;
     if (!Style.Unicode) {
-        Result = Style.AllCaps ? UpperAnsi(s) : s;
+        Result = Style.StyleEx.Contains(dvfsAllCaps) ? UpperAnsi(s) : s;
         return;
     }
     QString w = DVURawToWide(s);
-    if (Style.AllCaps)
+    if (Style.StyleEx.Contains(dvfsAllCaps))
         w = UpperWide(w);
     const qsizetype d = w.size();
     for (qsizetype i = 0; i < d; ++i) {
@@ -84,7 +86,7 @@ void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Sty
     Result = DVUWideToRaw(w);
 }
 
-void DVUGetDisplayTextSimple(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
+void DVUGetDisplayTextSimple(const TDVRawByteString& s, const TFontInfo& Style, bool IsLineEnd,
     TDVRawByteString& Result, bool RemoveZeroWidth, bool ShowSpecial)
 {
     int caret1 = 0, caret2 = 0;

@@ -11,15 +11,10 @@ using TDVSpecialCharacters = TFlagSet<TDVSpecialCharacter>;
 // Process-wide; all four are set at start.
 extern TDVSpecialCharacters ShownSpecialCharacters;
 
-// What the routine needs of the text style.
-struct TDVDisplayTextStyle
-{
-    bool AllCaps = false; // dvfsAllCaps in StyleEx
-    bool Unicode = false; // the style's text is raw UTF-16
-};
+class TFontInfo;
 
 // Caret1 and Caret2 are 1-based and follow deleted zero-width characters.
-void DVUGetDisplayText(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
+void DVUGetDisplayText(const TDVRawByteString& s, const TFontInfo& Style, bool IsLineEnd,
     TDVRawByteString& Result, int& Caret1, int& Caret2, bool RemoveZeroWidth, bool ShowSpecial);
-void DVUGetDisplayTextSimple(const TDVRawByteString& s, const TDVDisplayTextStyle& Style, bool IsLineEnd,
+void DVUGetDisplayTextSimple(const TDVRawByteString& s, const TFontInfo& Style, bool IsLineEnd,
     TDVRawByteString& Result, bool RemoveZeroWidth, bool ShowSpecial);

@@ -1,5 +1,7 @@
 #include "richtext/model/dvf_routines.h"
 
+#include "richtext/model/styles/style_sheet.h"
+
 #include "platform/utf8_text.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/memory_stream.h"
@@ -297,17 +299,17 @@ bool ReadStyleField(
 
 } // namespace
 
-bool DVFReadParaNo(const TDVFStyleNames& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8)
+bool DVFReadParaNo(const TDVStyle& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8)
 {
     return ReadStyleField(
-        P, ParaNo, NameUsed, UTF8, DVStyle.ParaStyleCount(), [&](int i) { return DVStyle.ParaStyleName(i); });
+        P, ParaNo, NameUsed, UTF8, DVStyle.ParaStyles().Count(), [&](int i) { return DVStyle.ParaStyles()[i].StyleName(); });
 }
 
 bool DVFReadTextStyleNo(
-    const TDVFStyleNames& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8)
+    const TDVStyle& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8)
 {
-    return ReadStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyleCount(),
-        [&](int i) { return DVStyle.TextStyleName(i); });
+    return ReadStyleField(P, StyleNo, NameUsed, UTF8, DVStyle.TextStyles().Count(),
+        [&](int i) { return DVStyle.TextStyles()[i].StyleName(); });
 }
 
 QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag)
@@ -319,16 +321,16 @@ QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag)
     return Quoted(DVFEncodeString(Tag.StringValue()));
 }
 
-QByteArray DVFParaNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int ParaNo)
+QByteArray DVFParaNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ParaNo)
 {
     if (UseStyleNames && ParaNo >= 0)
-        return Quoted(DVFEncodeString(DVStyle.ParaStyleName(ParaNo)));
+        return Quoted(DVFEncodeString(DVStyle.ParaStyles()[ParaNo].StyleName()));
     return QByteArray::number(ParaNo);
 }
 
-QByteArray DVFTextStyleNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int StyleNo)
+QByteArray DVFTextStyleNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int StyleNo)
 {
     if (UseStyleNames && StyleNo >= 0 && StyleNo != 2147483647)
-        return Quoted(DVFEncodeString(DVStyle.TextStyleName(StyleNo)));
+        return Quoted(DVFEncodeString(DVStyle.TextStyles()[StyleNo].StyleName()));
     return QByteArray::number(StyleNo);
 }

@@ -48,24 +48,15 @@ bool DVFReadWord(const char*& P, QByteArray& s);
 void DVFReadQuotedString(const char*& P, QByteArray& s);
 bool DVFReadTag(const char*& P, bool TagsArePChars, bool QuotesAllowed, bool UTF8, TDVTag& Tag);
 
-// What the style fields need of a style sheet: the names of its styles.
-class TDVFStyleNames
-{
-public:
-    virtual ~TDVFStyleNames() = default;
-    virtual int TextStyleCount() const = 0;
-    virtual QString TextStyleName(int Index) const = 0;
-    virtual int ParaStyleCount() const = 0;
-    virtual QString ParaStyleName(int Index) const = 0;
-};
+class TDVStyle;
 
 // A number, or a quoted style name (NameUsed) looked up by name: the first
 // style with it, 0 when none.
-bool DVFReadParaNo(const TDVFStyleNames& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8);
+bool DVFReadParaNo(const TDVStyle& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8);
 bool DVFReadTextStyleNo(
-    const TDVFStyleNames& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8);
+    const TDVStyle& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8);
 
 // Printable forms.
 QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag);
-QByteArray DVFParaNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int ParaNo);
-QByteArray DVFTextStyleNoToStr(const TDVFStyleNames& DVStyle, bool UseStyleNames, int StyleNo);
+QByteArray DVFParaNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ParaNo);
+QByteArray DVFTextStyleNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int StyleNo);

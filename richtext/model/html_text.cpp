@@ -1,5 +1,8 @@
 #include "richtext/model/html_text.h"
 
+#include "platform/font.h"
+#include "richtext/model/styles/font_info.h"
+
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
@@ -7,6 +10,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -264,23 +268,64 @@ int DVFontSizeToHTMLSize(int PointSize)
 
 namespace {
 
+// What the font tags and the marker CSS read of a text style or a font.
+struct THTMLFontView
+{
+    QString FontName;
+    int Size = 10;  // points
+    int Height = 0; // pixels, used when Size is below 1
+    TColor Color = clWindowText;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    int SubSuperScriptType = 0; // 0 normal, 1 subscript, 2 superscript
+    int VShift = 0;
+};
+
+THTMLFontView ViewOf(const TCustomDVFontInfo& f)
+{
+    THTMLFontView v;
+    v.FontName = f.FontName;
+    v.Size = f.Size;
+    v.Color = f.Color;
+    v.Bold = f.Style.Contains(TFontStyle::fsBold);
+    v.Italic = f.Style.Contains(TFontStyle::fsItalic);
+    v.Underline = f.Style.Contains(TFontStyle::fsUnderline);
+    v.StrikeOut = f.Style.Contains(TFontStyle::fsStrikeOut);
+    v.SubSuperScriptType = int(f.SubSuperScriptType);
+    v.VShift = f.VShift;
+    return v;
+}
+
+THTMLFontView ViewOf(const TFont& f)
+{
+    THTMLFontView v;
+    v.FontName = f.Name();
+    v.Size = f.Size();
+    v.Height = std::abs(f.Height());
+    v.Color = f.Color();
+    v.Bold = f.Style().Contains(TFontStyle::fsBold);
+    v.Italic = f.Style().Contains(TFontStyle::fsItalic);
+    v.Underline = f.Style().Contains(TFontStyle::fsUnderline);
+    v.StrikeOut = f.Style().Contains(TFontStyle::fsStrikeOut);
+    return v;
+}
+
 struct TStyleTag
 {
-    bool TDVHTMLFontInfo::*Flag;
+    bool THTMLFontView::*Flag;
     const char* Name;
 };
 // Opening order b, i, u, s; closing runs the other way.
-constexpr std::array<TStyleTag, 4> StyleTags{{{&TDVHTMLFontInfo::Bold, "b"}, {&TDVHTMLFontInfo::Italic, "i"},
-    {&TDVHTMLFontInfo::Underline, "u"}, {&TDVHTMLFontInfo::StrikeOut, "s"}}};
+constexpr std::array<TStyleTag, 4> StyleTags{{{&THTMLFontView::Bold, "b"}, {&THTMLFontView::Italic, "i"},
+    {&THTMLFontView::Underline, "u"}, {&THTMLFontView::StrikeOut, "s"}}};
 
-void OpenStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+void OpenStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
     for (const TStyleTag& t : StyleTags)
         if (Has.*t.Flag && (Lacks == nullptr || !(Lacks->*t.Flag)))
             out += QStringLiteral("<%1>").arg(t.Name);
 }
 
-void CloseStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo* Lacks)
+void CloseStyles(QString& out, const THTMLFontView& Has, const THTMLFontView* Lacks)
 {
     for (auto it = StyleTags.rbegin(); it != StyleTags.rend(); ++it)
         if (Has.*it->Flag && (Lacks == nullptr || !(Lacks->*it->Flag)))
@@ -288,7 +333,7 @@ void CloseStyles(QString& out, const TDVHTMLFontInfo& Has, const TDVHTMLFontInfo
 }
 
 // 1 subscript, 2 superscript, 0 neither.
-int ScriptKind(const TDVHTMLFontInfo& f)
+int ScriptKind(const THTMLFontView& f)
 {
     if (f.SubSuperScriptType != 0)
         return f.SubSuperScriptType;
@@ -300,13 +345,13 @@ struct TDifferences
     bool Size, Color, Name;
 };
 
-TDifferences Differences(const TDVHTMLFontInfo& a, const TDVHTMLFontInfo& b, bool All, bool CompareName)
+TDifferences Differences(const THTMLFontView& a, const THTMLFontView& b, bool All, bool CompareName)
 {
     return {All || a.Size != b.Size, All || a.Color != b.Color,
         CompareName && (All || QString::compare(a.FontName, b.FontName, Qt::CaseInsensitive) != 0)};
 }
 
-QString OpenTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+QString OpenTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts, TDVSaveOptions Options)
 {
     const TDifferences d = Differences(f, base, !OnlyDifferences, CompareName);
@@ -336,7 +381,7 @@ QString OpenTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool Onl
     return out;
 }
 
-QString CloseTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool OnlyDifferences,
+QString CloseTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences,
     bool CompareName, bool Scripts)
 {
     QString out;
@@ -361,32 +406,32 @@ QString CloseTags(const TDVHTMLFontInfo& f, const TDVHTMLFontInfo& base, bool On
 
 } // namespace
 
-QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
+QString DVGetHTMLFontOpenTags(const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle,
     bool OnlyDifferences, TDVSaveOptions Options)
 {
-    return OpenTags(TextStyle, BaseStyle, OnlyDifferences, true, true, Options);
+    return OpenTags(ViewOf(TextStyle), ViewOf(BaseStyle), OnlyDifferences, true, true, Options);
 }
 
 QString DVGetHTMLFontCloseTags(
-    const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle, bool OnlyDifferences)
+    const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences)
 {
-    return CloseTags(TextStyle, BaseStyle, OnlyDifferences, true, true);
+    return CloseTags(ViewOf(TextStyle), ViewOf(BaseStyle), OnlyDifferences, true, true);
 }
 
 QString DVGetHTMLMarkerFontOpenTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
+    const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options)
 {
-    return OpenTags(Font, BaseStyle, true, UseFontName, false, Options);
+    return OpenTags(ViewOf(Font), ViewOf(BaseStyle), true, UseFontName, false, Options);
 }
 
-QString DVGetHTMLMarkerFontCloseTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName)
+QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName)
 {
-    return CloseTags(Font, BaseStyle, true, UseFontName, false);
+    return CloseTags(ViewOf(Font), ViewOf(BaseStyle), true, UseFontName, false);
 }
 
-QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily)
+QByteArray DVGetMarkerFontCSS(const TFont& MarkerFont, bool WithFamily)
 {
+    const THTMLFontView Font = ViewOf(MarkerFont);
     QByteArray css;
     if (Font.Bold)
         DVAddStrSpace(css, "font-weight: bold;");

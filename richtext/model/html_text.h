@@ -34,27 +34,19 @@ QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint);
 QByteArray DVGetHTMLCharsetName(int Charset);
 int DVFontSizeToHTMLSize(int PointSize);
 
-// What the font tags and the marker CSS need of a text style or a font.
-struct TDVHTMLFontInfo
-{
-    QString FontName;
-    int Size = 10;  // points
-    int Height = 0; // pixels, used when Size is below 1
-    TColor Color = clWindowText;
-    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-    int SubSuperScriptType = 0; // 0 normal, 1 subscript, 2 superscript
-    int VShift = 0;
-};
+class TCustomDVFontInfo;
+class TFont;
 
-QString DVGetHTMLFontOpenTags(const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle,
+// Font tags of a text style, written in full or as the differences from a base style.
+QString DVGetHTMLFontOpenTags(const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle,
     bool OnlyDifferences, TDVSaveOptions Options);
 QString DVGetHTMLFontCloseTags(
-    const TDVHTMLFontInfo& TextStyle, const TDVHTMLFontInfo& BaseStyle, bool OnlyDifferences);
+    const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences);
+// Font tags of a list marker's font against the text style of its paragraph.
 QString DVGetHTMLMarkerFontOpenTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options);
-QString DVGetHTMLMarkerFontCloseTags(
-    const TDVHTMLFontInfo& Font, const TDVHTMLFontInfo& BaseStyle, bool UseFontName);
-QByteArray DVGetMarkerFontCSS(const TDVHTMLFontInfo& Font, bool WithFamily);
+    const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options);
+QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName);
+QByteArray DVGetMarkerFontCSS(const TFont& Font, bool WithFamily);
 
 // Text in the Symbol font as HTML entities.
 QByteArray DVSymbolTextToHTMLA(const QByteArray& s);

@@ -62,6 +62,25 @@ TEST(FixedTextBackend, SurrogatePairIsOneCharacterWhoseLowUnitRepeatsTheEnd)
     EXPECT_EQ(fit, 3);
 }
 
+TEST(FixedTextBackend, CombiningMarksJoinTheirLetter)
+{
+    TFixedTextBackend b(10, 8, 2);
+    TFont f;
+    // e with two accents, then x: the accents add no width and stay in the e's cluster.
+    const QString text = QString::fromUtf8("e\u0301\u0308x");
+    QVector<int> advances;
+    b.Advances(f, text, advances);
+    EXPECT_EQ(advances, (QVector<int>{10, 0, 0, 10}));
+    const TTextRunLayout run = b.LayoutRun(f, text, TTextDirection::tdLeftToRight);
+    ASSERT_EQ(run.Clusters.size(), 2u);
+    EXPECT_EQ(run.Clusters[0].Length, 3);
+    EXPECT_EQ(run.Clusters[1].X, 10);
+    EXPECT_EQ(run.Width, 20);
+    // A mark at the start has its own box; a spacing mark is a character of its own.
+    b.Advances(f, QString::fromUtf8("\u0301a\u0903"), advances);
+    EXPECT_EQ(advances, (QVector<int>{10, 10, 10}));
+}
+
 TEST(FixedTextBackend, DrawingFillsTheCharacterBoxesButNotSpaces)
 {
     TTextBackendScope scope(std::make_shared<TFixedTextBackend>(10, 8, 2));
@@ -71,7 +90,7 @@ TEST(FixedTextBackend, DrawingFillsTheCharacterBoxesButNotSpaces)
         TCanvas c(&img);
         c.Brush.Style = TBrushStyle::bsClear;
         c.Font.SetColor(clRed);
-        c.TextOut(5, 3, QStringLiteral("a b"));
+        c.TextOut(5, 3, QString::fromUtf8("a b\u00A0"));
     }
     auto red = [&](int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
     EXPECT_TRUE(red(5, 3));
@@ -80,7 +99,8 @@ TEST(FixedTextBackend, DrawingFillsTheCharacterBoxesButNotSpaces)
     EXPECT_FALSE(red(24, 12));
     EXPECT_TRUE(red(25, 3));
     EXPECT_TRUE(red(34, 12));
-    EXPECT_FALSE(red(35, 3));
+    EXPECT_FALSE(red(35, 3));  // a no-break space is blank too
+    EXPECT_FALSE(red(44, 12));
     EXPECT_FALSE(red(5, 13));  // below the box
     EXPECT_FALSE(red(4, 3));
 }

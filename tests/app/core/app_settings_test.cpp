@@ -1,7 +1,7 @@
 // Interface settings: defaults without a file and a round trip of every key.
 #include "app/core/app_settings.h"
 
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "tests/support/temp_dir.h"
 

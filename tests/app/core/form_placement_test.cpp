@@ -1,7 +1,7 @@
 // Window placement: saving and the restore table of rectangles, densities and states.
 #include "app/core/form_placement.h"
 
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -2,6 +2,7 @@
 #include "richtext/model/dvf_pictures.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QByteArray>
@@ -11,27 +12,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-// A style sheet with a few named styles.
-class TNames : public TDVFStyleNames
+// A style sheet with three text styles (two named alike) and two paragraph styles.
+std::unique_ptr<TDVStyle> NamedSheet()
 {
-public:
-    int TextStyleCount() const override { return 3; }
-    QString TextStyleName(int i) const override
-    {
-        static const char* const n[] = {"Normal", "Heading", "Heading"};
-        return i >= 0 && i < 3 ? QString(n[i]) : QString("Normal");
-    }
-    int ParaStyleCount() const override { return 2; }
-    QString ParaStyleName(int i) const override
-    {
-        return i == 1 ? QString::fromUtf8("Цитата \"1\"") : "Body";
-    }
-};
+    auto sheet = std::make_unique<TDVStyle>();
+    TFontInfos& texts = sheet->TextStyles();
+    texts.Clear();
+    for (const char* name : {"Normal", "Heading", "Heading"})
+        texts.Add().SetStyleName(name);
+    sheet->ParaStyles()[0].SetStyleName("Body");
+    sheet->ParaStyles()[1].SetStyleName(QString::fromUtf8("Цитата \"1\""));
+    return sheet;
+}
 
 } // namespace
 
@@ -235,7 +233,8 @@ TEST(DVFFields, PrintableTagsRoundTrip)
 
 TEST(DVFFields, StyleNumbersAndNames)
 {
-    const TNames names;
+    const auto sheet = NamedSheet();
+    const TDVStyle& names = *sheet;
     EXPECT_EQ(DVFTextStyleNoToStr(names, true, 1), "\"Heading\"");
     EXPECT_EQ(DVFTextStyleNoToStr(names, false, 1), "1");
     EXPECT_EQ(DVFTextStyleNoToStr(names, true, 2147483647), "2147483647");

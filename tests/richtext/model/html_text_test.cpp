@@ -1,5 +1,6 @@
 #include "richtext/model/dv_color.h"
 #include "richtext/model/html_text.h"
+#include "richtext/model/styles/font_info.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QByteArray>
@@ -161,17 +162,16 @@ TEST(HTMLText, ColoursAndSizes)
 
 TEST(HTMLText, FontTags)
 {
-    TDVHTMLFontInfo base;
+    TFontInfo base;
     base.FontName = "Arial";
     base.Size = 10;
     base.Color = clWindowText;
-    base.Bold = true;
-    TDVHTMLFontInfo style = base;
+    base.Style = TFontStyle::fsBold;
+    TFontInfo style;
+    style.Assign(base);
     style.FontName = "arial"; // names compare without case
     style.Size = 14;
-    style.Bold = false;
-    style.Italic = true;
-    style.Underline = true;
+    style.Style = {TFontStyle::fsItalic, TFontStyle::fsUnderline};
     style.VShift = 3;
     EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4></b><i><u><sup>");
     EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, true), "</sup></u></i><b></font>");
@@ -182,37 +182,34 @@ TEST(HTMLText, FontTags)
     EXPECT_EQ(DVGetHTMLFontOpenTags(base, base, true, {}), "");
     EXPECT_EQ(DVGetHTMLFontCloseTags(base, base, true), "");
     // The sub/superscript type wins over the shift.
-    style.SubSuperScriptType = 1;
+    style.SubSuperScriptType = dvsssSubscript;
     EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).endsWith("<sub>"));
 }
 
 TEST(HTMLText, MarkerFonts)
 {
-    TDVHTMLFontInfo base;
+    TFontInfo base;
     base.FontName = "Arial";
     base.Size = 10;
     base.Color = clBlack;
-    TDVHTMLFontInfo marker = base;
-    marker.FontName = "Symbol";
-    marker.Color = clRed;
-    marker.SubSuperScriptType = 2; // markers have no scripts
+    TFont marker;
+    marker.SetName("Symbol");
+    marker.SetSize(10);
+    marker.SetColor(clRed);
     EXPECT_EQ(DVGetHTMLMarkerFontOpenTags(marker, base, false, {}), "<font color=\"#ff0000\">");
     EXPECT_EQ(
         DVGetHTMLMarkerFontOpenTags(marker, base, true, {}), "<font color=\"#ff0000\" face=\"Symbol\">");
     EXPECT_EQ(DVGetHTMLMarkerFontCloseTags(marker, base, false), "</font>");
 
-    marker.Bold = true;
-    marker.Underline = true;
-    marker.StrikeOut = true;
+    marker.SetStyle({TFontStyle::fsBold, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut});
     EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
         "font-weight: bold; font-size: 10pt; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', "
         "'Arial'; "
         "text-decoration: underline line-through; color: #ff0000;");
-    marker.FontName = "Courier New";
-    marker.Bold = marker.Underline = marker.StrikeOut = false;
-    marker.Italic = true;
-    marker.Size = 0;
-    marker.Height = 13;
+    marker.SetName("Courier New");
+    marker.SetStyle(TFontStyle::fsItalic);
+    // A font given by its cell height is written in pixels.
+    marker.SetHeight(13);
     EXPECT_EQ(DVGetMarkerFontCSS(marker, false), "font-style: italic; font-size: 13px; color: #ff0000;");
     EXPECT_EQ(DVGetMarkerFontCSS(marker, true),
         "font-style: italic; font-size: 13px; font-family: 'Courier New'; color: #ff0000;");

@@ -2,6 +2,7 @@
 #include "richtext/model/charsets.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/display_text.h"
+#include "richtext/model/styles/font_info.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
@@ -12,6 +13,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -270,7 +273,8 @@ TEST(Charsets, CodePagesAndLanguages)
 
 TEST(DisplayText, SoftHyphensAndNonBreakingHyphens)
 {
-    const TDVDisplayTextStyle unicodeStyle{false, true};
+    TFontInfo unicodeStyle;
+    unicodeStyle.Unicode = true;
     const TDVRawByteString text = Raw(QString::fromUtf8("ab\u00ADcd\u2011e"));
     TDVRawByteString shown;
     DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, false);
@@ -289,7 +293,8 @@ TEST(DisplayText, SoftHyphensAndNonBreakingHyphens)
 
 TEST(DisplayText, ZeroWidthRemovalKeepsCaretsOnTheSameCharacters)
 {
-    const TDVDisplayTextStyle unicodeStyle{false, true};
+    TFontInfo unicodeStyle;
+    unicodeStyle.Unicode = true;
     TDVRawByteString shown;
     int caret1 = 1, caret2 = 3;
     DVUGetDisplayText(
@@ -308,12 +313,20 @@ TEST(DisplayText, ZeroWidthRemovalKeepsCaretsOnTheSameCharacters)
 
 TEST(DisplayText, AllCapitals)
 {
+    // Text styles with all capitals, Unicode and ANSI, and a plain ANSI one.
+    const auto style = [](bool allCaps, bool unicode) {
+        auto f = std::make_unique<TFontInfo>();
+        f->StyleEx.Set(dvfsAllCaps, allCaps);
+        f->Unicode = unicode;
+        return f;
+    };
+    const auto capsUnicode = style(true, true), capsAnsi = style(true, false), plainAnsi = style(false, false);
     TDVRawByteString shown;
-    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("привет ß")), {true, true}, false, shown, false, false);
+    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("привет ß")), *capsUnicode, false, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ПРИВЕТ ß")); // one unit per unit
-    DVUGetDisplayTextSimple(Privet1251 + "\x98z", {true, false}, false, shown, false, false);
+    DVUGetDisplayTextSimple(Privet1251 + "\x98z", *capsAnsi, false, shown, false, false);
     EXPECT_EQ(shown, QByteArray("\xCF\xD0\xC8\xC2\xC5\xD2\x98Z"));
     // Plain ANSI text keeps its soft hyphens.
-    DVUGetDisplayTextSimple("a\xADz", {false, false}, false, shown, false, false);
+    DVUGetDisplayTextSimple("a\xADz", *plainAnsi, false, shown, false, false);
     EXPECT_EQ(shown, "a\xADz");
 }

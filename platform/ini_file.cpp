@@ -1,4 +1,4 @@
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "platform/code_page.h"
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -57,9 +58,12 @@ TIniFile::TLine TIniFile::ParseLine(const QString& text)
     return line;
 }
 
+TIniFile::TIniFile() = default;
+
 void TIniFile::Load()
 {
     FLines.clear();
+    FIndexed = false;
     FUnreadable = false;
     QFile file(FFileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -71,6 +75,33 @@ void TIniFile::Load()
         FUnreadable = true;
         return;
     }
+    Parse(std::move(bytes));
+}
+
+void TIniFile::SetText(const QByteArray& bytes)
+{
+    Parse(bytes);
+}
+
+QByteArray TIniFile::LinesText(const std::vector<TLine>& lines)
+{
+    QString text;
+    for (const TLine& line : lines) {
+        text += line.Text;
+        text += QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QByteArray TIniFile::Text() const
+{
+    return LinesText(FLines);
+}
+
+void TIniFile::Parse(QByteArray bytes)
+{
+    FLines.clear();
+    FIndexed = false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -92,18 +123,40 @@ bool TIniFile::Save(const std::vector<TLine>& lines) const
     // Writing over a file that could not be read would lose everything else in it.
     if (FUnreadable)
         return false;
-    QString text;
-    for (const TLine& line : lines) {
-        text += line.Text;
-        text += QLatin1Char('\n');
-    }
+    if (FFileName.isEmpty())
+        return true;
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = LinesText(lines);
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
+}
+
+void TIniFile::BuildIndex() const
+{
+    FKeyIndex.clear();
+    FSectionIndex.clear();
+    FLastHeader = -1;
+    // Only the first section of a name counts, and in it the first key of a name.
+    QString section;
+    bool counted = false;
+    for (int i = 0; i < static_cast<int>(FLines.size()); ++i) {
+        const TLine& line = FLines[i];
+        if (line.Kind == TLineKind::Section) {
+            FLastHeader = i;
+            section = line.Name.toLower();
+            counted = !FSectionIndex.contains(section);
+            if (counted)
+                FSectionIndex.insert(section, i);
+        } else if (line.Kind == TLineKind::Key && counted) {
+            const QString key = section + QLatin1Char('\n') + line.Name.toLower();
+            if (!FKeyIndex.contains(key))
+                FKeyIndex.insert(key, i);
+        }
+    }
+    FIndexed = true;
 }
 
 int TIniFile::FindSection(const QString& section) const
@@ -111,10 +164,9 @@ int TIniFile::FindSection(const QString& section) const
     const QString name = section.trimmed();
     if (name.isEmpty())
         return -1;
-    for (int i = 0; i < static_cast<int>(FLines.size()); ++i)
-        if (FLines[i].Kind == TLineKind::Section && SameName(FLines[i].Name, name))
-            return i;
-    return -1;
+    if (!FIndexed)
+        BuildIndex();
+    return FSectionIndex.value(name.toLower(), -1);
 }
 
 int TIniFile::SectionEnd(int header) const
@@ -127,15 +179,12 @@ int TIniFile::SectionEnd(int header) const
 
 int TIniFile::FindKey(const QString& section, const QString& key) const
 {
-    const int header = FindSection(section);
-    if (header < 0)
+    const QString sectionName = section.trimmed();
+    if (sectionName.isEmpty())
         return -1;
-    const QString keyName = key.trimmed();
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (FLines[i].Kind == TLineKind::Key && SameName(FLines[i].Name, keyName))
-            return i;
-    return -1;
+    if (!FIndexed)
+        BuildIndex();
+    return FKeyIndex.value(sectionName.toLower() + QLatin1Char('\n') + key.trimmed().toLower(), -1);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -165,30 +214,51 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('#'))
         || !sectionName.isValidUtf16() || !keyName.isValidUtf16() || !value.isValidUtf16())
         return false;
-    std::vector<TLine> lines = FLines;
+    if (FUnreadable)
+        return false;
     const int existing = FindKey(sectionName, keyName);
     if (existing >= 0) {
-        lines[existing] = ParseLine(lines[existing].Name + QLatin1Char('=') + value);
-    } else {
-        const TLine line = ParseLine(keyName + QLatin1Char('=') + value);
-        const int header = FindSection(sectionName);
-        if (header >= 0) {
-            // After the section's last key, before any trailing blank lines.
-            int at = SectionEnd(header);
-            while (at > header + 1 && lines[at - 1].Kind == TLineKind::Other && lines[at - 1].Text.trimmed().isEmpty())
-                --at;
-            lines.insert(lines.begin() + at, line);
-        } else {
-            if (!lines.empty() && !lines.back().Text.trimmed().isEmpty())
-                lines.push_back(ParseLine(QString()));
-            lines.push_back(ParseLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
-            lines.push_back(line);
-        }
-    }
-    if (!Save(lines))
+        // The same key gets a new value: nothing moves, the index stays.
+        TLine old = FLines[existing];
+        FLines[existing] = ParseLine(old.Name + QLatin1Char('=') + value);
+        if (Commit())
+            return true;
+        FLines[existing] = std::move(old);
         return false;
-    FLines = std::move(lines);
-    return true;
+    }
+    const std::vector<TLine>::size_type oldSize = FLines.size();
+    const TLine line = ParseLine(keyName + QLatin1Char('=') + value);
+    const int header = FindSection(sectionName);
+    int at = -1;
+    if (header >= 0) {
+        // After the section's last key, before any trailing blank lines.
+        at = SectionEnd(header);
+        while (at > header + 1 && FLines[at - 1].Kind == TLineKind::Other && FLines[at - 1].Text.trimmed().isEmpty())
+            --at;
+        FLines.insert(FLines.begin() + at, line);
+        // Lines after the new one are only blanks of the last section: every key keeps its place.
+        if (header == FLastHeader)
+            FKeyIndex.insert(sectionName.toLower() + QLatin1Char('\n') + keyName.toLower(), at);
+        else
+            FIndexed = false;
+    } else {
+        if (!FLines.empty() && !FLines.back().Text.trimmed().isEmpty())
+            FLines.push_back(ParseLine(QString()));
+        FLastHeader = static_cast<int>(FLines.size());
+        FLines.push_back(ParseLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
+        FSectionIndex.insert(sectionName.toLower(), FLastHeader);
+        at = static_cast<int>(FLines.size());
+        FLines.push_back(line);
+        FKeyIndex.insert(sectionName.toLower() + QLatin1Char('\n') + keyName.toLower(), at);
+    }
+    if (Commit())
+        return true;
+    if (header >= 0)
+        FLines.erase(FLines.begin() + at);
+    else
+        FLines.resize(oldSize);
+    FIndexed = false;
+    return false;
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -218,10 +288,12 @@ QStringList TIniFile::ReadSection(const QString& section) const
     if (header < 0)
         return keys;
     const int end = SectionEnd(header);
+    QSet<QString> seen;
     for (int i = header + 1; i < end; ++i)
-        if (FLines[i].Kind == TLineKind::Key
-            && !std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return SameName(k, FLines[i].Name); }))
+        if (FLines[i].Kind == TLineKind::Key && !seen.contains(FLines[i].Name.toLower())) {
+            seen.insert(FLines[i].Name.toLower());
             keys.append(FLines[i].Name);
+        }
     return keys;
 }
 
@@ -232,12 +304,9 @@ bool TIniFile::EraseSection(const QString& section)
     const int header = FindSection(section);
     if (header < 0)
         return true;
-    std::vector<TLine> lines = FLines;
-    lines.erase(lines.begin() + header, lines.begin() + SectionEnd(header));
-    if (!Save(lines))
-        return false;
-    FLines = std::move(lines);
-    return true;
+    std::vector<TLine> saved = FLines;
+    FLines.erase(FLines.begin() + header, FLines.begin() + SectionEnd(header));
+    return CommitOrRestore(std::move(saved));
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key)
@@ -247,10 +316,40 @@ bool TIniFile::DeleteKey(const QString& section, const QString& key)
     const int index = FindKey(section, key);
     if (index < 0)
         return true;
-    std::vector<TLine> lines = FLines;
-    lines.erase(lines.begin() + index);
-    if (!Save(lines))
+    std::vector<TLine> saved = FLines;
+    FLines.erase(FLines.begin() + index);
+    return CommitOrRestore(std::move(saved));
+}
+
+bool TIniFile::Commit()
+{
+    if (FUnreadable)
         return false;
-    FLines = std::move(lines);
-    return true;
+    if (FUpdateCount > 0) {
+        FPendingSave = true;
+        return true;
+    }
+    return Save(FLines);
+}
+
+bool TIniFile::CommitOrRestore(std::vector<TLine>&& saved)
+{
+    FIndexed = false;
+    if (Commit())
+        return true;
+    FLines = std::move(saved);
+    return false;
+}
+
+void TIniFile::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+bool TIniFile::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0 || !FPendingSave)
+        return true;
+    FPendingSave = false;
+    return Save(FLines);
 }

@@ -1,5 +1,5 @@
 // Settings file: plain INI semantics, verbatim values, refused writes.
-#include "app/core/ini_file.h"
+#include "platform/ini_file.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -128,4 +128,58 @@ TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the child could not drop root's rights";
     ASSERT_EQ(chmod(QFile::encodeName(name).constData(), 0600), 0);
     EXPECT_EQ(ReadAll(name), original);
+}
+
+TEST_F(IniFileTest, SettingsInMemoryAndBatchedWrites)
+{
+    // Without a file: writes succeed and stay in memory; the text reads back the same.
+    TIniFile memory;
+    EXPECT_TRUE(memory.WriteString("S", "Key", "value"));
+    EXPECT_TRUE(memory.WriteInteger("S", "N", -4));
+    EXPECT_EQ(memory.Text(), QByteArray("[S]\nKey=value\nN=-4\n"));
+    TIniFile copy;
+    copy.SetText("\xEF\xBB\xBF" + memory.Text());
+    EXPECT_EQ(copy.ReadInteger("S", "n", 0), -4);
+
+    // Batched writes save once, at the end of the outermost update.
+    const QString path = tmp.FilePath("batched.ini");
+    TIniFile ini(path);
+    ini.BeginUpdate();
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("A", "x", "1"));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ini.WriteString("A", "y", "2"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(ReadAll(path), QByteArray("[A]\nx=1\ny=2\n"));
+
+    // A failing save is reported by EndUpdate.
+    TIniFile unwritable(tmp.FilePath("missing/folder/file.ini"));
+    unwritable.BeginUpdate();
+    EXPECT_TRUE(unwritable.WriteString("A", "x", "1"));
+    EXPECT_FALSE(unwritable.EndUpdate());
+}
+
+TEST_F(IniFileTest, WritesGoToTheEndOfTheirSectionWhereverItIs)
+{
+    TIniFile ini;
+    ini.SetText("; settings\n[A]\na=1\n\n[B]\nb=1\n; end of b\n\n\n[a]\nlater=1\n");
+    // The first section of a name counts; new keys go after its last key, before blank lines.
+    EXPECT_TRUE(ini.WriteString("a", "a2", "2"));
+    EXPECT_TRUE(ini.WriteString("B", "b2", "2"));
+    EXPECT_TRUE(ini.WriteString("C", "c", "1"));
+    EXPECT_TRUE(ini.WriteString("C", "c2", "2"));
+    EXPECT_TRUE(ini.WriteString("A", "A", "changed"));
+    EXPECT_TRUE(ini.WriteString("c", "C", "3"));
+    EXPECT_EQ(ini.Text(), QByteArray("; settings\n[A]\na=changed\na2=2\n\n[B]\nb=1\n; end of b\nb2=2\n\n\n[a]\nlater=1\n"
+                                     "\n[C]\nc=3\nc2=2\n"));
+    EXPECT_EQ(ini.ReadString("A", "later", "none"), "none");
+    EXPECT_EQ(ini.ReadString("c", "C2", ""), "2");
+    EXPECT_EQ(ini.ReadSection("b"), QStringList({"b", "b2"}));
+    EXPECT_TRUE(ini.DeleteKey("B", "b"));
+    EXPECT_TRUE(ini.EraseSection("C"));
+    EXPECT_TRUE(ini.WriteString("B", "b3", "3"));
+    EXPECT_EQ(ini.ReadSection("B"), QStringList({"b2", "b3"}));
+    EXPECT_FALSE(ini.SectionExists("C"));
 }
