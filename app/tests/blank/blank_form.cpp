@@ -81,12 +81,14 @@ bool TBlankGrid::MoveBy(int rows, int cols)
     return true;
 }
 
-void TBlankGrid::MoveToNextAnswer()
+bool TBlankGrid::MoveToNextAnswer()
 {
     if (currentColumn() < ColCount - 1)
-        MoveBy(0, 1);
-    else if (currentRow() < RowCountOfSheet - 1)
-        SelectGridCell(currentRow() + 2, 0);
+        return MoveBy(0, 1);
+    if (currentRow() >= RowCountOfSheet - 1)
+        return false;
+    SelectGridCell(currentRow() + 2, 0);
+    return true;
 }
 
 void TBlankGrid::InputAnswer(QChar digit)
@@ -114,7 +116,9 @@ void TBlankGrid::keyPressEvent(QKeyEvent* event)
         switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            MoveToNextAnswer();
+            // On the last answer cell Enter goes on to the window, whose default button is OK.
+            if (!MoveToNextAnswer())
+                event->ignore();
             return;
         case Qt::Key_Left:
             MoveBy(0, -1);

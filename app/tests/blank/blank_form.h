@@ -41,7 +41,8 @@ private:
     void InputAnswer(QChar digit);
     // Moves from the current cell by whole answer cells; false at an edge.
     bool MoveBy(int rows, int cols);
-    void MoveToNextAnswer();
+    // To the next answer cell in answer order; false on the last one.
+    bool MoveToNextAnswer();
 };
 
 class TBlank_Form : public QDialog

@@ -101,9 +101,12 @@ TEST_F(BlankForm, ArrowsAndEnterMoveOverAnswerCellsOnly)
     EXPECT_EQ(Current(), QPoint(15, 3));
     Key(Qt::Key_Return);
     EXPECT_EQ(Current(), QPoint(0, 5));
+    // Enter on the last answer cell is the window's: its default button OK checks the sheet.
     grid->SelectGridCell(5, 15);
     Key(Qt::Key_Return);
     EXPECT_EQ(Current(), QPoint(15, 5));
+    EXPECT_EQ(messages.Captions(), QStringList{"Ошибка!"});
+    EXPECT_TRUE(form->isVisible());
     // A click on a number cell does not take the cursor there.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 4)).center());
     EXPECT_EQ(Current(), QPoint(15, 5));
@@ -122,8 +125,9 @@ TEST_F(BlankForm, OkNeedsAllFortyEightAnswersThenStoresThem)
     EXPECT_FALSE(ReadTestee(testee.User_ID).IsQuestTested);
     EXPECT_EQ(Answers(), QString(47, '3') + "_");
 
+    // The last answer leaves the cursor on item 48, where Enter is OK.
     Type("5");
-    form->Ok_But->click();
+    Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     const TUser stored = ReadTestee(testee.User_ID);
