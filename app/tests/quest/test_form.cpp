@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 namespace {
 
@@ -226,6 +227,15 @@ void TTest_Form::SaveTestData()
 void TTest_Form::reject()
 {
     Guarded("TTest_Form.reject", [this] { close(); });
+}
+
+bool TTest_Form::event(QEvent* event)
+{
+    if (event->type() != QEvent::StatusTip)
+        return QDialog::event(event);
+    Guarded("TTest_Form.StatusTip",
+            [&] { Test_StatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip()); });
+    return true;
 }
 
 void TTest_Form::closeEvent(QCloseEvent* event)

@@ -14,6 +14,7 @@
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
+class QEvent;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -71,6 +72,8 @@ public slots:
     void reject() override;
 
 protected:
+    // Shows the hints of the buttons under the mouse in the status bar.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

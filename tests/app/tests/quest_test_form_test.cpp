@@ -9,11 +9,13 @@
 #include <QButtonGroup>
 #include <QDate>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,11 @@ TEST_F(QuestTestForm, WindowLooksAsDescribed)
     EXPECT_FALSE(form->NextQuestion_Action->isEnabled());
     EXPECT_FALSE(form->PrevQuestion_Action->isEnabled());
     EXPECT_EQ(form->Selection_Group->checkedId(), -1);
+    // The mouse over a button shows the hint of its action in the status bar.
+    EXPECT_TRUE(form->Test_StatusBar->currentMessage().isEmpty());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(form->BitBtn2, &enter);
+    EXPECT_EQ(form->Test_StatusBar->currentMessage(), "Вернуться назад к предыдущему вопросу");
 }
 
 TEST_F(QuestTestForm, AnswersWithBackAndForwardAreStoredAsFortyEightDigits)

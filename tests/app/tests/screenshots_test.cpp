@@ -7,6 +7,7 @@
 #include "tests/app/tests/support/window_test_support.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -33,8 +34,9 @@ void Grab(QWidget& window, const QString& name)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8u) << name.toStdString();
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
+    }
 }
 
 class Screenshots : public TesteeDatabaseTest
@@ -51,6 +53,8 @@ TEST_F(Screenshots, Questionnaire)
     form.Selection_Items[3]->click();
     form.BitBtn3->click();
     form.Selection_Items[0]->click();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(form.BitBtn3, &enter);
     Grab(form, "questionnaire");
 }
 
