@@ -35,15 +35,16 @@ void SetRepeated(QDomElement& element, const QString& attribute, int count)
 }
 
 // The element standing for position index among the run of elements that repeat by
-// attribute, split out of its run when it shares one; a null element past the end.
-QDomElement Split(const std::vector<QDomElement>& items, const QString& attribute, int index, int& end)
+// attribute, split out of its run when it shares one; a null element past the end, whose
+// position is end. Counts add up in 64 bits: a file may repeat an element up to the int limit.
+QDomElement Split(const std::vector<QDomElement>& items, const QString& attribute, int index, qint64& end)
 {
-    int first = 0;
+    qint64 first = 0;
     for (QDomElement item : items) {
         const int count = Repeated(item, attribute);
         if (index < first + count) {
-            const int before = index - first;
-            const int after = first + count - index - 1;
+            const int before = static_cast<int>(index - first);
+            const int after = static_cast<int>(first + count - index - 1);
             if (before > 0) {
                 QDomElement head = item.cloneNode(true).toElement();
                 SetRepeated(head, attribute, before);
@@ -127,7 +128,7 @@ QDomElement TOdsSpreadsheet::Row(int index)
 {
     std::vector<QDomElement> rows;
     CollectRows(FTable, rows);
-    int end = 0;
+    qint64 end = 0;
     QDomElement row = Split(rows, "number-rows-repeated", index, end);
     if (!row.isNull())
         return row;
@@ -142,7 +143,7 @@ QDomElement TOdsSpreadsheet::Row(int index)
 QDomElement TOdsSpreadsheet::Cell(int rowIndex, int col)
 {
     QDomElement row = Row(rowIndex);
-    int end = 0;
+    qint64 end = 0;
     QDomElement cell = Split(CellsOf(row), "number-columns-repeated", col, end);
     if (!cell.isNull())
         return cell;
