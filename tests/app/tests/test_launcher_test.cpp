@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 const QString Password = QStringLiteral("Псих608");
@@ -211,6 +213,15 @@ TEST_F(TestLauncher, MainWindowComesBackWhenTheTestCannotRun)
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка");
     EXPECT_TRUE(messages.Requests()[0].Text.contains("47"));
+}
+
+TEST_F(TestLauncher, MainWindowComesBackWhenAnErrorEscapes)
+{
+    context.LoadUsersGrid = [](int) { throw std::runtime_error("list cannot be reloaded"); };
+    AnswerQuestionnaire(3);
+    EXPECT_THROW(LaunchTest(QuestTestKind, testee, context), std::runtime_error);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_EQ(ReadTestee(testee.User_ID).TestData, QString(48, '3'));
 }
 
 } // namespace
