@@ -1,6 +1,7 @@
 #include "app/tests/export/ods_spreadsheet.h"
 
 #include <QDomNodeList>
+#include <QDomProcessingInstruction>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -85,6 +86,16 @@ std::vector<QDomElement> CellsOf(const QDomElement& row)
     return cells;
 }
 
+// Makes the document's declaration say UTF-8, the encoding it is written in: a part read in
+// another encoding would otherwise be written back under its old name and read wrongly.
+void DeclareUtf8(QDomDocument& document)
+{
+    const QDomNode first = document.firstChild();
+    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == "xml")
+        document.replaceChild(
+            document.createProcessingInstruction("xml", R"(version="1.0" encoding="UTF-8")"), first);
+}
+
 QString IsoDate(const QDate& date)
 {
     return date.toString(Qt::ISODate);
@@ -117,6 +128,7 @@ TOdsSpreadsheet TOdsSpreadsheet::Load(const QString& fileName)
     int line = 0;
     if (!sheet.FContent.setContent(sheet.FPackage.Entry("content.xml"), true, &error, &line))
         throw EPackageError(QString("Файл %1 поврежден (content.xml, строка %2: %3).").arg(fileName).arg(line).arg(error));
+    DeclareUtf8(sheet.FContent);
     const QDomNodeList tables = sheet.FContent.elementsByTagNameNS(TableNs, "table");
     if (tables.isEmpty())
         throw EPackageError(QString("В файле %1 нет ни одного листа.").arg(fileName));
@@ -242,6 +254,7 @@ void TOdsSpreadsheet::Save(const QString& fileName, bool AsTemplate) const
                 if (entry.attributeNS(ManifestNs, "full-path") == "/")
                     entry.setAttributeNS(ManifestNs, "manifest:media-type", mime);
             }
+            DeclareUtf8(manifest);
             package.SetEntry("META-INF/manifest.xml", manifest.toByteArray(-1));
         }
     }
