@@ -83,3 +83,9 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
         FTree->setHorizontalScrollBarPolicy(policy);
     return bar->value();
 }
+
+void TLazyTreeWindow::SetScrollPositions(int x, int y)
+{
+    FTree->horizontalScrollBar()->setValue(x);
+    FTree->verticalScrollBar()->setValue(y);
+}

@@ -364,9 +364,16 @@ void TBaseLazyTree::TimerFired(int id)
             DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             break;
         case SearchTimer:
-            DoStateChange({}, {tsIncrementalSearching});
-            StopTimer(SearchTimer);
-            FImpl->FNodeLinks.FLastSearchNode = nullptr;
+            FImpl->FInput.ResetSearch();
+            break;
+        case EditTimer:
+            StartEditing();
+            break;
+        case ScrollTimer:
+            FImpl->FScroller.AutoScrollTimer();
+            break;
+        case HeaderTimer:
+            FImpl->FHeader->HandleHeaderTimer();
             break;
         default:
             StopTimer(id);
