@@ -289,7 +289,6 @@ int TBaseLazyTree::GetMaxRightExtent()
     return 0;
 }
 
-void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 
 // ---------------------------------------------------------------- notifications and timers
 
