@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 #include <QTest>
@@ -114,6 +115,18 @@ public:
     {
         const QRect r = Tree->GetDisplayRect(node, NoColumn, false);
         return QPoint(r.right() - 10, r.center().y());
+    }
+    // A double click as a widget receives it: a click, then the second press as a double click and its release.
+    // (The toolkit's simulation turns only the first double click of a process into one.)
+    static void DoubleClick(QWidget* widget, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(widget, button, {}, p);
+        const QPointF local(p);
+        const QPointF global(widget->mapToGlobal(p));
+        QMouseEvent press(QEvent::MouseButtonDblClick, local, global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
     }
     // The cursor position the tree reads follows the point given (viewport coordinates).
     void PutCursor(QPoint p)
