@@ -130,12 +130,14 @@ bool TBaseLazyTree::DoCancelEdit()
 
 bool TBaseLazyTree::EndEditNode()
 {
-    return DoEdited();
+    // Only a running edit ends here; a pending one stays pending.
+    return !FImpl->FStates.Contains(tsEditing) || DoEdited();
 }
 
 void TBaseLazyTree::CancelEditNode()
 {
-    DoCancelEdit();
+    if (FImpl->FStates.Contains(tsEditing))
+        DoCancelEdit();
 }
 
 void TBaseLazyTree::DoPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)
