@@ -58,6 +58,8 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
 {
     resize(200, 100);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button track the hot node and end hints.
+    viewport()->setMouseTracking(true);
     FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 
     void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));

@@ -213,6 +213,14 @@ TEST(HeaderInput, ThePopupMenuListsColumnsInPositionOrderOrByIndex)
     };
     QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(10));
     EXPECT_EQ(captions(), "Group,Date-,Name");
+    // As the user sees it: the menu open below the click.
+    w.Header()->Columns()[1]->SetOptions(w.Header()->Columns()[1]->Options() - coVisible);
+    QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(10));
+    menu.popup(recorder.Where);
+    QApplication::processEvents();
+    TInputWindow::Save(w.Picture({&menu}), QStringLiteral("tree_header_menu.png"));
+    menu.hide();
+    w.Header()->Columns()[1]->SetOptions(w.Header()->Columns()[1]->Options() + coVisible);
     menu.SetOptions({poOriginalOrder});
     QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(10));
     EXPECT_EQ(captions(), "Name,Group,Date-");
