@@ -141,3 +141,28 @@ TEST(EditInput, TheEditIsAtLeastThirtyPixelsWideAndStaysInTheClient)
     EXPECT_GT(edit->width(), 100);
     QTest::keyClick(edit, Qt::Key_Escape);
 }
+
+TEST(EditInput, AMultiLineCellGetsAMultiLineEditor)
+{
+    TEditTree w;
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    w.Tree->OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& states) {
+        states += ivsMultiline;
+    };
+    PLazyNode node = w.Add(nullptr, {"Notes", "First line"});
+    w.Tree->SetFocusedNode(node);
+    w.Tree->SetFocusedColumn(1);
+    QTest::keyClick(w.Tree, Qt::Key_F2);
+    auto link = std::dynamic_pointer_cast<TStringEditLink>(w.Tree->EditLink());
+    ASSERT_TRUE(link && link->Memo());
+    TLTMemo* memo = link->Memo();
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_TRUE(w.Tree->IsEditing()) << "Enter breaks the line";
+    QTest::keyClicks(memo, "second");
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(w.Tree->IsEditing()) << "Ctrl+Enter ends the edit";
+    EXPECT_EQ(w.NewTexts, QStringList{"Notes/1=First line\nsecond"}) << "Tab inserts nothing";
+}

@@ -12,6 +12,52 @@
 
 #include <algorithm>
 
+namespace {
+
+// What an edit control does with Enter (when it ends the edit) and Escape; false: the key is the control's own.
+bool HandleEditorKey(const std::shared_ptr<TStringEditLink>& link, int key, bool endsWithEnter)
+{
+    TCustomLazyStringTree* tree = link ? link->Tree() : nullptr;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!endsWithEnter)
+            return false;
+        if (tree) {
+            tree->InvalidateNode(link->Node());
+            tree->EndEditNode();
+            tree->setFocus();
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (tree) {
+            tree->CancelEditNode();
+            tree->setFocus();
+        }
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Neither inserts anything nor leaves the edit.
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Leaving the control ends the edit (with toAutoAcceptEditChange) or cancels it.
+void EditorFocusLost(const std::shared_ptr<TStringEditLink>& link)
+{
+    if (!link || link->Stopping() || !link->Tree())
+        return;
+    TCustomLazyStringTree* tree = link->Tree();
+    if (tree->StringTreeOptions().StringOptions().Contains(toAutoAcceptEditChange))
+        tree->EndEditNode();
+    else
+        tree->CancelEditNode();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- the edit control
 
 TLTEdit::TLTEdit(std::shared_ptr<TStringEditLink> link) : FLink(std::move(link))
@@ -67,37 +113,16 @@ void TLTEdit::keyPressEvent(QKeyEvent* event)
 {
     Guarded("Cell editor keys", [&] {
         std::shared_ptr<TStringEditLink> link = FLink;
-        TCustomLazyStringTree* tree = link ? link->Tree() : nullptr;
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (tree) {
-                tree->InvalidateNode(link->Node());
-                tree->EndEditNode();
-                tree->setFocus();
-            }
+        if (HandleEditorKey(link, event->key(), true))
             return;
-        case Qt::Key_Escape:
-            if (tree) {
-                tree->CancelEditNode();
-                tree->setFocus();
-            }
-            return;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            // Neither inserts anything nor leaves the edit.
-            return;
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            // One line only: up and down move the caret like left and right.
             QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
                                event->modifiers(), event->text());
             QLineEdit::keyPressEvent(&sideways);
             return;
         }
-        default:
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
+        QLineEdit::keyPressEvent(event);
     });
     event->accept();
 }
@@ -110,16 +135,50 @@ bool TLTEdit::focusNextPrevChild(bool)
 void TLTEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    Guarded("Cell editor focus", [&] {
+    Guarded("Cell editor focus", [&] { EditorFocusLost(FLink); });
+}
+
+// ---------------------------------------------------------------- the multi-line edit control
+
+TLTMemo::TLTMemo(std::shared_ptr<TStringEditLink> link) : FLink(std::move(link))
+{
+    setToolTip(QString());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    hide();
+}
+
+void TLTMemo::Detach()
+{
+    FLink.reset();
+}
+
+void TLTMemo::Release()
+{
+    hide();
+    deleteLater();
+}
+
+void TLTMemo::keyPressEvent(QKeyEvent* event)
+{
+    Guarded("Cell editor keys", [&] {
         std::shared_ptr<TStringEditLink> link = FLink;
-        if (!link || link->Stopping() || !link->Tree())
-            return;
-        TCustomLazyStringTree* tree = link->Tree();
-        if (tree->StringTreeOptions().StringOptions().Contains(toAutoAcceptEditChange))
-            tree->EndEditNode();
-        else
-            tree->CancelEditNode();
+        if (!HandleEditorKey(link, event->key(), event->modifiers().testFlag(Qt::ControlModifier)))
+            QPlainTextEdit::keyPressEvent(event);
     });
+    event->accept();
+}
+
+bool TLTMemo::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void TLTMemo::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    Guarded("Cell editor focus", [&] { EditorFocusLost(FLink); });
 }
 
 // ---------------------------------------------------------------- the link
@@ -128,6 +187,37 @@ TStringEditLink::~TStringEditLink()
 {
     if (FEdit)
         FEdit->Release();
+    if (FMemo)
+        FMemo->Release();
+}
+
+QWidget* TStringEditLink::Editor() const
+{
+    if (FMemo)
+        return FMemo.data();
+    return FEdit.data();
+}
+
+QString TStringEditLink::EditorText() const
+{
+    if (FMemo)
+        return FMemo->toPlainText();
+    return FEdit ? FEdit->text() : QString();
+}
+
+bool TStringEditLink::EditorModified() const
+{
+    if (FMemo)
+        return FMemo->document()->isModified();
+    return FEdit && FEdit->isModified();
+}
+
+void TStringEditLink::DetachEditor()
+{
+    if (FEdit)
+        FEdit->Detach();
+    if (FMemo)
+        FMemo->Detach();
 }
 
 void TStringEditLink::SetEdit(TLTEdit* value)
@@ -140,22 +230,33 @@ void TStringEditLink::SetEdit(TLTEdit* value)
 bool TStringEditLink::PrepareEdit(TBaseLazyTree* tree, PLazyNode node, TColumnIndex column)
 {
     auto* stringTree = dynamic_cast<TCustomLazyStringTree*>(tree);
-    if (!stringTree)
+    if (!stringTree || !node)
         return false;
     FTree = stringTree;
     FNode = node;
     FColumn = column;
-    if (!FEdit)
-        SetEdit(new TLTEdit(shared_from_this()));
     QFont font;
     QString text;
     FTree->GetTextInfo(node, column, font, FTextBounds, text);
-    FEdit->setParent(FTree->viewport());
-    FEdit->setFont(font);
-    QPalette palette = FEdit->palette();
+    QWidget* editor = nullptr;
+    if (node->States.Contains(vsMultiline)) {
+        if (!FMemo)
+            FMemo = new TLTMemo(shared_from_this());
+        FMemo->setParent(FTree->viewport());
+        FMemo->setPlainText(text);
+        FMemo->document()->setModified(false);
+        editor = FMemo;
+    } else {
+        if (!FEdit)
+            SetEdit(new TLTEdit(shared_from_this()));
+        FEdit->setParent(FTree->viewport());
+        FEdit->setText(text);
+        editor = FEdit;
+    }
+    editor->setFont(font);
+    QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, ToQColor(clWindowText));
-    FEdit->setPalette(palette);
-    FEdit->setText(text);
+    editor->setPalette(palette);
     TLTHeader* header = FTree->Header();
     if (column < 0 || !header->IsValidColumn(column))
         FAlignment = FTree->Alignment();
@@ -166,14 +267,16 @@ bool TStringEditLink::PrepareEdit(TBaseLazyTree* tree, PLazyNode node, TColumnIn
     const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
                                      : FAlignment == taCenter     ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-    FEdit->setAlignment(horizontal | Qt::AlignVCenter);
-    FEdit->setLayoutDirection(FTree->BiDiMode() == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+    if (FEdit && editor == FEdit)
+        FEdit->setAlignment(horizontal | Qt::AlignVCenter);
+    editor->setLayoutDirection(FTree->BiDiMode() == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
     return true;
 }
 
 void TStringEditLink::SetBounds(QRect r)
 {
-    if (FStopping || !FEdit || !FTree)
+    QWidget* editor = Editor();
+    if (FStopping || !editor || !FTree)
         return;
     if (r.left() < 0)
         r.setLeft(0);
@@ -186,34 +289,40 @@ void TStringEditLink::SetBounds(QRect r)
     const int clientWidth = FTree->viewport()->width();
     if (r.right() + 1 > clientWidth)
         r.setRight(clientWidth - 1);
-    // The editor is at least as tall as its font needs.
-    const int needed = FEdit->sizeHint().height();
-    if (r.height() < needed)
-        r.adjust(0, -(needed - r.height()) / 2, 0, (needed - r.height() + 1) / 2);
-    FEdit->setGeometry(r);
-    const int offset = FTree->ThemesInUse() ? 3 : 2;
-    const int margin = std::max(0, FTree->TextMargin() - offset);
-    FEdit->setTextMargins(margin, 0, margin, 0);
+    if (editor == FEdit.data()) {
+        // A line edit is at least as tall as its font needs.
+        const int needed = FEdit->sizeHint().height();
+        if (r.height() < needed)
+            r.adjust(0, -(needed - r.height()) / 2, 0, (needed - r.height() + 1) / 2);
+        const int offset = FTree->ThemesInUse() ? 3 : 2;
+        const int margin = std::max(0, FTree->TextMargin() - offset);
+        FEdit->setTextMargins(margin, 0, margin, 0);
+    }
+    editor->setGeometry(r);
 }
 
 QRect TStringEditLink::GetBounds()
 {
-    return FEdit ? FEdit->geometry() : QRect();
+    return Editor() ? Editor()->geometry() : QRect();
 }
 
 void TStringEditLink::ProcessMessage(QEvent* event)
 {
-    if (FEdit && event)
-        QCoreApplication::sendEvent(FEdit, event);
+    if (Editor() && event)
+        QCoreApplication::sendEvent(Editor(), event);
 }
 
 bool TStringEditLink::BeginEdit()
 {
-    if (FStopping || !FEdit)
+    QWidget* editor = Editor();
+    if (FStopping || !editor)
         return false;
-    FEdit->show();
-    FEdit->selectAll();
-    FEdit->setFocus(Qt::OtherFocusReason);
+    editor->show();
+    if (FMemo)
+        FMemo->selectAll();
+    else
+        FEdit->selectAll();
+    editor->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -223,12 +332,11 @@ bool TStringEditLink::EndEdit()
         return false;
     FStopping = true;
     auto resume = OnScopeFail([this] { FStopping = false; });
-    if (FEdit && FEdit->isModified() && FTree)
-        FTree->SetNodeText(FNode, FColumn, FEdit->text());
-    if (FEdit) {
-        FEdit->hide();
-        FEdit->Detach();
-    }
+    if (EditorModified() && FTree)
+        FTree->SetNodeText(FNode, FColumn, EditorText());
+    if (QWidget* editor = Editor())
+        editor->hide();
+    DetachEditor();
     return true;
 }
 
@@ -237,11 +345,10 @@ bool TStringEditLink::CancelEdit()
     if (FStopping)
         return false;
     FStopping = true;
-    if (FEdit)
-        FEdit->hide();
+    if (QWidget* editor = Editor())
+        editor->hide();
     if (FTree)
         FTree->CancelEditNode();
-    if (FEdit)
-        FEdit->Detach();
+    DetachEditor();
     return true;
 }

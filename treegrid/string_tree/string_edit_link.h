@@ -5,6 +5,7 @@
 #include "treegrid/input/edit_link.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <memory>
 
@@ -36,6 +37,24 @@ private:
     std::shared_ptr<TStringEditLink> FLink;
 };
 
+// The edit control of a multi-line cell: Enter breaks the line, Ctrl+Enter ends the edit, Escape cancels it.
+class TLTMemo : public QPlainTextEdit
+{
+public:
+    explicit TLTMemo(std::shared_ptr<TStringEditLink> link);
+    void Detach();
+    TStringEditLink* Link() const { return FLink.get(); }
+    void Release();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    std::shared_ptr<TStringEditLink> FLink;
+};
+
 class TStringEditLink : public ILTEditLink, public std::enable_shared_from_this<TStringEditLink>
 {
 public:
@@ -53,9 +72,13 @@ public:
     void ProcessMessage(QEvent* event) override;
     void SetBounds(QRect r) override;
 
+    // The edit control of a single-line cell, or of a multi-line one (one of them exists once prepared).
     TLTEdit* Edit() const { return FEdit.data(); }
+    TLTMemo* Memo() const { return FMemo.data(); }
     // Replaces the edit control (the current one is released).
     void SetEdit(TLTEdit* value);
+    // The control in use.
+    QWidget* Editor() const;
     TCustomLazyStringTree* Tree() const { return FTree; }
     PLazyNode Node() const { return FNode; }
     TColumnIndex Column() const { return FColumn; }
@@ -63,7 +86,12 @@ public:
     bool Stopping() const { return FStopping; }
 
 private:
+    QString EditorText() const;
+    bool EditorModified() const;
+    void DetachEditor();
+
     QPointer<TLTEdit> FEdit;
+    QPointer<TLTMemo> FMemo;
     TCustomLazyStringTree* FTree = nullptr;
     PLazyNode FNode = nullptr;
     TColumnIndex FColumn = NoColumn;
