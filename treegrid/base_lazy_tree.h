@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+class QContextMenuEvent;
 class QHelpEvent;
 class QKeyEvent;
 class QMenu;
@@ -146,6 +147,11 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, int&)> OnGetHelpContext;
     std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode)> OnHotChange;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnDragAllowed;
+    // Row height tracking with the mouse: the handler may move the track point or refuse.
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint&, QPoint, bool&)>
+        OnNodeHeightTracking;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint, bool&)>
+        OnNodeHeightDblClickResize;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex)> OnEdited;
     std::function<void(TBaseLazyTree*, TColumnIndex)> OnEditCancelled;
     // Supplies the editor of a cell; a handler that leaves the link empty is an error.
@@ -773,6 +779,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
+    // The control's own menu shows only when no node menu was shown for the same click.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // The hint decision for a tool-tip request at a client point.
     virtual void HandleToolTip(QHelpEvent* event);
     // Shows the hint window for the tree's hint data at a screen point; false: nothing to show.

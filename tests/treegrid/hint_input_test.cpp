@@ -5,6 +5,7 @@
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QHelpEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -95,4 +96,25 @@ TEST(HintInput, AMultiLineTooltipWithoutColumnsIsMeasuredAgainstTheClient)
     EXPECT_TRUE(w.Hint()->CalcHintRect(300, data).isEmpty()) << "a text that fits the client needs no tooltip";
     data.Node = w.Node(QString("word ").repeated(40));
     EXPECT_FALSE(w.Hint()->CalcHintRect(300, data).isEmpty()) << "wrapped onto more lines than the row shows";
+}
+
+TEST(HintInput, AColumnHintShowsBelowTheHeader)
+{
+    THintTree w;
+    w.Tree->Header()->Columns()[1]->SetHint("The group of the testee");
+    w.Add(nullptr, {"Li", "Group 2"});
+    w.Show();
+    QWidget* strip = w.Tree->HeaderWidget();
+    auto rest = [&](QPoint p) {
+        QHelpEvent event(QEvent::ToolTip, p, strip->mapToGlobal(p));
+        QApplication::sendEvent(strip, &event);
+    };
+    rest(QPoint(120, 8));
+    EXPECT_FALSE(QToolTip::isVisible()) << "hints need hoShowHint";
+    w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoShowHint);
+    rest(QPoint(120, 8));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "The group of the testee");
+    rest(QPoint(30, 8));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "a column without a hint shows none";
 }

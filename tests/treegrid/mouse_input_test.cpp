@@ -134,3 +134,28 @@ TEST(MouseInput, TheWheelScrollsByTheSystemsLines)
         EXPECT_EQ(w.Tree->OffsetY(), 0);
     }
 }
+
+TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt)
+{
+    TMouseTree w;
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toNodeHeightResize
+                                         + toNodeHeightDblClickResize);
+    QWidget* client = w.Tree->viewport();
+    PLazyNode n1 = w.Node("N1");
+    const QRect row = w.Tree->GetDisplayRect(n1, NoColumn, false);
+    const QPoint lowerEdge(40, row.bottom() - 1);
+    QTest::mouseMove(client, lowerEdge);
+    EXPECT_EQ(client->cursor().shape(), Qt::SplitVCursor) << "the splitter cursor over a row's lower edge";
+    QTest::mousePress(client, Qt::LeftButton, {}, lowerEdge);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsNodeHeightTrackPending));
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 10));
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 20));
+    EXPECT_EQ(w.Tree->NodeHeight(n1), lowerEdge.y() + 20 - row.top()) << "the row ends where the mouse is";
+    QTest::mouseRelease(client, Qt::LeftButton, {}, lowerEdge + QPoint(0, 20));
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsNodeHeightTracking, tsNodeHeightTrackPending}));
+    EXPECT_EQ(w.Selection(), "") << "tracking selects nothing";
+    // The upper edge of the next row belongs to the row above it.
+    const QRect next = w.Tree->GetDisplayRect(w.Node("N2"), NoColumn, false);
+    TInputWindow::DoubleClick(client, QPoint(40, next.top()));
+    EXPECT_EQ(w.Tree->NodeHeight(n1), w.Tree->DefaultNodeHeight());
+}

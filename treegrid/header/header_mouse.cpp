@@ -10,6 +10,7 @@
 #include "platform/cursors.h"
 #include "treegrid/input/popup_services.h"
 #include "platform/system_metrics.h"
+#include "treegrid/tree_resources.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -233,9 +234,9 @@ void TLTHeader::HoverMove(QPoint p, Qt::KeyboardModifiers shift)
     // The splitter cursors over the column edges and the lower border.
     TCursor cursor = crDefault;
     if (FOptions.Contains(hoHeightResize) && InHeaderSplitterArea(p))
-        cursor = 62;
+        cursor = crVertSplitCursor;
     else if (IsOverColumnSplitter(p))
-        cursor = 63;
+        cursor = crHeaderSplitCursor;
     FOwner->DoGetHeaderCursor(cursor);
     if (QWidget* strip = FOwner->HeaderWidget())
         SetWidgetCursor(strip, cursor);

@@ -33,8 +33,7 @@ THintAnimationType TBaseLazyTree::GetHintAnimationType() const
 
 void TBaseLazyTree::StopHintAnimation()
 {
-    if (FImpl->FStates.Contains(tsInAnimation))
-        DoStateChange({tsCancelHintAnimation}, {tsInAnimation});
+    DoStateChange({}, {tsInAnimation});
 }
 
 void TBaseLazyTree::CancelHint()

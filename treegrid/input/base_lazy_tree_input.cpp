@@ -5,6 +5,7 @@
 
 #include "platform/event_guard.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -102,6 +103,20 @@ void TBaseLazyTree::scrollContentsBy(int, int)
             DoStateChange({}, {tsThumbTracking});
         ScrollToOffset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     });
+}
+
+void TBaseLazyTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    bool shown = false;
+    Guarded("Tree context menu", [&] {
+        shown = FImpl->FStates.Contains(tsPopupMenuShown);
+        if (!shown)
+            DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+    });
+    if (shown)
+        event->accept();
+    else
+        QAbstractScrollArea::contextMenuEvent(event);
 }
 
 bool TBaseLazyTree::focusNextPrevChild(bool next)

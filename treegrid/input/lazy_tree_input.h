@@ -76,6 +76,9 @@ private:
     void ButtonDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p, THitInfo& hitInfo);
     void ButtonUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, THitInfo& hitInfo);
     void DblClick(Qt::KeyboardModifiers modifiers, THitInfo& hitInfo);
+    // The node whose height a row splitter hit changes (the one above an upper splitter), or nil.
+    PLazyNode SplitterNode(const THitInfo& hitInfo);
+    void SetCursorFor(const THitInfo& hitInfo);
     PLazyNode NextSearchNode(PLazyNode node, bool backward);
     PLazyNode FirstSearchNode(bool backward);
 
@@ -86,4 +89,6 @@ private:
     QString FSearchBuffer;
     QRect FLastSelRect;
     Qt::KeyboardModifiers FDrawSelShiftState;
+    TColumnIndex FHeightTrackColumn = NoColumn;
+    QPoint FHeightTrackPoint;
 };

@@ -5,7 +5,9 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "platform/cursors.h"
 #include "platform/event_guard.h"
+#include "treegrid/tree_resources.h"
 #include "platform/system_metrics.h"
 
 #include <QMouseEvent>
@@ -147,6 +149,15 @@ void TLazyTreeInput::ButtonDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
         autoDrag = autoDrag && (!isCellHit || fullRowDrag);
     }
 
+    if (button == Qt::LeftButton && misc.Contains(toNodeHeightResize)) {
+        if (PLazyNode trackNode = SplitterNode(hitInfo)) {
+            d.FNodeLinks.FHeightTrackNode = trackNode;
+            FHeightTrackColumn = hitInfo.HitColumn;
+            FHeightTrackPoint = FTree.GetDisplayRect(trackNode, NoColumn, false).topLeft();
+            FTree.DoStateChange({tsNodeHeightTrackPending});
+            return;
+        }
+    }
     if (hit.Contains(hiOnItemButton) && node && FTree.HasChildren(node)) {
         FTree.ToggleNode(node);
         return;
@@ -282,7 +293,18 @@ void TLazyTreeInput::DblClick(Qt::KeyboardModifiers modifiers, THitInfo& hitInfo
         FTree.DoColumnDblClick(hitInfo.HitColumn, ShiftState(modifiers));
     const THitPositions hit = hitInfo.HitPositions;
     PLazyNode node = hitInfo.HitNode;
-    if (hit.Contains(hiOnItemCheckbox)) {
+    PLazyNode splitterNode = misc.Contains(toNodeHeightDblClickResize) ? SplitterNode(hitInfo) : nullptr;
+    if (splitterNode) {
+        bool allowed = true;
+        if (FTree.OnNodeHeightDblClickResize)
+            FTree.OnNodeHeightDblClickResize(&FTree, splitterNode, hitInfo.HitColumn, ShiftState(modifiers),
+                                             d.FLastClickPos, allowed);
+        if (allowed) {
+            FTree.SetNodeHeight(splitterNode, d.FDefaultNodeHeight);
+            FTree.viewport()->update();
+            doEdit = false;
+        }
+    } else if (hit.Contains(hiOnItemCheckbox)) {
         PressCheckBox(node, tsMouseCheckPending);
         doEdit = false;
     } else if (node
@@ -307,6 +329,29 @@ void TLazyTreeInput::MouseMove(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     if (d.FStates.Contains(tsHint) && !d.FLastHintRect.contains(p))
         FTree.CancelHint();
+    if (d.FStates.Contains(tsNodeHeightTrackPending)) {
+        FTree.CancelHint();
+        for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer})
+            FTree.StopTimer(id);
+        ResetSearch();
+        FTree.DoStateChange({tsNodeHeightTracking},
+                            {tsEditPending, tsNodeHeightTrackPending, tsIncrementalSearching, tsOLEDragPending,
+                             tsScrolling, tsScrollPending, tsVCLDragPending});
+    }
+    if (d.FStates.Contains(tsNodeHeightTracking)) {
+        PLazyNode node = d.FNodeLinks.FHeightTrackNode;
+        bool allowed = node != nullptr;
+        QPoint trackPoint = FHeightTrackPoint;
+        if (node && FTree.OnNodeHeightTracking)
+            FTree.OnNodeHeightTracking(&FTree, node, FHeightTrackColumn, ShiftState(event->modifiers()), trackPoint,
+                                       p, allowed);
+        if (allowed) {
+            FHeightTrackPoint = trackPoint;
+            FTree.SetNodeHeight(node, std::max(p.y(), FHeightTrackPoint.y() + 1) - FHeightTrackPoint.y());
+            FTree.viewport()->update();
+        }
+        return;
+    }
     if (d.FStates.Contains(tsDrawSelPending)) {
         if (!UpdateBand(p.x(), p.y()))
             return;
@@ -369,6 +414,7 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
     const bool repaint = paint.Contains(toHotTrack) || FTree.TreeOptions().MiscOptions().Contains(toCheckSupport);
     THitInfo hitInfo;
     FTree.GetHitTestInfoAt(x, y, true, hitInfo);
+    SetCursorFor(hitInfo);
     const bool counts = hitInfo.HitPositions.Intersects({hiOnItemCheckbox, hiOnItemLabel})
                         || FTree.TreeOptions().SelectionOptions().Contains(toFullRowSelect);
     PLazyNode hot = counts ? hitInfo.HitNode : nullptr;
@@ -416,4 +462,28 @@ void TLazyTreeInput::MouseLeave()
         columns.SetDownIndex(NoColumn);
         FTree.Header()->Invalidate();
     }
+}
+
+PLazyNode TLazyTreeInput::SplitterNode(const THitInfo& hitInfo)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (!hitInfo.HitNode || !hitInfo.HitPositions.Contains(hiOnItem)
+        || !hitInfo.HitPositions.Intersects({hiUpperSplitter, hiLowerSplitter}))
+        return nullptr;
+    // Row heights change only in the fixed columns (or without columns).
+    TLTHeader* header = FTree.Header();
+    if (header->IsValidColumn(hitInfo.HitColumn)
+        && !header->Columns()[hitInfo.HitColumn]->Options().Contains(coFixed))
+        return nullptr;
+    PLazyNode node = hitInfo.HitPositions.Contains(hiUpperSplitter) ? FTree.GetPreviousVisible(hitInfo.HitNode)
+                                                                     : hitInfo.HitNode;
+    return node && node != d.FRoot ? node : nullptr;
+}
+
+void TLazyTreeInput::SetCursorFor(const THitInfo& hitInfo)
+{
+    TCursor cursor = crDefault;
+    if (FTree.TreeOptions().MiscOptions().Contains(toNodeHeightResize) && SplitterNode(hitInfo))
+        cursor = crVertSplitCursor;
+    SetWidgetCursor(FTree.viewport(), cursor);
 }

@@ -136,11 +136,18 @@ void TLazyTreeHintWindow::ActivateHint(QRect rect)
             return AnimationStep(step, size);
         });
     update();
+    // The animation this hint replaced ends at its next step.
+    if (wasAnimating)
+        FTree->DoStateChange({tsCancelHintAnimation});
 }
 
 bool TLazyTreeHintWindow::AnimationStep(int step, int stepSize)
 {
-    if (!isVisible() || FTree->TreeStates().Contains(tsCancelHintAnimation))
+    if (FTree->TreeStates().Contains(tsCancelHintAnimation)) {
+        FTree->DoStateChange({}, {tsCancelHintAnimation});
+        return false;
+    }
+    if (!isVisible())
         return false;
     const THintAnimationType animation = FTree->GetHintAnimationType();
     if (stepSize == 0) {
