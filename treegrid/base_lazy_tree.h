@@ -161,6 +161,8 @@ struct TBaseLazyTreeEvents
     std::function<void(TLTHeader*, Qt::KeyboardModifiers, int, int)> OnHeaderMouseMove;
     std::function<void(TLTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnHeaderMouseUp;
     std::function<void(TLTHeader*, int&)> OnGetHeaderCursor;
+    // The cursor over the rows may be replaced.
+    std::function<void(TBaseLazyTree*, int&)> OnGetCursor;
 
     // Header events: the header is the sender.
     std::function<void(TLTHeader*, TColumnIndex)> OnColumnResize;
@@ -383,6 +385,9 @@ public:
     void SetHintMode(TLTHintMode value);
     THintAnimationType HintAnimation() const;
     void SetHintAnimation(THintAnimationType value);
+    // The cursor over a hot node with toHotTrack (crDefault: the control's own).
+    int HotCursor() const;
+    void SetHotCursor(int value);
     // Whether the tree shows hints and tooltips at all.
     bool ShowHint() const;
     void SetShowHint(bool value);

@@ -99,6 +99,23 @@ TEST(HeaderInput, DraggingASplitterResizesTheColumnWithinItsLimits)
     QTest::mouseRelease(w.Strip, Qt::LeftButton, {}, w.At(37));
 }
 
+TEST(HeaderInput, EscapeEndsWidthTrackingAndKeepsTheWidthReached)
+{
+    THeaderTree w;
+    int tracked = 0;
+    w.Tree->OnAfterColumnWidthTracking = [&](TLTHeader*, TColumnIndex) { ++tracked; };
+    QTest::mousePress(w.Strip, Qt::LeftButton, {}, w.At(40));
+    QTest::mouseMove(w.Strip, w.At(50));
+    QTest::mouseMove(w.Strip, w.At(60));
+    QTest::keyClick(w.Tree, Qt::Key_Escape);
+    EXPECT_EQ(tracked, 1);
+    EXPECT_TRUE(w.Header()->States().Empty());
+    QTest::mouseMove(w.Strip, w.At(90));
+    QTest::mouseRelease(w.Strip, Qt::LeftButton, {}, w.At(90));
+    EXPECT_EQ(w.Header()->Columns()[0]->Width(), 60);
+    EXPECT_EQ(tracked, 1);
+}
+
 TEST(HeaderInput, AColumnDraggedOntoAnotherTakesItsPlace)
 {
     THeaderTree w;

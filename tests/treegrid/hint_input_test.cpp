@@ -118,3 +118,19 @@ TEST(HintInput, AColumnHintShowsBelowTheHeader)
     rest(QPoint(30, 8));
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "a column without a hint shows none";
 }
+
+TEST(HintInput, AFadingHintRunsOnTheTreesClockAndEndsFullyShown)
+{
+    THintTree w;
+    w.Tree->SetHintAnimation(hatFade);
+    w.Tree->SetAnimationDuration(100);
+    w.Add(nullptr, {"Alexandrova-Petrovskaya", "Group 1"});
+    w.Show();
+    w.Rest(w.LabelPoint(w.Node("Alexandrova-Petrovskaya"), 0));
+    ASSERT_TRUE(w.Hint()->isVisible());
+    EXPECT_DOUBLE_EQ(w.Hint()->windowOpacity(), 1.0);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsInAnimation, tsCancelHintAnimation}));
+    // Fading takes twice the animation duration, slept away on the clock rather than spun.
+    EXPECT_GT(w.Clock->NowMs(), 150);
+    EXPECT_LE(w.Clock->NowMs(), 200);
+}

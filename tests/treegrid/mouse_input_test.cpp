@@ -1,6 +1,7 @@
 // Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
 // bottom edge, and the wheel scrolling by the system's lines.
 #include "input_fixture.h"
+#include "tree_fixture.h"
 
 #include <QWheelEvent>
 
@@ -158,4 +159,41 @@ TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt
     const QRect next = w.Tree->GetDisplayRect(w.Node("N2"), NoColumn, false);
     TInputWindow::DoubleClick(client, QPoint(40, next.top()));
     EXPECT_EQ(w.Tree->NodeHeight(n1), w.Tree->DefaultNodeHeight());
+}
+
+TEST(MouseInput, HotTrackingFollowsTheMouseWithTheHotCursor)
+{
+    TMouseTree w;
+    w.Tree->TreeOptions().SetPaintOptions(w.Tree->TreeOptions().PaintOptions() + toHotTrack);
+    w.Tree->SetHotCursor(crHandPoint);
+    std::vector<std::pair<QString, QString>> changes;
+    w.Tree->OnHotChange = [&](TBaseLazyTree*, PLazyNode oldNode, PLazyNode newNode) {
+        changes.push_back({w.NameOf(oldNode), w.NameOf(newNode)});
+    };
+    QWidget* client = w.Tree->viewport();
+    QTest::mouseMove(client, w.LabelPoint(w.Node("N2")));
+    EXPECT_EQ(w.Tree->HotNode(), w.Node("N2"));
+    EXPECT_EQ(client->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(client, w.BesidePoint(w.Node("N3")));
+    EXPECT_EQ(w.Tree->HotNode(), nullptr) << "beside the text no node is hot";
+    EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(client, w.LabelPoint(w.Node("N4")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(client, &leave);
+    EXPECT_EQ(w.Tree->HotNode(), nullptr);
+    const std::vector<std::pair<QString, QString>> expected{{"-", "N2"}, {"N2", "-"}, {"-", "N4"}, {"N4", "-"}};
+    EXPECT_EQ(changes, expected);
+}
+
+TEST(MouseInput, TheExpandTimerOpensTheDropTargetOnce)
+{
+    TTreeHarness h;
+    h.tree.SetRootNodeCount(2);
+    PLazyNode first = h.tree.GetFirst();
+    h.tree.SetChildCount(first, 3);
+    h.tree.NodeLinks().FDropTargetNode = first;
+    h.timers->Start(ExpandTimer, h.tree.AutoExpandDelay());
+    h.timers->Advance(h.tree.AutoExpandDelay());
+    EXPECT_TRUE(h.tree.Expanded(first));
+    EXPECT_FALSE(h.timers->IsActive(ExpandTimer));
 }

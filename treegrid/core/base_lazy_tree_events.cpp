@@ -374,6 +374,16 @@ void TBaseLazyTree::TimerFired(int id)
         case HeaderTimer:
             FImpl->FHeader->HandleHeaderTimer();
             break;
+        case ExpandTimer: {
+            // The drop target the mouse rests on opens.
+            StopTimer(ExpandTimer);
+            PLazyNode target = FImpl->FNodeLinks.FDropTargetNode;
+            if (target && HasChildren(target) && !Expanded(target)) {
+                ToggleNode(target);
+                FImpl->FWindow->UpdateNow();
+            }
+            break;
+        }
         default:
             StopTimer(id);
             break;

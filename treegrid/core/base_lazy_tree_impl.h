@@ -144,6 +144,7 @@ struct TBaseLazyTree::TImpl
     TLTHintMode FHintMode = hmDefault;
     THintAnimationType FHintAnimation = hatSystemDefault;
     bool FShowHint = true;
+    int FHotCursor = 0;
     QRect FLastHintRect;
     TLTHintData FHintData;
     std::shared_ptr<TTextBackend> FTextBackend;

@@ -61,6 +61,7 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex column)
         FImpl->FWindow->UpdateNow();
     if (!FImpl->FHeader->States().Contains(hsResizing) && OnColumnResize)
         OnColumnResize(FImpl->FHeader.get(), column);
+    UpdateEditBounds();
 }
 
 void TBaseLazyTree::DoColumnClick(TColumnIndex column, Qt::KeyboardModifiers shift)

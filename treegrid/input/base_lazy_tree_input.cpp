@@ -185,3 +185,7 @@ int TBaseLazyTree::DoIncrementalSearch(PLazyNode, const QString&) { return 0; }
 bool TBaseLazyTree::WantTabs() const { return FImpl->FWantTabs; }
 
 void TBaseLazyTree::SetWantTabs(bool value) { FImpl->FWantTabs = value; }
+
+int TBaseLazyTree::HotCursor() const { return FImpl->FHotCursor; }
+
+void TBaseLazyTree::SetHotCursor(int value) { FImpl->FHotCursor = value; }

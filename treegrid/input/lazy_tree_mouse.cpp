@@ -414,7 +414,6 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
     const bool repaint = paint.Contains(toHotTrack) || FTree.TreeOptions().MiscOptions().Contains(toCheckSupport);
     THitInfo hitInfo;
     FTree.GetHitTestInfoAt(x, y, true, hitInfo);
-    SetCursorFor(hitInfo);
     const bool counts = hitInfo.HitPositions.Intersects({hiOnItemCheckbox, hiOnItemLabel})
                         || FTree.TreeOptions().SelectionOptions().Contains(toFullRowSelect);
     PLazyNode hot = counts ? hitInfo.HitNode : nullptr;
@@ -438,6 +437,7 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
     } else {
         d.FHotNodeButtonHit = false;
     }
+    SetCursorFor(hitInfo);
 }
 
 void TLazyTreeInput::MouseLeave()
@@ -482,8 +482,14 @@ PLazyNode TLazyTreeInput::SplitterNode(const THitInfo& hitInfo)
 
 void TLazyTreeInput::SetCursorFor(const THitInfo& hitInfo)
 {
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
     TCursor cursor = crDefault;
     if (FTree.TreeOptions().MiscOptions().Contains(toNodeHeightResize) && SplitterNode(hitInfo))
         cursor = crVertSplitCursor;
+    else if (FTree.TreeOptions().PaintOptions().Contains(toHotTrack) && d.FNodeLinks.FCurrentHotNode
+             && d.FHotCursor != crDefault)
+        cursor = d.FHotCursor;
+    if (FTree.OnGetCursor)
+        FTree.OnGetCursor(&FTree, cursor);
     SetWidgetCursor(FTree.viewport(), cursor);
 }

@@ -111,6 +111,8 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     }
     FTree.DoScroll(deltaX, deltaY);
     FTree.Invalidate();
+    // A running edit moves with its cell.
+    FTree.UpdateEditBounds();
     return true;
 }
 
