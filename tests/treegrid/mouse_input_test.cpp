@@ -197,3 +197,41 @@ TEST(MouseInput, TheExpandTimerOpensTheDropTargetOnce)
     EXPECT_TRUE(h.tree.Expanded(first));
     EXPECT_FALSE(h.timers->IsActive(ExpandTimer));
 }
+
+TEST(MouseInput, WheelPanningScrollsByTheDistanceFromTheCentre)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+    QWidget* client = w.Tree->viewport();
+    const QPoint centre(100, 40);
+    w.PutCursor(centre);
+    QTest::mousePress(client, Qt::MiddleButton, {}, centre);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsWheelPanning) && w.Tree->TreeStates().Contains(tsWheelScrolling));
+    EXPECT_EQ(w.Timers->Interval(ScrollTimer), 20);
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), 0) << "nothing moves within the dead zone";
+    // Dragged 30 pixels down with the button held: the rows move up by the distance beyond the dead zone.
+    const QPoint below = centre + QPoint(0, 30);
+    w.PutCursor(below);
+    QTest::mouseMove(client, below);
+    EXPECT_FALSE(w.Tree->TreeStates().Contains(tsWheelScrolling)) << "a drag: releasing the button ends panning";
+    EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor);
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), -22);
+    w.Timers->Advance(40);
+    EXPECT_EQ(w.Tree->OffsetY(), -66);
+    QTest::mouseRelease(client, Qt::MiddleButton, {}, below);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
+
+    // A click without moving pans on until the next click.
+    QTest::mouseClick(client, Qt::MiddleButton, {}, centre);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsWheelScrolling));
+    w.PutCursor(centre - QPoint(0, 20));
+    QTest::mouseMove(client, centre - QPoint(0, 20));
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), -66 + 12);
+    QTest::mouseClick(client, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_EQ(w.Selection(), "") << "the click only ends panning";
+}

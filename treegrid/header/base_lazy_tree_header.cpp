@@ -213,6 +213,7 @@ void TBaseLazyTree::DoFocusIn()
 void TBaseLazyTree::DoFocusOut()
 {
     FImpl->FHeader->HandleHeaderCancel();
+    FImpl->FScroller.StopWheelPanning();
     CancelHint();
     FImpl->FInput.ResetSearch();
     for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})

@@ -32,6 +32,19 @@ void TLazyTreeInput::MouseDown(QMouseEvent* event)
     const Qt::MouseButton button = event->button();
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
         return;
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    // Any button ends panning, and does nothing else then.
+    if (d.FScroller.Panning()) {
+        d.FScroller.StopWheelPanning();
+        return;
+    }
+    if (button == Qt::MiddleButton && FTree.TreeOptions().MiscOptions().Contains(toWheelPanning)
+        && FTree.Header()->States().Empty()
+        && (FTree.RangeX() > FTree.ClientWidth() || FTree.RangeY() > FTree.ClientHeight())) {
+        FTree.DoStateChange({tsMiddleButtonDown});
+        d.FScroller.StartWheelPanning(p);
+        return;
+    }
     FTree.DoStateChange({button == Qt::LeftButton    ? tsLeftButtonDown
                          : button == Qt::RightButton ? tsRightButtonDown
                                                      : tsMiddleButtonDown});
@@ -68,6 +81,14 @@ void TLazyTreeInput::MouseUp(QMouseEvent* event)
         break;
     case Qt::MiddleButton:
         FTree.DoStateChange({}, {tsMiddleButtonDown});
+        if (FTree.FImpl->FScroller.Panning()) {
+            // Released without moving: panning goes on until the next click; after a drag it ends.
+            if (FTree.TreeStates().Contains(tsWheelScrolling))
+                FTree.DoStateChange({}, {tsWheelPanning});
+            else
+                FTree.FImpl->FScroller.StopWheelPanning();
+            break;
+        }
         if (!FTree.Header()->States().Empty() || !selection.Contains(toMiddleClickSelect))
             break;
         FTree.GetHitTestInfoAt(p.x(), p.y(), true, hitInfo);
@@ -377,8 +398,18 @@ void TLazyTreeInput::MouseMove(QMouseEvent* event)
         FTree.DoStartDrag(d.FLastClickPos);
         return;
     }
+    if (d.FStates.Contains(tsWheelPanning) && d.FStates.Contains(tsWheelScrolling)) {
+        const int threshold = SystemMetrics().DragThreshold;
+        // Dragging with the middle button held: releasing it will end panning.
+        if (std::abs(p.x() - d.FLastClickPos.x()) >= threshold || std::abs(p.y() - d.FLastClickPos.y()) >= threshold)
+            FTree.DoStateChange({}, {tsWheelScrolling});
+    }
     if (d.FScroller.IsAutoScrollAllowed())
         d.FScroller.StartAutoScroll(p.x(), p.y());
+    if (d.FScroller.Panning()) {
+        d.FScroller.UpdatePanningCursor(p.x(), p.y());
+        return;
+    }
     if (d.FStates.Contains(tsDrawSelecting)) {
         if (d.FStates.Contains(tsScrolling) || !UpdateBand(p.x(), p.y()))
             return;

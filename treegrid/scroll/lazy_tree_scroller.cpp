@@ -7,10 +7,15 @@
 
 #include "platform/event_guard.h"
 
+#include <QLabel>
 #include <QRect>
 
 #include <algorithm>
 #include <cstdint>
+
+TLazyTreeScroller::TLazyTreeScroller(TBaseLazyTree& tree) : FTree(tree) {}
+
+TLazyTreeScroller::~TLazyTreeScroller() = default;
 
 void TLazyTreeScroller::ResetOffsets()
 {

@@ -5,6 +5,10 @@
 #include "treegrid/input/input_types.h"
 #include "treegrid/lazy_node.h"
 
+#include <QPoint>
+#include <memory>
+
+class QLabel;
 class QWheelEvent;
 
 class TBaseLazyTree;
@@ -12,7 +16,8 @@ class TBaseLazyTree;
 class TLazyTreeScroller
 {
 public:
-    explicit TLazyTreeScroller(TBaseLazyTree& tree) : FTree(tree) {}
+    explicit TLazyTreeScroller(TBaseLazyTree& tree);
+    ~TLazyTreeScroller();
     TLazyTreeScroller(const TLazyTreeScroller&) = delete;
     TLazyTreeScroller& operator=(const TLazyTreeScroller&) = delete;
 
@@ -48,6 +53,12 @@ public:
     void AutoScrollTimer();
     void AutoScrollStep();
     TScrollDirections ScrollDirections() const { return FScrollDirections; }
+    // Wheel panning around a client point: the rows follow the mouse's distance from it until stopped.
+    void StartWheelPanning(QPoint position);
+    void StopWheelPanning();
+    bool Panning() const;
+    // The panning cursor for the mouse's place relative to the centre.
+    void UpdatePanningCursor(int x, int y);
     // True while the scroller itself moves the scroll bars.
     bool ScrollBarsBusy() const { return FScrollBarsBusy; }
 
@@ -61,5 +72,7 @@ private:
     int FBottomSpace = 0;
     bool FHorizontalBarShown = false;
     TScrollDirections FScrollDirections;
+    // The small window that marks the centre of wheel panning.
+    std::unique_ptr<QLabel> FPanningWindow;
     bool FScrollBarsBusy = false;
 };
