@@ -166,3 +166,15 @@ TEST(EditInput, AMultiLineCellGetsAMultiLineEditor)
     EXPECT_FALSE(w.Tree->IsEditing()) << "Ctrl+Enter ends the edit";
     EXPECT_EQ(w.NewTexts, QStringList{"Notes/1=First line\nsecond"}) << "Tab inserts nothing";
 }
+
+TEST(EditInput, DestroyingTheTreeWhileEditingWritesTheTypedTextOnce)
+{
+    TEditTree w;
+    TLTEdit* edit = w.Open("Petrov", 0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Petrova");
+    delete w.Tree;
+    w.Tree = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(w.NewTexts, QStringList{"Petrov/0=Petrova"});
+}

@@ -116,6 +116,26 @@ TEST(HeaderInput, EscapeEndsWidthTrackingAndKeepsTheWidthReached)
     EXPECT_EQ(tracked, 1);
 }
 
+TEST(HeaderInput, TheLowerBorderChangesTheHeightAndADoubleClickRestoresIt)
+{
+    THeaderTree w;
+    TLTHeader* header = w.Header();
+    header->SetOptions(header->Options() + hoHeightResize + hoHeightDblClickResize);
+    header->SetDefaultHeight(20);
+    int tracked = 0;
+    w.Tree->OnAfterHeaderHeightTracking = [&](TLTHeader*) { ++tracked; };
+    QTest::mousePress(w.Strip, Qt::LeftButton, {}, QPoint(100, 19));
+    EXPECT_TRUE(header->States().Contains(hsHeightTrackPending)) << "the strip's last rows are the border";
+    QTest::mouseMove(w.Strip, QPoint(100, 24));
+    QTest::mouseMove(w.Strip, QPoint(100, 31));
+    EXPECT_EQ(header->Height(), 31);
+    EXPECT_EQ(w.Strip->height(), 31);
+    QTest::mouseRelease(w.Strip, Qt::LeftButton, {}, QPoint(100, 31));
+    EXPECT_EQ(tracked, 1);
+    TInputWindow::DoubleClick(w.Strip, QPoint(100, header->Height() - 1));
+    EXPECT_EQ(header->Height(), 20);
+}
+
 TEST(HeaderInput, AColumnDraggedOntoAnotherTakesItsPlace)
 {
     THeaderTree w;
