@@ -76,7 +76,9 @@ TEST(HintInput, ANodeHintShowsBelowItsRow)
     const QRect row = w.Tree->GetDisplayRect(w.Node("Li"), NoColumn, false);
     EXPECT_GE(w.Tree->viewport()->mapFromGlobal(w.Hint()->pos()).y(), row.bottom()) << "below the row";
     QTest::keyClick(w.Tree, Qt::Key_Down);
-    EXPECT_FALSE(w.Hint()->isVisible()) << "a key hides the hint";
+    EXPECT_TRUE(w.Hint()->isVisible()) << "typing keeps a shown hint";
+    QTest::mouseClick(w.Tree->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_FALSE(w.Hint()->isVisible()) << "a click hides it";
 }
 
 TEST(HintInput, AMultiLineTooltipWithoutColumnsIsMeasuredAgainstTheClient)

@@ -14,8 +14,8 @@
 void TBaseLazyTree::keyPressEvent(QKeyEvent* event)
 {
     const bool known = TreeKeyFromQt(event->key()) != tkOther || !event->text().isEmpty();
+    // A shown hint stays while keys are typed.
     Guarded("Tree keys", [&] {
-        CancelHint();
         if (event->key() == Qt::Key_Escape && FImpl->FHeader->HandleHeaderCancel())
             return;
         FImpl->FInput.KeyDown(event);
