@@ -3,6 +3,7 @@
 #include "input_fixture.h"
 #include "tree_fixture.h"
 
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
@@ -234,4 +235,19 @@ TEST(MouseInput, WheelPanningScrollsByTheDistanceFromTheCentre)
     QTest::mouseClick(client, Qt::LeftButton, {}, centre);
     EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
     EXPECT_EQ(w.Selection(), "") << "the click only ends panning";
+}
+
+TEST(MouseInput, TheScrollBarsMoveTheRows)
+{
+    TMouseTree w(40, QSize(220, 120));
+    QScrollBar* bar = w.Tree->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w.Tree->OffsetY(), -20) << "an arrow scrolls by the vertical increment";
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(w.Tree->OffsetY(), -20 - w.Tree->viewport()->height());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(w.Tree->OffsetY(), w.Tree->viewport()->height() - w.Tree->RangeY());
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(w.Tree->OffsetY(), 0);
 }
