@@ -1,14 +1,18 @@
 // Side by side in one process: the tree grid against a minimal custom table model (rows in a vector)
 // and the standard item model, both shown by a tree view, on 1,000,000 rows of 6 columns (another
 // count as the first argument). Each step prints the three times and the tree's ratio to each model.
-// Then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
+// Then the string tree against the two views as a shown grid: texts, a sort, scrolling to the end,
+// one 800 x 600 frame and clearing; then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
+#include <QHeaderView>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QString>
 #include <QScrollBar>
@@ -264,6 +268,136 @@ TFigures RunStandardModel(int rows)
     return f;
 }
 
+// A shown grid of 800 x 600: the steps a user waits for.
+struct TFrameFigures
+{
+    double Populate = 0;
+    double Sort = 0;
+    double Scroll = 0;
+    double Paint = 0;
+    // The best of ten more frames of the same view (caches warm, as while the user scrolls).
+    double RepaintBest = 0;
+    double Clear = 0;
+    double Total() const { return Populate + Sort + Scroll + Paint + Clear; }
+};
+
+double BestFrame(QWidget& widget, QImage& frame)
+{
+    double best = 1e30;
+    for (int i = 0; i < 10; ++i)
+        best = std::min(best, Milliseconds([&] { widget.render(&frame); }));
+    return best;
+}
+
+constexpr QSize kFrame(800, 600);
+
+void ShowAndSettle(QWidget& widget)
+{
+    widget.resize(kFrame);
+    widget.show();
+    QCoreApplication::processEvents();
+}
+
+// The string tree with texts from its get-text event, six columns under a visible header.
+std::unique_ptr<TLazyStringTree> MakeStringTree()
+{
+    auto tree = std::make_unique<TLazyStringTree>();
+    tree->SetNodeDataSize(sizeof(TRow));
+    TLTHeader* header = tree->Header();
+    for (int column = 0; column < kColumns; ++column)
+        header->Columns().Add()->SetWidth(120);
+    header->SetOptions(header->Options() + hoVisible + hoShowSortGlyphs);
+    header->SetStyle(hsXPStyle);
+    tree->OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+        new (t->GetNodeData(node)) TRow(MakeRow(static_cast<int>(node->Index)));
+    };
+    tree->OnFreeNode = [](TBaseLazyTree* t, PLazyNode node) {
+        if (node->States.Contains(vsInitialized))
+            t->GetNodeData<TRow>(node)->~TRow();
+    };
+    tree->OnGetText = [](TBaseLazyTree* t, PLazyNode node, TColumnIndex column, TLSTTextType, QString& text) {
+        text = CellOf(*t->GetNodeData<TRow>(node), column).toString();
+    };
+    tree->OnCompareNodes = [](TBaseLazyTree* t, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+        const int left = t->GetNodeData<TRow>(a)->Number;
+        const int right = t->GetNodeData<TRow>(b)->Number;
+        result = left < right ? -1 : left > right ? 1 : 0;
+    };
+    return tree;
+}
+
+TFrameFigures RunStringTreeFrame(int rows)
+{
+    malloc_trim(0);
+    TFrameFigures f;
+    auto tree = MakeStringTree();
+    ShowAndSettle(*tree);
+    f.Populate = Milliseconds([&] { tree->SetRootNodeCount(static_cast<std::uint32_t>(rows)); });
+    f.Sort = Milliseconds([&] {
+        tree->Header()->SetSortColumn(1);
+        tree->SortTree(1, sdAscending, true);
+    });
+    // The position cache comes from the worker thread through the event loop, as in the running program.
+    f.Scroll = Milliseconds([&] {
+        while (!tree->TreeStates().Contains(tsUseCache))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        tree->ScrollIntoView(tree->GetLast(), false);
+    });
+    QImage frame(kFrame, QImage::Format_ARGB32);
+    f.Paint = Milliseconds([&] { tree->render(&frame); });
+    f.RepaintBest = BestFrame(*tree, frame);
+    f.Clear = Milliseconds([&] { tree->Clear(); });
+    return f;
+}
+
+// Clearing the string tree at three sizes, in nanoseconds per node.
+void ClearScaling(int rows)
+{
+    std::printf("\nclearing the string tree (every node initialised):\n");
+    for (int n : {rows / 4, rows / 2, rows}) {
+        auto tree = MakeStringTree();
+        tree->SetRootNodeCount(static_cast<std::uint32_t>(n));
+        for (PLazyNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {}
+        const double ms = Milliseconds([&] { tree->Clear(); });
+        std::printf("  %9d nodes %9.1f ms %7.1f ns per node\n", n, ms, ms * 1e6 / std::max(1, n));
+    }
+}
+
+// A tree view over a model made by Fill, put through the same steps; Clear empties the model.
+TFrameFigures RunViewFrame(const std::function<QAbstractItemModel*()>& fill,
+                           const std::function<void(QAbstractItemModel*)>& clear, double* populate)
+{
+    malloc_trim(0);
+    TFrameFigures f;
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setRootIsDecorated(false);
+    ShowAndSettle(view);
+    QAbstractItemModel* model = nullptr;
+    f.Populate = Milliseconds([&] {
+        model = fill();
+        view.setModel(model);
+    });
+    if (populate)
+        *populate = f.Populate;
+    f.Sort = Milliseconds([&] {
+        view.header()->setSortIndicator(1, Qt::AscendingOrder);
+        model->sort(1, Qt::AscendingOrder);
+    });
+    f.Scroll = Milliseconds([&] {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+    });
+    QImage frame(kFrame, QImage::Format_ARGB32);
+    f.Paint = Milliseconds([&] { view.render(&frame); });
+    f.RepaintBest = BestFrame(view, frame);
+    f.Clear = Milliseconds([&] {
+        view.setModel(nullptr);
+        clear(model);
+    });
+    return f;
+}
+
 void PrintLine(const char* what, const char* unit, double ours, double custom, double standard)
 {
     std::printf("%-34s %10.1f %10.1f %10.1f %s   %7.2f %7.2f\n", what, ours, custom, standard, unit, ours / custom,
@@ -337,8 +471,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
     std::printf("%d rows x %d columns\n", rows, kColumns);
-    // A second argument (tree, custom or standard) runs that variant alone, for profiling.
+    // A second argument (tree, custom or standard) runs that variant alone, for profiling; "frame" runs the
+    // string tree's grid steps alone.
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == "frame") {
+        const TFrameFigures f = RunStringTreeFrame(rows);
+        std::printf("populate %.1f sort %.1f scroll %.1f paint %.1f (again %.1f) clear %.1f ms\n", f.Populate,
+                    f.Sort, f.Scroll, f.Paint, f.RepaintBest, f.Clear);
+        return 0;
+    }
     const TFigures ours = only.isEmpty() || only == "tree" ? RunTree(rows) : TFigures();
     const TFigures custom = only.isEmpty() || only == "custom" ? RunVectorModel(rows) : TFigures();
     const TFigures standard = only.isEmpty() || only == "standard" ? RunStandardModel(rows) : TFigures();
@@ -352,6 +493,41 @@ int main(int argc, char** argv)
                     kStandardTeardownRows);
     PrintLine("peak memory", "MB", ours.PeakMemory, custom.PeakMemory, standard.PeakMemory);
     if (only.isEmpty()) {
+        std::printf("\nThe string tree as a shown %d x %d grid\n", kFrame.width(), kFrame.height());
+        const TFrameFigures tree = RunStringTreeFrame(rows);
+        const TFrameFigures vector = RunViewFrame(
+            [rows] {
+                auto* model = new TVectorModel;
+                model->Populate(rows);
+                return model;
+            },
+            [](QAbstractItemModel* model) { delete model; }, nullptr);
+        const TFrameFigures standardFrame = RunViewFrame(
+            [rows] { return StandardModel(rows, nullptr, nullptr).release(); },
+            [rows](QAbstractItemModel*) {
+                // The large model is left to the end of the process; a small one shows the cost of clearing.
+                if (rows > kStandardTeardownRows)
+                    StandardModel(kStandardTeardownRows, nullptr, nullptr)->clear();
+            },
+            nullptr);
+        std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
+                    "/standard");
+        PrintLine("populate", "ms", tree.Populate, vector.Populate, standardFrame.Populate);
+        PrintLine("sort by a number column", "ms", tree.Sort, vector.Sort, standardFrame.Sort);
+        PrintLine("scroll to the end", "ms", tree.Scroll, vector.Scroll, standardFrame.Scroll);
+        PrintLine("paint one frame", "ms", tree.Paint, vector.Paint, standardFrame.Paint);
+        PrintLine("  a frame again (best of 10)", "ms", tree.RepaintBest, vector.RepaintBest,
+                  standardFrame.RepaintBest);
+        PrintLine("clear", "ms", tree.Clear, vector.Clear, standardFrame.Clear);
+        PrintLine("total", "ms", tree.Total(), vector.Total(), standardFrame.Total());
+        if (rows > kStandardTeardownRows)
+            std::printf("  (the standard model's clear at %d rows only: it grows quadratically)\n",
+                        kStandardTeardownRows);
+        std::printf("goals: total at most 1/5 of the standard model's (%.2f), no slower than the custom model's "
+                    "(%.2f), one frame under 10 ms (%.1f ms, %.1f ms again)\n",
+                    tree.Total() / standardFrame.Total(), tree.Total() / vector.Total(), tree.Paint,
+                    tree.RepaintBest);
+        ClearScaling(rows);
         std::printf("\nThe tree's bulk operations\n");
         TreeOperations();
     }

@@ -4,6 +4,8 @@
 #include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "treegrid/accessibility/accessibility_factory.h"
+#include "treegrid/header/header_widget.h"
 #include "treegrid/tree_resources.h"
 #include "treegrid/cache/worker_thread.h"
 
@@ -71,8 +73,11 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
 
     if (treeCount++ == 0)
         InitializeTreeResources();
+    InstallTreeAccessibility();
     TWorkerThread::Register(this);
     FImpl->FHeader = std::make_unique<TLTHeader>(this);
+    FImpl->FHeaderWidget = new TLTHeaderWidget(this);
+    FImpl->FHeaderWidget->hide();
 }
 
 TBaseLazyTree::~TBaseLazyTree()

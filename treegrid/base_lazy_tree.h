@@ -10,6 +10,9 @@
 #include "treegrid/header/lt_header.h"
 #include "treegrid/lazy_node.h"
 #include "treegrid/lazy_tree_window.h"
+#include "treegrid/paint/paint_info.h"
+#include "treegrid/paint/row_background.h"
+#include "treegrid/paint/tree_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -30,6 +33,9 @@
 
 class QMenu;
 class QPainter;
+class ILTThemePainter;
+class QAccessibleInterface;
+class TTextBackend;
 
 // Tree states in bit order.
 enum TLazyTreeState : unsigned {
@@ -149,6 +155,29 @@ struct TBaseLazyTreeEvents
     std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightTracking;
     std::function<void(TLTHeader*, QPoint&, Qt::KeyboardModifiers, bool&)> OnHeaderHeightDblClickResize;
     std::function<void(TLTHeader*, QPoint, TColumnIndex, bool&)> OnCanSplitterResizeColumn;
+
+    // Painting events, in the order a pass fires them.
+    std::function<void(TBaseLazyTree*, TCanvas&)> OnBeforePaint;
+    std::function<void(TBaseLazyTree*, TCanvas&)> OnAfterPaint;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, const QRect&, bool&)> OnBeforeItemPaint;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, const QRect&)> OnAfterItemPaint;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, const QRect&, TColor&, TItemEraseAction&)>
+        OnBeforeItemErase;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, const QRect&)> OnAfterItemErase;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, TLTCellPaintMode, const QRect&, QRect&)>
+        OnBeforeCellPaint;
+    std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QRect&)> OnAfterCellPaint;
+    std::function<void(TBaseLazyTree*, TCanvas&, const QRect&, bool&)> OnPaintBackground;
+    std::function<void(TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int&)> OnGetImageIndex;
+    std::function<void(TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int&, TImageList*&)>
+        OnGetImageIndexEx;
+    std::function<void(TBaseLazyTree*, TBrushPattern&)> OnGetLineStyle;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnEditing;
+    // Header owner drawing: the whole cell, or the elements the query claims.
+    std::function<void(TLTHeader*, TCanvas&, TLazyTreeColumn*, const QRect&, bool, bool, TLTDropMarkMode)>
+        OnHeaderDraw;
+    std::function<void(TLTHeader*, THeaderPaintInfo&, THeaderPaintElements&)> OnHeaderDrawQueryElements;
+    std::function<void(TLTHeader*, THeaderPaintInfo&, THeaderPaintElements)> OnAdvancedHeaderDraw;
 };
 
 class TBaseLazyTree : public QAbstractScrollArea, public TBaseLazyTreeEvents
@@ -168,6 +197,8 @@ public:
     TScrollBarOptions& ScrollBarOptions();
     // The header with its columns (a tree without columns has a header with none).
     TLTHeader* Header() const;
+    // The strip above the client area that shows the header.
+    QWidget* HeaderWidget() const;
     TTimerService& Timers();
     void SetTimerService(std::unique_ptr<TTimerService> timers);
     TLazyTreeWindow& Window();
@@ -242,6 +273,77 @@ public:
     void SetTopNode(PLazyNode node);
     PLazyNode BottomNode();
     void SetBottomNode(PLazyNode node);
+    // Under right-to-left alignment the columns sit at the right end of the client: how far they move right
+    // (0 otherwise, and when the columns are wider than the client). The header strip spans the client width
+    // only, so the vertical scroll bar never counts.
+    int GetRTLOffset() const;
+
+    // ---- painting ----
+    // Paints the part Window (tree coordinates: x with the horizontal scroll, y from the first row) onto
+    // Target at the point TargetPoint.
+    void PaintTree(TCanvas& target, const QRect& window, QPoint targetPoint, TLTInternalPaintOptions options);
+    // Alignment of the content of a tree without columns (and of its static texts).
+    TAlignment Alignment() const;
+    void SetAlignment(TAlignment value);
+    TImageList* Images() const;
+    void SetImages(TImageList* value);
+    TImageList* StateImages() const;
+    void SetStateImages(TImageList* value);
+    TImageList* CustomCheckImages() const;
+    void SetCustomCheckImages(TImageList* value);
+    TCheckImageKind CheckImageKind() const;
+    void SetCheckImageKind(TCheckImageKind value);
+    TLTLineMode LineMode() const;
+    void SetLineMode(TLTLineMode value);
+    TLTLineStyle LineStyle() const;
+    void SetLineStyle(TLTLineStyle value);
+    TLTButtonStyle ButtonStyle() const;
+    void SetButtonStyle(TLTButtonStyle value);
+    TLTButtonFillMode ButtonFillMode() const;
+    void SetButtonFillMode(TLTButtonFillMode value);
+    TLTDrawSelectionMode DrawSelectionMode() const;
+    void SetDrawSelectionMode(TLTDrawSelectionMode value);
+    void SetSelectionBlendFactor(int value);
+    // A picture behind the rows (null: none), tiled or, with toStaticBackground, once at the offset.
+    const QImage& Background() const;
+    void SetBackground(const QImage& value);
+    QPoint BackgroundOffset() const;
+    void SetBackgroundOffset(QPoint value);
+    // The text backend of the tree's canvases (the program-wide one unless set).
+    void SetTextBackend(std::shared_ptr<TTextBackend> backend);
+    std::shared_ptr<TTextBackend> TextBackend() const;
+    // Themed painting (null: the plain path). Themes are used while a painter is set and toThemeAware is on.
+    void SetThemePainter(std::unique_ptr<ILTThemePainter> painter);
+    ILTThemePainter* ThemePainter() const;
+    bool ThemesInUse() const;
+    // The node's picture in the check image lists (-1: none), and the list a check kind draws from.
+    int GetCheckImageIndex(PLazyNode node);
+    // The same without a node (check box, radio button or button; never hot).
+    static int GetCheckImageIndex(TCheckType type, TCheckState state, bool enabled);
+    TImageList* GetCheckImageList(TCheckImageKind kind);
+    TLTDropMode LastDropMode() const;
+    // The clock the animations run on (the system clock unless set).
+    void SetClock(std::unique_ptr<TClock> clock);
+    TClock& Clock();
+
+    // ---- accessibility ----
+    // The accessible objects of the tree and of its item, empty until the platform first asks for them.
+    QAccessibleInterface* Accessible() const;
+    QAccessibleInterface* AccessibleItem() const;
+    // The platform's accessibility query: both objects are made by the factory when missing; the answer is the
+    // tree's object, or none (the platform's default then serves).
+    QAccessibleInterface* QueryAccessible();
+
+    // ---- editing and dragging entry points ----
+    virtual bool CanEdit(PLazyNode node, TColumnIndex column);
+    // Focuses the node and starts editing it when it can be edited; answers whether an edit runs.
+    bool EditNode(PLazyNode node, TColumnIndex column);
+    TColumnIndex EditColumn() const;
+    // With Immediate the drag starts at once at the last click position, else it waits for the threshold
+    // (negative: the system's drag distance).
+    void BeginDrag(bool immediate, int threshold = -1);
+    bool Dragging() const;
+    int DragThreshold() const;
 
     // ---- node properties ----
     // User data of a node, or nil for nil, the root or without user data.
@@ -442,8 +544,14 @@ public:
     virtual void DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition);
     // The popup menu for a node or, without a node, for a header column.
     virtual QMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
+    // Header painting dispatchers.
+    virtual void DoHeaderDraw(TCanvas& canvas, TLazyTreeColumn* column, const QRect& r, bool hover, bool pressed,
+                              TLTDropMarkMode dropMark);
+    virtual void DoHeaderDrawQueryElements(THeaderPaintInfo& paintInfo, THeaderPaintElements& elements);
+    virtual void DoAdvancedHeaderDraw(THeaderPaintInfo& paintInfo, THeaderPaintElements elements);
 
 protected:
+    friend class TLazyTreePainter;
     friend class TCustomLazyTreeOptions;
     friend class TLTColors;
     friend class TScrollBarOptions;
@@ -491,8 +599,8 @@ protected:
     virtual int DoGetNodeWidth(PLazyNode node, TColumnIndex column);
     // Whether a node shows a normal or state image, and the image width.
     virtual bool HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width);
-    // Width of a check image (the shared check image lists hold 16-pixel images); 0: no check images.
-    virtual int CheckImageWidth() { return 16; }
+    // Width of a check image of the tree's check image kind; 0: no check images.
+    virtual int CheckImageWidth();
     // Widest row extent without columns (the painting unit knows text widths).
     virtual int GetMaxRightExtent();
     // Finer hit positions inside a row (left to right).
@@ -509,9 +617,65 @@ protected:
     // changing, or when a parent refused the state its children ask for.
     bool ChangeCheckState(PLazyNode node, TCheckState value);
 
+    // ---- painting steps (a descendant replaces them; the painter calls them per cell) ----
+    virtual void DoBeforePaint(TCanvas& canvas);
+    virtual void DoAfterPaint(TCanvas& canvas);
+    virtual bool DoBeforeItemPaint(TCanvas& canvas, PLazyNode node, const QRect& itemRect);
+    virtual void DoAfterItemPaint(TCanvas& canvas, PLazyNode node, const QRect& itemRect);
+    virtual void DoBeforeItemErase(TCanvas& canvas, PLazyNode node, const QRect& itemRect, TColor& color,
+                                   TItemEraseAction& eraseAction);
+    virtual void DoAfterItemErase(TCanvas& canvas, PLazyNode node, const QRect& itemRect);
+    virtual void DoBeforeCellPaint(TCanvas& canvas, PLazyNode node, TColumnIndex column, TLTCellPaintMode mode,
+                                   const QRect& cellRect, QRect& contentRect);
+    virtual void DoAfterCellPaint(TCanvas& canvas, PLazyNode node, TColumnIndex column, const QRect& cellRect);
+    virtual bool DoPaintBackground(TCanvas& canvas, const QRect& r);
+    // The image index of a node (-1: none) and the list to draw it from (nil: the default list).
+    virtual TImageList* DoGetImageIndex(PLazyNode node, TLTImageKind kind, TColumnIndex column, bool& ghosted,
+                                        int& index);
+    virtual void DoGetLineStyle(TBrushPattern& pattern);
+    virtual bool DoCanEdit(PLazyNode node, TColumnIndex column);
+    // Starts the edit of the focused node in the edit column (the editing unit supplies the editor).
+    virtual bool DoEdit();
+    // Starts dragging at a point of the client area (the drag unit supplies the drag itself).
+    virtual void DoStartDrag(QPoint position);
+    // Where the last button press happened (client coordinates); the mouse handling keeps it.
+    void SetLastClickPos(QPoint p);
+    // The next column the cell paints into (cell spanning widens the cell rectangle on the way).
+    virtual TColumnIndex GetNextPaintColumn(TLTPaintInfo& paintInfo);
+    virtual void FillImageInfo(TLTPaintInfo& paintInfo, TLTImageKind kind, TLTImageInfoIndex slot,
+                               TImageList* defaultImages);
+    virtual void PaintTreeLines(const TLTPaintInfo& paintInfo, int vAlignment, int indentSize,
+                                const TLineImage& lineImage);
+    virtual void PaintNodeButton(TCanvas& canvas, PLazyNode node, TColumnIndex column, const QRect& cellRect,
+                                 int buttonX, int buttonY, TBiDiMode bidiMode);
+    virtual void PaintCheckImage(const TLTPaintInfo& paintInfo);
+    virtual void PaintNodeImage(TLTPaintInfo& paintInfo, TLTImageInfoIndex slot, bool doOverlay);
+    // The text of a cell; the base tree has none.
+    virtual void PaintNodeText(TLTPaintInfo& paintInfo);
+    virtual void PaintDropMark(TCanvas& canvas, PLazyNode node, const QRect& r);
+    virtual void PaintSelectionRectangle(TCanvas& canvas, int windowOrgX, const QRect& selectionRect,
+                                         const QRect& targetRect);
+    // The rubber band (content coordinates) the mouse handling draws while selecting.
+    void SetNewSelRect(const QRect& r);
+    QRect NewSelRect() const;
+    void SetLastDropMode(TLTDropMode mode);
+    // The canvas the tree measures on (its font, the tree's text backend).
+    TCanvas& MeasureCanvas();
+    // Runs Callback(step, stepSize) repeatedly over Duration milliseconds (the clock decides); the callback
+    // stops it by answering false. Callback(0, 0) ends it.
+    void RunAnimation(int steps, int duration, const std::function<bool(int, int)>& callback);
+    // The toggle animation of a node about to open (gain > 0) or close (gain < 0) by that many pixels.
+    virtual void AnimateToggle(PLazyNode node, int heightChange);
+
     // ---- window lifecycle ----
     // The header's main column changed: a running edit ends.
     virtual void MainColumnChanged();
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Focus gained or lost: selection colours change; losing it ends pending input (timers, button and edit states).
+    virtual void DoFocusIn();
+    virtual void DoFocusOut();
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -43,8 +43,23 @@ void TLazyTreeWindow::UpdateNow()
 
 void TLazyTreeWindow::InvalidateHeader(const QRect& rect)
 {
-    const QRect viewport = FTree->viewport()->geometry();
-    FTree->update(rect.translated(viewport.left(), viewport.top() - FTree->Header()->Height()));
+    if (QWidget* strip = FTree->HeaderWidget())
+        strip->update(rect);
+}
+
+void TLazyTreeWindow::ScrollContent(int dx, int dy, const QRect& rect)
+{
+    QWidget* viewport = FTree->viewport();
+    viewport->scroll(dx, dy, rect);
+    // Only the uncovered band is painted anew.
+    const QRect band = dy > 0 ? QRect(rect.x(), rect.y(), rect.width(), dy)
+                              : QRect(rect.x(), rect.y() + rect.height() + dy, rect.width(), -dy);
+    viewport->repaint(band.intersected(rect));
+}
+
+bool TLazyTreeWindow::Focused() const
+{
+    return FTree->hasFocus();
 }
 
 void TLazyTreeWindow::SetRedraw(bool on)

@@ -25,6 +25,10 @@ public:
     // Repaints a rectangle of the header strip (header coordinates) above the client area.
     virtual void InvalidateHeader(const QRect& rect);
     virtual void SetRedraw(bool on);
+    // Moves the pixels of a part of the client area by (dx, dy) and shows the result at once.
+    virtual void ScrollContent(int dx, int dy, const QRect& rect);
+    // Whether the tree has the keyboard focus (selection and focus rectangle colours follow it).
+    virtual bool Focused() const;
     // Shows or hides a scroll bar with its range; answers the position the bar accepted.
     virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
                              bool enabled);

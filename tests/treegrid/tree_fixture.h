@@ -61,6 +61,7 @@ public:
     using TBaseLazyTree::MarkCutCopyNodes;
     using TBaseLazyTree::NodeLinks;
     using TBaseLazyTree::ReserveInternalDataArea;
+    using TBaseLazyTree::RunAnimation;
     using TBaseLazyTree::SelectNodes;
     int NodeWidth = 0;
     int EditCancels = 0;

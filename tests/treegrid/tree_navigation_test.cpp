@@ -404,8 +404,9 @@ TEST(TreeNavigation, MaxColumnWidthOverVisibleNodes)
     t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowVertGridLines);
     EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 50 + 1);
     t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toCheckSupport);
+    t.SetCheckImageKind(ckDarkCheck);
     child->CheckType = ctCheckBox;
-    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 16 + 2 + 50 + 1);
+    EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 36 + 4 + 16 + 2 + 50 + 1) << "a 16-pixel check image";
     t.OnAfterGetMaxColumnWidth = [](TBaseLazyTree*, TColumnIndex, int& width) { width = 7; };
     EXPECT_EQ(t.GetMaxColumnWidth(NoColumn), 7);
 
@@ -439,6 +440,7 @@ TEST(TreeNavigation, MaxColumnWidthCountsImagesInEveryColumn)
     t.SetRootNodeCount(2);
     t.NodeWidth = 30;
     t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() + toCheckSupport);
+    t.SetCheckImageKind(ckDarkCheck);
     t.GetFirst()->CheckType = ctCheckBox;
     EXPECT_EQ(t.GetMaxColumnWidth(0), 18 + 4 + (16 + 2) + (10 + 2) + (16 + 2) + 30);
     EXPECT_EQ(t.GetMaxColumnWidth(1), 4 + (10 + 2) + (16 + 2) + 30);

@@ -227,9 +227,24 @@ void TBaseLazyTree::DoScroll(int deltaX, int deltaY)
         OnScroll(this, deltaX, deltaY);
 }
 
-QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode, TColumnIndex, TLTCellContentMarginType)
+QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode node, TColumnIndex column, TLTCellContentMarginType type)
 {
-    return QPoint(0, 0);
+    if (!OnBeforeCellPaint)
+        return QPoint(0, 0);
+    // The before-cell-paint event is asked with the text rectangle as cell and content; nothing is painted (the
+    // measuring canvas has no surface).
+    const QRect cell = GetDisplayRect(node, column, true);
+    QRect content = cell;
+    DoBeforeCellPaint(MeasureCanvas(), node, column, cpmGetContentMargin, cell, content);
+    switch (type) {
+    case ccmtTopLeftOnly:
+        return QPoint(content.left() - cell.left(), content.top() - cell.top());
+    case ccmtBottomRightOnly:
+        return QPoint(RectRight(cell) - RectRight(content), RectBottom(cell) - RectBottom(content));
+    case ccmtAllSides:
+        break;
+    }
+    return QPoint(cell.width() - content.width(), cell.height() - content.height());
 }
 
 int TBaseLazyTree::DoShowScrollbar(Qt::Orientation bar, bool show, int maximum, int page, int position,
@@ -254,10 +269,19 @@ int TBaseLazyTree::DoGetNodeWidth(PLazyNode, TColumnIndex)
     return 0;
 }
 
-bool TBaseLazyTree::HasImage(PLazyNode, bool, TColumnIndex, int& width)
+bool TBaseLazyTree::HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width)
 {
     width = 0;
-    return false;
+    TImageList* defaultImages = stateImage ? FImpl->FStateImages : FImpl->FImages;
+    if (!defaultImages)
+        return false;
+    bool ghosted = false;
+    int index = -1;
+    TImageList* images = DoGetImageIndex(node, stateImage ? ikState : ikNormal, column, ghosted, index);
+    if (index < 0)
+        return false;
+    width = (images ? images : defaultImages)->Width();
+    return true;
 }
 
 int TBaseLazyTree::GetMaxRightExtent()

@@ -32,6 +32,9 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
         if (node->States.Contains(vsExpanded)) {
             allowed = DoCollapsing(node);
             if (allowed) {
+                if (FImpl->FUpdateCount == 0 && !FImpl->FStates.Contains(tsCollapsing)
+                    && TreeOptions().AnimationOptions().Contains(toAnimatedToggle))
+                    AnimateToggle(node, -static_cast<int>(node->TotalHeight - node->NodeHeight));
                 InvalidateCache();
                 const bool shown = FImpl->InView(node);
                 const unsigned hiddenRows = shown ? CountVisibleChildren(node) : 0;
@@ -58,6 +61,9 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
                         if (IsEffectivelyVisible(child))
                             gain += child->TotalHeight;
+                    if (FImpl->FUpdateCount == 0 && !FImpl->FStates.Intersects({tsExpanding, tsPainting})
+                        && TreeOptions().AnimationOptions().Contains(toAnimatedToggle))
+                        AnimateToggle(node, static_cast<int>(gain));
                     node->States += TLazyNodeStates(vsExpanded);
                     AdjustTotalHeight(node, gain, true);
                     if (FImpl->InView(node))

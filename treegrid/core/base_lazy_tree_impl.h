@@ -5,6 +5,8 @@
 #include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
+#include "treegrid/paint/theme_painter.h"
+#include "treegrid/paint/tree_painter.h"
 #include "treegrid/scroll/lazy_tree_scroller.h"
 #include "treegrid/selection/lazy_tree_selection.h"
 
@@ -46,10 +48,12 @@ struct TBaseLazyTree::TImpl
     void WindowCreated();
     // The window changed size: the header follows (constraints, springs, auto-size column), then the scroll bars.
     void HandleSizeChange();
+    // Puts the header strip above the client area (hidden with the header).
+    void PlaceHeaderWidget();
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     void WriteNodeRecord(QDataStream& out, PLazyNode node);
     PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
-    PLazyNode MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column, TSortDirection dir);
+    void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
     std::size_t UserDataOffset() const;
@@ -107,6 +111,38 @@ struct TBaseLazyTree::TImpl
     std::unique_ptr<TLazyTreeWindow> FWindow;
     TColor FColor = clWindow;
     unsigned FCheckPropagationCount = 0;
+
+    // Painting.
+    TAlignment FAlignment = taLeftJustify;
+    TImageList* FImages = nullptr;
+    TImageList* FStateImages = nullptr;
+    TImageList* FCustomCheckImages = nullptr;
+    int FImagesLink = 0;
+    int FStateImagesLink = 0;
+    int FCustomCheckImagesLink = 0;
+    TCheckImageKind FCheckImageKind = ckSystemDefault;
+    TLTLineMode FLineMode = lmNormal;
+    TLTLineStyle FLineStyle = lsDotted;
+    TLTButtonStyle FButtonStyle = bsRectangle;
+    TLTButtonFillMode FButtonFillMode = fmTreeColor;
+    TLTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
+    QImage FBackground;
+    QPoint FBackgroundOffset;
+    QRect FNewSelRect;
+    TColumnIndex FCurrentHotColumn = NoColumn;
+    bool FHotNodeButtonHit = false;
+    TLTDropMode FLastDropMode = dmNowhere;
+    TColumnIndex FEditColumn = NoColumn;
+    int FDragThreshold = 5;
+    QPoint FLastClickPos;
+    std::shared_ptr<TTextBackend> FTextBackend;
+    std::unique_ptr<ILTThemePainter> FThemePainter;
+    std::unique_ptr<TClock> FClock;
+    std::unique_ptr<TCanvas> FMeasureCanvas;
+    QWidget* FHeaderWidget = nullptr;
+    QAccessibleInterface* FAccessible = nullptr;
+    QAccessibleInterface* FAccessibleItem = nullptr;
+    TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;
 };

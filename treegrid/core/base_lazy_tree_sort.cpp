@@ -3,34 +3,36 @@
 #include "platform/event_guard.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // ---------------------------------------------------------------- sorting
 
-PLazyNode TBaseLazyTree::TImpl::MergeSortChain(PLazyNode& head, std::uint32_t count, TColumnIndex column,
-                                        TSortDirection direction)
+void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction)
 {
-    if (count < 2) {
-        PLazyNode result = head;
-        head = head->NextSibling;
-        result->NextSibling = nullptr;
-        return result;
+    // The siblings are sorted as an array (stable: equal nodes keep their order), then linked anew.
+    std::vector<PLazyNode> children;
+    children.reserve(node->ChildCount);
+    for (PLazyNode run = node->FirstChild; run; run = run->NextSibling)
+        children.push_back(run);
+    std::stable_sort(children.begin(), children.end(), [&](PLazyNode a, PLazyNode b) {
+        const int compared = FTree.DoCompareNodes(a, b, column);
+        return direction == sdAscending ? compared < 0 : compared > 0;
+    });
+    PLazyNode previous = nullptr;
+    std::uint32_t index = 0;
+    for (PLazyNode child : children) {
+        child->PrevSibling = previous;
+        child->NextSibling = nullptr;
+        child->Index = index++;
+        if (previous)
+            previous->NextSibling = child;
+        previous = child;
     }
-    PLazyNode left = MergeSortChain(head, count / 2, column, direction);
-    PLazyNode right = MergeSortChain(head, (count + 1) / 2, column, direction);
-    PLazyNode result = nullptr;
-    PLazyNode* tail = &result;
-    while (left && right) {
-        const int compared = FTree.DoCompareNodes(left, right, column);
-        const bool takeRight = direction == sdAscending ? compared > 0 : compared < 0;
-        PLazyNode& from = takeRight ? right : left;
-        *tail = from;
-        tail = &from->NextSibling;
-        from = from->NextSibling;
-    }
-    *tail = left ? left : right;
-    return result;
+    node->FirstChild = children.front();
+    node->LastChild = previous;
 }
 
 void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)
@@ -59,16 +61,7 @@ void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection dir
         ValidateChildren(node, false);
     }
     if (node->ChildCount > 1) {
-        PLazyNode head = node->FirstChild;
-        node->FirstChild = FImpl->MergeSortChain(head, node->ChildCount, column, direction);
-        PLazyNode previous = nullptr;
-        std::uint32_t index = 0;
-        for (PLazyNode run = node->FirstChild; run; run = run->NextSibling) {
-            run->PrevSibling = previous;
-            run->Index = index++;
-            previous = run;
-        }
-        node->LastChild = previous;
+        FImpl->SortChildren(node, column, direction);
         InvalidateCache();
     }
     finish();
@@ -85,7 +78,8 @@ void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool
                 for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
                     if (doInit && !child->States.Contains(vsInitialized))
                         InitNode(child);
-                    if (child->States.Contains(vsInitialized))
+                    // A node without children has nothing to sort.
+                    if (child->States.Contains(vsInitialized) && child->States.Contains(vsHasChildren))
                         sortLevel(child);
                 }
             };

@@ -4,9 +4,11 @@
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 #include "treegrid/undo_on_failure.h"
+#include "treegrid/header/header_widget.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPoint>
 #include <QRect>
@@ -114,6 +116,40 @@ QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint
     return menu;
 }
 
+void TBaseLazyTree::DoHeaderDraw(TCanvas& canvas, TLazyTreeColumn* column, const QRect& r, bool hover, bool pressed,
+                                 TLTDropMarkMode dropMark)
+{
+    if (OnHeaderDraw)
+        OnHeaderDraw(FImpl->FHeader.get(), canvas, column, r, hover, pressed, dropMark);
+}
+
+void TBaseLazyTree::DoHeaderDrawQueryElements(THeaderPaintInfo& paintInfo, THeaderPaintElements& elements)
+{
+    if (OnHeaderDrawQueryElements)
+        OnHeaderDrawQueryElements(FImpl->FHeader.get(), paintInfo, elements);
+}
+
+void TBaseLazyTree::DoAdvancedHeaderDraw(THeaderPaintInfo& paintInfo, THeaderPaintElements elements)
+{
+    if (OnAdvancedHeaderDraw)
+        OnAdvancedHeaderDraw(FImpl->FHeader.get(), paintInfo, elements);
+}
+
+QWidget* TBaseLazyTree::HeaderWidget() const
+{
+    return FImpl->FHeaderWidget;
+}
+
+void TBaseLazyTree::TImpl::PlaceHeaderWidget()
+{
+    if (!FHeaderWidget)
+        return;
+    const QRect client = FTree.viewport()->geometry();
+    const int height = FHeader->Height();
+    FHeaderWidget->setGeometry(client.x(), client.y() - height, client.width(), height);
+    FHeaderWidget->setVisible(FHeader->Options().Contains(hoVisible));
+}
+
 void TBaseLazyTree::MainColumnChanged()
 {
     CancelEditNode();
@@ -158,10 +194,45 @@ void TBaseLazyTree::showEvent(QShowEvent* event)
     Guarded("Tree window creation", [this] { FImpl->WindowCreated(); });
 }
 
+void TBaseLazyTree::DoFocusIn()
+{
+    if (SelectedCount() > 0 || !TreeOptions().PaintOptions().Contains(toGhostedIfUnfocused))
+        Invalidate();
+}
+
+void TBaseLazyTree::DoFocusOut()
+{
+    for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})
+        StopTimer(id);
+    FImpl->FNodeLinks.FLastSearchNode = nullptr;
+    DoStateChange({}, {tsEditPending, tsNodeHeightTracking, tsNodeHeightTrackPending, tsIncrementalSearching,
+                       tsLeftButtonDown, tsMiddleButtonDown, tsOLEDragPending, tsRightButtonDown, tsScrolling,
+                       tsScrollPending, tsVCLDragPending});
+    if (SelectedCount() == 0 && TreeOptions().PaintOptions().Contains(toGhostedIfUnfocused))
+        InvalidateNode(FImpl->FFocusedNode);
+    else
+        Invalidate();
+}
+
+void TBaseLazyTree::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    Guarded("Tree focus in", [this] { DoFocusIn(); });
+}
+
+void TBaseLazyTree::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    Guarded("Tree focus out", [this] { DoFocusOut(); });
+}
+
 void TBaseLazyTree::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    Guarded("Tree resize", [this] { FImpl->HandleSizeChange(); });
+    Guarded("Tree resize", [this] {
+        FImpl->HandleSizeChange();
+        FImpl->PlaceHeaderWidget();
+    });
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)
@@ -171,7 +242,18 @@ void TBaseLazyTree::changeEvent(QEvent* event)
         switch (event->type()) {
         case QEvent::FontChange:
             FImpl->FHeader->ParentFontChanged();
+            FImpl->FPainter.InvalidateBitmaps();
             Invalidate();
+            break;
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            FImpl->FPainter.InvalidateBitmaps();
+            Invalidate();
+            FImpl->FHeader->Invalidate();
+            break;
+        case QEvent::EnabledChange:
+            Invalidate();
+            FImpl->FHeader->Invalidate();
             break;
         case QEvent::LayoutDirectionChange:
             FImpl->FHeader->ParentBiDiModeChanged();

@@ -12,6 +12,7 @@
 class TLazyTreeColumns;
 class TLTHeader;
 class TBaseLazyTree;
+class TCanvas;
 
 using TColumnPosition = std::uint32_t;
 
@@ -106,6 +107,11 @@ public:
     void SetImageRect(const QRect& r) { FImageRect = r; }
     bool HasImage() const { return FHasImage; }
     void SetHasImage(bool value) { FHasImage = value; }
+
+    // Places the header glyph, the sort glyph and the caption in a header cell's client rectangle (the
+    // wrapped caption is kept in CaptionText).
+    void ComputeCaptionLayout(TCanvas& canvas, const QRect& client, bool useHeaderGlyph, bool useSortGlyph,
+                              QPoint& glyphPos, QPoint& sortGlyphPos, QRect& textBounds, unsigned drawFormat);
 
     // Reports a change to the collection (at once, or at the end of its update bracket).
     void Changed();

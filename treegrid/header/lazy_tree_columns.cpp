@@ -314,9 +314,11 @@ void TLazyTreeColumns::FitAutoSizeColumn(bool force)
 
 int TLazyTreeColumns::ScrollStart(int x, bool relative) const
 {
+    const TBaseLazyTree* tree = Tree();
+    int start = 0;
     if (relative && x > GetVisibleFixedWidth())
-        return -Tree()->EffectiveOffsetX();
-    return 0;
+        start = -tree->EffectiveOffsetX();
+    return start + tree->GetRTLOffset();
 }
 
 TColumnIndex TLazyTreeColumns::ColumnFromPosition(QPoint p, bool relative) const
@@ -324,6 +326,9 @@ TColumnIndex TLazyTreeColumns::ColumnFromPosition(QPoint p, bool relative) const
     if (p.x() < 0 || p.y() < 0 || p.y() > Tree()->height())
         return InvalidColumn;
     int x = ScrollStart(p.x(), relative);
+    // Right-aligned columns leave an empty strip on the left that belongs to no column.
+    if (p.x() < x && Tree()->GetRTLOffset() > 0)
+        return InvalidColumn;
     for (TColumnIndex index : FPositionToIndex) {
         const TLazyTreeColumn* c = Items(index);
         if (!c->FOptions.Contains(coVisible))
@@ -366,7 +371,8 @@ void TLazyTreeColumns::GetColumnBounds(TColumnIndex column, int& left, int& righ
         right = FHeader ? FHeader->ClientWidth() : 0;
         return;
     }
-    left = Items(column)->Left();
+    const TBaseLazyTree* tree = Tree();
+    left = Items(column)->Left() + (tree ? tree->GetRTLOffset() : 0);
     right = left + Items(column)->FWidth;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TLTHeader;
+class TCanvas;
 
 class TLazyTreeColumns
 {
@@ -79,6 +80,27 @@ public:
     void ResetColumnOrder(bool rightToLeft);
     bool NeedPositionsFix() const { return FNeedPositionsFix; }
 
+    // Paints the part R of the header (header coordinates) onto Target; HOffset is the scroll offset of the
+    // columns that are not fixed.
+    virtual void PaintHeader(TCanvas& target, const QRect& r, int hOffset);
+    // The button look of hsXPStyle without themes.
+    void DrawXPStyleButton(TCanvas& canvas, const QRect& r, bool drawSplitter, bool down, bool hover);
+    // A caption shortened with "..." unless wrapped; disabled captions are embossed.
+    void DrawCaption(TCanvas& canvas, const QString& caption, const QRect& r, bool enabled, bool hot,
+                     unsigned drawFormat, bool wrapped);
+
+    // Column dragging as the header's mouse handling records it: the dragged column, the column it would
+    // drop on and whether the drop goes before it.
+    TColumnIndex DragIndex() const { return FDragIndex; }
+    TColumnIndex DropTarget() const { return FDropTarget; }
+    bool DropBefore() const { return FDropBefore; }
+    void SetDragState(TColumnIndex dragIndex, TColumnIndex dropTarget, bool dropBefore)
+    {
+        FDragIndex = dragIndex;
+        FDropTarget = dropTarget;
+        FDropBefore = dropBefore;
+    }
+
     // Hover and press tracking of the mouse handling.
     void SetHoverIndex(TColumnIndex value) { FHoverIndex = value; }
     void SetDownIndex(TColumnIndex value) { FDownIndex = value; }
@@ -114,6 +136,9 @@ private:
     TColumnIndex FDownIndex = NoColumn;
     TColumnIndex FTrackIndex = NoColumn;
     TColumnIndex FClickIndex = NoColumn;
+    TColumnIndex FDragIndex = NoColumn;
+    TColumnIndex FDropTarget = NoColumn;
+    bool FDropBefore = false;
     std::vector<TColumnIndex> FPositionToIndex;
     int FDefaultWidth = 50;
     bool FNeedPositionsFix = false;

@@ -1,4 +1,8 @@
 #include "treegrid/header/lt_header.h"
+
+#include "platform/canvas.h"
+
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 
 #include "treegrid/base_lazy_tree.h"
@@ -612,6 +616,20 @@ QRect TLTHeader::HeaderRect() const
     return QRect(0, 0, ClientWidth(), FHeight);
 }
 
+QImage TLTHeader::ColumnDragImage(TColumnIndex column)
+{
+    if (!IsValidColumn(column) || !FOptions.Contains(hoVisible))
+        return QImage();
+    int left = 0, right = 0;
+    FColumns->Items(column)->GetUnscrolledBounds(left, right);
+    QImage image(std::max(1, right - left), FHeight, QImage::Format_ARGB32);
+    image.fill(ToQColor(clBtnFace));
+    TCanvas canvas(&image);
+    canvas.SetOrigin(QPoint(-left, 0));
+    FColumns->PaintHeader(canvas, HeaderRect(), 0);
+    return image;
+}
+
 bool TLTHeader::InHeader(QPoint p) const
 {
     return HeaderRect().translated(0, -FHeight).contains(p);
@@ -650,6 +668,7 @@ void TLTHeader::RecalculateHeader()
     if (!HasWindow() || !FOwner)
         return;
     FOwner->setViewportMargins(0, FOptions.Contains(hoVisible) ? FHeight : 0, 0, 0);
+    FOwner->FImpl->PlaceHeaderWidget();
 }
 
 void TLTHeader::ApplyFixedAreaConstraints()

@@ -9,6 +9,7 @@
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lazy_tree_columns.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -46,6 +47,29 @@ struct TLTHeaderHitInfo
 };
 
 enum TLTHeaderStyle { hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle };
+
+enum TLTDropMarkMode { dmmNone, dmmLeft, dmmRight };
+enum THeaderPaintElement : unsigned { hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText };
+using THeaderPaintElements = TFlagSet<THeaderPaintElement>;
+
+class TCanvas;
+// What the header's owner-draw events get for one cell (no column: the header background).
+struct THeaderPaintInfo
+{
+    TCanvas* TargetCanvas = nullptr;
+    TLazyTreeColumn* Column = nullptr;
+    QRect PaintRectangle;
+    QRect TextRectangle;
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TLTDropMarkMode DropMark = dmmNone;
+    QPoint GlyphPos;
+    QPoint SortGlyphPos;
+};
 enum TSmartAutoFitType { smaAllColumns, smaNoColumn, smaUseColumnOption };
 
 class TLTFixedAreaConstraints
@@ -163,6 +187,8 @@ public:
     void Invalidate(TColumnIndex column = NoColumn, bool expandToBorder = false);
     // The header strip in header coordinates (empty while hidden).
     QRect HeaderRect() const;
+    // The picture a column drag shows: the column's header cell on the button face (null for no column).
+    QImage ColumnDragImage(TColumnIndex column);
     virtual void RecalculateHeader();
     void ApplyFixedAreaConstraints();
     void SpringColumns();

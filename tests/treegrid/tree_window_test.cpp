@@ -1,0 +1,236 @@
+// The tree as a real window: shown offscreen with a header, hundreds of rows, a sort and a selection, grabbed as a
+// picture (saved into $PELMAR_SCREENSHOT_DIR when set); header input reaches the client at negative y.
+#include "treegrid/string_tree/lazy_string_tree.h"
+
+#include "platform/colors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStringList>
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRow
+{
+    int Number;
+};
+
+void ShowAndWait(QWidget& w)
+{
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+class TGridWindow
+{
+public:
+    TGridWindow()
+    {
+        FTree.resize(720, 420);
+        FTree.SetNodeDataSize(sizeof(TRow));
+        TLTHeader* header = FTree.Header();
+        header->SetStyle(hsXPStyle);
+        header->SetHeight(22);
+        header->SetOptions(header->Options() + hoVisible + hoShowSortGlyphs + hoHotTrack);
+        const char* captions[] = {"Number", "Surname", "Name", "Group", "Date of test", "Score"};
+        const int widths[] = {70, 150, 110, 100, 120, 80};
+        for (int i = 0; i < 6; ++i) {
+            TLazyTreeColumn* c = header->Columns().Add();
+            c->SetText(captions[i]);
+            c->SetWidth(widths[i]);
+            if (i == 0 || i == 5)
+                c->SetAlignment(taRightJustify);
+        }
+        header->SetAutoSizeIndex(5);
+        header->SetOptions(header->Options() + hoAutoResize);
+        FTree.TreeOptions().SetPaintOptions(FTree.TreeOptions().PaintOptions() + toShowHorzGridLines
+                                            + toShowVertGridLines - toShowRoot - toShowTreeLines);
+        FTree.TreeOptions().SetSelectionOptions({toFullRowSelect, toMultiSelect, toExtendedFocus});
+        FTree.OnInitNode = [](TBaseLazyTree* tree, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+            tree->GetNodeData<TRow>(node)->Number = static_cast<int>((node->Index * 7919u) % 1000u);
+        };
+        FTree.OnGetText = [](TBaseLazyTree* tree, PLazyNode node, TColumnIndex column, TLSTTextType, QString& s) {
+            const int n = tree->GetNodeData<TRow>(node)->Number;
+            static const char* surnames[] = {"Ivanova", "Petrov", "Sidorenko", "Kuznetsov", "Smirnova"};
+            static const char* names[] = {"Anna", "Boris", "Vera", "Grigory", "Daria", "Yevgeny"};
+            switch (column) {
+            case 0: s = QString::number(n); break;
+            case 1: s = surnames[n % 5]; break;
+            case 2: s = names[n % 6]; break;
+            case 3: s = QStringLiteral("Group %1").arg(n % 12 + 1); break;
+            case 4: s = QStringLiteral("2026-%1-%2").arg(n % 12 + 1, 2, 10, QChar('0')).arg(n % 28 + 1, 2, 10, QChar('0')); break;
+            default: s = QString::number(n % 100 / 10.0, 'f', 1); break;
+            }
+        };
+        FTree.OnCompareNodes = [](TBaseLazyTree* tree, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            result = tree->GetNodeData<TRow>(a)->Number - tree->GetNodeData<TRow>(b)->Number;
+        };
+        FTree.SetRootNodeCount(300);
+        header->SetSortColumn(0);
+        header->SetSortDirection(sdDescending);
+        FTree.SortTree(0, sdDescending);
+    }
+
+    TLazyStringTree FTree;
+};
+
+TEST(TreeWindow, AShownGridPaintsHeaderRowsAndSelection)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    ShowAndWait(tree);
+    PLazyNode third = tree.GetFirst()->NextSibling->NextSibling;
+    tree.SetSelected(third, true);
+    tree.SetSelected(third->NextSibling, true);
+    tree.SetFocusedNode(third);
+    QApplication::processEvents();
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_window.png")));
+
+    QWidget* header = tree.HeaderWidget();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), 22);
+    EXPECT_EQ(header->geometry().bottom() + 1, tree.viewport()->geometry().top());
+    // The XP header's face in the middle of the second column, its darkest bottom line on its last row.
+    const QPoint headerAt = header->geometry().topLeft();
+    EXPECT_EQ(picture.pixel(headerAt + QPoint(190, 5)), qRgb(235, 234, 219));
+    EXPECT_EQ(picture.pixel(headerAt + QPoint(190, 21)), qRgb(203, 199, 184));
+    // The third row is selected: the highlight in the unused right part of its second column.
+    const QPoint client = tree.viewport()->geometry().topLeft();
+    const QRect row = tree.GetDisplayRect(third, NoColumn, false);
+    const TColor highlight = ColorToRGB(clHighlight);
+    const QPoint inSelection = client + QPoint(210, row.top() + 3);
+    const bool focused = tree.hasFocus();
+    const TColor expected = focused ? highlight : ColorToRGB(clBtnFace);
+    EXPECT_EQ(picture.pixel(inSelection), qRgb(GetRValue(expected), GetGValue(expected), GetBValue(expected)));
+    // An unselected row keeps the window colour.
+    const TColor window = ColorToRGB(clWindow);
+    EXPECT_EQ(picture.pixel(client + QPoint(210, row.top() - 18 + 3)),
+              qRgb(GetRValue(window), GetGValue(window), GetBValue(window)));
+}
+
+TEST(TreeWindow, HeaderMouseInputReachesTheClientAboveItsTop)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    ShowAndWait(tree);
+    struct TFilter : QObject
+    {
+        QPointF Seen{-1000, -1000};
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress)
+                Seen = static_cast<QMouseEvent*>(e)->position();
+            return false;
+        }
+    } filter;
+    tree.viewport()->installEventFilter(&filter);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 5), QPointF(30, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tree.HeaderWidget(), &press);
+    EXPECT_EQ(filter.Seen, QPointF(30, 5 - 22));
+    tree.viewport()->removeEventFilter(&filter);
+}
+
+} // namespace
+
+
+#include "platform/event_guard.h"
+
+namespace {
+
+TEST(TreeWindow, AHierarchyWithLinesButtonsAndCheckBoxes)
+{
+    TLazyStringTree tree;
+    tree.resize(360, 260);
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() + toCheckSupport);
+    tree.TreeOptions().SetSelectionOptions({toMultiSelect});
+    tree.SetCheckImageKind(ckXP);
+    tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode parent, PLazyNode node, TLazyNodeInitStates& states) {
+        if (t->GetNodeLevel(node) < 2 && node->Index % 2 == 0)
+            states += TLazyNodeInitStates(ivsHasChildren);
+        node->CheckType = ctCheckBox;
+        node->CheckState = node->Index % 3 == 0 ? csCheckedNormal : csUncheckedNormal;
+        (void)parent;
+    };
+    tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, std::uint32_t& count) { count = 3; };
+    tree.OnGetText = [](TBaseLazyTree* t, PLazyNode node, TColumnIndex, TLSTTextType, QString& s) {
+        s = QStringLiteral("Level %1, item %2").arg(t->GetNodeLevel(node)).arg(node->Index + 1);
+    };
+    tree.SetRootNodeCount(4);
+    tree.SetExpanded(tree.GetFirst(), true);
+    tree.SetExpanded(tree.GetFirst()->FirstChild, true);
+    tree.SetSelected(tree.GetFirst()->FirstChild->NextSibling, true);
+    ShowAndWait(tree);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_hierarchy.png")));
+    EXPECT_FALSE(tree.HeaderWidget()->isVisible()) << "no header without hoVisible";
+    EXPECT_EQ(tree.VisibleCount(), 10u);
+}
+
+TEST(TreeWindow, AThrowingPaintHandlerIsReportedAndPaintingGoesOn)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    QStringList reports;
+    const TGuardReportHook previous = SetGuardReportHook([&](const QString& where, const QString& message) {
+        reports << where + ": " + message;
+    });
+    bool fail = true;
+    tree.OnAfterCellPaint = [&](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QRect&) {
+        if (fail)
+            throw std::runtime_error("cell handler failed");
+    };
+    ShowAndWait(tree);
+    tree.grab();
+    SetGuardReportHook(previous);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.front(), "Tree painting: cell handler failed");
+    EXPECT_FALSE(tree.TreeStates().Contains(tsPainting));
+    fail = false;
+    TGridWindow untroubled;
+    ShowAndWait(untroubled.FTree);
+    EXPECT_EQ(tree.grab().toImage(), untroubled.FTree.grab().toImage()) << "the next paint is whole again";
+}
+
+} // namespace
+
+namespace {
+
+TEST(TreeWindow, RightToLeftHeaderAndRowsShareTheirColumns)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    tree.Header()->SetOptions(tree.Header()->Options() - hoAutoResize);
+    tree.Header()->Columns()[5]->SetWidth(80);
+    tree.setLayoutDirection(Qt::RightToLeft);
+    ShowAndWait(tree);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_window_rtl.png")));
+    const int offset = tree.GetRTLOffset();
+    EXPECT_EQ(offset, tree.viewport()->width() - 630);
+    // The first column's splitter in the header and its grid line in the rows are at the same x.
+    const QPoint header = tree.HeaderWidget()->geometry().topLeft();
+    const QPoint client = tree.viewport()->geometry().topLeft();
+    int left = 0, right = 0;
+    tree.Header()->Columns().GetColumnBounds(0, left, right);
+    EXPECT_EQ(left, offset);
+    EXPECT_EQ(picture.pixel(header + QPoint(right - 2, 8)), qRgb(199, 197, 178)) << "header splitter";
+    EXPECT_EQ(picture.pixel(client + QPoint(right - 1, 8)), picture.pixel(client + QPoint(right - 1, 30)))
+        << "the column's grid line runs down the rows";
+}
+
+} // namespace

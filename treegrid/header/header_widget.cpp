@@ -1,0 +1,57 @@
+#include "treegrid/header/header_widget.h"
+
+#include "platform/canvas.h"
+#include "platform/event_guard.h"
+#include "treegrid/base_lazy_tree.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+TLTHeaderWidget::TLTHeaderWidget(TBaseLazyTree* tree) : QWidget(tree), FTree(tree)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TLTHeaderWidget::paintEvent(QPaintEvent*)
+{
+    Guarded("Header painting", [&] {
+        QPainter painter(this);
+        TCanvas canvas(&painter);
+        canvas.SetTextBackend(FTree->TextBackend());
+        // The header is composed whole (its cells run from its left edge) and copied in one block.
+        FTree->Header()->Columns().PaintHeader(canvas, rect(), -FTree->EffectiveOffsetX());
+    });
+}
+
+void TLTHeaderWidget::Forward(QMouseEvent* event)
+{
+    QWidget* client = FTree->viewport();
+    const QPointF local(event->position().x(), event->position().y() - height());
+    QMouseEvent moved(event->type(), local, client->mapToGlobal(local), event->button(), event->buttons(),
+                      event->modifiers());
+    QCoreApplication::sendEvent(client, &moved);
+    event->setAccepted(moved.isAccepted());
+}
+
+void TLTHeaderWidget::mousePressEvent(QMouseEvent* event)
+{
+    Guarded("Header mouse input", [&] { Forward(event); });
+}
+
+void TLTHeaderWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    Guarded("Header mouse input", [&] { Forward(event); });
+}
+
+void TLTHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Guarded("Header mouse input", [&] { Forward(event); });
+}
+
+void TLTHeaderWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    Guarded("Header mouse input", [&] { Forward(event); });
+}

@@ -1,0 +1,26 @@
+// The strip above a tree's client area that shows its header and hands the header's mouse input to the tree.
+#pragma once
+
+#include <QWidget>
+
+class TBaseLazyTree;
+
+// Paints the header of its tree. Mouse events go on to the tree's client area in client coordinates, so the
+// header lies at negative y there (from -Height to -1), as the tree's mouse handling expects.
+class TLTHeaderWidget : public QWidget
+{
+public:
+    explicit TLTHeaderWidget(TBaseLazyTree* tree);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Forward(QMouseEvent* event);
+
+    TBaseLazyTree* FTree;
+};
