@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <limits>
+
 TCustomDVData::TCustomDVData() : FOwnItems(std::make_unique<TDVItemList>()), FItems(FOwnItems.get()) { }
 
 TCustomDVData::~TCustomDVData()
@@ -428,7 +430,7 @@ QString TCustomDVData::GetNextFileName(
     // Bounded: a folder that already holds this many numbered files is not searched further.
     constexpr int MaxAttempts = 100000;
     const QString base = ImagesPrefix.contains(':') || QFileInfo(ImagesPrefix).isAbsolute() ? ImagesPrefix : Path + ImagesPrefix;
-    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+    for (int attempt = 0; attempt < MaxAttempts && imgSaveNo < std::numeric_limits<int>::max(); ++attempt) {
         ++imgSaveNo;
         const QString name = base + QString::number(imgSaveNo) + Ext;
         const QFileInfo info(name);

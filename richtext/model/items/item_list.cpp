@@ -258,6 +258,8 @@ void TDVDeleteUnusedStylesData::ConvertFlagsToShifts(TDVStyle& DVStyle)
             style.SetBaseStyleNo(Renumbered(FUsedTextStyles, style.BaseStyleNo()));
             style.NextStyleNo = Renumbered(FUsedTextStyles, style.NextStyleNo);
         });
+        // The default Unicode style was kept; it moves with the styles before it.
+        DVStyle.DefUnicodeStyle = Renumbered(FUsedTextStyles, DVStyle.DefUnicodeStyle);
     }
     if (FParaStyles) {
         TParaInfos& styles = DVStyle.ParaStyles();
