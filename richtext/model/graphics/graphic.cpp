@@ -344,6 +344,32 @@ bool DVGraphicsEqual(const TDVGraphic* a, const TDVGraphic* b)
         && DVGraphicStreamForm(*a) == DVGraphicStreamForm(*b);
 }
 
+std::unique_ptr<TDVGraphic> DVCreateGraphicOfClass(const TDVGraphic& Sample)
+{
+    return DVCreateGraphic(Sample.ClassName());
+}
+
+namespace {
+
+TDVAfterImportGraphicHook& AfterImportGraphicHook()
+{
+    static TDVAfterImportGraphicHook hook;
+    return hook;
+}
+
+} // namespace
+
+void DVSetAfterImportGraphicHook(TDVAfterImportGraphicHook Hook)
+{
+    AfterImportGraphicHook() = std::move(Hook);
+}
+
+void DVAfterImportGraphic(TDVGraphic& Graphic)
+{
+    if (AfterImportGraphicHook())
+        AfterImportGraphicHook()(Graphic);
+}
+
 bool DVIsGraphicTransparent(const TDVGraphic& Graphic)
 {
     if (dynamic_cast<const TDVBitmapGraphic*>(&Graphic))

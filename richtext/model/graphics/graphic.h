@@ -160,6 +160,14 @@ QByteArray DVGraphicStreamForm(const TDVGraphic& Graphic);
 // Loads a graphic from bytes (the rest of its stream); raises like LoadFromStream.
 void DVLoadGraphicFromBytes(TDVGraphic& Graphic, const QByteArray& Bytes);
 
+// A new empty graphic of the same class as Sample (how copies of pictures start); null when the
+// class is not registered.
+std::unique_ptr<TDVGraphic> DVCreateGraphicOfClass(const TDVGraphic& Sample);
+// Importers hand every graphic they made to this hook; it does nothing until one is set.
+using TDVAfterImportGraphicHook = std::function<void(TDVGraphic& Graphic)>;
+void DVSetAfterImportGraphicHook(TDVAfterImportGraphicHook Hook);
+void DVAfterImportGraphic(TDVGraphic& Graphic);
+
 // A bitmap answers its Transparent property, a JPEG picture false, any other graphic true.
 bool DVIsGraphicTransparent(const TDVGraphic& Graphic);
 // Palettes do not exist on true-colour displays: nothing to do.

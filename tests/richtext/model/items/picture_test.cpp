@@ -234,4 +234,14 @@ TEST(Pictures, GraphicFamilyKeepsItsStreamForms)
     for (const char* name : {"TBitmap", "TJPEGImage", "TIcon", "TMetafile"})
         EXPECT_EQ(DVCreateGraphic(name)->ClassName(), name);
     EXPECT_EQ(DVCreateGraphic("TPngImage"), nullptr);
+    const std::unique_ptr<TDVGraphic> same = DVCreateGraphicOfClass(icon);
+    EXPECT_EQ(same->ClassName(), "TIcon");
+    EXPECT_TRUE(same->Empty());
+
+    DVAfterImportGraphic(icon);
+    const TDVGraphic* imported = nullptr;
+    DVSetAfterImportGraphicHook([&](TDVGraphic& g) { imported = &g; });
+    DVAfterImportGraphic(icon);
+    DVSetAfterImportGraphicHook(nullptr);
+    EXPECT_EQ(imported, &icon);
 }

@@ -1,0 +1,130 @@
+#include "../written.h"
+
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/items/control_item_info.h"
+#include "richtext/model/items/control_streaming.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads the lines of a DVF record (its header line first) into a new control item of Doc.
+std::unique_ptr<TDVControlItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& record, bool& result)
+{
+    QList<QByteArray> lines = record.split('\n');
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray header = lines.takeFirst();
+    const int readType = header.split(' ').value(4).toInt();
+    auto item = std::make_unique<TDVControlItemInfo>(&doc);
+    // The tail of the header follows its sixth field.
+    qsizetype tail = 0;
+    for (int field = 0; field < 6; ++field)
+        tail = header.indexOf(' ', tail) + 1;
+    const char* p = header.constData() + tail;
+    bool assStyleNameUsed = false;
+    result = item->ReadDVFHeaderTail(p, &doc, false, assStyleNameUsed);
+    TDVRawByteString name;
+    TDVFReadMode mode = rmText;
+    TDVFReadState state = rstHeader;
+    for (int i = 0; i < lines.size(); ++i)
+        result = item->ReadDVFLine(lines[i], &doc, readType, i, int(lines.size()), name, mode, state, false, assStyleNameUsed)
+            && result;
+    return item;
+}
+
+} // namespace
+
+// Only allowed classes are made from stored names; what a stream names is checked against the
+// list and against the control it is read into.
+TEST(Controls, ControlsAreMadeOnlyFromAllowedClasses)
+{
+    const auto button = DVCreateControl("TButton");
+    ASSERT_NE(qobject_cast<QPushButton*>(button.get()), nullptr);
+    EXPECT_EQ(DVControlClassName(*button), "TButton");
+    EXPECT_EQ(DVCreateControl("QProcess"), nullptr);
+    EXPECT_EQ(DVCreateControl("TFileDialog"), nullptr);
+
+    QLineEdit edit;
+    edit.setText("текст");
+    const QByteArray stream = DVControlToStream(edit);
+    EXPECT_EQ(stream.at(0), char(14));
+    std::unique_ptr<QWidget> made;
+    ASSERT_TRUE(DVControlFromStream(stream, made));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(made.get())->text(), "текст");
+
+    std::unique_ptr<QWidget> wrongClass = std::make_unique<QCheckBox>();
+    QWidget* kept = wrongClass.get();
+    EXPECT_FALSE(DVControlFromStream(stream, wrongClass));
+    EXPECT_EQ(wrongClass.get(), kept);
+
+    QByteArray renamed = stream;
+    renamed.replace("TEdit", "TXxxx");
+    std::unique_ptr<QWidget> none;
+    EXPECT_FALSE(DVControlFromStream(renamed, none));
+    EXPECT_EQ(none, nullptr);
+    for (int cut : {1, 3, int(stream.size()) - 1}) {
+        std::unique_ptr<QWidget> shortOne;
+        EXPECT_FALSE(DVControlFromStream(stream.left(cut), shortOne)) << cut;
+    }
+}
+
+// A control item written with its body (as hex text) comes back with its class and state, under the parent
+// window of the reading document; a class that is not allowed gives no control and a warning;
+// without its body the document's event supplies the control.
+TEST(Controls, ControlItemsRoundTripThroughDVFRecords)
+{
+    QWidget window;
+    TDVRootData source;
+    source.DVFOptions += dvfoSaveControlsBody;
+    source.DVFOptions -= dvfoSaveBinary;
+    auto box = std::make_unique<QCheckBox>("согласен");
+    box->setChecked(true);
+    box->resize(120, 24);
+    TDVControlItemInfo item(&source, std::move(box), dvvaMiddle);
+    item.StyleNo = -5;
+    item.SetMinHeightOnPage(7);
+    const QByteArray record = Written([&](QIODevice& s) { item.SaveDVF(s, &source, 0, 0, "box", nullptr, false); });
+
+    TDVRootData target;
+    target.ParentControl = &window;
+    bool ok = false;
+    const auto back = ReadRecord(target, record, ok);
+    EXPECT_TRUE(ok);
+    auto* checkBox = qobject_cast<QCheckBox*>(back->Control());
+    ASSERT_NE(checkBox, nullptr);
+    EXPECT_EQ(checkBox->text(), "согласен");
+    EXPECT_TRUE(checkBox->isChecked());
+    EXPECT_EQ(checkBox->size(), QSize(120, 24));
+    EXPECT_EQ(checkBox->parentWidget(), &window);
+    EXPECT_EQ(back->VAlign, dvvaMiddle);
+    EXPECT_EQ(back->MinHeightOnPage(), 7);
+    EXPECT_TRUE(target.GetDVFWarnings().Empty());
+
+    QByteArray unknown = record;
+    unknown.replace("TCheckBox", "TDialogX");
+    TDVRootData strict;
+    const auto refused = ReadRecord(strict, unknown, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(refused->Control(), nullptr);
+    EXPECT_EQ(strict.GetDVFWarnings(), TDVFWarnings{dvfwUnknownCtrls});
+
+    source.DVFOptions -= dvfoSaveControlsBody;
+    const QByteArray bare = Written([&](QIODevice& s) { item.SaveDVF(s, &source, 0, 0, "box", nullptr, false); });
+    TDVRootData supplied;
+    QString asked;
+    supplied.OnDVFControlNeeded = [&](const QString& name, const TDVTag&) {
+        asked = name;
+        return std::make_unique<QPushButton>("из события");
+    };
+    const auto fromEvent = ReadRecord(supplied, bare, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(asked, "box");
+    ASSERT_NE(qobject_cast<QPushButton*>(fromEvent->Control()), nullptr);
+}
