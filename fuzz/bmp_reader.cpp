@@ -6,14 +6,38 @@
 
 namespace {
 
+// The picture in ARGB32 with every pixel's alpha, or with every pixel made opaque.
+QImage Pixels(const QImage& image, bool keepAlpha)
+{
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (!keepAlpha)
+        for (int y = 0; y < argb.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+    return argb;
+}
+
+bool AnyAlpha(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+
+// A 32-bit bitmap whose alpha bytes are all zero is opaque by convention, so a wholly
+// transparent picture reads back opaque; any other picture reads back exactly.
 void CheckPicture(const QImage& image)
 {
     FuzzCheck(!image.isNull() && image.width() <= DVMaxPictureSide && image.height() <= DVMaxPictureSide,
         "a bitmap that was read lies within the size limits");
-    const QByteArray written = DVWriteBMP(image);
-    const QImage again = DVReadBMP(written);
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    FuzzCheck(again.convertToFormat(format) == image.convertToFormat(format), "a written bitmap reads back the same");
+    const QImage again = DVReadBMP(DVWriteBMP(image));
+    const bool alpha = image.hasAlphaChannel() && AnyAlpha(image);
+    FuzzCheck(Pixels(again, alpha) == Pixels(image, alpha), "a written bitmap reads back the same");
 }
 
 } // namespace
