@@ -170,3 +170,46 @@ TEST(ItemOptions, ExtraPropertiesAreAnsweredByTheClassesThatKnowThem)
     EXPECT_EQ(read.Hint, "line\rtwo");
     EXPECT_EQ(read.Spacing, 1);
 }
+
+// Header tails of DVF records: alignments and line styles outside their enumerations are refused
+// and leave the item as it was; an empty tail gives the defaults.
+TEST(ItemOptions, HeaderTailsRefuseEnumerationsOutOfRange)
+{
+    const struct
+    {
+        const char* Tail;
+        bool Valid;
+    } rectTails[] = {{"0", true}, {"4", true}, {"5", false}, {"-1", false}, {"x", false}, {"", true}};
+    for (const auto& t : rectTails) {
+        SCOPED_TRACE(t.Tail);
+        TDVGraphicItemInfo picture(nullptr);
+        picture.VAlign = dvvaAbsMiddle;
+        const char* p = t.Tail;
+        bool assStyleNameUsed = false;
+        EXPECT_EQ(picture.ReadDVFHeaderTail(p, nullptr, false, assStyleNameUsed), t.Valid);
+        if (!t.Valid)
+            EXPECT_EQ(picture.VAlign, dvvaAbsMiddle);
+    }
+
+    const struct
+    {
+        const char* Tail;
+        bool Valid;
+    } breakTails[] = {{"255 4 3", true}, {"255 5 3", false}, {"255 -1 3", false}, {"255 1 256", false}, {"255 1", false}};
+    for (const auto& t : breakTails) {
+        SCOPED_TRACE(t.Tail);
+        TDVBreakItemInfo line(nullptr, 2, dvbsDotted, 0x00FF00);
+        const char* p = t.Tail;
+        bool assStyleNameUsed = false;
+        EXPECT_EQ(line.ReadDVFHeaderTail(p, nullptr, false, assStyleNameUsed), t.Valid);
+        if (!t.Valid) {
+            EXPECT_EQ(line.Style, dvbsDotted);
+            EXPECT_EQ(line.LineWidth, 2);
+        }
+    }
+    TDVBreakItemInfo line(nullptr, 2, dvbsDotted, 0x00FF00);
+    const char* p = "255 4 3";
+    bool assStyleNameUsed = false;
+    line.ReadDVFHeaderTail(p, nullptr, false, assStyleNameUsed);
+    EXPECT_EQ(line.SaveDVFHeaderTail(nullptr), "255 4 3");
+}
