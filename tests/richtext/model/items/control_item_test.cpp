@@ -1,4 +1,5 @@
 #include "../written.h"
+#include "dvf_record.h"
 
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/items/control_item_info.h"
@@ -12,29 +13,21 @@
 
 namespace {
 
-// Reads the lines of a DVF record (its header line first) into a new control item of Doc.
-std::unique_ptr<TDVControlItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& record, bool& result)
+// Reads a DVF record (its header tail and lines) into a new control item of Doc.
+std::unique_ptr<TDVControlItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& written, bool& result)
 {
-    QList<QByteArray> lines = record.split('\n');
-    for (QByteArray& line : lines)
-        line = line.trimmed();
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QByteArray header = lines.takeFirst();
-    const int readType = header.split(' ').value(4).toInt();
+    const TDVFRecord record = DVFRecordOf(written);
     auto item = std::make_unique<TDVControlItemInfo>(&doc);
-    // The tail of the header follows its sixth field.
-    qsizetype tail = 0;
-    for (int field = 0; field < 6; ++field)
-        tail = header.indexOf(' ', tail) + 1;
-    const char* p = header.constData() + tail;
+    const char* p = record.HeaderTail();
     bool assStyleNameUsed = false;
     result = item->ReadDVFHeaderTail(p, &doc, false, assStyleNameUsed);
     TDVRawByteString name;
     TDVFReadMode mode = rmText;
     TDVFReadState state = rstHeader;
-    for (int i = 0; i < lines.size(); ++i)
-        result = item->ReadDVFLine(lines[i], &doc, readType, i, int(lines.size()), name, mode, state, false, assStyleNameUsed)
+    const int count = int(record.Lines.size());
+    for (int i = 0; i < count; ++i)
+        result = item->ReadDVFLine(record.Lines[i], &doc, record.ReadType(), i, count, name, mode, state, false,
+                     assStyleNameUsed)
             && result;
     return item;
 }
