@@ -209,7 +209,7 @@ void TDVBulletItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int
             DVAddStrSpace(attrs, "style=\"" + css + "\"");
     }
     if (!Alt.isEmpty() || UseCSS)
-        DVAddStrSpace(attrs, "alt=\"" + DVWideToHTMLStr(Alt, SaveOptions, codePage) + "\"");
+        DVAddStrSpace(attrs, "alt=\"" + DVWideToHTMLStr(DVEscapeHTMLAttrValue(Alt), SaveOptions, codePage) + "\"");
     if (!Hint.isEmpty())
         DVAddStrSpace(attrs, DVWideToHTMLStr(DVGetHintStr(dvsfHTML, Hint), SaveOptions, codePage));
     if (Spacing > 0)

@@ -489,7 +489,7 @@ void TDVGraphicItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, in
         add("width=" + DVHTMLIntAttrValue(GetImageWidth(style), SaveOptions) + " height="
             + DVHTMLIntAttrValue(GetImageHeight(style), SaveOptions));
     if (!Alt.isEmpty() || UseCSS)
-        add("alt=\"" + DVWideToHTMLStr(Alt, SaveOptions, codePage) + "\"");
+        add("alt=\"" + DVWideToHTMLStr(DVEscapeHTMLAttrValue(Alt), SaveOptions, codePage) + "\"");
     if (Spacing > 0)
         add("hspace=" + DVHTMLIntAttrValue(Spacing, SaveOptions) + " vspace=" + DVHTMLIntAttrValue(Spacing, SaveOptions));
     if (!Hint.isEmpty())

@@ -1,5 +1,6 @@
 #include "../written.h"
 
+#include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/integer_list.h"
@@ -7,6 +8,7 @@
 #include "richtext/model/items/text_items.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +83,37 @@ TEST(ItemExports, HorizontalLinesAndTabs)
     EXPECT_EQ(Written([&](QIODevice& s) { tab.SaveRTF(s, {}, nullptr, 0, 15, 0, colors, nullptr, nullptr, nullptr, nullptr); }),
         "\\tab ");
     EXPECT_EQ(tab.AsText(80, nullptr, {}, {}, false, false), "\t");
+}
+
+// A picture in HTML: the file is written beside the document as a JPEG picture (the main road's
+// "img" prefix), the element carries size, alt and spacing; the save event may take over.
+TEST(ItemExports, PicturesInHTMLWriteTheirFiles)
+{
+    QTemporaryDir dir;
+    TDVRootData doc;
+    TDVGraphicItemInfo picture(&doc, std::make_unique<TDVBitmapGraphic>(Filled(6, 4)), dvvaMiddle);
+    picture.ImageWidth = 12;
+    picture.Alt = "a \"chart\" <1>";
+    int imgNo = 0;
+    const auto html = [&](TDVSaveOptions options) {
+        return Written([&](QIODevice& s) {
+            picture.SaveToHTML(s, &doc, 0, {}, dir.path() + "/", "img", imgNo, clNone, options, false, nullptr);
+        });
+    };
+    EXPECT_EQ(html({}), "<img align=middle width=12 height=4 alt=\"a &quot;chart&quot; &lt;1&gt;\" hspace=1 vspace=1 src=\"img1.jpg\">");
+    EXPECT_EQ(QImage(dir.path() + "/img1.jpg").size(), QSize(6, 4));
+    EXPECT_EQ(html(TDVSaveOptions{dvsoXHTML}),
+        "<img align=\"middle\" width=\"12\" height=\"4\" alt=\"a &quot;chart&quot; &lt;1&gt;\" hspace=\"1\" vspace=\"1\" src=\"img2.jpg\" />");
+
+    doc.OnHTMLSaveImage = [](TCustomDVData*, int, const QString&, TColor, QString& location, bool& doDefault) {
+        location = "charts\\own.png";
+        doDefault = false;
+    };
+    EXPECT_TRUE(html({}).endsWith("src=\"charts/own.png\">"));
+    doc.OnHTMLSaveImage = [](TCustomDVData*, int, const QString&, TColor, QString& location, bool& doDefault) {
+        location.clear();
+        doDefault = false;
+    };
+    EXPECT_EQ(html({}), "");
+    EXPECT_EQ(imgNo, 2);
 }
