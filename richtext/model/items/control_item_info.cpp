@@ -5,6 +5,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/dvf_routines.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/html_text.h"
 #include "richtext/model/items/control_streaming.h"
 #include "richtext/model/items/multi_draw_item.h"
@@ -368,6 +369,10 @@ bool TDVControlItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData* DVData,
 
 QImage DVControlToBitmap(QWidget& Control)
 {
+    // A control sized beyond the picture limits (a stored size can say anything) gives no picture.
+    if (qint64(Control.width()) * Control.height() > DVMaxPicturePixels || Control.width() > DVMaxPictureSide
+        || Control.height() > DVMaxPictureSide)
+        return {};
     QImage image(std::max(1, Control.width()), std::max(1, Control.height()), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     Control.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);

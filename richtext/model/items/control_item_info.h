@@ -73,5 +73,6 @@ private:
     QPointer<QWidget> FGuard;
 };
 
-// A picture of a control's look (the widget renders itself), of its size.
+// A picture of a control's look (the widget renders itself), of its size; a null image for a size
+// beyond the picture limits.
 QImage DVControlToBitmap(QWidget& Control);
