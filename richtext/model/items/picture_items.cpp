@@ -65,14 +65,16 @@ std::unique_ptr<TDVGraphic> DVInvalidPictureGraphic(const TDVStyle* Style)
 {
     if (Style)
         return std::make_unique<TDVBitmapGraphic>(Style->InvalidPicture());
-    QImage mark(20, 20, QImage::Format_RGB32);
-    mark.fill(Qt::white);
-    QPainter painter(&mark);
-    painter.setPen(QPen(Qt::red, 2));
-    painter.drawRect(1, 1, 18, 18);
-    painter.drawLine(4, 4, 15, 15);
-    painter.drawLine(15, 4, 4, 15);
-    painter.end();
+    static const QImage mark = [] {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawRect(1, 1, 18, 18);
+        painter.drawLine(4, 4, 15, 15);
+        painter.drawLine(15, 4, 4, 15);
+        return image;
+    }();
     return std::make_unique<TDVBitmapGraphic>(mark);
 }
 
