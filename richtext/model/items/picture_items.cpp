@@ -73,6 +73,7 @@ std::unique_ptr<TDVGraphic> DVInvalidPictureGraphic(const TDVStyle* Style)
         painter.drawRect(1, 1, 18, 18);
         painter.drawLine(4, 4, 15, 15);
         painter.drawLine(15, 4, 4, 15);
+        painter.end();
         return image;
     }();
     return std::make_unique<TDVBitmapGraphic>(mark);
