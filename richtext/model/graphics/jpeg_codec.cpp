@@ -47,6 +47,20 @@ void InitErrors(TErrorManager& manager)
     manager.Message[0] = 0;
 }
 
+// A small file can ask for a progressive picture of very many scans or for coefficient buffers
+// far larger than its pixels: both are refused.
+constexpr int MaxScans = 1000;
+constexpr long MaxDecoderMemory = 512L * 1024 * 1024;
+
+void LimitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
+        auto* manager = reinterpret_cast<TErrorManager*>(cinfo->err);
+        std::strcpy(manager->Message, "too many scans");
+        std::longjmp(manager->Jump, 1);
+    }
+}
+
 [[noreturn]] void Fail(const TErrorManager& manager)
 {
     throw EInvalidGraphic(std::string("JPEG error: ") + manager.Message);
@@ -65,6 +79,11 @@ bool Decode(const QByteArray& data, bool headerOnly, QImage& image, QSize& size,
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = MaxDecoderMemory;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = LimitScans;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     size = QSize(int(cinfo.image_width), int(cinfo.image_height));
