@@ -196,16 +196,18 @@ QImage DecodeDIB(const TReader& r, long long pixelOffset)
     if (pixelOffset <= 0)
         pixelOffset = tableOffset + (h.BitCount <= 8 ? (long long)table.size() * (h.CoreHeader ? 3 : 4) : 0);
     const bool alphaMask = h.Masks[3] != 0;
+    const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
+    const long long stride = ((h.Width * h.BitCount + 31) / 32) * 4;
+    // Uncompressed pixels must all be there before the picture is allocated.
+    const unsigned char* pixels = rle ? r.At(pixelOffset, 0) : r.At(pixelOffset, stride * h.Height);
     QImage image(int(h.Width), int(h.Height), alphaMask || h.BitCount == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         throw EInvalidGraphic("Not enough memory for the bitmap");
-    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) {
+    if (rle) {
         image.fill(FromTable(table, 0));
-        DecodeRLE(r.At(pixelOffset, 0), r.Size() - pixelOffset, h, table, image);
+        DecodeRLE(pixels, r.Size() - pixelOffset, h, table, image);
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    const long long stride = ((h.Width * h.BitCount + 31) / 32) * 4;
-    const unsigned char* pixels = r.At(pixelOffset, stride * h.Height);
     std::array<std::uint32_t, 4> masks = h.Masks;
     if (h.Compression == BI_RGB && h.BitCount == 16)
         masks = {0x7C00, 0x03E0, 0x001F, 0};
