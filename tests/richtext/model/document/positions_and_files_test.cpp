@@ -93,6 +93,14 @@ TEST_F(DocumentTest, SubDocumentsAnswerTheMainRootOrNone)
     EXPECT_EQ(sub.GetAbsoluteRootData(), &Doc);
     EXPECT_EQ(sub.GetDVStyle(), &Sheet);
     EXPECT_EQ(sub.GetFlags(), TDVSubData::SubDocumentFlags);
+    // Settings and warnings are the root's.
+    Doc.Options += dvoTagsArePChars;
+    EXPECT_TRUE(sub.TagsArePChars());
+    sub.SetDVFWarnings(TDVFWarnings{dvfwInvalidPicture});
+    EXPECT_EQ(Doc.DVFWarnings, TDVFWarnings{dvfwInvalidPicture});
+    TDVDocParameters* parameters = sub.GetDocParameters(true);
+    EXPECT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters, Doc.GetDocParameters(false));
 
     TDVSubData orphan(&owner, nullptr);
     EXPECT_EQ(orphan.GetRootData(), nullptr);
