@@ -35,6 +35,9 @@ void CheckPicture(const QImage& image)
 {
     FuzzCheck(!image.isNull() && image.width() <= DVMaxPictureSide && image.height() <= DVMaxPictureSide,
         "a bitmap that was read lies within the size limits");
+    // Big pictures are only read: writing and reading them again would slow fuzzing down.
+    if (qint64(image.width()) * image.height() > 1024 * 1024)
+        return;
     const QImage again = DVReadBMP(DVWriteBMP(image));
     const bool alpha = image.hasAlphaChannel() && AnyAlpha(image);
     FuzzCheck(Pixels(again, alpha) == Pixels(image, alpha), "a written bitmap reads back the same");

@@ -117,6 +117,18 @@ private:
     qsizetype FPos = 0;
 };
 
+// Sizes and positions a widget can take; anything beyond them makes the stream malformed (a
+// rectangle's far edge must stay within an int).
+bool Extent(qint32 v)
+{
+    return v >= -1 && v <= QWIDGETSIZE_MAX;
+}
+
+bool Coordinate(qint32 v)
+{
+    return v >= -QWIDGETSIZE_MAX && v <= QWIDGETSIZE_MAX;
+}
+
 bool ReadValue(TInput& in, char kind, QVariant& value)
 {
     qint32 a = 0, b = 0, c = 0, d = 0;
@@ -135,12 +147,13 @@ bool ReadValue(TInput& in, char kind, QVariant& value)
         value = kind == kText ? QVariant(QString::fromUtf8(text)) : QVariant(text.toDouble());
         return true;
     case kSize:
-        if (!in.Int(a) || !in.Int(b))
+        if (!in.Int(a) || !in.Int(b) || !Extent(a) || !Extent(b))
             return false;
         value = QSize(a, b);
         return true;
     case kRect:
-        if (!in.Int(a) || !in.Int(b) || !in.Int(c) || !in.Int(d))
+        if (!in.Int(a) || !in.Int(b) || !in.Int(c) || !in.Int(d) || !Coordinate(a) || !Coordinate(b) || !Extent(c)
+            || !Extent(d))
             return false;
         value = QRect(a, b, c, d);
         return true;

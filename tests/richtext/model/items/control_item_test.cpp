@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,31 @@ TEST(Controls, ControlsAreMadeOnlyFromAllowedClasses)
     std::unique_ptr<QWidget> none;
     EXPECT_FALSE(DVControlFromStream(renamed, none));
     EXPECT_EQ(none, nullptr);
+    // A stored geometry whose far edge lies beyond an int is refused.
+    const auto geometry = [](qint32 x, qint32 w) {
+        QByteArray s(1, char(14));
+        const auto put = [&s](qint32 v) {
+            char b[4];
+            qToLittleEndian(v, b);
+            s.append(b, 4);
+        };
+        put(7);
+        s += "TButton";
+        put(1);
+        put(8);
+        s += "geometry";
+        s += 'r';
+        for (const qint32 v : {x, 0, w, 20})
+            put(v);
+        return s;
+    };
+    std::unique_ptr<QWidget> placed;
+    ASSERT_TRUE(DVControlFromStream(geometry(5, 100), placed));
+    EXPECT_EQ(placed->geometry(), QRect(5, 0, 100, 20));
+    for (const qint32 x : {2000000000, -2000000000}) {
+        std::unique_ptr<QWidget> refused;
+        EXPECT_FALSE(DVControlFromStream(geometry(x, 1200000000), refused)) << x;
+    }
     for (int cut : {1, 3, int(stream.size()) - 1}) {
         std::unique_ptr<QWidget> shortOne;
         EXPECT_FALSE(DVControlFromStream(stream.left(cut), shortOne)) << cut;
