@@ -119,3 +119,30 @@ TEST_F(DocumentTest, WithoutNewParagraphsItemsBecomeLineBreaks)
     Doc.SetAddParagraphMode(true);
     EXPECT_EQ(Items(Doc), (QStringList{"¶first/0", "↵second/1", "¶/0", "↵third/1"}));
 }
+
+// Item text in its three forms: 8-bit items convert through their style's code page, Unicode
+// items store UTF-16; odd UTF-16 is refused and keeps the old text; non-text items count as one.
+TEST_F(DocumentTest, ItemTextConvertsThroughTheStyleCodePage)
+{
+    Doc.AddNL(u"Тест"_qs, 0, 0);
+    Doc.AddNL(u"Тест"_qs, 1, 0);
+    Doc.AddBreak();
+    EXPECT_EQ(Doc.GetItemTextR(0), QByteArray("\xd2\xe5\xf1\xf2"));
+    EXPECT_EQ(Doc.GetItemTextA(1), QByteArray("\xd2\xe5\xf1\xf2"));
+    Doc.SetItemTextA(1, "\xcc\xe8\xf0");
+    EXPECT_EQ(Doc.GetItemTextW(1), u"Мир"_qs);
+    EXPECT_EQ(Doc.GetItemTextR(1).size(), 6);
+    Doc.SetItemTextW(0, u"Мир €"_qs);
+    EXPECT_EQ(Doc.GetItemTextR(0), QByteArray("\xcc\xe8\xf0 \x88"));
+    try {
+        Doc.SetItemTextR(1, "abc");
+        FAIL() << "no error";
+    } catch (const EDocViewError& e) {
+        EXPECT_STREQ(e.what(), "Can't perform Unicode operation");
+    }
+    EXPECT_EQ(Doc.GetItemTextW(1), u"Мир"_qs);
+    EXPECT_EQ(Doc.GetOffsAfterItem(0), 6);
+    EXPECT_EQ(Doc.GetOffsBeforeItem(0), 1);
+    EXPECT_EQ(Doc.GetOffsAfterItem(2), 1);
+    EXPECT_EQ(Doc.GetOffsBeforeItem(2), 0);
+}
