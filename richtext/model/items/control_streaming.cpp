@@ -303,6 +303,10 @@ bool DVFLoadControlBinary(const QByteArray& Bytes, std::unique_ptr<QWidget>& Con
 bool DVFLoadControl(const QByteArray& Hex, std::unique_ptr<QWidget>& Control, const QString& ClassName, QWidget* Parent)
 {
     TDVMemoryStream decoded;
-    const bool valid = DVFHexToStream(Hex, decoded);
-    return DVFLoadControlBinary(decoded.ToByteArray(), Control, ClassName, Parent) && valid;
+    if (!DVFHexToStream(Hex, decoded)) {
+        // Hex text that stops decoding part of the way is a reading error like any other.
+        Control.reset();
+        return false;
+    }
+    return DVFLoadControlBinary(decoded.ToByteArray(), Control, ClassName, Parent);
 }

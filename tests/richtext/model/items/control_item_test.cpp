@@ -88,6 +88,13 @@ TEST(Controls, ControlsAreMadeOnlyFromAllowedClasses)
         std::unique_ptr<QWidget> refused;
         EXPECT_FALSE(DVControlFromStream(geometry(x, 1200000000), refused)) << x;
     }
+    // Hex text of the stream: whole it reads, with a bad digit it gives no control.
+    std::unique_ptr<QWidget> fromHex;
+    EXPECT_TRUE(DVFLoadControl(DVFSaveControl(edit), fromHex, QString(), nullptr));
+    EXPECT_NE(qobject_cast<QLineEdit*>(fromHex.get()), nullptr);
+    QByteArray badHex = DVFSaveControl(edit) + "0G";
+    EXPECT_FALSE(DVFLoadControl(badHex, fromHex, QString(), nullptr));
+    EXPECT_EQ(fromHex, nullptr);
     for (int cut : {1, 3, int(stream.size()) - 1}) {
         std::unique_ptr<QWidget> shortOne;
         EXPECT_FALSE(DVControlFromStream(stream.left(cut), shortOne)) << cut;
