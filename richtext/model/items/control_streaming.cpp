@@ -223,6 +223,10 @@ QByteArray DVControlToStream(const QWidget& Control)
         const QVariant value = p.read(&Control);
         if (fresh && p.read(fresh.get()) == value)
             continue;
+        // The new control follows what a reader will set, so that properties that depend on
+        // earlier ones (a line edit's cursor after its text) are compared with what reading gives.
+        if (fresh)
+            p.write(fresh.get(), value);
         PutText(properties, p.name());
         properties += kind;
         WriteValue(properties, kind, value);

@@ -21,7 +21,8 @@ std::unique_ptr<QWidget> DVCreateControl(const QString& StoredName);
 QString DVControlClassName(const QWidget& Control);
 
 // The stream form of a control: byte 14, the stored class name, then the properties that differ
-// from a new control of the class (booleans, integers, numbers, texts, sizes and rectangles).
+// from a new control of the class given the properties before them (booleans, integers, numbers,
+// texts, sizes and rectangles), so that reading the stream into a new control gives the same stream.
 QByteArray DVControlToStream(const QWidget& Control);
 // Reads a stream into Control, or into a new control of the class the stream names when Control
 // is null; the properties are set only where the class has them. False (Control unchanged when
