@@ -97,6 +97,9 @@ void TBaseLazyTree::DestroyNodes()
     if (FImpl->FDestroying)
         return;
     FImpl->FDestroying = true;
+    // Data a pending cut or copy left on the clipboard is rendered while the tree can still do it.
+    Guarded("Flushing the clipboard", [&] { FlushClipboard(); });
+    FImpl->FClipboard.reset();
     // While the tree goes away only the free-node event reaches the application.
     auto freeNode = std::move(OnFreeNode);
     static_cast<TBaseLazyTreeEvents&>(*this) = TBaseLazyTreeEvents();

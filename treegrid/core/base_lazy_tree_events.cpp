@@ -363,6 +363,9 @@ void TBaseLazyTree::TimerFired(int id)
         case StructureChangeTimer:
             DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             break;
+        case ExpandTimer:
+            AutoExpandDropTarget();
+            break;
         case SearchTimer:
             DoStateChange({}, {tsIncrementalSearching});
             StopTimer(SearchTimer);

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QMenu;
+class QIODevice;
 
 enum TLTHeaderOption : unsigned {
     hoAutoResize, hoColumnResize, hoDblClickResize, hoDrag, hoHotTrack, hoOwnerDraw, hoRestrictDrag, hoShowHint,
@@ -204,6 +205,13 @@ public:
     void BeginTreeLoading() { FTreeLoading = true; }
     void TreeLoaded();
     bool TreeLoading() const { return FTreeLoading; }
+
+    // ---- streaming ----
+    // The header and its columns as a version-6 stream.
+    void SaveToStream(QIODevice& stream);
+    // Reads a stream of any version down to unversioned ones. A damaged stream raises EReadError before
+    // anything changes; the tree is told of a resize of all columns in either case.
+    void LoadFromStream(QIODevice& stream);
 
     // ---- dispatchers ----
     virtual void DoAfterAutoFitColumn(TColumnIndex column);
