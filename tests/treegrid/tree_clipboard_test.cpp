@@ -235,6 +235,28 @@ TEST(TreeClipboard, AClosingTreeLeavesItsCopyOnTheClipboardAsPlainData)
     EXPECT_EQ(target.Shape(), "A(A1 A2) B C A(A1 A2)");
 }
 
+TEST(TreeClipboard, TheApplicationsOwnFormatsAreOfferedAndRenderedByItsEvent)
+{
+    TClipTree t;
+    t.Tree.OnGetUserClipboardFormats = [](TBaseLazyTree*, QStringList& formats) { formats << "application/x-own"; };
+    int renders = 0;
+    t.Tree.OnRenderOLEData = [&](TBaseLazyTree*, const QString& format, bool forClipboard, QByteArray& data) {
+        ++renders;
+        EXPECT_TRUE(forClipboard);
+        if (format == "application/x-own")
+            data = "own data";
+    };
+    t.Select({t.b});
+    t.Tree.CopyToClipBoard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->formats().contains("application/x-own"));
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(data->data("application/x-own"), QByteArray("own data"));
+    EXPECT_EQ(data->text(), "B\r\n");
+    EXPECT_TRUE(data->data("application/x-unknown").isEmpty());
+}
+
 TEST(TreeClipboard, DamagedTreeDataIsRefusedAndChangesNothing)
 {
     TClipTree source;

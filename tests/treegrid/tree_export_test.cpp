@@ -171,7 +171,13 @@ TEST(TreeExport, TextAndCsvQuoteFieldsOneWay)
                                                "Z\t\t\tZ/1\r\n");
     EXPECT_EQ(t.Tree.ContentToUnicode(tstAll, "\t"), expected);
     EXPECT_EQ(t.Tree.ContentToText(tstAll, "\t"), TextToCodePage(SystemCodePage(), expected).value());
-    EXPECT_EQ(Str(t.Tree.ContentToText(tstAll, ",").left(20)), "Name,,,Value\r\n\"R <&\"");
+    // As CSV in the system's 8-bit code page.
+    const QString csv = QString::fromUtf8("Name,,,Value\r\n"
+                                          "\"R <&\"\">\",,,\"R <&\"\">/1\"\r\n"
+                                          ",Дочерний,,Дочерний/1\r\n"
+                                          ",,G,G/1\r\n"
+                                          "Z,,,Z/1\r\n");
+    EXPECT_EQ(t.Tree.ContentToText(tstAll, ","), TextToCodePage(SystemCodePage(), csv).value());
 
     // Separators and line breaks inside a cell are quoted too; without columns a node is its indent and text.
     TExportTree plain(false);

@@ -120,10 +120,20 @@ TEST(TreePrint, AFontWithoutHeightPrintsAtScaleOne)
 
 TEST(TreePrint, APdfThroughThePrinter)
 {
+    // The real text, grid lines and a header, as a user would print the tree.
     TPrintTree t(1000);
+    t.Tree.SetTextBackend(nullptr);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    t.Tree.setFont(font);
+    t.Tree.SetDefaultNodeHeight(18);
+    for (PLazyNode n = t.Tree.GetFirst(); n; n = t.Tree.GetNextSibling(n))
+        t.Tree.SetNodeHeight(n, 18);
     t.AddColumn(120, "Number");
     t.AddColumn(80, "Copy");
     t.Tree.Header()->SetOptions(t.Tree.Header()->Options() + TLTHeaderOptions(hoVisible));
+    t.Tree.TreeOptions().SetPaintOptions(t.Tree.TreeOptions().PaintOptions() +
+                                         TLTPaintOptions{toShowHorzGridLines, toShowVertGridLines});
     TTempDir dir;
     const QString file = qEnvironmentVariableIsSet("PELMAR_PRINT_PDF") ? qEnvironmentVariable("PELMAR_PRINT_PDF")
                                                                       : dir.FilePath("tree.pdf");

@@ -32,10 +32,12 @@ TBaseLazyTree* TLazyTreeMimeData::Owner() const
 
 QStringList TLazyTreeMimeData::formats() const
 {
+    // A format of the application's own (one the registry does not know) travels under its own name.
     QStringList result;
-    for (const QString& description : FDescriptions)
-        if (const TClipboardFormatListEntry* entry = TClipboardFormatList::Instance().FindFormat(description))
-            result << entry->MimeType;
+    for (const QString& description : FDescriptions) {
+        const TClipboardFormatListEntry* entry = TClipboardFormatList::Instance().FindFormat(description);
+        result << (entry ? entry->MimeType : description);
+    }
     result << TClipboardFormatList::ReferenceMimeType();
     for (const QString& stored : QMimeData::formats())
         if (!result.contains(stored))
@@ -61,11 +63,12 @@ QVariant TLazyTreeMimeData::retrieveData(const QString& mimeType, QMetaType type
         return TreeReferenceData(FOwnerId);
     }
     const TClipboardFormatListEntry* entry = TClipboardFormatList::Instance().FindMimeType(mimeType);
-    if (!entry || !FDescriptions.contains(entry->Description))
+    const QString description = entry ? entry->Description : mimeType;
+    if (!FDescriptions.contains(description))
         return {};
     QByteArray data;
     // A rendering that fails gives no data; the receiver sees the format as empty.
-    Guarded("Rendering clipboard data", [&] { data = owner->RenderOLEData(entry->Description, FForClipboard); });
+    Guarded("Rendering clipboard data", [&] { data = owner->RenderOLEData(description, FForClipboard); });
     if (data.isEmpty())
         return {};
     return data;
