@@ -61,6 +61,14 @@ struct TFuzzTree
         const int i = *Tree->GetNodeData<int>(node);
         return i >= 0 && i < static_cast<int>(Texts.size()) ? Texts[static_cast<std::size_t>(i)] : QString();
     }
+    // Empty again, as made: the targets keep their trees from run to run, since making widgets is slow.
+    void Reset()
+    {
+        Tree->TreeOptions().SetSelectionOptions({});
+        Tree->Clear();
+        Tree->Header()->Columns().Clear();
+        Texts.clear();
+    }
     int Keep(const QString& text)
     {
         Texts.push_back(text);

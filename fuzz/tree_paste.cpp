@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QMimeData dataObject;
     dataObject.setData(TClipboardFormatList::Instance().FindFormat(TreeDataFormat)->MimeType,
                        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    static TFuzzTree& t = *new TFuzzTree;
+    static TFuzzTree& again = *new TFuzzTree;
     for (TLTNodeAttachMode mode : {amAddChildLast, amInsertAfter, amAddChildFirst}) {
-        TFuzzTree t;
+        t.Reset();
         PLazyNode first = t.Tree->AddChild(nullptr);
         t.Tree->AddChild(first);
         t.Tree->AddChild(nullptr);
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         CheckTreeConsistent(*t.Tree);
-        TFuzzTree again;
+        again.Reset();
         again.Load(t.Saved());
         FuzzCheck(again.Saved() == t.Saved(), "the tree saves and loads to the same bytes");
     }

@@ -8,8 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     EnsureFuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static TFuzzTree& t = *new TFuzzTree;
+    static TFuzzTree& again = *new TFuzzTree;
     for (bool multiSelect : {false, true}) {
-        TFuzzTree t;
+        t.Reset();
         if (multiSelect)
             t.Tree->TreeOptions().SetSelectionOptions({toMultiSelect});
         t.Tree->AddChild(nullptr);
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CheckTreeConsistent(*t.Tree);
         const QByteArray saved = t.Saved();
-        TFuzzTree again;
+        again.Reset();
         again.Tree->TreeOptions().SetSelectionOptions(t.Tree->TreeOptions().SelectionOptions());
         again.Load(saved);
         CheckTreeConsistent(*again.Tree);

@@ -85,6 +85,30 @@ TEST(TreeExport, HtmlOfAThreeLevelTree)
         EXPECT_TRUE(plain.contains(QString::fromUtf8(text))) << text;
 }
 
+TEST(TreeExport, HtmlCellsOfColouredAndRightToLeftColumns)
+{
+    TExportTree t;
+    TLazyTreeColumn* name = t.Tree.Header()->Columns()[0];
+    name->SetColor(0x0000FF);
+    name->SetOptions(name->Options() - TLTColumnOptions(coParentColor));
+    TLazyTreeColumn* value = t.Tree.Header()->Columns()[1];
+    value->SetBiDiMode(bdRightToLeft);
+    value->SetAlignment(taLeftJustify);
+    const QByteArray html = t.Tree.ContentToHTML(tstAll);
+    // An own colour paints the indentation cells and the cell; the right-to-left column aligns right.
+    EXPECT_TRUE(html.contains("<tr class=\"default\">\r\n<td class=\"noborder\" width=\"18\" height=\"18px\" "
+                              "bgcolor=#FF0000>&nbsp;</td> <td class=\"normalborder\"  height=\"18px\" align=left "
+                              "colspan=\"2\" bgcolor=#FF0000>Дочерний</td>"));
+    EXPECT_TRUE(html.contains("<td class=\"normalborder\"  height=\"18px\" dir=\"rtl\" align=right>Z/1</td>"));
+    // A cell whose font the paint-text event changes carries it in a style attribute of its own.
+    t.Tree.OnPaintText = [&](TBaseLazyTree*, TCanvas& canvas, PLazyNode node, TColumnIndex column, TLSTTextType) {
+        if (node == t.z && column == 0)
+            canvas.Font.SetStyle({TFontStyle::fsBold});
+    };
+    EXPECT_TRUE(t.Tree.ContentToHTML(tstAll).contains(
+        " <td class=\"normalborder\"  style=\"{font: bold 10pt 'Arial';color:#000000;}\" height=\"18px\""));
+}
+
 TEST(TreeExport, HtmlIsReadByAnHtmlParserWithTheSameCells)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));

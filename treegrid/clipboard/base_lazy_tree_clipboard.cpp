@@ -188,6 +188,12 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* source, const QMimeData* dataO
                 mode = amAddChildFirst;
             else if (mode == amInsertAfter)
                 mode = amAddChildLast;
+        } else {
+            // A target that was never opened gets its own children first, so the new ones come beside them.
+            if (!targetNode->States.Contains(vsInitialized))
+                InitNode(targetNode);
+            if (targetNode->States.Contains(vsHasChildren) && !targetNode->FirstChild)
+                InitChildren(targetNode);
         }
         if (optimized && source) {
             const TNodeArray nodes = source->FImpl->FStates.Contains(tsOLEDragging)
