@@ -108,6 +108,15 @@ TEST(TreeStream, ATreeSavedAndLoadedComesBackIdenticalAsStreamAndFile)
     EXPECT_EQ(Describe(viaFile), expected);
     ExpectConsistent(viaFile.Tree);
     EXPECT_THROW(viaFile.Tree.LoadFromFile(dir.FilePath("missing.bin")), std::runtime_error);
+    // A file that cannot be written is reported; the one saved before stays whole.
+    EXPECT_THROW(source.Tree.SaveToFile(dir.FilePath("no/such/folder/tree.bin")), std::runtime_error);
+    QFile::setPermissions(file, QFile::ReadOwner);
+    if (!QFile(file).open(QIODevice::WriteOnly)) {
+        EXPECT_THROW(viaFile.Tree.SaveToFile(file), std::runtime_error);
+        TTextTree again;
+        again.Tree.LoadFromFile(file);
+        EXPECT_EQ(Describe(again), expected);
+    }
 }
 
 TEST(TreeStream, LayoutOfAnEmptyTreeAndOfOneNode)
