@@ -130,6 +130,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
+    FImpl->Clipboard().Formats().Assign(source.FImpl->Clipboard().Formats());
     SetColor(source.FImpl->FColor);
     FImpl->FColors->Assign(*source.FImpl->FColors);
     SetDefaultNodeHeight(source.FImpl->FDefaultNodeHeight);

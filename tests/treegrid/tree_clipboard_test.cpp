@@ -69,6 +69,11 @@ TEST(TreeClipboard, OfferedFormatsFollowTheTreeKindAndItsList)
     EXPECT_EQ(none.Tree.ClipboardFormats().Add("CSV"), 0);
     EXPECT_EQ(none.Tree.ClipboardFormats().Add("unicode TEXT"), 1);
     EXPECT_EQ(none.Tree.ClipboardFormats().Items(), (QStringList{"CSV", "Unicode text"}));
+    // Assigning a tree copies its list, name by name, as far as the receiving tree can render them.
+    plain.tree.Assign(strings.Tree);
+    EXPECT_EQ(plain.tree.ClipboardFormats().Items(), QStringList{"Lazy Tree Data"});
+    none.Tree.Assign(strings.Tree);
+    EXPECT_EQ(none.Tree.ClipboardFormats().Count(), 7);
 }
 
 TEST(TreeClipboard, CopyRendersOnlyWhenPastedAndPastesWithinAndBetweenTrees)
