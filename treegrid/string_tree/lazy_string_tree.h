@@ -11,7 +11,6 @@ enum TLSTTextType { ttNormal, ttStatic };
 enum TLSTTextSourceType { tstAll, tstInitialized, tstSelected, tstCutCopySet, tstVisible };
 // What an export event is part of.
 enum TLTExportType { etRTF, etHTML, etText, etExcel, etWord, etCustom };
-enum TLTTooltipLineBreakStyle { hlbDefault, hlbForceSingleLine, hlbForceMultiLine };
 
 enum TLTStringOption : unsigned { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
 using TLTStringOptions = TFlagSet<TLTStringOption>;
@@ -30,6 +29,7 @@ private:
 };
 
 class TCustomLazyStringTree;
+class TLazyTreeHintWindow;
 
 struct TLazyStringTreeEvents
 {
@@ -82,7 +82,9 @@ public:
     QString DoGetNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
     QString DoGetNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
     // 0 when the cell text of the focused column starts with SearchText, else 1.
-    virtual int DoIncrementalSearch(PLazyNode node, const QString& searchText);
+    int DoIncrementalSearch(PLazyNode node, const QString& searchText) override;
+    // The hint window of the tree (made on first use).
+    TLazyTreeHintWindow* HintWindow();
 
     // ---- content export ----
     // An HTML table in UTF-8 (texts escaped), an RTF table, text with a separator in the system's 8-bit code
@@ -113,6 +115,9 @@ protected:
     int DoGetNodeWidth(PLazyNode node, TColumnIndex column) override;
     void PaintNodeText(TLTPaintInfo& paintInfo) override;
     void MainColumnChanged() override;
+    std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column) override;
+    bool ShowHintWindow(const TLTHintData& data, QPoint globalPos) override;
+    void HideHintWindow() override;
     void changeEvent(QEvent* event) override;
     // The caption chunk: the main column's text of an initialised node, after the base and user data.
     void WriteNodeBody(QIODevice& stream, PLazyNode node) override;
@@ -132,6 +137,7 @@ private:
     int FEllipsisWidth = 0;
     int FInternalDataOffset = 0;
     bool FFontChanged = false;
+    std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
 };
 
 // The string tree that forms place.
