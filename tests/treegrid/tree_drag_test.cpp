@@ -76,21 +76,26 @@ struct TDropTree : TTextTree
     }
 };
 
-// Rows are 18 pixels high; this point lies right of every label.
+// Rows are 18 pixels high; a top-level label starts at 22 (root indent and margin), and 150 lies right of
+// every label.
+constexpr int kLabelX = 26;
 constexpr int kRightOfLabel = 150;
 
 TEST(TreeDrag, TheDropModeFollowsThePointWithinTheRow)
 {
     struct TCase
     {
-        int Y;
+        QPoint Point;
         bool DropMark;
         TLTDropMode Mode;
     };
-    // B is the fourth row, 54 .. 71, when A is expanded; away from the label the drop mark splits it in halves.
+    // B is the fourth row, 54 .. 71, when A is expanded; its label starts after the root indent and the margin.
+    // Away from the label the drop mark splits the row in halves; on the label a drop goes onto the node.
     const TCase cases[] = {
-        {56, true, dmAbove}, {62, true, dmAbove}, {63, true, dmBelow}, {71, true, dmBelow},
-        {56, false, dmOnNode}, {95, true, dmNowhere},
+        {{kRightOfLabel, 56}, true, dmAbove}, {{kRightOfLabel, 62}, true, dmAbove},
+        {{kRightOfLabel, 63}, true, dmBelow}, {{kRightOfLabel, 71}, true, dmBelow},
+        {{kLabelX, 56}, true, dmOnNode},      {{kRightOfLabel, 56}, false, dmOnNode},
+        {{kRightOfLabel, 95}, true, dmNowhere},
     };
     for (const TCase& c : cases) {
         TDropTree t;
@@ -99,8 +104,8 @@ TEST(TreeDrag, TheDropModeFollowsThePointWithinTheRow)
             t.DropOnNodes();
         QMimeData text;
         text.setText("x");
-        t.DragTo(text, {kRightOfLabel, c.Y});
-        EXPECT_EQ(t.Tree.LastDropMode(), c.Mode) << c.Y;
+        t.DragTo(text, c.Point);
+        EXPECT_EQ(t.Tree.LastDropMode(), c.Mode) << c.Point.x() << "," << c.Point.y();
         EXPECT_EQ(t.Tree.DropTargetNode(), c.Mode == dmNowhere ? nullptr : t.b);
         ASSERT_FALSE(t.Modes.empty());
         EXPECT_EQ(t.Modes.back(), c.Mode);
