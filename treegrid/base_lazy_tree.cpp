@@ -108,6 +108,9 @@ void TBaseLazyTree::DestroyNodes()
     if (FImpl->FDestroying)
         return;
     FImpl->FDestroying = true;
+    // Data a pending cut or copy left on the clipboard is rendered while the tree can still do it.
+    Guarded("Flushing the clipboard", [&] { FlushClipboard(); });
+    FImpl->FClipboard.reset();
     // While the tree goes away only the free-node event reaches the application.
     auto freeNode = std::move(OnFreeNode);
     static_cast<TBaseLazyTreeEvents&>(*this) = TBaseLazyTreeEvents();
@@ -138,6 +141,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
+    FImpl->Clipboard().Formats().Assign(source.FImpl->Clipboard().Formats());
     SetColor(source.FImpl->FColor);
     FImpl->FColors->Assign(*source.FImpl->FColors);
     SetDefaultNodeHeight(source.FImpl->FDefaultNodeHeight);

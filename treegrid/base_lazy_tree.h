@@ -20,12 +20,15 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
+#include <QImage>
 #include <QFont>
+#include <QIODevice>
 #include <QPoint>
 #include <QRect>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +40,9 @@ class QContextMenuEvent;
 class QHelpEvent;
 class QKeyEvent;
 class QMenu;
+class QMimeData;
+class TClipboardFormats;
+class ILTPrintTarget;
 class QMouseEvent;
 class QPainter;
 class QWheelEvent;
@@ -73,6 +79,9 @@ struct THitInfo
     THitPositions HitPositions;
     TColumnIndex HitColumn = NoColumn;
 };
+
+// What a drag over a tree is doing when the tree asks whether it may drop.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 enum TLTCellContentMarginType { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
 
@@ -140,6 +149,19 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, PLazyNode, TCheckState&, bool&)> OnChecking;
     std::function<void(TBaseLazyTree*, PLazyNode)> OnChecked;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*&)> OnGetPopupMenu;
+    // Clipboard and drag data: a data object of the application's, more format names, and the rendering of
+    // formats the tree does not render itself (empty data: none).
+    std::function<void(TBaseLazyTree*, QMimeData*&)> OnCreateDataObject;
+    std::function<void(TBaseLazyTree*, QStringList&)> OnGetUserClipboardFormats;
+    std::function<void(TBaseLazyTree*, const QString&, bool, QByteArray&)> OnRenderOLEData;
+    // Drop decisions: whether data from Source may drop at a point (Accept), and the drop itself; both may
+    // change the effect.
+    std::function<void(TBaseLazyTree*, TBaseLazyTree*, Qt::KeyboardModifiers, TDragState, QPoint, TLTDropMode,
+                       Qt::DropAction&, bool&)>
+        OnDragOver;
+    std::function<void(TBaseLazyTree*, TBaseLazyTree*, const QMimeData*, const QStringList&, Qt::KeyboardModifiers,
+                       QPoint, Qt::DropAction&, TLTDropMode)>
+        OnDragDrop;
 
     // Input events.
     // Every key first: the handler may change the Qt key and the modifiers, or cancel the default handling.
@@ -469,6 +491,57 @@ public:
     // The tree that owns a node (nil for nil).
     static TBaseLazyTree* TreeFromNode(PLazyNode node);
 
+    // ---- clipboard ----
+    // The names of the formats the tree offers (none until the application adds them).
+    TClipboardFormats& ClipboardFormats();
+    // With a selection, the tree's data object goes to the clipboard and the selection becomes the cut/copy
+    // set; a cut's nodes are deleted only when they are pasted.
+    void CopyToClipBoard();
+    void CutToClipBoard();
+    // Inserts the clipboard's tree data at the focused node; raises ELazyTreeError 2007 without a clipboard.
+    bool PasteFromClipboard();
+    // Renders the tree's data object on the clipboard into plain data that no longer needs the tree.
+    void FlushClipboard();
+    // Inserts the tree data of a data object at TargetNode with Mode; Optimized moves the nodes from Source
+    // (a tree of this process) instead of reading them. Answers whether nodes were inserted or moved.
+    bool ProcessOLEData(TBaseLazyTree* source, const QMimeData* dataObject, PLazyNode targetNode,
+                        TLTNodeAttachMode mode, bool optimized);
+    // The tree of this process whose data an object carries, or nil.
+    static TBaseLazyTree* GetTreeFromDataObject(const QMimeData* dataObject);
+    // The formats a data object of the tree offers, in priority order.
+    QStringList GetNativeClipboardFormats();
+    // One format's data: the cut/copy set for the clipboard, the selection for a drag (empty: none).
+    virtual QByteArray RenderOLEData(const QString& format, bool forClipboard);
+    // The tree's number in the registry of live trees.
+    int RegistryId() const;
+
+    // ---- drag and drop ----
+    // The effects a drag of the tree allows (empty: copy, move and link).
+    Qt::DropActions DragOperations() const;
+    void SetDragOperations(Qt::DropActions value);
+    // Inserts dropped tree data at TargetNode: a move from a tree of this program moves the nodes and leaves
+    // Effect none (the source deletes nothing), a copy reads them; a failure gives false and no effect.
+    bool ProcessDrop(const QMimeData* dataObject, PLazyNode targetNode, Qt::DropAction& effect,
+                     TLTNodeAttachMode mode);
+    // The picture of the selected rows around HotSpot (client coordinates), fading to its borders, with the
+    // tree's colour see-through; ImageHotSpot receives the hot spot within it.
+    QImage PrepareDragImage(QPoint hotSpot, QPoint& imageHotSpot);
+
+    // ---- printing ----
+    // Paints the whole tree (with the header when asked and visible) and prints it over as many pages as it
+    // needs, each part stretched over a page at the printer's scale.
+    void Print(ILTPrintTarget* printer, bool printHeader);
+
+    // ---- node streams and files ----
+    // The header and the chunk of Node with its subtree (nil: the whole tree).
+    void SaveToStream(QIODevice& stream, PLazyNode node = nullptr);
+    void SaveToFile(const QString& fileName);
+    // Replaces the nodes by the stream's; a damaged stream raises ELazyTreeError and changes nothing.
+    void LoadFromStream(QIODevice& stream);
+    void LoadFromFile(const QString& fileName);
+    // Appends the stream's nodes as last children of TargetNode (nil: the top level).
+    void AddFromStream(QIODevice& stream, PLazyNode targetNode);
+
     // ---- navigation ----
     PLazyNode GetFirst(bool considerChildrenAbove = false);
     PLazyNode GetFirstNoInit(bool considerChildrenAbove = false);
@@ -644,6 +717,34 @@ protected:
     friend class TLazyTreeInput;
     friend class TLazyTreeHintWindow;
     friend struct TLazyTreeWalker;
+    friend class TLazyTreeStream;
+
+    // ---- drag and drop ----
+    friend class TLazyTreeDragManager;
+    virtual bool DoDragOver(TBaseLazyTree* source, Qt::KeyboardModifiers shift, TDragState state, QPoint pt,
+                            TLTDropMode mode, Qt::DropAction& effect);
+    virtual void DoDragDrop(TBaseLazyTree* source, const QMimeData* data, const QStringList& formats,
+                            Qt::KeyboardModifiers shift, QPoint pt, Qt::DropAction& effect, TLTDropMode mode);
+    // The effect a drop would have by default: move within the tree, else copy, changed by the modifier keys.
+    virtual Qt::DropAction SuggestDropEffect(TBaseLazyTree* source, Qt::KeyboardModifiers shift, QPoint pt,
+                                             Qt::DropActions allowed);
+    // Timer 1: the drop target opens.
+    virtual void AutoExpandDropTarget();
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // ---- data objects ----
+    virtual QMimeData* DoCreateDataObject(bool forClipboard);
+    virtual void DoGetUserClipboardFormats(QStringList& formats);
+    virtual QByteArray DoRenderOLEData(const QString& format, bool forClipboard);
+
+    // ---- node stream ----
+    // The chunks inside a node chunk: base chunk with the children, then user data (a descendant adds its own).
+    virtual void WriteNodeBody(QIODevice& stream, PLazyNode node);
+    // One chunk of a node other than the base chunk, alone in Chunk; answers whether it was understood.
+    virtual bool ReadChunk(QIODevice& chunk, int version, PLazyNode node, int chunkType, int chunkSize);
 
     // ---- factories ----
     virtual std::unique_ptr<TCustomLazyTreeOptions> CreateOptions();

@@ -89,8 +89,10 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
     FMiscOptions = value;
     if (FOwner && checkChanged)
         FOwner->Invalidate();
-    if (FOwner && FOwner->HasWindow())
+    if (FOwner && FOwner->HasWindow()) {
         FOwner->setAcceptDrops(value.Contains(toAcceptOLEDrop));
+        FOwner->viewport()->setAcceptDrops(value.Contains(toAcceptOLEDrop));
+    }
 }
 
 void TCustomLazyTreeOptions::AssignTo(TCustomLazyTreeOptions& dest) const

@@ -362,6 +362,10 @@ void TBaseLazyTree::TimerFired(int id)
         case StructureChangeTimer:
             DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             break;
+        case ExpandTimer:
+            // The drop target the mouse rests on opens.
+            AutoExpandDropTarget();
+            break;
         case SearchTimer:
             FImpl->FInput.ResetSearch();
             break;
@@ -374,16 +378,6 @@ void TBaseLazyTree::TimerFired(int id)
         case HeaderTimer:
             FImpl->FHeader->HandleHeaderTimer();
             break;
-        case ExpandTimer: {
-            // The drop target the mouse rests on opens.
-            StopTimer(ExpandTimer);
-            PLazyNode target = FImpl->FNodeLinks.FDropTargetNode;
-            if (target && HasChildren(target) && !Expanded(target)) {
-                ToggleNode(target);
-                FImpl->FWindow->UpdateNow();
-            }
-            break;
-        }
         default:
             StopTimer(id);
             break;

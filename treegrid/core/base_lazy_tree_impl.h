@@ -4,6 +4,8 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
+#include "treegrid/clipboard/lazy_tree_clipboard.h"
+#include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/input/edit_link.h"
 #include "treegrid/input/lazy_tree_input.h"
@@ -53,8 +55,11 @@ struct TBaseLazyTree::TImpl
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
-    void WriteNodeRecord(QDataStream& out, PLazyNode node);
-    PLazyNode ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode);
+    // The clipboard's part of the tree and the drop side of drag and drop, made on first use.
+    TLazyTreeClipboard& Clipboard();
+    TLazyTreeDragManager& DragManager();
+    // A new node of this tree connected at Target.
+    PLazyNode NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode);
     void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
@@ -154,6 +159,9 @@ struct TBaseLazyTree::TImpl
     QWidget* FHeaderWidget = nullptr;
     QAccessibleInterface* FAccessible = nullptr;
     QAccessibleInterface* FAccessibleItem = nullptr;
+    std::unique_ptr<TLazyTreeClipboard> FClipboard;
+    std::unique_ptr<TLazyTreeDragManager> FDragManager;
+    Qt::DropActions FDragOperations{Qt::CopyAction | Qt::MoveAction};
     TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;

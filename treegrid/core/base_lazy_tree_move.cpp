@@ -3,11 +3,9 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/undo_on_failure.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
+#include "treegrid/stream/lazy_tree_stream.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QDataStream>
-#include <QIODevice>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +14,6 @@
 
 namespace {
 constexpr const char* kMoveIntoOwnSubtree = "Target node cannot be a child node of the node to be moved.";
-constexpr quint32 kNodeRecordTag = 0x4E4F4445;
-// States that describe an operation in progress or membership in a set of the source tree.
-const TLazyNodeStates kTransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsClearing, vsToggling, vsSelected};
 
 // Runs Work inside an update bracket of Tree that is closed also when Work throws.
 template <typename Work>
@@ -33,51 +28,10 @@ void WithinUpdate(TBaseLazyTree* tree, Work&& work)
 }
 } // namespace
 
-// ---------------------------------------------------------------- node records in a byte stream
-
-void TBaseLazyTree::TImpl::WriteNodeRecord(QDataStream& out, PLazyNode node)
+PLazyNode TBaseLazyTree::TImpl::NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode)
 {
-    QByteArray payload;
-    {
-        QBuffer buffer(&payload);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream data(&buffer);
-        FTree.DoSaveNode(node, data);
-    }
-    quint32 children = 0;
-    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
-        ++children;
-    out << kNodeRecordTag << quint16(node->NodeHeight) << quint16((node->States.Get() - kTransientStates).Bits())
-        << quint8(node->Align) << quint8(node->CheckState) << quint8(node->CheckType) << children << payload;
-    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
-        WriteNodeRecord(out, child);
-}
-
-PLazyNode TBaseLazyTree::TImpl::ReadNodeRecord(QDataStream& in, PLazyNode destination, TLTNodeAttachMode mode)
-{
-    quint32 tag = 0, children = 0;
-    quint16 height = 0, states = 0;
-    quint8 align = 0, checkState = 0, checkType = 0;
-    QByteArray payload;
-    in >> tag >> height >> states >> align >> checkState >> checkType >> children >> payload;
-    if (tag != kNodeRecordTag || in.status() != QDataStream::Ok)
-        throw std::runtime_error("Corrupt node record");
     PLazyNode node = FTree.MakeNewNode();
-    node->NodeHeight = height;
-    node->TotalHeight = height;
-    node->States = TLazyNodeStates::FromBits(states);
-    node->Align = align;
-    node->CheckState = checkState;
-    node->CheckType = checkType;
-    FTree.ConnectNode(node, destination, mode);
-    {
-        QBuffer buffer(&payload);
-        buffer.open(QIODevice::ReadOnly);
-        QDataStream data(&buffer);
-        FTree.DoLoadNode(node, data);
-    }
-    for (quint32 i = 0; i < children; ++i)
-        ReadNodeRecord(in, node, amAddChildLast);
+    FTree.ConnectNode(node, target, mode);
     return node;
 }
 
@@ -144,25 +98,22 @@ void TBaseLazyTree::MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode
         NotifyStructureChange(source, crNodeMoved);
         return;
     }
-    // Into another tree: the nodes travel as records; the source is freed afterwards.
-    QByteArray bytes;
+    // Into another tree: the nodes travel in the node stream's chunks; the source is freed afterwards.
     TNodeArray moved = childrenOnly ? TNodeArray() : TNodeArray{source};
     if (childrenOnly)
         for (PLazyNode child = source->FirstChild; child; child = child->NextSibling)
             moved.push_back(child);
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        for (PLazyNode node : moved)
-            FImpl->WriteNodeRecord(out, node);
-    }
+    const QByteArray chunks = TLazyTreeStream(*this).NodeChunks(moved);
     PLazyNode last = nullptr;
     targetTree->InvalidateCache();
     WithinUpdate(targetTree, [&] {
-        QDataStream in(bytes);
-        for (std::size_t i = 0; i < moved.size(); ++i) {
-            last = targetTree->FImpl->ReadNodeRecord(in, target, mode);
-            DoNodeMoved(last);
-        }
+        TImpl& impl = *targetTree->FImpl;
+        TLazyTreeStream(*targetTree).ReadNodeChunks(
+            chunks, [&] { return impl.NewConnectedNode(target, mode); },
+            [&](PLazyNode node) {
+                last = node;
+                DoNodeMoved(node);
+            });
     });
     WithinUpdate(this, [&] {
         if (childrenOnly)
@@ -208,28 +159,24 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttac
     if (childrenOnly)
         for (PLazyNode child = source->FirstChild; child; child = child->NextSibling)
             copied.push_back(child);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        for (PLazyNode node : copied)
-            FImpl->WriteNodeRecord(out, node);
-    }
+    const QByteArray chunks = TLazyTreeStream(*this).NodeChunks(copied);
     targetTree->InvalidateCache();
     PLazyNode result = childrenOnly ? target : nullptr;
     PLazyNode lastCopy = nullptr;
     WithinUpdate(targetTree, [&] {
-        QDataStream in(bytes);
-        for (std::size_t i = 0; i < copied.size(); ++i) {
-            PLazyNode copy = targetTree->FImpl->ReadNodeRecord(in, target, mode);
-            if (!DoNodeCopying(copy, target == targetTree->FImpl->FRoot ? nullptr : target)) {
-                targetTree->DeleteNode(copy, true);
-                continue;
-            }
-            DoNodeCopied(copy);
-            lastCopy = copy;
-            if (!childrenOnly)
-                result = copy;
-        }
+        TImpl& impl = *targetTree->FImpl;
+        TLazyTreeStream(*targetTree).ReadNodeChunks(
+            chunks, [&] { return impl.NewConnectedNode(target, mode); },
+            [&](PLazyNode copy) {
+                if (!DoNodeCopying(copy, target == impl.FRoot ? nullptr : target)) {
+                    targetTree->DeleteNode(copy, true);
+                    return;
+                }
+                DoNodeCopied(copy);
+                lastCopy = copy;
+                if (!childrenOnly)
+                    result = copy;
+            });
     });
     targetTree->InvalidateCache();
     if (targetTree->FImpl->FUpdateCount == 0) {

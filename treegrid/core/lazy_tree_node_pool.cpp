@@ -53,7 +53,7 @@ void* TLazyTreeNodePool::Allocate(std::size_t size)
         block = FFree;
         FFree = FFree->Next;
     } else {
-        if (FNext + FBlockSize > FEnd) {
+        if (!FNext || FBlockSize > static_cast<std::size_t>(FEnd - FNext)) {
             // Chunks grow with the tree, so a large tree lives in a few large runs in allocation order.
             FChunkBytes = std::min(kLargestChunk, std::max(kFirstChunk, FChunkBytes * 2));
             const std::size_t bytes = std::max(FChunkBytes, FBlockSize);

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QIODevice;
 class QMouseEvent;
 
 enum TLTHeaderOption : unsigned {
@@ -206,6 +207,13 @@ public:
     void BeginTreeLoading() { FTreeLoading = true; }
     void TreeLoaded();
     bool TreeLoading() const { return FTreeLoading; }
+
+    // ---- streaming ----
+    // The header and its columns as a version-6 stream.
+    void SaveToStream(QIODevice& stream);
+    // Reads a stream of any version down to unversioned ones. A damaged stream raises EReadError before
+    // anything changes; the tree is told of a resize of all columns in either case.
+    void LoadFromStream(QIODevice& stream);
 
     // ---- mouse (header/header_mouse.cpp); points in client coordinates, the header above them ----
     // The tree hands every mouse event to the header first; true: the header handled it (events over the

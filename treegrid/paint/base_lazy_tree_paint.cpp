@@ -438,8 +438,6 @@ bool TBaseLazyTree::EditNode(PLazyNode node, TColumnIndex column)
 
 TColumnIndex TBaseLazyTree::EditColumn() const { return FImpl->FEditColumn; }
 
-void TBaseLazyTree::DoStartDrag(QPoint) {}
-
 void TBaseLazyTree::SetLastClickPos(QPoint p) { FImpl->FLastClickPos = p; }
 
 void TBaseLazyTree::BeginDrag(bool immediate, int threshold)

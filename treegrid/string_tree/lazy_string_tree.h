@@ -7,6 +7,10 @@
 #include <functional>
 
 enum TLSTTextType { ttNormal, ttStatic };
+// Which nodes an export or a clipboard rendering walks.
+enum TLSTTextSourceType { tstAll, tstInitialized, tstSelected, tstCutCopySet, tstVisible };
+// What an export event is part of.
+enum TLTExportType { etRTF, etHTML, etText, etExcel, etWord, etCustom };
 
 enum TLTStringOption : unsigned { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
 using TLTStringOptions = TFlagSet<TLTStringOption>;
@@ -39,6 +43,18 @@ struct TLazyStringTreeEvents
     std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QString&, const QRect&, bool&)>
         OnDrawText;
     std::function<void(TBaseLazyTree*, PLazyNode, const QString&, int&)> OnIncrementalSearch;
+    // Export events: around the tree, the header, each column and each node (a node whose before-event
+    // answers false is left out of the HTML, RTF and 8-bit text exports).
+    std::function<void(TBaseLazyTree*, TLTExportType)> OnBeforeTreeExport;
+    std::function<void(TBaseLazyTree*, TLTExportType)> OnAfterTreeExport;
+    std::function<void(TBaseLazyTree*, TLTExportType)> OnBeforeHeaderExport;
+    std::function<void(TBaseLazyTree*, TLTExportType)> OnAfterHeaderExport;
+    std::function<void(TBaseLazyTree*, TLTExportType, TLazyTreeColumn*)> OnBeforeColumnExport;
+    std::function<void(TBaseLazyTree*, TLTExportType, TLazyTreeColumn*)> OnColumnExport;
+    std::function<void(TBaseLazyTree*, TLTExportType, TLazyTreeColumn*)> OnAfterColumnExport;
+    std::function<bool(TBaseLazyTree*, TLTExportType, PLazyNode)> OnBeforeNodeExport;
+    std::function<bool(TBaseLazyTree*, TLTExportType, PLazyNode)> OnNodeExport;
+    std::function<bool(TBaseLazyTree*, TLTExportType, PLazyNode)> OnAfterNodeExport;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree, public TLazyStringTreeEvents
@@ -70,7 +86,20 @@ public:
     // The hint window of the tree (made on first use).
     TLazyTreeHintWindow* HintWindow();
 
+    // ---- content export ----
+    // An HTML table in UTF-8 (texts escaped), an RTF table, text with a separator in the system's 8-bit code
+    // page and as UTF-16 (cells quoted as in CSV where needed), or only the export events.
+    QByteArray ContentToHTML(TLSTTextSourceType source, const QString& caption = QString());
+    QByteArray ContentToRTF(TLSTTextSourceType source);
+    QByteArray ContentToText(TLSTTextSourceType source, const QString& separator);
+    QString ContentToUnicode(TLSTTextSourceType source, const QString& separator);
+    void ContentToCustom(TLSTTextSourceType source);
+    // The data of one text format as its MIME type carries it (empty for a format the tree does not render).
+    QByteArray ContentToClipboard(const QString& format, TLSTTextSourceType source);
+    QByteArray RenderOLEData(const QString& format, bool forClipboard) override;
+
 protected:
+    friend class TLazyTreeExporter;
     std::unique_ptr<TCustomLazyTreeOptions> CreateOptions() override;
     virtual int GetTextWidth(TCanvas& canvas, PLazyNode node, TColumnIndex column, const QString& text);
     virtual void DoGetText(PLazyNode node, TColumnIndex column, TLSTTextType textType, QString& text);
@@ -90,6 +119,9 @@ protected:
     bool ShowHintWindow(const TLTHintData& data, QPoint globalPos) override;
     void HideHintWindow() override;
     void changeEvent(QEvent* event) override;
+    // The caption chunk: the main column's text of an initialised node, after the base and user data.
+    void WriteNodeBody(QIODevice& stream, PLazyNode node) override;
+    bool ReadChunk(QIODevice& chunk, int version, PLazyNode node, int chunkType, int chunkSize) override;
 
 private:
     // The font's line height and the width of "..." (measured once per font).

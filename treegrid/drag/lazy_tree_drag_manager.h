@@ -1,0 +1,41 @@
+// The drop side of a tree: where a drag over it would drop (node and mode), the auto-expansion of the node
+// under it, and the drop itself, each asked of the tree's drag events.
+#pragma once
+
+#include "treegrid/base_lazy_tree.h"
+
+#include <QPoint>
+#include <Qt>
+
+class QMimeData;
+
+class TLazyTreeDragManager
+{
+public:
+    explicit TLazyTreeDragManager(TBaseLazyTree& tree) : FTree(tree) {}
+
+    // Each answers the effect the drop would have (Qt::IgnoreAction: refused). Point is in client coordinates.
+    Qt::DropAction DragEnter(const QMimeData* data, Qt::KeyboardModifiers shift, QPoint point,
+                             Qt::DropActions allowed);
+    Qt::DropAction DragOver(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed);
+    void DragLeave();
+    Qt::DropAction Drop(const QMimeData* data, Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed);
+
+    bool IsDropTarget() const { return FIsDropTarget; }
+    // The tree of this process the dragged data comes from, or nil.
+    TBaseLazyTree* DragSource() const;
+
+private:
+    // The drop target and mode under Point, repainting what changes, and the auto-expansion.
+    void Track(QPoint point);
+    Qt::DropAction Decide(Qt::KeyboardModifiers shift, TDragState state, QPoint point, Qt::DropActions allowed);
+    void ClearDropTarget();
+
+    TBaseLazyTree& FTree;
+    const QMimeData* FDataObject = nullptr;
+    int FDragSourceId = 0;
+    bool FIsDropTarget = false;
+};
+
+// The attach mode that inserts dropped nodes where a drop mode points.
+TLTNodeAttachMode DropModeToAttachMode(TLTDropMode mode);
