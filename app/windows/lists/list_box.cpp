@@ -1,5 +1,6 @@
 #include "app/windows/lists/list_box.h"
 
+#include "app/windows/lists/interim_list_input.h"
 #include "platform/event_guard.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -25,6 +26,7 @@ TLazyStringTree* MakeListTree(QWidget* parent, const QString& name)
     options.SetSelectionOptions({toFullRowSelect, toExtendedFocus, toRightClickSelect});
     options.SetMiscOptions(options.MiscOptions() - toEditable);
     tree->SetDefaultText(QString());
+    new TInterimListInput(tree);
     return tree;
 }
 

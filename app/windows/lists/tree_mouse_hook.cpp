@@ -13,6 +13,11 @@ TTreeMouseHook::TTreeMouseHook(TBaseLazyTree* tree) : QObject(tree)
 bool TTreeMouseHook::eventFilter(QObject* watched, QEvent* event)
 {
     Guarded("list mouse hook", [&] {
+        // The header strip hands its mouse events on above the rows, at negative y.
+        const bool onRows = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                            && static_cast<QMouseEvent*>(event)->position().y() >= 0;
+        if (!onRows)
+            return;
         if (event->type() == QEvent::MouseButtonPress && OnPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             OnPress(mouse->position().toPoint(), mouse->button());

@@ -8,7 +8,8 @@
 
 class TBaseLazyTree;
 
-// Installed on the tree's client area; the events still reach the tree afterwards.
+// Installed on the tree's client area; the events still reach the tree afterwards. Presses on the
+// header strip are not reported.
 class TTreeMouseHook : public QObject
 {
 public:

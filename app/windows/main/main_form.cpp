@@ -158,15 +158,19 @@ void TMain_Form::TImpl::SetupUsersGrid()
     TLTHeader* header = Users_Grid->Header();
     TCustomLazyTreeOptions& options = Users_Grid->TreeOptions();
     options.SetSelectionOptions({toFullRowSelect, toExtendedFocus, toRightClickSelect, toMultiSelect});
-    options.SetPaintOptions(options.PaintOptions() + toUseBlendedSelection + toHotTrack);
+    options.SetPaintOptions(options.PaintOptions() + toHotTrack);
+    Users_Grid->SetDrawSelectionMode(smBlendedRectangle);
     Users_PK = TesteeKeyColumn();
     Users_LTDBColumns = TesteeColumns();
     SetupDBColumns(Users_Grid, Users_LTDBColumns);
     header->SetOptions(header->Options() + hoColumnResize + hoDblClickResize + hoDrag + hoHotTrack + hoShowSortGlyphs);
     Binding = std::make_unique<TDBListBinding>(Users_Grid, Main_DataModule->Users_IBQuery, Users_LTDBColumns, Users_PK);
 
-    Users_Grid->OnBeforeCellPaint = [this](TBaseLazyTree*, TCanvas& canvas, PLazyNode node, TColumnIndex,
+    Users_Grid->OnBeforeCellPaint = [this](TBaseLazyTree* tree, TCanvas& canvas, PLazyNode node, TColumnIndex column,
                                            TLTCellPaintMode, const QRect& cellRect, QRect&) {
+        // A selected row keeps the selection colour the list has painted across it.
+        if (column > 0 && tree->Selected(node))
+            return;
         const TAppSettings& settings = DravikApp.Settings();
         canvas.Brush.Color = node->Index % 2 == 0 ? settings.FirstLineColor() : settings.SecondLineColor();
         canvas.Brush.Style = TBrushStyle::bsSolid;
@@ -259,6 +263,7 @@ void TMain_Form::Setup(const TDatabase& database)
     d.CurrentDatabase = database;
     LoadUsersGrid(-1);
     UpdateCaption();
+    d.Users_Grid->setFocus();
 }
 
 void TMain_Form::LoadUsersGrid(int userId)

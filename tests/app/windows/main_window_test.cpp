@@ -437,3 +437,42 @@ TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
     EXPECT_TRUE(ini.SectionExists("Main_Form"));
     EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
 }
+
+TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    QWidget* strip = list->HeaderWidget();
+    int left = 0, right = 0;
+    list->Header()->Columns().GetColumnBounds(3, left, right);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint((left + right) / 2, strip->height() / 2));
+    QTest::qWait(20);
+    EXPECT_EQ(list->Header()->SortColumn(), 3);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"", "9", "10", "25"}));
+    EXPECT_FALSE(form->IsUsersGridLoseFocus());
+
+    auto rowPoint = [&](int row) {
+        PLazyNode node = list->GetFirst();
+        for (int i = 0; i < row; ++i)
+            node = list->GetNext(node);
+        return list->GetDisplayRect(node, 1, false).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Иванов Пётр");
+    EXPECT_EQ(list->SelectedCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(0));
+    QTest::qWait(20);
+    EXPECT_EQ(list->SelectedCount(), 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Абрамова Анна");
+    EXPECT_EQ(list->SelectedCount(), 1);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Борисов Иван");
+    EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
+}
