@@ -4,18 +4,28 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 // Readings are clock ticks; the frequency is fixed for the life of the process.
 class TFastTimer
 {
 public:
+    // A source of readings in the clock's ticks (tests use a clock they move by hand).
+    using TCounterSource = std::function<std::int64_t()>;
+
     // Ticks per second of the clock.
     static std::int64_t Frequency();
     // The clock's current reading.
     static std::int64_t Counter();
 
-    void Start() { nStart = Counter(); }
-    void Stop() { nStop = Counter(); }
+    // Reads the system clock, or source when one is given.
+    explicit TFastTimer(TCounterSource source = {}) : FSource(std::move(source)) {}
+
+    void Start() { nStart = Read(); }
+    void Stop() { nStop = Read(); }
+    // The reading Start and Stop would take now.
+    std::int64_t Read() const { return FSource ? FSource() : Counter(); }
     // Seconds from Start to Stop.
     long double Elapsed() const;
     // Whole milliseconds from Start to Stop, truncated toward zero (named for
@@ -26,4 +36,7 @@ public:
 
     std::int64_t nStart = 0;
     std::int64_t nStop = 0;
+
+private:
+    TCounterSource FSource;
 };

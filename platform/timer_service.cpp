@@ -6,35 +6,92 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
-TQtTimerService::TQtTimerService() = default;
+TQtTimerService::TQtTimerService(Qt::TimerType type) : FType(type) {}
 
 TQtTimerService::~TQtTimerService()
 {
     qDeleteAll(FTimers);
 }
 
+namespace {
+
+qint64 MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr qint64 NsPerMs = 1000000;
+
+} // namespace
+
 void TQtTimerService::Start(int id, int intervalMs)
 {
+    if (intervalMs < 0)
+        intervalMs = 0;
     QTimer*& timer = FTimers[id];
     if (!timer) {
         timer = new QTimer(&FContext);
+        timer->setTimerType(FType);
+        timer->setSingleShot(FType == Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, &FContext, [this, id] {
-            Guarded("Timer", [this, id] { Fire(id); });
+            Guarded("Timer", [this, id] {
+                if (FType == Qt::PreciseTimer)
+                    Wake(id);
+                else
+                    Fire(id);
+            });
         });
     }
-    timer->start(intervalMs < 0 ? 0 : intervalMs);
+    if (FType != Qt::PreciseTimer) {
+        timer->start(intervalMs);
+        return;
+    }
+    FDue[id] = TDue{MonotonicNs() + intervalMs * NsPerMs, intervalMs};
+    Arm(id);
+}
+
+void TQtTimerService::Arm(int id)
+{
+    const qint64 left = FDue.value(id).AtNs - MonotonicNs();
+    FTimers.value(id)->start(static_cast<int>(std::max<qint64>(0, left / NsPerMs - PreciseLeadMs)));
+}
+
+void TQtTimerService::Wake(int id)
+{
+    if (!FDue.contains(id))
+        return;
+    const TDue due = FDue.value(id);
+    // Woken early on purpose: the rest, at most the lead, passes here.
+    while (MonotonicNs() < due.AtNs)
+        QThread::yieldCurrentThread();
+    // Still running and not started anew by the callback (which may fail): a repeating
+    // timer's next instant.
+    auto next = OnScopeExit([this, id, due] {
+        auto it = FDue.find(id);
+        if (it == FDue.end() || it->AtNs != due.AtNs)
+            return;
+        it->AtNs += std::max(1, due.IntervalMs) * NsPerMs;
+        Arm(id);
+    });
+    Fire(id);
 }
 
 void TQtTimerService::Stop(int id)
 {
+    FDue.remove(id);
     if (QTimer* timer = FTimers.value(id))
         timer->stop();
 }
 
 bool TQtTimerService::IsActive(int id) const
 {
+    if (FType == Qt::PreciseTimer)
+        return FDue.contains(id);
     QTimer* timer = FTimers.value(id);
     return timer && timer->isActive();
 }

@@ -33,19 +33,34 @@ private:
     TCallback FCallback;
 };
 
-// Timers of the event loop.
+// Timers of the event loop; coarse ones by default. Precise ones are woken PreciseLeadMs early
+// and wait out the rest on the monotonic clock, so that they fire within a fraction of a
+// millisecond of their instant even when the event loop's wake-ups come late; a repeating one
+// keeps its instants (start + n * interval).
 class TQtTimerService : public TTimerService
 {
 public:
-    TQtTimerService();
+    static constexpr int PreciseLeadMs = 5;
+
+    explicit TQtTimerService(Qt::TimerType type = Qt::CoarseTimer);
     ~TQtTimerService() override;
     void Start(int id, int intervalMs) override;
     void Stop(int id) override;
     bool IsActive(int id) const override;
 
 private:
+    struct TDue
+    {
+        qint64 AtNs;
+        int IntervalMs;
+    };
+    void Wake(int id);
+    void Arm(int id);
+
+    Qt::TimerType FType;
     QObject FContext;
     QHash<int, QTimer*> FTimers;
+    QHash<int, TDue> FDue; // running precise timers
 };
 
 // A monotonic clock in milliseconds with a sleep.

@@ -176,7 +176,7 @@ QString TPelmarTestResult::BuildDetails(const QString& ChartFolder)
     return text;
 }
 
-QString TPelmarTestResult::BuildMeasuresTable()
+TPelmarMeasures TPelmarTestResult::Measures() const
 {
     double rn = 0;
     double rs = 0;
@@ -184,12 +184,24 @@ QString TPelmarTestResult::BuildMeasuresTable()
     double vs = 0;
     SumBlocks(FAvgTimes, rn, rs);
     SumBlocks(FBlockTimes, vn, vs);
+    TPelmarMeasures m;
+    m.AvgTimeR_N = rn / OrdinaryBlockCount;
+    m.AvgTimeR_S = rs / SpecialBlockCount;
+    m.AvgTimeV_N = vn / OrdinaryBlockCount;
+    m.AvgTimeV_S = vs / SpecialBlockCount;
+    m.TimeVRate_N = m.AvgTimeV_N / m.AvgTimeV_S;
+    return m;
+}
+
+QString TPelmarTestResult::BuildMeasuresTable()
+{
+    const TPelmarMeasures m = Measures();
     QString text = FContent.GetXMLTemplates("pelmar_det_mtbl");
-    FillValue(text, "$AvgTimeR_N$", FormatFloat00(rn / OrdinaryBlockCount));
-    FillValue(text, "$AvgTimeR_S$", FormatFloat00(rs / SpecialBlockCount));
-    FillValue(text, "$AvgTimeV_N$", FormatFloat00(vn / OrdinaryBlockCount));
-    FillValue(text, "$AvgTimeV_S$", FormatFloat00(vs / SpecialBlockCount));
-    FillValue(text, "$TimeVRate_N$", FormatFloat00((vn / OrdinaryBlockCount) / (vs / SpecialBlockCount)));
+    FillValue(text, "$AvgTimeR_N$", FormatFloat00(m.AvgTimeR_N));
+    FillValue(text, "$AvgTimeR_S$", FormatFloat00(m.AvgTimeR_S));
+    FillValue(text, "$AvgTimeV_N$", FormatFloat00(m.AvgTimeV_N));
+    FillValue(text, "$AvgTimeV_S$", FormatFloat00(m.AvgTimeV_S));
+    FillValue(text, "$TimeVRate_N$", FormatFloat00(m.TimeVRate_N));
     return text;
 }
 

@@ -18,6 +18,17 @@ using TIntData = std::array<int, PelmarBlockCount>;
 // Whether block Index (0-based) is one of the special blocks 5, 10 and 15.
 bool IsSpecialPelmarBlock(int Index);
 
+// The measures of the detailed conclusion: mean reaction times and mean block answer-time sums of
+// the 17 ordinary blocks (N) and of the special blocks (S), and the ratio of the answer times.
+struct TPelmarMeasures
+{
+    double AvgTimeR_N = 0;
+    double AvgTimeR_S = 0;
+    double AvgTimeV_N = 0;
+    double AvgTimeV_S = 0;
+    double TimeVRate_N = 0;
+};
+
 class TPelmarTestResult
 {
 public:
@@ -36,6 +47,8 @@ public:
     const TIntData& AvgTimes() const { return FAvgTimes; }
     const TIntData& BlockTimes() const { return FBlockTimes; }
     const TIntData& WrongAnswers() const { return FWrongAnswers; }
+    // The measures of the last successful scoring (each block sum added up before dividing).
+    TPelmarMeasures Measures() const;
 
     // The conclusion document of the last successful scoring. ChartFolder ends
     // with a path delimiter. Raises EConclusionError when there are no scores

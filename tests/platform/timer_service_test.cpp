@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QEventLoop>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -63,42 +64,82 @@ TEST(TFakeTimerService, RestartStopAndTriggerFromTheCallback)
 
 TEST(TQtTimerService, FiresThroughTheEventLoopUntilStopped)
 {
-    TQtTimerService timers;
-    std::vector<int> fired;
-    timers.SetCallback([&](int id) {
-        fired.push_back(id);
-        if (fired.size() == 3)
-            timers.Stop(id);
-    });
-    timers.Start(4, 1);
-    EXPECT_TRUE(timers.IsActive(4));
-    QElapsedTimer wait;
-    wait.start();
-    while (timers.IsActive(4) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(fired, (std::vector<int>{4, 4, 4}));
-    EXPECT_FALSE(timers.IsActive(4));
-    EXPECT_FALSE(timers.IsActive(9));
-    timers.Stop(9);
+    for (const Qt::TimerType type : {Qt::CoarseTimer, Qt::PreciseTimer}) {
+        TQtTimerService timers(type);
+        std::vector<int> fired;
+        timers.SetCallback([&](int id) {
+            fired.push_back(id);
+            if (fired.size() == 3)
+                timers.Stop(id);
+        });
+        timers.Start(4, 1);
+        EXPECT_TRUE(timers.IsActive(4));
+        QElapsedTimer wait;
+        wait.start();
+        while (timers.IsActive(4) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(fired, (std::vector<int>{4, 4, 4})) << type;
+        EXPECT_FALSE(timers.IsActive(4));
+        EXPECT_FALSE(timers.IsActive(9));
+        timers.Stop(9);
+    }
 }
 
 TEST(TQtTimerService, AFailingCallbackStaysOutOfTheEventLoop)
 {
-    TQtTimerService timers;
-    int fires = 0;
+    for (const Qt::TimerType type : {Qt::CoarseTimer, Qt::PreciseTimer}) {
+        TQtTimerService timers(type);
+        int fires = 0;
+        timers.SetCallback([&](int id) {
+            if (++fires == 2)
+                timers.Stop(id);
+            throw std::runtime_error("callback failed");
+        });
+        timers.Start(1, 1);
+        QElapsedTimer wait;
+        wait.start();
+        EXPECT_NO_THROW({
+            while (timers.IsActive(1) && wait.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+        EXPECT_EQ(fires, 2) << "the timer keeps running after a failed callback (" << type << ")";
+    }
+}
+
+// A precise timer never fires before its instant, and a repeating one keeps to start + n * interval
+// (its instants do not drift by the time each firing takes).
+TEST(TQtTimerService, PreciseTimerKeepsItsInstants)
+{
+    TQtTimerService timers(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    std::vector<qint64> fired;
     timers.SetCallback([&](int id) {
-        if (++fires == 2)
+        fired.push_back(clock.nsecsElapsed());
+        QThread::msleep(3); // slow work in the callback
+        if (fired.size() == 4)
             timers.Stop(id);
-        throw std::runtime_error("callback failed");
     });
-    timers.Start(1, 1);
-    QElapsedTimer wait;
-    wait.start();
-    EXPECT_NO_THROW({
-        while (timers.IsActive(1) && wait.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    clock.start();
+    timers.Start(2, 20);
+    while (timers.IsActive(2) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(fired.size(), 4u);
+    for (std::size_t n = 0; n < fired.size(); ++n)
+        EXPECT_GE(fired[n], static_cast<qint64>(n + 1) * 20000000) << n;
+    // Restarting moves the instant: started anew at 100 ms, it is due at 100 + 20 ms.
+    fired.clear();
+    timers.SetCallback([&](int id) {
+        fired.push_back(clock.nsecsElapsed());
+        timers.Stop(id);
     });
-    EXPECT_EQ(fires, 2) << "the timer keeps running after a failed callback";
+    while (clock.elapsed() < 100)
+        QThread::msleep(1);
+    const qint64 restart = clock.nsecsElapsed();
+    timers.Start(2, 20);
+    while (timers.IsActive(2) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0] - restart, 20000000);
 }
 
 TEST(Clocks, FakeClockMovesOnlyWhenTold)

@@ -1,0 +1,155 @@
+#include "app/tests/export/spreadsheet_export.h"
+
+#include "app/data/main_data_module.h"
+#include "app/tests/conclusion_text.h"
+#include "app/tests/data_module_content.h"
+#include "app/tests/export/ods_spreadsheet.h"
+#include "app/tests/export/spreadsheet_opener.h"
+#include "app/tests/pelmar_test_result.h"
+#include "app/tests/quest_test_result.h"
+#include "platform/event_guard.h"
+#include "platform/message_box.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <exception>
+
+namespace {
+
+const QString ExportCaption = QStringLiteral("Ошибка экспорта в Excel");
+constexpr int ModelRow = 10;
+constexpr int FirstColB = 1;
+constexpr int LastColL = 11;
+
+enum class TExportKind { Pelmar, Quest };
+
+QString CellName(char column, int row)
+{
+    return QString(QLatin1Char(column)) + QString::number(row);
+}
+
+void WriteQuestResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+{
+    sheet.SetDate(CellName('F', row), user.DateTest.date());
+    TQuestTestResult result(content);
+    if (!result.DoCalculation(user))
+        return;
+    for (int scale = 0; scale < QuestScaleCount; ++scale)
+        sheet.SetText(CellName(static_cast<char>('G' + scale), row),
+                      FormatFloat00(static_cast<double>(RoundToHundredths(result.Points()[scale].Value))));
+}
+
+void WritePelmarResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+{
+    sheet.SetText(CellName('F', row), QLocale().toString(user.Pelmar_DateTest.date(), QLocale::ShortFormat));
+    TPelmarTestResult result(content);
+    if (!result.DoCalculation(user))
+        return;
+    const TPelmarMeasures m = result.Measures();
+    const double values[] = {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N};
+    for (int i = 0; i < 6; ++i)
+        sheet.SetText(CellName(static_cast<char>('G' + i), row), FormatFloat00(values[i]));
+}
+
+// Writes the collection's cells; the testee query's cursor is put back where it was.
+void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExportContext& context)
+{
+    sheet.SetText("C6", context.DB_Name);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    sheet.SetText("C5", locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
+                            locale.toString(now.time(), QLocale::LongFormat));
+
+    TMain_DataModule& dm = *context.DataModule;
+    TDataQuery& users = dm.Users_IBQuery;
+    const int recNo = users.RecNo();
+    auto restore = OnScopeExit([&users, recNo] {
+        users.First();
+        for (int i = 1; i < recNo && !users.Eof(); ++i)
+            users.Next();
+    });
+    users.First();
+    const int count = users.RecordCount();
+    if (count >= 2)
+        sheet.AutoFillRow(ModelRow - 1, FirstColB, LastColL, count - 1);
+    TDataModuleContent content(dm);
+    int row = ModelRow;
+    for (int i = 0; i < count; ++i, ++row, users.Next()) {
+        TUser user;
+        dm.GetCurrentUser(user);
+        sheet.SetText(CellName('B', row), user.Name);
+        sheet.SetText(CellName('C', row), FormatAge(user.Age));
+        sheet.SetText(CellName('D', row), user.Sex);
+        sheet.SetText(CellName('E', row), user.Group_Name);
+        if (kind == TExportKind::Quest && user.IsQuestTested)
+            WriteQuestResults(sheet, row, user, content);
+        else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
+            WritePelmarResults(sheet, row, user, content);
+    }
+}
+
+QString WriteDocument(const TOdsSpreadsheet& sheet, const QString& folder, const QString& baseName)
+{
+    const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
+    QTemporaryFile file(QDir(dir).filePath(baseName + "-XXXXXX.ots"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw EPackageError(QString("Не удалось создать файл в папке %1: %2.")
+                                .arg(QDir::toNativeSeparators(dir), file.errorString()));
+    const QString name = file.fileName();
+    file.close();
+    auto removeOnFailure = OnScopeFail([&name] { QFile::remove(name); });
+    sheet.Save(name, true);
+    return name;
+}
+
+QString Export(TExportKind kind, const TSpreadsheetExportContext& context)
+{
+    const QString templateName = kind == TExportKind::Pelmar ? PelmarTemplateName : QuestTemplateName;
+    const QString templatePath = QDir(context.AppFolder).filePath(templateName);
+    if (!QFileInfo(templatePath).isFile()) {
+        ShowMessageBox(ExportCaption, QStringLiteral("Не обнаружен файл шаблона. Экспорт в Excel невозможен."),
+                       TMsgButtons::Ok, TMsgIcon::Error);
+        return {};
+    }
+    QString file;
+    QString failure;
+    try {
+        TOdsSpreadsheet sheet = TOdsSpreadsheet::Load(templatePath);
+        try {
+            FillSheet(kind, sheet, context);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        file = WriteDocument(sheet, context.OutputFolder, QFileInfo(templatePath).completeBaseName());
+    } catch (const std::exception& e) {
+        ShowMessageBox(ExportCaption, QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        return {};
+    }
+    TDesktopSpreadsheetOpener desktop;
+    ISpreadsheetOpener& opener = context.Opener ? *context.Opener : desktop;
+    if (!opener.Open(file))
+        ShowMessageBox(ExportCaption,
+                       "Не удалось открыть документ в программе электронных таблиц. Документ сохранен в файле " +
+                           QDir::toNativeSeparators(file),
+                       TMsgButtons::Ok, TMsgIcon::Error);
+    if (!failure.isEmpty())
+        ShowMessageBox(ExportCaption, failure, TMsgButtons::Ok, TMsgIcon::Error);
+    return file;
+}
+
+} // namespace
+
+QString PelmarExport(const TSpreadsheetExportContext& context)
+{
+    return Export(TExportKind::Pelmar, context);
+}
+
+QString OprosnikExport(const TSpreadsheetExportContext& context)
+{
+    return Export(TExportKind::Quest, context);
+}

@@ -1,0 +1,43 @@
+// A zip package read whole into memory and written back: the container of OpenDocument files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// A package that cannot be read or written; the text names the file and the cause.
+class EPackageError : public std::runtime_error
+{
+public:
+    explicit EPackageError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    QString Text() const { return QString::fromStdString(what()); }
+};
+
+struct TPackageEntry
+{
+    QString Name;
+    QByteArray Data;
+};
+
+class TZipPackage
+{
+public:
+    // Reads every entry of the package file, in the package's order.
+    static TZipPackage Read(const QString& fileName);
+
+    const std::vector<TPackageEntry>& Entries() const { return FEntries; }
+    // The entry's data; raises EPackageError when there is none.
+    const QByteArray& Entry(const QString& name) const;
+    bool HasEntry(const QString& name) const;
+    // Replaces an entry's data, or adds the entry at the end.
+    void SetEntry(const QString& name, const QByteArray& data);
+
+    // Writes the package to fileName (replacing it): the entry "mimetype", when there is one,
+    // first and uncompressed, as OpenDocument requires; the others compressed.
+    void Write(const QString& fileName) const;
+
+private:
+    std::vector<TPackageEntry> FEntries;
+};

@@ -1,0 +1,82 @@
+// Fuzzes the spreadsheet templates the export fills: any package file, or any content.xml in a
+// well-formed package. A file is either refused with EPackageError or filled like a template:
+// a written cell reads back, the auto-filled rows repeat the model row, and the saved document
+// loads again with the same cells.
+#include "fuzz/fuzz_input.h"
+
+#include "app/tests/export/ods_spreadsheet.h"
+#include "app/tests/export/zip_package.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> Folder;
+
+// Text the export writes: letters of both alphabets, digits, blanks, punctuation, line feeds.
+QString CellText(TFuzzInput& input)
+{
+    static const QString alphabet = QStringLiteral("АяЁё Zz09,.-\n<&\"'");
+    QString text;
+    for (char c : input.Bytes(24))
+        text += alphabet[static_cast<unsigned char>(c) % alphabet.size()];
+    return text;
+}
+
+QStringList ModelRow(TOdsSpreadsheet& sheet, int row)
+{
+    QStringList cells;
+    for (char col = 'B'; col <= 'L'; ++col)
+        cells << sheet.Text(QString(QLatin1Char(col)) + QString::number(row));
+    return cells;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!Folder)
+        Folder = MakeFuzzFolder();
+    TFuzzInput input(data, size);
+    const bool wholeFile = input.Bool();
+    const QString text = CellText(input);
+    const int fillCount = input.Byte() % 4;
+    const QByteArray rest = input.Rest();
+
+    const QString source = Folder->filePath("template.xlt");
+    if (wholeFile) {
+        QFile file(source);
+        FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(rest) == rest.size(),
+                  "the input is written to a file");
+    } else {
+        TZipPackage package;
+        package.SetEntry("mimetype", TOdsSpreadsheet::TemplateMimeType.toUtf8());
+        package.SetEntry("content.xml", rest);
+        package.Write(source);
+    }
+
+    TOdsSpreadsheet sheet;
+    try {
+        sheet = TOdsSpreadsheet::Load(source);
+    } catch (const EPackageError&) {
+        return 0;
+    }
+    sheet.SetText("C6", text);
+    FuzzCheck(sheet.Text("C6") == text, "a written cell reads back");
+    const QStringList model = ModelRow(sheet, 10);
+    sheet.AutoFillRow(9, 1, 11, fillCount);
+    for (int r = 1; r <= fillCount; ++r)
+        FuzzCheck(ModelRow(sheet, 10 + r) == model, "auto-filled rows repeat the model row");
+    FuzzCheck(ModelRow(sheet, 10) == model, "auto-fill leaves the model row");
+
+    const QString written = Folder->filePath("written.ots");
+    sheet.Save(written, true);
+    TOdsSpreadsheet again = TOdsSpreadsheet::Load(written);
+    FuzzCheck(again.Text("C6") == text, "the saved document keeps the written cell");
+    for (int r = 0; r <= fillCount; ++r)
+        FuzzCheck(ModelRow(again, 10 + r) == model, "the saved document keeps the filled rows");
+    return 0;
+}

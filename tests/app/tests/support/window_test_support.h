@@ -1,0 +1,88 @@
+// Helpers for driving the test windows: modal windows acted on as they come up, a recording cue player, a testee in fresh databases.
+#pragma once
+
+#include "app/data/main_data_module.h"
+#include "app/tests/pelmar/cue_player.h"
+#include "platform/local_drive.h"
+#include "platform/message_box.h"
+#include "tests/support/databases.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Acts on modal windows as they come up. Each step is offered the active modal window until
+// it answers true (done with it); then the next step takes over.
+class TModalDriver
+{
+public:
+    using TStep = std::function<bool(QWidget* modal)>;
+
+    TModalDriver();
+    void Then(TStep step) { FSteps.push_back(std::move(step)); }
+    // A step for the first modal window of type T: action runs once on it.
+    template <class T>
+    void OnWindow(std::function<void(T*)> action)
+    {
+        Then([action](QWidget* modal) {
+            T* window = qobject_cast<T*>(modal);
+            if (!window)
+                return false;
+            action(window);
+            return true;
+        });
+    }
+    std::size_t Remaining() const { return FSteps.size(); }
+
+private:
+    QTimer FTimer;
+    std::deque<TStep> FSteps;
+};
+
+// Records the cue's starts and stops with the instant (in the clock's milliseconds) of each.
+class TRecordingCuePlayer : public ICuePlayer
+{
+public:
+    explicit TRecordingCuePlayer(std::function<qint64()> now) : FNow(std::move(now)) {}
+    void StartCue() override { Events.push_back("start@" + QString::number(FNow())); }
+    void StopCue() override { Events.push_back("stop@" + QString::number(FNow())); }
+    std::vector<QString> Events;
+
+private:
+    std::function<qint64()> FNow;
+};
+
+// Message boxes recorded and answered from a queue, with a hook that may act before an answer.
+class TScriptedMessages : public TMessageBoxRecorder
+{
+public:
+    TMsgResult Show(const TMessageBoxRequest& request) override
+    {
+        if (BeforeAnswer)
+            BeforeAnswer(request);
+        return TMessageBoxRecorder::Show(request);
+    }
+    std::function<void(const TMessageBoxRequest&)> BeforeAnswer;
+    // The captions of the boxes shown so far.
+    QStringList Captions() const;
+};
+
+// A data module on fresh databases with one collection and one testee in it.
+class TesteeDatabaseTest : public TFreshDatabasesTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The testee as the testee query reads it now.
+    TUser ReadTestee(int User_ID);
+
+    TScriptedMessages messages;
+    std::unique_ptr<TMain_DataModule> dm;
+    int DB_ID = -1;
+    TUser testee;
+};
