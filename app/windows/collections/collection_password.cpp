@@ -1,31 +1,15 @@
 #include "app/windows/collections/collection_password.h"
 
-#include "platform/message_box.h"
-
-#include <QInputDialog>
-#include <QLineEdit>
+#include "app/tests/launcher/input_password_form.h"
 
 namespace {
 
-// Asks until the right password is typed or the prompt is cancelled.
-bool AskPassword(const QString& caption, const QString& password, QWidget* parent)
-{
-    for (;;) {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(parent, caption, QStringLiteral("Пароль:"), QLineEdit::Password,
-                                                    {}, &ok);
-        if (!ok)
-            return false;
-        if (typed == password)
-            return true;
-        ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), QStringLiteral("Неверный пароль! Повторите ввод."),
-                       TMsgButtons::Ok, TMsgIcon::Warning);
-    }
-}
-
 TPasswordPromptRunner& PromptRunner()
 {
-    static TPasswordPromptRunner runner = AskPassword;
+    // The password prompt of the test launcher, with cancelling allowed.
+    static TPasswordPromptRunner runner = [](const QString& caption, const QString& password, QWidget*) {
+        return TInputPassword_Form::Execute(caption, password, false);
+    };
     return runner;
 }
 

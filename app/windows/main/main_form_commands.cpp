@@ -1,6 +1,9 @@
 #include "app/core/dravik_application.h"
 #include "app/data/list_databases.h"
 #include "app/data/main_data_module.h"
+#include "app/tests/blank/blank_form.h"
+#include "app/tests/export/spreadsheet_export.h"
+#include "app/tests/launcher/test_launcher.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/about_form.h"
@@ -50,14 +53,23 @@ void TMain_Form::TImpl::NotAvailableYet()
                    TMsgButtons::Ok, TMsgIcon::Information);
 }
 
+TSpreadsheetExportContext TMain_Form::TImpl::ExportContext() const
+{
+    TSpreadsheetExportContext context;
+    context.AppFolder = DravikApp.AppFolder();
+    context.DataModule = Main_DataModule;
+    context.DB_Name = CurrentDatabase.DB_Name;
+    return context;
+}
+
 void TMain_Form::TImpl::PelmarExport()
 {
-    NotAvailableYet();
+    ::PelmarExport(ExportContext());
 }
 
 void TMain_Form::TImpl::OprosnikExport()
 {
-    NotAvailableYet();
+    ::OprosnikExport(ExportContext());
 }
 
 void TMain_Form::TImpl::Exit()
@@ -133,22 +145,39 @@ void TMain_Form::TImpl::MoveUser()
     LoadUsersGrid(-1);
 }
 
+void TMain_Form::TImpl::RunTest(const QString& kind)
+{
+    std::optional<TUser> selected;
+    TUser user;
+    if (Users_Grid->RootNodeCount() > 0 && GetSelectedUser(user))
+        selected = user;
+    TTestLauncherContext context;
+    context.MainWindow = &Form;
+    context.DataModule = Main_DataModule;
+    context.PsychologistPassword = DravikApp.Security().PsychologistPassword();
+    context.AppFolder = DravikApp.AppFolder();
+    context.DataFolder = DravikApp.AppDataFolder();
+    context.LoadUsersGrid = [this](int userId) { LoadUsersGrid(userId); };
+    LaunchTest(kind, selected, context);
+}
+
 void TMain_Form::TImpl::TestPelmar()
 {
-    if (Users_Grid->RootNodeCount() > 0)
-        NotAvailableYet();
+    RunTest(PelmarTestKind);
 }
 
 void TMain_Form::TImpl::TestQuest()
 {
-    if (Users_Grid->RootNodeCount() > 0)
-        NotAvailableYet();
+    RunTest(QuestTestKind);
 }
 
 void TMain_Form::TImpl::Blank()
 {
-    if (Users_Grid->RootNodeCount() > 0)
-        NotAvailableYet();
+    TUser user;
+    if (Users_Grid->RootNodeCount() == 0 || !GetSelectedUser(user))
+        return;
+    if (TBlank_Form::Execute(user, *Main_DataModule))
+        LoadUsersGrid(user.User_ID);
 }
 
 void TMain_Form::TImpl::ResultTest()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/form_placement.h"
+#include "app/tests/export/spreadsheet_export.h"
 #include "app/windows/lists/db_columns.h"
 #include "app/windows/lists/db_list_binding.h"
 #include "app/windows/main/main_form.h"
@@ -43,6 +44,8 @@ struct TMain_Form::TImpl
     void DelUser();
     void FindUser();
     void MoveUser();
+    void RunTest(const QString& kind);
+    TSpreadsheetExportContext ExportContext() const;
     void TestPelmar();
     void TestQuest();
     void Blank();

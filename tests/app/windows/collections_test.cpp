@@ -3,6 +3,7 @@
 #include "tests/app/windows/windows_fixture.h"
 
 #include "app/data/list_databases.h"
+#include "app/tests/launcher/input_password_form.h"
 #include "app/windows/collections/collection_password.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
@@ -27,6 +28,7 @@ struct TPromptRecorder
         });
     }
     ~TPromptRecorder() { SetPasswordPromptRunner(FPrevious); }
+    const TPasswordPromptRunner& Previous() const { return FPrevious; }
 
     bool Answer = true;
     QStringList Captions;
@@ -262,4 +264,22 @@ TEST_F(Collections, DeletingAsksThenChecksThePasswordAndRefusesTheOpenCollection
         form.reject();
     });
     EXPECT_EQ(Prompt.Passwords, (QStringList{"ключ", "ключ"}));
+}
+
+TEST_F(Collections, TheRealPromptAsksUntilTheRightPasswordOrCancel)
+{
+    NewProtected("Школа", "ключ");
+    const TPasswordPromptRunner recorder = SetPasswordPromptRunner({});
+    SetPasswordPromptRunner(Prompt.Previous());
+    TDatabase chosen{0, {}, {}};
+    EXPECT_TRUE(RunChooser(chosen, [&](TDB_Form& form) {
+        Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
+            EXPECT_EQ(prompt.windowTitle(), "Ввод пароля");
+            TypeText(prompt.Password_Edit, "ключ");
+            QTest::mouseClick(prompt.Ok_But, Qt::LeftButton);
+        });
+        form.OkClick();
+    }));
+    EXPECT_EQ(chosen.DB_Name, "Школа");
+    SetPasswordPromptRunner(recorder);
 }

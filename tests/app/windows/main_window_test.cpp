@@ -6,6 +6,8 @@
 #include "app/core/form_placement.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
+#include "app/tests/blank/blank_form.h"
+#include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/add_tester_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/lists/db_columns.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -408,20 +411,78 @@ TEST_F(MainWindow, TheGroupsCommandOpensTheDialogAlsoWithAnEmptyListAndReloadsAf
     EXPECT_EQ(list->GetNodeText(list->FocusedNode(), 4), "");
 }
 
-TEST_F(MainWindow, CommandsOfOtherPartsSayTheyAreNotAvailableYetAndHelpGoesThroughTheDesktop)
+TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollection)
 {
     AddFour();
+    TUser tested;
+    tested.User_ID = Abramova;
+    tested.DateTest = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+    tested.TestData = QString(48, QLatin1Char('2'));
+    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+    tested.Pelmar_DateTest = QDateTime(QDate(2026, 1, 6), QTime(0, 0));
+    tested.Pelmar_TimeAnswers = "1000";
+    tested.Pelmar_Answers = "1";
+    tested.Pelmar_Pelmars = "500";
+    ASSERT_TRUE(Main_DataModule->UpdatePelmarTestData(tested));
     auto form = OpenMain();
-    for (const char* name : {"PelmarExport_SmallAction", "OprosnikExport_SmallAction", "TestPelmar_Action",
-                             "TestQuest_Action", "Blank_SmallAction"}) {
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+    // A testee with stored answers of both tests: the launcher asks before a new test; No ends it.
+    for (const char* name : {"TestQuest_Action", "TestPelmar_Action"}) {
+        Messages.Clear();
+        Messages.Answer(TMsgResult::No);
+        Trigger(*form, name);
+        ASSERT_EQ(Messages.Requests().size(), 1u) << name;
+        EXPECT_EQ(Messages.Requests()[0].Caption, "Подтверждение тестирования");
+    }
+    Modal.When<TBlank_Form>([](TBlank_Form& sheet) { sheet.reject(); });
+    Trigger(*form, "Blank_SmallAction");
+    Modal.Clear();
+    // The program folder of the test has no templates: the export says so.
+    for (const char* name : {"PelmarExport_SmallAction", "OprosnikExport_SmallAction"}) {
         Messages.Clear();
         Trigger(*form, name);
         ASSERT_EQ(Messages.Requests().size(), 1u) << name;
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна")) << name;
+        EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
     }
+    // The results window is not there yet.
+    Messages.Clear();
+    Trigger(*form, "ResultTest_SmallAction");
+    ASSERT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна"));
+}
+
+TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)
+{
+    auto form = OpenMain();
+    Trigger(*form, "Help_SmallAction");
+    ASSERT_EQ(Messages.Requests().size(), 1u); // no help file beside the test program
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains("Moravintel.chm"));
     Trigger(*form, "Internet_SmallAction");
     ASSERT_EQ(Desktop.Opened.size(), 1u);
     EXPECT_EQ(Desktop.Opened[0].scheme(), "https");
+    Modal.When<TAbout_Form>([](TAbout_Form& about) {
+        EXPECT_EQ(about.windowTitle(), "О программе");
+        about.reject();
+    });
+    Trigger(*form, "About_SmallAction");
+}
+
+TEST_F(MainWindow, TheHeaderMenuShowsAndHidesTheColumnsThatMayBeHidden)
+{
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    QWidget* strip = list->HeaderWidget();
+    emit strip->customContextMenuRequested(QPoint(20, 5));
+    auto* menu = form->findChild<QMenu*>("LTHeaderPopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Пол", "Возраст", "Группа", "Дата тестирования Опросник", "Дата тестирования Pelmar"}));
+    menu->actions()[0]->setChecked(false);
+    EXPECT_FALSE(list->Header()->Columns().Items(2)->Options().Contains(coVisible));
+    menu->close();
 }
 
 TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
