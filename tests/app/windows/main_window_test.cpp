@@ -8,6 +8,8 @@
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
 #include "app/windows/dialogs/about_form.h"
+#include "app/windows/dialogs/options_form.h"
+#include "util/colour/ut_color_button.h"
 #include "app/windows/dialogs/add_tester_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/lists/db_columns.h"
@@ -536,4 +538,22 @@ TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)
     QTest::qWait(20);
     EXPECT_EQ(FocusedName(list), "Борисов Иван");
     EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
+}
+
+TEST_F(MainWindow, RowColoursChangedInTheSettingsShowAtOnce)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    Modal.When<TOptions_Form>([](TOptions_Form& options) {
+        Child<TUtColorButton>(options, "FirstColor_Edit")->SetColor(RGBColor(10, 200, 30));
+        QTest::mouseClick(Child<QPushButton>(options, "OK_But"), Qt::LeftButton);
+    });
+    Trigger(*form, "Options_SmallAction");
+    EXPECT_EQ(App->Settings().FirstLineColor(), RGBColor(10, 200, 30));
+    QApplication::processEvents();
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect third = list->GetDisplayRect(list->GetNext(list->GetNext(list->GetFirst())), 4, false);
+    EXPECT_EQ(picture.pixel(third.right() - 3, third.center().y()), qRgb(10, 200, 30));
 }
