@@ -10,6 +10,7 @@
 #include "treegrid/cache/worker_thread.h"
 
 #include <QPoint>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -58,6 +59,16 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
 {
     resize(200, 100);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button track the hot node and end hints.
+    viewport()->setMouseTracking(true);
+    // Letting go of a scroll bar's thumb ends thumb tracking.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        QObject::connect(bar, &QScrollBar::sliderReleased, this, [this] {
+            Guarded("Tree scroll bars", [this] {
+                DoStateChange({}, {tsThumbTracking});
+                UpdateScrollBars(true);
+            });
+        });
     FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 
     void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));

@@ -8,6 +8,8 @@
 #include "treegrid/custom_lazy_tree_options.h"
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lt_header.h"
+#include "treegrid/input/hint_data.h"
+#include "treegrid/input/input_types.h"
 #include "treegrid/lazy_node.h"
 #include "treegrid/lazy_tree_window.h"
 #include "treegrid/paint/paint_info.h"
@@ -31,8 +33,14 @@
 #include <memory>
 #include <vector>
 
+class QContextMenuEvent;
+class QHelpEvent;
+class QKeyEvent;
 class QMenu;
+class QMouseEvent;
 class QPainter;
+class QWheelEvent;
+class ILTEditLink;
 class ILTThemePainter;
 class QAccessibleInterface;
 class TTextBackend;
@@ -132,6 +140,29 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, PLazyNode, TCheckState&, bool&)> OnChecking;
     std::function<void(TBaseLazyTree*, PLazyNode)> OnChecked;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*&)> OnGetPopupMenu;
+
+    // Input events.
+    // Every key first: the handler may change the Qt key and the modifiers, or cancel the default handling.
+    std::function<void(TBaseLazyTree*, int&, Qt::KeyboardModifiers&, bool&)> OnKeyAction;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, int&)> OnGetHelpContext;
+    std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode)> OnHotChange;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnDragAllowed;
+    // Row height tracking with the mouse: the handler may move the track point or refuse.
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint&, QPoint, bool&)>
+        OnNodeHeightTracking;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint, bool&)>
+        OnNodeHeightDblClickResize;
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex)> OnEdited;
+    std::function<void(TBaseLazyTree*, TColumnIndex)> OnEditCancelled;
+    // Supplies the editor of a cell; a handler that leaves the link empty is an error.
+    std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, std::shared_ptr<ILTEditLink>&)> OnCreateEditor;
+    // Header mouse events in header coordinates: the header is the sender.
+    std::function<void(TLTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnHeaderMouseDown;
+    std::function<void(TLTHeader*, Qt::KeyboardModifiers, int, int)> OnHeaderMouseMove;
+    std::function<void(TLTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnHeaderMouseUp;
+    std::function<void(TLTHeader*, int&)> OnGetHeaderCursor;
+    // The cursor over the rows may be replaced.
+    std::function<void(TBaseLazyTree*, int&)> OnGetCursor;
 
     // Header events: the header is the sender.
     std::function<void(TLTHeader*, TColumnIndex)> OnColumnResize;
@@ -334,8 +365,54 @@ public:
     // tree's object, or none (the platform's default then serves).
     QAccessibleInterface* QueryAccessible();
 
+    // ---- input settings ----
+    TLTIncrementalSearch IncrementalSearch() const;
+    void SetIncrementalSearch(TLTIncrementalSearch value);
+    TLTSearchDirection IncrementalSearchDirection() const;
+    void SetIncrementalSearchDirection(TLTSearchDirection value);
+    TLTSearchStart IncrementalSearchStart() const;
+    void SetIncrementalSearchStart(TLTSearchStart value);
+    int IncrementalSearchTimeout() const;
+    void SetIncrementalSearchTimeout(int value);
+    // The text typed so far in a running incremental search.
+    QString SearchBuffer() const;
+    // 0 when a node matches the search text; every node matches in the base tree.
+    virtual int DoIncrementalSearch(PLazyNode node, const QString& searchText);
+    // Whether Tab moves over the cells instead of to the next control.
+    bool WantTabs() const;
+    void SetWantTabs(bool value);
+    TLTHintMode HintMode() const;
+    void SetHintMode(TLTHintMode value);
+    THintAnimationType HintAnimation() const;
+    void SetHintAnimation(THintAnimationType value);
+    // The cursor over a hot node with toHotTrack (crDefault: the control's own).
+    int HotCursor() const;
+    void SetHotCursor(int value);
+    // Whether the tree shows hints and tooltips at all.
+    bool ShowHint() const;
+    void SetShowHint(bool value);
+    // The animation in effect: the system's choice resolved.
+    THintAnimationType GetHintAnimationType() const;
+    // The client rectangle of the cell or row the hint shown is about (empty: no hint).
+    QRect LastHintRect() const;
+    // Hides a shown hint.
+    void CancelHint();
+    // Inverts the selection between two nodes (the ends by their side of the range anchor).
+    void ToggleSelection(PLazyNode nodeFrom, PLazyNode nodeTo);
+    // Every visible node between the two, both included, leaves the selection.
+    void UnselectNodes(PLazyNode nodeFrom, PLazyNode nodeTo);
+
     // ---- editing and dragging entry points ----
     virtual bool CanEdit(PLazyNode node, TColumnIndex column);
+    // Starts an edit of the focused node in the edit column at once.
+    void StartEditing();
+    // Places the editor over the edited cell.
+    void UpdateEditBounds();
+    // Ends the edit taking its text (false: the editor refused); cancels it without.
+    virtual bool EndEditNode();
+    virtual void CancelEditNode();
+    // The editor of the running edit (empty while none runs).
+    std::shared_ptr<ILTEditLink> EditLink() const;
     // Focuses the node and starts editing it when it can be edited; answers whether an edit runs.
     bool EditNode(PLazyNode node, TColumnIndex column);
     TColumnIndex EditColumn() const;
@@ -542,6 +619,12 @@ public:
     virtual bool DoHeaderDragging(TColumnIndex column);
     virtual void DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition);
     virtual void DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition);
+    virtual void DoHeaderMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoHeaderMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoHeaderMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoGetHeaderCursor(int& cursor);
+    // Opens the popup menu of a node (or of the tree) at a client point.
+    virtual void DoPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
     // The popup menu for a node or, without a node, for a header column.
     virtual QMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
     // Header painting dispatchers.
@@ -558,6 +641,8 @@ protected:
     friend class TWorkerThread;
     friend class TLTHeader;
     friend class TLazyTreeScroller;
+    friend class TLazyTreeInput;
+    friend class TLazyTreeHintWindow;
     friend struct TLazyTreeWalker;
 
     // ---- factories ----
@@ -688,10 +773,34 @@ protected:
     void StartTimer(int id, int interval);
     void StopTimer(int id);
 
-    // ---- edit link hooks (the editing unit overrides them) ----
-    // Ends a running edit; false when the editor refused.
-    virtual bool EndEditNode() { return true; }
-    virtual void CancelEditNode() {}
+    // ---- input ----
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    // The control's own menu shows only when no node menu was shown for the same click.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The hint decision for a tool-tip request at a client point.
+    virtual void HandleToolTip(QHelpEvent* event);
+    // Shows the hint window for the tree's hint data at a screen point; false: nothing to show.
+    virtual bool ShowHintWindow(const TLTHintData& data, QPoint globalPos);
+    virtual void HideHintWindow();
+    // A running hint animation stops (a new hint replaces it).
+    void StopHintAnimation();
+
+    // ---- editing ----
+    // The editor for a cell: OnCreateEditor's, or none in the base tree.
+    virtual std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column);
+    // Ends the edit (OnEdited fires); answers whether no edit runs any more.
+    virtual bool DoEdited();
+    // Cancels the edit (OnEditCancelled fires); answers whether it was cancelled.
+    virtual bool DoCancelEdit();
 
     // ---- structure internals ----
     virtual void InitNode(PLazyNode node);

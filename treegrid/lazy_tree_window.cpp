@@ -74,6 +74,9 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     const int range = std::max(0, maximum - page);
     bar->setRange(0, range);
     bar->setPageStep(page);
+    // The arrows scroll by the tree's increments.
+    bar->setSingleStep(orientation == Qt::Vertical ? FTree->ScrollBarOptions().VerticalIncrement()
+                                                   : FTree->ScrollBarOptions().HorizontalIncrement());
     bar->setValue(position);
     bar->setEnabled(enabled);
     const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -82,4 +85,10 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     else
         FTree->setHorizontalScrollBarPolicy(policy);
     return bar->value();
+}
+
+void TLazyTreeWindow::SetScrollPositions(int x, int y)
+{
+    FTree->horizontalScrollBar()->setValue(x);
+    FTree->verticalScrollBar()->setValue(y);
 }

@@ -32,6 +32,8 @@ public:
     // Shows or hides a scroll bar with its range; answers the position the bar accepted.
     virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
                              bool enabled);
+    // Moves the scroll bars' thumbs to the offsets (positive distances from the top left).
+    virtual void SetScrollPositions(int x, int y);
 
 protected:
     TBaseLazyTree* FTree;

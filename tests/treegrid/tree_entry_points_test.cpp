@@ -44,10 +44,12 @@ TEST(TreeEntryPoints, EditNodeFocusesTheNodeAndKeepsTheColumn)
     h.Tree.TreeOptions().SetSelectionOptions({toExtendedFocus});
     h.Tree.SetRootNodeCount(3);
     PLazyNode second = h.Tree.GetFirst()->NextSibling;
-    // No editor exists yet, so no edit runs; the node is focused and the column kept for the editor.
-    EXPECT_FALSE(h.Tree.EditNode(second, 1));
+    // The string tree's own editor takes the edit; the node is focused and the column kept for the editor.
+    EXPECT_TRUE(h.Tree.EditNode(second, 1));
     EXPECT_EQ(h.Tree.FocusedNode(), second);
     EXPECT_EQ(h.Tree.EditColumn(), 1);
+    h.Tree.CancelEditNode();
+    EXPECT_FALSE(h.Tree.IsEditing());
     h.Tree.TreeOptions().SetMiscOptions(h.Tree.TreeOptions().MiscOptions() + toReadOnly);
     EXPECT_FALSE(h.Tree.EditNode(h.Tree.GetFirst(), 0));
     EXPECT_EQ(h.Tree.FocusedNode(), second) << "a read-only tree does not move the focus";

@@ -289,7 +289,6 @@ int TBaseLazyTree::GetMaxRightExtent()
     return 0;
 }
 
-void TBaseLazyTree::GetHitPositionLTR(THitInfo&, int, int, int) {}
 
 // ---------------------------------------------------------------- notifications and timers
 
@@ -364,10 +363,27 @@ void TBaseLazyTree::TimerFired(int id)
             DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
             break;
         case SearchTimer:
-            DoStateChange({}, {tsIncrementalSearching});
-            StopTimer(SearchTimer);
-            FImpl->FNodeLinks.FLastSearchNode = nullptr;
+            FImpl->FInput.ResetSearch();
             break;
+        case EditTimer:
+            StartEditing();
+            break;
+        case ScrollTimer:
+            FImpl->FScroller.AutoScrollTimer();
+            break;
+        case HeaderTimer:
+            FImpl->FHeader->HandleHeaderTimer();
+            break;
+        case ExpandTimer: {
+            // The drop target the mouse rests on opens.
+            StopTimer(ExpandTimer);
+            PLazyNode target = FImpl->FNodeLinks.FDropTargetNode;
+            if (target && HasChildren(target) && !Expanded(target)) {
+                ToggleNode(target);
+                FImpl->FWindow->UpdateNow();
+            }
+            break;
+        }
         default:
             StopTimer(id);
             break;

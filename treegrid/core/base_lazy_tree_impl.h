@@ -5,6 +5,8 @@
 #include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
+#include "treegrid/input/edit_link.h"
+#include "treegrid/input/lazy_tree_input.h"
 #include "treegrid/paint/theme_painter.h"
 #include "treegrid/paint/tree_painter.h"
 #include "treegrid/scroll/lazy_tree_scroller.h"
@@ -65,6 +67,7 @@ struct TBaseLazyTree::TImpl
     TLazyTreeNodePool FNodePool;
     // The collaborators the tree hands its parts to (painting and input join them as they come).
     TLazyTreeScroller FScroller;
+    TLazyTreeInput FInput{FTree};
     PLazyNode FRoot = nullptr;
     int FDefaultNodeHeight = 18;
     int FIndent = 18;
@@ -135,6 +138,15 @@ struct TBaseLazyTree::TImpl
     TColumnIndex FEditColumn = NoColumn;
     int FDragThreshold = 5;
     QPoint FLastClickPos;
+    TCheckState FPendingCheckState = csUncheckedNormal;
+    std::shared_ptr<ILTEditLink> FEditLink;
+    bool FWantTabs = false;
+    TLTHintMode FHintMode = hmDefault;
+    THintAnimationType FHintAnimation = hatSystemDefault;
+    bool FShowHint = true;
+    int FHotCursor = 0;
+    QRect FLastHintRect;
+    TLTHintData FHintData;
     std::shared_ptr<TTextBackend> FTextBackend;
     std::unique_ptr<ILTThemePainter> FThemePainter;
     std::unique_ptr<TClock> FClock;

@@ -61,6 +61,7 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex column)
         FImpl->FWindow->UpdateNow();
     if (!FImpl->FHeader->States().Contains(hsResizing) && OnColumnResize)
         OnColumnResize(FImpl->FHeader.get(), column);
+    UpdateEditBounds();
 }
 
 void TBaseLazyTree::DoColumnClick(TColumnIndex column, Qt::KeyboardModifiers shift)
@@ -110,9 +111,18 @@ void TBaseLazyTree::DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition)
 QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)
 {
     QMenu* menu = nullptr;
+    if (!OnGetPopupMenu)
+        return menu;
+    if (!node || node == FImpl->FRoot) {
+        bool askParent = true;
+        OnGetPopupMenu(this, nullptr, column, position, askParent, menu);
+        return menu;
+    }
+    // The node is asked first, then its parents while they answer no menu and ask for their parent.
     bool askParent = true;
-    if (OnGetPopupMenu)
-        OnGetPopupMenu(this, node, column, position, askParent, menu);
+    for (PLazyNode current = node; current && current != FImpl->FRoot && !menu && askParent;
+         current = current->Parent)
+        OnGetPopupMenu(this, current, column, position, askParent, menu);
     return menu;
 }
 
@@ -202,6 +212,10 @@ void TBaseLazyTree::DoFocusIn()
 
 void TBaseLazyTree::DoFocusOut()
 {
+    FImpl->FHeader->HandleHeaderCancel();
+    FImpl->FScroller.StopWheelPanning();
+    CancelHint();
+    FImpl->FInput.ResetSearch();
     for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})
         StopTimer(id);
     FImpl->FNodeLinks.FLastSearchNode = nullptr;

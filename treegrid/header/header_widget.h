@@ -18,6 +18,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Tool-tip requests show the hint of the column under the mouse (with hoShowHint).
+    bool event(QEvent* event) override;
 
 private:
     void Forward(QMouseEvent* event);

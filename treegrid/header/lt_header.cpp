@@ -8,6 +8,7 @@
 #include "treegrid/base_lazy_tree.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QMenu>
 #include <QRect>
 #include <algorithm>

@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QMenu;
+class QMouseEvent;
 
 enum TLTHeaderOption : unsigned {
     hoAutoResize, hoColumnResize, hoDblClickResize, hoDrag, hoHotTrack, hoOwnerDraw, hoRestrictDrag, hoShowHint,
@@ -205,6 +207,20 @@ public:
     void TreeLoaded();
     bool TreeLoading() const { return FTreeLoading; }
 
+    // ---- mouse (header/header_mouse.cpp); points in client coordinates, the header above them ----
+    // The tree hands every mouse event to the header first; true: the header handled it (events over the
+    // header strip always count as handled, the rows never see them).
+    bool HandleHeaderMouse(QMouseEvent* event);
+    // Escape or the tree losing the focus: a column drag is cancelled and tracking ends; true when handled.
+    bool HandleHeaderCancel();
+    // The header timer: notices that the mouse left the strip.
+    void HandleHeaderTimer();
+    // Finds the column whose splitter lies under P and keeps it as the tracked column.
+    bool FindSplitterColumn(QPoint p);
+    bool IsOverColumnSplitter(QPoint p);
+    // The hit test of a header click, reported through the tree's header-click events.
+    void HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers shift, bool force, bool dblClick);
+
     // ---- dispatchers ----
     virtual void DoAfterAutoFitColumn(TColumnIndex column);
     virtual void DoAfterColumnWidthTracking(TColumnIndex column);
@@ -236,6 +252,19 @@ private:
     TColor TreeColor() const;
     TBiDiMode TreeBiDiMode() const;
     void FixedAreaConstraintsChanged();
+    bool LeftButtonDown(QPoint p, bool nonClient, Qt::KeyboardModifiers shift);
+    bool LeftButtonUp(QPoint p, bool nonClient, Qt::KeyboardModifiers shift);
+    bool DoubleClick(QPoint p, Qt::MouseButton button, bool nonClient, Qt::KeyboardModifiers shift);
+    bool HandleHeaderMouseMove(QPoint p, Qt::KeyboardModifiers shift);
+    void HoverMove(QPoint p, Qt::KeyboardModifiers shift);
+    bool UpdateHoverColumn(QPoint p);
+    TColumnIndex UpdateDownColumn(QPoint p);
+    void StartColumnDrag(QPoint global);
+    void DragMoveTo(QPoint global);
+    void DropColumn(QPoint global);
+    void ShowPopupMenu(QPoint p, QPoint global);
+    QPoint ToGlobal(QPoint p) const;
+    QPoint FromGlobal(QPoint global) const;
 
     TBaseLazyTree* FOwner;
     std::unique_ptr<TLazyTreeColumns> FColumns;
@@ -259,5 +288,10 @@ private:
     TSortDirection FSortDirection = sdAscending;
     int FLastWidth = 0;
     bool FTreeLoading = false;
+    QPoint FTrackPoint;
+    QPoint FTrackStart;
+    QPoint FDragStart;
+    // The picture of the dragged column that follows the mouse.
+    std::unique_ptr<QLabel> FDragImage;
 };
 

@@ -420,11 +420,6 @@ bool TBaseLazyTree::CanEdit(PLazyNode node, TColumnIndex column)
     return misc.Contains(toEditable) && isEnabled() && !misc.Contains(toReadOnly) && DoCanEdit(node, column);
 }
 
-bool TBaseLazyTree::DoEdit()
-{
-    return false;
-}
-
 bool TBaseLazyTree::EditNode(PLazyNode node, TColumnIndex column)
 {
     if (FImpl->FStates.Contains(tsEditing))

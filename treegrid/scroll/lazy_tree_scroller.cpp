@@ -5,10 +5,17 @@
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lazy_tree_columns.h"
 
+#include "platform/event_guard.h"
+
+#include <QLabel>
 #include <QRect>
 
 #include <algorithm>
 #include <cstdint>
+
+TLazyTreeScroller::TLazyTreeScroller(TBaseLazyTree& tree) : FTree(tree) {}
+
+TLazyTreeScroller::~TLazyTreeScroller() = default;
 
 void TLazyTreeScroller::ResetOffsets()
 {
@@ -43,6 +50,8 @@ void TLazyTreeScroller::UpdateVerticalScrollBar()
     const int client = FTree.ClientHeight();
     int position = -FOffsetY;
     if (FTree.HasWindow()) {
+        FScrollBarsBusy = true;
+        auto done = OnScopeExit([this] { FScrollBarsBusy = false; });
         if (client < FRangeY || always)
             position = FTree.DoShowScrollbar(Qt::Vertical, true, FRangeY, std::max(0, client), -FOffsetY,
                                              client < FRangeY);
@@ -71,6 +80,8 @@ void TLazyTreeScroller::UpdateHorizontalScrollBar()
     }
     const int client = FTree.ClientWidth();
     if (FTree.HasWindow()) {
+        FScrollBarsBusy = true;
+        auto done = OnScopeExit([this] { FScrollBarsBusy = false; });
         FHorizontalBarShown = client < FRangeX || d.FScrollBarOptions->AlwaysVisible();
         if (FHorizontalBarShown)
             FEffectiveOffsetX = FTree.DoShowScrollbar(Qt::Horizontal, true, FRangeX, std::max(0, client),
@@ -96,8 +107,17 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     FOffsetX = x;
     FOffsetY = y;
     FEffectiveOffsetX = -x;
+    FTree.CancelHint();
+    if (FTree.HasWindow()) {
+        // The bars follow; their change notices must not scroll again.
+        FScrollBarsBusy = true;
+        auto done = OnScopeExit([this] { FScrollBarsBusy = false; });
+        FTree.FImpl->FWindow->SetScrollPositions(FEffectiveOffsetX, -y);
+    }
     FTree.DoScroll(deltaX, deltaY);
     FTree.Invalidate();
+    // A running edit moves with its cell.
+    FTree.UpdateEditBounds();
     return true;
 }
 

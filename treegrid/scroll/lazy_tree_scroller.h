@@ -2,14 +2,22 @@
 // rows and columns into view.
 #pragma once
 
+#include "treegrid/input/input_types.h"
 #include "treegrid/lazy_node.h"
+
+#include <QPoint>
+#include <memory>
+
+class QLabel;
+class QWheelEvent;
 
 class TBaseLazyTree;
 
 class TLazyTreeScroller
 {
 public:
-    explicit TLazyTreeScroller(TBaseLazyTree& tree) : FTree(tree) {}
+    explicit TLazyTreeScroller(TBaseLazyTree& tree);
+    ~TLazyTreeScroller();
     TLazyTreeScroller(const TLazyTreeScroller&) = delete;
     TLazyTreeScroller& operator=(const TLazyTreeScroller&) = delete;
 
@@ -32,6 +40,28 @@ public:
     bool ScrollIntoView(PLazyNode node, bool center, bool horizontally);
     bool ScrollIntoView(TColumnIndex column, bool center);
 
+    // ---- input (scroll/lazy_tree_auto_scroll.cpp) ----
+    // Scrolls by the wheel: rows by the system's wheel lines, a page with Ctrl, sideways with Shift.
+    void HandleWheel(QWheelEvent* event);
+    // Auto-scroll is allowed while the mouse draws a rubber band (with toAutoScroll and a quiet header).
+    bool IsAutoScrollAllowed() const;
+    // The directions to scroll in for a client point near the edges (none while not allowed).
+    TScrollDirections GetScrollDirections(int x, int y) const;
+    // Arms the auto-scroll timer for a client point, or stops it when no direction remains.
+    void StartAutoScroll(int x, int y);
+    // The auto-scroll timer fired: the first time it switches to the running interval, then it scrolls one step.
+    void AutoScrollTimer();
+    void AutoScrollStep();
+    TScrollDirections ScrollDirections() const { return FScrollDirections; }
+    // Wheel panning around a client point: the rows follow the mouse's distance from it until stopped.
+    void StartWheelPanning(QPoint position);
+    void StopWheelPanning();
+    bool Panning() const;
+    // The panning cursor for the mouse's place relative to the centre.
+    void UpdatePanningCursor(int x, int y);
+    // True while the scroller itself moves the scroll bars.
+    bool ScrollBarsBusy() const { return FScrollBarsBusy; }
+
 private:
     TBaseLazyTree& FTree;
     int FOffsetX = 0;
@@ -41,4 +71,8 @@ private:
     int FRangeY = 0;
     int FBottomSpace = 0;
     bool FHorizontalBarShown = false;
+    TScrollDirections FScrollDirections;
+    // The small window that marks the centre of wheel panning.
+    std::unique_ptr<QLabel> FPanningWindow;
+    bool FScrollBarsBusy = false;
 };

@@ -1,4 +1,6 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
+#include "treegrid/string_tree/string_edit_link.h"
 
 #include "platform/event_guard.h"
 #include "treegrid/paint/row_background.h"
@@ -47,6 +49,13 @@ TCustomLazyStringTree::TCustomLazyStringTree(QWidget* parent) : TBaseLazyTree(pa
 
 TCustomLazyStringTree::~TCustomLazyStringTree()
 {
+    // A running edit ends as losing the focus would end it: its text is written back once, or dropped.
+    if (IsEditing()) {
+        if (StringTreeOptions().StringOptions().Contains(toAutoAcceptEditChange))
+            EndEditNode();
+        else
+            CancelEditNode();
+    }
     // The application's free-node handler still sees a string tree.
     DestroyNodes();
 }
@@ -471,4 +480,39 @@ int TCustomLazyStringTree::DoIncrementalSearch(PLazyNode node, const QString& se
         return result;
     }
     return GetNodeText(node, FocusedColumn()).startsWith(searchText, Qt::CaseSensitive) ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- editing and hints
+
+std::shared_ptr<ILTEditLink> TCustomLazyStringTree::DoCreateEditor(PLazyNode node, TColumnIndex column)
+{
+    std::shared_ptr<ILTEditLink> link = TBaseLazyTree::DoCreateEditor(node, column);
+    if (!link)
+        link = std::make_shared<TStringEditLink>();
+    return link;
+}
+
+TLazyTreeHintWindow* TCustomLazyStringTree::HintWindow()
+{
+    if (!FHintWindow)
+        FHintWindow = std::make_unique<TLazyTreeHintWindow>(this);
+    return FHintWindow.get();
+}
+
+bool TCustomLazyStringTree::ShowHintWindow(const TLTHintData& data, QPoint globalPos)
+{
+    TLazyTreeHintWindow* window = HintWindow();
+    const QRect size = window->CalcHintRect(viewport()->width(), data);
+    if (size.isEmpty())
+        return false;
+    // The size's top-left at (-1, -1) puts the tooltip's text exactly over the cell's text.
+    window->ActivateHint(QRect(globalPos + size.topLeft(), size.size()));
+    return true;
+}
+
+void TCustomLazyStringTree::HideHintWindow()
+{
+    if (FHintWindow)
+        FHintWindow->hide();
+    TBaseLazyTree::HideHintWindow();
 }

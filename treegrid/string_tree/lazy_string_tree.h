@@ -7,7 +7,6 @@
 #include <functional>
 
 enum TLSTTextType { ttNormal, ttStatic };
-enum TLTTooltipLineBreakStyle { hlbDefault, hlbForceSingleLine, hlbForceMultiLine };
 
 enum TLTStringOption : unsigned { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
 using TLTStringOptions = TFlagSet<TLTStringOption>;
@@ -26,6 +25,7 @@ private:
 };
 
 class TCustomLazyStringTree;
+class TLazyTreeHintWindow;
 
 struct TLazyStringTreeEvents
 {
@@ -66,7 +66,9 @@ public:
     QString DoGetNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
     QString DoGetNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
     // 0 when the cell text of the focused column starts with SearchText, else 1.
-    virtual int DoIncrementalSearch(PLazyNode node, const QString& searchText);
+    int DoIncrementalSearch(PLazyNode node, const QString& searchText) override;
+    // The hint window of the tree (made on first use).
+    TLazyTreeHintWindow* HintWindow();
 
 protected:
     std::unique_ptr<TCustomLazyTreeOptions> CreateOptions() override;
@@ -84,6 +86,9 @@ protected:
     int DoGetNodeWidth(PLazyNode node, TColumnIndex column) override;
     void PaintNodeText(TLTPaintInfo& paintInfo) override;
     void MainColumnChanged() override;
+    std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column) override;
+    bool ShowHintWindow(const TLTHintData& data, QPoint globalPos) override;
+    void HideHintWindow() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -100,6 +105,7 @@ private:
     int FEllipsisWidth = 0;
     int FInternalDataOffset = 0;
     bool FFontChanged = false;
+    std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
 };
 
 // The string tree that forms place.

@@ -1,0 +1,180 @@
+// In-place editing on a shown tree: F2 or a second click opens a line edit over the cell; Enter writes the text
+// back through the new-text event, Escape drops it, and losing the focus ends or cancels the edit.
+#include "input_fixture.h"
+
+#include "treegrid/input/edit_link.h"
+#include "treegrid/string_tree/string_edit_link.h"
+
+namespace {
+
+struct TEditTree : TInputWindow
+{
+    TEditTree()
+    {
+        AddColumn("Name", 140);
+        AddColumn("Group", 120);
+        ShowHeader();
+        Tree->TreeOptions().SetMiscOptions(Tree->TreeOptions().MiscOptions() + toEditable + toEditOnClick);
+        Tree->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        Tree->OnNewText = [this](TBaseLazyTree*, PLazyNode node, TColumnIndex column, const QString& text) {
+            NewTexts << QStringLiteral("%1/%2=%3").arg(NameOf(node)).arg(column).arg(text);
+            (*Tree->GetNodeData<TInputRow*>(node))->Cells[column] = text;
+        };
+        Tree->OnEdited = [this](TBaseLazyTree*, PLazyNode, TColumnIndex) { ++Edited; };
+        Tree->OnEditCancelled = [this](TBaseLazyTree*, TColumnIndex) { ++Cancelled; };
+        Add(nullptr, {"Ivanova", "Group 1"});
+        Add(nullptr, {"Petrov", "Group 2"});
+        Show();
+    }
+    // Focuses a cell and opens its editor with F2.
+    TLTEdit* Open(const char* name, TColumnIndex column)
+    {
+        Tree->SetFocusedNode(Node(name));
+        Tree->SetFocusedColumn(column);
+        QTest::keyClick(Tree, Qt::Key_F2);
+        return Editor();
+    }
+    TLTEdit* Editor() const
+    {
+        auto link = std::dynamic_pointer_cast<TStringEditLink>(Tree->EditLink());
+        return link ? link->Edit() : nullptr;
+    }
+
+    QStringList NewTexts;
+    int Edited = 0;
+    int Cancelled = 0;
+};
+
+} // namespace
+
+TEST(EditInput, EnterWritesTheTypedTextBack)
+{
+    TEditTree w;
+    TLTEdit* edit = w.Open("Petrov", 1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(w.Tree->IsEditing());
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), "Group 2");
+    EXPECT_EQ(edit->selectedText(), "Group 2") << "the whole text is selected to be typed over";
+    const QRect cell = w.Tree->GetDisplayRect(w.Node("Petrov"), 1, false);
+    EXPECT_TRUE(cell.intersects(edit->geometry())) << "the edit lies over its cell";
+    QTest::keyClicks(edit, "Group 7");
+    QApplication::processEvents();
+    TInputWindow::Save(w.Picture(), QStringLiteral("tree_in_place_editor.png"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(w.NewTexts, QStringList{"Petrov/1=Group 7"});
+    EXPECT_EQ(w.Edited, 1);
+    EXPECT_FALSE(w.Tree->IsEditing());
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(w.Tree->hasFocus());
+    EXPECT_EQ(w.Tree->GetNodeText(w.Node("Petrov"), 1), "Group 7");
+}
+
+TEST(EditInput, EscapeDropsTheTextAndAnUnchangedTextIsNotWritten)
+{
+    TEditTree w;
+    TLTEdit* edit = w.Open("Ivanova", 0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Sidorova");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(w.NewTexts.isEmpty());
+    EXPECT_EQ(w.Cancelled, 1);
+    EXPECT_FALSE(w.Tree->IsEditing());
+    EXPECT_EQ(w.Tree->GetNodeText(w.Node("Ivanova"), 0), "Ivanova");
+    edit = w.Open("Ivanova", 0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(w.NewTexts.isEmpty()) << "nothing typed, nothing written";
+    EXPECT_EQ(w.Edited, 1);
+}
+
+TEST(EditInput, LosingTheFocusEndsOrCancelsTheEdit)
+{
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        TEditTree w;
+        TLTStringOptions options = w.Tree->StringTreeOptions().StringOptions();
+        options.Set(toAutoAcceptEditChange, accept);
+        w.Tree->StringTreeOptions().SetStringOptions(options);
+        TLTEdit* edit = w.Open("Ivanova", 1);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "Group 9");
+        QTest::mouseClick(w.Other, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.Other->hasFocus());
+        EXPECT_FALSE(w.Tree->IsEditing());
+        EXPECT_EQ(w.NewTexts, accept ? QStringList{"Ivanova/1=Group 9"} : QStringList{});
+        EXPECT_EQ(w.Edited + w.Cancelled, 1);
+    }
+}
+
+TEST(EditInput, ASecondClickOnTheFocusedCellStartsTheEditAfterTheDelay)
+{
+    TEditTree w;
+    QWidget* client = w.Tree->viewport();
+    const QPoint label = w.LabelPoint(w.Node("Petrov"), 0);
+    QTest::mouseClick(client, Qt::LeftButton, {}, label);
+    EXPECT_FALSE(w.Timers->IsActive(EditTimer)) << "the first click only focuses";
+    // Slower than a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(client, Qt::LeftButton, {}, label);
+    EXPECT_TRUE(w.Timers->IsActive(EditTimer));
+    EXPECT_EQ(w.Timers->Interval(EditTimer), w.Tree->EditDelay());
+    EXPECT_FALSE(w.Tree->IsEditing());
+    w.Timers->Advance(w.Tree->EditDelay());
+    EXPECT_TRUE(w.Tree->IsEditing());
+    ASSERT_NE(w.Editor(), nullptr);
+    EXPECT_EQ(w.Editor()->text(), "Petrov");
+    QTest::keyClick(w.Editor(), Qt::Key_Escape);
+}
+
+TEST(EditInput, TheEditIsAtLeastThirtyPixelsWideAndStaysInTheClient)
+{
+    TEditTree w;
+    w.Add(nullptr, {"X", ""});
+    TLTEdit* edit = w.Open("X", 1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(edit->width(), TStringEditLink::MinimumWidth);
+    QTest::keyClicks(edit, QString(60, QChar('w')));
+    EXPECT_LE(edit->geometry().right(), w.Tree->viewport()->width() - 1) << "the edit grows with its text up to the client's edge";
+    EXPECT_GT(edit->width(), 100);
+    QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+TEST(EditInput, AMultiLineCellGetsAMultiLineEditor)
+{
+    TEditTree w;
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    w.Tree->OnInitNode = [](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates& states) {
+        states += ivsMultiline;
+    };
+    PLazyNode node = w.Add(nullptr, {"Notes", "First line"});
+    w.Tree->SetFocusedNode(node);
+    w.Tree->SetFocusedColumn(1);
+    QTest::keyClick(w.Tree, Qt::Key_F2);
+    auto link = std::dynamic_pointer_cast<TStringEditLink>(w.Tree->EditLink());
+    ASSERT_TRUE(link && link->Memo());
+    TLTMemo* memo = link->Memo();
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_TRUE(w.Tree->IsEditing()) << "Enter breaks the line";
+    QTest::keyClicks(memo, "second");
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(w.Tree->IsEditing()) << "Ctrl+Enter ends the edit";
+    EXPECT_EQ(w.NewTexts, QStringList{"Notes/1=First line\nsecond"}) << "Tab inserts nothing";
+}
+
+TEST(EditInput, DestroyingTheTreeWhileEditingWritesTheTypedTextOnce)
+{
+    TEditTree w;
+    TLTEdit* edit = w.Open("Petrov", 0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Petrova");
+    delete w.Tree;
+    w.Tree = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(w.NewTexts, QStringList{"Petrov/0=Petrova"});
+}

@@ -1,0 +1,253 @@
+// Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
+// bottom edge, and the wheel scrolling by the system's lines.
+#include "input_fixture.h"
+#include "tree_fixture.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+// Rows N0 .. N(count-1) in a multi-select tree.
+struct TMouseTree : TInputWindow
+{
+    explicit TMouseTree(int count = 6, QSize size = QSize(220, 150)) : TInputWindow(size)
+    {
+        Tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        Tree->TreeOptions().SetAutoOptions(Tree->TreeOptions().AutoOptions() + toAutoScroll);
+        for (int i = 0; i < count; ++i)
+            Add(nullptr, {QStringLiteral("N%1").arg(i)});
+        Show();
+    }
+};
+
+void Wheel(TBaseLazyTree* tree, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF p(20, 20);
+    QWheelEvent event(p, tree->viewport()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree->viewport(), &event);
+}
+
+} // namespace
+
+TEST(MouseInput, ClicksWithShiftAndCtrlBuildTheSelection)
+{
+    TMouseTree w;
+    QWidget* client = w.Tree->viewport();
+    QTest::mouseClick(client, Qt::LeftButton, {}, w.LabelPoint(w.Node("N1")));
+    EXPECT_EQ(w.Selection(), "N1");
+    EXPECT_EQ(w.Tree->FocusedNode(), w.Node("N1"));
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ControlModifier, w.LabelPoint(w.Node("N3")));
+    EXPECT_EQ(w.Selection(), "N1,N3");
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier, w.LabelPoint(w.Node("N5")));
+    EXPECT_EQ(w.Selection(), "N3,N4,N5") << "Shift selects from the anchor the Ctrl click set";
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, w.LabelPoint(w.Node("N0")));
+    EXPECT_EQ(w.Selection(), "N0,N1,N2,N3,N4,N5") << "Ctrl+Shift adds the range";
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ControlModifier, w.LabelPoint(w.Node("N2")));
+    EXPECT_EQ(w.Selection(), "N0,N1,N3,N4,N5") << "Ctrl toggles";
+    QTest::mouseClick(client, Qt::LeftButton, {}, w.LabelPoint(w.Node("N4")));
+    EXPECT_EQ(w.Selection(), "N4") << "a plain click selects the node alone";
+}
+
+TEST(MouseInput, TheRubberBandSelectsTheRowsItCovers)
+{
+    TMouseTree w;
+    QWidget* client = w.Tree->viewport();
+    QTest::mouseClick(client, Qt::LeftButton, {}, w.LabelPoint(w.Node("N0")));
+    const QPoint start = w.BesidePoint(w.Node("N1"));
+    QTest::mousePress(client, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsDrawSelPending));
+    EXPECT_EQ(w.Selection(), "") << "a press beside the texts clears the selection";
+    QTest::mouseMove(client, start + QPoint(-2, 2));
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsDrawSelPending)) << "within the drag threshold nothing is drawn";
+    // The band reaches into the texts (without full-row selection only the texts count).
+    const QPoint end(w.LabelPoint(w.Node("N3")).x(), w.LabelPoint(w.Node("N3")).y());
+    QTest::mouseMove(client, end);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsDrawSelecting));
+    EXPECT_EQ(w.Selection(), "N1,N2,N3");
+    QApplication::processEvents();
+    TInputWindow::Save(w.Picture(), QStringLiteral("tree_rubber_band.png"));
+    QTest::mouseMove(client, QPoint(end.x(), w.LabelPoint(w.Node("N2")).y()));
+    EXPECT_EQ(w.Selection(), "N1,N2") << "the band shrinks back";
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(end.x(), w.LabelPoint(w.Node("N2")).y()));
+    EXPECT_FALSE(w.Tree->IsMouseSelecting());
+    EXPECT_EQ(w.Selection(), "N1,N2");
+}
+
+TEST(MouseInput, TheBandNearTheBottomEdgeScrollsAfterTheDelay)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.Tree->SetAutoScrollDelay(300);
+    QWidget* client = w.Tree->viewport();
+    const QPoint start = w.BesidePoint(w.Node("N0"));
+    QTest::mousePress(client, Qt::LeftButton, {}, start);
+    const QPoint nearBottom(w.LabelPoint(w.Node("N0")).x(), client->height() - 5);
+    QTest::mouseMove(client, QPoint(nearBottom.x(), client->height() / 2));
+    w.PutCursor(nearBottom);
+    QTest::mouseMove(client, nearBottom);
+    ASSERT_TRUE(w.Tree->TreeStates().Contains(tsDrawSelecting));
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsScrollPending));
+    EXPECT_EQ(w.Timers->Interval(ScrollTimer), 300);
+    w.Timers->Advance(299);
+    EXPECT_EQ(w.Tree->OffsetY(), 0) << "nothing scrolls before the delay";
+    w.Timers->Advance(1);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsScrolling));
+    EXPECT_EQ(w.Tree->OffsetY(), -20) << "one vertical increment per step";
+    w.Timers->Advance(2);
+    EXPECT_EQ(w.Tree->OffsetY(), -60);
+    PLazyNode lastSelected = nullptr;
+    for (PLazyNode node = w.Tree->GetFirstSelected(); node; node = w.Tree->GetNextSelected(node))
+        lastSelected = node;
+    EXPECT_EQ(w.NameOf(lastSelected), w.NameOf(w.Tree->GetNodeAt(0, nearBottom.y())))
+        << "the band follows the scrolled rows";
+    // Back in the middle no direction remains: the timer stops.
+    const QPoint middle(nearBottom.x(), client->height() / 2);
+    w.PutCursor(middle);
+    QTest::mouseMove(client, middle);
+    EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsScrolling, tsScrollPending}));
+    QTest::mouseRelease(client, Qt::LeftButton, {}, middle);
+}
+
+TEST(MouseInput, TheWheelScrollsByTheSystemsLines)
+{
+    struct TCase
+    {
+        int Lines;
+        int Delta;
+        Qt::KeyboardModifiers Modifiers;
+        int Offset;
+    };
+    const TCase cases[] = {
+        {3, -120, Qt::NoModifier, -54}, {1, -120, Qt::NoModifier, -18}, {5, -240, Qt::NoModifier, -180},
+        {3, -60, Qt::NoModifier, -27},  {3, -120, Qt::ControlModifier, 0}, // a page: the client height
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        TMouseTree w(40);
+        TSystemMetrics metrics = TSystemMetrics::Fixed();
+        metrics.WheelScrollLines = c.Lines;
+        SetSystemMetrics(metrics);
+        Wheel(w.Tree, c.Delta, c.Modifiers);
+        const int expected = c.Modifiers ? -w.Tree->viewport()->height() : c.Offset;
+        EXPECT_EQ(w.Tree->OffsetY(), expected);
+        Wheel(w.Tree, -c.Delta, c.Modifiers);
+        EXPECT_EQ(w.Tree->OffsetY(), 0);
+    }
+}
+
+TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt)
+{
+    TMouseTree w;
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toNodeHeightResize
+                                         + toNodeHeightDblClickResize);
+    QWidget* client = w.Tree->viewport();
+    PLazyNode n1 = w.Node("N1");
+    const QRect row = w.Tree->GetDisplayRect(n1, NoColumn, false);
+    const QPoint lowerEdge(40, row.bottom() - 1);
+    QTest::mouseMove(client, lowerEdge);
+    EXPECT_EQ(client->cursor().shape(), Qt::SplitVCursor) << "the splitter cursor over a row's lower edge";
+    QTest::mousePress(client, Qt::LeftButton, {}, lowerEdge);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsNodeHeightTrackPending));
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 10));
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 20));
+    EXPECT_EQ(w.Tree->NodeHeight(n1), lowerEdge.y() + 20 - row.top()) << "the row ends where the mouse is";
+    QTest::mouseRelease(client, Qt::LeftButton, {}, lowerEdge + QPoint(0, 20));
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsNodeHeightTracking, tsNodeHeightTrackPending}));
+    EXPECT_EQ(w.Selection(), "") << "tracking selects nothing";
+    // The upper edge of the next row belongs to the row above it.
+    const QRect next = w.Tree->GetDisplayRect(w.Node("N2"), NoColumn, false);
+    TInputWindow::DoubleClick(client, QPoint(40, next.top()));
+    EXPECT_EQ(w.Tree->NodeHeight(n1), w.Tree->DefaultNodeHeight());
+}
+
+TEST(MouseInput, HotTrackingFollowsTheMouseWithTheHotCursor)
+{
+    TMouseTree w;
+    w.Tree->TreeOptions().SetPaintOptions(w.Tree->TreeOptions().PaintOptions() + toHotTrack);
+    w.Tree->SetHotCursor(crHandPoint);
+    std::vector<std::pair<QString, QString>> changes;
+    w.Tree->OnHotChange = [&](TBaseLazyTree*, PLazyNode oldNode, PLazyNode newNode) {
+        changes.push_back({w.NameOf(oldNode), w.NameOf(newNode)});
+    };
+    QWidget* client = w.Tree->viewport();
+    QTest::mouseMove(client, w.LabelPoint(w.Node("N2")));
+    EXPECT_EQ(w.Tree->HotNode(), w.Node("N2"));
+    EXPECT_EQ(client->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(client, w.BesidePoint(w.Node("N3")));
+    EXPECT_EQ(w.Tree->HotNode(), nullptr) << "beside the text no node is hot";
+    EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(client, w.LabelPoint(w.Node("N4")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(client, &leave);
+    EXPECT_EQ(w.Tree->HotNode(), nullptr);
+    const std::vector<std::pair<QString, QString>> expected{{"-", "N2"}, {"N2", "-"}, {"-", "N4"}, {"N4", "-"}};
+    EXPECT_EQ(changes, expected);
+}
+
+TEST(MouseInput, TheExpandTimerOpensTheDropTargetOnce)
+{
+    TTreeHarness h;
+    h.tree.SetRootNodeCount(2);
+    PLazyNode first = h.tree.GetFirst();
+    h.tree.SetChildCount(first, 3);
+    h.tree.NodeLinks().FDropTargetNode = first;
+    h.timers->Start(ExpandTimer, h.tree.AutoExpandDelay());
+    h.timers->Advance(h.tree.AutoExpandDelay());
+    EXPECT_TRUE(h.tree.Expanded(first));
+    EXPECT_FALSE(h.timers->IsActive(ExpandTimer));
+}
+
+TEST(MouseInput, WheelPanningScrollsByTheDistanceFromTheCentre)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+    QWidget* client = w.Tree->viewport();
+    const QPoint centre(100, 40);
+    w.PutCursor(centre);
+    QTest::mousePress(client, Qt::MiddleButton, {}, centre);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsWheelPanning) && w.Tree->TreeStates().Contains(tsWheelScrolling));
+    EXPECT_EQ(w.Timers->Interval(ScrollTimer), 20);
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), 0) << "nothing moves within the dead zone";
+    // Dragged 30 pixels down with the button held: the rows move up by the distance beyond the dead zone.
+    const QPoint below = centre + QPoint(0, 30);
+    w.PutCursor(below);
+    QTest::mouseMove(client, below);
+    EXPECT_FALSE(w.Tree->TreeStates().Contains(tsWheelScrolling)) << "a drag: releasing the button ends panning";
+    EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor);
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), -22);
+    w.Timers->Advance(40);
+    EXPECT_EQ(w.Tree->OffsetY(), -66);
+    QTest::mouseRelease(client, Qt::MiddleButton, {}, below);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
+
+    // A click without moving pans on until the next click.
+    QTest::mouseClick(client, Qt::MiddleButton, {}, centre);
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsWheelScrolling));
+    w.PutCursor(centre - QPoint(0, 20));
+    QTest::mouseMove(client, centre - QPoint(0, 20));
+    w.Timers->Advance(20);
+    EXPECT_EQ(w.Tree->OffsetY(), -66 + 12);
+    QTest::mouseClick(client, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_EQ(w.Selection(), "") << "the click only ends panning";
+}
+
+TEST(MouseInput, TheScrollBarsMoveTheRows)
+{
+    TMouseTree w(40, QSize(220, 120));
+    QScrollBar* bar = w.Tree->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w.Tree->OffsetY(), -20) << "an arrow scrolls by the vertical increment";
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(w.Tree->OffsetY(), -20 - w.Tree->viewport()->height());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(w.Tree->OffsetY(), w.Tree->viewport()->height() - w.Tree->RangeY());
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(w.Tree->OffsetY(), 0);
+}

@@ -1,0 +1,503 @@
+// The header's mouse handling: hover and press, splitter and height tracking, column dragging, clicks and the
+// popup menu. Points are client coordinates of the tree with the header strip above them (negative y).
+#include "treegrid/header/lt_header.h"
+
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/header/header_popup_menu.h"
+#include "treegrid/header/lazy_tree_columns.h"
+#include "treegrid/input/lazy_tree_input.h"
+
+#include "platform/cursors.h"
+#include "treegrid/input/popup_services.h"
+#include "platform/system_metrics.h"
+#include "treegrid/tree_resources.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <cstdlib>
+
+namespace {
+
+const THeaderStates TrackingStates{hsColumnWidthTracking, hsColumnWidthTrackPending, hsHeightTracking,
+                                   hsHeightTrackPending, hsDragging, hsDragPending};
+
+Qt::KeyboardModifiers ShiftOf(const QMouseEvent* event)
+{
+    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+} // namespace
+
+QPoint TLTHeader::ToGlobal(QPoint p) const
+{
+    return FOwner->viewport()->mapToGlobal(p);
+}
+
+QPoint TLTHeader::FromGlobal(QPoint global) const
+{
+    return FOwner->viewport()->mapFromGlobal(global);
+}
+
+bool TLTHeader::HandleHeaderMouse(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const bool nonClient = p.y() < 0 && FOptions.Contains(hoVisible);
+    const Qt::KeyboardModifiers shift = ShiftOf(event);
+    const QPoint headerPoint(p.x(), p.y() + FHeight);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() == Qt::LeftButton)
+            return LeftButtonDown(p, nonClient, shift);
+        if (nonClient && InHeader(p))
+            FOwner->DoHeaderMouseDown(event->button(), shift, headerPoint.x(), headerPoint.y());
+        return nonClient;
+    case QEvent::MouseButtonRelease:
+        if (event->button() == Qt::LeftButton)
+            return LeftButtonUp(p, nonClient, shift);
+        if (!nonClient || !InHeader(p))
+            return nonClient;
+        FOwner->CancelHint();
+        HandleClick(p, event->button(), shift, true, false);
+        FOwner->DoHeaderMouseUp(event->button(), shift, headerPoint.x(), headerPoint.y());
+        FColumns->SetDownIndex(NoColumn);
+        if (event->button() == Qt::RightButton) {
+            FColumns->SetTrackIndex(NoColumn);
+            ShowPopupMenu(p, event->globalPosition().toPoint());
+        }
+        return true;
+    case QEvent::MouseButtonDblClick:
+        return DoubleClick(p, event->button(), nonClient, shift);
+    case QEvent::MouseMove:
+        if (FStates.Intersects(TrackingStates))
+            return HandleHeaderMouseMove(p, shift) || nonClient;
+        if (nonClient)
+            HoverMove(p, shift);
+        else if (FColumns->HoverIndex() >= 0) {
+            // The mouse came down into the rows: the header shows no hover any more.
+            Invalidate(FColumns->HoverIndex());
+            FColumns->SetHoverIndex(NoColumn);
+        }
+        return nonClient;
+    default:
+        return false;
+    }
+}
+
+bool TLTHeader::LeftButtonDown(QPoint p, bool nonClient, Qt::KeyboardModifiers shift)
+{
+    FOwner->CancelHint();
+    FOwner->StopTimer(ScrollTimer);
+    FOwner->StopTimer(EditTimer);
+    FOwner->DoStateChange({}, {tsScrolling, tsScrollPending, tsEditPending});
+    if (nonClient)
+        FDragStart = ToGlobal(p);
+    const bool in = InHeader(p);
+    const bool heightZone = FOptions.Contains(hoHeightResize) && InHeaderSplitterArea(p);
+    bool handled = false;
+    if (heightZone || IsOverColumnSplitter(p)) {
+        FTrackStart = p;
+        FColumns->SetHoverIndex(NoColumn);
+        if (heightZone) {
+            DoBeforeHeaderHeightTracking(shift);
+            SetStates({hsHeightTrackPending});
+        } else {
+            DoBeforeColumnWidthTracking(FColumns->TrackIndex(), shift);
+            SetStates({hsColumnWidthTrackPending});
+        }
+        return true;
+    }
+    if (in) {
+        const TColumnIndex column = UpdateDownColumn(p);
+        if (FOptions.Contains(hoDrag) && column >= 0 && FColumns->Items(column)->Options().Contains(coDraggable)) {
+            SetStates({hsDragPending});
+            handled = true;
+        }
+        FOwner->DoHeaderMouseDown(Qt::LeftButton, shift, p.x(), p.y() + FHeight);
+    }
+    return handled || nonClient;
+}
+
+bool TLTHeader::LeftButtonUp(QPoint p, bool nonClient, Qt::KeyboardModifiers shift)
+{
+    FOwner->CancelHint();
+    const bool anyState = FStates.Intersects(TrackingStates);
+    if (anyState && FStates.Contains(hsDragging))
+        DropColumn(ToGlobal(p));
+    if (nonClient) {
+        HandleClick(p, Qt::LeftButton, shift, false, false);
+        FOwner->DoHeaderMouseUp(Qt::LeftButton, shift, p.x(), p.y() + FHeight);
+    } else {
+        if (FColumns->DownIndex() >= 0)
+            HandleClick(p, Qt::LeftButton, shift, false, false);
+        if (anyState)
+            FOwner->DoHeaderMouseUp(Qt::LeftButton, shift, p.x(), p.y() + FHeight);
+    }
+    if (FColumns->TrackIndex() >= 0) {
+        if (FStates.Contains(hsColumnWidthTracking))
+            DoAfterColumnWidthTracking(FColumns->TrackIndex());
+        Invalidate(FColumns->TrackIndex());
+        FColumns->SetTrackIndex(NoColumn);
+    }
+    if (FColumns->DownIndex() >= 0) {
+        Invalidate(FColumns->DownIndex());
+        FColumns->SetDownIndex(NoColumn);
+    }
+    if (FStates.Contains(hsHeightTracking))
+        DoAfterHeaderHeightTracking();
+    SetStates({}, TrackingStates);
+    return anyState || nonClient;
+}
+
+bool TLTHeader::DoubleClick(QPoint p, Qt::MouseButton button, bool nonClient, Qt::KeyboardModifiers shift)
+{
+    if (FOptions.Contains(hoHeightDblClickResize) && InHeaderSplitterArea(p) && FDefaultHeight > 0) {
+        QPoint point = p;
+        if (DoHeaderHeightDblClickResize(point, shift))
+            SetHeight(FDefaultHeight);
+        return true;
+    }
+    if (button == Qt::LeftButton && FOptions.Contains(hoDblClickResize) && IsOverColumnSplitter(p)
+        && FColumns->TrackIndex() >= 0) {
+        const TColumnIndex column = FColumns->TrackIndex();
+        if (DoColumnWidthDblClickResize(column, p, shift)) {
+            const int position = static_cast<int>(FColumns->Items(column)->Position());
+            AutoFitColumns(!FOptions.Contains(hoDisableAnimatedResize), smaUseColumnOption, position, position);
+        }
+        return true;
+    }
+    if (nonClient && InHeader(p))
+        HandleClick(p, button, shift, true, true);
+    return nonClient;
+}
+
+bool TLTHeader::HandleHeaderMouseMove(QPoint p, Qt::KeyboardModifiers shift)
+{
+    if (FStates.Contains(hsColumnWidthTrackPending)) {
+        FOwner->StopTimer(HeaderTimer);
+        SetStates({hsColumnWidthTracking}, {hsColumnWidthTrackPending});
+        return true;
+    }
+    if (FStates.Contains(hsHeightTrackPending)) {
+        FOwner->StopTimer(HeaderTimer);
+        SetStates({hsHeightTracking}, {hsHeightTrackPending});
+        return true;
+    }
+    if (FStates.Contains(hsColumnWidthTracking)) {
+        const TColumnIndex column = FColumns->TrackIndex();
+        QPoint trackPoint = FTrackPoint;
+        if (IsValidColumn(column) && DoColumnWidthTracking(column, shift, trackPoint, p)) {
+            FTrackPoint = trackPoint;
+            const int width = FOwner->BiDiMode() == bdLeftToRight ? p.x() - FTrackPoint.x() : FTrackPoint.x() - p.x();
+            FColumns->Items(column)->SetWidth(width);
+        }
+        return true;
+    }
+    if (FStates.Contains(hsHeightTracking)) {
+        QPoint point = p;
+        if (DoHeaderHeightTracking(point, shift))
+            SetHeight(FHeight + point.y());
+        return true;
+    }
+    const QPoint global = ToGlobal(p);
+    if (FStates.Contains(hsDragPending)) {
+        if (!FOptions.Contains(hoDrag) || !FOwner->DoHeaderDragging(FColumns->DownIndex()))
+            return false;
+        const int threshold = SystemMetrics().DragThreshold;
+        if (std::abs(global.x() - FDragStart.x()) > threshold || std::abs(global.y() - FDragStart.y()) > threshold) {
+            FOwner->StopTimer(HeaderTimer);
+            Invalidate(FColumns->DownIndex());
+            FColumns->SetDownIndex(NoColumn);
+            FColumns->SetHoverIndex(NoColumn);
+            StartColumnDrag(global);
+            SetStates({hsDragging}, {hsDragPending});
+            return true;
+        }
+        return false;
+    }
+    if (FStates.Contains(hsDragging)) {
+        DragMoveTo(global);
+        return true;
+    }
+    return false;
+}
+
+void TLTHeader::HoverMove(QPoint p, Qt::KeyboardModifiers shift)
+{
+    FOwner->DoHeaderMouseMove(shift, p.x(), p.y() + FHeight);
+    if (InHeader(p)
+        && (UpdateHoverColumn(p) || (FColumns->DownIndex() >= 0 && FColumns->DownIndex() != FColumns->HoverIndex()))) {
+        FOwner->StopTimer(HeaderTimer);
+        FOwner->StartTimer(HeaderTimer, 50);
+    }
+    // The splitter cursors over the column edges and the lower border.
+    TCursor cursor = crDefault;
+    if (FOptions.Contains(hoHeightResize) && InHeaderSplitterArea(p))
+        cursor = crVertSplitCursor;
+    else if (IsOverColumnSplitter(p))
+        cursor = crHeaderSplitCursor;
+    FOwner->DoGetHeaderCursor(cursor);
+    if (QWidget* strip = FOwner->HeaderWidget())
+        SetWidgetCursor(strip, cursor);
+}
+
+bool TLTHeader::UpdateHoverColumn(QPoint p)
+{
+    const TColumnIndex column = FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
+    const TColumnIndex hover = column >= 0 ? column : NoColumn;
+    if (hover == FColumns->HoverIndex())
+        return false;
+    Invalidate(FColumns->HoverIndex());
+    FColumns->SetHoverIndex(hover);
+    Invalidate(hover);
+    return true;
+}
+
+TColumnIndex TLTHeader::UpdateDownColumn(QPoint p)
+{
+    const TColumnIndex column = FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
+    if (column >= 0 && column != FColumns->DownIndex()) {
+        const TLTColumnOptions options = FColumns->Items(column)->Options();
+        if (options.Contains(coAllowClick) && options.Contains(coEnabled)) {
+            Invalidate(FColumns->DownIndex());
+            FColumns->SetDownIndex(column);
+            Invalidate(column);
+        }
+    }
+    return column;
+}
+
+bool TLTHeader::FindSplitterColumn(QPoint p)
+{
+    FColumns->SetTrackIndex(NoColumn);
+    if (FColumns->Count() == 0)
+        return false;
+    const int fixedWidth = FColumns->GetVisibleFixedWidth();
+    const int offset = FOwner->EffectiveOffsetX();
+    const std::vector<TColumnIndex>& order = FColumns->PositionToIndex();
+    if (FOwner->BiDiMode() == bdLeftToRight) {
+        int x = FColumns->TotalWidth() - offset;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            TLazyTreeColumn* column = FColumns->Items(*it);
+            if (!column->Options().Contains(coVisible))
+                continue;
+            const bool fixed = column->Options().Contains(coFixed);
+            const int edge = fixed ? x + offset : x;
+            if (edge - 3 < p.x() && p.x() < edge + 5 && (fixed || p.x() > fixedWidth)) {
+                bool allowed = column->Options().Contains(coResizable);
+                FColumns->DoCanSplitterResize(p, *it, allowed);
+                if (allowed) {
+                    FColumns->SetTrackIndex(*it);
+                    FTrackPoint = QPoint(edge - column->Width(), p.y());
+                    return true;
+                }
+            }
+            x -= column->Width();
+        }
+    } else {
+        int x = -offset + std::max(0, ClientWidth() - FColumns->TotalWidth());
+        for (TColumnIndex index : order) {
+            TLazyTreeColumn* column = FColumns->Items(index);
+            if (!column->Options().Contains(coVisible))
+                continue;
+            const bool fixed = column->Options().Contains(coFixed);
+            const int edge = fixed ? x + offset : x;
+            if (edge - 5 < p.x() && p.x() < edge + 3 && (fixed || p.x() > fixedWidth)) {
+                bool allowed = column->Options().Contains(coResizable);
+                FColumns->DoCanSplitterResize(p, index, allowed);
+                if (allowed) {
+                    FColumns->SetTrackIndex(index);
+                    FTrackPoint = QPoint(edge + column->Width(), p.y());
+                    return true;
+                }
+            }
+            x += column->Width();
+        }
+    }
+    return false;
+}
+
+bool TLTHeader::IsOverColumnSplitter(QPoint p)
+{
+    if (!FOptions.Contains(hoColumnResize) || !FindSplitterColumn(p))
+        return false;
+    if (InHeader(p))
+        return true;
+    // Below the header only the edge between the fixed columns and the others can be dragged.
+    const TColumnIndex column = FColumns->TrackIndex();
+    const TColumnIndex next = FColumns->GetNextVisibleColumn(column);
+    return FColumns->Items(column)->Options().Contains(coFixed) && next >= 0
+           && !FColumns->Items(next)->Options().Contains(coFixed) && p.y() <= FOwner->RangeY();
+}
+
+void TLTHeader::HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers shift, bool force, bool dblClick)
+{
+    const QPoint headerPoint(p.x(), p.y() + FHeight);
+    const TColumnIndex column = FColumns->ColumnFromPosition(headerPoint);
+    TLTHeaderHitInfo hitInfo;
+    hitInfo.X = headerPoint.x();
+    hitInfo.Y = headerPoint.y();
+    hitInfo.Button = button;
+    hitInfo.Shift = shift;
+    if (column >= 0 && FColumns->Items(column)->Options().Contains(coAllowClick)
+        && (force || column == FColumns->DownIndex())) {
+        TLazyTreeColumn* c = FColumns->Items(column);
+        FColumns->SetClickIndex(column);
+        hitInfo.Column = column;
+        hitInfo.HitPosition = TLTHeaderHitPositions(hhiOnColumn);
+        if (!c->ImageRect().isEmpty() && c->ImageRect().contains(headerPoint)) {
+            hitInfo.HitPosition += hhiOnIcon;
+            if (c->CheckBox()) {
+                c->SetCheckState(NextCheckState(c->CheckType(), c->CheckState()));
+                hitInfo.HitPosition += hhiOnCheckbox;
+            }
+        }
+    } else {
+        FColumns->SetClickIndex(NoColumn);
+        hitInfo.HitPosition = TLTHeaderHitPositions(hhiNoWhere);
+    }
+    if (dblClick)
+        FOwner->DoHeaderDblClick(hitInfo);
+    else
+        FOwner->DoHeaderClick(hitInfo);
+    if (!hitInfo.HitPosition.Contains(hhiNoWhere)) {
+        Invalidate(hitInfo.Column);
+        if (FColumns->ClickIndex() != hitInfo.Column)
+            Invalidate(FColumns->ClickIndex());
+    }
+}
+
+void TLTHeader::StartColumnDrag(QPoint global)
+{
+    const QPoint start = FromGlobal(FDragStart);
+    const TColumnIndex dragIndex = FColumns->ColumnFromPosition(QPoint(start.x(), start.y() + FHeight));
+    FColumns->SetDragState(dragIndex, NoColumn, false);
+    if (dragIndex < 0)
+        return;
+    const QImage image = ColumnDragImage(dragIndex);
+    if (image.isNull())
+        return;
+    FDragImage = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    FDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FDragImage->setPixmap(QPixmap::fromImage(image));
+    FDragImage->setWindowOpacity(0.6);
+    FDragImage->resize(image.size());
+    int left = 0, right = 0;
+    FColumns->GetColumnBounds(dragIndex, left, right);
+    if (!FColumns->Items(dragIndex)->Options().Contains(coFixed))
+        left -= FOwner->EffectiveOffsetX();
+    const QPoint topLeft = ToGlobal(QPoint(left, -FHeight));
+    // The picture keeps its distance to the mouse as it moves.
+    FDragImage->setProperty("hotSpot", global - topLeft);
+    FDragImage->move(topLeft);
+    FDragImage->show();
+}
+
+void TLTHeader::DragMoveTo(QPoint global)
+{
+    const QPoint p = FromGlobal(global);
+    int left = 0, right = 0;
+    const QPoint headerPoint(p.x(), p.y() + FHeight);
+    const TColumnIndex column = FColumns->ColumnFromPosition(headerPoint);
+    if (column >= 0) {
+        FColumns->GetColumnBounds(column, left, right);
+        if (!FColumns->Items(column)->Options().Contains(coFixed)) {
+            left -= FOwner->EffectiveOffsetX();
+            right -= FOwner->EffectiveOffsetX();
+        }
+        const bool before = p.x() < (left + right) / 2;
+        if (column != FColumns->DropTarget() || before != FColumns->DropBefore()) {
+            Invalidate(FColumns->DropTarget());
+            FColumns->SetDragState(FColumns->DragIndex(), column, before);
+            Invalidate(column);
+        }
+    }
+    if (FDragImage) {
+        const QPoint hotSpot = FDragImage->property("hotSpot").toPoint();
+        QPoint topLeft = global - hotSpot;
+        if (FOptions.Contains(hoRestrictDrag))
+            topLeft.setY(FDragImage->y());
+        FDragImage->move(topLeft);
+    }
+}
+
+void TLTHeader::DropColumn(QPoint global)
+{
+    FDragImage.reset();
+    const TColumnIndex dragged = FColumns->DragIndex();
+    const TColumnIndex target = FColumns->DropTarget();
+    const QPoint inTree = FOwner->mapFromGlobal(global);
+    if (dragged >= 0) {
+        if (target >= 0 && target != dragged && FOwner->rect().contains(inTree)) {
+            TLazyTreeColumn* column = FColumns->Items(dragged);
+            const TColumnPosition oldPosition = column->Position();
+            const TColumnPosition targetPosition = FColumns->Items(target)->Position();
+            const bool leftOfTarget = oldPosition < targetPosition;
+            TColumnPosition newPosition = 0;
+            if (FColumns->DropBefore())
+                newPosition = leftOfTarget ? targetPosition - 1 : targetPosition;
+            else
+                newPosition = leftOfTarget ? targetPosition : targetPosition + 1;
+            column->SetPosition(newPosition);
+            FOwner->DoHeaderDragged(dragged, oldPosition);
+        } else {
+            FOwner->DoHeaderDraggedOut(dragged, global);
+        }
+    }
+    FColumns->SetDragState(NoColumn, NoColumn, false);
+    Invalidate();
+}
+
+void TLTHeader::ShowPopupMenu(QPoint p, QPoint global)
+{
+    QMenu* menu = FPopupMenu;
+    if (!menu)
+        menu = DoGetPopupMenu(FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight)), p);
+    if (!menu)
+        return;
+    FOwner->StopTimer(ScrollTimer);
+    FOwner->StopTimer(HeaderTimer);
+    FColumns->SetHoverIndex(NoColumn);
+    FOwner->DoStateChange({}, {tsScrolling, tsScrollPending});
+    if (auto* headerMenu = dynamic_cast<TLTHeaderPopupMenu*>(menu)) {
+        headerMenu->SetPopupComponent(FOwner);
+        headerMenu->Popup(global);
+    } else {
+        PopupMenuAt(menu, global);
+    }
+}
+
+bool TLTHeader::HandleHeaderCancel()
+{
+    bool handled = false;
+    if (FStates.Contains(hsDragging)) {
+        FDragImage.reset();
+        SetStates({}, {hsDragging});
+        FColumns->SetDragState(NoColumn, NoColumn, false);
+        Invalidate();
+        return true;
+    }
+    if (FStates.Intersects({hsColumnWidthTracking, hsHeightTracking})) {
+        if (FStates.Contains(hsColumnWidthTracking))
+            DoAfterColumnWidthTracking(FColumns->TrackIndex());
+        if (FStates.Contains(hsHeightTracking))
+            DoAfterHeaderHeightTracking();
+        handled = true;
+    }
+    SetStates({}, {hsColumnWidthTracking, hsColumnWidthTrackPending, hsHeightTracking, hsHeightTrackPending});
+    return handled;
+}
+
+void TLTHeader::HandleHeaderTimer()
+{
+    const QPoint p = FromGlobal(CursorPos());
+    const TColumnIndex down = FColumns->DownIndex();
+    if (InHeader(p) && (down < 0 || down == FColumns->HoverIndex()))
+        return;
+    FOwner->StopTimer(HeaderTimer);
+    FColumns->SetHoverIndex(NoColumn);
+    FColumns->SetClickIndex(NoColumn);
+    FColumns->SetDownIndex(NoColumn);
+    Invalidate();
+}

@@ -1,0 +1,142 @@
+// The tree's hint decision: whether a hint or a tooltip shows for the cursor, for which cell, and where.
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+TLTHintMode TBaseLazyTree::HintMode() const { return FImpl->FHintMode; }
+
+void TBaseLazyTree::SetHintMode(TLTHintMode value) { FImpl->FHintMode = value; }
+
+THintAnimationType TBaseLazyTree::HintAnimation() const { return FImpl->FHintAnimation; }
+
+void TBaseLazyTree::SetHintAnimation(THintAnimationType value) { FImpl->FHintAnimation = value; }
+
+bool TBaseLazyTree::ShowHint() const { return FImpl->FShowHint; }
+
+void TBaseLazyTree::SetShowHint(bool value) { FImpl->FShowHint = value; }
+
+QRect TBaseLazyTree::LastHintRect() const { return FImpl->FLastHintRect; }
+
+THintAnimationType TBaseLazyTree::GetHintAnimationType() const
+{
+    if (FImpl->FHintAnimation != hatSystemDefault)
+        return FImpl->FHintAnimation;
+    if (!QApplication::isEffectEnabled(Qt::UI_AnimateTooltip))
+        return hatNone;
+    return QApplication::isEffectEnabled(Qt::UI_FadeTooltip) ? hatFade : hatSlide;
+}
+
+void TBaseLazyTree::StopHintAnimation()
+{
+    DoStateChange({}, {tsInAnimation});
+}
+
+void TBaseLazyTree::CancelHint()
+{
+    TImpl& d = *FImpl;
+    d.FLastHintRect = QRect();
+    d.FHintData = TLTHintData();
+    if (d.FStates.Contains(tsHint))
+        DoStateChange({}, {tsHint});
+    HideHintWindow();
+}
+
+bool TBaseLazyTree::ShowHintWindow(const TLTHintData&, QPoint)
+{
+    return false;
+}
+
+void TBaseLazyTree::HideHintWindow()
+{
+    QToolTip::hideText();
+}
+
+void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
+{
+    TImpl& d = *FImpl;
+    const QPoint p = event->pos();
+    event->accept();
+    // The hint shown stays while the cursor is within its cell.
+    if (d.FStates.Contains(tsHint) && d.FLastHintRect.contains(p))
+        return;
+    THitInfo hitInfo;
+    GetHitTestInfoAt(p.x(), p.y(), true, hitInfo);
+    const bool mayShow = d.FStates.Contains(tsEditing) ? hitInfo.HitNode != d.FFocusedNode
+                                                       : window()->isActiveWindow() || hasFocus();
+    if (!d.FShowHint || !mayShow || Dragging() || IsMouseSelecting()
+        || d.FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsScrolling})
+        || !d.FHeader->States().Empty()) {
+        CancelHint();
+        return;
+    }
+    auto showDefault = [&] {
+        CancelHint();
+        if (!toolTip().isEmpty())
+            QToolTip::showText(event->globalPos(), toolTip(), viewport());
+    };
+    PLazyNode node = hitInfo.HitNode;
+    const TColumnIndex column = hitInfo.HitColumn;
+    if (d.FHintMode == hmDefault || !node || column == InvalidColumn) {
+        if (d.FHintMode == hmDefault || d.FHintMode == hmHintAndDefault)
+            showDefault();
+        else
+            CancelHint();
+        return;
+    }
+
+    // The cell's horizontal bounds (the whole client without columns).
+    int cellLeft = 0;
+    int cellRight = ClientWidth();
+    TLTHeader* header = d.FHeader.get();
+    if (header->IsValidColumn(column)) {
+        header->Columns().GetColumnBounds(column, cellLeft, cellRight);
+        if (!header->Columns()[column]->Options().Contains(coFixed)) {
+            cellLeft -= EffectiveOffsetX();
+            cellRight -= EffectiveOffsetX();
+        }
+    }
+    QRect cursorRect;
+    QPoint hintPos;
+    if (d.FHintMode == hmTooltip) {
+        if (!node->States.Contains(vsMultiline)) {
+            const QRect r = GetDisplayRect(node, column, true, true);
+            const QPoint margin = DoGetCellContentMargin(node, column, ccmtBottomRightOnly);
+            const int right = r.x() + r.width();
+            const int bottom = r.y() + r.height();
+            const bool inside = r.contains(p) && p.x() >= cellLeft && p.x() < cellRight;
+            const bool cut = right + margin.x() > std::min(cellRight - 1, ClientWidth()) || r.left() < std::max(cellLeft, 0)
+                             || bottom + margin.y() > ClientHeight() || r.top() < 0;
+            if (!inside || !cut) {
+                CancelHint();
+                return;
+            }
+            cursorRect = r;
+        } else {
+            if (!hitInfo.HitPositions.Contains(hiOnItemLabel)) {
+                CancelHint();
+                return;
+            }
+            cursorRect = GetDisplayRect(node, column, true);
+        }
+        hintPos = cursorRect.topLeft();
+    } else {
+        const QRect row = GetDisplayRect(node, NoColumn, false);
+        cursorRect = QRect(QPoint(cellLeft, row.top()), QPoint(cellRight - 1, row.bottom()));
+        hintPos = QPoint(p.x(), cursorRect.bottom() + 1 + 2);
+    }
+    d.FHintData = TLTHintData();
+    d.FHintData.Tree = this;
+    d.FHintData.Node = node;
+    d.FHintData.Column = column;
+    d.FLastHintRect = cursorRect;
+    if (!ShowHintWindow(d.FHintData, viewport()->mapToGlobal(hintPos))) {
+        CancelHint();
+        return;
+    }
+    DoStateChange({tsHint});
+}

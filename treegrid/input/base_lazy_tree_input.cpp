@@ -1,0 +1,191 @@
+// The tree's input event handlers, which hand their events to the header and to the input collaborator, and
+// the input settings.
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+
+#include "platform/event_guard.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+void TBaseLazyTree::keyPressEvent(QKeyEvent* event)
+{
+    const bool known = TreeKeyFromQt(event->key()) != tkOther || !event->text().isEmpty();
+    // A shown hint stays while keys are typed.
+    Guarded("Tree keys", [&] {
+        if (event->key() == Qt::Key_Escape && FImpl->FHeader->HandleHeaderCancel())
+            return;
+        FImpl->FInput.KeyDown(event);
+    });
+    event->setAccepted(known);
+}
+
+void TBaseLazyTree::keyReleaseEvent(QKeyEvent* event)
+{
+    Guarded("Tree keys", [&] { FImpl->FInput.KeyUp(event); });
+    event->accept();
+}
+
+void TBaseLazyTree::mousePressEvent(QMouseEvent* event)
+{
+    Guarded("Tree mouse input", [&] {
+        if (!FImpl->FHeader->HandleHeaderMouse(event))
+            FImpl->FInput.MouseDown(event);
+    });
+    event->accept();
+}
+
+void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    Guarded("Tree mouse input", [&] {
+        if (!FImpl->FHeader->HandleHeaderMouse(event))
+            FImpl->FInput.MouseUp(event);
+    });
+    event->accept();
+}
+
+void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Guarded("Tree mouse input", [&] {
+        if (!FImpl->FHeader->HandleHeaderMouse(event))
+            FImpl->FInput.DoubleClick(event);
+    });
+    event->accept();
+}
+
+void TBaseLazyTree::mouseMoveEvent(QMouseEvent* event)
+{
+    Guarded("Tree mouse input", [&] {
+        if (!FImpl->FHeader->HandleHeaderMouse(event))
+            FImpl->FInput.MouseMove(event);
+    });
+    event->accept();
+}
+
+void TBaseLazyTree::wheelEvent(QWheelEvent* event)
+{
+    Guarded("Tree wheel", [&] { FImpl->FScroller.HandleWheel(event); });
+}
+
+bool TBaseLazyTree::viewportEvent(QEvent* event)
+{
+    bool handled = false;
+    Guarded("Tree viewport event", [&] {
+        switch (event->type()) {
+        case QEvent::ToolTip:
+            HandleToolTip(static_cast<QHelpEvent*>(event));
+            handled = true;
+            break;
+        case QEvent::Leave:
+            FImpl->FInput.MouseLeave();
+            handled = QAbstractScrollArea::viewportEvent(event);
+            break;
+        default:
+            handled = QAbstractScrollArea::viewportEvent(event);
+            break;
+        }
+    });
+    return handled;
+}
+
+void TBaseLazyTree::scrollContentsBy(int, int)
+{
+    Guarded("Tree scroll bars", [&] {
+        if (FImpl->FScroller.ScrollBarsBusy())
+            return;
+        const bool thumb = verticalScrollBar()->isSliderDown() || horizontalScrollBar()->isSliderDown();
+        if (thumb)
+            DoStateChange({tsThumbTracking});
+        else
+            DoStateChange({}, {tsThumbTracking});
+        ScrollToOffset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    });
+}
+
+void TBaseLazyTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    bool shown = false;
+    Guarded("Tree context menu", [&] {
+        shown = FImpl->FStates.Contains(tsPopupMenuShown);
+        if (!shown)
+            DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+    });
+    if (shown)
+        event->accept();
+    else
+        QAbstractScrollArea::contextMenuEvent(event);
+}
+
+bool TBaseLazyTree::focusNextPrevChild(bool next)
+{
+    if (FImpl->FWantTabs && hasFocus())
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TBaseLazyTree::DoHeaderMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (OnHeaderMouseDown)
+        OnHeaderMouseDown(FImpl->FHeader.get(), button, shift, x, y);
+}
+
+void TBaseLazyTree::DoHeaderMouseMove(Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (OnHeaderMouseMove)
+        OnHeaderMouseMove(FImpl->FHeader.get(), shift, x, y);
+}
+
+void TBaseLazyTree::DoHeaderMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (OnHeaderMouseUp)
+        OnHeaderMouseUp(FImpl->FHeader.get(), button, shift, x, y);
+}
+
+void TBaseLazyTree::DoGetHeaderCursor(int& cursor)
+{
+    if (OnGetHeaderCursor)
+        OnGetHeaderCursor(FImpl->FHeader.get(), cursor);
+}
+
+void TBaseLazyTree::ToggleSelection(PLazyNode nodeFrom, PLazyNode nodeTo)
+{
+    FImpl->FInput.ToggleSelection(nodeFrom, nodeTo);
+}
+
+void TBaseLazyTree::UnselectNodes(PLazyNode nodeFrom, PLazyNode nodeTo)
+{
+    FImpl->FInput.UnselectNodes(nodeFrom, nodeTo);
+}
+
+// ---------------------------------------------------------------- settings
+
+TLTIncrementalSearch TBaseLazyTree::IncrementalSearch() const { return FImpl->FInput.Mode(); }
+
+void TBaseLazyTree::SetIncrementalSearch(TLTIncrementalSearch value) { FImpl->FInput.SetMode(value); }
+
+TLTSearchDirection TBaseLazyTree::IncrementalSearchDirection() const { return FImpl->FInput.Direction(); }
+
+void TBaseLazyTree::SetIncrementalSearchDirection(TLTSearchDirection value) { FImpl->FInput.SetDirection(value); }
+
+TLTSearchStart TBaseLazyTree::IncrementalSearchStart() const { return FImpl->FInput.Start(); }
+
+void TBaseLazyTree::SetIncrementalSearchStart(TLTSearchStart value) { FImpl->FInput.SetStart(value); }
+
+int TBaseLazyTree::IncrementalSearchTimeout() const { return FImpl->FSearchTimeout; }
+
+void TBaseLazyTree::SetIncrementalSearchTimeout(int value) { FImpl->FSearchTimeout = value; }
+
+QString TBaseLazyTree::SearchBuffer() const { return FImpl->FInput.SearchBuffer(); }
+
+int TBaseLazyTree::DoIncrementalSearch(PLazyNode, const QString&) { return 0; }
+
+bool TBaseLazyTree::WantTabs() const { return FImpl->FWantTabs; }
+
+void TBaseLazyTree::SetWantTabs(bool value) { FImpl->FWantTabs = value; }
+
+int TBaseLazyTree::HotCursor() const { return FImpl->FHotCursor; }
+
+void TBaseLazyTree::SetHotCursor(int value) { FImpl->FHotCursor = value; }

@@ -1,0 +1,252 @@
+// Scrolling driven by input: the mouse wheel and auto-scroll near the edges while the mouse selects.
+#include "treegrid/scroll/lazy_tree_scroller.h"
+
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+
+#include "platform/cursors.h"
+#include "platform/system_metrics.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+void TLazyTreeScroller::HandleWheel(QWheelEvent* event)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    event->accept();
+    StopWheelPanning();
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta == 0)
+        return;
+    const double wheelFactor = delta / 120.0;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const int lines = SystemMetrics().WheelScrollLines;
+    // A negative line count stands for a page per notch.
+    const bool page = ctrl || lines < 0;
+    FTree.CancelHint();
+    if (FRangeY > FTree.ClientHeight() && !event->modifiers().testFlag(Qt::ShiftModifier) && angle.y() != 0) {
+        const double amount = page ? FTree.ClientHeight() * wheelFactor : lines * wheelFactor * d.FDefaultNodeHeight;
+        FTree.SetOffsetY(FOffsetY + static_cast<int>(amount));
+    } else {
+        TLTHeader* header = FTree.Header();
+        const int fixedWidth = header->Columns().GetVisibleFixedWidth();
+        const double amount = page ? (FTree.ClientWidth() - fixedWidth) * wheelFactor
+                                   : header->Columns().GetScrollWidth() * lines * wheelFactor;
+        const int rtlFactor = FTree.BiDiMode() == bdLeftToRight ? 1 : -1;
+        FTree.SetOffsetX(FOffsetX + rtlFactor * static_cast<int>(amount));
+    }
+}
+
+bool TLazyTreeScroller::IsAutoScrollAllowed() const
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    return (Panning() || FTree.TreeOptions().AutoOptions().Contains(toAutoScroll)) && FTree.Header()->States().Empty()
+           && (FTree.IsMouseSelecting() || d.FStates.Contains(tsVCLDragging) || Panning());
+}
+
+bool TLazyTreeScroller::Panning() const
+{
+    return FTree.FImpl->FStates.Intersects({tsWheelPanning, tsWheelScrolling});
+}
+
+TScrollDirections TLazyTreeScroller::GetScrollDirections(int x, int y) const
+{
+    TScrollDirections result;
+    if (!IsAutoScrollAllowed())
+        return result;
+    if (Panning()) {
+        // An 8-pixel dead zone around the centre.
+        const QPoint centre = FTree.FImpl->FLastClickPos;
+        if (x - centre.x() < -8)
+            result += sdLeft;
+        if (x - centre.x() > 8)
+            result += sdRight;
+        if (y - centre.y() < -8)
+            result += sdUp;
+        if (y - centre.y() > 8)
+            result += sdDown;
+        return result;
+    }
+    const int edge = FTree.FImpl->FDefaultNodeHeight;
+    const int clientWidth = FTree.ClientWidth();
+    const int clientHeight = FTree.ClientHeight();
+    if (x < edge && FEffectiveOffsetX != 0)
+        result += sdLeft;
+    if (x > clientWidth - edge && clientWidth + FEffectiveOffsetX < FRangeX)
+        result += sdRight;
+    if (y < edge && FOffsetY != 0)
+        result += sdUp;
+    if (y > clientHeight - edge && clientHeight - FOffsetY < FRangeY)
+        result += sdDown;
+    return result;
+}
+
+void TLazyTreeScroller::StartAutoScroll(int x, int y)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    FScrollDirections = GetScrollDirections(x, y);
+    if (Panning())
+        return;
+    if (FScrollDirections.Empty()) {
+        if (d.FStates.Intersects({tsScrolling, tsScrollPending})) {
+            FTree.StopTimer(ScrollTimer);
+            FTree.DoStateChange({}, {tsScrolling, tsScrollPending});
+        }
+    } else if (!d.FStates.Intersects({tsScrolling, tsScrollPending})) {
+        FTree.DoStateChange({tsScrollPending});
+        FTree.StartTimer(ScrollTimer, d.FAutoScrollDelay);
+    }
+}
+
+void TLazyTreeScroller::AutoScrollTimer()
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (d.FStates.Contains(tsScrollPending)) {
+        FTree.CancelHint();
+        FTree.StartTimer(ScrollTimer, d.FAutoScrollInterval);
+        FTree.DoStateChange({tsScrolling}, {tsScrollPending});
+    }
+    AutoScrollStep();
+}
+
+void TLazyTreeScroller::AutoScrollStep()
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    const QPoint p = FTree.viewport()->mapFromGlobal(CursorPos());
+    const int clientWidth = FTree.ClientWidth();
+    const int clientHeight = FTree.ClientHeight();
+    const bool inRect = QRect(0, 0, clientWidth, clientHeight).contains(p);
+    const bool selecting = FTree.IsMouseSelecting();
+    const bool panning = Panning();
+    if (selecting || inRect || panning) {
+        const int verticalInc = std::min(d.FScrollBarOptions->VerticalIncrement(), clientHeight);
+        const int horizontalInc = d.FScrollBarOptions->HorizontalIncrement();
+        const QPoint centre = d.FLastClickPos;
+        int deltaX = 0;
+        int deltaY = 0;
+        // Panning goes the faster the farther the mouse is from the centre; auto-scroll by increments,
+        // multiplied by the distance beyond the edge outside the client.
+        if (FScrollDirections.Contains(sdUp))
+            deltaY = panning ? centre.y() - p.y() - 8 : inRect || p.y() >= 0 ? verticalInc : verticalInc * -p.y();
+        if (FScrollDirections.Contains(sdDown))
+            deltaY = panning ? centre.y() - p.y() + 8
+                     : inRect || p.y() < clientHeight ? -verticalInc
+                                                       : -verticalInc * (p.y() - clientHeight + 1);
+        if (FScrollDirections.Contains(sdLeft))
+            deltaX = panning ? centre.x() - p.x() - 8 : inRect || p.x() >= 0 ? horizontalInc : horizontalInc * -p.x();
+        if (FScrollDirections.Contains(sdRight))
+            deltaX = panning ? centre.x() - p.x() + 8
+                     : inRect || p.x() < clientWidth ? -horizontalInc
+                                                      : -horizontalInc * (p.x() - clientWidth + 1);
+        if (FTree.BiDiMode() != bdLeftToRight)
+            deltaX = -deltaX;
+        if (deltaX != 0 || deltaY != 0) {
+            ScrollToOffset(FOffsetX + deltaX, FOffsetY + deltaY);
+            if (selecting && d.FInput.UpdateBand(p.x(), p.y()))
+                d.FInput.SelectByBand();
+        }
+        if (!panning) {
+            if (FOffsetY == 0)
+                FScrollDirections -= sdUp;
+            if (clientHeight - FOffsetY >= FRangeY)
+                FScrollDirections -= sdDown;
+            if (FEffectiveOffsetX == 0)
+                FScrollDirections -= sdLeft;
+            if (clientWidth + FEffectiveOffsetX >= FRangeX)
+                FScrollDirections -= sdRight;
+        }
+    }
+    if (FScrollDirections.Empty() && !panning) {
+        FTree.StopTimer(ScrollTimer);
+        FTree.DoStateChange({}, {tsScrolling, tsScrollPending});
+    }
+}
+
+// ---------------------------------------------------------------- wheel panning
+
+namespace {
+
+// The centre mark: arrows for the directions the content can scroll in, on a round plate.
+QPixmap PanningImage(bool horizontal, bool vertical)
+{
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    painter.setBrush(Qt::black);
+    auto arrow = [&](QPointF tip, QPointF a, QPointF b) { painter.drawPolygon(QPolygonF({tip, a, b})); };
+    if (vertical) {
+        arrow({16, 4}, {12, 9}, {20, 9});
+        arrow({16, 28}, {12, 23}, {20, 23});
+    }
+    if (horizontal) {
+        arrow({4, 16}, {9, 12}, {9, 20});
+        arrow({28, 16}, {23, 12}, {23, 20});
+    }
+    painter.drawEllipse(QRectF(14, 14, 4, 4));
+    return image;
+}
+
+} // namespace
+
+void TLazyTreeScroller::StartWheelPanning(QPoint position)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    FTree.StopTimer(ScrollTimer);
+    FTree.DoStateChange({tsWheelPanning, tsWheelScrolling});
+    d.FLastClickPos = position;
+    const bool horizontal = FRangeX > FTree.ClientWidth();
+    const bool vertical = FRangeY > FTree.ClientHeight();
+    const QPixmap image = PanningImage(horizontal, vertical);
+    FPanningWindow = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    FPanningWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FPanningWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+    FPanningWindow->setPixmap(image);
+    FPanningWindow->setMask(image.mask());
+    FPanningWindow->resize(image.size());
+    FPanningWindow->move(FTree.viewport()->mapToGlobal(position) - QPoint(16, 16));
+    FPanningWindow->show();
+    FScrollDirections = {};
+    UpdatePanningCursor(position.x(), position.y());
+    FTree.StartTimer(ScrollTimer, 20);
+}
+
+void TLazyTreeScroller::StopWheelPanning()
+{
+    if (!Panning())
+        return;
+    FTree.StopTimer(ScrollTimer);
+    FTree.DoStateChange({}, {tsWheelPanning, tsWheelScrolling});
+    FPanningWindow.reset();
+    FScrollDirections = {};
+    FTree.viewport()->unsetCursor();
+}
+
+void TLazyTreeScroller::UpdatePanningCursor(int x, int y)
+{
+    const QPoint centre = FTree.FImpl->FLastClickPos;
+    const int dx = x - centre.x();
+    const int dy = y - centre.y();
+    const bool horizontal = FRangeX > FTree.ClientWidth();
+    const bool vertical = FRangeY > FTree.ClientHeight();
+    Qt::CursorShape shape = Qt::SizeAllCursor;
+    if (std::abs(dx) < 8 && std::abs(dy) < 8)
+        shape = !horizontal ? Qt::SizeVerCursor : vertical ? Qt::SizeAllCursor : Qt::SizeHorCursor;
+    else if (horizontal && vertical)
+        shape = dx < -8 ? (dy < -8 ? Qt::SizeFDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeBDiagCursor)
+                : dx < 9 ? Qt::SizeVerCursor
+                         : (dy < -8 ? Qt::SizeBDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeFDiagCursor);
+    else
+        shape = horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    FTree.viewport()->setCursor(shape);
+}

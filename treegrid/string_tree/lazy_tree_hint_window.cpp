@@ -1,0 +1,212 @@
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
+
+#include "treegrid/string_tree/lazy_string_tree.h"
+
+#include "platform/colors.h"
+#include "platform/event_guard.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+
+#include <algorithm>
+
+TLazyTreeHintWindow::TLazyTreeHintWindow(TCustomLazyStringTree* tree)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), FTree(tree)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect TLazyTreeHintWindow::CalcHintRect(int maxWidth, const TLTHintData& data)
+{
+    if (!data.Tree)
+        return QRect();
+    FHintData = data;
+    TLTHeader* header = FTree->Header();
+    const bool tooltip = data.Node && FTree->HintMode() == hmTooltip;
+    if (data.Column < 0 || !header->IsValidColumn(data.Column))
+        FHintData.Alignment = FTree->Alignment();
+    else
+        FHintData.Alignment = header->Columns()[data.Column]->Alignment();
+    if (FTree->BiDiMode() != bdLeftToRight && FHintData.Alignment != taCenter)
+        FHintData.Alignment = FHintData.Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+
+    QRect textRect;
+    QString text;
+    if (tooltip) {
+        FTree->GetTextInfo(data.Node, data.Column, FHintFont, textRect, text);
+    } else {
+        FHintFont = QToolTip::font();
+    }
+    const QFontMetrics metrics(FHintFont);
+    FTextHeight = metrics.height();
+
+    FHintData.LineBreakStyle = hlbDefault;
+    if (!data.DefaultHint.isEmpty())
+        FHintData.HintText = data.DefaultHint;
+    else if (tooltip)
+        FHintData.HintText = FTree->DoGetNodeTooltip(data.Node, data.Column, FHintData.LineBreakStyle);
+    else
+        FHintData.HintText = FTree->DoGetNodeHint(data.Node, data.Column, FHintData.LineBreakStyle);
+    if (FHintData.HintText.isEmpty())
+        return QRect();
+
+    QRect r;
+    const int textMargin = FTree->TextMargin();
+    if (!tooltip) {
+        // Explicit line breaks start new lines; nothing is wrapped.
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, maxWidth, FTextHeight), Qt::AlignLeft | Qt::AlignTop,
+                                                  FHintData.HintText);
+        r = QRect(0, 0, bounds.width() + 2 * textMargin + 2, std::max(bounds.height(), FTextHeight) + 6);
+        FTextTop = 2;
+    } else {
+        if (FHintData.LineBreakStyle == hlbDefault)
+            FHintData.LineBreakStyle = data.Node->States.Contains(vsMultiline) ? hlbForceMultiLine : hlbForceSingleLine;
+        if (FHintData.LineBreakStyle == hlbForceMultiLine) {
+            r = FTree->GetDisplayRect(data.Node, data.Column, true);
+            const QRect wrapped = metrics.boundingRect(QRect(r.left(), r.top(), std::max(1, r.width()), 100000),
+                                                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                       FHintData.HintText);
+            if (FTree->BiDiMode() != bdLeftToRight)
+                r.setLeft(wrapped.left() - textMargin + 1);
+            else
+                r.setRight(wrapped.left() + wrapped.width() + textMargin - 1);
+            r.setBottom(wrapped.top() + wrapped.height() - 1);
+            r.setRight(r.right() + 1);
+            // A tree without columns has no column width to compare with: the client width stands for it.
+            const int cellWidth = header->IsValidColumn(data.Column) ? header->Columns()[data.Column]->Width()
+                                                                     : FTree->viewport()->width();
+            const int clientWidth = FTree->viewport()->width();
+            const int clientHeight = FTree->viewport()->height();
+            if (FTree->NodeHeight(data.Node) + 2 >= r.height() && cellWidth + 2 >= r.width() && r.left() >= 0
+                && r.top() >= 0 && r.right() + 1 <= clientWidth + 3 && r.bottom() + 1 <= clientHeight + 3)
+                return QRect();
+            FTextTop = 1;
+        } else {
+            r = FTree->LastHintRect();
+            if (FTree->TreeOptions().PaintOptions().Contains(toShowHorzGridLines))
+                r.setBottom(r.bottom() - 1);
+            FTextTop = (r.height() - FTextHeight) / 2 + 1;
+        }
+    }
+    r.adjust(-1, -1, 1, 1);
+    return QRect(QPoint(-1, -1), r.size());
+}
+
+void TLazyTreeHintWindow::ActivateHint(QRect rect)
+{
+    if (rect.isEmpty()) {
+        hide();
+        return;
+    }
+    const bool wasAnimating = FTree->TreeStates().Contains(tsInAnimation);
+    if (wasAnimating)
+        FTree->StopHintAnimation();
+    // Kept inside the desktop.
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect desktop = screen->virtualGeometry();
+        if (rect.top() - desktop.top() + rect.height() > desktop.height())
+            rect.moveTop(desktop.height() - rect.height() + desktop.top());
+        if (rect.left() - desktop.left() + rect.width() > desktop.width())
+            rect.moveLeft(desktop.width() - rect.width() + desktop.left());
+        if (rect.left() < desktop.left())
+            rect.moveLeft(desktop.left());
+    }
+    setGeometry(rect);
+    PaintBuffer();
+    const THintAnimationType animation = FTree->GetHintAnimationType();
+    FShownRows = animation == hatSlide ? 0 : -1;
+    setWindowOpacity(animation == hatFade ? 0.0 : 1.0);
+    show();
+    raise();
+    if (animation == hatFade)
+        FTree->RunAnimation(255, 2 * FTree->AnimationDuration(), [this](int step, int size) {
+            return AnimationStep(step, size);
+        });
+    else if (animation == hatSlide)
+        FTree->RunAnimation(height(), FTree->AnimationDuration(), [this](int step, int size) {
+            return AnimationStep(step, size);
+        });
+    update();
+    // The animation this hint replaced ends at its next step.
+    if (wasAnimating)
+        FTree->DoStateChange({tsCancelHintAnimation});
+}
+
+bool TLazyTreeHintWindow::AnimationStep(int step, int stepSize)
+{
+    if (FTree->TreeStates().Contains(tsCancelHintAnimation)) {
+        FTree->DoStateChange({}, {tsCancelHintAnimation});
+        return false;
+    }
+    if (!isVisible())
+        return false;
+    const THintAnimationType animation = FTree->GetHintAnimationType();
+    if (stepSize == 0) {
+        FShownRows = -1;
+        setWindowOpacity(1.0);
+    } else if (animation == hatFade) {
+        setWindowOpacity(std::clamp(step / 255.0, 0.0, 1.0));
+    } else {
+        FShownRows = std::min(step, height());
+    }
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+void TLazyTreeHintWindow::PaintBuffer()
+{
+    FDrawBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&FDrawBuffer);
+    const QRect r = FDrawBuffer.rect();
+    painter.setPen(Qt::black);
+    painter.setBrush(ToQColor(clInfoBk));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.setFont(FHintFont);
+    painter.setPen(ToQColor(clInfoText));
+    QRect textRect = r.adjusted(1, 1, -1, -1);
+    int flags = Qt::AlignTop | Qt::TextExpandTabs;
+    if (FTree->BiDiMode() != bdLeftToRight) {
+        flags |= Qt::AlignRight;
+        textRect.setRight(textRect.right() - (FTree->TextMargin() - 1));
+    } else {
+        flags |= Qt::AlignLeft;
+        textRect.setLeft(textRect.left() + FTree->TextMargin());
+    }
+    textRect.setTop(FTextTop);
+    if (FHintData.Node && FHintData.LineBreakStyle == hlbForceMultiLine)
+        flags |= Qt::TextWordWrap;
+    painter.drawText(textRect, flags, FHintData.HintText);
+}
+
+void TLazyTreeHintWindow::paintEvent(QPaintEvent*)
+{
+    Guarded("Hint painting", [&] {
+        QPainter painter(this);
+        if (FDrawBuffer.size() != size())
+            PaintBuffer();
+        if (FShownRows < 0) {
+            painter.drawImage(0, 0, FDrawBuffer);
+            return;
+        }
+        // Sliding in: the bottom rows of the hint come down from the top.
+        painter.fillRect(rect(), ToQColor(clInfoBk));
+        painter.drawImage(QRect(0, 0, width(), FShownRows), FDrawBuffer,
+                          QRect(0, height() - FShownRows, width(), FShownRows));
+    });
+}
+
+void TLazyTreeHintWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Guarded("Hint hiding", [&] { FHintData = TLTHintData(); });
+}
