@@ -215,17 +215,17 @@ QVariant GetFocusedKey(TBaseLazyTree* tree)
     return record ? record->PK_Value : QVariant();
 }
 
-void FilterHeaderPopupItem(TColumnIndex column, const TLTDBColumns& columns, TColumnMenuItem& cmd)
+void FilterHeaderPopupItem(TColumnIndex column, const TLTDBColumns& columns, TAddPopupItemType& cmd)
 {
     if (column <= 0) {
-        cmd = TColumnMenuItem::Hidden;
+        cmd = apHidden;
         return;
     }
     TDataColumn description;
     description.IsCanHide = true;
     columns.GetItem(column - 1, description);
     if (!description.IsCanHide)
-        cmd = TColumnMenuItem::Hidden;
+        cmd = apHidden;
 }
 
 void FreeDBNode(TBaseLazyTree* tree, PLazyNode node)

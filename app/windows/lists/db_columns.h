@@ -1,6 +1,7 @@
 // Lists bound to a query: column descriptions, row records, cell texts, comparison and the row indicator.
 #pragma once
 
+#include "treegrid/header/header_popup_menu.h"
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/lazy_node.h"
 
@@ -77,9 +78,7 @@ void PaintIndicatorCell(TBaseLazyTree* tree, TCanvas& canvas, PLazyNode node, co
 // The key of the focused node, or of the first selected one; invalid when there is neither.
 QVariant GetFocusedKey(TBaseLazyTree* tree);
 
-// What the header's show/hide menu does with a column.
-enum class TColumnMenuItem { Normal, Disabled, Hidden };
-// The indicator and the columns that may not be hidden stay out of the menu.
-void FilterHeaderPopupItem(TColumnIndex column, const TLTDBColumns& columns, TColumnMenuItem& cmd);
+// The indicator and the columns that may not be hidden stay out of the header's show/hide menu.
+void FilterHeaderPopupItem(TColumnIndex column, const TLTDBColumns& columns, TAddPopupItemType& cmd);
 // Releases the node's record.
 void FreeDBNode(TBaseLazyTree* tree, PLazyNode node);

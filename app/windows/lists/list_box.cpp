@@ -1,11 +1,8 @@
 #include "app/windows/lists/list_box.h"
 
-#include "app/windows/lists/interim_list_input.h"
-#include "platform/event_guard.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QToolBar>
@@ -26,7 +23,6 @@ TLazyStringTree* MakeListTree(QWidget* parent, const QString& name)
     options.SetSelectionOptions({toFullRowSelect, toExtendedFocus, toRightClickSelect});
     options.SetMiscOptions(options.MiscOptions() - toEditable);
     tree->SetDefaultText(QString());
-    new TInterimListInput(tree);
     return tree;
 }
 
@@ -66,9 +62,10 @@ QMenu* MakeListPopup(TLazyStringTree* list, const QList<QAction*>& actions, QAct
     }
     if (defaultAction)
         menu->setDefaultAction(defaultAction);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QWidget::customContextMenuRequested, menu, [list, menu](const QPoint& at) {
-        Guarded("list popup", [&] { menu->popup(list->mapToGlobal(at)); });
-    });
+    // The list pops it up for a right click on a row (the header keeps its own menu).
+    list->OnGetPopupMenu = [menu](TBaseLazyTree*, PLazyNode node, TColumnIndex, QPoint, bool&, QMenu*& result) {
+        if (node)
+            result = menu;
+    };
     return menu;
 }

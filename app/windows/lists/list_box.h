@@ -16,5 +16,5 @@ TLazyStringTree* MakeListTree(QWidget* parent, const QString& name);
 // and the list below it.
 QGroupBox* MakeListBox(QWidget* parent, const QString& title, const QList<QAction*>& actions,
                        const QList<QAction*>& iconOnly, TLazyStringTree* list);
-// A popup menu of actions (nullptr: a separator) that the list shows on a right click.
+// A popup menu of actions (nullptr: a separator) that the list shows on a right click on a row.
 QMenu* MakeListPopup(TLazyStringTree* list, const QList<QAction*>& actions, QAction* defaultAction = nullptr);

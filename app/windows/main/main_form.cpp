@@ -13,6 +13,7 @@
 #include "app/windows/support/program_images.h"
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
+#include "treegrid/header/header_popup_menu.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
@@ -201,33 +202,12 @@ void TMain_Form::TImpl::SetupUsersGrid()
 
 void TMain_Form::TImpl::CreateHeaderMenu()
 {
-    LTHeaderPopupMenu1 = new QMenu(&Form);
+    LTHeaderPopupMenu1 = new TLTHeaderPopupMenu(&Form);
     LTHeaderPopupMenu1->setObjectName(QStringLiteral("LTHeaderPopupMenu1"));
-    QWidget* strip = Users_Grid->HeaderWidget();
-    strip->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(strip, &QWidget::customContextMenuRequested, LTHeaderPopupMenu1, [this, strip](const QPoint& at) {
-        Guarded("header menu", [&] {
-            LTHeaderPopupMenu1->clear();
-            TLazyTreeColumns& columns = Users_Grid->Header()->Columns();
-            for (TColumnIndex index : columns.PositionToIndex()) {
-                TColumnMenuItem item = TColumnMenuItem::Normal;
-                FilterHeaderPopupItem(index, Users_LTDBColumns, item);
-                if (item == TColumnMenuItem::Hidden)
-                    continue;
-                TLazyTreeColumn* column = columns.Items(index);
-                QAction* action = LTHeaderPopupMenu1->addAction(column->Text());
-                action->setCheckable(true);
-                action->setChecked(column->Options().Contains(coVisible));
-                action->setEnabled(item == TColumnMenuItem::Normal);
-                QObject::connect(action, &QAction::toggled, LTHeaderPopupMenu1, [column](bool on) {
-                    Guarded("header menu item", [&] {
-                        column->SetOptions(on ? column->Options() + coVisible : column->Options() - coVisible);
-                    });
-                });
-            }
-            LTHeaderPopupMenu1->popup(strip->mapToGlobal(at));
-        });
-    });
+    LTHeaderPopupMenu1->OnAddHeaderPopupItem = [this](TBaseLazyTree*, TColumnIndex column, TAddPopupItemType& cmd) {
+        FilterHeaderPopupItem(column, Users_LTDBColumns, cmd);
+    };
+    Users_Grid->Header()->SetPopupMenu(LTHeaderPopupMenu1);
 }
 
 TMain_Form::TMain_Form(TDravikApplication& dravikApp, QWidget* parent)

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QMenu;
+class TLTHeaderPopupMenu;
 
 struct TMain_Form::TImpl
 {
@@ -67,7 +68,7 @@ struct TMain_Form::TImpl
     TFormPlacement FormPlacement;
     QLabel* StatusPanel = nullptr;
     QMenu* Grid_PopupMenu = nullptr;
-    QMenu* LTHeaderPopupMenu1 = nullptr;
+    TLTHeaderPopupMenu* LTHeaderPopupMenu1 = nullptr;
     QHash<QString, QAction*> Actions;
     bool IsUsersGrid_LoseFocus = false;
     bool IsLoading = false;

@@ -103,9 +103,9 @@ TEST(DBColumns, TheHeaderMenuNeverOffersTheIndicatorOrTheNameColumn)
 {
     const TLTDBColumns columns = TesteeColumns();
     for (TColumnIndex column = 0; column <= 6; ++column) {
-        TColumnMenuItem item = TColumnMenuItem::Disabled;
+        TAddPopupItemType item = apDisabled;
         FilterHeaderPopupItem(column, columns, item);
-        EXPECT_EQ(item, column <= 1 ? TColumnMenuItem::Hidden : TColumnMenuItem::Disabled) << column;
+        EXPECT_EQ(item, column <= 1 ? apHidden : apDisabled) << column;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/windows/groups/group_form.h"
 #include "app/windows/lists/db_columns.h"
 #include "platform/colors.h"
+#include "treegrid/header/header_popup_menu.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
@@ -219,19 +220,21 @@ TEST_F(MainWindow, AClickBelowTheRowsKeepsARowSelected)
     const QPoint below(100, list->viewport()->height() - 5);
     ASSERT_EQ(list->GetNodeAt(below.x(), below.y()), nullptr);
 
+    // The list clears its selection on a click on its empty part; the focused row comes back.
     FocusRow(list, 1);
     PLazyNode focused = list->FocusedNode();
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, below);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_TRUE(form->IsUsersGridLoseFocus());
-    list->ClearSelection(); // what the list does with a click on its empty part
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::qWait(50);
     EXPECT_FALSE(form->IsUsersGridLoseFocus());
+    EXPECT_EQ(list->SelectedCount(), 1);
     EXPECT_TRUE(list->Selected(focused));
-
+    // Without a focused row, the last row.
     list->SetFocusedNode(nullptr);
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, below);
-    list->ClearSelection();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::qWait(50);
+    EXPECT_EQ(list->SelectedCount(), 1);
     EXPECT_TRUE(list->Selected(list->GetLast()));
+    EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
     // A press on a row sets nothing.
     const QRect firstRow = list->GetDisplayRect(list->GetFirst(), 1, false);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, firstRow.center());
@@ -474,17 +477,16 @@ TEST_F(MainWindow, TheHeaderMenuShowsAndHidesTheColumnsThatMayBeHidden)
 {
     auto form = OpenMain();
     TLazyStringTree* list = form->UsersGrid();
-    QWidget* strip = list->HeaderWidget();
-    emit strip->customContextMenuRequested(QPoint(20, 5));
-    auto* menu = form->findChild<QMenu*>("LTHeaderPopupMenu1");
+    auto* menu = dynamic_cast<TLTHeaderPopupMenu*>(list->Header()->PopupMenu());
     ASSERT_NE(menu, nullptr);
+    menu->SetPopupComponent(list);
+    menu->RebuildItems();
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << action->text();
     EXPECT_EQ(texts, (QStringList{"Пол", "Возраст", "Группа", "Дата тестирования Опросник", "Дата тестирования Pelmar"}));
-    menu->actions()[0]->setChecked(false);
+    menu->actions()[0]->trigger();
     EXPECT_FALSE(list->Header()->Columns().Items(2)->Options().Contains(coVisible));
-    menu->close();
 }
 
 TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
