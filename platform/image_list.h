@@ -30,6 +30,8 @@ public:
     int Count() const { return static_cast<int>(FImages.size()); }
     // The list's own blend colour, for callers that blend with it (clDefault: the highlight colour).
     TColor BlendColor = clDefault;
+    // A number the application gives the list (documents store it to find the list again).
+    int Tag = 0;
 
     // Adds an image (cut or padded to the list's size); pixels of maskColor become
     // transparent unless maskColor is clNone. Answers the new index.

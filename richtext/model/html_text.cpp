@@ -194,6 +194,22 @@ QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options)
     return "\"" + s + "\"";
 }
 
+QString DVEscapeHTMLAttrValue(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint)
 {
     if (Hint.isEmpty())
@@ -201,7 +217,7 @@ QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint)
     QString h = Hint;
     switch (Format) {
     case dvsfHTML:
-        return QStringLiteral("title=\"%1\"").arg(h.replace(u'"', u'\''));
+        return QStringLiteral("title=\"%1\"").arg(DVEscapeHTMLAttrValue(h.replace(u'"', u'\'')));
     case dvsfRTF:
         return QStringLiteral("\\o \"%1\"").arg(h.replace(u'"', u'\''));
     default:

@@ -28,7 +28,10 @@ QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options);
 QByteArray DVHTMLIntAttrValue(int n, TDVSaveOptions Options);
 QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options);
 QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options);
-// The hint as an HTML title attribute or an RTF hyperlink tooltip switch.
+// Text for a quoted HTML attribute value: &, <, > and " as entities.
+QString DVEscapeHTMLAttrValue(const QString& s);
+// The hint as an HTML title attribute (double quotes become single ones, &, < and > entities) or an
+// RTF hyperlink tooltip switch.
 QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint);
 
 QByteArray DVGetHTMLCharsetName(int Charset);

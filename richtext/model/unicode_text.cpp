@@ -5,6 +5,7 @@
 #include "richtext/model/memory_stream.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <optional>
@@ -76,20 +77,14 @@ QString DVURawToWide(const TDVRawByteString& s)
 {
     DVCheckEvenLength(s.size());
     QString w(s.size() / 2, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(w.data());
-    for (qsizetype i = 0; i < w.size(); ++i)
-        out[i] = char16_t(uchar(s.at(2 * i)) | (uchar(s.at(2 * i + 1)) << 8));
+    qFromLittleEndian<char16_t>(s.constData(), w.size(), w.data());
     return w;
 }
 
 TDVRawByteString DVUWideToRaw(const QString& s)
 {
     TDVRawByteString raw(s.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        raw[2 * i] = char(u & 0xFF);
-        raw[2 * i + 1] = char(u >> 8);
-    }
+    qToLittleEndian<char16_t>(s.utf16(), s.size(), raw.data());
     return raw;
 }
 

@@ -108,6 +108,9 @@ private:
     void DrawSpecialCharacterMarks(const QString& Text, TCanvas& Canvas, int X, int Top, const TCanvas* RefCanvas) const;
 };
 
+// A line of an underline type from Left to Right, centred on Y, of the given thickness.
+void DVDrawUnderline(TCanvas& Canvas, TDVUnderlineType Type, TColor Color, int Left, int Right, int Y, int Thickness);
+
 class TFontInfos : public TCustomDVInfos
 {
 public:

@@ -4,7 +4,7 @@
 #include "platform/font.h"
 #include "platform/image_list.h"
 #include "richtext/model/styles/custom_info.h"
-#include "richtext/model/support/graphic.h"
+#include "richtext/model/graphics/graphic.h"
 #include "richtext/model/support/owned_items.h"
 
 #include <QIODevice>

@@ -76,19 +76,6 @@ TUnderlineMetrics UnderlineMetrics(const TCanvas& Canvas, int Top, int Height)
     return {t, Top + Height - t / 2};
 }
 
-void DrawStyledLine(TCanvas& Canvas, TDVUnderlineType Type, TColor Color, int Left, int Right, int Y, int Thickness)
-{
-    const TLineKind kind = LineKindOf(Type);
-    const int t = kind.Thick ? Thickness * 2 : Thickness;
-    if (Type == dvutDouble) {
-        const int thin = std::max(1, int(std::nearbyint(Thickness / 2.0)));
-        DVDrawLinePattern(Canvas, Color, dvlpSolid, 0, Y - Thickness, Right, Left, thin);
-        DVDrawLinePattern(Canvas, Color, dvlpSolid, 0, Y + Thickness, Right, Left, thin);
-        return;
-    }
-    DVDrawLinePattern(Canvas, Color, kind.Kind, kind.Period, Y, Right, Left, t);
-}
-
 QString TextOf(const TDVRawByteString& s, bool Unicode, int Charset)
 {
     return Unicode ? DVURawToWide(s) : DVUItemTextToWide(s, false, DVUCharsetToCodePage(Charset));
@@ -117,6 +104,19 @@ void SpreadDifference(QVector<int>& Widths, int Difference)
 }
 
 } // namespace
+
+void DVDrawUnderline(TCanvas& Canvas, TDVUnderlineType Type, TColor Color, int Left, int Right, int Y, int Thickness)
+{
+    const TLineKind kind = LineKindOf(Type);
+    const int t = kind.Thick ? Thickness * 2 : Thickness;
+    if (Type == dvutDouble) {
+        const int thin = std::max(1, int(std::nearbyint(Thickness / 2.0)));
+        DVDrawLinePattern(Canvas, Color, dvlpSolid, 0, Y - Thickness, Right, Left, thin);
+        DVDrawLinePattern(Canvas, Color, dvlpSolid, 0, Y + Thickness, Right, Left, thin);
+        return;
+    }
+    DVDrawLinePattern(Canvas, Color, kind.Kind, kind.Period, Y, Right, Left, t);
+}
 
 void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, int SpaceBefore, int Left, int Top,
     int Width, int Height, int, const TDVStyle* DVStyle, TDVTextDrawStates DrawState, bool Printing,
@@ -208,9 +208,9 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
 
     const TUnderlineMetrics metrics = UnderlineMetrics(Canvas, Top, Height);
     if (custom)
-        DrawStyledLine(Canvas, UnderlineType, underlineColor, Left, Left + Width, metrics.Y, metrics.Thickness);
+        DVDrawUnderline(Canvas, UnderlineType, underlineColor, Left, Left + Width, metrics.Y, metrics.Thickness);
     else if (Canvas.Font.Style().Contains(TFontStyle::fsUnderline) && SpaceBefore != 0)
-        DrawStyledLine(Canvas, UnderlineType, Canvas.Font.Color(), Left, Left + SpaceBefore, metrics.Y,
+        DVDrawUnderline(Canvas, UnderlineType, Canvas.Font.Color(), Left, Left + SpaceBefore, metrics.Y,
             metrics.Thickness);
     Canvas.Pen.Style = TPenStyle::psSolid;
     if (StyleEx.Contains(dvfsOverline))

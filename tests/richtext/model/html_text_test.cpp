@@ -117,6 +117,8 @@ TEST(HTMLText, AttributeForms)
     EXPECT_EQ(DVGetHintStr(dvsfRTF, "say \"hi\""), "\\o \"say 'hi'\"");
     EXPECT_EQ(DVGetHintStr(dvsfText, "say \"hi\""), "say \"hi\"");
     EXPECT_EQ(DVGetHintStr(dvsfHTML, ""), "");
+    EXPECT_EQ(DVGetHintStr(dvsfHTML, "a<b & c>d"), "title=\"a&lt;b &amp; c&gt;d\"");
+    EXPECT_EQ(DVEscapeHTMLAttrValue("\"x\" & <y>"), "&quot;x&quot; &amp; &lt;y&gt;");
     EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {dvsoUTF8}, 1251), QString::fromUtf8("Ж").toUtf8());
     EXPECT_EQ(DVWideToHTMLStr(QString::fromUtf8("Ж"), {}, 1251), "\xC6");
 }

@@ -1,4 +1,5 @@
 // List styles: level defaults, equality with fonts and pictures, numbering tests, HTML list tags.
+#include "../written.h"
 #include "style_fixture.h"
 
 #include "richtext/model/styles/style_sheet.h"
@@ -7,19 +8,6 @@
 #include <QByteArray>
 
 using ListStyleTest = StyleTest;
-
-namespace {
-
-QByteArray Written(const std::function<void(QIODevice&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    write(buffer);
-    return bytes;
-}
-
-} // namespace
 
 TEST_F(ListStyleTest, NewLevelIsAContinuousBullet)
 {

@@ -1,0 +1,317 @@
+// The document container: its item list with raw texts, checkpoints, the chain of parent and root documents, the hooks asked of the owner, adding content and item properties.
+#pragma once
+
+#include "richtext/model/document/document_types.h"
+#include "richtext/model/items/item_list.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/styles/style_types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QWidget;
+class TDVDocParameters;
+class TDVMarkerList;
+class TDVSeqList;
+class TImageList;
+
+class TCustomDVData
+{
+public:
+    TCustomDVData();
+    virtual ~TCustomDVData();
+    TCustomDVData(const TCustomDVData&) = delete;
+    TCustomDVData& operator=(const TCustomDVData&) = delete;
+
+    // Added to an item's JumpID to form its hyperlink number.
+    int FFirstJumpNo = 0;
+    // The checkpoint chain, and the checkpoint that waits for the next appended item.
+    TDVCPInfo* FirstCP = nullptr;
+    TDVCPInfo* LastCP = nullptr;
+    std::unique_ptr<TDVCPInfo> NotAddedCP;
+    TDVStates State;
+    int FFirstParaListNo = -1;
+    int FFirstParaLevel = -1;
+    // Checkpoints, the pending one included.
+    int CPCount = 0;
+
+    // Settings, answered by the root (GetWordWrap and GetMaxLength by the absolute root).
+    virtual bool GetWordWrap() const;
+    virtual TDVOptions GetOptions() const;
+    virtual void SetOptions(TDVOptions Value);
+    virtual TDVFOptions GetDVFOptions() const;
+    virtual void SetDVFOptions(TDVFOptions Value);
+    virtual TDVRTFOptions GetRTFOptions() const;
+    virtual void SetRTFOptions(TDVRTFOptions Value);
+    virtual TDVFWarnings GetDVFWarnings() const;
+    virtual void SetDVFWarnings(TDVFWarnings Value);
+    virtual TDVFReaderStyleMode GetDVFTextStylesReadMode() const;
+    virtual TDVFReaderStyleMode GetDVFParaStylesReadMode() const;
+    virtual TDVFlags GetFlags() const = 0;
+    virtual void SetFlags(TDVFlags Value) = 0;
+    virtual int GetMaxLength() const;
+    virtual TDVStyle* GetDVStyle() const;
+    virtual const void* GetDVPalette() const;
+    virtual const void* GetDVLogPalette() const;
+    virtual TDVPaletteAction GetDoInPaletteMode() const;
+    virtual TDVBiDiMode GetBiDiMode() const;
+    virtual TColor GetColor() const { return clNone; }
+    virtual QString GetDelimiters() const;
+    virtual TDVDocParameters* GetDocParameters(bool AllowCreate);
+    virtual QStringList* GetDocProperties() { return nullptr; }
+    virtual QWidget* GetParentControl() const;
+    bool TagsArePChars() const { return GetOptions().Contains(dvoTagsArePChars); }
+
+    // The chain of documents: the base answers none, itself, none and itself.
+    virtual TCustomDVData* GetDVData() { return this; }
+    virtual TCustomDVData* GetSourceDVData() { return this; }
+    virtual TCustomDVData* GetParentData() { return nullptr; }
+    virtual TCustomDVData* GetRootData() { return this; }
+    virtual TCustomDVData* GetAbsoluteParentData() { return nullptr; }
+    virtual TCustomDVData* GetAbsoluteRootData() { return this; }
+    // The item owning this document (-1 for a main document).
+    virtual int GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location) { return -1; }
+    virtual TCustomDVData* GetChosenDVData() { return nullptr; }
+    virtual TCustomDVItemInfo* GetChosenItem() { return nullptr; }
+    virtual TCustomDVData* Edit() { return this; }
+
+    // Hooks asked of the owner; the base forwards to the root or absolute root, or answers empty.
+    virtual bool ItemsAreShared() const { return false; }
+    virtual bool CanLoadLayout() const { return false; }
+    virtual bool PageBreaksAllowed() const { return true; }
+    virtual QString GetURL(int id) { return {}; }
+    virtual bool SaveItemToFile(const QString& Path, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat,
+        bool Unicode, TDVRawByteString& Text);
+    virtual void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) { }
+    virtual QString SaveComponentToFile(const QString& Path, QWidget* SaveMe, TDVSaveFormat SaveFormat);
+    virtual void ControlAction(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, TCustomDVItemInfo* Item);
+    virtual void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) { }
+    virtual bool IsAssignedOnProgress();
+    virtual void DoProgress(TDVLongOperation Operation, TDVProgressStage Stage, int PercentDone);
+    virtual QString GetItemHint(TCustomDVData* DVData, int ItemNo, const QString& UpperDVDataHint);
+    virtual void SetControlHint(const QString& Hint);
+    virtual std::unique_ptr<TDVGraphic> DVFPictureNeeded(const QString& ItemName, const TDVTag& ItemTag);
+    virtual std::unique_ptr<QWidget> DVFControlNeeded(const QString& ItemName, const TDVTag& ItemTag);
+    virtual TImageList* DVFImageListNeeded(int ImageListTag);
+    virtual void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor,
+        QString& Location, bool& DoDefault);
+    virtual void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path,
+        const QString& ImagePrefix, int& ImageSaveNo, QString& Location, bool& DoDefault);
+    virtual QString GetNoteText();
+    // The formatter plugs in here: whether the document is laid out, hyperlink jumps, and the
+    // draw item class of the printing layout.
+    virtual bool IsFormattedData() const { return false; }
+    virtual void DoJump(int JumpNo) { }
+    virtual bool AllowAnimation() const { return false; }
+    virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
+    // Lists of markers and sequences (none yet: list markers and sequence fields are not built).
+    virtual TDVMarkerList* GetMarkers(bool AllowCreate) { return nullptr; }
+    virtual TDVSeqList* GetSeqList(bool AllowCreate) { return nullptr; }
+    virtual void DestroyMarkers() { }
+    virtual void DestroySeqList() { }
+    // Sounds the style sheet's beep when its UseSound is on.
+    void Beep();
+
+    // Items.
+    TDVItemList& Items() { return *FItems; }
+    const TDVItemList& Items() const { return *FItems; }
+    int ItemCount() const { return FItems->Count(); }
+    TCustomDVItemInfo* GetItem(int ItemNo) const { return FItems->GetObject(ItemNo); }
+    int GetItemNo(const TCustomDVItemInfo* Item) const { return FItems->IndexOfObject(Item); }
+    void AdjustInItemsRange(int& ItemNo) const;
+    void SetAddParagraphMode(bool AllowNewPara) { FAllowNewPara = AllowNewPara; }
+
+    virtual void Clear();
+    virtual void DeleteItems(int FirstItemNo, int Count);
+    void DeleteSection(const QString& CpName);
+    // Frees the item object after the notifications; the entry stays for the caller to remove.
+    void FreeItem(int ItemNo, bool Clearing);
+
+    // Item text.
+    const TDVRawByteString& GetItemTextR(int ItemNo) const { return FItems->Get(ItemNo); }
+    void SetItemTextR(int ItemNo, const TDVRawByteString& s);
+    QString GetItemTextW(int ItemNo) const;
+    QString GetItemText(int ItemNo) const { return GetItemTextW(ItemNo); }
+    QByteArray GetItemTextA(int ItemNo) const;
+    void SetItemTextW(int ItemNo, const QString& s);
+    void SetItemText(int ItemNo, const QString& s) { SetItemTextW(ItemNo, s); }
+    void SetItemTextA(int ItemNo, const QByteArray& s);
+    TDVRawByteString GetTextInItemFormatW(int ItemNo, const QString& s) const;
+    TDVRawByteString GetTextInItemFormatA(int ItemNo, const QByteArray& s) const;
+    int ItemLength(int ItemNo) const;
+    int GetOffsBeforeItem(int ItemNo) const;
+    int GetOffsAfterItem(int ItemNo) const;
+    int GetItemStyle(int ItemNo) const;
+    int GetActualStyle(const TCustomDVItemInfo& Item) const;
+    int GetActualStyle2(int StyleNo, int ParaNo) const;
+
+    // Picture files beside exported documents.
+    virtual QString GetNextFileName(
+        const QString& ImagesPrefix, const QString& Path, const QString& Ext, int& imgSaveNo, bool OverrideFiles);
+    QString SavePicture(TDVSaveFormat DocumentSaveFormat, const QString& imgSavePrefix, const QString& Path,
+        int& imgSaveNo, bool OverrideFiles, TColor CurrentFileColor, const TDVGraphic& gr);
+    virtual QString DoSavePicture(TDVSaveFormat DocumentSaveFormat, const QString& imgSavePrefix, const QString& Path,
+        int& imgSaveNo, bool OverrideFiles, TColor CurrentFileColor, const TDVGraphic& gr);
+
+    // Adding content (document_add.cpp).
+    void AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    void AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    void AddItemAsIsR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    void AddNLRTag(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLR(const TDVRawByteString& s, int StyleNo, int ParaNo) { AddNLRTag(s, StyleNo, ParaNo, 0); }
+    void AddNLATag(const QByteArray& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLWTagRaw(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag) { AddNLWTag(s, StyleNo, ParaNo, Tag); }
+    void AddNL(const QString& s, int StyleNo, int ParaNo) { AddNLWTag(s, StyleNo, ParaNo, 0); }
+    void AddTab(int TextStyleNo, int ParaNo);
+    void AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag);
+    void AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color) { AddBreakExTag(Width, Style, Color, 0); }
+    void AddBreakTag(const TDVTag& Tag);
+    void AddBreak() { AddBreakTag(0); }
+    void AddBulletExTag(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag);
+    void AddBulletEx(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddBulletExTag(Name, ImageIndex, ImageList, ParaNo, 0);
+    }
+    void AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo,
+        const TDVTag& Tag);
+    void AddHotspotEx(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddHotspotExTag(Name, ImageIndex, HotImageIndex, ImageList, ParaNo, 0);
+    }
+    void AddPictureExTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    void AddPictureEx(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddPictureExTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
+    void AddHotPictureTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    void AddHotPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddHotPictureTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
+    void AddControlExTag(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    void AddControlEx(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign)
+    {
+        AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, 0);
+    }
+    // Multi-line text; the 8-bit forms answer false when adding failed (what was added stays).
+    bool AddTextNLR(const TDVRawByteString& s, int StyleNo, int FirstParaNo, int OtherParaNo, const TDVTag& Tag);
+    bool AddTextNLA(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo, const TDVTag& Tag);
+    bool AddTextBlockNLA(const QByteArray& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddTextNLWRaw(const TDVRawByteString& s, int StyleNo, int FirstParaNo, int OtherParaNo, bool DefAsSingleParagraph);
+    void AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo, bool DefAsSingleParagraph);
+    void AddTextNL(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo);
+    TDVRawByteString ReplaceTabs(const TDVRawByteString& s, int StyleNo, bool UnicodeDef) const;
+
+    // Item properties (document_properties.cpp).
+    void GetBreakInfo(int ItemNo, unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag) const;
+    void SetBreakInfo(int ItemNo, unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    void GetBulletInfo(int ItemNo, QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag) const;
+    void SetBulletInfo(int ItemNo, const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void GetHotspotInfo(int ItemNo, QByteArray& AName, int& AImageIndex, int& AHotImageIndex, TImageList*& AImageList,
+        TDVTag& ATag) const;
+    void SetHotspotInfo(int ItemNo, const QByteArray& AName, int AImageIndex, int AHotImageIndex,
+        TImageList* AImageList, const TDVTag& ATag);
+    void GetPictureInfo(int ItemNo, QByteArray& AName, TDVGraphic*& Agr, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    // The item takes ownership of a new picture; Agr null keeps the current one. True when the
+    // size or the alignment changed.
+    bool SetPictureInfo(int ItemNo, const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign,
+        const TDVTag& ATag);
+    void GetControlInfo(int ItemNo, QByteArray& AName, QWidget*& Actrl, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    bool SetControlInfo(int ItemNo, const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    void GetTextInfo(int ItemNo, QString& AText, TDVTag& ATag) const;
+    TDVTag GetItemTag(int ItemNo) const;
+    void SetItemTag(int ItemNo, const TDVTag& ATag);
+    int GetItemPara(int ItemNo) const { return GetItem(ItemNo)->ParaNo; }
+    TDVItemOptions GetItemOptions(int ItemNo) const { return GetItem(ItemNo)->ItemOptions; }
+    bool IsParaStart(int ItemNo) const;
+    bool IsFromNewLine(int ItemNo) const;
+    void SetGrouped(int ItemNo, bool Grouped);
+    bool IsPageBreakBeforeItem(int ItemNo) const;
+    void SetPageBreakBeforeItem(int ItemNo, bool Value);
+    bool SetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int Value);
+    bool GetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int& Value) const;
+    bool SetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value);
+    bool GetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, QString& Value) const;
+    int FindControlItemNo(const QWidget* actrl) const;
+
+    // Checkpoints (document_checkpoints.cpp).
+    int AddNamedCheckpointExTag(const QString& CpName, bool RaiseEvent, const TDVTag& Tag);
+    void SetCheckpointInfo(int ItemNo, const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    void CreateItemCheckpoint(int ItemNo, const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    bool RemoveCheckpoint(int ItemNo);
+    TCheckpointData GetItemCheckpoint(int ItemNo) const { return GetItem(ItemNo)->Checkpoint.get(); }
+    TCheckpointData GetFirstCheckpoint() const;
+    TCheckpointData GetLastCheckpoint() const;
+    TCheckpointData GetNextCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData GetPrevCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData FindCheckpointByName(const QString& Name) const;
+    TCheckpointData FindCheckpointByTag(const TDVTag& Tag) const;
+    TCheckpointData GetCheckpointByNo(int No) const;
+    int GetCheckpointItemNo(TCheckpointData CheckpointData);
+    int GetCheckpointNo(TCheckpointData CheckpointData) const;
+    void GetCheckpointInfo(TCheckpointData CheckpointData, TDVTag& Tag, QString& Name, bool& RaiseEvent) const;
+    TCheckpointData FindCPBeforeItem(int ItemNo);
+    void UpdateCPItemNumbers();
+    // Chain maintenance.
+    void SetCP(TCustomDVItemInfo* Item, TDVCPInfo*& PrevCP, std::unique_ptr<TDVCPInfo>& CP);
+    // Puts cp into the chain after prev (first when prev is none).
+    void LinkCheckpointAfter(TDVCPInfo* cp, TDVCPInfo* prev);
+    void UnlinkCheckpoint(TDVCPInfo* cp, bool DecCPCount);
+    // Unlinks (when asked) and frees a checkpoint, the item's or the pending one.
+    void FreeCheckpoint(TDVCPInfo*& cp, bool AdjustLinks, bool DecCPCount);
+    void UpdateCPPos(TDVCPInfo* cp, int ItemNo);
+
+    // Code pages, delimiters, direction and positions (document_positions.cpp).
+    int GetDefaultCodePage() const;
+    int GetStyleCodePage(int StyleNo) const;
+    int GetItemCodePage(int ItemNo) const { return GetItemCodePage2(*GetItem(ItemNo)); }
+    int GetItemCodePage2(const TCustomDVItemInfo& Item) const;
+    int GetStyleLocale(int StyleNo) const;
+    bool IsDelimiterW(QChar ch) const;
+    bool IsDelimiterA(char ch, int CodePage) const;
+    bool IsDelimiterAtPos(const TDVRawByteString& s, int Pos, int CodePage, TDVItemOptions Options) const;
+    TDVBiDiMode GetItemBiDiMode(int ItemNo) const;
+    TDVBiDiMode GetParaBiDiMode(int ParaNo) const;
+    int GetNextCharPos(const TDVRawByteString& s, int ItemNo, int Offset) const;
+    int GetPrevCharPos(const TDVRawByteString& s, int ItemNo, int Offset) const;
+    int GetFirstParaItem(int ItemNo) const;
+    int GetFirstParaSectionItem(int ItemNo) const;
+    void ExpandToPara(int ItemNo1, int ItemNo2, int& FirstItemNo, int& LastItemNo) const;
+    void ExpandToParaSection(int ItemNo1, int ItemNo2, int& FirstItemNo, int& LastItemNo) const;
+
+    // Styles: marks what the items use, purges the rest, renumbers the items.
+    virtual void MarkStylesInUse(TDVDeleteUnusedStylesData& Data);
+    virtual void AfterDeleteStyles(TDVDeleteUnusedStylesData& Data);
+    void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+
+protected:
+    // Frees one item object: out of the marker and sequence lists, checkpoint unlinked and freed.
+    virtual void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing);
+    // The root, or none when this document is its own root.
+    TCustomDVData* OtherRoot() const;
+    TCustomDVData* OtherAbsoluteRoot() const;
+
+    bool FAllowNewPara = true;
+
+private:
+    // The paragraph style an item added with ParaNo will belong to.
+    int ParaOfNewItem(int ParaNo) const;
+    void AddTaggedItem(const TDVRawByteString& Name, std::unique_ptr<TCustomDVItemInfo> Item, int ParaNo, const TDVTag& Tag);
+    int EffectiveTextStyle(int StyleNo, int ParaNo) const;
+    template <typename TTextAdder> bool AddTextNL8(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo,
+        const TDVTag& Tag, bool Block, TTextAdder Add);
+
+    std::unique_ptr<TDVItemList> FOwnItems;
+    TDVItemList* FItems;
+};
+
+// Whether a style sheet text style number stands for a Unicode style (false without a sheet).
+bool DVIsUnicodeStyle(const TDVStyle* Style, int StyleNo);

@@ -1,0 +1,55 @@
+// Documents owned by items (note texts, table rows): they take settings, style sheet and events from the main document's absolute root.
+#pragma once
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/dv_list.h"
+
+// An unformatted document owned by an item.
+class TDVSubData : public TCustomDVData
+{
+public:
+    // Role flags of documents inside items: dvflTrim, dvflMouseXYAlwaysCorrect, dvflCanUseCustomPPI.
+    static constexpr TDVFlags SubDocumentFlags = TDVFlags::FromBits(1042);
+
+    TDVSubData(TCustomDVItemInfo* AOwner, TCustomDVData* AMainDVData);
+    ~TDVSubData() override;
+
+    // The absolute root of the main document that holds the owning item; the owner sets it again
+    // whenever it is placed into another document. Not owned.
+    TCustomDVData* MainDVData;
+    TCustomDVItemInfo* Owner() const { return FOwner; }
+
+    // All four answer the main document's absolute root; none while there is no main document.
+    TCustomDVData* GetParentData() override { return MainRoot(); }
+    TCustomDVData* GetRootData() override { return MainRoot(); }
+    TCustomDVData* GetAbsoluteParentData() override { return MainRoot(); }
+    TCustomDVData* GetAbsoluteRootData() override { return MainRoot(); }
+    TDVFlags GetFlags() const override { return FFlags; }
+    void SetFlags(TDVFlags Value) override { FFlags = Value; }
+    QString GetURL(int) override { return {}; }
+    void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
+
+    // Tells every item that the owning item moves into or out of the editor's undo list.
+    void MovingToUndoList(void* AContainerUndoItem);
+    void MovingFromUndoList();
+
+private:
+    TCustomDVData* MainRoot() const;
+    TDVFlags FFlags = SubDocumentFlags;
+    TCustomDVItemInfo* FOwner;
+};
+
+// An owning list of documents (table rows hold their cells in one); every document of the list
+// answers its Flags.
+class TDVDataList : public TDVList<TCustomDVData>
+{
+public:
+    explicit TDVDataList(TCustomDVData* AParentDVData);
+    TDVFlags Flags = TDVSubData::SubDocumentFlags;
+    // The document that contains the item owning the list (none here; rows answer their table's).
+    virtual TCustomDVData* GetParentDVData() const { return nullptr; }
+    // The root and absolute root that documents of the list answer: the parent's, or none while
+    // the list has no parent.
+    TCustomDVData* GetRootData() const;
+    TCustomDVData* GetAbsoluteRootData() const;
+};

@@ -1,0 +1,35 @@
+// Our own reader and writer of BMP files and device-independent bitmaps, with bounds on everything a header claims.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <stdexcept>
+#include <string>
+
+// A picture that cannot be read: bad or lying data, or a size beyond the limits.
+class EInvalidGraphic : public std::runtime_error
+{
+public:
+    explicit EInvalidGraphic(const std::string& Message) : std::runtime_error(Message) { }
+};
+
+// Pictures read from data are refused beyond this many pixels a side, or in all.
+inline constexpr int DVMaxPictureSide = 16384;
+inline constexpr long long DVMaxPicturePixels = 64LL * 1024 * 1024;
+// Raises EInvalidGraphic for a size that is not positive or beyond the limits.
+void DVCheckPictureSize(long long Width, long long Height);
+
+// A BMP file (the 14-byte file header, then a DIB). Raises EInvalidGraphic.
+QImage DVReadBMP(const QByteArray& Data);
+// A DIB: an info header (12, 40, 52, 56, 108 or 124 bytes), colour table and pixels; PixelOffset is
+// where the pixels start, counted from the start of Data (0: right after the colour table).
+QImage DVReadDIB(const QByteArray& Data, long long PixelOffset = 0);
+
+// The BMP file of an image: 24 bits per pixel for opaque images, 32 (BGRA) for images with alpha;
+// rows bottom-up, each padded to 4 bytes. A null image gives an empty array.
+QByteArray DVWriteBMP(const QImage& Image);
+// The distance in bytes between two rows of what DVWriteBMP writes for the image.
+int DVBMPBytesPerScanLine(const QImage& Image);
+// Size of the file header that DVWriteBMP puts before the DIB.
+inline constexpr int DVBMPFileHeaderSize = 14;

@@ -1,0 +1,122 @@
+// The item list of a document, checkpoints, the item-type registry and the bookkeeping of the unused-style purge.
+#pragma once
+
+#include "richtext/model/integer_list.h"
+#include "richtext/model/items/custom_item_info.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A named anchor attached to an item.
+struct TDVCPInfo
+{
+    QString Name;
+    // The document's chain of checkpoints in document order.
+    TDVCPInfo* Next = nullptr;
+    TDVCPInfo* Prev = nullptr;
+    bool RaiseEvent = false;
+    bool Persistent = false;
+    TCustomDVItemInfo* ItemInfo = nullptr;
+    // The item's index, refreshed by the document when it needs it.
+    int ItemNo = -1;
+    TDVTag Tag;
+
+    // Copies Name, RaiseEvent, Persistent and the tag; not the links.
+    void Assign(const TDVCPInfo& Source, bool TagsArePChars);
+    std::unique_ptr<TDVCPInfo> CreateCopy(bool TagsArePChars) const;
+};
+// The handle under which checkpoints are passed to callers.
+using TCheckpointData = TDVCPInfo*;
+
+// The items of a document in order; entry i owns its item object, whose ItemText is the entry's text.
+class TDVItemList
+{
+public:
+    int Count() const { return int(FItems.size()); }
+    // Stores ItemText in the item and appends it.
+    void AddObject(const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item);
+    void InsertObject(int Index, const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item);
+    int IndexOfObject(const TCustomDVItemInfo* Item) const;
+    // Index errors raise EListError.
+    const TDVRawByteString& Get(int Index) const;
+    void Put(int Index, const TDVRawByteString& Text);
+    TCustomDVItemInfo* GetObject(int Index) const;
+    // Replaces the entry's object and hands back the old one.
+    std::unique_ptr<TCustomDVItemInfo> PutObject(int Index, std::unique_ptr<TCustomDVItemInfo> Item);
+    // Frees the object of an entry; the entry stays (null) until it is deleted.
+    void FreeObject(int Index);
+    // Removes entries (freeing what they still hold).
+    void Delete(int Index);
+    void DeleteRange(int Index, int Count);
+    void Clear() { FItems.clear(); }
+    void Reserve(int Count) { FItems.reserve(size_t(Count)); }
+
+private:
+    void Check(int Index) const;
+    std::vector<std::unique_ptr<TCustomDVItemInfo>> FItems;
+};
+
+using TDVItemFactory = std::function<std::unique_ptr<TCustomDVItemInfo>(TCustomDVData* DVData)>;
+
+// Registers an item class for a style number below -9. Registering the same class again for the
+// same number does nothing (classes are told apart by ClassKey); another class for a registered
+// number, or a number of -9 or above, raises EDocViewError "Can't register DocView item type -
+// this StyleNo is already registered".
+void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory);
+template <typename T> void DVRegisterItemType(int StyleNo)
+{
+    static const char key = 0;
+    DVRegisterItemType(StyleNo, &key, [](TCustomDVData* d) { return std::unique_ptr<TCustomDVItemInfo>(new T(d)); });
+}
+// The class used for text items (TDVTextItemInfo unless replaced).
+void DVSetDefaultTextItemClass(TDVItemFactory Factory);
+// The list-marker class, once it exists (none until then).
+void DVSetListMarkerItemClass(TDVItemFactory Factory);
+// A new empty item for a style number with its StyleNo set; null when no class claims the number.
+std::unique_ptr<TCustomDVItemInfo> DVCreateItemByStyleNo(TCustomDVData* DVData, int StyleNo);
+
+// Which styles a purge keeps, and afterwards the shift of every kept style's number.
+class TDVDeleteUnusedStylesData
+{
+public:
+    TDVDeleteUnusedStylesData(bool ATextStyles, bool AParaStyles, bool AListStyles);
+    // Sizes the lists to the sheet and marks what must stay; once.
+    void Init(TDVStyle& DVStyle);
+    // Turns marks into shifts, removes the unmarked styles and renumbers references between the
+    // remaining ones; once.
+    void ConvertFlagsToShifts(TDVStyle& DVStyle);
+
+    TDVIntegerList& UsedTextStyles() { return FUsedTextStyles; }
+    TDVIntegerList& UsedParaStyles() { return FUsedParaStyles; }
+    TDVIntegerList& UsedListStyles() { return FUsedListStyles; }
+    bool TextStyles() const { return FTextStyles; }
+    bool ParaStyles() const { return FParaStyles; }
+    bool ListStyles() const { return FListStyles; }
+    bool ConvertedToShifts() const { return FConvertedToShifts; }
+
+    // Marks a style as used (numbers outside the list are ignored).
+    static void Mark(TDVIntegerList& Used, int StyleNo);
+    // The new number of a style after the purge: negative stays, a removed or unknown style
+    // becomes -1.
+    static int Renumbered(const TDVIntegerList& Shifts, int StyleNo);
+
+private:
+    bool FInitialized = false;
+    bool FConvertedToShifts = false;
+    TDVIntegerList FUsedTextStyles;
+    TDVIntegerList FUsedParaStyles;
+    TDVIntegerList FUsedListStyles;
+    bool FTextStyles;
+    bool FParaStyles;
+    bool FListStyles;
+};
+
+// Remembers a chosen sub-document inside an item (tables keep a row and column).
+class TDVStoreSubDVData
+{
+public:
+    virtual ~TDVStoreSubDVData() = default;
+    virtual std::unique_ptr<TDVStoreSubDVData> Duplicate() const { return nullptr; }
+    virtual int Compare(const TDVStoreSubDVData* StoreSub) const { return 0; }
+};

@@ -1,0 +1,56 @@
+// Items split across printed pages: the multi-part draw item the printer paginates with, and its picture and control form.
+#pragma once
+
+#include "richtext/model/draw_lines.h"
+#include "richtext/model/dv_list.h"
+
+class TDVRectItemInfo;
+
+// One page slice of an item split across pages.
+class TDVMultiDrawItemPart
+{
+public:
+    virtual ~TDVMultiDrawItemPart() = default;
+    // Height of the part on its page, in device pixels.
+    int Height = 0;
+    virtual int GetSoftPageBreakInfo() const { return -1; }
+    virtual bool IsComplexSoftPageBreak(TDVDrawLineInfo* DrawItem) const { return false; }
+    virtual void AssignSoftPageBreaksToItem(TDVDrawLineInfo* DrawItem, void* Item) { }
+    virtual int GetImageHeight() const { return 0; }
+};
+
+// The slice of a picture for one page (screen pixels).
+class TDVImagePrintPart : public TDVMultiDrawItemPart
+{
+public:
+    int ImgTop = 0;
+    int ImgHeight = 0;
+    int GetSoftPageBreakInfo() const override { return ImgTop; }
+    int GetImageHeight() const override { return ImgHeight; }
+};
+
+// The draw item of an item split across pages; the printer asks where it may be cut.
+class TDVMultiDrawItemInfo : public TDVDrawLineInfo
+{
+public:
+    TDVList<TDVMultiDrawItemPart> PartsList;
+};
+
+// A picture or control printed in slices of at least MinHeightOnPage pixels.
+class TDVMultiImagePrintInfo : public TDVMultiDrawItemInfo
+{
+public:
+    explicit TDVMultiImagePrintInfo(TDVRectItemInfo* AItem) : FItem(AItem) { }
+    // The size stays as the creating item set it.
+    void SetSize(int AWidth, int AHeight) override { }
+    bool InitSplit(const TDVScreenAndDevice& Sad) override;
+    bool CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, bool PageHasFootnotes,
+        bool FootnotesChangeHeight) override;
+    // Raises EDocViewError "Internal printing error" when the item was never initialised for splitting.
+    bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
+        int& MaxHeight, bool FootnotesChangeHeight) override;
+    TDVRectItemInfo* Item() const { return FItem; }
+
+private:
+    TDVRectItemInfo* FItem;
+};

@@ -1,0 +1,589 @@
+#include "richtext/model/items/picture_items.h"
+
+#include "platform/canvas.h"
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/dvf_pictures.h"
+#include "richtext/model/dvf_routines.h"
+#include "richtext/model/html_text.h"
+#include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/text_routines.h"
+#include "richtext/model/unicode_text.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+int RoundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QString NameAsText(const TDVRawByteString& Name)
+{
+    return DVUItemTextToWide(Name, false, 0);
+}
+
+TDVFOptions DVFOptionsOf(const TCustomDVData* DVData)
+{
+    return DVData ? DVData->GetDVFOptions() : TDVFOptions();
+}
+
+void AddWarning(TCustomDVData* DVData, TDVFWarning Warning)
+{
+    if (DVData)
+        DVData->SetDVFWarnings(DVData->GetDVFWarnings() + Warning);
+}
+
+// The class name line, the extra properties and the data of a graphic, as they are written.
+QByteArray PictureBody(const TDVGraphicItemInfo& Item, const TDVGraphic& Graphic, bool Binary)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DVFWriteLine(buffer, Graphic.ClassName().toLatin1());
+    Item.SaveDVFExtraProperties(buffer);
+    if (Binary)
+        DVFSavePictureBinary(buffer, Graphic);
+    else
+        DVFWriteLine(buffer, DVFSavePictureHex(Graphic));
+    return bytes;
+}
+
+QByteArray Number(int n)
+{
+    return QByteArray::number(n);
+}
+
+} // namespace
+
+std::unique_ptr<TDVGraphic> DVInvalidPictureGraphic(const TDVStyle* Style)
+{
+    if (Style)
+        return std::make_unique<TDVBitmapGraphic>(Style->InvalidPicture());
+    static const QImage mark = [] {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawRect(1, 1, 18, 18);
+        painter.drawLine(4, 4, 15, 15);
+        painter.drawLine(15, 4, 4, 15);
+        painter.end();
+        return image;
+    }();
+    return std::make_unique<TDVBitmapGraphic>(mark);
+}
+
+TDVGraphicItemInfo::TDVGraphicItemInfo(TCustomDVData* DVData) : TDVRectItemInfo(DVData)
+{
+    StyleNo = dvsPicture;
+}
+
+TDVGraphicItemInfo::TDVGraphicItemInfo(TCustomDVData* DVData, std::unique_ptr<TDVGraphic> AImage, TDVVAlign AVAlign)
+    : TDVGraphicItemInfo(DVData)
+{
+    Image = std::move(AImage);
+    VAlign = AVAlign;
+}
+
+TDVGraphicItemInfo::~TDVGraphicItemInfo() = default;
+
+void TDVGraphicItemInfo::Assign(const TCustomDVItemInfo& Source)
+{
+    if (const auto* s = dynamic_cast<const TDVGraphicItemInfo*>(&Source)) {
+        Alt = s->Alt;
+        FResizable = s->FResizable;
+        ImageFileName = s->ImageFileName;
+        ImageWidth = s->ImageWidth;
+        ImageHeight = s->ImageHeight;
+        NoHTMLImageSize = s->NoHTMLImageSize;
+        Image = s->Image ? s->Image->Clone() : nullptr;
+        ImageCopy = s->ImageCopy ? s->ImageCopy->Clone() : nullptr;
+    }
+    TDVRectItemInfo::Assign(Source);
+}
+
+int TDVGraphicItemInfo::GetImageWidth(const TDVStyle*) const
+{
+    return ImageWidth > 0 ? ImageWidth : (Image ? Image->Width() : 0);
+}
+
+int TDVGraphicItemInfo::GetImageHeight(const TDVStyle*) const
+{
+    return ImageHeight > 0 ? ImageHeight : (Image ? Image->Height() : 0);
+}
+
+int TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas*, TCustomDVData*) const
+{
+    const int w = GetImageWidth(nullptr) + 2 * Spacing;
+    return sad ? MulDiv(w, sad->ppixDevice, sad->ppixScreen) : w;
+}
+
+void TDVGraphicItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+{
+    ImageCopy.reset();
+    TDVRectItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);
+}
+
+void TDVGraphicItemInfo::UpdatePaletteInfo(TDVPaletteAction PaletteAction, bool ForceRecreateCopy, const void* Palette,
+    const void* LogPalette)
+{
+    const bool copyAction = PaletteAction == dvpaCreateCopies || PaletteAction == dvpaCreateCopiesEx;
+    if (!copyAction || ForceRecreateCopy || !Palette)
+        ImageCopy.reset();
+    if (PaletteAction == dvpaAssignPalette && LogPalette && Image)
+        DVApplyPaletteToGraphic(*Image, LogPalette);
+    if (copyAction && LogPalette && !ImageCopy && Image) {
+        const bool jpegToBitmap = PaletteAction == dvpaCreateCopiesEx && dynamic_cast<TDVJPEGGraphic*>(Image.get());
+        ImageCopy = jpegToBitmap ? std::make_unique<TDVBitmapGraphic>(Image->ToImage()) : Image->Clone();
+        DVApplyPaletteToGraphic(*ImageCopy, LogPalette);
+    }
+}
+
+bool TDVGraphicItemInfo::GetBoolValue(TDVItemBoolProperty Prop) const
+{
+    switch (Prop) {
+    case dvbpValid: return Image != nullptr;
+    case dvbpDrawingChangesFont: return true;
+    case dvbpResizable: return Image && !dynamic_cast<const TDVIconGraphic*>(Image.get()) && FResizable;
+    case dvbpResizeHandlesOutside: return false;
+    default: return TDVRectItemInfo::GetBoolValue(Prop);
+    }
+}
+
+bool TDVGraphicItemInfo::GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const
+{
+    switch (Prop) {
+    case dvbpDisplayActiveState: return true;
+    case dvbpPrintToBMP: return !dynamic_cast<const TDVMetafileGraphic*>(Image.get());
+    default: return TDVRectItemInfo::GetBoolValueEx(Prop, DVStyle);
+    }
+}
+
+void TDVGraphicItemInfo::DrawImage(TCanvas& Canvas, const TDVGraphic& Graphic, const QRect& Rect, const TDVStyle* Style)
+{
+    try {
+        QImage image = Graphic.ToImage();
+        if (image.isNull())
+            image = DVInvalidPictureGraphic(Style)->ToImage();
+        if (image.size() == Rect.size())
+            Canvas.Draw(Rect.left(), Rect.top(), image);
+        else
+            Canvas.StretchDraw(Rect, image);
+    } catch (const std::exception&) {
+        // A picture that cannot be drawn is simply not drawn.
+    }
+}
+
+void TDVGraphicItemInfo::Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo*)
+{
+    const int w = GetImageWidth(&Style), h = GetImageHeight(&Style);
+    x += Spacing;
+    y += Spacing;
+    if (const TDVGraphic* graphic = ImageCopy ? ImageCopy.get() : Image.get())
+        DrawImage(Canvas, *graphic, QRect(x, y, w, h), &Style);
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Pen.Style = TPenStyle::psSolid;
+    Canvas.Pen.Width = 1;
+    const QRect selection(x - Spacing, y - Spacing, w + 2 * Spacing, h + 2 * Spacing);
+    if (State.Contains(dvidsSelected)) {
+        const TColor color = State.Contains(dvidsControlFocused) ? Style.SelColor : Style.InactiveSelColor;
+        if (color != clNone) {
+            Canvas.Pen.Color = color;
+            Canvas.Rectangle(selection);
+        }
+    }
+    if (State.Contains(dvidsCurrent) && Style.CurrentItemColor != clNone) {
+        Canvas.Pen.Color = Style.CurrentItemColor;
+        Canvas.Rectangle(selection.adjusted(-1, -1, 1, 1));
+    }
+}
+
+std::unique_ptr<TDVDrawLineInfo> TDVGraphicItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad)
+{
+    if (!GetBoolValueEx(dvbpPrintToBMP, nullptr) || FMinHeightOnPage == 0
+        || (ImageHeight > 0 && Image && ImageHeight != Image->Height()))
+        return TDVRectItemInfo::CreatePrintingDrawItem(DVData, sad);
+    auto info = std::make_unique<TDVMultiImagePrintInfo>(this);
+    info->Width = DVXToDevice(ReadWidth(), sad);
+    info->Height = DVYToDevice(ReadHeight(), sad);
+    return info;
+}
+
+bool TDVGraphicItemInfo::PrintToBitmap(
+    QImage& Bkgnd, bool Preview, const TDVPrintComponentEvent*, TDVDrawLineInfo* dli, int Part, TDVColorMode)
+{
+    const TDVGraphic* graphic = Preview && ImageCopy ? ImageCopy.get() : Image.get();
+    if (!graphic)
+        return true;
+    const QImage picture = graphic->ToImage();
+    if (Bkgnd.width() < graphic->Width() || (Part < 0 && Bkgnd.height() < graphic->Height())) {
+        const QImage kept = DVIsGraphicTransparent(*graphic) ? Bkgnd : QImage();
+        QImage enlarged(std::max(Bkgnd.width(), graphic->Width()),
+            Part < 0 ? std::max(Bkgnd.height(), graphic->Height()) : Bkgnd.height(), QImage::Format_RGB32);
+        enlarged.fill(Qt::white);
+        if (!kept.isNull()) {
+            QPainter painter(&enlarged);
+            painter.drawImage(enlarged.rect(), kept);
+        }
+        Bkgnd = enlarged;
+    }
+    if (picture.isNull())
+        return true;
+    QPainter painter(&Bkgnd);
+    const auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli);
+    if (multi && Part >= 0 && Part < multi->PartsList.Count()) {
+        const int top = static_cast<TDVImagePrintPart*>(multi->PartsList[Part])->ImgTop;
+        painter.drawImage(QRect(0, -top, Bkgnd.width(), graphic->Height()), picture);
+    } else {
+        painter.drawImage(QRect(0, 0, Bkgnd.width(), Bkgnd.height()), picture);
+    }
+    return true;
+}
+
+void TDVGraphicItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, bool, const TDVScreenAndDevice& sad,
+    TDVDrawLineInfo*, int, TDVColorMode, TCustomDVData* DVData)
+{
+    if (!Image)
+        return;
+    const int w = MulDiv(GetImageWidth(nullptr), sad.ppixDevice, sad.ppixScreen);
+    const int h = MulDiv(GetImageHeight(nullptr), sad.ppiyDevice, sad.ppiyScreen);
+    const QRect r(x + MulDiv(Spacing, sad.ppixDevice, sad.ppixScreen), y + MulDiv(Spacing, sad.ppiyDevice, sad.ppiyScreen), w, h);
+    Canvas.Save();
+    Canvas.IntersectClipRect(r);
+    DrawImage(Canvas, *Image, r, DVData ? DVData->GetDVStyle() : nullptr);
+    Canvas.Restore();
+}
+
+bool TDVGraphicItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int Value)
+{
+    auto* bitmap = dynamic_cast<TDVBitmapGraphic*>(Image.get());
+    switch (Prop) {
+    case dvepImageWidth: ImageWidth = Value; return true;
+    case dvepImageHeight: ImageHeight = Value; return true;
+    case dvepMinHeightOnPage: FMinHeightOnPage = Value; return true;
+    case dvepResizable: FResizable = Value != 0; return true;
+    case dvepNoHTMLImageSize: NoHTMLImageSize = Value != 0; return true;
+    case dvepAnimationInterval: Interval = Value; return true;
+    case dvepTransparent:
+        if (!bitmap)
+            return false;
+        bitmap->Transparent = Value != 0;
+        return true;
+    case dvepTransparentMode:
+        if (!bitmap || Value < tmAuto || Value > tmFixed)
+            return false;
+        bitmap->TransparentMode = TDVTransparentMode(Value);
+        return true;
+    case dvepTransparentColor:
+        if (!bitmap)
+            return false;
+        bitmap->TransparentColor = TColor(Value);
+        return true;
+    default: return TDVRectItemInfo::SetExtraIntProperty(Prop, Value);
+    }
+}
+
+bool TDVGraphicItemInfo::GetExtraIntProperty(TDVExtraItemProperty Prop, int& Value) const
+{
+    const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Image.get());
+    switch (Prop) {
+    case dvepImageWidth: Value = ImageWidth; return true;
+    case dvepImageHeight: Value = ImageHeight; return true;
+    case dvepMinHeightOnPage: Value = FMinHeightOnPage; return true;
+    case dvepResizable: Value = FResizable ? 1 : 0; return true;
+    case dvepNoHTMLImageSize: Value = NoHTMLImageSize ? 1 : 0; return true;
+    case dvepAnimationInterval: Value = Interval; return true;
+    case dvepTransparent:
+        if (!bitmap)
+            return false;
+        Value = bitmap->Transparent ? 1 : 0;
+        return true;
+    case dvepTransparentMode:
+        if (!bitmap)
+            return false;
+        Value = bitmap->TransparentMode;
+        return true;
+    case dvepTransparentColor:
+        if (!bitmap)
+            return false;
+        Value = int(bitmap->TransparentColor);
+        return true;
+    default: return TDVRectItemInfo::GetExtraIntProperty(Prop, Value);
+    }
+}
+
+bool TDVGraphicItemInfo::SetExtraStrProperty(TDVExtraItemStrProperty Prop, const QString& Value)
+{
+    switch (Prop) {
+    case dvespAlt: Alt = Value; return true;
+    case dvespImageFileName: ImageFileName = Value; return true;
+    default: return TDVRectItemInfo::SetExtraStrProperty(Prop, Value);
+    }
+}
+
+bool TDVGraphicItemInfo::GetExtraStrProperty(TDVExtraItemStrProperty Prop, QString& Value) const
+{
+    switch (Prop) {
+    case dvespAlt: Value = Alt; return true;
+    case dvespImageFileName: Value = ImageFileName; return true;
+    default: return TDVRectItemInfo::GetExtraStrProperty(Prop, Value);
+    }
+}
+
+int TDVGraphicItemInfo::GetDVFExtraPropertyCount() const
+{
+    int n = TDVRectItemInfo::GetDVFExtraPropertyCount();
+    n += (!FResizable) + (ImageWidth > 0) + (ImageHeight > 0) + (FMinHeightOnPage > 0) + NoHTMLImageSize + (Interval > 0);
+    if (const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Image.get()); bitmap && bitmap->Transparent)
+        n += bitmap->TransparentMode == tmFixed ? 3 : 2;
+    n += !ImageFileName.isEmpty() + !Alt.isEmpty();
+    return n;
+}
+
+void TDVGraphicItemInfo::SaveDVFExtraProperties(QIODevice& Stream) const
+{
+    TDVRectItemInfo::SaveDVFExtraProperties(Stream);
+    if (!FResizable)
+        DVFWriteExtraIntProperty(Stream, dvepResizable, 0);
+    if (ImageWidth > 0)
+        DVFWriteExtraIntProperty(Stream, dvepImageWidth, ImageWidth);
+    if (ImageHeight > 0)
+        DVFWriteExtraIntProperty(Stream, dvepImageHeight, ImageHeight);
+    if (FMinHeightOnPage > 0)
+        DVFWriteExtraIntProperty(Stream, dvepMinHeightOnPage, FMinHeightOnPage);
+    if (NoHTMLImageSize)
+        DVFWriteExtraIntProperty(Stream, dvepNoHTMLImageSize, 1);
+    if (Interval > 0)
+        DVFWriteExtraIntProperty(Stream, dvepAnimationInterval, Interval);
+    if (const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Image.get()); bitmap && bitmap->Transparent) {
+        DVFWriteExtraIntProperty(Stream, dvepTransparent, 1);
+        DVFWriteExtraIntProperty(Stream, dvepTransparentMode, bitmap->TransparentMode);
+        if (bitmap->TransparentMode == tmFixed)
+            DVFWriteExtraIntProperty(Stream, dvepTransparentColor, int(bitmap->TransparentColor));
+    }
+    if (!ImageFileName.isEmpty())
+        DVFWriteExtraStrProperty(Stream, dvespImageFileName, ImageFileName);
+    if (!Alt.isEmpty())
+        DVFWriteExtraStrProperty(Stream, dvespAlt, Alt);
+}
+
+void TDVGraphicItemInfo::SaveDVF(QIODevice& Stream, TCustomDVData* DVData, int, int ParaNo, const TDVRawByteString& Name,
+    TDVMultiDrawItemPart*, bool ForceSameAsPrev)
+{
+    const TDVFOptions options = DVFOptionsOf(DVData);
+    const bool body = options.Contains(dvfoSavePicturesBody) && Image;
+    const bool binary = options.Contains(dvfoSaveBinary);
+    const int extra = GetDVFExtraPropertyCount();
+    WriteDVFHeader(Stream, DVData, body ? extra + 3 : extra + 1, ParaNo, ForceSameAsPrev, body ? (binary ? 2 : 0) : 1);
+    DVFWriteLine(Stream, Name);
+    if (!body) {
+        SaveDVFExtraProperties(Stream);
+        return;
+    }
+    // The body is made in memory first, so that a picture that cannot be written leaves nothing
+    // behind: the invalid picture is written in its place.
+    QByteArray bytes;
+    try {
+        bytes = PictureBody(*this, *Image, binary);
+    } catch (const std::exception&) {
+        const auto invalid = DVInvalidPictureGraphic(DVData ? DVData->GetDVStyle() : nullptr);
+        bytes = PictureBody(*this, *invalid, binary);
+    }
+    Stream.write(bytes);
+}
+
+void TDVGraphicItemInfo::UseInvalidPicture(TCustomDVData* DVData)
+{
+    Image = DVInvalidPictureGraphic(DVData ? DVData->GetDVStyle() : nullptr);
+    AddWarning(DVData, dvfwInvalidPicture);
+}
+
+bool TDVGraphicItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData* DVData, int ReadType, int LineNo, int LineCount,
+    TDVRawByteString& Name, TDVFReadMode& ReadMode, TDVFReadState& ReadState, bool UTF8Strings, bool&)
+{
+    bool result = true;
+    if (ReadType == 1) {
+        if (LineNo == 0) {
+            Name = s;
+            if (DVData)
+                Image = DVData->DVFPictureNeeded(NameAsText(s), Tag);
+        } else {
+            const QString before = ImageFileName;
+            ReadDVFExtraProperty(s, UTF8Strings);
+            if (!Image && DVData && !ImageFileName.isEmpty() && ImageFileName != before)
+                Image = DVData->DVFPictureNeeded(ImageFileName, Tag);
+        }
+        return result;
+    }
+    if (LineNo == 0) {
+        Name = s;
+    } else if (LineNo == 1 && LineCount > 2) {
+        Image = DVCreateGraphic(QString::fromLatin1(s));
+        if (!Image) {
+            AddWarning(DVData, dvfwUnknownPicFmt);
+            result = DVFOptionsOf(DVData).Contains(dvfoIgnoreUnknownPicFmt);
+        }
+    } else if (LineNo == LineCount - 1) {
+        if (Image) {
+            try {
+                if (ReadType == 2) {
+                    DVLoadGraphicFromBytes(*Image, s);
+                } else {
+                    TDVMemoryStream decoded;
+                    if (!DVFHexToStream(s, decoded))
+                        throw EInvalidGraphic("Picture data is not valid hexadecimal text");
+                    DVLoadGraphicFromBytes(*Image, decoded.ToByteArray());
+                }
+                if (auto* metafile = dynamic_cast<TDVMetafileGraphic*>(Image.get()); metafile && !metafile->Enhanced()
+                    && metafile->Inch == 0)
+                    metafile->Inch = 1440;
+            } catch (const std::exception&) {
+                UseInvalidPicture(DVData);
+            }
+        }
+        ReadState = rstSkip;
+    } else {
+        ReadDVFExtraProperty(s, UTF8Strings);
+    }
+    if (ReadType == 2 && LineNo == LineCount - 2)
+        ReadMode = rmBeforeBinary;
+    return result;
+}
+
+void TDVGraphicItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData* DVData, int, double TwipsPerPixel,
+    int, TDVColorList&, TDVIntegerList*, TDVIntegerList*, TDVIntegerList*, TDVRTFFontTable*)
+{
+    DVSaveImageToRTF(Stream, TwipsPerPixel, Image.get(), ImageWidth, ImageHeight,
+        DVData ? DVData->GetRTFOptions() : DVDefaultRTFOptions);
+}
+
+void TDVGraphicItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int ItemNo, const TDVRawByteString&,
+    const QString& Path, const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor,
+    TDVSaveOptions SaveOptions, bool UseCSS, TDVHTMLBulletList*)
+{
+    const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr;
+    const int codePage = style ? int(style->DefCodePage) : 0;
+    const bool useFileName = SaveOptions.Contains(dvsoUseItemImageFileNames) && !ImageFileName.isEmpty();
+    const QString relative = useFileName ? QDir(Path).relativeFilePath(ImageFileName) : QString();
+    QString location = relative;
+    bool doDefault = true;
+    if (DVData)
+        DVData->HTMLSaveImage(DVData, ItemNo, Path, CurrentFileColor, location, doDefault);
+    if (doDefault) {
+        if (useFileName)
+            location = relative;
+        else if (DVData && Image)
+            location = DVData->DoSavePicture(dvsfHTML, imgSavePrefix, Path, imgSaveNo,
+                SaveOptions.Contains(dvsoOverrideImages), CurrentFileColor, *Image);
+    }
+    if (location.isEmpty())
+        return;
+    QByteArray attrs;
+    auto add = [&attrs](const QByteArray& part) { DVAddStrSpace(attrs, part); };
+    if (SaveOptions.Contains(dvsoNoHypertextImageBorders))
+        add("border=" + DVHTMLIntAttrValue(0, SaveOptions));
+    if ((SaveOptions.Contains(dvsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 || ImageHeight > 0)
+        add("width=" + DVHTMLIntAttrValue(GetImageWidth(style), SaveOptions) + " height="
+            + DVHTMLIntAttrValue(GetImageHeight(style), SaveOptions));
+    if (!Alt.isEmpty() || UseCSS)
+        add("alt=\"" + DVWideToHTMLStr(DVEscapeHTMLAttrValue(Alt), SaveOptions, codePage) + "\"");
+    if (Spacing > 0)
+        add("hspace=" + DVHTMLIntAttrValue(Spacing, SaveOptions) + " vspace=" + DVHTMLIntAttrValue(Spacing, SaveOptions));
+    if (!Hint.isEmpty())
+        add(DVWideToHTMLStr(DVGetHintStr(dvsfHTML, Hint), SaveOptions, codePage));
+    if (UseCSS) {
+        const QByteArray css = GetVShiftCSS(style);
+        if (!css.isEmpty())
+            add("style=\"" + css + "\"");
+    }
+    attrs = attrs.isEmpty() ? QByteArray(" ") : " " + attrs + " ";
+    Stream.write("<img" + DVGetHTMLAlignAttr(VAlign, SaveOptions) + attrs + "src=\""
+        + DVWideToHTMLStr(DVGetHTMLPath(location), SaveOptions, codePage) + "\"" + DVHTMLEmptyTagEnd(SaveOptions) + ">");
+}
+
+TDVHotGraphicItemInfo::TDVHotGraphicItemInfo(TCustomDVData* DVData) : TDVGraphicItemInfo(DVData)
+{
+    StyleNo = dvsHotPicture;
+}
+
+TDVHotGraphicItemInfo::TDVHotGraphicItemInfo(TCustomDVData* DVData, std::unique_ptr<TDVGraphic> AImage, TDVVAlign AVAlign)
+    : TDVGraphicItemInfo(DVData, std::move(AImage), AVAlign)
+{
+    StyleNo = dvsHotPicture;
+}
+
+bool TDVHotGraphicItemInfo::GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const
+{
+    if (Prop == dvbpJump || Prop == dvbpAllowsFocus || Prop == dvbpXORFocus)
+        return true;
+    return TDVGraphicItemInfo::GetBoolValueEx(Prop, DVStyle);
+}
+
+void TDVHotGraphicItemInfo::Execute(TCustomDVData* DVData)
+{
+    if (DVData && DVData->IsFormattedData())
+        DVData->DoJump(DVData->FFirstJumpNo + JumpID);
+}
+
+void DVWriteRTFPictureData(QIODevice& Stream, const QByteArray& Data, bool Binary)
+{
+    if (Binary) {
+        Stream.write("{\\bin" + Number(int(Data.size())) + " ");
+        Stream.write(Data);
+        Stream.write("}");
+    } else {
+        Stream.write(DVFBytesToHex(Data));
+    }
+}
+
+void DVSaveImageToRTF(QIODevice& Stream, double TwipsPerPixel, const TDVGraphic* Graphic, int ImageWidth,
+    int ImageHeight, TDVRTFOptions Options)
+{
+    if (!Graphic)
+        return;
+    const bool binary = Options.Contains(dvrtfSavePicturesBinary);
+    Stream.write("{\\pict");
+    if (ImageWidth > 0 && Graphic->Width() > 0)
+        Stream.write("\\picscalex" + Number(RoundHalfEven(ImageWidth * 100.0 / Graphic->Width())));
+    if (ImageHeight > 0 && Graphic->Height() > 0)
+        Stream.write("\\picscaley" + Number(RoundHalfEven(ImageHeight * 100.0 / Graphic->Height())));
+    auto writeDIB = [&](const TDVBitmapGraphic& bitmap) {
+        const int w = bitmap.Width(), h = bitmap.Height();
+        const int widthBytes = h < 2 ? w : bitmap.BytesPerScanLine();
+        Stream.write("\\dibitmap0\\wbmwidthbytes" + Number(widthBytes) + "\\picw" + Number(w) + "\\pich" + Number(h)
+            + "\\picwgoal" + Number(w * 15) + "\\pichgoal" + Number(h * 15) + " ");
+        DVWriteRTFPictureData(Stream, DVGraphicStreamForm(bitmap).mid(DVBMPFileHeaderSize), binary);
+    };
+    if (const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Graphic)) {
+        writeDIB(*bitmap);
+    } else if (const auto* metafile = dynamic_cast<const TDVMetafileGraphic*>(Graphic)) {
+        // An enhanced metafile stays enhanced even under dvrtfSaveEMFAsWMF: there is no converter.
+        if (metafile->Enhanced()) {
+            Stream.write("\\emfblip\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight()) + " ");
+            DVWriteRTFPictureData(Stream, metafile->Data(), binary);
+        } else {
+            Stream.write("\\wmetafile8\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight())
+                + "\\picwgoal" + Number(RoundHalfEven(metafile->Width() * TwipsPerPixel)) + "\\pichgoal"
+                + Number(RoundHalfEven(metafile->Height() * TwipsPerPixel)) + " ");
+            DVWriteRTFPictureData(Stream, metafile->Data().mid(22), binary);
+        }
+    } else if (dynamic_cast<const TDVJPEGGraphic*>(Graphic) && Options.Contains(dvrtfSaveJpegAsJpeg)) {
+        Stream.write("\\jpegblip\\picw" + Number(Graphic->Width()) + "\\pich" + Number(Graphic->Height()) + " ");
+        DVWriteRTFPictureData(Stream, DVGraphicStreamForm(*Graphic), binary);
+    } else {
+        // Other pictures are rendered into a bitmap on white (no metafile canvas here).
+        QImage image(std::max(1, Graphic->Width()), std::max(1, Graphic->Height()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, Graphic->ToImage());
+        painter.end();
+        writeDIB(TDVBitmapGraphic(image));
+    }
+    Stream.write("}");
+}

@@ -1,0 +1,247 @@
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/graphics/bmp_codec.h"
+#include "richtext/model/graphics/jpeg_codec.h"
+#include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/screen_and_device.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage TestImage(int w, int h, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 40 % 256, y * 30 % 256, (x + y) * 20 % 256, format == QImage::Format_ARGB32 ? 50 + x : 255));
+    return image;
+}
+
+TDVScreenAndDevice SaD(int devicePpi)
+{
+    TDVScreenAndDevice sad;
+    sad.ppixScreen = sad.ppiyScreen = 96;
+    sad.ppixDevice = sad.ppiyDevice = devicePpi;
+    return sad;
+}
+
+std::unique_ptr<TDVGraphicItemInfo> Picture(int w, int h)
+{
+    return std::make_unique<TDVGraphicItemInfo>(nullptr, std::make_unique<TDVBitmapGraphic>(TestImage(w, h)), dvvaBaseline);
+}
+
+// Reads a three-line DVF picture record (name, class, data) into an item of the document.
+std::unique_ptr<TDVGraphicItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& className, const QByteArray& data, int readType)
+{
+    auto item = std::make_unique<TDVGraphicItemInfo>(&doc);
+    TDVRawByteString name;
+    TDVFReadMode mode = rmText;
+    TDVFReadState state = rstHeader;
+    bool assStyleNameUsed = false;
+    const QByteArray lines[] = {"pic", className, data};
+    for (int lineNo = 0; lineNo < 3; ++lineNo)
+        item->ReadDVFLine(lines[lineNo], &doc, readType, lineNo, 3, name, mode, state, false, assStyleNameUsed);
+    return item;
+}
+
+QImage InvalidMark()
+{
+    return DVInvalidPictureGraphic(nullptr)->ToImage();
+}
+
+} // namespace
+
+// The displayed size is the set one, or the graphic's own; spacing surrounds it; printing scales
+// it to the device.
+TEST(Pictures, SizeFollowsTheSetSizeOrTheGraphic)
+{
+    auto item = Picture(40, 30);
+    EXPECT_EQ(item->GetImageWidth(nullptr), 40);
+    EXPECT_EQ(item->GetImageHeight(nullptr), 30);
+    EXPECT_EQ(item->Width(), 42);
+    EXPECT_EQ(item->Height(), 32);
+    item->ImageWidth = 80;
+    EXPECT_EQ(item->GetImageWidth(nullptr), 80);
+    EXPECT_EQ(item->GetImageHeight(nullptr), 30);
+    item->Spacing = 5;
+    EXPECT_EQ(item->GetMinWidth(nullptr, nullptr, nullptr), 90);
+    const TDVScreenAndDevice printer = SaD(192);
+    EXPECT_EQ(item->GetMinWidth(&printer, nullptr, nullptr), 180);
+    TDVGraphicItemInfo empty(nullptr);
+    EXPECT_EQ(empty.GetImageWidth(nullptr), 0);
+}
+
+// A tall picture with MinHeightOnPage 20 is cut so that no slice is shorter than 20 screen
+// pixels; page space arrives in device pixels.
+TEST(Pictures, TallPicturesAreSlicedForPrinting)
+{
+    for (const int ppi : {96, 192}) {
+        SCOPED_TRACE(ppi);
+        const TDVScreenAndDevice sad = SaD(ppi);
+        const auto dev = [&](int y) { return y * ppi / 96; };
+        auto item = Picture(40, 100);
+        item->SetMinHeightOnPage(20);
+        std::unique_ptr<TDVDrawLineInfo> dli = item->CreatePrintingDrawItem(nullptr, sad);
+        auto* info = dynamic_cast<TDVMultiImagePrintInfo*>(dli.get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Height, dev(102));
+        EXPECT_TRUE(info->InitSplit(sad));
+        ASSERT_EQ(info->PartsList.Count(), 1);
+
+        // Room for the start of the item: at least spacing + 20, and either 20 left for later
+        // pages or the whole item.
+        EXPECT_FALSE(info->CanSplitFirst(dev(21), sad, false, false, false));
+        EXPECT_TRUE(info->CanSplitFirst(dev(30), sad, false, false, false));
+        EXPECT_FALSE(info->CanSplitFirst(dev(90), sad, false, false, false));
+        EXPECT_TRUE(info->CanSplitFirst(dev(103), sad, false, false, false));
+
+        TDVFootnoteRefList* notes = nullptr;
+        int maxHeight = 0;
+        EXPECT_TRUE(info->SplitAt(dev(50), sad, false, notes, maxHeight, false));
+        EXPECT_FALSE(info->SplitAt(dev(40), sad, false, notes, maxHeight, false)); // 52 - 38 < 20
+        EXPECT_TRUE(info->SplitAt(dev(30), sad, false, notes, maxHeight, false));
+        ASSERT_EQ(info->PartsList.Count(), 3);
+        const int expected[3][3] = {{0, 48, 50}, {48, 28, 30}, {76, 24, 26}};
+        for (int i = 0; i < 3; ++i) {
+            const auto& part = static_cast<const TDVImagePrintPart&>(*info->PartsList[i]);
+            EXPECT_EQ(part.ImgTop, expected[i][0]) << i;
+            EXPECT_EQ(part.ImgHeight, expected[i][1]) << i;
+            EXPECT_EQ(part.Height, dev(expected[i][2])) << i;
+        }
+    }
+}
+
+TEST(Pictures, PicturesWithoutMinimumHeightAreNotSliced)
+{
+    const TDVScreenAndDevice sad = SaD(96);
+    auto item = Picture(40, 100);
+    std::unique_ptr<TDVDrawLineInfo> plain = item->CreatePrintingDrawItem(nullptr, sad);
+    EXPECT_EQ(dynamic_cast<TDVMultiImagePrintInfo*>(plain.get()), nullptr);
+
+    TDVMultiImagePrintInfo never(item.get());
+    TDVFootnoteRefList* notes = nullptr;
+    int maxHeight = 0;
+    EXPECT_FALSE(never.InitSplit(sad));
+    item->SetMinHeightOnPage(20);
+    try {
+        never.SplitAt(50, sad, false, notes, maxHeight, false);
+        FAIL() << "no error";
+    } catch (const EDocViewError& e) {
+        EXPECT_STREQ(e.what(), "Internal printing error");
+    }
+}
+
+// Corrupt picture data of every kind gives the invalid picture and its warning; the next good
+// picture of the same document still loads.
+TEST(Pictures, CorruptPicturesBecomeTheInvalidPicture)
+{
+    const QByteArray bmp = DVWriteBMP(TestImage(7, 5));
+    const QByteArray jpeg = DVEncodeJPEG(TestImage(16, 16));
+    QByteArray lyingBmp = bmp;
+    qToLittleEndian<qint32>(30000, lyingBmp.data() + 18);
+    qToLittleEndian<qint32>(30000, lyingBmp.data() + 22);
+    QByteArray hugeBmp = bmp;
+    qToLittleEndian<qint32>(1 << 30, hugeBmp.data() + 18);
+    QByteArray badDigit = bmp.toHex();
+    badDigit[11] = 'g';
+    const struct
+    {
+        const char* Name;
+        QByteArray Class;
+        QByteArray Data;
+        int ReadType;
+    } cases[] = {
+        {"truncated JPEG", "TJPEGImage", jpeg.left(jpeg.size() / 2).toHex(), 0},
+        {"JPEG without its end", "TJPEGImage", jpeg.left(jpeg.size() - 2), 2},
+        {"garbage as JPEG", "TJPEGImage", QByteArray(300, '\x55').toHex(), 0},
+        {"BMP header lying about the size", "TBitmap", lyingBmp.toHex(), 0},
+        {"BMP beyond the size limits", "TBitmap", hugeBmp, 2},
+        {"BMP cut short", "TBitmap", bmp.left(40), 2},
+        {"odd hex", "TBitmap", bmp.toHex().chopped(1), 0},
+        {"bad hex digit", "TBitmap", badDigit, 0},
+        {"icon with entries outside", "TIcon", QByteArray::fromHex("0000010001001010000001002000" "28000000ff000000"), 2},
+        {"not a metafile", "TMetafile", "0102030405060708", 0},
+    };
+    const QImage mark = InvalidMark();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVRootData doc;
+        const auto bad = ReadRecord(doc, c.Class, c.Data, c.ReadType);
+        ASSERT_NE(bad->Image, nullptr);
+        EXPECT_EQ(bad->Image->ToImage(), mark);
+        EXPECT_EQ(doc.GetDVFWarnings(), TDVFWarnings{dvfwInvalidPicture});
+
+        const auto good = ReadRecord(doc, "TBitmap", bmp.toHex(), 0);
+        ASSERT_NE(good->Image, nullptr);
+        EXPECT_EQ(good->Image->ToImage(), TestImage(7, 5));
+    }
+
+    TDVRootData doc;
+    const auto unknown = ReadRecord(doc, "TPicture", bmp.toHex(), 0);
+    EXPECT_EQ(unknown->Image, nullptr);
+    EXPECT_EQ(doc.GetDVFWarnings(), TDVFWarnings{dvfwUnknownPicFmt});
+}
+
+// Our BMP files read back in Qt: odd widths padded to four bytes, opaque pictures in 24 bits,
+// pictures with alpha in 32; and our reader reads them back unchanged.
+TEST(Pictures, BitmapsWrittenByUsAreReadByQt)
+{
+    for (const QImage& image : {TestImage(1, 1), TestImage(7, 3), TestImage(5, 4, QImage::Format_ARGB32)}) {
+        SCOPED_TRACE(image.width());
+        const QByteArray bytes = DVWriteBMP(image);
+        EXPECT_EQ(bytes.left(2), "BM");
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), quint32(bytes.size()));
+        EXPECT_EQ(bytes.size(), 54 + DVBMPBytesPerScanLine(image) * image.height());
+        EXPECT_EQ(DVBMPBytesPerScanLine(image) % 4, 0);
+        const QImage qt = QImage::fromData(bytes, "BMP");
+        ASSERT_FALSE(qt.isNull());
+        EXPECT_EQ(qt.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+        const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(DVReadBMP(bytes).convertToFormat(format), image);
+    }
+}
+
+// JPEG pictures keep their bytes; a bitmap taken into a JPEG graphic is encoded; icons come
+// through Qt; metafiles are kept as bytes and shown as the invalid mark.
+TEST(Pictures, GraphicFamilyKeepsItsStreamForms)
+{
+    const QByteArray jpeg = DVEncodeJPEG(TestImage(16, 8), 90);
+    TDVJPEGGraphic j;
+    j.SetData(jpeg);
+    EXPECT_EQ(j.Width(), 16);
+    EXPECT_EQ(DVGraphicStreamForm(j), jpeg);
+    EXPECT_FALSE(DVIsGraphicTransparent(j));
+    TDVJPEGGraphic fromBitmap;
+    EXPECT_TRUE(fromBitmap.Assign(TDVBitmapGraphic(TestImage(3, 2))));
+    EXPECT_EQ(DVDecodeJPEG(fromBitmap.Data()).size(), QSize(3, 2));
+
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    TestImage(16, 16, QImage::Format_ARGB32).save(&buffer, "ICO");
+    TDVIconGraphic icon;
+    icon.SetData(ico);
+    EXPECT_EQ(icon.Width(), 16);
+    EXPECT_TRUE(DVIsGraphicTransparent(icon));
+
+    for (const char* name : {"TBitmap", "TJPEGImage", "TIcon", "TMetafile"})
+        EXPECT_EQ(DVCreateGraphic(name)->ClassName(), name);
+    EXPECT_EQ(DVCreateGraphic("TPngImage"), nullptr);
+    const std::unique_ptr<TDVGraphic> same = DVCreateGraphicOfClass(icon);
+    EXPECT_EQ(same->ClassName(), "TIcon");
+    EXPECT_TRUE(same->Empty());
+
+    DVAfterImportGraphic(icon);
+    const TDVGraphic* imported = nullptr;
+    DVSetAfterImportGraphicHook([&](TDVGraphic& g) { imported = &g; });
+    DVAfterImportGraphic(icon);
+    DVSetAfterImportGraphicHook(nullptr);
+    EXPECT_EQ(imported, &icon);
+}
