@@ -4,6 +4,8 @@
 #include "app/core/workstation.h"
 #include "app/data/main_data_module.h"
 #include "app/data/records.h"
+#include "app/windows/collections/db_form.h"
+#include "app/windows/main/main_form.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -33,9 +35,8 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
     steps.CreateApplication = [] { DravikApplication = new TDravikApplication(); };
     steps.InitDataModule = [] { return InitDataModule(DravikApplication->AppDataFolder()); };
     steps.GetSettings = [] { DravikApplication->GetSettings(*Main_DataModule); };
-    // The collection chooser and the main window are not part of the program
-    // yet: the start-up ends here, after every check has passed.
-    steps.ChooseCollection = [] { return false; };
+    steps.ChooseCollection = [] { return TDB_Form::Execute(ChosenDatabase, QStringLiteral("Открыть")); };
+    steps.RunMainWindow = [] { RunMainWindow(*DravikApplication, ChosenDatabase); };
     steps.FreeDataModule = [] { FreeDataModule(); };
     steps.FreeApplication = [] {
         delete DravikApplication;

@@ -111,14 +111,22 @@ void TDataQuery::Run(bool fetch)
         Fail(ErrorText(q.lastError()));
     if (!fetch)
         return;
-    std::vector<QSqlRecord> rows;
+    std::vector<std::vector<QVariant>> rows;
     QSqlRecord fields = q.record();
-    while (q.next())
-        rows.push_back(q.record());
+    const int count = fields.count();
+    while (q.next()) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            row.push_back(q.value(i));
+    }
     // A selectable procedure runs while its rows are fetched: its errors show here.
     if (q.lastError().isValid())
         Fail(ErrorText(q.lastError()));
     FFields = fields;
+    FFieldIndex.clear();
+    for (int i = count - 1; i >= 0; --i) // of two equal names the first counts
+        FFieldIndex.insert(fields.fieldName(i).toUpper(), i);
     FRows = std::move(rows);
 }
 
@@ -141,6 +149,7 @@ void TDataQuery::Close()
     FActive = false;
     FRows.clear();
     FFields = QSqlRecord();
+    FFieldIndex.clear();
     FIndex = -1;
     FEof = FBof = true;
 }
@@ -181,11 +190,11 @@ void TDataQuery::Last()
 
 bool TDataQuery::Locate(const QString& field, const QVariant& value)
 {
-    const int column = FFields.indexOf(field);
+    const int column = FieldIndex(field);
     if (column < 0)
         return false;
     for (int i = 0; i < RecordCount(); ++i) {
-        const QVariant stored = FRows[i].value(column);
+        const QVariant& stored = FRows[i][static_cast<std::size_t>(column)];
         if (stored.isNull() || value.isNull())
             continue;
         if (stored == value || stored.toString() == value.toString()) {
@@ -201,7 +210,12 @@ QVariant TDataQuery::FieldByName(const QString& field) const
 {
     if (FIndex < 0 || FIndex >= RecordCount())
         return {};
-    const QSqlRecord& row = FRows[FIndex];
-    const int column = row.indexOf(field);
-    return column < 0 ? QVariant() : row.value(column);
+    const int column = FieldIndex(field);
+    return column < 0 ? QVariant() : FRows[FIndex][static_cast<std::size_t>(column)];
+}
+
+int TDataQuery::FieldIndex(const QString& field) const
+{
+    const auto it = FFieldIndex.constFind(field.toUpper());
+    return it == FFieldIndex.cend() ? FFields.indexOf(field) : it.value();
 }

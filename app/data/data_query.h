@@ -1,6 +1,7 @@
 // Database connections, transactions and queries over QIBASE, with whole fetched result sets.
 #pragma once
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,11 @@ private:
     QString FSQL;
     std::vector<std::pair<QString, QVariant>> FParams;
     QSqlRecord FFields;
-    std::vector<QSqlRecord> FRows;
+    // Column of a field name: upper-case names first, then the record's own lookup.
+    int FieldIndex(const QString& field) const;
+
+    QHash<QString, int> FFieldIndex; // upper-case field name -> column
+    std::vector<std::vector<QVariant>> FRows;
     int FIndex = -1;
     bool FActive = false;
     bool FEof = true;

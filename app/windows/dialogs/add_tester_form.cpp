@@ -3,6 +3,7 @@
 #include "app/data/list_groups.h"
 #include "app/data/main_data_module.h"
 #include "app/windows/controls/up_down.h"
+#include "app/windows/groups/group_form.h"
 #include "app/windows/support/dialog_parts.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
@@ -26,12 +27,7 @@ constexpr int DesignAge = 20;
 
 TGroupsDialogRunner& GroupsDialogRunner()
 {
-    static TGroupsDialogRunner runner = [](QWidget*) {
-        ShowMessageBox(QStringLiteral("Информация"),
-                       QStringLiteral("Управление группами тестируемых пока недоступно в этой версии программы."),
-                       TMsgButtons::Ok, TMsgIcon::Information);
-        return false;
-    };
+    static TGroupsDialogRunner runner = [](QWidget* parent) { return TGroup_Form::ShowDialog(parent); };
     return runner;
 }
 

@@ -13,8 +13,7 @@ class TUpDown;
 
 // Opens the groups dialog over parent; answers whether the groups were changed.
 using TGroupsDialogRunner = std::function<bool(QWidget* parent)>;
-// Sets what the "..." button opens and answers the one it replaces. Until the groups dialog
-// is wired in, the default says that it is not available yet and changes nothing.
+// Sets what the "..." button opens and answers the one it replaces; the groups dialog by default.
 TGroupsDialogRunner SetGroupsDialogRunner(TGroupsDialogRunner runner);
 
 // Components keep their form names as object names (FIO_Edit, Sex_ComboBox, Age_Edit,

@@ -1,5 +1,6 @@
 // The workstation program as a process: a second copy ends at once and silently, before it
-// touches the display; a first copy passes every start-up check and ends cleanly.
+// touches the display; a first copy passes every start-up check and waits in the collection
+// chooser.
 #include "platform/instance_lock.h"
 #include "platform/special_folders.h"
 #include "tests/support/databases.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,11 +85,24 @@ TEST_F(ProgramTest, SecondCopyEndsSilentlyBeforeTheToolkitStarts)
     EXPECT_TRUE(first.IsHeld());
 }
 
-TEST_F(ProgramTest, FirstCopyPassesTheChecksAndGivesTheLockBack)
+TEST_F(ProgramTest, FirstCopyPassesTheChecksAndStaysInTheCollectionChooser)
 {
-    const TProgramRun run = Run("offscreen");
-    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    QProcess p;
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ProgramPath(), {});
+    ASSERT_TRUE(p.waitForStarted());
+    // The settings folder is made on the way; then the program waits for the psychologist.
+    for (int i = 0; i < 300 && !QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir(); ++i)
+        QThread::msleep(100);
     EXPECT_TRUE(QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir());
+    EXPECT_FALSE(p.waitForFinished(3000)) << p.readAll().toStdString();
+    TInstanceLock during;
+    EXPECT_FALSE(during.Acquire("DravikPelmar2Mutex"));
+    p.kill();
+    p.waitForFinished();
+    // A copy that was killed leaves no lock behind for the next one.
     TInstanceLock after;
     EXPECT_TRUE(after.Acquire("DravikPelmar2Mutex"));
 }

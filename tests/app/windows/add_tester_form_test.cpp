@@ -4,6 +4,8 @@
 
 #include "app/windows/controls/up_down.h"
 #include "app/windows/dialogs/add_tester_form.h"
+#include "app/windows/groups/group_form.h"
+#include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -237,14 +239,16 @@ TEST_F(AddTesterForm, AFailedWriteKeepsTheDialogOpenWithWhatWasTypedForAnotherTr
     EXPECT_EQ(read.Group_ID, GroupA);
 }
 
-TEST_F(AddTesterForm, TheGroupsButtonSaysTheDialogIsMissingUntilOneIsWiredIn)
+TEST_F(AddTesterForm, TheGroupsButtonOpensTheGroupsDialog)
 {
     TUser user = NewUser();
     EXPECT_FALSE(Run(user, [&](TAddTester_Form& form) {
+        Modal.When<TGroup_Form>([](TGroup_Form& groups) {
+            EXPECT_EQ(groups.List()->RootNodeCount(), 2u);
+            groups.reject();
+        });
         Click(form, "Groups_Button");
-        ASSERT_EQ(Messages.Requests().size(), 1u);
-        EXPECT_EQ(Messages.Requests()[0].Icon, TMsgIcon::Information);
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступно"));
+        EXPECT_TRUE(Messages.Requests().empty());
         EXPECT_FALSE(form.IsGroupsChanged());
         Click(form, "Cancel_But");
     }));

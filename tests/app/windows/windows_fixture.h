@@ -5,6 +5,7 @@
 #include "app/data/main_data_module.h"
 #include "app/windows/support/desktop_service.h"
 #include "platform/message_box.h"
+#include "tests/app/tests/qstring_printer.h"
 #include "tests/support/databases.h"
 
 #include <QApplication>

@@ -1,0 +1,31 @@
+-- DEMONSTRATION TESTEES for the portable demo that scripts/prepare-demo lays
+-- out: three collections (the third protected by the password 123, stored
+-- enciphered), two groups and a dozen invented testees, some of them with a
+-- questionnaire already taken. The names are made up.
+
+SET SQL DIALECT 3;
+
+INSERT INTO DATABASES (DB_ID, DB_NAME, DB_PASSWORD) VALUES (1, 'Городская поликлиника №3', '');
+INSERT INTO DATABASES (DB_ID, DB_NAME, DB_PASSWORD) VALUES (2, 'Военное училище', '');
+INSERT INTO DATABASES (DB_ID, DB_NAME, DB_PASSWORD) VALUES (3, 'Архив 2024 (пароль 123)', '>?@');
+ALTER SEQUENCE GEN_DATABASES_ID RESTART WITH 3;
+
+INSERT INTO GROUPS (GROUP_ID, GROUP_NAME) VALUES (1, 'Первичный приём');
+INSERT INTO GROUPS (GROUP_ID, GROUP_NAME) VALUES (2, 'Курсанты 1 курса');
+ALTER SEQUENCE GEN_GROUPS_ID RESTART WITH 2;
+
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID, DATE_TEST, DATA) VALUES (1, 1, 'Иванов Пётр Сергеевич', 'М', 34, 1, '2026-11-02', '436524315624351642536142536415263541625341625341');
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (2, 1, 'Абрамова Анна Викторовна', 'Ж', 27, 1);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID, DATE_TEST, DATA) VALUES (3, 1, 'Соколов Дмитрий Иванович', 'М', 9, NULL, '2026-10-15', '112233445566112233445566112233445566112233445566');
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (4, 1, 'Кузнецова Мария Олеговна', 'Ж', 10, NULL);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (5, 1, 'Морозов Алексей', NULL, NULL, 1);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID, DATE_TEST, DATA) VALUES (6, 1, 'Волкова Екатерина Андреевна', 'Ж', 45, NULL, '2026-12-01', '654321654321654321654321654321654321654321654321');
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (7, 1, 'Лебедев Николай Петрович', 'М', 61, 1);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (8, 1, 'Новикова Ольга', 'Ж', 19, NULL);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (9, 2, 'Орлов Артём Денисович', 'М', 18, 2);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (10, 2, 'Фёдоров Илья Романович', 'М', 17, 2);
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID, DATE_TEST, DATA) VALUES (11, 2, 'Зайцев Кирилл', 'М', 18, 2, '2026-09-20', '333333444444555555666666111111222222333333444444');
+INSERT INTO USERS (USER_ID, DB_ID, FIO, SEX, AGE, GROUP_ID) VALUES (12, 3, 'Белова Ирина Сергеевна', 'Ж', 52, NULL);
+ALTER SEQUENCE GEN_USERS_ID RESTART WITH 12;
+
+COMMIT;

@@ -1,0 +1,561 @@
+// The main window against the database: its list (columns, sorting, colours, the focused-row
+// marker, the empty-click rule), the enabling rules, the testee and collection commands, and what
+// survives a restart.
+#include "tests/app/windows/main_window_fixture.h"
+
+#include "app/core/form_placement.h"
+#include "app/windows/collections/db_edit_form.h"
+#include "app/windows/collections/db_form.h"
+#include "app/tests/blank/blank_form.h"
+#include "app/windows/dialogs/about_form.h"
+#include "app/windows/dialogs/options_form.h"
+#include "util/colour/ut_color_button.h"
+#include "app/windows/dialogs/add_tester_form.h"
+#include "app/windows/groups/group_form.h"
+#include "app/windows/lists/db_columns.h"
+#include "platform/colors.h"
+#include "treegrid/header/header_popup_menu.h"
+#include "treegrid/string_tree/lazy_string_tree.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/ini_file.h"
+
+namespace {
+
+class MainWindow : public TMainWindowTest
+{
+protected:
+    // Four testees: names, sexes, ages 9, 10, none and 25, two groups.
+    void AddFour()
+    {
+        Students = NewGroup("Студенты");
+        Cadets = NewGroup("Курсанты");
+        Ivanov = AddUser("Иванов Пётр", "М", 10, Students);
+        Abramova = AddUser("Абрамова Анна", "Ж", 9, Cadets);
+        Yakovlev = AddUser("Яковлев Олег", {}, -1, -1);
+        Borisov = AddUser("Борисов Иван", "М", 25, Students);
+    }
+
+    static void Trigger(TMain_Form& form, const char* action)
+    {
+        QAction* a = form.Action(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+
+    static void ClickHeader(TLazyStringTree* tree, TColumnIndex column, Qt::MouseButton button = Qt::LeftButton)
+    {
+        TLTHeaderHitInfo hit;
+        hit.Column = column;
+        hit.Button = button;
+        hit.HitPosition = {hhiOnColumn};
+        tree->DoHeaderClick(hit);
+    }
+
+    static QString FocusedName(TLazyStringTree* tree)
+    {
+        return tree->FocusedNode() ? tree->GetNodeText(tree->FocusedNode(), 1) : QString();
+    }
+
+    int Students = -1, Cadets = -1;
+    int Ivanov = -1, Abramova = -1, Yakovlev = -1, Borisov = -1;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ShowsTheCollectionsTesteesWithCaptionStatusAndTheFirstRowFocused)
+{
+    AddFour();
+    const int other = NewCollection("Школа");
+    AddUser("Чужой", {}, -1, -1, other);
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    EXPECT_EQ(form->windowTitle(), "\"Pelmar\" - Клиника");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusPanel")->text(), "Количество тестируемых - 4");
+    ASSERT_EQ(list->RootNodeCount(), 4u);
+    EXPECT_EQ(list->FocusedNode(), list->GetFirst());
+    EXPECT_TRUE(list->Selected(list->GetFirst()));
+    EXPECT_EQ(list->SelectedCount(), 1);
+    // Without a sort column the rows keep the query's order: node k holds row k.
+    QStringList queryOrder;
+    Main_DataModule->RefreshUsers(Db, -1);
+    for (TDataQuery& q = Main_DataModule->Users_IBQuery; !q.Eof(); q.Next())
+        queryOrder << q.FieldByName("FIO").toString();
+    EXPECT_EQ(ColumnTexts(list, 1), queryOrder);
+    const int row = static_cast<int>(queryOrder.indexOf("Абрамова Анна"));
+    FocusRow(list, row);
+    PLazyNode node = list->FocusedNode();
+    EXPECT_EQ(list->GetNodeText(node, 2), "Ж");
+    EXPECT_EQ(list->GetNodeText(node, 3), "9");
+    EXPECT_EQ(list->GetNodeText(node, 4), "Курсанты");
+    EXPECT_EQ(list->GetNodeText(node, 5), "");
+    EXPECT_EQ(list->GetNodeText(node, 0), "");
+}
+
+TEST_F(MainWindow, SortsByEveryColumnBothWaysAgesAsNumbers)
+{
+    AddFour();
+    TUser tested;
+    tested.User_ID = Ivanov;
+    tested.DateTest = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    tested.TestData = QString(48, QLatin1Char('3'));
+    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+    tested.User_ID = Abramova;
+    tested.DateTest = QDateTime(QDate(2025, 11, 20), QTime(0, 0));
+    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    for (TColumnIndex column = 1; column <= 6; ++column) {
+        for (const TSortDirection direction : {sdAscending, sdDescending}) {
+            ClickHeader(list, column);
+            EXPECT_EQ(list->Header()->SortColumn(), column);
+            EXPECT_EQ(list->Header()->SortDirection(), direction);
+            const TRecord* previous = nullptr;
+            for (PLazyNode node = list->GetFirst(); node; node = list->GetNext(node)) {
+                const TRecord* record = DBRecord(list, node);
+                if (previous) {
+                    const int order = CompareDBValues(previous->Values[column - 1], record->Values[column - 1]);
+                    EXPECT_TRUE(direction == sdAscending ? order <= 0 : order >= 0) << column;
+                }
+                previous = record;
+            }
+        }
+    }
+    list->Header()->SetSortColumn(NoColumn);
+    ClickHeader(list, 3);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"", "9", "10", "25"}));
+    ClickHeader(list, 3);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"25", "10", "9", ""}));
+    ClickHeader(list, 3, Qt::RightButton);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"25", "10", "9", ""}));
+    ClickHeader(list, 5);
+    EXPECT_EQ(ColumnTexts(list, 1).mid(2), (QStringList{"Абрамова Анна", "Иванов Пётр"}));
+    // A reload keeps the sort.
+    form->LoadUsersGrid(Borisov);
+    EXPECT_EQ(ColumnTexts(list, 1).mid(2), (QStringList{"Абрамова Анна", "Иванов Пётр"}));
+    EXPECT_EQ(FocusedName(list), "Борисов Иван");
+}
+
+TEST_F(MainWindow, ColumnLayoutSortAndPlacementSurviveARestart)
+{
+    AddFour();
+    QRect placed;
+    {
+        auto form = OpenMain();
+        TLazyStringTree* list = form->UsersGrid();
+        TLazyTreeColumns& columns = list->Header()->Columns();
+        ASSERT_TRUE(columns.SetPositions({0, 3, 1, 6, 2, 5, 4}));
+        columns.Items(1)->SetWidth(180);
+        columns.Items(2)->SetOptions(columns.Items(2)->Options() - coVisible);
+        ClickHeader(list, 3);
+        ClickHeader(list, 3);
+        form->setGeometry(QRect(40, 50, 900, 500));
+        placed = TFormPlacement::NormalRectOf(form.get());
+        form->close();
+    }
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    TLazyTreeColumns& columns = list->Header()->Columns();
+    const TColumnPosition expected[] = {0, 3, 1, 6, 2, 5, 4};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(columns.Items(i)->Position(), expected[i]) << i;
+    EXPECT_EQ(columns.Items(1)->Width(), 180);
+    EXPECT_FALSE(columns.Items(2)->Options().Contains(coVisible));
+    EXPECT_EQ(list->Header()->SortColumn(), 3);
+    EXPECT_EQ(list->Header()->SortDirection(), sdDescending);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"25", "10", "9", ""}));
+    EXPECT_EQ(TFormPlacement::NormalRectOf(form.get()), placed);
+}
+
+TEST_F(MainWindow, RowsAlternateTheTwoColoursByDisplayIndexAlsoAfterResorting)
+{
+    AddFour();
+    App->Settings().SetFirstLineColor(RGBColor(250, 240, 200));
+    App->Settings().SetSecondLineColor(RGBColor(200, 230, 250));
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    auto rowColours = [&] {
+        QApplication::processEvents();
+        const QImage picture = list->viewport()->grab().toImage();
+        QList<QRgb> colours;
+        int row = 0;
+        for (PLazyNode node = list->GetFirst(); node; node = list->GetNext(node), ++row) {
+            const QRect cell = list->GetDisplayRect(node, 4, false);
+            colours << (list->Selected(node) ? 0 : picture.pixel(cell.right() - 3, cell.center().y()));
+        }
+        return colours;
+    };
+    const QRgb first = qRgb(250, 240, 200);
+    const QRgb second = qRgb(200, 230, 250);
+    EXPECT_EQ(rowColours(), (QList<QRgb>{0, second, first, second}));
+    ClickHeader(list, 3);
+    FocusRow(list, 3);
+    EXPECT_EQ(rowColours(), (QList<QRgb>{first, second, first, 0}));
+    // The focused row carries the marker in the indicator column; the others the plain button face.
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect focused = list->GetDisplayRect(list->FocusedNode(), 0, false);
+    const QRect plain = list->GetDisplayRect(list->GetFirst(), 0, false);
+    int differing = 0;
+    for (int x = focused.left() + 1; x < focused.right(); ++x)
+        for (int y = 2; y < focused.height() - 2; ++y)
+            differing += picture.pixel(x, focused.top() + y) != picture.pixel(x, plain.top() + y);
+    EXPECT_GT(differing, 10);
+}
+
+TEST_F(MainWindow, AClickBelowTheRowsKeepsARowSelected)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    const QPoint below(100, list->viewport()->height() - 5);
+    ASSERT_EQ(list->GetNodeAt(below.x(), below.y()), nullptr);
+
+    // The list clears its selection on a click on its empty part; the focused row comes back.
+    FocusRow(list, 1);
+    PLazyNode focused = list->FocusedNode();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::qWait(50);
+    EXPECT_FALSE(form->IsUsersGridLoseFocus());
+    EXPECT_EQ(list->SelectedCount(), 1);
+    EXPECT_TRUE(list->Selected(focused));
+    // Without a focused row, the last row.
+    list->SetFocusedNode(nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QTest::qWait(50);
+    EXPECT_EQ(list->SelectedCount(), 1);
+    EXPECT_TRUE(list->Selected(list->GetLast()));
+    EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
+    // A press on a row sets nothing.
+    const QRect firstRow = list->GetDisplayRect(list->GetFirst(), 1, false);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+    EXPECT_FALSE(form->IsUsersGridLoseFocus());
+}
+
+TEST_F(MainWindow, CommandsAreEnabledByTheRowsAndResultsByTheFocusedTesteesData)
+{
+    const char* byRows[] = {"EditUser_SmallAction", "DelUser_SmallAction", "TestQuest_Action", "TestPelmar_Action",
+                            "MoveUser_Action", "FindUser_SmallAction"};
+    const char* always[] = {"NewDB_SmallAction", "OpenDB_SmallAction", "PelmarExport_SmallAction",
+                            "OprosnikExport_SmallAction", "Exit_SmallAction", "NewUser_SmallAction",
+                            "Blank_SmallAction", "Options_SmallAction", "Group_SmallAction", "Help_SmallAction",
+                            "Internet_SmallAction", "About_SmallAction"};
+    {
+        auto form = OpenMain();
+        for (const char* name : byRows)
+            EXPECT_FALSE(form->Action(name)->isEnabled()) << name;
+        for (const char* name : always)
+            EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
+        EXPECT_FALSE(form->Action("ResultTest_SmallAction")->isEnabled());
+        // With an empty list the row commands do nothing.
+        for (const char* name : byRows)
+            form->Action(name)->trigger();
+        EXPECT_TRUE(Messages.Requests().empty());
+    }
+    AddFour();
+    TUser tested;
+    tested.User_ID = Abramova;
+    tested.DateTest = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+    tested.TestData = QString(48, QLatin1Char('2'));
+    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+    auto form = OpenMain();
+    for (const char* name : byRows)
+        EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
+    TLazyStringTree* list = form->UsersGrid();
+    for (int row = 0; row < 4; ++row) {
+        FocusRow(list, row);
+        EXPECT_EQ(form->Action("ResultTest_SmallAction")->isEnabled(), FocusedName(list) == "Абрамова Анна") << row;
+    }
+}
+
+TEST_F(MainWindow, AddingEditingAndDeletingTesteesReloadsAndFocusesAsTheyShould)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ClickHeader(list, 1);
+    Modal.When<TAddTester_Form>([](TAddTester_Form& dialog) {
+        TypeText(Child<QLineEdit>(dialog, "FIO_Edit"), "Виноградов Илья");
+        QTest::mouseClick(Child<QPushButton>(dialog, "OK_But"), Qt::LeftButton);
+    });
+    Trigger(*form, "NewUser_SmallAction");
+    EXPECT_EQ(ColumnTexts(list, 1), (QStringList{"Абрамова Анна", "Борисов Иван", "Виноградов Илья", "Иванов Пётр",
+                                                 "Яковлев Олег"}));
+    EXPECT_EQ(FocusedName(list), "Виноградов Илья");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusPanel")->text(), "Количество тестируемых - 5");
+
+    Modal.When<TAddTester_Form>([](TAddTester_Form& dialog) {
+        QLineEdit* name = Child<QLineEdit>(dialog, "FIO_Edit");
+        name->clear();
+        TypeText(name, "Ёлкин Илья");
+        QTest::mouseClick(Child<QPushButton>(dialog, "OK_But"), Qt::LeftButton);
+    });
+    Trigger(*form, "EditUser_SmallAction");
+    EXPECT_EQ(FocusedName(list), "Ёлкин Илья");
+    EXPECT_EQ(ColumnTexts(list, 1).first(), "Ёлкин Илья"); // ordinal order puts Ё before А
+
+    // One row: the singular question; No deletes nothing.
+    Messages.Answer(TMsgResult::No);
+    Trigger(*form, "DelUser_SmallAction");
+    ASSERT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_EQ(Messages.Requests()[0].Caption, "Подтверждение удаления тестируемого");
+    EXPECT_EQ(Messages.Requests()[0].Text, "Вы действительно желаете удалить тестируемого?");
+    EXPECT_EQ(Messages.Requests()[0].DefaultButton, TMsgResult::No);
+    EXPECT_EQ(Messages.Requests()[0].Icon, TMsgIcon::Question);
+    EXPECT_EQ(list->RootNodeCount(), 5u);
+
+    // Three rows: the plural question, all three go, the first row is focused.
+    FocusRow(list, 0);
+    list->SetSelected(list->GetNext(list->GetFirst()), true);
+    list->SetSelected(list->GetLast(), true);
+    Messages.Clear();
+    Messages.Answer(TMsgResult::Yes);
+    Trigger(*form, "DelUser_SmallAction");
+    EXPECT_EQ(Messages.Requests().at(0).Text, "Вы действительно желаете удалить тестируемых?");
+    EXPECT_EQ(ColumnTexts(list, 1), (QStringList{"Борисов Иван", "Иванов Пётр"}));
+    EXPECT_EQ(list->FocusedNode(), list->GetFirst());
+    Main_DataModule->RefreshUsers(Db, -1);
+    EXPECT_EQ(Main_DataModule->Users_IBQuery.RecordCount(), 2);
+}
+
+TEST_F(MainWindow, MovingTesteesAsksAndMovesOnlyIntoAnotherCollection)
+{
+    AddFour();
+    const int school = NewCollection("Школа");
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ClickHeader(list, 1);
+    auto chooseCollection = [&](const QString& name) {
+        Modal.When<TDB_Form>([name](TDB_Form& chooser) {
+            EXPECT_EQ(Child<QPushButton>(chooser, "OK_But")->text(), "Выбрать");
+            TLazyStringTree* collections = chooser.List();
+            for (PLazyNode node = collections->GetFirst(); node; node = collections->GetNext(node))
+                if (collections->GetNodeText(node, 1) == name) {
+                    collections->ClearSelection();
+                    collections->SetSelected(node, true);
+                }
+            chooser.OkClick();
+        });
+    };
+    // Into the open collection: the question, then nothing changes.
+    FocusRow(list, 0);
+    chooseCollection("Клиника");
+    Messages.Answer(TMsgResult::Yes);
+    Trigger(*form, "MoveUser_Action");
+    ASSERT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_EQ(Messages.Requests()[0].Caption, "Подтверждение перемещения тестируемых");
+    EXPECT_EQ(Messages.Requests()[0].Text, "Вы действительно желаете переместить тестируемых в базу данных \"Клиника\"?");
+    EXPECT_EQ(list->RootNodeCount(), 4u);
+
+    FocusRow(list, 0);
+    list->SetSelected(list->GetLast(), true);
+    chooseCollection("Школа");
+    Messages.Answer(TMsgResult::Yes);
+    Trigger(*form, "MoveUser_Action");
+    EXPECT_EQ(ColumnTexts(list, 1), (QStringList{"Борисов Иван", "Иванов Пётр"}));
+    Main_DataModule->RefreshUsers(school, -1);
+    EXPECT_EQ(Main_DataModule->Users_IBQuery.RecordCount(), 2);
+}
+
+TEST_F(MainWindow, CreatingAndOpeningCollectionsChangeTheCaptionAndTheList)
+{
+    AddFour();
+    const int school = NewCollection("Школа");
+    AddUser("Школьник", {}, 12, -1, school);
+    auto form = OpenMain();
+    Modal.When<TDB_Form>([](TDB_Form& chooser) {
+        TLazyStringTree* collections = chooser.List();
+        collections->ClearSelection();
+        collections->SetSelected(collections->GetLast(), true);
+        chooser.OkClick();
+    });
+    Trigger(*form, "OpenDB_SmallAction");
+    EXPECT_EQ(form->windowTitle(), "\"Pelmar\" - Школа");
+    EXPECT_EQ(form->CurrentDatabase().DB_ID, school);
+    EXPECT_EQ(ColumnTexts(form->UsersGrid(), 1), QStringList{"Школьник"});
+
+    Modal.When<TDBEdit_Form>([](TDBEdit_Form& dialog) {
+        TypeText(Child<QLineEdit>(dialog, "DB_Edit"), "Новая");
+        QTest::mouseClick(Child<QPushButton>(dialog, "Ok_But"), Qt::LeftButton);
+    });
+    Trigger(*form, "NewDB_SmallAction");
+    EXPECT_EQ(form->windowTitle(), "\"Pelmar\" - Новая");
+    EXPECT_GT(form->CurrentDatabase().DB_ID, school);
+    EXPECT_EQ(form->UsersGrid()->RootNodeCount(), 0u);
+    EXPECT_FALSE(form->Action("EditUser_SmallAction")->isEnabled());
+}
+
+TEST_F(MainWindow, TheGroupsCommandOpensTheDialogAlsoWithAnEmptyListAndReloadsAfterAChange)
+{
+    auto form = OpenMain();
+    Modal.When<TGroup_Form>([](TGroup_Form& dialog) { dialog.reject(); });
+    Trigger(*form, "Group_SmallAction");
+    Modal.Clear();
+
+    AddFour();
+    form->LoadUsersGrid(Borisov);
+    Modal.When<TGroup_Form>([&](TGroup_Form& dialog) {
+        Messages.Answer(TMsgResult::Yes);
+        TLazyStringTree* groups = dialog.List();
+        FocusRow(groups, ColumnTexts(groups, 1).indexOf("Студенты"));
+        dialog.DelGroup();
+        dialog.reject();
+    });
+    Trigger(*form, "Group_SmallAction");
+    TLazyStringTree* list = form->UsersGrid();
+    EXPECT_EQ(FocusedName(list), "Борисов Иван");
+    EXPECT_EQ(list->GetNodeText(list->FocusedNode(), 4), "");
+}
+
+TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollection)
+{
+    AddFour();
+    TUser tested;
+    tested.User_ID = Abramova;
+    tested.DateTest = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+    tested.TestData = QString(48, QLatin1Char('2'));
+    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+    tested.Pelmar_DateTest = QDateTime(QDate(2026, 1, 6), QTime(0, 0));
+    tested.Pelmar_TimeAnswers = "1000";
+    tested.Pelmar_Answers = "1";
+    tested.Pelmar_Pelmars = "500";
+    ASSERT_TRUE(Main_DataModule->UpdatePelmarTestData(tested));
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+    // A testee with stored answers of both tests: the launcher asks before a new test; No ends it.
+    for (const char* name : {"TestQuest_Action", "TestPelmar_Action"}) {
+        Messages.Clear();
+        Messages.Answer(TMsgResult::No);
+        Trigger(*form, name);
+        ASSERT_EQ(Messages.Requests().size(), 1u) << name;
+        EXPECT_EQ(Messages.Requests()[0].Caption, "Подтверждение тестирования");
+    }
+    Modal.When<TBlank_Form>([](TBlank_Form& sheet) { sheet.reject(); });
+    Trigger(*form, "Blank_SmallAction");
+    Modal.Clear();
+    // The program folder of the test has no templates: the export says so.
+    for (const char* name : {"PelmarExport_SmallAction", "OprosnikExport_SmallAction"}) {
+        Messages.Clear();
+        Trigger(*form, name);
+        ASSERT_EQ(Messages.Requests().size(), 1u) << name;
+        EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
+    }
+    // The results window is not there yet.
+    Messages.Clear();
+    Trigger(*form, "ResultTest_SmallAction");
+    ASSERT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна"));
+}
+
+TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)
+{
+    auto form = OpenMain();
+    Trigger(*form, "Help_SmallAction");
+    ASSERT_EQ(Messages.Requests().size(), 1u); // no help file beside the test program
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains("Moravintel.chm"));
+    Trigger(*form, "Internet_SmallAction");
+    ASSERT_EQ(Desktop.Opened.size(), 1u);
+    EXPECT_EQ(Desktop.Opened[0].scheme(), "https");
+    Modal.When<TAbout_Form>([](TAbout_Form& about) {
+        EXPECT_EQ(about.windowTitle(), "О программе");
+        about.reject();
+    });
+    Trigger(*form, "About_SmallAction");
+}
+
+TEST_F(MainWindow, TheHeaderMenuShowsAndHidesTheColumnsThatMayBeHidden)
+{
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    auto* menu = dynamic_cast<TLTHeaderPopupMenu*>(list->Header()->PopupMenu());
+    ASSERT_NE(menu, nullptr);
+    menu->SetPopupComponent(list);
+    menu->RebuildItems();
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Пол", "Возраст", "Группа", "Дата тестирования Опросник", "Дата тестирования Pelmar"}));
+    menu->actions()[0]->trigger();
+    EXPECT_FALSE(list->Header()->Columns().Items(2)->Options().Contains(coVisible));
+}
+
+TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
+{
+    AddFour();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* candidate = dynamic_cast<TMain_Form*>(w); candidate && candidate->isVisible())
+                candidate->Action("Exit_SmallAction")->trigger();
+    });
+    RunMainWindow(*App, TDatabase{Db, "Клиника", {}});
+    TIniFile ini(App->IniFileName());
+    EXPECT_TRUE(ini.SectionExists("Main_Form"));
+    EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
+}
+
+TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    QWidget* strip = list->HeaderWidget();
+    int left = 0, right = 0;
+    list->Header()->Columns().GetColumnBounds(3, left, right);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint((left + right) / 2, strip->height() / 2));
+    QTest::qWait(20);
+    EXPECT_EQ(list->Header()->SortColumn(), 3);
+    EXPECT_EQ(ColumnTexts(list, 3), (QStringList{"", "9", "10", "25"}));
+    EXPECT_FALSE(form->IsUsersGridLoseFocus());
+
+    auto rowPoint = [&](int row) {
+        PLazyNode node = list->GetFirst();
+        for (int i = 0; i < row; ++i)
+            node = list->GetNext(node);
+        return list->GetDisplayRect(node, 1, false).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(2));
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Иванов Пётр");
+    EXPECT_EQ(list->SelectedCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(0));
+    QTest::qWait(20);
+    EXPECT_EQ(list->SelectedCount(), 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Абрамова Анна");
+    EXPECT_EQ(list->SelectedCount(), 1);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::qWait(20);
+    EXPECT_EQ(FocusedName(list), "Борисов Иван");
+    EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
+}
+
+TEST_F(MainWindow, RowColoursChangedInTheSettingsShowAtOnce)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    Modal.When<TOptions_Form>([](TOptions_Form& options) {
+        Child<TUtColorButton>(options, "FirstColor_Edit")->SetColor(RGBColor(10, 200, 30));
+        QTest::mouseClick(Child<QPushButton>(options, "OK_But"), Qt::LeftButton);
+    });
+    Trigger(*form, "Options_SmallAction");
+    EXPECT_EQ(App->Settings().FirstLineColor(), RGBColor(10, 200, 30));
+    QApplication::processEvents();
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect third = list->GetDisplayRect(list->GetNext(list->GetNext(list->GetFirst())), 4, false);
+    EXPECT_EQ(picture.pixel(third.right() - 3, third.center().y()), qRgb(10, 200, 30));
+}
