@@ -94,6 +94,10 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
 TBaseLazyTree::~TBaseLazyTree()
 {
     DestroyNodes();
+    // Image lists are shared and may outlive the tree: they must not call back into it.
+    SetImages(nullptr);
+    SetStateImages(nullptr);
+    SetCustomCheckImages(nullptr);
     TWorkerThread::Unregister(this);
     FImpl->FRoot->~TLazyNode();
     FreeBlock(reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix);

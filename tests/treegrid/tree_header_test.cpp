@@ -4,6 +4,7 @@
 #include "treegrid/tree_resources.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPoint>
 #include <gtest/gtest.h>
@@ -78,6 +79,22 @@ TEST(TreeHeader, AnImageListFreedBeforeTheTreeLeavesTheHeaderWithoutImages)
     TImageList other;
     header->SetImages(&other);
     EXPECT_EQ(header->Images(), &other);
+}
+
+TEST(TreeHeader, AnImageListOutlivingItsTreesNoLongerCallsThem)
+{
+    TImageList shared;
+    {
+        TShownTree tree;
+        tree.SetImages(&shared);
+        tree.SetStateImages(&shared);
+        tree.SetCustomCheckImages(&shared);
+        tree.Header()->SetImages(&shared);
+    }
+    shared.Add(QImage(16, 16, QImage::Format_ARGB32)); // a change after the trees went must reach no one
+    TShownTree again;
+    again.SetImages(&shared);
+    EXPECT_EQ(again.Images(), &shared);
 }
 
 TEST(TreeHeader, SpringColumnsFollowTheWindowWidth)

@@ -133,11 +133,8 @@ TDB_Form::TDB_Form(const TDatabase& currentDatabase, const QString& butCaption, 
 
 TDB_Form::~TDB_Form()
 {
-    // The nodes go before the collections query does; the shared pictures, which outlive the
-    // list, are let go so that they call no list that is gone.
+    // The nodes go before the collections query does.
     Databases_Grid->Clear();
-    Databases_Grid->Header()->SetImages(nullptr);
-    Databases_Grid->SetStateImages(nullptr);
 }
 
 void TDB_Form::LoadList(int dbId)
