@@ -1,5 +1,5 @@
 // Drag and drop: where a drag over a tree would drop, the default effects, dropping tree data and outside
-// text, opening the node under the drag, and the drag picture.
+// text, opening the node under the drag, scrolling near the edges, and the drag picture.
 #include "data_fixture.h"
 
 #include "treegrid/clipboard/lazy_tree_mime_data.h"
@@ -28,7 +28,7 @@ struct TDropTree : TTextTree
         Tree.TreeOptions().SetSelectionOptions({toMultiSelect});
         // What the drop option does for a tree with a window: drags reach it.
         Tree.viewport()->setAcceptDrops(true);
-        for (const QString& name : {"Lazy Tree Data", "Unicode text"})
+        for (const char* name : {"Lazy Tree Data", "Unicode text"})
             Tree.ClipboardFormats().Add(name);
         a = Add(nullptr, "A");
         a1 = Add(a, "A1");
@@ -233,6 +233,56 @@ TEST(TreeDrag, ACollapsedNodeOpensAfterTheDelayUnderTheDrag)
     QCoreApplication::sendEvent(t.Tree.viewport(), &leave);
     EXPECT_FALSE(t.Timers->IsActive(ExpandTimer));
     EXPECT_EQ(t.Tree.DropTargetNode(), nullptr);
+}
+
+TEST(TreeDrag, RestingNearAnEdgeScrollsOneStepAtATimeAfterTheDelay)
+{
+    TDropTree t;
+    for (int i = 0; i < 20; ++i)
+        t.Add(nullptr, QString("N%1").arg(i));
+    auto clock = std::make_unique<TFakeClock>();
+    TFakeClock* now = clock.get();
+    t.Tree.SetClock(std::move(clock));
+    QMimeData text;
+    text.setText("x");
+    const QPoint nearBottom(kRightOfLabel, 95);
+    auto moveTo = [&](QPoint to) {
+        QDragMoveEvent move(to, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(t.Tree.viewport(), &move);
+    };
+    const int step = t.Tree.ScrollBarOptions().VerticalIncrement();
+
+    struct
+    {
+        bool AutoScroll;
+        QPoint Point;
+        int ExpectedOffsetY;
+    } cases[] = {
+        {false, nearBottom, 0},               // without the option the tree stays
+        {true, QPoint(kRightOfLabel, 50), 0}, // away from the edges it stays
+        {true, nearBottom, -step},            // one increment towards the bottom per move
+        {true, QPoint(kRightOfLabel, 2), 0},  // at the top it cannot go further up
+    };
+    for (const auto& c : cases) {
+        t.Tree.SetOffsetY(0);
+        TLTAutoOptions options = t.Tree.TreeOptions().AutoOptions();
+        t.Tree.TreeOptions().SetAutoOptions(c.AutoScroll ? options + toAutoScroll : options - toAutoScroll);
+        t.DragTo(text, c.Point);
+        EXPECT_EQ(t.Tree.OffsetY(), 0) << "nothing scrolls before the delay has passed";
+        now->Advance(t.Tree.AutoScrollDelay());
+        moveTo(c.Point);
+        EXPECT_EQ(t.Tree.OffsetY(), c.ExpectedOffsetY) << c.Point.y();
+    }
+
+    // Once the delay has passed each move goes on at once; a new drag waits for the delay again.
+    t.Tree.SetOffsetY(0);
+    t.DragTo(text, nearBottom);
+    now->Advance(t.Tree.AutoScrollDelay());
+    for (int i = 0; i < 3; ++i)
+        moveTo(nearBottom);
+    EXPECT_EQ(t.Tree.OffsetY(), -3 * step);
+    t.DragTo(text, nearBottom);
+    EXPECT_EQ(t.Tree.OffsetY(), -3 * step);
 }
 
 TEST(TreeDrag, ThePictureFadesTowardsItsBordersAndShowsNoBackground)

@@ -1,10 +1,13 @@
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 #include "treegrid/clipboard/tree_registry.h"
 
 #include <QMimeData>
+
+#include <algorithm>
 
 TLTNodeAttachMode DropModeToAttachMode(TLTDropMode mode)
 {
@@ -33,14 +36,37 @@ Qt::DropAction TLazyTreeDragManager::DragEnter(const QMimeData* data, Qt::Keyboa
     FIsDropTarget = true;
     TBaseLazyTree* source = TBaseLazyTree::GetTreeFromDataObject(data);
     FDragSourceId = source ? source->RegistryId() : 0;
+    FTree.FImpl->FScroller.ResetDragScrollStart();
+    ScrollNearEdges(point);
     Track(point);
     return Decide(shift, dsDragEnter, point, allowed);
 }
 
 Qt::DropAction TLazyTreeDragManager::DragOver(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed)
 {
+    ScrollNearEdges(point);
     Track(point);
     return Decide(shift, dsDragMove, point, allowed);
+}
+
+void TLazyTreeDragManager::ScrollNearEdges(QPoint point)
+{
+    const TScrollDirections directions = FTree.FImpl->FScroller.GetScrollDirections(point.x(), point.y());
+    const int clientHeight = FTree.ClientHeight();
+    const int stepY = std::min(FTree.ScrollBarOptions().VerticalIncrement(), clientHeight);
+    const int stepX = FTree.ScrollBarOptions().HorizontalIncrement();
+    int dx = 0;
+    int dy = 0;
+    if (directions.Contains(sdUp) && FTree.OffsetY() != 0)
+        dy = stepY;
+    if (directions.Contains(sdDown) && clientHeight - FTree.OffsetY() != FTree.RangeY())
+        dy = -stepY;
+    if (directions.Contains(sdLeft) && FTree.EffectiveOffsetX() != 0)
+        dx = stepX;
+    if (directions.Contains(sdRight) && FTree.ClientWidth() + FTree.EffectiveOffsetX() != FTree.RangeX())
+        dx = -stepX;
+    if (dx != 0 || dy != 0)
+        FTree.SetOffsetXY(QPoint(FTree.OffsetX() + dx, FTree.OffsetY() + dy));
 }
 
 void TLazyTreeDragManager::DragLeave()

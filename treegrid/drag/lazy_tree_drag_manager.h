@@ -28,6 +28,8 @@ public:
 private:
     // The drop target and mode under Point, repainting what changes, and the auto-expansion.
     void Track(QPoint point);
+    // Near an edge (after the auto-scroll delay) the tree scrolls one increment towards it.
+    void ScrollNearEdges(QPoint point);
     Qt::DropAction Decide(Qt::KeyboardModifiers shift, TDragState state, QPoint point, Qt::DropActions allowed);
     void ClearDropTarget();
 

@@ -3,6 +3,7 @@
 
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
+#include "treegrid/drag/lazy_tree_drag_manager.h"
 
 #include "platform/cursors.h"
 #include "platform/system_metrics.h"
@@ -48,7 +49,13 @@ bool TLazyTreeScroller::IsAutoScrollAllowed() const
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     return (Panning() || FTree.TreeOptions().AutoOptions().Contains(toAutoScroll)) && FTree.Header()->States().Empty()
-           && (FTree.IsMouseSelecting() || d.FStates.Contains(tsVCLDragging) || Panning());
+           && (FTree.IsMouseSelecting() || IsDropTarget() || d.FStates.Contains(tsVCLDragging) || Panning());
+}
+
+bool TLazyTreeScroller::IsDropTarget() const
+{
+    const TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    return d.FDragManager && d.FDragManager->IsDropTarget();
 }
 
 bool TLazyTreeScroller::Panning() const
@@ -85,6 +92,14 @@ TScrollDirections TLazyTreeScroller::GetScrollDirections(int x, int y) const
         result += sdUp;
     if (y > clientHeight - edge && clientHeight - FOffsetY < FRangeY)
         result += sdDown;
+    // Data dragged over the tree scrolls it only after resting near an edge for the delay.
+    if (!result.Empty() && IsDropTarget()) {
+        const qint64 now = FTree.Clock().NowMs();
+        if (!FDragScrollStart)
+            FDragScrollStart = now;
+        if (now - *FDragScrollStart < FTree.FImpl->FAutoScrollDelay)
+            return {};
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QWheelEvent;
@@ -43,8 +44,10 @@ public:
     // ---- input (scroll/lazy_tree_auto_scroll.cpp) ----
     // Scrolls by the wheel: rows by the system's wheel lines, a page with Ctrl, sideways with Shift.
     void HandleWheel(QWheelEvent* event);
-    // Auto-scroll is allowed while the mouse draws a rubber band (with toAutoScroll and a quiet header).
+    // Auto-scroll is allowed while the mouse draws a rubber band or data is dragged over the tree (with
+    // toAutoScroll and a quiet header), and while panning.
     bool IsAutoScrollAllowed() const;
+    bool IsDropTarget() const;
     // The directions to scroll in for a client point near the edges (none while not allowed).
     TScrollDirections GetScrollDirections(int x, int y) const;
     // Arms the auto-scroll timer for a client point, or stops it when no direction remains.
@@ -53,6 +56,8 @@ public:
     void AutoScrollTimer();
     void AutoScrollStep();
     TScrollDirections ScrollDirections() const { return FScrollDirections; }
+    // A drag entering the tree starts the wait before it may scroll anew.
+    void ResetDragScrollStart() { FDragScrollStart.reset(); }
     // Wheel panning around a client point: the rows follow the mouse's distance from it until stopped.
     void StartWheelPanning(QPoint position);
     void StopWheelPanning();
@@ -72,6 +77,8 @@ private:
     int FBottomSpace = 0;
     bool FHorizontalBarShown = false;
     TScrollDirections FScrollDirections;
+    // When data dragged over the tree first asked to scroll (clock milliseconds).
+    mutable std::optional<qint64> FDragScrollStart;
     // The small window that marks the centre of wheel panning.
     std::unique_ptr<QLabel> FPanningWindow;
     bool FScrollBarsBusy = false;
