@@ -1,5 +1,6 @@
 // Hints on a shown tree: the full text of a cut-off cell in tooltip mode (none for a text that fits), node hints
-// below the row, and the multi-line tooltip of a tree without columns measured against the client width.
+// below the row, the multi-line tooltip of a tree without columns measured against the client width, and tooltips
+// following the mouse without the resting pause.
 #include "input_fixture.h"
 
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
@@ -135,4 +136,17 @@ TEST(HintInput, AFadingHintRunsOnTheTreesClockAndEndsFullyShown)
     // Fading takes twice the animation duration, slept away on the clock rather than spun.
     EXPECT_GT(w.Clock->NowMs(), 150);
     EXPECT_LE(w.Clock->NowMs(), 200);
+}
+
+TEST(HintInput, TooltipsShowAtOnceOnAMoveOtherHintsWaitForTheRest)
+{
+    for (TLTHintMode mode : {hmTooltip, hmHint}) {
+        THintTree w;
+        w.Tree->SetHintMode(mode);
+        w.Add(nullptr, {"Alexandrova-Petrovskaya", "Group 1"});
+        w.Show();
+        QTest::mouseMove(w.Tree->viewport(), w.LabelPoint(w.Node("Alexandrova-Petrovskaya"), 0));
+        QApplication::processEvents();
+        EXPECT_EQ(w.Hint()->isVisible(), mode == hmTooltip) << int(mode);
+    }
 }

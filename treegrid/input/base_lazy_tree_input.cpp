@@ -6,6 +6,7 @@
 #include "platform/event_guard.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -59,8 +60,14 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->FHeader->HandleHeaderMouse(event))
-            FImpl->FInput.MouseMove(event);
+        if (FImpl->FHeader->HandleHeaderMouse(event))
+            return;
+        FImpl->FInput.MouseMove(event);
+        // Tooltips of cut-off cells wait for no pause: they follow the mouse at once.
+        if (FImpl->FHintMode == hmTooltip && event->buttons() == Qt::NoButton) {
+            QHelpEvent help(QEvent::ToolTip, event->position().toPoint(), event->globalPosition().toPoint());
+            HandleToolTip(&help);
+        }
     });
     event->accept();
 }
