@@ -120,6 +120,10 @@ TEST(HintInput, AColumnHintShowsBelowTheHeader)
     EXPECT_EQ(QToolTip::text(), "The group of the testee");
     rest(QPoint(30, 8));
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "a column without a hint shows none";
+
+    QTest::mouseMove(strip, QPoint(120, 8));
+    EXPECT_TRUE(QToolTip::isVisible()) << "while no hint is shown, moving onto a column shows its hint at once";
+    EXPECT_EQ(QToolTip::text(), "The group of the testee");
 }
 
 TEST(HintInput, AFadingHintRunsOnTheTreesClockAndEndsFullyShown)

@@ -56,33 +56,41 @@ void TLTHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TLTHeaderWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    Guarded("Header mouse input", [&] { Forward(event); });
+    Guarded("Header mouse input", [&] {
+        Forward(event);
+        // While no hint is shown a column's hint comes at once, without the resting pause.
+        if (FTree->Header()->Options().Contains(hoShowHint) && event->buttons() == Qt::NoButton
+            && !QToolTip::isVisible())
+            ShowColumnHint(event->position().toPoint());
+    });
 }
 
 bool TLTHeaderWidget::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
-    Guarded("Header hint", [&] {
-        auto* help = static_cast<QHelpEvent*>(event);
-        TLTHeader* header = FTree->Header();
-        const TColumnIndex column = header->Columns().ColumnFromPosition(help->pos());
-        const bool show = header->Options().Contains(hoShowHint) && header->IsValidColumn(column)
-                          && !(QGuiApplication::mouseButtons() & Qt::LeftButton)
-                          && !header->Columns()[column]->Hint().isEmpty();
-        if (!show) {
-            QToolTip::hideText();
-            return;
-        }
-        int left = 0, right = 0;
-        header->Columns().GetColumnBounds(column, left, right);
-        if (!header->Columns()[column]->Options().Contains(coFixed)) {
-            left -= FTree->EffectiveOffsetX();
-            right -= FTree->EffectiveOffsetX();
-        }
-        // Below the header, for as long as the mouse stays over the column.
-        QToolTip::showText(mapToGlobal(QPoint(help->pos().x(), height() + 2)), header->Columns()[column]->Hint(), this,
-                           QRect(left, 0, right - left, height()));
-    });
+    Guarded("Header hint", [&] { ShowColumnHint(static_cast<QHelpEvent*>(event)->pos()); });
     return true;
+}
+
+void TLTHeaderWidget::ShowColumnHint(QPoint pos)
+{
+    TLTHeader* header = FTree->Header();
+    const TColumnIndex column = header->Columns().ColumnFromPosition(pos);
+    const bool show = header->Options().Contains(hoShowHint) && header->IsValidColumn(column)
+                      && !(QGuiApplication::mouseButtons() & Qt::LeftButton)
+                      && !header->Columns()[column]->Hint().isEmpty();
+    if (!show) {
+        QToolTip::hideText();
+        return;
+    }
+    int left = 0, right = 0;
+    header->Columns().GetColumnBounds(column, left, right);
+    if (!header->Columns()[column]->Options().Contains(coFixed)) {
+        left -= FTree->EffectiveOffsetX();
+        right -= FTree->EffectiveOffsetX();
+    }
+    // Below the header, for as long as the mouse stays over the column.
+    QToolTip::showText(mapToGlobal(QPoint(pos.x(), height() + 2)), header->Columns()[column]->Hint(), this,
+                       QRect(left, 0, right - left, height()));
 }

@@ -22,6 +22,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Shows the hint of the column at a point below the header, or hides a shown one.
+    void ShowColumnHint(QPoint pos);
     void Forward(QMouseEvent* event);
 
     TBaseLazyTree* FTree;
