@@ -59,21 +59,7 @@ void TCustomDVData::AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCust
         if (Item->ParaNo == -1)
             Item->ParaNo = 0;
     }
-    if (Item->Checkpoint) {
-        std::unique_ptr<TDVCPInfo> own = std::move(Item->Checkpoint);
-        if (!NotAddedCP)
-            AddNamedCheckpointExTag(own->Name, own->RaiseEvent, own->Tag);
-    }
-    if (NotAddedCP) {
-        TDVCPInfo* prev = LastCP;
-        SetCP(Item.get(), prev, NotAddedCP);
-    }
-    Item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetDVPalette(), GetDVLogPalette());
-    TDVRawByteString text = Text;
-    Item->Inserting(this, text, false);
-    TCustomDVItemInfo* added = Item.get();
-    FItems->AddObject(text, std::move(Item));
-    added->Inserted(this, ItemCount() - 1);
+    AddItemAsIsR(Text, std::move(Item));
 }
 
 void TCustomDVData::AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
