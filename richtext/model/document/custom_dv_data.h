@@ -15,8 +15,24 @@
 class QWidget;
 class TDVDocParameters;
 class TDVMarkerList;
+class TDVMultiDrawItemPart;
 class TDVSeqList;
 class TImageList;
+
+// The part of a document that a save covers: the first and last item with the caret offsets inside
+// them (1 before the first character of a text item, its length + 1 after it; 0 before and 1 after
+// a non-text item); the printed pieces of a first and last item split across pages (page saves
+// only); an item that saves its own inner selection (a table with selected cells).
+struct TDVFSaveLimits
+{
+    int StartItemNo = -1;
+    int StartOffs = 0;
+    int EndItemNo = -1;
+    int EndOffs = 0;
+    TDVMultiDrawItemPart* StartPart = nullptr;
+    TDVMultiDrawItemPart* EndPart = nullptr;
+    TCustomDVItemInfo* SelectedItem = nullptr;
+};
 
 class TCustomDVData
 {
@@ -107,11 +123,32 @@ public:
     virtual void DoJump(int JumpNo) { }
     virtual bool AllowAnimation() const { return false; }
     virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
-    // Lists of markers and sequences (none yet: list markers and sequence fields are not built).
+    // Lists of markers and sequence fields, kept in document order by the absolute root.
     virtual TDVMarkerList* GetMarkers(bool AllowCreate) { return nullptr; }
     virtual TDVSeqList* GetSeqList(bool AllowCreate) { return nullptr; }
     virtual void DestroyMarkers() { }
     virtual void DestroySeqList() { }
+    // The marker list whose counters continue into this document (none here).
+    virtual TDVMarkerList* GetPrevMarkers() { return nullptr; }
+    void AddMarkerInList(int ItemNo);
+    void DeleteMarkerFromList(TCustomDVItemInfo* Item, bool Clearing);
+    void AddSeqInList(int ItemNo);
+    void DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing);
+    // Makes the paragraph of AItemNo a list paragraph; the marker's index, or -1.
+    int SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom);
+    // The marker of the paragraph of AItemNo: its index and values, or -1.
+    int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom);
+    void RemoveListMarker(int ItemNo);
+    void RecalcMarker(int AItemNo, bool AllowCreateList);
+    int FindLastMarkerIndex(int Index, const TDVIntegerList& ListNos);
+    int FindLastSeqIndex(int Index, const QStringList& SeqNames);
+
+    // The part a save covers; the base answers the whole document (the viewer answers its
+    // selection or page).
+    virtual TDVFSaveLimits DVFGetLimits(TDVFSaveScope SaveScope);
+    // dvfss_Selection for a selection; dvfss_FullInPage while the absolute root saves a page;
+    // else dvfss_Full.
+    TDVFSaveScope GetDVFSaveScope(bool SelectionOnly);
     // Sounds the style sheet's beep when its UseSound is on.
     void Beep();
 

@@ -1,4 +1,4 @@
-// Code pages and locales of styles and items, word delimiters, reading direction, caret stops and paragraph ranges.
+// Code pages and locales of styles and items, word delimiters, reading direction, caret stops, paragraph ranges and the range a save covers.
 #include "richtext/model/document/custom_dv_data.h"
 
 #include "richtext/model/charsets.h"
@@ -136,4 +136,25 @@ void TCustomDVData::ExpandToParaSection(int ItemNo1, int ItemNo2, int& FirstItem
     while (LastItemNo < ItemCount() && !IsFromNewLine(LastItemNo))
         ++LastItemNo;
     --LastItemNo;
+}
+
+TDVFSaveLimits TCustomDVData::DVFGetLimits(TDVFSaveScope)
+{
+    TDVFSaveLimits limits;
+    if (ItemCount() == 0)
+        return limits;
+    limits.StartItemNo = 0;
+    limits.StartOffs = GetOffsBeforeItem(0);
+    limits.EndItemNo = ItemCount() - 1;
+    limits.EndOffs = GetOffsAfterItem(limits.EndItemNo);
+    return limits;
+}
+
+TDVFSaveScope TCustomDVData::GetDVFSaveScope(bool SelectionOnly)
+{
+    if (SelectionOnly)
+        return dvfss_Selection;
+    if (GetAbsoluteRootData()->State.Contains(dvstSavingPage))
+        return dvfss_FullInPage;
+    return dvfss_Full;
 }

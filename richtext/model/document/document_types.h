@@ -132,5 +132,8 @@ using TDVRTFOptions = TFlagSet<TDVRTFOption>;
 inline constexpr TDVRTFOptions DVDefaultRTFOptions = TDVRTFOptions::FromBits(14);
 
 enum TDVFReaderStyleMode { dvf_sIgnore, dvf_sInsertMap, dvf_sInsertMerge };
+// What a DVF, text or RTF save covers: the whole document, the selection, one printed page, or the
+// whole document while a page is saved (list markers then keep the page's numbering).
+enum TDVFSaveScope { dvfss_Full, dvfss_Selection, dvfss_Page, dvfss_FullInPage };
 enum TDVLongOperation { dvloLoading, dvloConverting };
 enum TDVProgressStage { dvpstgStarting, dvpstgRunning, dvpstgEnding };

@@ -1,0 +1,70 @@
+// The benchmark document.
+#include "sample_document.h"
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+std::vector<TSampleParagraph> SampleParagraphs()
+{
+    const QString words[] = {u"документ"_qs, u"абзац"_qs, u"текст"_qs, u"результат"_qs, u"испытуемый"_qs, u"и"_qs,
+        u"в"_qs, u"шкала"_qs, u"ответ"_qs, u"вопрос"_qs, u"методика"_qs, u"показатель"_qs, u"уровень"_qs, u"не"_qs,
+        u"высокий"_qs, u"тревожность"_qs, u"Заключение:"_qs, u"обследование,"_qs};
+    const int cuts[] = {0, 240, 300, 520, 560, SampleParagraphLength};
+    std::vector<TSampleParagraph> paragraphs(SampleParagraphCount);
+    unsigned seed = 12345;
+    for (TSampleParagraph& p : paragraphs) {
+        QString text;
+        text.reserve(SampleParagraphLength + 20);
+        while (text.size() < SampleParagraphLength) {
+            seed = seed * 1103515245u + 12345u;
+            text += words[(seed >> 16) % std::size(words)];
+            text += u' ';
+        }
+        for (int r = 0; r < 5; ++r)
+            p.Runs[r] = text.mid(cuts[r], cuts[r + 1] - cuts[r]);
+    }
+    return paragraphs;
+}
+
+long long SampleCharacterCount(const std::vector<TSampleParagraph>& Paragraphs)
+{
+    long long characters = 0;
+    for (const TSampleParagraph& p : Paragraphs)
+        for (const QString& run : p.Runs)
+            characters += run.size();
+    return characters;
+}
+
+void SetUpSampleStyles(TDVStyle& Sheet)
+{
+    Sheet.TextStyles()[0].Unicode = true;
+    TFontInfo& bold = Sheet.TextStyles().Add();
+    bold.Assign(Sheet.TextStyles()[0]);
+    bold.Style = TFontStyles{TFontStyle::fsBold};
+}
+
+void BuildSampleDocument(TCustomDVData& Doc, const std::vector<TSampleParagraph>& Paragraphs)
+{
+    for (const TSampleParagraph& p : Paragraphs)
+        for (int r = 0; r < 5; ++r)
+            Doc.AddNL(p.Runs[r], r % 2, r == 0 ? 0 : -1);
+}
+
+void BuildSampleQTextDocument(QTextDocument& Doc, const std::vector<TSampleParagraph>& Paragraphs)
+{
+    QTextCursor cursor(&Doc);
+    QTextCharFormat plainFormat;
+    QTextCharFormat boldFormat;
+    boldFormat.setFontWeight(QFont::Bold);
+    bool first = true;
+    for (const TSampleParagraph& p : Paragraphs) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        for (int r = 0; r < 5; ++r)
+            cursor.insertText(p.Runs[r], r % 2 ? boldFormat : plainFormat);
+    }
+}
