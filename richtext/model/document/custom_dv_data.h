@@ -329,6 +329,16 @@ public:
     virtual void AfterDeleteStyles(TDVDeleteUnusedStylesData& Data);
     void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
 
+    // DVF storage (storage/).
+
+    // Plain text (storage/).
+
+    // Copying, merging and walking documents (storage/).
+
+    // HTML export (export/).
+
+    // RTF export (export/).
+
 protected:
     // Frees one item object: out of the marker and sequence lists, checkpoint unlinked and freed.
     virtual void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing);
