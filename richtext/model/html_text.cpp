@@ -194,18 +194,49 @@ QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options)
     return "\"" + s + "\"";
 }
 
+namespace {
+
+// The entity of a character that may not stand in a quoted attribute value, or none.
+const char* AttrEntity(char16_t c)
+{
+    switch (c) {
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 QString DVEscapeHTMLAttrValue(const QString& s)
 {
     QString out;
     out.reserve(s.size());
     for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        default: out += c;
-        }
+        if (const char* entity = AttrEntity(c.unicode()))
+            out += QLatin1String(entity);
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray DVEscapeHTMLAttrValueA(const QByteArray& s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        if (const char* entity = AttrEntity(char16_t(uchar(c))))
+            out += entity;
+        else
+            out += c;
     }
     return out;
 }

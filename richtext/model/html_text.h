@@ -30,6 +30,8 @@ QString DVHTMLIntAttrValueW(int n, TDVSaveOptions Options);
 QByteArray DVHTMLStrAttrValue(const QByteArray& s, TDVSaveOptions Options);
 // Text for a quoted HTML attribute value: &, <, > and " as entities.
 QString DVEscapeHTMLAttrValue(const QString& s);
+// The same for 8-bit text (UTF-8 or a code page: the four characters are never part of another one).
+QByteArray DVEscapeHTMLAttrValueA(const QByteArray& s);
 // The hint as an HTML title attribute (double quotes become single ones, &, < and > entities) or an
 // RTF hyperlink tooltip switch.
 QString DVGetHintStr(TDVSaveFormat Format, const QString& Hint);

@@ -25,3 +25,6 @@ using TDVSaveOptions = TFlagSet<TDVSaveOption>;
 
 // The kind of output a piece of text is written for.
 enum TDVSaveFormat { dvsfText, dvsfHTML, dvsfRTF, dvsfDVF };
+
+// The places of an HTML page where the owner may add code of its own, in the order they are written.
+enum TDVHTMLSaveArea { dv_thms_Head, dv_thms_BodyAttribute, dv_thms_Body, dv_thms_End };

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QWidget;
+class TDVBackground;
 class TDVDocParameters;
 class TDVMarkerList;
 class TDVMultiDrawItemPart;
@@ -336,6 +337,39 @@ public:
     // Copying, merging and walking documents (storage/).
 
     // HTML export (export/).
+    // Code the owner adds to an area of the page, to a paragraph's start or end, and the target and
+    // extra attributes of a hyperlink; asked of the absolute root (empty by default).
+    virtual QString GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion);
+    virtual QString GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion);
+    virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
+        QString& Extras);
+    // GetParaHTMLCode in the output encoding of Options (UTF-8, or DVStyle's default code page).
+    QByteArray GetParaHTMLCode2(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion,
+        TDVSaveOptions Options, const TDVStyle* DVStyle);
+    // The page with font tags and "div" paragraphs. A background (may be none) is saved as a picture
+    // file; Bullets (may be none) lists the image files already written by this export. False without
+    // a style sheet or when writing fails (what was written stays).
+    bool SaveHTML(const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options,
+        TColor Color, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+        const TDVBackground* Background);
+    virtual bool SaveHTMLToStream(QIODevice& Stream, const QString& Path, const QString& Title,
+        const QString& ImagesPrefix, TDVSaveOptions Options, TColor Color, int& imgSaveNo, int LeftMargin,
+        int TopMargin, int RightMargin, int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets);
+    // The page with CSS classes (or inline styles) and "p" paragraphs. ExternalCSS links a style sheet
+    // instead of writing the rules; CPPrefix names unnamed anchors ("DocViewCheckpoint" when empty);
+    // CurrentFileColor follows the colour behind the paragraph being written.
+    bool SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
+        const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options,
+        TColor Color, TColor& CurrentFileColor, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+        int BottomMargin, const TDVBackground* Background);
+    virtual bool SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title,
+        const QString& ImagesPrefix, const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix,
+        TDVSaveOptions Options, TColor Color, TColor& CurrentFileColor, int& imgSaveNo, int LeftMargin, int TopMargin,
+        int RightMargin, int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets);
+    // Saves the background picture for a page and answers its location (slashes only), or the
+    // location the HTMLSaveImage hook gives.
+    QString SaveBackgroundToHTML(const TDVGraphic& bmp, TColor Color, const QString& Path, const QString& ImagesPrefix,
+        int& imgSaveNo, TDVSaveOptions SaveOptions);
 
     // RTF export (export/).
 

@@ -85,6 +85,23 @@ void TDVRootData::HTMLSaveImage(
         OnHTMLSaveImage(DVData, ItemNo, Path, BackgroundColor, Location, DoDefault);
 }
 
+QString TDVRootData::GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion)
+{
+    return OnGetExtraHTMLCode ? OnGetExtraHTMLCode(Area, CSSVersion) : QString();
+}
+
+QString TDVRootData::GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion)
+{
+    return OnGetParaHTMLCode ? OnGetParaHTMLCode(DVData, ItemNo, ParaStart, CSSVersion) : QString();
+}
+
+void TDVRootData::WriteHyperlink(
+    int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
+{
+    if (OnWriteHyperlink)
+        OnWriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
+}
+
 void TDVRootData::SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path,
     const QString& ImagePrefix, int& ImageSaveNo, QString& Location, bool& DoDefault)
 {

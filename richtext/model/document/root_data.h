@@ -49,6 +49,10 @@ public:
     std::function<void(const TDVGraphic&, TDVSaveFormat, const QString& Path, const QString& ImagePrefix, int& ImageSaveNo,
         QString& Location, bool& DoDefault)>
         OnSaveImage2;
+    std::function<QString(TDVHTMLSaveArea, bool CSSVersion)> OnGetExtraHTMLCode;
+    std::function<QString(TCustomDVData*, int ItemNo, bool ParaStart, bool CSSVersion)> OnGetParaHTMLCode;
+    std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
+        OnWriteHyperlink;
 
     bool GetWordWrap() const override { return WordWrap; }
     TDVOptions GetOptions() const override { return Options; }
@@ -94,6 +98,10 @@ public:
         bool& DoDefault) override;
     void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path, const QString& ImagePrefix,
         int& ImageSaveNo, QString& Location, bool& DoDefault) override;
+    QString GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion) override;
+    QString GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion) override;
+    void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
+        QString& Extras) override;
 
 private:
     std::unique_ptr<TDVDocParameters> FDocParameters;

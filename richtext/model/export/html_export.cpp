@@ -1,0 +1,97 @@
+// The document's HTML entry points: the owner's hooks, the file wrappers and the background picture.
+#include "richtext/model/document/custom_dv_data.h"
+
+#include "richtext/model/html_text.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/text_routines.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+// Creates (or truncates) the file and writes it; false when the file cannot be written.
+bool SaveToFile(const QString& FileName, const std::function<bool(QIODevice&, const QString& Path)>& Save)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString path = QFileInfo(FileName).absolutePath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    const bool saved = Save(file, path);
+    file.close();
+    return saved && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QString TCustomDVData::GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion)
+{
+    TCustomDVData* root = OtherAbsoluteRoot();
+    return root ? root->GetExtraHTMLCode(Area, CSSVersion) : QString();
+}
+
+QString TCustomDVData::GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion)
+{
+    TCustomDVData* root = OtherAbsoluteRoot();
+    return root ? root->GetParaHTMLCode(DVData, ItemNo, ParaStart, CSSVersion) : QString();
+}
+
+void TCustomDVData::WriteHyperlink(
+    int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
+{
+    if (TCustomDVData* root = OtherAbsoluteRoot())
+        root->WriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
+}
+
+QByteArray TCustomDVData::GetParaHTMLCode2(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion,
+    TDVSaveOptions Options, const TDVStyle* DVStyle)
+{
+    return DVWideToHTMLStr(
+        GetParaHTMLCode(DVData, ItemNo, ParaStart, CSSVersion), Options, DVStyle ? int(DVStyle->DefCodePage) : 0);
+}
+
+bool TCustomDVData::SaveHTML(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
+    TDVSaveOptions Options, TColor Color, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+    int BottomMargin, const TDVBackground* Background)
+{
+    try {
+        return SaveToFile(FileName, [&](QIODevice& Stream, const QString& Path) {
+            return SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, Color, imgSaveNo, LeftMargin,
+                TopMargin, RightMargin, BottomMargin, Background, nullptr);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomDVData::SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
+    const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options,
+    TColor Color, TColor& CurrentFileColor, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+    int BottomMargin, const TDVBackground* Background)
+{
+    try {
+        return SaveToFile(FileName, [&](QIODevice& Stream, const QString& Path) {
+            return SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
+                Color, CurrentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin, Background,
+                nullptr);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString TCustomDVData::SaveBackgroundToHTML(const TDVGraphic& bmp, TColor Color, const QString& Path,
+    const QString& ImagesPrefix, int& imgSaveNo, TDVSaveOptions SaveOptions)
+{
+    QString location;
+    bool doDefault = true;
+    HTMLSaveImage(this, -1, Path, Color, location, doDefault);
+    if (!doDefault)
+        return location;
+    return DVGetHTMLPath(
+        DoSavePicture(dvsfHTML, ImagesPrefix, Path, imgSaveNo, SaveOptions.Contains(dvsoOverrideImages), Color, bmp));
+}

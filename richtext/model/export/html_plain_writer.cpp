@@ -1,0 +1,218 @@
+// The HTML page with font tags: "div" paragraphs, every text run in the font, style and script tags of its text style.
+#include "richtext/model/export/html_writer.h"
+
+#include "richtext/model/html_text.h"
+#include "richtext/model/numbering/background.h"
+#include "richtext/model/styles/style_sheet.h"
+
+namespace {
+
+class TDVHTMLPlainWriter : public TDVHTMLWriter
+{
+public:
+    using TDVHTMLWriter::TDVHTMLWriter;
+
+private:
+    void WriteHead() override;
+    void WriteBody() override;
+    void WriteClosing() override;
+
+    // Closes the open list item or paragraph before the paragraph of ItemNo (the item count after
+    // the last item).
+    void CloseParagraph(int ItemNo);
+    void OpenParagraph(int ItemNo);
+    QByteArray ParagraphAttrs(const TCustomDVItemInfo& Item) const;
+    void WriteItem(int ItemNo);
+    // The tags of a text style relative to style 0 (or, for style 0 itself, in full), made once per style.
+    const QByteArray& OpenTags(int StyleNo);
+    const QByteArray& CloseTags(int StyleNo);
+    void MakeTags(int StyleNo);
+
+    TListState FList;
+    bool FParagraphOpen = false;
+    std::vector<std::optional<std::pair<QByteArray, QByteArray>>> FTags;
+};
+
+void TDVHTMLPlainWriter::WriteHead()
+{
+    if (Has(dvsoXHTML))
+        WriteXMLDeclaration();
+    Write("<html>");
+    WriteTitleAndContentType();
+    WriteExtraCode(dv_thms_Head, false);
+    WriteLn("</head>");
+    Write("<body");
+    if (FParams.Color != clNone)
+        Write(" bgcolor=" + DVGetHTMLRGBStr(FParams.Color, true));
+    const QString background = SaveBackground();
+    if (!background.isEmpty()) {
+        Write(" background=\"" + EncodeAttr(background) + "\"");
+        if (FParams.Background->Style != bsTiledAndScrolled)
+            Write(" bgproperties=" + DVHTMLStrAttrValue("fixed", FParams.Options));
+    }
+    const QByteArray bodyAttribute = Encode(FDoc.GetExtraHTMLCode(dv_thms_BodyAttribute, false));
+    if (!bodyAttribute.isEmpty())
+        Write(" " + bodyAttribute);
+    WriteLn(" leftmargin=" + DVHTMLIntAttrValue(FParams.LeftMargin, FParams.Options)
+        + " topmargin=" + DVHTMLIntAttrValue(FParams.TopMargin, FParams.Options)
+        + " rightmargin=" + DVHTMLIntAttrValue(FParams.RightMargin, FParams.Options)
+        + " bottommargin=" + DVHTMLIntAttrValue(FParams.BottomMargin, FParams.Options) + ">");
+    WriteExtraCode(dv_thms_Body, false);
+}
+
+void TDVHTMLPlainWriter::WriteBody()
+{
+    FAnchorNo = 0;
+    FList = {};
+    FParagraphOpen = false;
+    FTags.assign(size_t(FStyle.TextStyles().Count()), std::nullopt);
+    const bool style0Tags = !Has(dvsoDefault0Style) && FStyle.TextStyles().Count() > 0;
+    if (style0Tags)
+        WriteLn(OpenTags(0));
+    for (int i = 0; i < FDoc.ItemCount(); ++i)
+        WriteItem(i);
+    CloseParagraph(FDoc.ItemCount());
+    if (style0Tags)
+        WriteLn(CloseTags(0));
+    WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false);
+}
+
+void TDVHTMLPlainWriter::WriteClosing()
+{
+    WriteExtraCode(dv_thms_End, false);
+    WriteLn("</body></html>");
+}
+
+void TDVHTMLPlainWriter::CloseParagraph(int ItemNo)
+{
+    if (FList.OpenMarker) {
+        WriteLn(FList.Wrapped ? "</li></div>" : "</li>");
+        WriteParaCode(ItemNo, false, false);
+        FList.OpenMarker = nullptr;
+        FList.Wrapped = false;
+    } else if (FParagraphOpen) {
+        WriteLn("</div>");
+        WriteParaCode(ItemNo, false, false);
+        FParagraphOpen = false;
+    }
+}
+
+void TDVHTMLPlainWriter::OpenParagraph(int ItemNo)
+{
+    const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
+    if (item.StyleNo == dvsBreak)
+        return;
+    // A list marker opens or continues an HTML list here once markers write their lists; until then
+    // it starts an ordinary paragraph, as a marker without a list level does.
+    WriteParaCode(ItemNo, true, false);
+    Write("<div" + ParagraphAttrs(item) + ">");
+    FParagraphOpen = true;
+}
+
+QByteArray TDVHTMLPlainWriter::ParagraphAttrs(const TCustomDVItemInfo& Item) const
+{
+    const TParaInfo& para = FStyle.ParaStyles()[Item.ParaNo];
+    QByteArray attrs;
+    switch (para.Alignment) {
+    case dvaRight:
+        attrs += " align=" + DVHTMLStrAttrValue("right", FParams.Options);
+        break;
+    case dvaCenter:
+        attrs += " align=" + DVHTMLStrAttrValue("center", FParams.Options);
+        break;
+    case dvaJustify:
+        attrs += " align=" + DVHTMLStrAttrValue("justify", FParams.Options);
+        break;
+    case dvaLeft:
+        break;
+    }
+    if (para.BiDiMode == dvbdLeftToRight)
+        attrs += " dir=" + DVHTMLStrAttrValue("LTR", FParams.Options);
+    else if (para.BiDiMode == dvbdRightToLeft)
+        attrs += " dir=" + DVHTMLStrAttrValue("RTL", FParams.Options);
+    if (Item.PageBreakBefore() && Has(dvsoForceNonTextCSS))
+        attrs += " style=\"page-break-before: always;\"";
+    return attrs;
+}
+
+void TDVHTMLPlainWriter::WriteItem(int ItemNo)
+{
+    const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
+    if (!item.SameAsPrev()) {
+        if (item.BR()) {
+            Write("<br" + EmptyTagEnd() + ">");
+        } else {
+            CloseParagraph(ItemNo);
+            OpenParagraph(ItemNo);
+        }
+    }
+    WriteAnchor(item.Checkpoint.get(), "DocViewCheckpoint", true);
+    const int styleNo = TextStyleOf(item);
+    if (styleNo >= 0 && IsRTFCodeOnly(styleNo))
+        return;
+    const bool hyperlink = IsJump(item) && WriteHyperlinkStart(ItemNo, {});
+    if (styleNo < 0) {
+        WriteItemContent(ItemNo, FParams.Color, false);
+        if (item.StyleNo == dvsBreak)
+            Write("\r\n");
+    } else {
+        const QByteArray title = hyperlink ? QByteArray() : HintAttr(item);
+        if (!title.isEmpty())
+            Write("<span " + title + ">");
+        if (styleNo != 0)
+            Write(OpenTags(styleNo));
+        if (item.StyleNo < 0)
+            WriteItemContent(ItemNo, FParams.Color, false);
+        else
+            WriteItemText(ItemNo, styleNo, false);
+        if (styleNo != 0)
+            Write(CloseTags(styleNo));
+        if (!title.isEmpty())
+            Write("</span>");
+    }
+    if (hyperlink)
+        Write("</a>");
+}
+
+const QByteArray& TDVHTMLPlainWriter::OpenTags(int StyleNo)
+{
+    MakeTags(StyleNo);
+    return FTags[size_t(StyleNo)]->first;
+}
+
+const QByteArray& TDVHTMLPlainWriter::CloseTags(int StyleNo)
+{
+    MakeTags(StyleNo);
+    return FTags[size_t(StyleNo)]->second;
+}
+
+void TDVHTMLPlainWriter::MakeTags(int StyleNo)
+{
+    if (size_t(StyleNo) >= FTags.size())
+        FTags.resize(size_t(StyleNo) + 1);
+    if (FTags[size_t(StyleNo)])
+        return;
+    const TFontInfo& style = FStyle.TextStyles()[StyleNo];
+    const TFontInfo& base = FStyle.TextStyles()[0];
+    const bool relative = StyleNo != 0;
+    FTags[size_t(StyleNo)] = std::make_pair(Encode(DVGetHTMLFontOpenTags(style, base, relative, FParams.Options)),
+        Encode(DVGetHTMLFontCloseTags(style, base, relative)));
+}
+
+} // namespace
+
+bool TCustomDVData::SaveHTMLToStream(QIODevice& Stream, const QString& Path, const QString& Title,
+    const QString& ImagesPrefix, TDVSaveOptions Options, TColor Color, int& imgSaveNo, int LeftMargin, int TopMargin,
+    int RightMargin, int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets)
+{
+    if (!GetDVStyle())
+        return false;
+    try {
+        const TDVHTMLSaveParams params{
+            Path, Title, ImagesPrefix, Options, Color, LeftMargin, TopMargin, RightMargin, BottomMargin, Background};
+        TDVHTMLPlainWriter(*this, Stream, params, imgSaveNo, Bullets).Save();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

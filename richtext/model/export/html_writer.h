@@ -1,0 +1,138 @@
+// What the two HTML writers share: the output and its encoding, the parts of a page, anchors, hyperlinks, item content and the HTML text of text items.
+#pragma once
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/dv_list.h"
+#include "richtext/model/items/image_list_items.h"
+#include "richtext/model/save_options.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDVBackground;
+class TFontInfo;
+
+// What the caller gives one HTML save besides the stream.
+struct TDVHTMLSaveParams
+{
+    QString Path;
+    QString Title;
+    QString ImagesPrefix;
+    TDVSaveOptions Options;
+    TColor Color = clNone;
+    int LeftMargin = 0;
+    int TopMargin = 0;
+    int RightMargin = 0;
+    int BottomMargin = 0;
+    const TDVBackground* Background = nullptr;
+};
+
+class TDVHTMLWriter
+{
+public:
+    TDVHTMLWriter(TCustomDVData& Doc, QIODevice& Stream, const TDVHTMLSaveParams& Params, int& imgSaveNo,
+        TDVHTMLBulletList* Bullets);
+    virtual ~TDVHTMLWriter();
+    TDVHTMLWriter(const TDVHTMLWriter&) = delete;
+    TDVHTMLWriter& operator=(const TDVHTMLWriter&) = delete;
+
+    // Writes the head, body and closing parts that the options leave in and hands everything to the
+    // stream; a stream that refuses bytes raises EStreamError.
+    void Save();
+
+protected:
+    virtual void WriteHead() = 0;
+    virtual void WriteBody() = 0;
+    virtual void WriteClosing() = 0;
+
+    // Output. Pieces gather in a buffer that goes to the stream in large blocks.
+    void Write(QByteArrayView Text)
+    {
+        FOut.append(Text);
+        if (FOut.size() >= FlushSize)
+            Flush();
+    }
+    void WriteLn(QByteArrayView Text)
+    {
+        Write(Text);
+        Write("\r\n");
+    }
+    void Flush();
+    // Text in the output encoding: UTF-8 under dvsoUTF8, else the style sheet's default code page.
+    QByteArray Encode(const QString& Text) const;
+    // The same for the value of a quoted attribute or the title: &, <, > and " as entities.
+    QByteArray EncodeAttr(const QString& Text) const;
+    bool Has(TDVSaveOption Option) const { return FParams.Options.Contains(Option); }
+    QByteArray EmptyTagEnd() const { return Has(dvsoXHTML) ? " /" : ""; }
+
+    // Parts of the head.
+    // "UTF-8", the name of text style 0's charset, or empty.
+    QByteArray CharsetName() const;
+    void WriteXMLDeclaration();
+    // "<head><title>...</title>" and the content-type line when the charset is known.
+    void WriteTitleAndContentType();
+    void WriteExtraCode(TDVHTMLSaveArea Area, bool CSSVersion);
+    // The location of the saved background picture, or empty when there is none.
+    QString SaveBackground();
+    void WriteParaCode(int ItemNo, bool ParaStart, bool CSSVersion);
+
+    // Parts of the body.
+    // "<a name=...></a>" and CR LF for a checkpoint; NameBase names unnamed anchors.
+    void WriteAnchor(const TDVCPInfo* Checkpoint, QByteArrayView NameBase, bool LineEndBefore);
+    // Asks the owner for the hyperlink of a jump item and opens it; false when it gives neither a
+    // target nor extras. AttrInPlaceOfClass (may be empty) goes first into the tag.
+    bool WriteHyperlinkStart(int ItemNo, QByteArrayView AttrInPlaceOfClass);
+    bool IsJump(const TCustomDVItemInfo& Item) const;
+    // The text style whose text or associated style an item writes in, or -1 for a non-text item
+    // without one.
+    int TextStyleOf(const TCustomDVItemInfo& Item) const;
+    // A style whose text is RTF code only is not written to HTML at all.
+    bool IsRTFCodeOnly(int StyleNo) const;
+    // "title=..." of the item's hint in the output encoding, or empty.
+    QByteArray HintAttr(const TCustomDVItemInfo& Item) const;
+    // Lets a writer that takes a stream (an item, the style sheet) write behind what is gathered.
+    void WriteThrough(const std::function<void(QIODevice&)>& Writer);
+    // A non-text item's HTML, from the owner's SaveItemToFile or its own SaveToHTML.
+    void WriteItemContent(int ItemNo, TColor BackColor, bool UseCSS);
+    // A text item's text as HTML; SymbolEntities turns text in the Symbol font into entities.
+    void WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities);
+    // Closes the open list item or paragraph at a paragraph start (or after the last item). Lists
+    // are kept in this shape for the list markers' HTML.
+    struct TListState
+    {
+        // The marker of the open list item (none: no list item is open).
+        TCustomDVItemInfo* OpenMarker = nullptr;
+        // The list item was wrapped in a "div" for its paragraph's attributes.
+        bool Wrapped = false;
+    };
+
+    TCustomDVData& FDoc;
+    const TDVStyle& FStyle;
+    const TDVHTMLSaveParams& FParams;
+    int& FImgSaveNo;
+    TDVHTMLBulletList* FBullets;
+    // The running number of anchors written in the body.
+    int FAnchorNo = 0;
+
+private:
+    static constexpr qsizetype FlushSize = 1 << 20;
+    // A text the owner supplied for an item: raw UTF-16 under dvsoUTF8, else 8-bit.
+    void WriteSupplied(const TDVRawByteString& Text);
+    // ANSI text escaped in its own code page.
+    void WriteAnsiText(const QByteArray& Text, int CodePage, bool KeepAsCode);
+    bool CodePageHasNoBreakSpace(int CodePage);
+
+    QIODevice& FStream;
+    QByteArray FOut;
+    std::unique_ptr<TDVHTMLBulletList> FOwnBullets;
+    int FCodePage;
+    std::optional<std::pair<int, bool>> FNoBreakSpaceCodePage;
+};
+
