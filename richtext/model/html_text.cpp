@@ -122,7 +122,12 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
             result += "&nbsp;";
             prevSpace = false;
         } else {
-            result += "&#" + QByteArray::number(int(u)) + ";";
+            // A character beyond the basic plane is one reference to its code point; a reference to
+            // half of a surrogate pair would be read as a replacement character.
+            char32_t code = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(UnitAt(s, i + 1)))
+                code = QChar::surrogateToUcs4(u, UnitAt(s, ++i));
+            result += "&#" + QByteArray::number(uint(code)) + ";";
             prevSpace = false;
         }
     }
@@ -408,7 +413,7 @@ QString OpenTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDif
     if (d.Color)
         attrs += QStringLiteral(" color=") + DVGetHTMLRGBStrW(f.Color, true);
     if (d.Name)
-        attrs += QStringLiteral(" face=\"%1\"").arg(f.FontName);
+        attrs += QStringLiteral(" face=\"%1\"").arg(DVEscapeHTMLAttrValue(f.FontName));
     QString out;
     if (!attrs.isEmpty())
         out = QStringLiteral("<font") + attrs + QStringLiteral(">");

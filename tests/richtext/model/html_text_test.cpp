@@ -57,7 +57,8 @@ TEST(HTMLText, SevenBitTextWithReferences)
         {QString::fromUtf8("é"), "&#233;"},
         {" a  b ", "&nbsp;a &nbsp;b&nbsp;"},
         {QString::fromUtf8("a\u00A0<"), "a&nbsp;&lt;"},
-        {QString::fromUtf8("😀"), "&#55357;&#56832;"},
+        {QString::fromUtf8("😀"), "&#128512;"},
+        {QString::fromUtf8("a😀 "), "a&#128512;&nbsp;"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(DVUMakeHTMLTextEntities(Raw(c.text), false), c.html);

@@ -1,0 +1,158 @@
+#include "html_fixture.h"
+
+#include "richtext/model/unicode_text.h"
+#include "../written.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+namespace {
+
+QString ParserProgram()
+{
+    static const QString program = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    return program;
+}
+
+} // namespace
+
+QString DVCollapsedText(const QString& Text)
+{
+    QString s = Text;
+    s.replace(QChar(0xA0), u' ');
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return s.replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
+std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page)
+{
+    if (ParserProgram().isEmpty())
+        return std::nullopt;
+    // The parser writes what it read as XML, which is then walked here.
+    QProcess parser;
+    parser.start(ParserProgram(), {QStringLiteral("--html"), QStringLiteral("--nonet"), QStringLiteral("--xmlout"),
+                                      QStringLiteral("--encode"), QStringLiteral("UTF-8"), QStringLiteral("-")});
+    parser.write(Page);
+    parser.closeWriteChannel();
+    if (!parser.waitForFinished(30000)) {
+        ADD_FAILURE() << "the HTML parser did not finish";
+        return std::nullopt;
+    }
+    const QByteArray errors = parser.readAllStandardError();
+    EXPECT_TRUE(errors.isEmpty()) << "the HTML parser reports:\n" << errors.toStdString() << "\nfor the page:\n"
+                                  << Page.toStdString();
+    THTMLParsed parsed;
+    QString body;
+    int bodyDepth = 0;
+    bool inTitle = false;
+    static const QStringList blocks{"div", "p", "li", "ul", "ol", "hr", "br", "table", "tr", "td"};
+    static const QStringList textAttributes{"name", "title", "alt", "href", "src"};
+    QXmlStreamReader xml(parser.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"body" || bodyDepth > 0)
+                ++bodyDepth;
+            inTitle = xml.name() == u"title";
+            if (blocks.contains(xml.name().toString()))
+                body += u'\n';
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (textAttributes.contains(a.name().toString()))
+                    parsed.Attributes << xml.name().toString() + u'@' + a.name().toString() + u'=' + a.value().toString();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (bodyDepth > 0)
+                --bodyDepth;
+            if (blocks.contains(xml.name().toString()))
+                body += u'\n';
+            inTitle = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inTitle)
+                parsed.Title += xml.text();
+            else if (bodyDepth > 0)
+                body += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    parsed.BodyText = DVCollapsedText(body);
+    return parsed;
+}
+
+HTMLExportTest::HTMLExportTest()
+{
+    TFontInfos& texts = Sheet.TextStyles();
+    while (texts.Count() < 4)
+        texts.Add();
+    for (int i = 0; i < 4; ++i) {
+        TFontInfo& f = texts[i];
+        f.FontName = QStringLiteral("Arial");
+        f.Size = 10;
+        f.Color = clWindowText;
+        f.Style = {};
+        f.Jump = false;
+        f.Unicode = true;
+        f.Charset = 204;
+    }
+    texts[1].Style = TFontStyles{TFontStyle::fsBold};
+    texts[2].Jump = true;
+    texts[2].Color = clBlue;
+    texts[2].Style = TFontStyles{TFontStyle::fsUnderline};
+    texts[3].FontName = QStringLiteral("Times New Roman");
+    texts[3].Size = 12;
+    texts[3].Color = clRed;
+    texts[3].Style = TFontStyles{TFontStyle::fsItalic};
+    TParaInfos& paras = Sheet.ParaStyles();
+    while (paras.Count() < 4)
+        paras.Add();
+    paras[1].Alignment = dvaCenter;
+    paras[2].Alignment = dvaRight;
+    paras[2].BiDiMode = dvbdRightToLeft;
+    paras[3].Alignment = dvaJustify;
+    Sheet.DefCodePage = 1251;
+    Sheet.SpacesInTab = 0;
+}
+
+THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, const QString& Title, TColor Color,
+    const TDVBackground* Background, const QString& Path)
+{
+    THTMLSaved saved;
+    saved.Bytes = Written([&](QIODevice& Stream) {
+        if (Variant == THTMLVariant::Plain) {
+            saved.Result = Doc.SaveHTMLToStream(
+                Stream, Path, Title, QStringLiteral("img"), Options, Color, saved.ImgSaveNo, 0, 0, 0, 0, Background, nullptr);
+        } else {
+            if (Variant == THTMLVariant::Inline)
+                Options.Include(dvsoInlineCSS);
+            TColor current = clNone;
+            saved.Result = Doc.SaveHTMLToStreamEx(Stream, Path, Title, QStringLiteral("img"), {}, {}, {}, Options, Color,
+                current, saved.ImgSaveNo, 0, 0, 0, 0, Background, nullptr);
+        }
+    });
+    const bool wholePage = !Options.Contains(dvsoFirstOnly) && !Options.Contains(dvsoMiddleOnly)
+        && !Options.Contains(dvsoLastOnly);
+    if (saved.Result && wholePage)
+        if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes))
+            EXPECT_EQ(parsed->BodyText, DVCollapsedText(DocumentText())) << saved.Bytes.toStdString();
+    return saved;
+}
+
+QString HTMLExportTest::DocumentText() const
+{
+    QString text;
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = Doc.GetItem(i);
+        if (i > 0 && !item->SameAsPrev())
+            text += u'\n';
+        if (item->StyleNo >= 0)
+            text += Doc.GetItemTextW(i);
+        else if (item->StyleNo == dvsTab)
+            text += u' ';
+    }
+    return text;
+}
