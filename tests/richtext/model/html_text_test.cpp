@@ -187,6 +187,9 @@ TEST(HTMLText, FontTags)
     // The sub/superscript type wins over the shift.
     style.SubSuperScriptType = dvsssSubscript;
     EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).endsWith("<sub>"));
+    // A font name is an attribute value: a quote in it does not end the attribute.
+    style.FontName = "A \"B\" & C";
+    EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).startsWith("<font size=4 face=\"A &quot;B&quot; &amp; C\">"));
 }
 
 TEST(HTMLText, MarkerFonts)

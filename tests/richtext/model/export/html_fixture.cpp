@@ -89,6 +89,8 @@ HTMLExportTest::HTMLExportTest()
     TFontInfos& texts = Sheet.TextStyles();
     while (texts.Count() < 4)
         texts.Add();
+    while (texts.Count() > 4)
+        texts.Delete(texts.Count() - 1);
     for (int i = 0; i < 4; ++i) {
         TFontInfo& f = texts[i];
         f.FontName = QStringLiteral("Arial");
@@ -110,6 +112,8 @@ HTMLExportTest::HTMLExportTest()
     TParaInfos& paras = Sheet.ParaStyles();
     while (paras.Count() < 4)
         paras.Add();
+    while (paras.Count() > 4)
+        paras.Delete(paras.Count() - 1);
     paras[1].Alignment = dvaCenter;
     paras[2].Alignment = dvaRight;
     paras[2].BiDiMode = dvbdRightToLeft;
@@ -122,15 +126,16 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
     const TDVBackground* Background, const QString& Path)
 {
     THTMLSaved saved;
+    const QString path = Path.isEmpty() ? Folder.Path() + u'/' : Path;
     saved.Bytes = Written([&](QIODevice& Stream) {
         if (Variant == THTMLVariant::Plain) {
             saved.Result = Doc.SaveHTMLToStream(
-                Stream, Path, Title, QStringLiteral("img"), Options, Color, saved.ImgSaveNo, 0, 0, 0, 0, Background, nullptr);
+                Stream, path, Title, QStringLiteral("img"), Options, Color, saved.ImgSaveNo, 0, 0, 0, 0, Background, nullptr);
         } else {
             if (Variant == THTMLVariant::Inline)
                 Options.Include(dvsoInlineCSS);
             TColor current = clNone;
-            saved.Result = Doc.SaveHTMLToStreamEx(Stream, Path, Title, QStringLiteral("img"), {}, {}, {}, Options, Color,
+            saved.Result = Doc.SaveHTMLToStreamEx(Stream, path, Title, QStringLiteral("img"), {}, {}, {}, Options, Color,
                 current, saved.ImgSaveNo, 0, 0, 0, 0, Background, nullptr);
         }
     });
@@ -138,7 +143,7 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
         && !Options.Contains(dvsoLastOnly);
     if (saved.Result && wholePage)
         if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes))
-            EXPECT_EQ(parsed->BodyText, DVCollapsedText(DocumentText())) << saved.Bytes.toStdString();
+            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText()).toStdString()) << saved.Bytes.toStdString();
     return saved;
 }
 

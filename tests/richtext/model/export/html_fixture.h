@@ -4,6 +4,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "tests/support/temp_dir.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,9 +49,11 @@ protected:
     // 2 right-aligned right to left, 3 justified.
     TDVStyle Sheet;
     TDVRootData Doc{&Sheet};
+    // Where pictures go unless a test names another folder.
+    TTempDir Folder;
 
-    // Saves the document to memory. Whole pages go through the HTML parser as well, whose text must
-    // be the document's text.
+    // Saves the document to memory (pictures to Path, by default Folder). Whole pages go through the
+    // HTML parser as well, whose text must be the document's text.
     THTMLSaved Save(THTMLVariant Variant, TDVSaveOptions Options = {}, const QString& Title = QStringLiteral("T"),
         TColor Color = clNone, const TDVBackground* Background = nullptr, const QString& Path = {});
     // The document's text: paragraphs and lines on their own lines, tabs as blanks.
