@@ -144,7 +144,7 @@ void TDVHTMLCSSWriter::WriteBody()
     for (int i = 0; i < FDoc.ItemCount(); ++i)
         WriteItem(i);
     CloseParagraph(FDoc.ItemCount());
-    WriteAnchor(FDoc.NotAddedCP.get(), FCSS.AnchorPrefix, false);
+    WriteAnchor(FDoc.NotAddedCP.get(), FCSS.AnchorPrefix, false, true);
 }
 
 void TDVHTMLCSSWriter::WriteClosing()
@@ -212,7 +212,8 @@ void TDVHTMLCSSWriter::WriteItem(int ItemNo)
             OpenParagraph(ItemNo);
         }
     }
-    WriteAnchor(item.Checkpoint.get(), FCSS.AnchorPrefix, false);
+    // A line end after the anchor of an item inside a line would show as a blank between its words.
+    WriteAnchor(item.Checkpoint.get(), FCSS.AnchorPrefix, false, !item.SameAsPrev());
     const int styleNo = TextStyleOf(item);
     if (styleNo < 0) {
         const bool hyperlink = IsJump(item) && WriteHyperlinkStart(ItemNo, {});

@@ -74,7 +74,7 @@ void TDVHTMLPlainWriter::WriteBody()
     CloseParagraph(FDoc.ItemCount());
     if (style0Tags)
         WriteLn(CloseTags(0));
-    WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false);
+    WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false, true);
 }
 
 void TDVHTMLPlainWriter::WriteClosing()
@@ -146,7 +146,8 @@ void TDVHTMLPlainWriter::WriteItem(int ItemNo)
             OpenParagraph(ItemNo);
         }
     }
-    WriteAnchor(item.Checkpoint.get(), "DocViewCheckpoint", true);
+    // Line ends around the anchor of an item inside a line would show as a blank between its words.
+    WriteAnchor(item.Checkpoint.get(), "DocViewCheckpoint", !item.SameAsPrev(), !item.SameAsPrev());
     const int styleNo = TextStyleOf(item);
     if (styleNo >= 0 && IsRTFCodeOnly(styleNo))
         return;

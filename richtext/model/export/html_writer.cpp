@@ -106,7 +106,8 @@ void TDVHTMLWriter::WriteParaCode(int ItemNo, bool ParaStart, bool CSSVersion)
     Write(FDoc.GetParaHTMLCode2(&FDoc, ItemNo, ParaStart, CSSVersion, FParams.Options, &FStyle));
 }
 
-void TDVHTMLWriter::WriteAnchor(const TDVCPInfo* Checkpoint, QByteArrayView NameBase, bool LineEndBefore)
+void TDVHTMLWriter::WriteAnchor(
+    const TDVCPInfo* Checkpoint, QByteArrayView NameBase, bool LineEndBefore, bool LineEndAfter)
 {
     if (!Checkpoint)
         return;
@@ -118,7 +119,9 @@ void TDVHTMLWriter::WriteAnchor(const TDVCPInfo* Checkpoint, QByteArrayView Name
     else
         name = NameBase.toByteArray() + QByteArray::number(FAnchorNo);
     ++FAnchorNo;
-    WriteLn("<a name=\"" + name + "\"></a>");
+    Write("<a name=\"" + name + "\"></a>");
+    if (LineEndAfter)
+        Write("\r\n");
 }
 
 bool TDVHTMLWriter::IsJump(const TCustomDVItemInfo& Item) const

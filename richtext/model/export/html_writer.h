@@ -84,8 +84,9 @@ protected:
     void WriteParaCode(int ItemNo, bool ParaStart, bool CSSVersion);
 
     // Parts of the body.
-    // "<a name=...></a>" and CR LF for a checkpoint; NameBase names unnamed anchors.
-    void WriteAnchor(const TDVCPInfo* Checkpoint, QByteArrayView NameBase, bool LineEndBefore);
+    // "<a name=...></a>" for a checkpoint, on a line of its own when asked; NameBase names unnamed
+    // anchors.
+    void WriteAnchor(const TDVCPInfo* Checkpoint, QByteArrayView NameBase, bool LineEndBefore, bool LineEndAfter);
     // Asks the owner for the hyperlink of a jump item and opens it; false when it gives neither a
     // target nor extras. AttrInPlaceOfClass (may be empty) goes first into the tag.
     bool WriteHyperlinkStart(int ItemNo, QByteArrayView AttrInPlaceOfClass);

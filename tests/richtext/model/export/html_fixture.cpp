@@ -49,7 +49,12 @@ std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page)
     bool inTitle = false;
     static const QStringList blocks{"div", "p", "li", "ul", "ol", "hr", "br", "table", "tr", "td"};
     static const QStringList textAttributes{"name", "title", "alt", "href", "src"};
-    QXmlStreamReader xml(parser.readAllStandardOutput());
+    // An XML declaration of the page comes back as a processing instruction after the parser's own.
+    QByteArray xmlText = parser.readAllStandardOutput();
+    const qsizetype second = xmlText.indexOf("<?xml", 1);
+    if (second > 0)
+        xmlText.remove(second, xmlText.indexOf("?>", second) + 2 - second);
+    QXmlStreamReader xml(xmlText);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
