@@ -34,7 +34,12 @@ std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page)
     QProcess parser;
     parser.start(ParserProgram(), {QStringLiteral("--html"), QStringLiteral("--nonet"), QStringLiteral("--xmlout"),
                                       QStringLiteral("--encode"), QStringLiteral("UTF-8"), QStringLiteral("-")});
-    parser.write(Page);
+    // The HTML parser does not take the encoding from an XML declaration (as browsers reading an
+    // HTML page do not either); it reads the encoding from the meta line, as they do.
+    QByteArray html = Page;
+    if (html.startsWith("<?xml"))
+        html.remove(0, html.indexOf("?>") + 2);
+    parser.write(html);
     parser.closeWriteChannel();
     if (!parser.waitForFinished(30000)) {
         ADD_FAILURE() << "the HTML parser did not finish";
@@ -49,12 +54,7 @@ std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page)
     bool inTitle = false;
     static const QStringList blocks{"div", "p", "li", "ul", "ol", "hr", "br", "table", "tr", "td"};
     static const QStringList textAttributes{"name", "title", "alt", "href", "src"};
-    // An XML declaration of the page comes back as a processing instruction after the parser's own.
-    QByteArray xmlText = parser.readAllStandardOutput();
-    const qsizetype second = xmlText.indexOf("<?xml", 1);
-    if (second > 0)
-        xmlText.remove(second, xmlText.indexOf("?>", second) + 2 - second);
-    QXmlStreamReader xml(xmlText);
+    QXmlStreamReader xml(parser.readAllStandardOutput());
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:

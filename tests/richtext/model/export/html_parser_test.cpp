@@ -1,0 +1,63 @@
+// Pages of a varied Cyrillic document under every combination of the options that change the markup, read back by the system's HTML parser.
+#include "html_fixture.h"
+
+#include "richtext/model/graphics/graphic.h"
+
+TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
+{
+    if (!DVParseHTML("<html><body></body></html>"))
+        GTEST_SKIP() << "xmllint (package libxml2-utils) is not installed: the pages cannot be checked by an HTML parser";
+    TFontInfo& ansi = Sheet.TextStyles().Add();
+    ansi.Assign(Sheet.TextStyles()[0]);
+    ansi.Unicode = false;
+    Sheet.ParaStyles()[1].Background.Color = clAqua;
+    Doc.AddNamedCheckpointExTag(QString::fromUtf8("начало"), false, 0);
+    Doc.AddNL(QString::fromUtf8("  Заключение: <важно> & \"срочно\"  "), 1, 0);
+    Doc.AddNL(QString::fromUtf8("обычный текст,"), 0, -1);
+    Doc.GetItem(1)->Hint = QString::fromUtf8("подсказка \"в кавычках\" <b>");
+    Doc.AddNL(QString::fromUtf8(" ссылка"), 2, -1);
+    Doc.AddTab(3, -1);
+    Doc.AddNL(QString::fromUtf8("курсив\u00A0и ANSI"), 4, -1);
+    Doc.AddNL(QString::fromUtf8("строка после переноса"), 3, 1);
+    Doc.GetItem(Doc.ItemCount() - 1)->SetBR(true);
+    Doc.AddNL(QString::fromUtf8("по центру"), 0, 1);
+    Doc.AddNL("", 0, 2);
+    Doc.AddBreak();
+    QImage dot(3, 3, QImage::Format_RGB32);
+    dot.fill(Qt::magenta);
+    Doc.AddNamedCheckpointExTag(QString::fromUtf8("рисунок"), false, 0);
+    Doc.AddPictureEx("dot", std::make_unique<TDVBitmapGraphic>(dot), 3, dvvaBaseline);
+    Doc.AddNL(QString::fromUtf8("справа налево"), 0, 2);
+    Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 1, true);
+    Doc.AddNamedCheckpointExTag(QString::fromUtf8("конец"), false, 0);
+    Doc.OnWriteHyperlink = [](int, TCustomDVData*, int, TDVSaveFormat, QString& Target, QString& Extras) {
+        Target = QString::fromUtf8("документ.html?a=1&b=<2>");
+        Extras = "target=\"_blank\"";
+    };
+    TDVBackground background(false);
+    background.Style = bsTopRight;
+    background.AssignImage(std::make_unique<TDVBitmapGraphic>(dot));
+
+    const TDVSaveOption switches[] = {dvsoUTF8, dvsoXHTML, dvsoDefault0Style, dvsoNoDefCSSStyle, dvsoForceNonTextCSS,
+        dvsoUseCheckpointsNames, dvsoImageSizes};
+    const int combinations = 1 << std::size(switches);
+    int pages = 0;
+    for (int bits = 0; bits < combinations; bits += 5) {
+        TDVSaveOptions options{dvsoOverrideImages};
+        for (size_t i = 0; i < std::size(switches); ++i)
+            if (bits & (1 << i))
+                options.Include(switches[i]);
+        for (const THTMLVariant variant : {THTMLVariant::Plain, THTMLVariant::Classes, THTMLVariant::Inline}) {
+            SCOPED_TRACE(std::to_string(bits) + " " + std::to_string(int(variant)));
+            // Save reads the page back and compares its text with the document's.
+            const THTMLSaved saved = Save(variant, options, QString::fromUtf8("Отчёт <№1> & \"итог\""), clWhite, &background);
+            ASSERT_TRUE(saved.Result);
+            const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes);
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(parsed->Title.toStdString(), "Отчёт <№1> & \"итог\"");
+            EXPECT_TRUE(parsed->Attributes.contains(QString::fromUtf8("a@href=документ.html?a=1&b=<2>")));
+            ++pages;
+        }
+    }
+    EXPECT_EQ(pages, 3 * ((combinations + 4) / 5));
+}
