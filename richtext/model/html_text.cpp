@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -71,66 +72,128 @@ QByteArray DVUHTMLEntityOfChar(QChar Ch)
     }
 }
 
+namespace {
+
+char* AppendLiteral(char* d, const char* Text, size_t Size)
+{
+    std::memcpy(d, Text, Size);
+    return d + Size;
+}
+
+char* AppendDecimal(char* d, uint Value)
+{
+    // Two digits at a time.
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    int length = 1;
+    for (uint rest = Value / 10; rest != 0; rest /= 10)
+        ++length;
+    char* e = d + length;
+    while (Value >= 100) {
+        const uint pair = Value % 100 * 2;
+        Value /= 100;
+        *--e = pairs[pair + 1];
+        *--e = pairs[pair];
+    }
+    if (Value >= 10) {
+        *--e = pairs[Value * 2 + 1];
+        *--e = pairs[Value * 2];
+    } else {
+        *--e = char('0' + Value);
+    }
+    return d + length;
+}
+
+char* AppendUTF8(char* d, char32_t Code)
+{
+    if (Code < 0x800) {
+        *d++ = char(0xC0 | (Code >> 6));
+    } else if (Code < 0x10000) {
+        *d++ = char(0xE0 | (Code >> 12));
+        *d++ = char(0x80 | ((Code >> 6) & 0x3F));
+    } else {
+        *d++ = char(0xF0 | (Code >> 18));
+        *d++ = char(0x80 | ((Code >> 12) & 0x3F));
+        *d++ = char(0x80 | ((Code >> 6) & 0x3F));
+    }
+    *d++ = char(0x80 | (Code & 0x3F));
+    return d;
+}
+
+} // namespace
+
+void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCode, bool UTF8)
+{
+    DVCheckEvenLength(s.size());
+    const qsizetype n = s.size() / 2;
+    // At most 6 bytes ("&nbsp;") per code unit in UTF-8, 8 ("&#65535;") with references.
+    const qsizetype start = Out.size();
+    Out.resize(start + n * (UTF8 ? 6 : 8));
+    char* d = Out.data() + start;
+    const uchar* p = reinterpret_cast<const uchar*>(s.constData());
+    const uchar* const end = p + 2 * n;
+    const auto unitAt = [](const uchar* q) { return char32_t(q[0] | (q[1] << 8)); };
+    // Blanks that HTML would collapse (leading, trailing, after another blank) become "&nbsp;".
+    bool entitySpace = !KeepAsCode;
+    for (; p < end; p += 2) {
+        char32_t code = unitAt(p);
+        if (code < 0x80) {
+            const char c = char(code);
+            if (KeepAsCode || (c != '&' && c != '<' && c != '>' && c != ' ')) {
+                *d++ = c;
+                entitySpace = false;
+                continue;
+            }
+            if (c == ' ') {
+                if (entitySpace || p + 2 == end) {
+                    d = AppendLiteral(d, "&nbsp;", 6);
+                    entitySpace = false;
+                } else {
+                    *d++ = ' ';
+                    entitySpace = true;
+                }
+                continue;
+            }
+            d = c == '&' ? AppendLiteral(d, "&amp;", 5) : AppendLiteral(d, c == '<' ? "&lt;" : "&gt;", 4);
+        } else if (code == 0xA0 && (!KeepAsCode || !UTF8)) {
+            d = AppendLiteral(d, "&nbsp;", 6);
+        } else if (UTF8 && code < 0x800) {
+            // The common case of the alphabets after Latin, Cyrillic among them.
+            d[0] = char(0xC0 | (code >> 6));
+            d[1] = char(0x80 | (code & 0x3F));
+            d += 2;
+        } else {
+            // A character beyond the basic plane is one character (and one reference to its code
+            // point: a reference to half of a surrogate pair would be read as a replacement
+            // character); a lone half becomes the replacement character in UTF-8.
+            if (QChar::isHighSurrogate(code) && p + 2 < end && QChar::isLowSurrogate(unitAt(p + 2))) {
+                code = QChar::surrogateToUcs4(char16_t(code), char16_t(unitAt(p + 2)));
+                p += 2;
+            }
+            if (!UTF8) {
+                d = AppendDecimal(AppendLiteral(d, "&#", 2), uint(code));
+                *d++ = ';';
+            } else {
+                d = AppendUTF8(d, QChar::isSurrogate(code) ? char32_t(QChar::ReplacementCharacter) : code);
+            }
+        }
+        entitySpace = false;
+    }
+    Out.truncate(d - Out.constData());
+}
+
 QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode)
 {
-    const QString w = DVURawToWide(s);
-    if (KeepAsCode)
-        return w.toUtf8();
     QByteArray result;
-    qsizetype runStart = 0;
-    bool entitySpace = true;
-    auto flush = [&](qsizetype end) {
-        if (end > runStart)
-            result += QStringView(w).mid(runStart, end - runStart).toUtf8();
-    };
-    for (qsizetype i = 0; i < w.size(); ++i) {
-        const QChar c = w.at(i);
-        const bool last = i == w.size() - 1;
-        if (c == u' ') {
-            if (entitySpace || last) {
-                flush(i);
-                result += "&nbsp;";
-                runStart = i + 1;
-                entitySpace = false;
-            } else {
-                entitySpace = true;
-            }
-        } else if (!DVUHTMLEntityOfChar(c).isEmpty()) {
-            flush(i);
-            result += DVUHTMLEntityOfChar(c);
-            runStart = i + 1;
-            entitySpace = false;
-        } else {
-            entitySpace = false;
-        }
-    }
-    flush(w.size());
+    DVUAppendHTMLText(result, s, KeepAsCode, true);
     return result;
 }
 
 QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
 {
-    DVCheckEvenLength(s.size());
-    const qsizetype n = s.size() / 2;
     QByteArray result;
-    bool prevSpace = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = UnitAt(s, i);
-        if (u < 128) {
-            result += DVUEscapeHTMLChar(char(u), prevSpace, KeepAsCode, i == n - 1);
-        } else if (u == 0xA0) {
-            result += "&nbsp;";
-            prevSpace = false;
-        } else {
-            // A character beyond the basic plane is one reference to its code point; a reference to
-            // half of a surrogate pair would be read as a replacement character.
-            char32_t code = u;
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(UnitAt(s, i + 1)))
-                code = QChar::surrogateToUcs4(u, UnitAt(s, ++i));
-            result += "&#" + QByteArray::number(uint(code)) + ";";
-            prevSpace = false;
-        }
-    }
+    DVUAppendHTMLText(result, s, KeepAsCode, false);
     return result;
 }
 

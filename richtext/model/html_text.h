@@ -18,6 +18,8 @@ QByteArray DVUHTMLEntityOfChar(QChar Ch);
 QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode);
 // Raw UTF-16 text to 7-bit HTML text with "&#%d;" references.
 QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode);
+// Either of the two, appended to Out.
+void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCode, bool UTF8);
 // ANSI text: &, >, < as entities and pairs of blanks as "&nbsp; ".
 QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape);
 // Text in the output encoding: UTF-8 under dvsoUTF8, else the code page.

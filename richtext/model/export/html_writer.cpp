@@ -55,6 +55,8 @@ void TDVHTMLWriter::Flush()
 
 QByteArray TDVHTMLWriter::Encode(const QString& Text) const
 {
+    if (Text.isEmpty())
+        return {};
     return DVWideToHTMLStr(Text, FParams.Options, FCodePage);
 }
 
@@ -219,12 +221,15 @@ void TDVHTMLWriter::WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities)
         Write(unicode ? DVSymbolTextToHTMLW(text) : DVSymbolTextToHTMLA(text));
         return;
     }
-    if (unicode)
-        Write(Has(dvsoUTF8) ? DVUMakeHTMLText(text, keepAsCode) : DVUMakeHTMLTextEntities(text, keepAsCode));
-    else if (Has(dvsoUTF8))
-        Write(DVUMakeHTMLText(DVUAnsiToRaw(FDoc.GetStyleCodePage(StyleNo), text), keepAsCode));
-    else
+    if (unicode || Has(dvsoUTF8)) {
+        // UTF-8, or 7 bits with references for the text of Unicode styles.
+        DVUAppendHTMLText(FOut, unicode ? text : DVUAnsiToRaw(FDoc.GetStyleCodePage(StyleNo), text), keepAsCode,
+            Has(dvsoUTF8));
+        if (FOut.size() >= FlushSize)
+            Flush();
+    } else {
         WriteAnsiText(text, FDoc.GetStyleCodePage(StyleNo), keepAsCode);
+    }
 }
 
 void TDVHTMLWriter::WriteAnsiText(const QByteArray& Text, int CodePage, bool KeepAsCode)
