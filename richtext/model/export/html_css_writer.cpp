@@ -145,6 +145,7 @@ void TDVHTMLCSSWriter::WriteBody()
         WriteItem(i);
     CloseParagraph(FDoc.ItemCount());
     WriteAnchor(FDoc.NotAddedCP.get(), FCSS.AnchorPrefix, false, true);
+    // The footnote and endnote sections of the absolute root's page follow here.
 }
 
 void TDVHTMLCSSWriter::WriteClosing()
@@ -156,10 +157,10 @@ void TDVHTMLCSSWriter::WriteClosing()
 
 void TDVHTMLCSSWriter::CloseParagraph(int ItemNo)
 {
-    if (FList.OpenMarker) {
+    if (FList.ItemOpen) {
         WriteLn("</li>");
         WriteParaCode(ItemNo, false, true);
-        FList.OpenMarker = nullptr;
+        FList.ItemOpen = false;
     } else if (FParagraphOpen) {
         if (FParagraphIsDiv) {
             if (FInnerAlignDiv)
@@ -178,8 +179,11 @@ void TDVHTMLCSSWriter::OpenParagraph(int ItemNo)
     const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
     if (item.StyleNo == dvsBreak)
         return;
-    // A list marker opens or continues an HTML list here once markers write their lists; until then
-    // it starts an ordinary paragraph, as a marker without a list level does.
+    // A list marker with a list level opens or continues its HTML list here and opens a list item
+    // (under dvsoMarkersAsText a paragraph with the level's indents); until markers write their lists
+    // it starts an ordinary paragraph, as a marker without a level does. Any other paragraph closes
+    // the open list's levels.
+    FList.OpenMarker = nullptr;
     WriteParaCode(ItemNo, true, true);
     const QByteArray& attr = ParagraphAttr(item);
     const QByteArray spacedAttr = attr.isEmpty() ? QByteArray() : " " + attr;
@@ -201,7 +205,7 @@ void TDVHTMLCSSWriter::WriteItem(int ItemNo)
 {
     const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
     if (!item.SameAsPrev()) {
-        if (!FParagraphOpen && !FList.OpenMarker)
+        if (!FParagraphOpen && !FList.ItemOpen)
             Write("\r\n");
         if (item.BR()) {
             Write("<br" + EmptyTagEnd() + ">");

@@ -75,6 +75,7 @@ void TDVHTMLPlainWriter::WriteBody()
     if (style0Tags)
         WriteLn(CloseTags(0));
     WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false, true);
+    // The footnote and endnote sections of the absolute root's page follow here.
 }
 
 void TDVHTMLPlainWriter::WriteClosing()
@@ -85,11 +86,10 @@ void TDVHTMLPlainWriter::WriteClosing()
 
 void TDVHTMLPlainWriter::CloseParagraph(int ItemNo)
 {
-    if (FList.OpenMarker) {
+    if (FList.ItemOpen) {
         WriteLn(FList.Wrapped ? "</li></div>" : "</li>");
         WriteParaCode(ItemNo, false, false);
-        FList.OpenMarker = nullptr;
-        FList.Wrapped = false;
+        FList.ItemOpen = FList.Wrapped = false;
     } else if (FParagraphOpen) {
         WriteLn("</div>");
         WriteParaCode(ItemNo, false, false);
@@ -102,8 +102,10 @@ void TDVHTMLPlainWriter::OpenParagraph(int ItemNo)
     const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
     if (item.StyleNo == dvsBreak)
         return;
-    // A list marker opens or continues an HTML list here once markers write their lists; until then
-    // it starts an ordinary paragraph, as a marker without a list level does.
+    // A list marker with a list level (unless markers go as text) opens or continues its HTML list
+    // here and opens a list item; until markers write their lists it starts an ordinary paragraph,
+    // as a marker without a level does. Any other paragraph closes the open list's levels.
+    FList.OpenMarker = nullptr;
     WriteParaCode(ItemNo, true, false);
     Write("<div" + ParagraphAttrs(item) + ">");
     FParagraphOpen = true;

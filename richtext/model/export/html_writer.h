@@ -104,13 +104,15 @@ protected:
     void WriteItemContent(int ItemNo, TColor BackColor, bool UseCSS);
     // A text item's text as HTML; SymbolEntities turns text in the Symbol font into entities.
     void WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities);
-    // Closes the open list item or paragraph at a paragraph start (or after the last item). Lists
-    // are kept in this shape for the list markers' HTML.
+    // Where a body walk stands in an HTML list.
     struct TListState
     {
-        // The marker of the open list item (none: no list item is open).
+        // The list marker whose list is open: a paragraph outside the list closes its levels from the
+        // marker's level on, the next marker continues it. None while no list is open.
         TCustomDVItemInfo* OpenMarker = nullptr;
-        // The list item was wrapped in a "div" for its paragraph's attributes.
+        // A list item element is open (closed at the next paragraph start, even one that opens nothing).
+        bool ItemOpen = false;
+        // The open list item was wrapped in a "div" for its paragraph's attributes.
         bool Wrapped = false;
     };
 
