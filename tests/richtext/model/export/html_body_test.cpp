@@ -51,7 +51,7 @@ protected:
     }
     void LinkTo(const QString& Target, const QString& Extras)
     {
-        Doc.OnWriteHyperlink = [=](int id, TCustomDVData*, int, TDVSaveFormat Format, QString& T, QString& E) {
+        Doc.OnWriteHyperlink = [this, Target, Extras](int id, TCustomDVData*, int, TDVSaveFormat Format, QString& T, QString& E) {
             EXPECT_EQ(Format, dvsfHTML);
             Jumps << id;
             T = Target;

@@ -146,9 +146,12 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
     });
     const bool wholePage = !Options.Contains(dvsoFirstOnly) && !Options.Contains(dvsoMiddleOnly)
         && !Options.Contains(dvsoLastOnly);
-    if (saved.Result && wholePage)
-        if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes))
-            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText()).toStdString()) << saved.Bytes.toStdString();
+    if (saved.Result && wholePage) {
+        if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes)) {
+            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText()).toStdString())
+                << saved.Bytes.toStdString();
+        }
+    }
     return saved;
 }
 
