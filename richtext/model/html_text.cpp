@@ -86,9 +86,16 @@ char* AppendDecimal(char* d, uint Value)
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
-    int length = 1;
-    for (uint rest = Value / 10; rest != 0; rest /= 10)
-        ++length;
+    const int length = Value < 10 ? 1
+        : Value < 100            ? 2
+        : Value < 1000           ? 3
+        : Value < 10000          ? 4
+        : Value < 100000         ? 5
+        : Value < 1000000        ? 6
+        : Value < 10000000       ? 7
+        : Value < 100000000      ? 8
+        : Value < 1000000000     ? 9
+                                 : 10;
     char* e = d + length;
     while (Value >= 100) {
         const uint pair = Value % 100 * 2;
