@@ -61,6 +61,30 @@ QByteArray ExpectedWide(const QByteArray& in, int spacesInTab)
     return DVUWideToRaw(out);
 }
 
+// The UTF-16 text as the saver writes it in 8 bits: each item on its own, so each piece between
+// line ends (and tabs, where they are items) is converted alone; a converter may read a character
+// together with the one before it (a combining mark after a line end), which items never share.
+QByteArray InAnsiByItems(const QByteArray& wide, int spacesInTab)
+{
+    const QString text = DVURawToWide(wide);
+    QByteArray out;
+    qsizetype start = 0;
+    const auto piece = [&](qsizetype end) { out += DVURawToAnsi(CodePage, DVUWideToRaw(text.mid(start, end - start))); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            piece(i);
+            out += "\r\n";
+            start = ++i + 1;
+        } else if (text[i] == u'\t' && spacesInTab == 0) {
+            piece(i);
+            out += '\t';
+            start = i + 1;
+        }
+    }
+    piece(text.size());
+    return out;
+}
+
 QByteArray Saved(TCustomDVData& doc, bool unicode, bool signature)
 {
     QByteArray bytes;
@@ -115,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(loaded, "UTF-16 text of even length loads");
         const QByteArray expected = ExpectedWide(text, spacesInTab);
         FuzzCheck(Saved(doc, true, false) == expected, "UTF-16 text saves back with its line ends as CR LF");
-        FuzzCheck(Saved(doc, false, true) == DVURawToAnsi(CodePage, expected), "UTF-16 text saves as its 8-bit form");
+        FuzzCheck(Saved(doc, false, true) == InAnsiByItems(expected, spacesInTab), "UTF-16 text saves as its 8-bit form");
     }
     return 0;
 }
