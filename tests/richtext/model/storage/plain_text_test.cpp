@@ -126,6 +126,7 @@ TEST_F(PlainTextTest, LoadsUtf16TextIntoParagraphs)
         {Utf16(u"a\n\rb\rc"_qs), 1, false, {"¶a/1", "¶b/1", "¶c/1"}},
         {Utf16(u"a\fb"_qs), 1, false, {"¶a/1", "⎘¶b/1"}},
         {Utf16(u"a\tb"_qs), 1, false, {"¶a/1", "+⇥/1", "+b/1"}},
+        {Utf16(u"a\f\tb"_qs), 1, false, {"¶a/1", "⎘¶⇥/1", "+b/1"}},
         {Utf16(u"one\ntwo"_qs), 1, true, {"¶one/1", "↵two/1"}},
         {Bom + Utf16(u"При"_qs), 0, false, {"¶При/1"}},
         {Bom, 1, false, {"¶/1"}},
