@@ -88,7 +88,9 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     if (!Source)
         return;
     CheckTagKinds(*this, *Source);
-    for (int i = 0; i < Source->ItemCount(); ++i) {
+    // Counted once: a document appended to itself is copied once.
+    const int count = Source->ItemCount();
+    for (int i = 0; i < count; ++i) {
         std::unique_ptr<TCustomDVItemInfo> copy = DVDuplicateItem(*Source->GetItem(i), this, true);
         if (!copy->GetBoolValue(dvbpValid))
             continue;

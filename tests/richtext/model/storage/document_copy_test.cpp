@@ -76,6 +76,9 @@ TEST_F(DocumentCopyTest, AppendFromAddsCopiesOfTheItems)
     EXPECT_EQ(source.ItemCount(), 5);
     EXPECT_EQ(source.GetItemCheckpoint(0)->Name, "A");
     EXPECT_NE(source.GetItem(0), Doc.GetItem(1));
+
+    source.AppendFrom(&source);
+    EXPECT_EQ(Items(source), QStringList({"¶one/0", "+two/0", "¶three/1", "+x/1", "↵br/1", "¶one/0", "+two/0", "¶three/1", "↵br/1"}));
 }
 
 // The victim's item objects move over with their checkpoints; its pending checkpoint is handed over
