@@ -269,7 +269,9 @@ void TCustomDVData::Clear()
     State.Exclude(dvstFirstParaAborted).Exclude(dvstLastParaAborted);
     FFirstParaListNo = -1;
     FFirstParaLevel = -1;
-    if (!ItemsAreShared()) {
+    // Items of another document's list (ShareItemsFrom, AssignItemsFrom) are that document's to free.
+    const bool ownItems = !ItemsAreShared() && FItems == FOwnItems.get();
+    if (ownItems) {
         for (int i = 0; i < ItemCount(); ++i)
             FreeItem(i, true);
         FItems->Clear();
@@ -280,7 +282,7 @@ void TCustomDVData::Clear()
     }
     FirstCP = nullptr;
     LastCP = nullptr;
-    if (ItemsAreShared())
+    if (!ownItems)
         CPCount = 0;
     if (QStringList* properties = GetDocProperties())
         properties->clear();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -17,7 +18,9 @@ class TDVBackground;
 class TDVDocParameters;
 class TDVMarkerList;
 class TDVMultiDrawItemPart;
+class TDVRTFReadProperties;
 class TDVSeqList;
+enum TDVRTFErrorCode : int;
 class TImageList;
 
 // The part of a document that a save covers: the first and last item with the caret offsets inside
@@ -124,6 +127,11 @@ public:
     virtual void DoJump(int JumpNo) { }
     virtual bool AllowAnimation() const { return false; }
     virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
+    // Printing: fills bmp with what lies behind it when it is placed at (Left, Top) of the printed
+    // area, in screen pixels, with the item background of the given layer; the printed documents
+    // draw their own background here, the base draws nothing.
+    virtual void DrawBackToBitmap(int Left, int Top, QImage& bmp, const TDVScreenAndDevice& sad,
+        int ItemBackgroundLayer, bool RelativeToItem) { }
     // Lists of markers and sequence fields, kept in document order by the absolute root.
     virtual TDVMarkerList* GetMarkers(bool AllowCreate) { return nullptr; }
     virtual TDVSeqList* GetSeqList(bool AllowCreate) { return nullptr; }
@@ -333,8 +341,55 @@ public:
     // DVF storage (storage/).
 
     // Plain text (storage/).
+    // Appends the text of a file or of the rest of a stream as paragraphs in one text and paragraph
+    // style: 8-bit text in the style's code page, or UTF-16 (a leading byte-order mark is skipped, a
+    // swapped one makes the rest be read byte-swapped). False when the file cannot be read or adding
+    // failed; what was added before a failure stays.
+    bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
+    bool LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph);
+    bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
+    bool LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
+    // Writes the document (or the selection) as plain text, ANSI or UTF-16LE, CR LF before every
+    // item that starts a line; false when writing failed.
+    bool SaveText(const QString& FileName, int LineWidth, bool Unicode);
+    bool SaveTextToStream(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly, bool TextOnly,
+        bool Unicode, bool UnicodeWriteSignature);
 
     // Copying, merging and walking documents (storage/).
+    // Documents whose items are shared use Source's item list from then on (after Clear).
+    void ShareItemsFrom(TCustomDVData* Source);
+    // Uses Source's item list from then on, clearing nothing; Source must outlive that use.
+    void AssignItemsFrom(TCustomDVData* Source);
+    // Appends copies of Source's items, or moves all of Victim's items here (Victim is left empty);
+    // both raise EDocViewError when the two documents keep tags of different kinds.
+    void AppendFrom(TCustomDVData* Source);
+    void DrainFrom(TCustomDVData* Victim);
+    // Tells every item that it is about to enter DVData; the texts the items answer are kept.
+    void Inserting(TCustomDVData* DVData, bool Safe);
+    // Every item but breaks gets paragraph style ParaNo.
+    void SetParagraphStyleToAll(int ParaNo);
+    // Whether the text items ItemNo (Item1) and ItemNo + 1 (Item2) can become one, and joining them.
+    bool CanConcateItems(int ItemNo, const TCustomDVItemInfo* Item1, bool IgnorePara, const TCustomDVItemInfo* Item2) const;
+    void ConcateItems(int ItemNo, TCustomDVItemInfo* Item1, TCustomDVItemInfo* Item2);
+    // Joins the joinable neighbours of a run and normalizes the documents inside its items.
+    void NormalizeItemRange(int First, int Last);
+    void NormalizeSubDocuments(int ItemNo);
+    // The RTF import settings of the control, forwarded to the root (none here).
+    virtual TDVRTFReadProperties* GetRTFReadProperties();
+    // Appends an RTF file or stream through the import settings' reader, then joins what it added;
+    // rtf_ec_Assertion without import settings.
+    TDVRTFErrorCode LoadRTF(const QString& FileName);
+    TDVRTFErrorCode LoadRTFFromStream(QIODevice& Stream);
+    // Called for every item of the document and of the documents inside its items, in document
+    // order; false in ContinueEnum ends the walk. True when the walk ran to the end.
+    using TDVEnumItemsProc = std::function<void(
+        TCustomDVData* DVData, int ItemNo, int& UserData1, const QString& UserData2, bool& ContinueEnum)>;
+    bool EnumItems(const TDVEnumItemsProc& Proc, int& UserData1, const QString& UserData2);
+    // Negative, 0 or positive as item ItemNo1 of this document lies before, at or after item ItemNo2
+    // of DVData2, which may lie in another document of the same nesting tree.
+    int ComparePositions(int ItemNo1, TCustomDVData* DVData2, int ItemNo2);
+    // The first item from ItemNo on that is Item or holds it in its documents (at any depth); -1.
+    int FindItemFrom(int ItemNo, const TCustomDVItemInfo* Item) const;
 
     // HTML export (export/).
     // Code the owner adds to an area of the page, to a paragraph's start or end, and the target and

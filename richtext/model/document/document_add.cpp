@@ -319,7 +319,12 @@ void TCustomDVData::AddTextNLWRaw(
             if (!tabsAsItems)
                 continue;
             flush(i, false);
-            AddTab(StyleNo, newPara ? current : -1);
+            // A tab that opens the paragraph after a form feed carries the page break.
+            AddTab(StyleNo, newPara || pageBreak ? current : -1);
+            if (pageBreak) {
+                SetPageBreakBeforeItem(ItemCount() - 1, true);
+                pageBreak = false;
+            }
             newPara = false;
             FAllowNewPara = !DefAsSingleParagraph;
             break;

@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/document/rtf_read_properties.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     QStringList DocProperties;
     // The window embedded controls are placed in (none: they stay without a parent).
     QWidget* ParentControl = nullptr;
+    // The RTF import settings that LoadRTF reads through (none: RTF cannot be read).
+    std::unique_ptr<TDVRTFReadProperties> RTFReadProperties;
 
     // Events; unset ones do nothing.
     std::function<void(TDVItemAction, TCustomDVItemInfo*, TDVRawByteString&, TCustomDVData*)> OnItemAction;
@@ -81,6 +84,7 @@ public:
     QWidget* GetParentControl() const override { return ParentControl; }
     bool CanLoadLayout() const override { return true; }
     QString GetNoteText() override { return NoteText; }
+    TDVRTFReadProperties* GetRTFReadProperties() override { return RTFReadProperties.get(); }
 
     void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) override;
     void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) override;

@@ -1,5 +1,7 @@
 #include "richtext/model/document/sub_data.h"
 
+#include "richtext/model/document/rtf_read_properties.h"
+
 TDVSubData::TDVSubData(TCustomDVItemInfo* AOwner, TCustomDVData* AMainDVData) : MainDVData(AMainDVData), FOwner(AOwner) { }
 
 TDVSubData::~TDVSubData()
@@ -10,6 +12,16 @@ TDVSubData::~TDVSubData()
 TCustomDVData* TDVSubData::MainRoot() const
 {
     return MainDVData ? MainDVData->GetAbsoluteRootData() : nullptr;
+}
+
+bool TDVSubData::LoadRTF(const QString& FileName)
+{
+    return TCustomDVData::LoadRTF(FileName) == rtf_ec_OK;
+}
+
+bool TDVSubData::LoadRTFFromStream(QIODevice& Stream)
+{
+    return TCustomDVData::LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
 void TDVSubData::MovingToUndoList(void* AContainerUndoItem)

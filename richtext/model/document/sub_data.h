@@ -29,6 +29,10 @@ public:
     QString GetURL(int) override { return {}; }
     void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
 
+    // Reads RTF through the main document's import settings; true when the reader succeeded.
+    bool LoadRTF(const QString& FileName);
+    bool LoadRTFFromStream(QIODevice& Stream);
+
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
     void MovingFromUndoList();

@@ -61,10 +61,13 @@ public:
     void SetItemBackStyle(TDVItemBackgroundStyle Value);
 
     // Paints the part Rect of an area whose corner is (Left, Top) and whose size is Width by
-    // Height, scrolled by HOffs and VOffs.
+    // Height, scrolled by HOffs and VOffs; Rect and the corner are canvas coordinates. Tiles are
+    // drawn whole unless Clipping keeps the painting inside Rect.
     void Draw(TCanvas& Canvas, QRect Rect, int HOffs, int VOffs, int Left, int Top, int Width, int Height, TColor Color,
         bool Clipping, bool PrintSimulation);
-    // Prints the part ARect of the full area AFullRect of a printed page.
+    // Prints the part ARect of the full area AFullRect of a printed page (both device coordinates):
+    // the picture is laid out in the full area, scaled from screen to device pixels by sad, and cut
+    // at the edges of the part.
     void Print(TCanvas& Canvas, const QRect& ARect, const QRect& AFullRect, const TDVScreenAndDevice& sad, TColor Color,
         bool Preview, const void* LogPalette, TCustomDVData* PrintingDVData, int ItemBackgroundLayer);
 
