@@ -42,6 +42,24 @@ QByteArray SpecialWord(char16_t u)
     }
 }
 
+// The 8-bit replacement after "\u": its bytes escaped as ANSI text without the typographic words
+// (a byte may be the lead byte of a double-byte character), and a backslash or a brace (a trail
+// byte) as a hex escape, which every reader skips as one character.
+QByteArray FallbackText(const QByteArray& ansi)
+{
+    QByteArray out;
+    for (const char c : ansi) {
+        if (c == '\\' || c == '{' || c == '}') {
+            QByteArray e("'00");
+            DVPutHexByte(e, uchar(c));
+            out += '\\' + e;
+        } else {
+            out += DVMakeRTFStrA(QByteArray(1, c), false, false);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void DVPutHexByte(QByteArray& s, unsigned char b)
@@ -123,7 +141,7 @@ void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, in
         }
         out += "\\u" + QByteArray::number(int(u)) + " ";
         if (fallback)
-            out += DVMakeRTFStrA(ansi, false, true);
+            out += FallbackText(ansi);
     }
     if (skip != initialSkip)
         out += "\\uc" + QByteArray::number(initialSkip) + " ";
@@ -140,4 +158,13 @@ QByteArray DVMakeRTFStrW(const QString& s, int CodePage, bool DuplicateAnsi, boo
 QByteArray DVMakeRTFNameStr(const QString& s, int CodePage, bool DuplicateAnsi)
 {
     return DVMakeRTFStrW(s, CodePage, DuplicateAnsi, true, false);
+}
+
+QString DVMakeRTFBookmarkName(const QString& Name)
+{
+    QString result = Name;
+    for (QChar& c : result)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return result;
 }

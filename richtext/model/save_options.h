@@ -25,3 +25,6 @@ using TDVSaveOptions = TFlagSet<TDVSaveOption>;
 
 // The kind of output a piece of text is written for.
 enum TDVSaveFormat { dvsfText, dvsfHTML, dvsfRTF, dvsfDVF };
+
+// The places of RTF output where the owner may add code of its own.
+enum TDVRTFSaveArea { dv_rtfs_TextStyle, dv_rtfs_ParaStyle, dv_rtfs_ListStyle, dv_rtfs_CellProps, dv_rtfs_RowProps, dv_rtfs_Doc };

@@ -12,8 +12,13 @@
 
 #include <memory>
 
+class QIODevice;
 class QWidget;
+class TDVBackground;
+class TDVColorList;
 class TDVDocParameters;
+class TDVIntegerList;
+class TDVRTFFontTable;
 class TDVMarkerList;
 class TDVMultiDrawItemPart;
 class TDVSeqList;
@@ -338,6 +343,31 @@ public:
     // HTML export (export/).
 
     // RTF export (export/).
+    // Writes the document (or its selection) to a new file, pictures relative to the file's folder;
+    // false when the file cannot be created or anything fails.
+    bool SaveRTF(const QString& FileName, bool SelectionOnly, TColor Color, const TDVBackground* Background);
+    // Level is the table nesting depth. A call with Level 0 and CompleteDocument writes the whole
+    // document with its own tables (the tables given are not used); any other call writes only the
+    // body with the tables given (built for this document alone when none are given). tpp 0 takes
+    // the engine's resolution. False when anything fails.
+    virtual bool SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level, TColor Color,
+        const TDVBackground* Background, TDVColorList* ColorList, TDVIntegerList* StyleToFont,
+        TDVIntegerList* ListOverrideOffsetsList1, TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable,
+        double tpp, bool CompleteDocument, TCustomDVData* Header, TCustomDVData* Footer);
+    // The colours this document needs; with TopLevel the fixed colours, the style sheet's colours and
+    // one override per list style come first (ListOverrideCountList may be null).
+    void MakeRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, bool TopLevel);
+    // The list table and the list override table (a bare CR LF without list styles); turns the
+    // override counts into the RTF list number of each list style's first override.
+    void SaveRTFListTable97(QIODevice& Stream, const TDVColorList& ColorList, TDVIntegerList& ListOverrideOffsetsList,
+        const TDVRTFFontTable& FontTable, double tpp, TCustomDVData* Header, TCustomDVData* Footer);
+    // RTF code the owner adds at a place of the output (Obj: the style, list or level written
+    // there, or none); empty by default. Asked of the absolute root.
+    virtual QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet);
+    // The target and extra attributes an export writes for hyperlink id; empty by default. Asked of
+    // the absolute root.
+    virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
+        QString& Extras);
 
 protected:
     // Frees one item object: out of the marker and sequence lists, checkpoint unlinked and freed.

@@ -91,3 +91,15 @@ void TDVRootData::SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat
     if (OnSaveImage2)
         OnSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo, Location, DoDefault);
 }
+
+QByteArray TDVRootData::GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet)
+{
+    return OnGetExtraRTFCode ? OnGetExtraRTFCode(Area, Obj, Index1, Index2, InStyleSheet) : QByteArray();
+}
+
+void TDVRootData::WriteHyperlink(
+    int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
+{
+    if (OnWriteHyperlink)
+        OnWriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
+}

@@ -49,6 +49,10 @@ public:
     std::function<void(const TDVGraphic&, TDVSaveFormat, const QString& Path, const QString& ImagePrefix, int& ImageSaveNo,
         QString& Location, bool& DoDefault)>
         OnSaveImage2;
+    std::function<QByteArray(TDVRTFSaveArea, const void* Obj, int Index1, int Index2, bool InStyleSheet)>
+        OnGetExtraRTFCode;
+    std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
+        OnWriteHyperlink;
 
     bool GetWordWrap() const override { return WordWrap; }
     TDVOptions GetOptions() const override { return Options; }
@@ -94,6 +98,9 @@ public:
         bool& DoDefault) override;
     void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path, const QString& ImagePrefix,
         int& ImageSaveNo, QString& Location, bool& DoDefault) override;
+    QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet) override;
+    void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
+        QString& Extras) override;
 
 private:
     std::unique_ptr<TDVDocParameters> FDocParameters;

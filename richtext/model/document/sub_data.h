@@ -29,6 +29,13 @@ public:
     QString GetURL(int) override { return {}; }
     void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
 
+    // RTF of the whole document: the file form (page colour none, no background) and the stream
+    // form as a complete document with its own tables.
+    using TCustomDVData::SaveRTF;
+    using TCustomDVData::SaveRTFToStream;
+    bool SaveRTF(const QString& FileName);
+    bool SaveRTFToStream(QIODevice& Stream, const QString& Path);
+
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
     void MovingFromUndoList();
