@@ -390,11 +390,14 @@ bool TDVRTFBodyWriter::WriteBody(bool SelectionOnly, bool Outermost)
                 FCurLevel = nullptr;
             }
         }
+        // Inside a paragraph: before the end of the last item, or before an item continuing the
+        // paragraph; an end item left out that starts a paragraph ends the range with the one before.
         const int last = limits.EndItemNo;
-        const bool lastLeftOut = leftOut(last);
-        endsInsideParagraph = limits.EndOffs < FData.GetOffsAfterItem(last) && !(lastLeftOut && FData.IsParaStart(last));
-        if (!endsInsideParagraph && last + 1 < FData.ItemCount() && !FData.IsParaStart(last + 1))
-            endsInsideParagraph = true;
+        if (leftOut(last))
+            endsInsideParagraph = !FData.IsParaStart(last);
+        else
+            endsInsideParagraph = limits.EndOffs < FData.GetOffsAfterItem(last)
+                || (last + 1 < FData.ItemCount() && !FData.IsParaStart(last + 1));
     }
     const bool toEnd = limits.StartItemNo < 0
         || (limits.EndItemNo == FData.ItemCount() - 1 && limits.EndOffs >= FData.GetOffsAfterItem(limits.EndItemNo));
