@@ -316,13 +316,13 @@ void BuildLetter(TRtfDocument& d)
 std::vector<TRtfSample> RtfSamples()
 {
     return {
-        {"paragraphs", BuildParagraphs, DVDefaultRTFOptions},
-        {"paragraphs-stylesheet", BuildParagraphs, DVDefaultRTFOptions + TDVRTFOptions{dvrtfSaveStyleSheet}},
-        {"text", BuildText, DVDefaultRTFOptions},
-        {"text-single", BuildText, TDVRTFOptions{dvrtfSaveJpegAsJpeg}},
-        {"bookmarks", BuildBookmarks, DVDefaultRTFOptions},
-        {"hyperlinks", BuildHyperlinks, DVDefaultRTFOptions},
-        {"pictures", BuildPictures, DVDefaultRTFOptions},
+        {"paragraphs", BuildParagraphs, DVDefaultRTFOptions, false, {}},
+        {"paragraphs-stylesheet", BuildParagraphs, DVDefaultRTFOptions + TDVRTFOptions{dvrtfSaveStyleSheet}, false, {}},
+        {"text", BuildText, DVDefaultRTFOptions, false, {}},
+        {"text-single", BuildText, TDVRTFOptions{dvrtfSaveJpegAsJpeg}, false, {}},
+        {"bookmarks", BuildBookmarks, DVDefaultRTFOptions, false, {}},
+        {"hyperlinks", BuildHyperlinks, DVDefaultRTFOptions, false, {}},
+        {"pictures", BuildPictures, DVDefaultRTFOptions, false, {}},
         // A reader shows the numbers of the notes in the text.
         {"notes", BuildNotes, DVDefaultRTFOptions, false, QString::fromUtf8("Текст со сноской1 и концевойi\nКонец")},
         {"selection", BuildSelection, DVDefaultRTFOptions, true, QString::fromUtf8("абзац\nВторой абзац")},
