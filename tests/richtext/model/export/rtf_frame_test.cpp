@@ -127,6 +127,23 @@ TEST_F(RtfFrame, DirectionAndPageWords)
     EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).startsWith(head + "{\\fonttbl"));
 }
 
+// The page colour joins the colour table unless it is the window colour; an empty document is the
+// frame and "\par}".
+TEST(RtfFrameColours, PageColourAndEmptyDocument)
+{
+    TRtfDocument d;
+    const auto withPageColour = [&](TColor color) {
+        return Written([&](QIODevice& s) {
+            EXPECT_TRUE(d.Doc.SaveRTFToStream(s, QString(), false, 0, color, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, 0, true, nullptr, nullptr));
+        });
+    };
+    EXPECT_TRUE(withPageColour(TColor(0x0C0B0A)).endsWith(
+        "\\red86\\green52\\blue18;\\red10\\green11\\blue12;}\r\n\r\n\\par}"));
+    EXPECT_TRUE(withPageColour(clWindow).endsWith("\\red86\\green52\\blue18;}\r\n\r\n\\par}"));
+    EXPECT_TRUE(withPageColour(clNone).endsWith("\\red86\\green52\\blue18;}\r\n\r\n\\par}"));
+}
+
 // The style sheet: standard paragraph styles with their words, standard text styles numbered after
 // the paragraph styles; the body refers to them. Without the option neither appears.
 TEST_F(RtfFrame, StyleSheet)

@@ -208,3 +208,42 @@ TEST(RtfBody, ParagraphAfterAListParagraph)
         "\r\n\\par {\\listtext\\pard\\plain\\fs20 1.\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 b"
         "\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 c\\par}");
 }
+
+namespace {
+
+// A table as the editor layer writes one: a full-width item with its own rows.
+class TTestTableItem : public TCustomDVItemInfo
+{
+public:
+    explicit TTestTableItem(TCustomDVData* DVData) : TCustomDVItemInfo(DVData) { StyleNo = -60; }
+    std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override
+    {
+        return std::make_unique<TTestTableItem>(DVData);
+    }
+    bool GetBoolValue(TDVItemBoolProperty Prop) const override
+    {
+        return Prop == dvbpFullWidth || TCustomDVItemInfo::GetBoolValue(Prop);
+    }
+    void SaveRTF(QIODevice& Stream, const QString&, TCustomDVData*, int, double, int, TDVColorList&, TDVIntegerList*,
+        TDVIntegerList*, TDVIntegerList*, TDVRTFFontTable*) override
+    {
+        Stream.write("[rows]");
+    }
+};
+
+} // namespace
+
+// A table on a new page gets "\page" in place of "\par", and "\par" after it when a table
+// precedes it, so that the two tables stay apart; the first item written needs neither.
+TEST(RtfBody, TablesOnNewPages)
+{
+    TRtfDocument d;
+    for (int i = 0; i < 3; ++i) {
+        d.Doc.AddItem(QString(), std::make_unique<TTestTableItem>(&d.Doc));
+        d.Doc.GetItem(i)->SetPageBreakBefore(true);
+    }
+    d.Para(QStringLiteral("after"));
+    EXPECT_EQ(d.Body(TDVRTFOptions{}),
+        "\r\n\\page [rows]\r\n\\page \\par [rows]\r\n\\page \\par [rows]"
+        "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 after\\par}");
+}
