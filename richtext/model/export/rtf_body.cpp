@@ -295,11 +295,11 @@ void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int Te
 void TDVRTFBodyWriter::StartInsideParagraph(int ItemNo)
 {
     const int first = FData.GetFirstParaItem(ItemNo);
-    const TDVListLevel* level = first < ItemNo ? MarkerLevel(first) : nullptr;
+    const bool marker = first < ItemNo && FData.GetItem(first)->StyleNo == dvsListMarker;
     const int paraNo = FData.GetItem(ItemNo)->ParaNo;
     WriteParaStyleNo(paraNo);
-    WriteParaProps(paraNo, level, false);
-    if (level) {
+    WriteParaProps(paraNo, marker ? MarkerLevel(first) : nullptr, false);
+    if (marker) {
         // The list text of the paragraph comes first, as the marker would have written it.
         WriteNonTextItem(first, *FData.GetItem(first));
         FParaStartedWithMarker = true;

@@ -61,6 +61,21 @@ TEST_F(RtfSelection, StartInsideAParagraphWritesItsWords)
         + "\\u1094 \\u1077 \\u1083 \\u1080 \\u1082 \\u1086 \\u1084 \\par}"));
 }
 
+// A selection that starts after the marker of a list paragraph writes the marker's list text
+// first; the next paragraph then starts afresh.
+TEST(RtfSelectionInList, StartAfterAMarkerWritesTheListTextFirst)
+{
+    TRtfDocument d;
+    d.Sheet.ListStyles().Add().Levels.Add();
+    d.Doc.AddItem(QString(), std::make_unique<TTestMarkerItem>(&d.Doc, 0, QStringLiteral("1.")));
+    d.Run(QStringLiteral("first"), tsNormal);
+    d.Para(QStringLiteral("second"));
+    d.Doc.Selection = TDVFSaveLimits{1, 3, 2, 7};
+    EXPECT_TRUE(d.Rtf(TDVRTFOptions{}, true).endsWith(
+        "}\r\n\r\n\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\listtext\\pard\\plain\\fs20 1.\\tab}\\ls1\\ilvl0 "
+        "\\plain \\f0\\fs20 rst\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 second\\par}"));
+}
+
 // A range that is one partly selected item writes no body; a selection inside a chosen nested
 // document is that document's export.
 TEST_F(RtfSelection, PartlySelectedItemAndChosenDocument)
