@@ -100,6 +100,18 @@ int LevelJustification(TDVMarkerAlignment Alignment)
     }
 }
 
+// The override counts of the list styles turned into the RTF list number of each list's first
+// override: 1 for the first list, then each list after the overrides of the one before.
+void CountsToOffsets(TDVIntegerList& List)
+{
+    int offset = 1;
+    for (int j = 0; j < List.Count(); ++j) {
+        const int count = List[j];
+        List.Put(j, offset);
+        offset += count;
+    }
+}
+
 // Writes the whole frame and body of one export with its own tables.
 class TDVRTFDocumentWriter
 {
@@ -129,7 +141,13 @@ public:
         MakeFontTable();
     }
 
-    const TDVRTFTables& Tables() const { return FTables; }
+    // The tables of a body written alone: the list numbers as an override table would give them.
+    const TDVRTFTables& BodyTables()
+    {
+        CountsToOffsets(FOffsets1);
+        FOffsets2.Assign(FOffsets1);
+        return FTables;
+    }
 
     void WriteDocument(bool SelectionOnly, TCustomDVData* Header, TCustomDVData* Footer)
     {
@@ -421,12 +439,7 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
         }
     }
     Stream.write("}\r\n");
-    int offset = 1;
-    for (int j = 0; j < ListOverrideOffsetsList.Count(); ++j) {
-        const int count = ListOverrideOffsetsList[j];
-        ListOverrideOffsetsList.Put(j, offset);
-        offset += count;
-    }
+    CountsToOffsets(ListOverrideOffsetsList);
 }
 
 bool TCustomDVData::SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level, TColor Color,
@@ -454,7 +467,7 @@ bool TCustomDVData::SaveRTFToStream(QIODevice& Stream, const QString& Path, bool
             // A nested call without tables: the tables of this document alone, not written.
             TDVRTFDocumentWriter writer(*this, Stream, Path, tpp);
             writer.MakeTables(Color, nullptr, nullptr);
-            TDVRTFBodyWriter(*this, Stream, Path, Level, writer.Tables(), tpp).WriteBody(SelectionOnly, false);
+            TDVRTFBodyWriter(*this, Stream, Path, Level, writer.BodyTables(), tpp).WriteBody(SelectionOnly, false);
         } else {
             const TDVRTFTables tables{ColorList, StyleToFont, ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable};
             TDVRTFBodyWriter(*this, Stream, Path, Level, tables, tpp).WriteBody(SelectionOnly, false);
