@@ -324,6 +324,13 @@ TEST_F(RtfListTable, OverrideNumbersRunOnAndCountsBecomeOffsets)
                                "{\\listoverride\\listid8\\listoverridecount0\\ls8}\r\n"
                                "}\r\n"));
 
+    // A list style without levels (read from a damaged file) is a list without levels.
+    d.Sheet.ListStyles()[1].Levels.Clear();
+    TDVIntegerList four = TDVIntegerList::CreateEx(4, 1);
+    EXPECT_TRUE(Written([&](QIODevice& s) {
+        d.Doc.SaveRTFListTable97(s, TDVColorList(), four, TDVRTFFontTable(), 15, nullptr, nullptr);
+    }).contains("\\listid10}\r\n{\\list\\listtemplateid11\r\n\\listid12}\r\n{\\list\\listtemplateid13\r\n{\\listlevel"));
+
     d.Sheet.ListStyles().Clear();
     TDVIntegerList kept = TDVIntegerList::CreateEx(2, 3);
     EXPECT_EQ(Written([&](QIODevice& s) {
