@@ -1,10 +1,14 @@
 #include "richtext/model/rtf_text.h"
 
+#include "platform/code_page.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QByteArray>
+#include <QHash>
+
+#include <charconv>
 
 namespace {
 
@@ -41,6 +45,68 @@ QByteArray SpecialWord(char16_t u)
         return {};
     }
 }
+
+// A UTF-16 code unit as "\u" with its 8-bit replacement: the number of the replacement's bytes
+// (the skip count), and the text: "\u%d " and the bytes escaped as ANSI text without the
+// typographic words (a byte may be the lead byte of a double-byte character), a backslash or a
+// brace (a trail byte) as a hex escape, which every reader skips as one character.
+struct TDVAnsiReplacement
+{
+    int Length = 0;
+    QByteArray Text;
+};
+
+TDVAnsiReplacement MakeReplacement(char16_t u, int CodePage)
+{
+    const char raw[2] = {char(u & 0xFF), char(u >> 8)};
+    const QByteArray ansi = DVURawToAnsi(CodePage, QByteArray(raw, 2));
+    TDVAnsiReplacement replacement;
+    replacement.Length = int(ansi.size());
+    replacement.Text = "\\u" + QByteArray::number(int(u)) + ' ';
+    for (const char c : ansi) {
+        const uchar b = uchar(c);
+        if (b < 32 || b > 127 || c == '\\' || c == '{' || c == '}')
+            replacement.Text.append("\\'").append(HexDigits[b >> 4]).append(HexDigits[b & 15]);
+        else
+            replacement.Text.append(c);
+    }
+    return replacement;
+}
+
+// Converting is the dear part of writing Unicode text, and a text uses few distinct characters:
+// each thread remembers the replacements in one code page (and in the system's code page, which
+// code page 0 stands for).
+class TDVAnsiReplacements
+{
+public:
+    static TDVAnsiReplacements& For(int CodePage)
+    {
+        thread_local TDVAnsiReplacements cache;
+        const int system = SystemCodePage();
+        if (cache.FCodePage != CodePage || cache.FSystemCodePage != system) {
+            cache.FCodePage = CodePage;
+            cache.FSystemCodePage = system;
+            cache.FItems.clear();
+        }
+        return cache;
+    }
+
+    const TDVAnsiReplacement& Get(char16_t u)
+    {
+        auto found = FItems.constFind(u);
+        if (found == FItems.constEnd()) {
+            if (FItems.size() >= 4096)
+                FItems.clear();
+            found = FItems.insert(u, MakeReplacement(u, FCodePage));
+        }
+        return *found;
+    }
+
+private:
+    int FCodePage = -1;
+    int FSystemCodePage = -1;
+    QHash<char16_t, TDVAnsiReplacement> FItems;
+};
 
 } // namespace
 
@@ -97,13 +163,24 @@ void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, in
     const int initialSkip = DuplicateAnsi ? 1 : 0;
     int skip = initialSkip;
     QByteArray out;
+    out.reserve(RawText.size() * 3);
+    TDVAnsiReplacements* replacements = fallback ? &TDVAnsiReplacements::For(CodePage) : nullptr;
+    const auto appendNumber = [&out](const char* word, int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        out.append(word).append(digits, end - digits).append(' ');
+    };
     for (qsizetype i = 0; i + 1 < RawText.size(); i += 2) {
         const char16_t u = char16_t(uchar(RawText.at(i)) | (uchar(RawText.at(i + 1)) << 8));
         if (u >= 1 && u <= 127) {
-            if (FieldCode && u == '\\')
+            if (u < 32)
+                out += DVEscapeRTFControlCharsA(QByteArray(1, char(u)), false);
+            else if (FieldCode && u == '\\')
                 out += "\\\\\\\\";
+            else if (!RTFCode && (u == '\\' || u == '{' || u == '}'))
+                out.append('\\').append(char(u));
             else
-                out += DVMakeRTFStrA(QByteArray(1, char(u)), RTFCode, false);
+                out.append(char(u));
             continue;
         }
         if (!RTFCode) {
@@ -113,20 +190,19 @@ void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, in
                 continue;
             }
         }
-        QByteArray ansi;
-        if (fallback) {
-            ansi = DVURawToAnsi(CodePage, RawText.mid(i, 2));
-            if (ansi.size() != skip) {
-                skip = int(ansi.size());
-                out += "\\uc" + QByteArray::number(skip) + " ";
-            }
+        if (!replacements) {
+            appendNumber("\\u", int(u));
+            continue;
         }
-        out += "\\u" + QByteArray::number(int(u)) + " ";
-        if (fallback)
-            out += DVMakeRTFStrA(ansi, false, true);
+        const TDVAnsiReplacement& replacement = replacements->Get(u);
+        if (replacement.Length != skip) {
+            skip = replacement.Length;
+            appendNumber("\\uc", skip);
+        }
+        out += replacement.Text;
     }
     if (skip != initialSkip)
-        out += "\\uc" + QByteArray::number(initialSkip) + " ";
+        appendNumber("\\uc", initialSkip);
     Stream.write(out);
 }
 
@@ -140,4 +216,13 @@ QByteArray DVMakeRTFStrW(const QString& s, int CodePage, bool DuplicateAnsi, boo
 QByteArray DVMakeRTFNameStr(const QString& s, int CodePage, bool DuplicateAnsi)
 {
     return DVMakeRTFStrW(s, CodePage, DuplicateAnsi, true, false);
+}
+
+QString DVMakeRTFBookmarkName(const QString& Name)
+{
+    QString result = Name;
+    for (QChar& c : result)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return result;
 }

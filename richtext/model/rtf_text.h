@@ -27,3 +27,5 @@ void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, in
 QByteArray DVMakeRTFStrW(const QString& s, int CodePage, bool DuplicateAnsi, bool ForceAnsi, bool RTFCode);
 // A name (font, style) with the fallback always written.
 QByteArray DVMakeRTFNameStr(const QString& s, int CodePage, bool DuplicateAnsi);
+// A bookmark name: every character that is not a letter or a digit becomes "_".
+QString DVMakeRTFBookmarkName(const QString& Name);

@@ -28,3 +28,5 @@ enum TDVSaveFormat { dvsfText, dvsfHTML, dvsfRTF, dvsfDVF };
 
 // The places of an HTML page where the owner may add code of its own, in the order they are written.
 enum TDVHTMLSaveArea { dv_thms_Head, dv_thms_BodyAttribute, dv_thms_Body, dv_thms_End };
+// The places of RTF output where the owner may add code of its own.
+enum TDVRTFSaveArea { dv_rtfs_TextStyle, dv_rtfs_ParaStyle, dv_rtfs_ListStyle, dv_rtfs_CellProps, dv_rtfs_RowProps, dv_rtfs_Doc };

@@ -224,6 +224,13 @@ TImageList* TCustomDVData::DVFImageListNeeded(int ImageListTag)
     return root ? root->DVFImageListNeeded(ImageListTag) : nullptr;
 }
 
+void TCustomDVData::WriteHyperlink(
+    int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
+{
+    if (TCustomDVData* root = OtherAbsoluteRoot())
+        root->WriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
+}
+
 void TCustomDVData::HTMLSaveImage(
     TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor, QString& Location, bool& DoDefault)
 {

@@ -13,9 +13,13 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QWidget;
 class TDVBackground;
+class TDVColorList;
 class TDVDocParameters;
+class TDVIntegerList;
+class TDVRTFFontTable;
 class TDVMarkerList;
 class TDVMultiDrawItemPart;
 class TDVRTFReadProperties;
@@ -116,6 +120,10 @@ public:
     virtual std::unique_ptr<TDVGraphic> DVFPictureNeeded(const QString& ItemName, const TDVTag& ItemTag);
     virtual std::unique_ptr<QWidget> DVFControlNeeded(const QString& ItemName, const TDVTag& ItemTag);
     virtual TImageList* DVFImageListNeeded(int ImageListTag);
+    // The target and extra attributes an export writes for hyperlink id; empty by default. Asked of
+    // the absolute root.
+    virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
+        QString& Extras);
     virtual void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor,
         QString& Location, bool& DoDefault);
     virtual void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path,
@@ -392,12 +400,10 @@ public:
     int FindItemFrom(int ItemNo, const TCustomDVItemInfo* Item) const;
 
     // HTML export (export/).
-    // Code the owner adds to an area of the page, to a paragraph's start or end, and the target and
-    // extra attributes of a hyperlink; asked of the absolute root (empty by default).
+    // Code the owner adds to an area of the page and to a paragraph's start or end; asked of the
+    // absolute root (empty by default).
     virtual QString GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion);
     virtual QString GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion);
-    virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
-        QString& Extras);
     // GetParaHTMLCode in the output encoding of Options (UTF-8, or DVStyle's default code page).
     QByteArray GetParaHTMLCode2(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion,
         TDVSaveOptions Options, const TDVStyle* DVStyle);
@@ -427,6 +433,27 @@ public:
         int& imgSaveNo, TDVSaveOptions SaveOptions);
 
     // RTF export (export/).
+    // Writes the document (or its selection) to a new file, pictures relative to the file's folder;
+    // false when the file cannot be created or anything fails.
+    bool SaveRTF(const QString& FileName, bool SelectionOnly, TColor Color, const TDVBackground* Background);
+    // Level is the table nesting depth. A call with Level 0 and CompleteDocument writes the whole
+    // document with its own tables (the tables given are not used); any other call writes only the
+    // body with the tables given (built for this document alone when none are given). tpp 0 takes
+    // the engine's resolution. False when anything fails.
+    virtual bool SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level, TColor Color,
+        const TDVBackground* Background, TDVColorList* ColorList, TDVIntegerList* StyleToFont,
+        TDVIntegerList* ListOverrideOffsetsList1, TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable,
+        double tpp, bool CompleteDocument, TCustomDVData* Header, TCustomDVData* Footer);
+    // The colours this document needs; with TopLevel the fixed colours, the style sheet's colours and
+    // one override per list style come first (ListOverrideCountList may be null).
+    void MakeRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, bool TopLevel);
+    // The list table and the list override table (a bare CR LF without list styles); turns the
+    // override counts into the RTF list number of each list style's first override.
+    void SaveRTFListTable97(QIODevice& Stream, const TDVColorList& ColorList, TDVIntegerList& ListOverrideOffsetsList,
+        const TDVRTFFontTable& FontTable, double tpp, TCustomDVData* Header, TCustomDVData* Footer);
+    // RTF code the owner adds at a place of the output (Obj: the style, list or level written
+    // there, or none); empty by default. Asked of the absolute root.
+    virtual QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet);
 
 protected:
     // Frees one item object: out of the marker and sequence lists, checkpoint unlinked and freed.

@@ -108,3 +108,8 @@ void TDVRootData::SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat
     if (OnSaveImage2)
         OnSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo, Location, DoDefault);
 }
+
+QByteArray TDVRootData::GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet)
+{
+    return OnGetExtraRTFCode ? OnGetExtraRTFCode(Area, Obj, Index1, Index2, InStyleSheet) : QByteArray();
+}

@@ -54,6 +54,8 @@ public:
         OnSaveImage2;
     std::function<QString(TDVHTMLSaveArea, bool CSSVersion)> OnGetExtraHTMLCode;
     std::function<QString(TCustomDVData*, int ItemNo, bool ParaStart, bool CSSVersion)> OnGetParaHTMLCode;
+    std::function<QByteArray(TDVRTFSaveArea, const void* Obj, int Index1, int Index2, bool InStyleSheet)>
+        OnGetExtraRTFCode;
     std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
         OnWriteHyperlink;
 
@@ -104,6 +106,7 @@ public:
         int& ImageSaveNo, QString& Location, bool& DoDefault) override;
     QString GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion) override;
     QString GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion) override;
+    QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet) override;
     void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras) override;
 

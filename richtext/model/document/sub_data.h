@@ -33,6 +33,13 @@ public:
     bool LoadRTF(const QString& FileName);
     bool LoadRTFFromStream(QIODevice& Stream);
 
+    // RTF of the whole document: the file form (page colour none, no background) and the stream
+    // form as a complete document with its own tables.
+    using TCustomDVData::SaveRTF;
+    using TCustomDVData::SaveRTFToStream;
+    bool SaveRTF(const QString& FileName);
+    bool SaveRTFToStream(QIODevice& Stream, const QString& Path);
+
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
     void MovingFromUndoList();

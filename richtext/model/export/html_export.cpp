@@ -40,13 +40,6 @@ QString TCustomDVData::GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool P
     return root ? root->GetParaHTMLCode(DVData, ItemNo, ParaStart, CSSVersion) : QString();
 }
 
-void TCustomDVData::WriteHyperlink(
-    int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
-{
-    if (TCustomDVData* root = OtherAbsoluteRoot())
-        root->WriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
-}
-
 QByteArray TCustomDVData::GetParaHTMLCode2(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion,
     TDVSaveOptions Options, const TDVStyle* DVStyle)
 {

@@ -43,6 +43,10 @@ TEST(RTFText, DoubleByteFallbackChangesTheSkipCount)
 {
     const QString text = QString::fromUtf8("日a");
     EXPECT_EQ(DVMakeRTFStrW(text, 932, true, false, false), "\\uc2 \\u26085 \\'93\\'faa\\uc1 ");
+    // Every byte of the replacement is one skipped character: a brace or a backslash as a hex
+    // escape, a lead byte 0x95 as itself (not the bullet word).
+    EXPECT_EQ(DVMakeRTFStrW(QString::fromUtf8("本表"), 932, true, false, false),
+        "\\uc2 \\u26412 \\'96\\'7b\\u34920 \\'95\\'5c\\uc1 ");
 }
 
 TEST(RTFText, FieldInstructionsQuadrupleBackslashes)

@@ -1,0 +1,142 @@
+#include "rtf_fixture.h"
+
+#include "../written.h"
+
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+QByteArray FileBytes(const QString& FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The file form writes what the stream form writes.
+TEST(RtfFiles, SaveRTFWritesTheDocument)
+{
+    TTempDir dir;
+    TRtfDocument d;
+    RtfSample("paragraphs").Build(d);
+    const QString name = dir.FilePath("paragraphs.rtf");
+    const QByteArray expected = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_TRUE(d.Doc.SaveRTF(name, false, clNone, nullptr));
+    EXPECT_EQ(FileBytes(name), expected);
+}
+
+// Failures answer false and lose nothing: a folder that does not exist, a stream not open for
+// writing, an item whose RTF fails (an existing file keeps its content, a stream gets no closing).
+TEST(RtfFiles, FailuresAnswerFalseAndKeepTheOldFile)
+{
+    TTempDir dir;
+    TRtfDocument d;
+    d.Para(QStringLiteral("text"));
+    EXPECT_FALSE(d.Doc.SaveRTF(dir.FilePath("missing/doc.rtf"), false, clNone, nullptr));
+    EXPECT_FALSE(QFileInfo::exists(dir.FilePath("missing")));
+
+    QBuffer closed;
+    EXPECT_FALSE(d.Doc.SaveRTFToStream(
+        closed, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+
+    const QString existing = dir.WriteFile("doc.rtf", "previous");
+    d.Doc.AddItem(QString(), std::make_unique<TFailingItem>(&d.Doc));
+    EXPECT_FALSE(d.Doc.SaveRTF(existing, false, clNone, nullptr));
+    EXPECT_EQ(FileBytes(existing), "previous");
+    QByteArray partial;
+    QBuffer buffer(&partial);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(d.Doc.SaveRTFToStream(
+        buffer, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+    EXPECT_FALSE(partial.endsWith("\\par}"));
+}
+
+// A document owned by an item saves itself whole, as a complete document with its own tables.
+TEST(RtfFiles, SubDocumentSavesAsACompleteDocument)
+{
+    TTempDir dir;
+    TRtfDocument d;
+    d.Para(QStringLiteral("main"));
+    TDVSubData sub(nullptr, &d.Doc);
+    sub.AddNL(QStringLiteral("inner"), tsBoldRed, 0);
+    TRtfDocument same;
+    same.Para(QStringLiteral("inner"), tsBoldRed);
+    const QByteArray expected = same.Rtf(DVDefaultRTFOptions);
+
+    EXPECT_EQ(Written([&](QIODevice& s) { EXPECT_TRUE(sub.SaveRTFToStream(s, QString())); }), expected);
+    EXPECT_TRUE(sub.SaveRTF(dir.FilePath("sub.rtf")));
+    EXPECT_EQ(FileBytes(dir.FilePath("sub.rtf")), expected);
+}
+
+namespace {
+
+// The lines of a text with their blanks at both ends trimmed, empty lines left out (the office
+// suite writes a horizontal line as an empty paragraph).
+QStringList Lines(QString Text)
+{
+    Text.remove(QChar(0xFEFF)).remove(QLatin1Char('\r'));
+    QStringList lines;
+    for (const QString& line : Text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+// Every sample document, written as an RTF file, is converted by the office suite's word processor
+// to plain text, each conversion with a profile of its own; the text is the document's.
+TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
+{
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    struct TConversion
+    {
+        std::string Name;
+        QString Expected;
+        std::unique_ptr<QProcess> Process;
+    };
+    std::deque<TConversion> pending;
+    for (const TRtfSample& sample : RtfSamples()) {
+        TRtfDocument d;
+        sample.Build(d);
+        const QString file = dir.WriteFile(QString::fromStdString(sample.Name) + ".rtf", d.Rtf(sample.Options, sample.SelectionOnly));
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(office);
+        process->setArguments({"-env:UserInstallation=file://" + dir.FilePath("profile-" + QString::fromStdString(sample.Name)),
+            "--headless", "--norestore", "--convert-to", "txt:Text", "--outdir", dir.FilePath("text"), file});
+        pending.push_back({sample.Name, sample.ExpectedText.value_or(d.Text()), std::move(process)});
+    }
+    // A few conversions at a time.
+    std::deque<TConversion> running;
+    while (!pending.empty() || !running.empty()) {
+        while (running.size() < 4 && !pending.empty()) {
+            running.push_back(std::move(pending.front()));
+            pending.pop_front();
+            running.back().Process->start();
+        }
+        TConversion conversion = std::move(running.front());
+        running.pop_front();
+        SCOPED_TRACE(conversion.Name);
+        ASSERT_TRUE(conversion.Process->waitForFinished(180000)) << conversion.Process->errorString().toStdString();
+        const QByteArray text = FileBytes(dir.FilePath("text/" + QString::fromStdString(conversion.Name) + ".txt"));
+        ASSERT_FALSE(text.isEmpty()) << conversion.Process->readAllStandardError().toStdString();
+        EXPECT_EQ(Lines(QString::fromUtf8(text)), Lines(conversion.Expected));
+    }
+}

@@ -1,0 +1,340 @@
+#include "rtf_fixture.h"
+
+#include "../written.h"
+
+#include "platform/code_page.h"
+#include "platform/event_guard.h"
+#include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/integer_list.h"
+#include "richtext/model/rtf_font_table.h"
+#include "richtext/model/support/random_ids.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The sixteen fixed colours after the automatic one.
+const QByteArray FixedColours = "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+                                "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;"
+                                "\\red255\\green255\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;"
+                                "\\red0\\green128\\blue128;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
+                                "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;"
+                                "\\red192\\green192\\blue192;";
+const QByteArray FontTable = "{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\fnil\\fcharset204 Times New Roman;}"
+                             "{\\f2\\fnil\\fcharset128 MS Mincho;}}";
+// The fixed colours and the hover colour 0x123456 of the link style (the others are fixed ones).
+const QByteArray ColourTable = "{\\colortbl;" + FixedColours + "\\red86\\green52\\blue18;}";
+
+QByteArray Between(const QByteArray& s, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype start = s.indexOf(from);
+    const qsizetype end = start < 0 ? -1 : s.indexOf(to, start);
+    return end < 0 ? QByteArray() : s.mid(start, end + to.size() - start);
+}
+
+class RtfFrame : public ::testing::Test
+{
+protected:
+    RtfFrame()
+    {
+        d.Para(QString::fromUtf8("Да"));
+        d.Run(QStringLiteral(" no"), tsBoldRed);
+    }
+    TRtfDocument d;
+};
+
+} // namespace
+
+// A whole small document: header with code page, Unicode skip count and the language of text
+// style 0's charset; one font entry per name and charset; the colour table with the automatic
+// colour left empty, the sixteen fixed colours and the style colours not among them; a bare CR
+// LF for the missing lists; the body; and "\par}".
+TEST_F(RtfFrame, SmallDocumentByteForByte)
+{
+    const QByteArray body = "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\u1044 \\'c4\\u1072 \\'e0"
+                            "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6  no\\par}";
+    EXPECT_EQ(d.Rtf(DVDefaultRTFOptions),
+        "{\\rtf1\\ansi\\ansicpg1251\\uc1\\deff0\\deflang1049\\deflangfe1049" + FontTable + ColourTable + "\r\n\r\n" + body);
+
+    // Without the duplicated 8-bit text the skip count is 0 and "\u" stands alone.
+    EXPECT_EQ(d.Rtf(TDVRTFOptions{}),
+        "{\\rtf1\\ansi\\ansicpg1251\\uc0\\deff0\\deflang1049\\deflangfe1049" + FontTable + ColourTable
+            + "\r\n\r\n\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\u1044 \\u1072 "
+              "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6  no\\par}");
+}
+
+// The code page written is a real one: the default 0 stands for the system's code page, the same
+// one the 8-bit text after "\u" is in; names take their fallback in it too.
+TEST_F(RtfFrame, CodePageZeroIsWrittenAsTheSystemCodePage)
+{
+    const int saved = SystemCodePage();
+    const auto restore = OnScopeExit([saved] { SetSystemCodePage(saved); });
+    d.Sheet.TextStyles()[tsNormal].Charset = DEFAULT_CHARSET;
+    d.Sheet.TextStyles()[tsNormal].FontName = QString::fromUtf8("Шрифт");
+    struct Case
+    {
+        unsigned DefCodePage;
+        int SystemCodePage;
+        QByteArray Header;
+        QByteArray Text;
+    };
+    const Case cases[] = {
+        {0, 1251, "\\ansicpg1251", "\\u1044 \\'c4\\u1072 \\'e0"},
+        {0, 1252, "\\ansicpg1252", "\\u1044 ?\\u1072 ?"},
+        {1250, 1252, "\\ansicpg1250", "\\u1044 ?\\u1072 ?"},
+        {1251, 1252, "\\ansicpg1251", "\\u1044 \\'c4\\u1072 \\'e0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Header.toStdString() + " from " + std::to_string(c.SystemCodePage));
+        SetSystemCodePage(c.SystemCodePage);
+        d.Sheet.DefCodePage = c.DefCodePage;
+        const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi" + c.Header + "\\uc1\\deff0\\deflang0\\deflangfe0{\\fonttbl"));
+        EXPECT_TRUE(rtf.contains("\\f0\\fs20 " + c.Text + "\\plain")) << rtf.toStdString();
+        // The font name: "Шр" in the same code page.
+        const QByteArray name = c.Text.startsWith("\\u1044 \\'")
+            ? "{\\f0\\fnil \\u1064 \\'d8\\u1088 \\'f0\\u1080 \\'e8\\u1092 \\'f4\\u1090 \\'f2;}"
+            : "{\\f0\\fnil \\u1064 ?\\u1088 ?\\u1080 ?\\u1092 ?\\u1090 ?;}";
+        EXPECT_TRUE(rtf.contains(name)) << rtf.toStdString();
+    }
+}
+
+// Direction words of the document, and the page words under the option: the default page when the
+// document has no page set-up, else its own words.
+TEST_F(RtfFrame, DirectionAndPageWords)
+{
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1251\\uc1\\deff0\\deflang1049\\deflangfe1049";
+    d.Doc.BiDiMode = dvbdRightToLeft;
+    EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).startsWith(head + "\\rtldoc{\\fonttbl"));
+    d.Doc.BiDiMode = dvbdLeftToRight;
+    EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).startsWith(head + "\\ltrdoc{\\fonttbl"));
+    d.Doc.BiDiMode = dvbdUnspecified;
+
+    const TDVRTFOptions pages = DVDefaultRTFOptions + TDVRTFOptions{dvrtfSaveDocParameters};
+    EXPECT_TRUE(d.Rtf(pages).startsWith(
+        head + "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n{\\fonttbl"));
+    TDVDocParameters& parameters = *d.Doc.GetDocParameters(true);
+    parameters.Orientation = poLandscape;
+    parameters.PageWidth = 11.692913386L;
+    parameters.PageHeight = 8.2677165354L;
+    parameters.ZoomPercent = 75;
+    EXPECT_TRUE(d.Rtf(pages).startsWith(head + "\\landscape\\paperw16838\\paperh11906\\margl1800\\margr1800\\margt1440"
+                                               "\\margb1440\\viewscale75\\viewzk0\r\n{\\fonttbl"));
+    EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).startsWith(head + "{\\fonttbl"));
+}
+
+// The page colour joins the colour table unless it is the window colour; an empty document is the
+// frame and "\par}".
+TEST(RtfFrameColours, PageColourAndEmptyDocument)
+{
+    TRtfDocument d;
+    const auto withPageColour = [&](TColor color) {
+        return Written([&](QIODevice& s) {
+            EXPECT_TRUE(d.Doc.SaveRTFToStream(s, QString(), false, 0, color, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, 0, true, nullptr, nullptr));
+        });
+    };
+    EXPECT_TRUE(withPageColour(TColor(0x0C0B0A)).endsWith(
+        "\\red86\\green52\\blue18;\\red10\\green11\\blue12;}\r\n\r\n\\par}"));
+    EXPECT_TRUE(withPageColour(clWindow).endsWith("\\red86\\green52\\blue18;}\r\n\r\n\\par}"));
+    EXPECT_TRUE(withPageColour(clNone).endsWith("\\red86\\green52\\blue18;}\r\n\r\n\\par}"));
+}
+
+// The style sheet: standard paragraph styles with their words, standard text styles numbered after
+// the paragraph styles; the body refers to them. Without the option neither appears.
+TEST_F(RtfFrame, StyleSheet)
+{
+    const QByteArray rtf = d.Rtf(DVDefaultRTFOptions + TDVRTFOptions{dvrtfSaveStyleSheet});
+    EXPECT_EQ(Between(rtf, "{\\stylesheet", ";}}"),
+        "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Normal;}{\\s1\\fi0\\li0\\qc\\ri0\\sb0\\sa0 Centered;}"
+        "{\\*\\cs3\\f0\\fs20 Normal;}{\\*\\cs4\\f1\\b\\fs24\\chcbpat7\\cf6 Bold red;}{\\*\\cs5\\f0\\fs20 ANSI;}"
+        "{\\*\\cs6\\f0\\ul\\fs20\\cf2 Link;}{\\*\\cs7\\f2\\lang1041\\fs20 Japanese;}{\\*\\cs8\\f0\\fs20 RTF code;}}");
+    EXPECT_TRUE(rtf.endsWith("\r\n\\pard\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\cs3\\f0\\fs20 "
+                             "\\u1044 \\'c4\\u1072 \\'e0\\plain \\cs4\\f1\\b\\fs24\\chcbpat7\\cf6  no\\par}"));
+    const QByteArray plain = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_FALSE(plain.contains("stylesheet"));
+    EXPECT_FALSE(plain.contains("\\s0"));
+    EXPECT_FALSE(plain.contains("\\cs"));
+}
+
+// The separators of notes: endnotes first, each only when such a note is in the document.
+TEST_F(RtfFrame, NoteSeparators)
+{
+    const QByteArray endnotes = "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain\\chftnsepc}";
+    const QByteArray footnotes = "\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}";
+    const QByteArray head = "\\deflangfe1049";
+    EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).contains(head + "{\\fonttbl"));
+    for (const auto& [styles, separators] : std::vector<std::pair<std::vector<int>, QByteArray>>{
+             {{-203}, footnotes}, {{-204}, endnotes}, {{-203, -204}, endnotes + footnotes}}) {
+        TRtfDocument notes;
+        notes.Para(QStringLiteral("x"));
+        for (int style : styles) {
+            auto note = std::make_unique<TTestNoteItem>(&notes.Doc, style);
+            note->ParaNo = -1;
+            note->Note.AddNL(QStringLiteral("n"), tsNormal, 0);
+            notes.Doc.AddItem(QString(), std::move(note));
+        }
+        EXPECT_TRUE(notes.Rtf(DVDefaultRTFOptions).contains(head + separators + "{\\fonttbl")) << separators.toStdString();
+    }
+}
+
+namespace {
+
+class RtfListTable : public ::testing::Test
+{
+protected:
+    RtfListTable()
+    {
+        d.Para(QStringLiteral("x"));
+        TDVListInfos& lists = d.Sheet.ListStyles();
+        TDVListLevel& bullet = lists.Add().Levels.Add();
+        bullet.LeftIndent = 24;
+
+        TDVListLevelCollection& numbers = lists.Add().Levels;
+        TDVListLevel& decimal = numbers.Add();
+        decimal.ListType = dvlstDecimal;
+        decimal.FormatString = QStringLiteral("%0:s.");
+        decimal.LeftIndent = 20;
+        decimal.MarkerIndent = 5;
+        decimal.MarkerAlignment = dvmaRight;
+        decimal.Options = TDVListLevelOptions{dvloContinuous};
+        decimal.Font().SetName(QStringLiteral("Times New Roman"));
+        decimal.Font().SetStyle(TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic});
+        decimal.Font().SetSize(12);
+        decimal.Font().SetColor(clRed);
+        decimal.Font().SetCharset(161);
+        TDVListLevel& roman = numbers.Add();
+        roman.ListType = dvlstLowerRoman;
+        roman.FormatString = QStringLiteral("%0:s.%1:s)");
+        roman.StartFrom = 3;
+        roman.MarkerAlignment = dvmaCenter;
+        roman.Options = TDVListLevelOptions{dvloLevelReset, dvloLegalStyleNumbering};
+        roman.Font().SetStyle(TFontStyles{TFontStyle::fsUnderline, TFontStyle::fsStrikeOut});
+
+        TDVListLevelCollection& pictures = lists.Add().Levels;
+        TDVListLevel& picture = pictures.Add();
+        picture.ListType = dvlstPicture;
+        QImage image(3, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const TDVBitmapGraphic graphic(image);
+        picture.SetPicture(&graphic);
+        pictures.Add().ListType = dvlstImageList;
+        TDVListLevel& arrow = pictures.Add();
+        arrow.ListType = dvlstUnicodeBullet;
+        arrow.FormatStringW = QString(QChar(0x27A2));
+
+        TDVListLevel& longText = lists.Add().Levels.Add();
+        longText.ListType = dvlstDecimal;
+        longText.FormatString = QStringLiteral("%0:s") + QString(300, QLatin1Char('x'));
+    }
+    TRtfDocument d;
+};
+
+} // namespace
+
+// The list table with identifiers from the seeded source (1001, 1002, ...): one level for a
+// one-level list ("\listsimple1"), nine otherwise with the last level repeated; number formats and
+// justifications, indents in twips, start values except for bullets, the legal and no-restart
+// words, level texts with their lengths and the positions of the level numbers, picture levels
+// without text, the level font's words (its font entry, styles, size, language, colour), a level
+// text of 301 characters with its length clamped to 255; then one override per list.
+TEST_F(RtfListTable, LevelsAndOverridesByteForByte)
+{
+    const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_EQ(Between(rtf, "{\\fonttbl", "}}"),
+        "{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\fnil\\fcharset204 Times New Roman;}"
+        "{\\f2\\fnil\\fcharset128 MS Mincho;}{\\f3\\fnil Arial;}{\\f4\\fnil\\fcharset161 Times New Roman;}}");
+    const QByteArray roman = "{\\listlevel\\levelnfc2\\leveljc1\\li0\\fi0\\jclisttab\\tx150\\levelstartat3\\levellegal1"
+                             "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}\\f3\\ul\\strike\\fs16}\r\n";
+    const QByteArray arrow = "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150"
+                             "{\\leveltext\\'01\\u10146 ?;}{\\levelnumbers;}\\f3\\fs16}\r\n";
+    const QByteArray expected
+        = "{\\*\\listtable"
+          "{\\list\\listtemplateid1001\\listsimple1\r\n"
+          "{\\listlevel\\levelnfc23\\leveljc0\\li360\\fi-360\\jclisttab\\tx510{\\leveltext\\'01\\u183 \\'b7;}"
+          "{\\levelnumbers;}\\f3\\fs16}\r\n"
+          "\\listid1002}\r\n"
+          "{\\list\\listtemplateid1003\r\n"
+          "{\\listlevel\\levelnfc0\\leveljc2\\li300\\fi-225\\jclisttab\\tx450\\levelstartat1\\levelnorestart1"
+          "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\f4\\b\\i\\fs24\\lang1032\\cf6}\r\n"
+        + roman.repeated(8)
+        + "\\listid1004}\r\n"
+          "{\\list\\listtemplateid1005\r\n"
+          "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150{\\leveltext\\'00;}{\\levelnumbers;}}\r\n"
+          "{\\listlevel\\levelnfc23\\leveljc0\\li0\\fi0\\jclisttab\\tx150{\\leveltext\\'00;}{\\levelnumbers;}}\r\n"
+        + arrow.repeated(7)
+        + "\\listid1006}\r\n"
+          "{\\list\\listtemplateid1007\\listsimple1\r\n"
+          "{\\listlevel\\levelnfc0\\leveljc0\\li0\\fi0\\jclisttab\\tx150\\levelstartat1{\\leveltext\\'ff\\'00"
+        + QByteArray(300, 'x')
+        + ";}{\\levelnumbers\\'01;}\\f3\\fs16}\r\n"
+          "\\listid1008}\r\n"
+          "}\r\n"
+          "{\\*\\listoverridetable\r\n"
+          "{\\listoverride\\listid1002\\listoverridecount0\\ls1}\r\n"
+          "{\\listoverride\\listid1004\\listoverridecount0\\ls2}\r\n"
+          "{\\listoverride\\listid1006\\listoverridecount0\\ls3}\r\n"
+          "{\\listoverride\\listid1008\\listoverridecount0\\ls4}\r\n"
+          "}\r\n";
+    EXPECT_EQ(Between(rtf, "{\\*\\listtable", "\\ls4}\r\n}\r\n"), expected);
+    // The level colour is in the colour table (red is a fixed colour: none added).
+    EXPECT_EQ(Between(rtf, "{\\colortbl", "}"), ColourTable);
+}
+
+// Identifiers never repeat one drawn before: a template identifier equal to an earlier list
+// identifier, or a list identifier equal to a template identifier, is drawn again.
+TEST_F(RtfListTable, IdentifiersAreDrawnAgainWhenTheyRepeat)
+{
+    std::vector<int> draws{7, 7, 9, 9, 9, 12, 12, 15, 3, 4, 5, 6};
+    size_t next = 0;
+    TDVRandomIdScope ids([&] { return draws[next++]; });
+    const QByteArray table = Written([&](QIODevice& s) {
+        TDVColorList colours;
+        TDVIntegerList counts = TDVIntegerList::CreateEx(4, 1);
+        d.Doc.SaveRTFListTable97(s, colours, counts, TDVRTFFontTable(), 15, nullptr, nullptr);
+    });
+    EXPECT_TRUE(table.contains("{\\list\\listtemplateid7\\listsimple1\r\n"));
+    EXPECT_TRUE(table.contains("\\listid9}\r\n{\\list\\listtemplateid12\r\n"));
+    EXPECT_TRUE(table.contains("\\listid15}\r\n{\\list\\listtemplateid3\r\n"));
+    EXPECT_TRUE(table.contains("{\\listoverride\\listid15\\listoverridecount0\\ls2}"));
+}
+
+// The override counts become the number of each list's first override; a header and a footer
+// repeat the overrides with numbers running on; without list styles only CR LF is written and the
+// counts stay.
+TEST_F(RtfListTable, OverrideNumbersRunOnAndCountsBecomeOffsets)
+{
+    TDVRandomIdScope ids([n = 0]() mutable { return ++n; });
+    TDVIntegerList counts;
+    for (int count : {1, 3, 1, 1})
+        counts.Add(count);
+    TDVSubData header(nullptr, &d.Doc);
+    const QByteArray table = Written([&](QIODevice& s) {
+        d.Doc.SaveRTFListTable97(s, TDVColorList(), counts, TDVRTFFontTable(), 15, &header, nullptr);
+    });
+    EXPECT_EQ(counts.Values(), (std::vector<std::int32_t>{1, 2, 5, 6}));
+    EXPECT_TRUE(table.endsWith("{\\listoverride\\listid8\\listoverridecount0\\ls4}\r\n"
+                               "{\\listoverride\\listid2\\listoverridecount0\\ls5}\r\n"
+                               "{\\listoverride\\listid4\\listoverridecount0\\ls6}\r\n"
+                               "{\\listoverride\\listid6\\listoverridecount0\\ls7}\r\n"
+                               "{\\listoverride\\listid8\\listoverridecount0\\ls8}\r\n"
+                               "}\r\n"));
+
+    // A list style without levels (read from a damaged file) is a list without levels.
+    d.Sheet.ListStyles()[1].Levels.Clear();
+    TDVIntegerList four = TDVIntegerList::CreateEx(4, 1);
+    EXPECT_TRUE(Written([&](QIODevice& s) {
+        d.Doc.SaveRTFListTable97(s, TDVColorList(), four, TDVRTFFontTable(), 15, nullptr, nullptr);
+    }).contains("\\listid10}\r\n{\\list\\listtemplateid11\r\n\\listid12}\r\n{\\list\\listtemplateid13\r\n{\\listlevel"));
+
+    d.Sheet.ListStyles().Clear();
+    TDVIntegerList kept = TDVIntegerList::CreateEx(2, 3);
+    EXPECT_EQ(Written([&](QIODevice& s) {
+        d.Doc.SaveRTFListTable97(s, TDVColorList(), kept, TDVRTFFontTable(), 15, nullptr, nullptr);
+    }), "\r\n");
+    EXPECT_EQ(kept.Values(), (std::vector<std::int32_t>{3, 3}));
+}
