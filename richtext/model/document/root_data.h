@@ -77,6 +77,11 @@ public:
     QWidget* GetParentControl() const override { return ParentControl; }
     bool CanLoadLayout() const override { return true; }
     QString GetNoteText() override { return NoteText; }
+    // The marker and sequence lists of the whole document tree; created on demand when AllowCreate.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override;
+    TDVSeqList* GetSeqList(bool AllowCreate) override;
+    void DestroyMarkers() override;
+    void DestroySeqList() override;
 
     void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) override;
     void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) override;
@@ -97,6 +102,8 @@ public:
 
 private:
     std::unique_ptr<TDVDocParameters> FDocParameters;
+    std::unique_ptr<TDVMarkerList> FMarkers;
+    std::unique_ptr<TDVSeqList> FSeqList;
 };
 
 // The viewer's default word delimiters.

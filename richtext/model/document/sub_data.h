@@ -28,6 +28,12 @@ public:
     void SetFlags(TDVFlags Value) override { FFlags = Value; }
     QString GetURL(int) override { return {}; }
     void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
+    // Its own marker and sequence lists, so that numbering inside it runs separately; a new marker
+    // list continues GetPrevMarkers.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override;
+    TDVSeqList* GetSeqList(bool AllowCreate) override;
+    void DestroyMarkers() override;
+    void DestroySeqList() override;
 
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
@@ -37,6 +43,8 @@ private:
     TCustomDVData* MainRoot() const;
     TDVFlags FFlags = SubDocumentFlags;
     TCustomDVItemInfo* FOwner;
+    std::unique_ptr<TDVSeqList> FSeqList;
+    std::unique_ptr<TDVMarkerList> FMarkers;
 };
 
 // An owning list of documents (table rows hold their cells in one); every document of the list
