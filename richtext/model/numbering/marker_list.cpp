@@ -44,10 +44,7 @@ QByteArray StoredState(const TDVMarkerList& List, int Count)
 
 TDVMarkerList::TDVMarkerList() = default;
 
-TDVMarkerList::~TDVMarkerList()
-{
-    Clear();
-}
+TDVMarkerList::~TDVMarkerList() = default;
 
 void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
 {
