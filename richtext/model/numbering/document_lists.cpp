@@ -46,6 +46,14 @@ TCustomDVItemInfo* FindPrevInDocument(
     return nullptr;
 }
 
+// Counting after a removal is skipped only while the whole document tree goes: a document inside
+// an item that is cleared on its own leaves the rest of the root's list to be counted again.
+bool TreeClearing(TCustomDVData& DVData, bool Clearing)
+{
+    const TCustomDVData* root = DVData.GetAbsoluteRootData();
+    return Clearing && (!root || root->State.Contains(dvstClearing));
+}
+
 } // namespace
 
 TDVMarkerList* TCustomDVData::GetMarkers(bool AllowCreate)
@@ -118,7 +126,7 @@ void TCustomDVData::DeleteMarkerFromList(TCustomDVItemInfo* Item, bool Clearing)
         return;
     if (list->Count() == 0)
         DestroyMarkers();
-    else if (!Clearing)
+    else if (!TreeClearing(*this, Clearing))
         RecountFrom(*list, index, GetDVStyle(), [&](const TDVMarkerItemInfo& m) { return m.ListNo == marker->ListNo; });
 }
 
@@ -145,7 +153,7 @@ void TCustomDVData::DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing)
         return;
     if (list->Count() == 0) {
         DestroySeqList();
-    } else if (!Clearing) {
+    } else if (!TreeClearing(*this, Clearing)) {
         const QString name = field->SeqName.toLower();
         RecountFrom(*list, index, GetDVStyle(), [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
     }
