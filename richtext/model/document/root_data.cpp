@@ -1,8 +1,6 @@
 #include "richtext/model/document/root_data.h"
 
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/numbering/marker_list.h"
-#include "richtext/model/numbering/seq_item.h"
 
 TDVRootData::TDVRootData(TDVStyle* AStyle) : Style(AStyle), Delimiters(DVDefaultDelimiters()) { }
 
@@ -14,30 +12,6 @@ TDVRootData::~TDVRootData()
 QString DVDefaultDelimiters()
 {
     return QString::fromUtf16(u" .;,:(){}\"/\\<>!?[]\u2018\u2019\u201C\u201D-+*=\u00A0\u201E");
-}
-
-TDVMarkerList* TDVRootData::GetMarkers(bool AllowCreate)
-{
-    if (!FMarkers && AllowCreate)
-        FMarkers = std::make_unique<TDVMarkerList>();
-    return FMarkers.get();
-}
-
-TDVSeqList* TDVRootData::GetSeqList(bool AllowCreate)
-{
-    if (!FSeqList && AllowCreate)
-        FSeqList = std::make_unique<TDVSeqList>();
-    return FSeqList.get();
-}
-
-void TDVRootData::DestroyMarkers()
-{
-    FMarkers.reset();
-}
-
-void TDVRootData::DestroySeqList()
-{
-    FSeqList.reset();
 }
 
 TDVDocParameters* TDVRootData::GetDocParameters(bool AllowCreate)

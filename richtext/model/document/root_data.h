@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/numbering/own_lists.h"
 #include "richtext/model/document/doc_parameters.h"
 
 #include <functional>
@@ -78,10 +79,10 @@ public:
     bool CanLoadLayout() const override { return true; }
     QString GetNoteText() override { return NoteText; }
     // The marker and sequence lists of the whole document tree; created on demand when AllowCreate.
-    TDVMarkerList* GetMarkers(bool AllowCreate) override;
-    TDVSeqList* GetSeqList(bool AllowCreate) override;
-    void DestroyMarkers() override;
-    void DestroySeqList() override;
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
 
     void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) override;
     void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) override;
@@ -102,8 +103,7 @@ public:
 
 private:
     std::unique_ptr<TDVDocParameters> FDocParameters;
-    std::unique_ptr<TDVMarkerList> FMarkers;
-    std::unique_ptr<TDVSeqList> FSeqList;
+    TDVOwnLists FLists;
 };
 
 // The viewer's default word delimiters.

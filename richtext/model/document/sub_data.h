@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/numbering/own_lists.h"
 #include "richtext/model/dv_list.h"
 
 // An unformatted document owned by an item.
@@ -30,10 +31,10 @@ public:
     void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
     // Its own marker and sequence lists, so that numbering inside it runs separately; a new marker
     // list continues GetPrevMarkers.
-    TDVMarkerList* GetMarkers(bool AllowCreate) override;
-    TDVSeqList* GetSeqList(bool AllowCreate) override;
-    void DestroyMarkers() override;
-    void DestroySeqList() override;
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
 
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
@@ -43,8 +44,7 @@ private:
     TCustomDVData* MainRoot() const;
     TDVFlags FFlags = SubDocumentFlags;
     TCustomDVItemInfo* FOwner;
-    std::unique_ptr<TDVSeqList> FSeqList;
-    std::unique_ptr<TDVMarkerList> FMarkers;
+    TDVOwnLists FLists;
 };
 
 // An owning list of documents (table rows hold their cells in one); every document of the list

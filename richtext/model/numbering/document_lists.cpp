@@ -54,6 +54,35 @@ bool TreeClearing(TCustomDVData& DVData, bool Clearing)
     return Clearing && (!root || root->State.Contains(dvstClearing));
 }
 
+// Puts the item at ItemNo, when it is a TItem the list does not hold yet, right after the nearest
+// earlier one the list holds, and counts on from there.
+template <typename TItem, typename TList>
+void Register(TCustomDVData& DVData, int ItemNo, TList* (TCustomDVData::*GetList)(bool))
+{
+    auto* item = ItemNo >= 0 && ItemNo < DVData.ItemCount() ? dynamic_cast<TItem*>(DVData.GetItem(ItemNo)) : nullptr;
+    TList* list = item ? (DVData.*GetList)(true) : nullptr;
+    if (!list || item->GetIndexInList(list) >= 0)
+        return;
+    const int index = list->InsertAfter(item, PrevInList<TItem>(DVData, ItemNo - 1, list));
+    list->RecalcCounters(index, DVData.GetDVStyle());
+}
+
+// Takes an item out of its list: an emptied list goes, otherwise the rest is counted again unless
+// the whole tree is being cleared.
+template <typename TItem, typename TList, typename TSame>
+void Unregister(TCustomDVData& DVData, TItem* Item, bool Clearing, TList* (TCustomDVData::*GetList)(bool),
+    void (TCustomDVData::*Destroy)(), TSame SameAsItem)
+{
+    TList* list = Item ? (DVData.*GetList)(false) : nullptr;
+    const int index = list ? list->Remove(Item) : -1;
+    if (index < 0)
+        return;
+    if (list->Count() == 0)
+        (DVData.*Destroy)();
+    else if (!TreeClearing(DVData, Clearing))
+        RecountFrom(*list, index, DVData.GetDVStyle(), SameAsItem);
+}
+
 } // namespace
 
 TDVMarkerList* TCustomDVData::GetMarkers(bool AllowCreate)
@@ -105,58 +134,27 @@ TCustomDVItemInfo* TCustomDVData::FindPrevItemOfClass(
 
 void TCustomDVData::AddMarkerInList(int ItemNo)
 {
-    auto* marker = ItemNo >= 0 && ItemNo < ItemCount() ? dynamic_cast<TDVMarkerItemInfo*>(GetItem(ItemNo)) : nullptr;
-    if (!marker)
-        return;
-    TDVMarkerList* list = GetMarkers(true);
-    if (!list || marker->GetIndexInList(list) >= 0)
-        return;
-    const int index = list->InsertAfter(marker, PrevInList<TDVMarkerItemInfo>(*this, ItemNo - 1, list));
-    list->RecalcCounters(index, GetDVStyle());
+    Register<TDVMarkerItemInfo>(*this, ItemNo, &TCustomDVData::GetMarkers);
 }
 
 void TCustomDVData::DeleteMarkerFromList(TCustomDVItemInfo* Item, bool Clearing)
 {
     auto* marker = Item && Item->StyleNo == dvsListMarker ? dynamic_cast<TDVMarkerItemInfo*>(Item) : nullptr;
-    TDVMarkerList* list = marker ? GetMarkers(false) : nullptr;
-    if (!list)
-        return;
-    const int index = list->Remove(marker);
-    if (index < 0)
-        return;
-    if (list->Count() == 0)
-        DestroyMarkers();
-    else if (!TreeClearing(*this, Clearing))
-        RecountFrom(*list, index, GetDVStyle(), [&](const TDVMarkerItemInfo& m) { return m.ListNo == marker->ListNo; });
+    Unregister(*this, marker, Clearing, &TCustomDVData::GetMarkers, &TCustomDVData::DestroyMarkers,
+        [&](const TDVMarkerItemInfo& m) { return m.ListNo == marker->ListNo; });
 }
 
 void TCustomDVData::AddSeqInList(int ItemNo)
 {
-    auto* field = ItemNo >= 0 && ItemNo < ItemCount() ? dynamic_cast<TDVSeqItemInfo*>(GetItem(ItemNo)) : nullptr;
-    if (!field)
-        return;
-    TDVSeqList* list = GetSeqList(true);
-    if (!list || field->GetIndexInList(list) >= 0)
-        return;
-    const int index = list->InsertAfter(field, PrevInList<TDVSeqItemInfo>(*this, ItemNo - 1, list));
-    list->RecalcCounters(index, GetDVStyle());
+    Register<TDVSeqItemInfo>(*this, ItemNo, &TCustomDVData::GetSeqList);
 }
 
 void TCustomDVData::DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing)
 {
     auto* field = dynamic_cast<TDVSeqItemInfo*>(Item);
-    TDVSeqList* list = field ? GetSeqList(false) : nullptr;
-    if (!list)
-        return;
-    const int index = list->Remove(field);
-    if (index < 0)
-        return;
-    if (list->Count() == 0) {
-        DestroySeqList();
-    } else if (!TreeClearing(*this, Clearing)) {
-        const QString name = field->SeqName.toLower();
-        RecountFrom(*list, index, GetDVStyle(), [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
-    }
+    const QString name = field ? field->SeqName.toLower() : QString();
+    Unregister(*this, field, Clearing, &TCustomDVData::GetSeqList, &TCustomDVData::DestroySeqList,
+        [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
 }
 
 int TCustomDVData::SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom)

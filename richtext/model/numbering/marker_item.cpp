@@ -10,7 +10,10 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
 
+#include <QSize>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,6 +23,16 @@ constexpr int FormatArgumentCount = 256;
 bool IsImageListType(TDVListType Type)
 {
     return Type == dvlstImageList || Type == dvlstImageListCounter;
+}
+
+// The size of a picture level's picture or an image-list level's images; empty for other levels.
+QSize LevelImageSize(const TDVListLevel& LevelInfo)
+{
+    if (LevelInfo.ListType == dvlstPicture && LevelInfo.HasPicture())
+        return QSize(LevelInfo.Picture()->Width(), LevelInfo.Picture()->Height());
+    if (IsImageListType(LevelInfo.ListType) && LevelInfo.ImageList)
+        return QSize(LevelInfo.ImageList->Width(), LevelInfo.ImageList->Height());
+    return QSize(0, 0);
 }
 
 } // namespace
@@ -161,25 +174,13 @@ bool TDVMarkerItemInfo::GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyl
 int TDVMarkerItemInfo::GetImageWidth(const TDVStyle* DVStyle) const
 {
     const TDVListLevel* levelInfo = GetLevelInfo(DVStyle);
-    if (!levelInfo)
-        return 0;
-    if (levelInfo->ListType == dvlstPicture && levelInfo->HasPicture())
-        return levelInfo->Picture()->Width();
-    if (IsImageListType(levelInfo->ListType) && levelInfo->ImageList)
-        return levelInfo->ImageList->Width();
-    return 0;
+    return levelInfo ? LevelImageSize(*levelInfo).width() : 0;
 }
 
 int TDVMarkerItemInfo::GetImageHeight(const TDVStyle* DVStyle) const
 {
     const TDVListLevel* levelInfo = GetLevelInfo(DVStyle);
-    if (!levelInfo)
-        return 0;
-    if (levelInfo->ListType == dvlstPicture && levelInfo->HasPicture())
-        return levelInfo->Picture()->Height();
-    if (IsImageListType(levelInfo->ListType) && levelInfo->ImageList)
-        return levelInfo->ImageList->Height();
-    return 0;
+    return levelInfo ? LevelImageSize(*levelInfo).height() : 0;
 }
 
 const TFont& DVLevelFont(const TDVListLevel& LevelInfo)
@@ -205,29 +206,18 @@ TDVMarkerItemInfo::TMarkerSize TDVMarkerItemInfo::Measure(
     const TDVListLevel& LevelInfo, const TDVStyle& DVStyle, TCanvas& Canvas, const TDVScreenAndDevice* sad) const
 {
     TMarkerSize size;
-    const auto scaled = [&](int w, int h) {
-        size.Width = sad ? DVXToDevice(w, *sad) : w;
-        size.Height = sad ? DVYToDevice(h, *sad) : h;
-    };
-    switch (LevelInfo.ListType) {
-    case dvlstPicture:
-        if (LevelInfo.HasPicture())
-            scaled(LevelInfo.Picture()->Width(), LevelInfo.Picture()->Height());
-        break;
-    case dvlstImageList:
-    case dvlstImageListCounter:
-        if (LevelInfo.ImageList)
-            scaled(LevelInfo.ImageList->Width(), LevelInfo.ImageList->Height());
-        break;
-    default: {
-        DVApplyLevelFont(Canvas, LevelInfo, DVStyle);
-        const QString text = LevelInfo.ListType == dvlstUnicodeBullet ? LevelInfo.FormatStringW : DisplayString;
-        const TTextMetrics metrics = Canvas.TextMetrics();
-        size.Width = Canvas.TextWidth(text);
-        size.Height = metrics.Height;
-        size.Descent = metrics.Descent;
+    if (LevelInfo.ListType == dvlstPicture || IsImageListType(LevelInfo.ListType)) {
+        const QSize image = LevelImageSize(LevelInfo);
+        size.Width = sad ? DVXToDevice(image.width(), *sad) : image.width();
+        size.Height = sad ? DVYToDevice(image.height(), *sad) : image.height();
+        return size;
     }
-    }
+    DVApplyLevelFont(Canvas, LevelInfo, DVStyle);
+    const QString text = LevelInfo.ListType == dvlstUnicodeBullet ? LevelInfo.FormatStringW : DisplayString;
+    const TTextMetrics metrics = Canvas.TextMetrics();
+    size.Width = Canvas.TextWidth(text);
+    size.Height = metrics.Height;
+    size.Descent = metrics.Descent;
     return size;
 }
 

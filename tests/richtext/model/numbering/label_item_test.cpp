@@ -226,19 +226,8 @@ TEST_F(Labels, DVFRecord)
         "no-protect\r\nlbl\r\nspacing=3\r\n");
 
     const auto read = [&](const QByteArray& record, TDVLabelItemInfo& back) {
-        const TDVFRecord r = DVFRecordOf(record);
-        const char* p = r.HeaderTail();
         bool assStyleNameUsed = false;
-        if (!back.ReadDVFHeaderTail(p, &Doc, true, assStyleNameUsed))
-            return false;
-        TDVRawByteString name;
-        TDVFReadMode mode = rmText;
-        TDVFReadState state = rstHeader;
-        for (int i = 0; i < r.Lines.size(); ++i)
-            if (!back.ReadDVFLine(r.Lines[i], &Doc, 0, i, int(r.Lines.size()), name, mode, state, true, assStyleNameUsed))
-                return false;
-        back.ItemText = name;
-        return true;
+        return DVFReadRecord(back, &Doc, record, true, assStyleNameUsed);
     };
     TDVLabelItemInfo back(&Doc);
     ASSERT_TRUE(read(written, back));

@@ -14,21 +14,9 @@
 
 namespace {
 
-QImage Filled(int Width, int Height, QRgb Color)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Color);
-    return image;
-}
-
 class MarkerExports : public NumberingTest
 {
 protected:
-    MarkerExports()
-    {
-        Images.Add(Filled(8, 8, qRgb(255, 0, 0)));
-        Images.Add(Filled(8, 8, qRgb(0, 0, 255)));
-    }
     // A one-level list of the type whose marker font is bold red Arial 8 (the font table's entry 1);
     // a registered marker of it.
     TDVMarkerItemInfo* Marker(TDVListType Type, const char* Format = "%0:s.", bool Reset = false,
@@ -56,7 +44,6 @@ protected:
         });
     }
 
-    TImageList Images{8, 8};
     TDVColorList Colors;
     TDVIntegerList Offsets;
     TDVIntegerList Running;

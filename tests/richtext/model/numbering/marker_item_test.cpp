@@ -7,20 +7,11 @@
 
 namespace {
 
-QImage Filled(int Width, int Height, QRgb Color)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Color);
-    return image;
-}
-
 class MarkerLayout : public NumberingTest
 {
 protected:
     MarkerLayout()
     {
-        Images.Add(Filled(8, 8, qRgb(255, 0, 0)));
-        Images.Add(Filled(8, 8, qRgb(0, 0, 255)));
         // A green picture whose bottom row (the transparent colour) is white.
         QImage picture = Filled(16, 12, qRgb(0, 255, 0));
         for (int x = 0; x < 16; ++x)
@@ -47,7 +38,6 @@ protected:
         return static_cast<TDVMarkerItemInfo*>(Doc.GetItem(no));
     }
 
-    TImageList Images{8, 8};
     TDVBitmapGraphic Picture;
 };
 

@@ -1,24 +1,19 @@
-// Shared set-up of the numbering tests: a style sheet with list styles, a standalone root document, fixed text metrics and colours, and helpers that build list paragraphs and sequence fields.
+// Shared set-up of the numbering tests: a style sheet with list styles, a standalone root document, an image list, and helpers that build list paragraphs and sequence fields (fixed text metrics and colours come from the style tests' set-up).
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/colors.h"
-#include "platform/text/fixed_text_backend.h"
+#include "../styles/style_fixture.h"
+
+#include "platform/image_list.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
-#include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/support/random_ids.h"
 
 #include <QImage>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <memory>
-#include <string>
 
 // One level of a list style made for a test.
 struct TTestLevel
@@ -29,12 +24,13 @@ struct TTestLevel
     int StartFrom = 1;
 };
 
-class NumberingTest : public ::testing::Test
+class NumberingTest : public StyleTest
 {
 protected:
     NumberingTest()
     {
-        DVSetPixelsPerInchOverride(96);
+        Images.Add(Filled(8, 8, qRgb(255, 0, 0)));
+        Images.Add(Filled(8, 8, qRgb(0, 0, 255)));
         // Text style 0: 8-bit text in code page 1251, 8 points (the fixed backend's reference font).
         Sheet.TextStyles()[0].Unicode = false;
         Sheet.TextStyles()[0].Charset = 204;
@@ -45,7 +41,13 @@ protected:
         while (Sheet.ParaStyles().Count() < 3)
             Sheet.ParaStyles().Add();
     }
-    ~NumberingTest() override { DVSetPixelsPerInchOverride(0); }
+
+    static QImage Filled(int Width, int Height, QRgb Color)
+    {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Color);
+        return image;
+    }
 
     // A list style with the given levels; its index.
     int AddList(std::initializer_list<TTestLevel> Levels, const QString& Name = {})
@@ -104,20 +106,13 @@ protected:
         return out;
     }
 
-    // One row of an image: the letter where the pixel has the colour, '.' elsewhere.
     static std::string Row(const QImage& Image, int y, int from, int to, TColor Color, char Letter = 'X')
     {
-        std::string s;
-        for (int x = from; x < to; ++x)
-            s += Image.pixel(x, y) == ToQColor(Color).rgb() ? Letter : '.';
-        return s;
+        return ImageRow(Image, y, from, to, Color, Letter);
     }
 
-    TSysColorsScope SysColors{TSysColors::Fixed()};
-    int NextId = 1000;
-    TDVRandomIdScope Ids{[this] { return NextId++; }};
-    std::shared_ptr<TFixedTextBackend> Backend = std::make_shared<TFixedTextBackend>();
-    TTextBackendScope BackendScope{Backend};
+    // Two 8 by 8 images: red, then blue.
+    TImageList Images{8, 8};
     TDVStyle Sheet;
     TDVRootData Doc{&Sheet};
 };

@@ -18,23 +18,9 @@ struct TFieldSpec
 class SeqFields : public NumberingTest
 {
 protected:
-    // Reads the header tail and the lines of a DVF record (strings in UTF-8) into Item; false
-    // when a part is refused.
     bool ReadRecord(TCustomDVItemInfo& Item, const QByteArray& Written, bool& AssStyleNameUsed)
     {
-        const TDVFRecord record = DVFRecordOf(Written);
-        const char* p = record.HeaderTail();
-        if (!Item.ReadDVFHeaderTail(p, &Doc, true, AssStyleNameUsed))
-            return false;
-        TDVRawByteString name;
-        TDVFReadMode mode = rmText;
-        TDVFReadState state = rstHeader;
-        const int count = int(record.Lines.size());
-        for (int i = 0; i < count; ++i)
-            if (!Item.ReadDVFLine(record.Lines[i], &Doc, 0, i, count, name, mode, state, true, AssStyleNameUsed))
-                return false;
-        Item.ItemText = name;
-        return true;
+        return DVFReadRecord(Item, &Doc, Written, true, AssStyleNameUsed);
     }
 };
 
