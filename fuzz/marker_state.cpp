@@ -41,17 +41,22 @@ void CheckState(TFuzzInput& input, TDVRootData& doc)
         loaded = list.LoadFromStream(buffer, &doc, mode == 3);
         FuzzCheck(loaded || buffer.pos() == 0, "a refused state leaves the stream where it was");
         if (loaded)
-            FuzzCheck(data.startsWith(Saved(list, mode == 3)), "a state read from a stream writes back the same");
+            FuzzCheck(buffer.pos() == Saved(list, mode == 3).size(), "a state read from a stream takes its own bytes only");
     }
     }
     if (!loaded) {
         FuzzCheck(list.Count() == 1 && list.Items(0) == &kept, "a refused state leaves the list as it was");
         return;
     }
+    // Written back, the state has the size it was read with (any non-zero restart byte stands
+    // for 1) and reads back the same.
+    const QByteArray again = Saved(list, false);
     if (mode == 0)
-        FuzzCheck(Saved(list, false) == data, "a binary state writes back the same");
+        FuzzCheck(again.size() == data.size(), "a binary state writes back its size");
     if (mode == 1)
-        FuzzCheck(Saved(list, false).toHex() == data.toLower(), "a text state writes back the same");
+        FuzzCheck(2 * again.size() == data.size(), "a text state writes back its size");
+    TDVMarkerList copy;
+    FuzzCheck(copy.LoadBinary(again, &doc) && Saved(copy, false) == again, "a written state reads back the same");
     const TDVStyle* sheet = doc.GetDVStyle();
     for (int i = 0; i < list.Count(); ++i) {
         list.RecalcCounters(i, sheet);
