@@ -127,7 +127,8 @@ public:
     // The mouse cursor an item asks for while the mouse is over it.
     virtual void SetCursor(int Cursor) { }
     // Lets the editor convert an item's associated text style (StyleNo) like the current text style.
-    virtual void DoCurrentTextStyleConversion(int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) { }
+    virtual void DoCurrentTextStyleConversion(
+        int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) { }
     // Lists of markers and sequence fields, kept in document order by the absolute root (a document
     // inside an item may keep its own); the base forwards to the absolute root, or answers none.
     virtual TDVMarkerList* GetMarkers(bool AllowCreate);
@@ -158,7 +159,8 @@ public:
     TCustomDVItemInfo* FindPrevItemOfClass(int ItemNo, const std::function<bool(TCustomDVItemInfo&)>& IsOfClass);
     template <typename T> T* FindPrevItemOfClass(int ItemNo)
     {
-        return static_cast<T*>(FindPrevItemOfClass(ItemNo, [](TCustomDVItemInfo& Item) { return dynamic_cast<T*>(&Item) != nullptr; }));
+        return static_cast<T*>(
+            FindPrevItemOfClass(ItemNo, [](TCustomDVItemInfo& Item) { return dynamic_cast<T*>(&Item) != nullptr; }));
     }
 
     // The part a save covers; the base answers the whole document (the viewer answers its

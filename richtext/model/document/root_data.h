@@ -2,8 +2,8 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/numbering/own_lists.h"
 #include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/numbering/own_lists.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/numbering/own_lists.h"
 #include "richtext/model/dv_list.h"
+#include "richtext/model/numbering/own_lists.h"
 
 // An unformatted document owned by an item.
 class TDVSubData : public TCustomDVData

@@ -157,7 +157,8 @@ void TCustomDVData::DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing)
         [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
 }
 
-int TCustomDVData::SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom)
+int TCustomDVData::SetListMarkerInfo(
+    int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom)
 {
     const bool inDocument = AItemNo >= 0 && AItemNo < ItemCount();
     const int first = inDocument ? GetFirstParaItem(AItemNo) : ItemCount();

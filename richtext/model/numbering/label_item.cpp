@@ -211,7 +211,8 @@ void TDVLabelItemInfo::DrawLabelText(const QRect& Rect, TCanvas& Canvas, const Q
     Canvas.DrawText(DrawText, r, flags);
 }
 
-void TDVLabelItemInfo::Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo* dli)
+void TDVLabelItemInfo::Paint(
+    int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo* dli)
 {
     UpdateMe();
     DrawLabelText(QRect(x, y, Width, Height), Canvas, Text, dvcmColor, dli, Style, State);
@@ -248,8 +249,8 @@ void TDVLabelItemInfo::AfterLoading(TDVLoadFormat FileFormat)
 void TDVLabelItemInfo::SaveLabelProperties(QIODevice& Stream, TCustomDVData* DVData) const
 {
     const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr;
-    DVFWriteLine(Stream, style ? DVFTextStyleNoToStr(*style, DVData->GetDVFOptions().Contains(dvfoUseStyleNames), TextStyleNo)
-                               : QByteArray::number(TextStyleNo));
+    const bool useNames = style && DVData->GetDVFOptions().Contains(dvfoUseStyleNames);
+    DVFWriteLine(Stream, style ? DVFTextStyleNoToStr(*style, useNames, TextStyleNo) : QByteArray::number(TextStyleNo));
     DVFWriteLine(Stream, QByteArray::number(FMinWidth));
     DVFWriteLine(Stream, QByteArray::number(int(FAlignment)));
     DVFWriteLine(Stream, ProtectTextStyleNo ? "protect" : "no-protect");

@@ -192,7 +192,9 @@ void TDVMarkerItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData
             DVSaveImageToRTF(Stream, TwipsPerPixel, levelInfo->Picture(), 0, 0, options);
         return;
     case dvlstImageList:
-    case dvlstImageListCounter: DVSaveImageListImageToRTF(Stream, levelInfo->ImageList, GetImageIndex(*levelInfo), options); return;
+    case dvlstImageListCounter:
+        DVSaveImageListImageToRTF(Stream, levelInfo->ImageList, GetImageIndex(*levelInfo), options);
+        return;
     default: break;
     }
     const TFont& font = DVLevelFont(*levelInfo);

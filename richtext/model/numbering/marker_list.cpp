@@ -148,7 +148,8 @@ bool TDVMarkerList::LoadFromStream(QIODevice& Stream, TCustomDVData* DVData, boo
     if (IncludeSize && IntAt(header, 0) != StoredHeaderSize + count * StoredMarkerSize)
         return fail();
     const QByteArray markers = Stream.read(count * StoredMarkerSize);
-    if (markers.size() != count * StoredMarkerSize || !LoadBinary(header.mid(headerSize - StoredHeaderSize) + markers, DVData))
+    const QByteArray state = header.mid(headerSize - StoredHeaderSize) + markers;
+    if (markers.size() != count * StoredMarkerSize || !LoadBinary(state, DVData))
         return fail();
     return true;
 }
@@ -173,7 +174,8 @@ bool TDVMarkerList::LoadBinary(const QByteArray& s, TCustomDVData* DVData)
     markers.reserve(size_t(count));
     for (qint64 i = 0; i < count; ++i) {
         const qsizetype p = StoredHeaderSize + i * StoredMarkerSize;
-        auto marker = std::make_unique<TDVMarkerItemInfo>(DVData, IntAt(s, p), IntAt(s, p + 4), IntAt(s, p + 9), s[p + 8] != 0);
+        auto marker = std::make_unique<TDVMarkerItemInfo>(
+            DVData, IntAt(s, p), IntAt(s, p + 4), IntAt(s, p + 9), s[p + 8] != 0);
         marker->Counter = IntAt(s, p + 13);
         markers.push_back(std::move(marker));
     }
