@@ -321,6 +321,19 @@ QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag)
     return Quoted(DVFEncodeString(Tag.StringValue()));
 }
 
+bool DVFReadListNo(const TDVStyle& DVStyle, const char*& P, int& ListNo, bool& NameUsed, bool UTF8)
+{
+    return ReadStyleField(
+        P, ListNo, NameUsed, UTF8, DVStyle.ListStyles().Count(), [&](int i) { return DVStyle.ListStyles()[i].StyleName(); });
+}
+
+QByteArray DVFListNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ListNo)
+{
+    if (UseStyleNames && ListNo >= 0 && ListNo < DVStyle.ListStyles().Count())
+        return Quoted(DVFEncodeString(DVStyle.ListStyles()[ListNo].StyleName()));
+    return QByteArray::number(ListNo);
+}
+
 QByteArray DVFParaNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ParaNo)
 {
     if (UseStyleNames && ParaNo >= 0)

@@ -55,8 +55,11 @@ class TDVStyle;
 bool DVFReadParaNo(const TDVStyle& DVStyle, const char*& P, int& ParaNo, bool& NameUsed, bool UTF8);
 bool DVFReadTextStyleNo(
     const TDVStyle& DVStyle, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8);
+bool DVFReadListNo(const TDVStyle& DVStyle, const char*& P, int& ListNo, bool& NameUsed, bool UTF8);
 
 // Printable forms.
 QByteArray DVFTagToStr(bool TagsArePChars, const TDVTag& Tag);
 QByteArray DVFParaNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ParaNo);
 QByteArray DVFTextStyleNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int StyleNo);
+// The quoted name of a list style that exists, else the number.
+QByteArray DVFListNoToStr(const TDVStyle& DVStyle, bool UseStyleNames, int ListNo);

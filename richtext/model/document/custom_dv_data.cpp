@@ -334,11 +334,12 @@ void TCustomDVData::FreeItem(int ItemNo, bool Clearing)
     InternalFreeItem(FItems->PutObject(ItemNo, nullptr), Clearing);
 }
 
-void TCustomDVData::InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool)
+void TCustomDVData::InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing)
 {
     if (!Item)
         return;
-    // Markers and sequence fields leave their lists here once those lists exist.
+    DeleteSeqFromList(Item.get(), Clearing);
+    DeleteMarkerFromList(Item.get(), Clearing);
     if (Item->Checkpoint) {
         TDVCPInfo* cp = Item->Checkpoint.get();
         UnlinkCheckpoint(cp, true);

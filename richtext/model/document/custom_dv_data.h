@@ -140,11 +140,17 @@ public:
     // draw their own background here, the base draws nothing.
     virtual void DrawBackToBitmap(int Left, int Top, QImage& bmp, const TDVScreenAndDevice& sad,
         int ItemBackgroundLayer, bool RelativeToItem) { }
-    // Lists of markers and sequence fields, kept in document order by the absolute root.
-    virtual TDVMarkerList* GetMarkers(bool AllowCreate) { return nullptr; }
-    virtual TDVSeqList* GetSeqList(bool AllowCreate) { return nullptr; }
-    virtual void DestroyMarkers() { }
-    virtual void DestroySeqList() { }
+    // The mouse cursor an item asks for while the mouse is over it.
+    virtual void SetCursor(int Cursor) { }
+    // Lets the editor convert an item's associated text style (StyleNo) like the current text style.
+    virtual void DoCurrentTextStyleConversion(
+        int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) { }
+    // Lists of markers and sequence fields, kept in document order by the absolute root (a document
+    // inside an item may keep its own); the base forwards to the absolute root, or answers none.
+    virtual TDVMarkerList* GetMarkers(bool AllowCreate);
+    virtual TDVSeqList* GetSeqList(bool AllowCreate);
+    virtual void DestroyMarkers();
+    virtual void DestroySeqList();
     // The marker list whose counters continue into this document (none here).
     virtual TDVMarkerList* GetPrevMarkers() { return nullptr; }
     void AddMarkerInList(int ItemNo);
@@ -157,8 +163,21 @@ public:
     int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom);
     void RemoveListMarker(int ItemNo);
     void RecalcMarker(int AItemNo, bool AllowCreateList);
+    // The highest marker-list position after Index whose marker's list is in ListNos; -1 when none.
     int FindLastMarkerIndex(int Index, const TDVIntegerList& ListNos);
+    // The highest sequence-list position after Index whose sequence is named in SeqNames (without
+    // regard to case); -1 when none.
     int FindLastSeqIndex(int Index, const QStringList& SeqNames);
+    // The nearest item at or before ItemNo, in document order across nesting levels, for which
+    // IsOfClass answers true: backwards through this document, searching the documents inside
+    // items from their last item, then up through the item that owns this document. None when
+    // there is none.
+    TCustomDVItemInfo* FindPrevItemOfClass(int ItemNo, const std::function<bool(TCustomDVItemInfo&)>& IsOfClass);
+    template <typename T> T* FindPrevItemOfClass(int ItemNo)
+    {
+        return static_cast<T*>(
+            FindPrevItemOfClass(ItemNo, [](TCustomDVItemInfo& Item) { return dynamic_cast<T*>(&Item) != nullptr; }));
+    }
 
     // The part a save covers; the base answers the whole document (the viewer answers its
     // selection or page).

@@ -4,6 +4,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/own_lists.h"
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,11 @@ public:
     bool CanLoadLayout() const override { return true; }
     QString GetNoteText() override { return NoteText; }
     TDVRTFReadProperties* GetRTFReadProperties() override { return RTFReadProperties.get(); }
+    // The marker and sequence lists of the whole document tree; created on demand when AllowCreate.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
 
     void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) override;
     void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) override;
@@ -112,6 +118,7 @@ public:
 
 private:
     std::unique_ptr<TDVDocParameters> FDocParameters;
+    TDVOwnLists FLists;
 };
 
 // The viewer's default word delimiters.

@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/dv_list.h"
+#include "richtext/model/numbering/own_lists.h"
 
 // An unformatted document owned by an item.
 class TDVSubData : public TCustomDVData
@@ -28,6 +29,12 @@ public:
     void SetFlags(TDVFlags Value) override { FFlags = Value; }
     QString GetURL(int) override { return {}; }
     void ControlAction2(TCustomDVData*, TDVControlAction, int, QWidget*) override { }
+    // Its own marker and sequence lists, so that numbering inside it runs separately; a new marker
+    // list continues GetPrevMarkers.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
 
     // Reads RTF through the main document's import settings; true when the reader succeeded.
     bool LoadRTF(const QString& FileName);
@@ -48,6 +55,7 @@ private:
     TCustomDVData* MainRoot() const;
     TDVFlags FFlags = SubDocumentFlags;
     TCustomDVItemInfo* FOwner;
+    TDVOwnLists FLists;
 };
 
 // An owning list of documents (table rows hold their cells in one); every document of the list

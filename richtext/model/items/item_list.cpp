@@ -6,6 +6,8 @@
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <vector>
@@ -19,9 +21,16 @@ struct TItemTypeEntry
     TDVItemFactory Factory;
 };
 
+template <typename T> TItemTypeEntry StandardItemType(int StyleNo)
+{
+    return {StyleNo, DVItemClassKey<T>(), DVItemFactoryOf<T>()};
+}
+
+// Labels and sequence fields are registered from the start.
 std::vector<TItemTypeEntry>& ItemTypes()
 {
-    static std::vector<TItemTypeEntry> types;
+    static std::vector<TItemTypeEntry> types{
+        StandardItemType<TDVLabelItemInfo>(dvsLabel), StandardItemType<TDVSeqItemInfo>(dvsSequence)};
     return types;
 }
 
@@ -33,7 +42,7 @@ TDVItemFactory& DefaultTextItemClass()
 
 TDVItemFactory& ListMarkerItemClass()
 {
-    static TDVItemFactory factory;
+    static TDVItemFactory factory = DVItemFactoryOf<TDVMarkerItemInfo>();
     return factory;
 }
 

@@ -64,14 +64,23 @@ using TDVItemFactory = std::function<std::unique_ptr<TCustomDVItemInfo>(TCustomD
 // number, or a number of -9 or above, raises EDocViewError "Can't register DocView item type -
 // this StyleNo is already registered".
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory);
-template <typename T> void DVRegisterItemType(int StyleNo)
+// The key that tells an item class apart in the registry.
+template <typename T> const void* DVItemClassKey()
 {
     static const char key = 0;
-    DVRegisterItemType(StyleNo, &key, [](TCustomDVData* d) { return std::unique_ptr<TCustomDVItemInfo>(new T(d)); });
+    return &key;
+}
+template <typename T> TDVItemFactory DVItemFactoryOf()
+{
+    return [](TCustomDVData* d) { return std::unique_ptr<TCustomDVItemInfo>(new T(d)); };
+}
+template <typename T> void DVRegisterItemType(int StyleNo)
+{
+    DVRegisterItemType(StyleNo, DVItemClassKey<T>(), DVItemFactoryOf<T>());
 }
 // The class used for text items (TDVTextItemInfo unless replaced).
 void DVSetDefaultTextItemClass(TDVItemFactory Factory);
-// The list-marker class, once it exists (none until then).
+// The class of list markers (TDVMarkerItemInfo unless replaced).
 void DVSetListMarkerItemClass(TDVItemFactory Factory);
 // A new empty item for a style number with its StyleNo set; null when no class claims the number.
 std::unique_ptr<TCustomDVItemInfo> DVCreateItemByStyleNo(TCustomDVData* DVData, int StyleNo);

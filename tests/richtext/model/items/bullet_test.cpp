@@ -22,18 +22,8 @@ QImage Square(QRgb color)
 // Reads the header tail and the lines of a DVF record (strings in UTF-8) into Item.
 bool ReadRecord(TDVBulletItemInfo& item, TDVRootData& doc, const QByteArray& written)
 {
-    const TDVFRecord record = DVFRecordOf(written);
-    const char* p = record.HeaderTail();
     bool assStyleNameUsed = false;
-    if (!item.ReadDVFHeaderTail(p, &doc, false, assStyleNameUsed))
-        return false;
-    TDVRawByteString name;
-    TDVFReadMode mode = rmText;
-    TDVFReadState state = rstHeader;
-    const int count = int(record.Lines.size());
-    for (int i = 0; i < count; ++i)
-        item.ReadDVFLine(record.Lines[i], &doc, 0, i, count, name, mode, state, true, assStyleNameUsed);
-    return true;
+    return DVFReadRecord(item, &doc, written, true, assStyleNameUsed);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/seq_item.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,8 @@ std::string RegistrationError(int styleNo, bool other)
 
 } // namespace
 
-// Built-in numbers make their classes, the rest of -1..-12 and unregistered numbers nothing;
+// Built-in numbers make their classes (list markers, labels and sequence fields included), the
+// rest of -1..-12 and unregistered numbers nothing;
 // every item comes with its StyleNo and its constructor's defaults.
 TEST(ItemRegistry, CreatesItemsByStyleNumber)
 {
@@ -60,11 +63,13 @@ TEST(ItemRegistry, CreatesItemsByStyleNumber)
         {-6, &typeid(TDVBulletItemInfo)},
         {-10, &typeid(TDVHotGraphicItemInfo)},
         {-12, &typeid(TDVTabItemInfo)},
+        {-11, &typeid(TDVMarkerItemInfo)},
+        {-200, &typeid(TDVLabelItemInfo)},
+        {-202, &typeid(TDVSeqItemInfo)},
         {-2, nullptr},
         {-7, nullptr},
         {-8, nullptr},
         {-9, nullptr},
-        {-11, nullptr},
         {-999, nullptr},
     };
     for (const auto& c : cases) {
@@ -94,6 +99,10 @@ TEST(ItemRegistry, RegistrationOfAnotherClassOrABuiltInNumberIsRefused)
     EXPECT_EQ(RegistrationError(-5, false), message);
     EXPECT_EQ(RegistrationError(-9, false), message);
     EXPECT_EQ(RegistrationError(3, false), message);
+    // The standard classes are registered under their own keys: registering them again is allowed,
+    // another class for their numbers is not.
+    EXPECT_NO_THROW(DVRegisterItemType<TDVSeqItemInfo>(-202));
+    EXPECT_EQ(RegistrationError(-200, false), message);
 
     const auto item = DVCreateItemByStyleNo(nullptr, -1060);
     ASSERT_NE(item, nullptr);

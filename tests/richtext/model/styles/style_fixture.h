@@ -14,6 +14,15 @@
 #include <memory>
 #include <string>
 
+// One row of an image: the letter where the pixel has the colour, '.' elsewhere.
+inline std::string ImageRow(const QImage& Image, int y, int from, int to, TColor color, char letter = 'X')
+{
+    std::string s;
+    for (int x = from; x < to; ++x)
+        s += Image.pixel(x, y) == ToQColor(color).rgb() ? letter : '.';
+    return s;
+}
+
 class StyleTest : public ::testing::Test
 {
 protected:
@@ -34,10 +43,7 @@ protected:
     // One row of the surface: the given letter where the pixel has the colour, '.' elsewhere.
     std::string Row(int y, int from, int to, TColor color, char letter = 'X') const
     {
-        std::string s;
-        for (int x = from; x < to; ++x)
-            s += Image.pixel(x, y) == ToQColor(color).rgb() ? letter : '.';
-        return s;
+        return ImageRow(Image, y, from, to, color, letter);
     }
     // One column, top to bottom.
     std::string Column(int x, int from, int to, TColor color) const

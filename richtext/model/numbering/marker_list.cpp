@@ -1,0 +1,187 @@
+#include "richtext/model/numbering/marker_list.h"
+
+#include "richtext/model/dvf_routines.h"
+#include "richtext/model/numbering/counter_text.h"
+#include "richtext/model/styles/list_info.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+void AppendInt(QByteArray& out, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+qint32 IntAt(const QByteArray& s, qsizetype pos)
+{
+    return qFromLittleEndian<qint32>(s.constData() + pos);
+}
+
+QByteArray StoredState(const TDVMarkerList& List, int Count)
+{
+    Count = std::clamp(Count, 0, List.Count());
+    QByteArray out;
+    out.reserve(TDVMarkerList::StoredHeaderSize + Count * TDVMarkerList::StoredMarkerSize);
+    AppendInt(out, 0);
+    AppendInt(out, Count);
+    for (int i = 0; i < Count; ++i) {
+        const TDVMarkerItemInfo* marker = List.Items(i);
+        AppendInt(out, marker->ListNo);
+        AppendInt(out, marker->Level);
+        out.append(char(marker->Reset ? 1 : 0));
+        AppendInt(out, marker->StartFrom);
+        AppendInt(out, marker->Counter);
+    }
+    return out;
+}
+
+} // namespace
+
+TDVMarkerList::TDVMarkerList() = default;
+
+TDVMarkerList::~TDVMarkerList() = default;
+
+void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
+{
+    if (StartFrom < 0 || StartFrom >= Count())
+        return;
+    const int listNo = Items(StartFrom)->ListNo;
+    if (listNo < 0)
+        return;
+    for (int j = StartFrom; j < Count(); ++j) {
+        TDVMarkerItemInfo* marker = Items(j);
+        if (marker->ListNo != listNo)
+            continue;
+        const TDVListLevel* levelInfo = marker->GetLevelInfo(DVStyle);
+        if (marker->Reset) {
+            marker->Counter = marker->StartFrom;
+        } else if (!levelInfo) {
+            marker->Counter = 0;
+        } else {
+            int counter = levelInfo->StartFrom;
+            for (int k = j - 1; k >= 0; --k) {
+                const TDVMarkerItemInfo* before = Items(k);
+                if (before->ListNo != listNo)
+                    continue;
+                if (before->Level == marker->Level) {
+                    counter = DVNextCounter(before->Counter);
+                    break;
+                }
+                if (before->Level < marker->Level) {
+                    if (levelInfo->Options.Contains(dvloLevelReset)) {
+                        counter = levelInfo->StartFrom;
+                        break;
+                    }
+                    continue;
+                }
+                counter = DVNextCounter(levelInfo->StartFrom);
+            }
+            marker->Counter = counter;
+        }
+        marker->DisplayString = marker->MakeDisplayString(DVStyle, this, j);
+    }
+}
+
+void TDVMarkerList::RecalcDisplayStrings(const TDVStyle* DVStyle)
+{
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->DisplayString = Items(i)->MakeDisplayString(DVStyle, this, i);
+}
+
+bool TDVMarkerList::FindParentMarker(
+    int Index, const TDVMarkerItemInfo* Marker, TDVMarkerList*& ParentList, int& ParentIndex) const
+{
+    if (!Marker && Index >= 0 && Index < Count())
+        Marker = Items(Index);
+    ParentList = nullptr;
+    ParentIndex = -1;
+    if (!Marker)
+        return false;
+    for (int i = std::min(Index, Count()) - 1; i >= 0; --i) {
+        const TDVMarkerItemInfo* candidate = Items(i);
+        if (candidate->ListNo == Marker->ListNo && candidate->Level >= 0 && candidate->Level < Marker->Level) {
+            ParentList = const_cast<TDVMarkerList*>(this);
+            ParentIndex = i;
+            return true;
+        }
+    }
+    return PrevMarkerList && PrevMarkerList != this
+        && PrevMarkerList->FindParentMarker(PrevMarkerList->Count(), Marker, ParentList, ParentIndex);
+}
+
+void TDVMarkerList::SaveToStream(QIODevice& Stream, int Count, bool IncludeSize) const
+{
+    const QByteArray state = StoredState(*this, Count);
+    if (IncludeSize) {
+        QByteArray size;
+        AppendInt(size, qint32(state.size()));
+        Stream.write(size);
+    }
+    Stream.write(state);
+}
+
+void TDVMarkerList::SaveTextToStream(QIODevice& Stream, int Count) const
+{
+    DVFWriteLine(Stream, DVFBytesToHex(StoredState(*this, Count)));
+}
+
+bool TDVMarkerList::LoadFromStream(QIODevice& Stream, TCustomDVData* DVData, bool IncludeSize)
+{
+    const qint64 start = Stream.pos();
+    const auto fail = [&] {
+        if (!Stream.isSequential())
+            Stream.seek(start);
+        return false;
+    };
+    const int headerSize = (IncludeSize ? 4 : 0) + StoredHeaderSize;
+    const QByteArray header = Stream.read(headerSize);
+    if (header.size() != headerSize)
+        return fail();
+    const qint64 count = IntAt(header, headerSize - 4);
+    if (count < 0 || count * StoredMarkerSize > Stream.bytesAvailable())
+        return fail();
+    if (IncludeSize && IntAt(header, 0) != StoredHeaderSize + count * StoredMarkerSize)
+        return fail();
+    const QByteArray markers = Stream.read(count * StoredMarkerSize);
+    const QByteArray state = header.mid(headerSize - StoredHeaderSize) + markers;
+    if (markers.size() != count * StoredMarkerSize || !LoadBinary(state, DVData))
+        return fail();
+    return true;
+}
+
+bool TDVMarkerList::LoadText(const QByteArray& s, TCustomDVData* DVData)
+{
+    const QByteArray bytes = DVFHexToBytes(s);
+    if (bytes.size() * 2 != s.size())
+        return false;
+    return LoadBinary(bytes, DVData);
+}
+
+bool TDVMarkerList::LoadBinary(const QByteArray& s, TCustomDVData* DVData)
+{
+    if (s.size() < StoredHeaderSize)
+        return false;
+    const qint64 count = IntAt(s, 4);
+    if (count < 0 || count > (s.size() - StoredHeaderSize) / StoredMarkerSize
+        || s.size() != StoredHeaderSize + count * StoredMarkerSize)
+        return false;
+    std::vector<std::unique_ptr<TDVMarkerItemInfo>> markers;
+    markers.reserve(size_t(count));
+    for (qint64 i = 0; i < count; ++i) {
+        const qsizetype p = StoredHeaderSize + i * StoredMarkerSize;
+        auto marker = std::make_unique<TDVMarkerItemInfo>(
+            DVData, IntAt(s, p), IntAt(s, p + 4), IntAt(s, p + 9), s[p + 8] != 0);
+        marker->Counter = IntAt(s, p + 13);
+        markers.push_back(std::move(marker));
+    }
+    Clear();
+    FOwnMarkers = std::move(markers);
+    for (const auto& marker : FOwnMarkers)
+        Insert(Count(), marker.get());
+    return true;
+}
