@@ -49,10 +49,25 @@ QString UnescapeHTML(const QString& html)
         else if (name == u"nbsp")
             text += u' ';
         else if (name.startsWith(u'#'))
-            text += QChar(char16_t(name.mid(1).toUInt()));
+            text += QChar::fromUcs4(char32_t(name.mid(1).toUInt())).operator QStringView();
         i = end;
     }
     return text;
+}
+
+// The text as UTF-8 can carry it: a half of a surrogate pair on its own becomes U+FFFD.
+QString WithoutLoneSurrogates(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+        } else {
+            out += text[i].isSurrogate() ? QChar(QChar::ReplacementCharacter) : text[i];
+        }
+    }
+    return out;
 }
 
 QString Blanked(QString text)
@@ -71,7 +86,7 @@ void CheckHTML(const QByteArray& ansi, const QString& text)
     const TDVRawByteString raw = DVUWideToRaw(text);
     const QByteArray utf8 = DVUMakeHTMLText(raw, false);
     FuzzCheck(PlainHTML(utf8), "escaped text holds no markup");
-    FuzzCheck(UnescapeHTML(QString::fromUtf8(utf8)) == Blanked(QString::fromUtf8(text.toUtf8())), "escaped text unescapes to itself");
+    FuzzCheck(UnescapeHTML(QString::fromUtf8(utf8)) == Blanked(WithoutLoneSurrogates(text)), "escaped text unescapes to itself");
     const QByteArray entities = DVUMakeHTMLTextEntities(raw, false);
     FuzzCheck(PlainHTML(entities), "text with references holds no markup");
     for (char c : entities)
