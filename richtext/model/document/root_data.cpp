@@ -91,3 +91,29 @@ void TDVRootData::SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat
     if (OnSaveImage2)
         OnSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo, Location, DoDefault);
 }
+
+void TDVRootData::AfterAddStyle(TCustomDVInfo& StyleInfo)
+{
+    if (OnAddStyle)
+        OnAddStyle(StyleInfo);
+}
+
+void TDVRootData::InitStyleMappings(
+    PDVIntegerList& PTextStylesMapping, PDVIntegerList& PParaStylesMapping, PDVIntegerList& PListStylesMapping)
+{
+    ++FStyleMappingReads;
+    PTextStylesMapping = &FTextStylesMapping;
+    PParaStylesMapping = &FParaStylesMapping;
+    PListStylesMapping = &FListStylesMapping;
+}
+
+void TDVRootData::DoneStyleMappings(PDVIntegerList, PDVIntegerList, PDVIntegerList, bool)
+{
+    if (FStyleMappingReads > 0)
+        --FStyleMappingReads;
+    if (FStyleMappingReads > 0)
+        return;
+    FTextStylesMapping.reset();
+    FParaStylesMapping.reset();
+    FListStylesMapping.reset();
+}
