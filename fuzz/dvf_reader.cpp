@@ -103,8 +103,10 @@ struct TReading
         buffer.open(QIODevice::WriteOnly);
         if (const TDVDocParameters* p = Doc.GetDocParameters(false))
             p->SaveToDVF(buffer);
+        // A background that shows no picture keeps none.
+        const TDVGraphic* picture = Background.Style != bsNoBitmap ? Background.Bitmap() : nullptr;
         out << QString::fromLatin1(parameters) << QString::number(Color) << QString::number(Background.Style)
-            << QString::fromLatin1(Background.Bitmap() ? DVGraphicStreamForm(*Background.Bitmap()).toHex() : "")
+            << QString::fromLatin1(picture && !picture->Empty() ? DVGraphicStreamForm(*picture).toHex() : "")
             << QString::fromLatin1(Layout.Bytes(false).toHex());
         return out;
     }
@@ -142,12 +144,32 @@ void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
     FuzzCheck(Doc.ItemCount() == 0 || !Doc.GetItem(0)->SameAsPrev(), "the first item starts a paragraph");
 }
 
+// Says where two descriptions part, for whoever reproduces a failure.
+void ReportDifference(const QStringList& Expected, const QStringList& Actual)
+{
+    for (qsizetype i = 0; i < std::max(Expected.size(), Actual.size()); ++i)
+        if (Expected.value(i) != Actual.value(i)) {
+            std::fprintf(stderr, "line %lld:\n  read:     %s\n  read back: %s\n", static_cast<long long>(i),
+                qPrintable(Expected.value(i)), qPrintable(Actual.value(i)));
+            return;
+        }
+}
+
 } // namespace
+
+// The font configuration library that embedded controls load keeps allocations for the whole
+// process, which leak checking at its end would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Kept to the end of the process: the font caches that embedded controls fill stay reachable
+    // instead of being reported as leaks while the process ends.
+    new QApplication(*argc, *argv);
     return 0;
 }
 
@@ -180,9 +202,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList content = first.Described();
     for (const bool binary : {false, true}) {
         const QByteArray saved = first.Written(binary);
+        // A document without items is written as nothing at all, its records included.
+        if (first.Doc.ItemCount() == 0) {
+            FuzzCheck(saved.isEmpty(), "a document without items writes nothing");
+            continue;
+        }
         TReading second(flags);
         FuzzCheck(second.Read(saved), "a saved document reads back");
-        FuzzCheck(second.Described() == content, "a saved document reads back to the same content");
+        const QStringList readBack = second.Described();
+        if (readBack != content)
+            ReportDifference(content, readBack);
+        FuzzCheck(readBack == content, "a saved document reads back to the same content");
         FuzzCheck(second.Written(binary) == saved, "a document read back saves to the same bytes");
     }
     return 0;

@@ -110,6 +110,10 @@ void TDVFReader::ReadStyleRecord(const QByteArray& Line)
     if (read->Count() == 0 || *mapping)
         return;
     if (FParams.AllowReplaceStyles) {
+        // Items read before would name styles of the collection being replaced: a stream has its
+        // styles before its items.
+        if (!FFirstItem)
+            InvalidFormat();
         if (kind == ListStylesRecord)
             ReplaceListStyles(sheet->ListStyles(), *read);
         else

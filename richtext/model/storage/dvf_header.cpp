@@ -9,8 +9,8 @@
 
 namespace {
 
-// The option bits an item may carry.
-constexpr std::uint64_t ItemOptionBits = 31;
+// The option bits a record carries: dvioSameAsPrev, dvioPageBreakBefore, dvioBR, dvioUnicode.
+constexpr std::uint64_t ItemOptionBits = 15;
 
 bool ReadTextStyleField(const TDVStyle* Sheet, const char*& P, int& StyleNo, bool& NameUsed, bool UTF8)
 {

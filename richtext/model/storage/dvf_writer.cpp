@@ -11,10 +11,12 @@
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
 
 #include <QFile>
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -32,6 +34,17 @@ enum TDocumentRecordKind {
 constexpr char StyleSheetName[] = "DVStyle";
 // Records are collected and handed to the stream in pieces of about this size.
 constexpr qsizetype FlushSize = 0x10000;
+
+// Whether raw UTF-16 text holds the code unit U+2029.
+bool HasParagraphSeparator(const QByteArray& Text)
+{
+    const char* data = Text.constData();
+    const char* end = data + Text.size();
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, 0x29, size_t(end - p)))); ++p)
+        if ((p - data) % 2 == 0 && p + 1 < end && p[1] == 0x20)
+            return true;
+    return false;
+}
 
 void AppendNumber(QByteArray& Out, long long Value)
 {
@@ -60,9 +73,19 @@ private:
     void FinishWalk(const TDVFSaveLimits& Limits);
     bool CanJoinRecord(int ItemNo) const;
     void FlushRecord();
+    // The line that carries a text: as it is, or, when its own form cannot carry it, as
+    // hexadecimal UTF-16.
+    struct TTextLine
+    {
+        QByteArray Bytes;
+        bool Unicode;
+        bool Hex;
+    };
+    TTextLine LineOf(const QByteArray& Text, bool Unicode, int CodePage) const;
+    bool NeedsOwnRecord(const TCustomDVItemInfo& Item) const;
     void WriteTextHeader(
-        int StyleNo, int Count, int ParaNo, TDVItemOptions Options, const TDVTag& Tag, const QString& Hint);
-    void WriteTextLine(const QByteArray& Text, bool Unicode);
+        int StyleNo, int Count, int ParaNo, TDVItemOptions Options, const TDVTag& Tag, const QString& Hint, bool Hex);
+    void WriteTextLine(const TTextLine& Line);
     void WriteNonText(int ItemNo, int ParaNo, TDVMultiDrawItemPart* Part);
     void WritePartial(int ItemNo, int StartOffs, int EndOffs);
     void WriteCheckpoint(const TDVCPInfo& CP);
@@ -85,6 +108,8 @@ private:
     int FRecordFirst = 0;
     int FRecordCount = 0;
     int FRecordParaNo = 0;
+    // The record's first item needs a line form of its own and takes no other items.
+    bool FRecordAlone = false;
     // Set after a list marker was written in front of a selection: the next item continues its line.
     bool FContinueLine = false;
     // The start item when the walk wrote it as a partial item.
@@ -335,6 +360,7 @@ void TDVFWriter::WalkItems(const TDVFSaveLimits& Limits)
             FRecordFirst = i;
             FRecordCount = 1;
             FRecordParaNo = paraNo;
+            FRecordAlone = NeedsOwnRecord(*item);
         } else if (i != last || Limits.EndOffs >= 1) {
             WriteNonText(i, paraNo, nullptr);
         }
@@ -373,14 +399,34 @@ bool TDVFWriter::CanJoinRecord(int ItemNo) const
     const TCustomDVItemInfo* first = FDoc.GetItem(FRecordFirst);
     return !item->SameAsPrev() && !item->Checkpoint && item->StyleNo == first->StyleNo && item->ParaNo == FRecordParaNo
         && (item->ItemOptions.Bits() & 15) == (first->ItemOptions.Bits() & 15)
-        && DVAreTagsEqual(item->Tag, first->Tag, FTagsArePChars) && item->Hint == first->Hint;
+        && DVAreTagsEqual(item->Tag, first->Tag, FTagsArePChars) && item->Hint == first->Hint && !FRecordAlone
+        && !NeedsOwnRecord(*item);
+}
+
+TDVFWriter::TTextLine TDVFWriter::LineOf(const QByteArray& Text, bool Unicode, int CodePage) const
+{
+    if (Unicode) {
+        // Raw UTF-16 lines end at U+2029: text that holds one goes as hexadecimal.
+        return {Text, true, !FBinary || HasParagraphSeparator(Text)};
+    }
+    // 8-bit lines end at CR, LF or a zero byte: such text goes as UTF-16, which a reader turns back
+    // into the 8-bit text of the item's style.
+    if (Text.contains('\r') || Text.contains('\n') || Text.contains('\0'))
+        return {DVUAnsiToRaw(CodePage, Text), true, true};
+    return {Text, false, false};
+}
+
+bool TDVFWriter::NeedsOwnRecord(const TCustomDVItemInfo& Item) const
+{
+    const bool unicode = Item.ItemOptions.Contains(dvioUnicode);
+    const TTextLine line = LineOf(Item.ItemText, unicode, 0);
+    return line.Unicode != unicode || line.Hex != (unicode && !FBinary);
 }
 
 void TDVFWriter::WriteTextHeader(
-    int StyleNo, int Count, int ParaNo, TDVItemOptions Options, const TDVTag& Tag, const QString& Hint)
+    int StyleNo, int Count, int ParaNo, TDVItemOptions Options, const TDVTag& Tag, const QString& Hint, bool Hex)
 {
     const bool useNames = FOptions.Contains(dvfoUseStyleNames);
-    const bool unicode = Options.Contains(dvioUnicode);
     if (FSheet)
         FOut += DVFTextStyleNoToStr(*FSheet, useNames, StyleNo);
     else
@@ -394,22 +440,25 @@ void TDVFWriter::WriteTextHeader(
         AppendNumber(FOut, ParaNo);
     FOut += ' ';
     AppendNumber(FOut, static_cast<long long>(Options.Bits() & 15));
-    FOut += unicode && !FBinary ? " 3 " : " 0 ";
+    FOut += Hex ? " 3 " : " 0 ";
     FOut += DVFTagToStr(FTagsArePChars, Tag);
     if (!Hint.isEmpty())
         FOut += ' ' + DVFTagToStr(true, TDVTag::FromString(Hint));
     FOut += "\r\n";
 }
 
-void TDVFWriter::WriteTextLine(const QByteArray& Text, bool Unicode)
+void TDVFWriter::WriteTextLine(const TTextLine& Line)
 {
-    if (Unicode && FBinary) {
-        FOut += Text;
+    if (Line.Hex) {
+        FOut += DVFBytesToHex(Line.Bytes);
+        FOut += "\r\n";
+    } else if (Line.Unicode) {
+        FOut += Line.Bytes;
         FOut += "\x29\x20";
-        return;
+    } else {
+        FOut += Line.Bytes;
+        FOut += "\r\n";
     }
-    FOut += Unicode ? DVFBytesToHex(Text) : Text;
-    FOut += "\r\n";
 }
 
 void TDVFWriter::FlushRecord()
@@ -420,20 +469,27 @@ void TDVFWriter::FlushRecord()
     FRecordCount = 0;
     const TCustomDVItemInfo* item = FDoc.GetItem(first);
     const bool unicode = item->ItemOptions.Contains(dvioUnicode);
+    const int codePage = FDoc.GetItemCodePage(first);
     if (item->Checkpoint)
         WriteCheckpoint(*item->Checkpoint);
     if (FContinueLine) {
         FContinueLine = false;
-        WriteTextHeader(item->StyleNo, 1, -1, DVAdjustOptionsForSameAsPrev(item->ItemOptions), item->Tag, QString());
-        WriteTextLine(item->ItemText, unicode);
+        const TTextLine line = LineOf(item->ItemText, unicode, codePage);
+        WriteTextHeader(item->StyleNo, 1, -1, DVAdjustOptionsForSameAsPrev(item->ItemOptions).Set(dvioUnicode, line.Unicode),
+            item->Tag, QString(), line.Hex);
+        WriteTextLine(line);
         ++first;
         --count;
     }
     if (count > 0) {
         item = FDoc.GetItem(first);
-        WriteTextHeader(item->StyleNo, count, FRecordParaNo, item->ItemOptions, item->Tag, item->Hint);
-        for (int i = first; i < first + count; ++i)
-            WriteTextLine(FDoc.GetItem(i)->ItemText, unicode);
+        // The items of a record share their form: an item whose text needs another one is alone.
+        const TTextLine line = LineOf(item->ItemText, unicode, codePage);
+        WriteTextHeader(item->StyleNo, count, FRecordParaNo, TDVItemOptions(item->ItemOptions).Set(dvioUnicode, line.Unicode),
+            item->Tag, item->Hint, line.Hex);
+        WriteTextLine(line);
+        for (int i = first + 1; i < first + count; ++i)
+            WriteTextLine(LineOf(FDoc.GetItem(i)->ItemText, unicode, codePage));
     }
     if (FOut.size() >= FlushSize)
         Flush();
@@ -449,8 +505,6 @@ void TDVFWriter::WritePartial(int ItemNo, int StartOffs, int EndOffs)
     const int paraNo = (fromStart && FDoc.IsFromNewLine(ItemNo)) || FScope == dvfss_Page ? item->ParaNo : -1;
     if (fromStart && item->Checkpoint)
         WriteCheckpoint(*item->Checkpoint);
-    TDVItemOptions options = TDVItemOptions::FromBits(item->ItemOptions.Bits() & 15);
-    options.Set(dvioUnicode, unicode);
     QByteArray part;
     if (text) {
         const int unit = unicode ? 2 : 1;
@@ -458,8 +512,10 @@ void TDVFWriter::WritePartial(int ItemNo, int StartOffs, int EndOffs)
         const qsizetype to = std::min(qsizetype(std::max(EndOffs - 1, 0)) * unit, item->ItemText.size());
         part = item->ItemText.mid(from, std::max<qsizetype>(to - from, 0));
     }
-    WriteTextHeader(styleNo, 1, paraNo, options, text ? item->Tag : TDVTag(), text ? item->Hint : QString());
-    WriteTextLine(part, unicode);
+    const TTextLine line = LineOf(part, unicode, FDoc.GetStyleCodePage(styleNo));
+    const TDVItemOptions options = TDVItemOptions::FromBits(item->ItemOptions.Bits() & 15).Set(dvioUnicode, line.Unicode);
+    WriteTextHeader(styleNo, 1, paraNo, options, text ? item->Tag : TDVTag(), text ? item->Hint : QString(), line.Hex);
+    WriteTextLine(line);
     FContinueLine = false;
 }
 

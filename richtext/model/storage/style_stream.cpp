@@ -26,6 +26,10 @@ constexpr std::uint8_t BytesType = 7;  // a byte count and the bytes
 constexpr std::uint8_t ItemsType = 8;  // a nested collection
 // Styles nest collections two deep (list style, level, marker font); deeper data is damaged.
 constexpr int MaxDepth = 2;
+// Marker fonts: resolutions and heights beyond these are damage (and would overflow the font's
+// conversions between points and pixels).
+constexpr int MaxPixelsPerInch = 2400;
+constexpr int MaxFontHeight = 10000;
 
 [[noreturn]] void InvalidFormat()
 {
@@ -55,8 +59,16 @@ template <typename V> void VisitMarkerFont(V& v, TDVMarkerFont& f)
 {
     v.Prop("Name", f.Name(), [&](const QString& x) { f.SetName(x); });
     // The resolution first: setting it recomputes the height.
-    v.Prop("PixelsPerInch", f.PixelsPerInch(), [&](int x) { f.SetPixelsPerInch(x); });
-    v.Prop("Height", f.Height(), [&](int x) { f.SetHeight(x); });
+    v.Prop("PixelsPerInch", f.PixelsPerInch(), [&](int x) {
+        if (x < 1 || x > MaxPixelsPerInch)
+            InvalidFormat();
+        f.SetPixelsPerInch(x);
+    });
+    v.Prop("Height", f.Height(), [&](int x) {
+        if (x < -MaxFontHeight || x > MaxFontHeight)
+            InvalidFormat();
+        f.SetHeight(x);
+    });
     v.SetProp("Style", f.Style(), 4, [&](TFontStyles x) { f.SetStyle(x); });
     v.Prop("Stretch", f.Stretch(), [&](int x) { f.SetStretch(x); });
     v.Prop("Color", f.Color(), [&](int x) { f.SetColor(x); });

@@ -72,6 +72,7 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
             {}},
         {"background of an unknown class", {dvfoLoadBack}, "-7 2 0 0 0 0 1 0\r\nTPicture\r\n4142\r\n" + First, false,
             0, {}},
+        {"styles replaced after items", {}, First + "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010000\r\n", false, 1, {}},
         {"text style beyond the sheet", {}, First + "9 1 0 0 0 0\r\nnine\r\n", false, 1, {dvfwConvUnknownStyles}},
         {"unknown style property", {}, "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010141020000000007556E69636F646502000000000000\r\n" + First, true, 1,
             {dvfwUnknownStyleProperties}},

@@ -199,3 +199,29 @@ TEST_F(DVFRoundTrip, StyleNamesAreWrittenAndFound)
     EXPECT_EQ(Other.GetItem(0)->ParaNo, 3);
     EXPECT_EQ(Other.GetItem(1)->AssociatedTextStyleNo(), 8);
 }
+
+// Text that the line form of its encoding cannot carry travels as hexadecimal UTF-16 in a record
+// of its own: 8-bit text holding line ends or a zero byte (read back into its 8-bit style, with
+// the conversion reported), and in the binary form UTF-16 text holding the paragraph separator.
+TEST_F(DVFTest, TextThatLinesCannotCarryTravelsAsHexadecimal)
+{
+    Doc.AddNL("plain", 0, 0);
+    Doc.AddNL("x", 0, 0);
+    Doc.SetItemTextR(1, QByteArray("line\r\nend\0zero", 14));
+    Doc.AddNL("after", 0, 0);
+    Doc.AddNL("u", 1, 0);
+    Doc.SetItemTextW(3, QString::fromUtf16(u"para\u2029graph"));
+    OtherSheet.TextStyles()[0].Unicode = false;
+    OtherSheet.TextStyles()[0].Charset = 204;
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        Doc.DVFOptions.Set(dvfoSaveBinary, binary);
+        const QByteArray saved = SavedDVF(Doc);
+        EXPECT_TRUE(saved.contains("0 1 0 0 0 0\r\nplain\r\n0 1 0 8 3 0\r\n6C0069006E0065000D000A0065006E0064000000"
+                                   "7A00650072006F00\r\n0 1 0 0 0 0\r\nafter\r\n"));
+        EXPECT_TRUE(saved.contains("1 1 0 8 3 0\r\n70006100720061002920"));
+        ASSERT_TRUE(LoadedDVF(Other, saved));
+        EXPECT_TRUE(Other.GetDVFWarnings().Contains(dvfwConvFromUnicode));
+        EXPECT_EQ(DescribedItems(Other), DescribedItems(Doc));
+    }
+}

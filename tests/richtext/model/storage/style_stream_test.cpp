@@ -257,4 +257,13 @@ TEST(StyleStream, DamagedCollectionsAreRefused)
         TFontInfos styles;
         EXPECT_THROW(DVStyleCollectionFromBytes(c.Bytes, styles, {}), EDocViewError);
     }
+    // Marker fonts of list levels: a resolution or height far beyond any font.
+    const auto level = [&](const QByteArray& font) {
+        return item + Property("Levels", 8, item + Property("Font", 8, item + font + end) + end) + end;
+    };
+    TDVListInfos lists;
+    EXPECT_NO_THROW(DVStyleCollectionFromBytes(level(Property("PixelsPerInch", 2, Int32(300))), lists, {}));
+    EXPECT_EQ(lists[0].Levels[0].Font().PixelsPerInch(), 300);
+    EXPECT_THROW(DVStyleCollectionFromBytes(level(Property("PixelsPerInch", 2, Int32(100000))), lists, {}), EDocViewError);
+    EXPECT_THROW(DVStyleCollectionFromBytes(level(Property("Height", 2, Int32(-2147483647 - 1))), lists, {}), EDocViewError);
 }
