@@ -57,7 +57,8 @@ void TDVFReader::ReadDocumentLine(const QByteArray& Line)
         if (ReplacingAndLoading(dvfoLoadDocProperties)) {
             if (kind == PageParametersRecord) {
                 // A value out of its range keeps its default.
-                FDoc.GetDocParameters(true)->ReadProperyFromString(Line);
+                if (TDVDocParameters* parameters = FDoc.GetDocParameters(true))
+                    parameters->ReadProperyFromString(Line);
             } else if (QStringList* properties = FDoc.GetDocProperties()) {
                 properties->append(DVFDecodeString(Line, FHeader.UTF8Strings));
             }

@@ -206,7 +206,16 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
     // The paragraph: the line of the item before continues when the record says so and it can.
     TCustomDVItemInfo* before = FIndex > 0 ? FDoc.GetItem(FIndex - 1) : nullptr;
     const bool forced = FFirstItem && FParams.ForceFirstParaNo;
-    const int paraNo = forced ? FParams.ParaNo : HeaderParaNo;
+    int paraNo = HeaderParaNo;
+    if (forced && FParams.ParaNo >= 0) {
+        const TDVStyle* sheet = FDoc.GetDVStyle();
+        const std::optional<int> checked = CheckStyleNo(FParams.ParaNo, true, nullptr, sheet ? sheet->ParaStyles().Count() : -1, false);
+        if (!checked)
+            InvalidFormat();
+        paraNo = *checked;
+    } else if (forced) {
+        paraNo = -1;
+    }
     if (paraNo == -1 && before && !before->GetBoolValue(dvbpFullWidth)) {
         Item->SetSameAsPrev(true);
         Item->ParaNo = before->ParaNo;

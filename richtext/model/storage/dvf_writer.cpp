@@ -216,7 +216,8 @@ void TDVFWriter::WriteDocumentRecords()
     }
     if (!FOptions.Contains(dvfoSaveDocProperties) || FScope == dvfss_Page)
         return;
-    const QStringList* properties = FDoc.GetAbsoluteRootData()->GetDocProperties();
+    TCustomDVData* root = FDoc.GetAbsoluteRootData();
+    const QStringList* properties = root ? root->GetDocProperties() : nullptr;
     if (properties && !properties->isEmpty()) {
         WriteDocumentHeader(int(properties->size()), 0, DocPropertiesRecord);
         for (const QString& property : *properties)

@@ -174,3 +174,28 @@ TEST_F(DVFTest, SubDocumentsSaveAndLoadThemselves)
     EXPECT_FALSE(fromFile.LoadDVF(folder.filePath("missing.dvf")));
     EXPECT_FALSE(note.SaveDVF(folder.filePath("no/such/folder/x.dvf")));
 }
+
+// A document of an item that is in no document yet has no root to ask: it saves and loads
+// itself with the options of none, and a paragraph asked for that the sheet lacks is refused.
+TEST_F(DVFTest, DocumentsWithoutARootAndParagraphsTheSheetLacks)
+{
+    TDVSubData orphan(nullptr, nullptr);
+    orphan.AddNL("alone", 0, 0);
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(orphan.SaveDVFToStream(out));
+    EXPECT_EQ(saved, "-8 1 3 1\r\n0 1 0 8 3 0\r\n61006C006F006E006500\r\n");
+    QBuffer in(&saved);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(orphan.LoadDVFFromStream(in));
+    EXPECT_EQ(orphan.GetItemTextW(0), "alone");
+
+    Doc.AddNL("text", 0, 0);
+    EXPECT_FALSE(AppendedDVF(Doc, TwoParagraphs(), 7));
+    EXPECT_TRUE(Doc.GetDVFWarnings().Contains(dvfwConvUnknownStyles));
+    EXPECT_EQ(Doc.ItemCount(), 1);
+    Doc.DVFOptions = {dvfoConvUnknownStylesToZero};
+    ASSERT_TRUE(AppendedDVF(Doc, TwoParagraphs(), 7));
+    EXPECT_EQ(Items(Doc), QStringList({"¶text/0", "¶joined/0", "¶own/2"}));
+}
