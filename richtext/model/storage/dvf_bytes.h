@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+// Data that is not DVF: raises EDocViewError "Invalid DVF format".
+[[noreturn]] inline void DVFInvalidFormat()
+{
+    throw EDocViewError(DVErrInvalidDVFFormat);
+}
+
 inline void DVFAppendInt32(QByteArray& Bytes, std::int32_t Value)
 {
     const std::int32_t le = qToLittleEndian(Value);
@@ -75,7 +81,7 @@ private:
     void Need(std::int64_t Count) const
     {
         if (Count < 0 || Count > Remaining())
-            throw EDocViewError(DVErrInvalidDVFFormat);
+            DVFInvalidFormat();
     }
     const char* FData;
     qsizetype FSize;

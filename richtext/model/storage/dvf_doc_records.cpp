@@ -19,11 +19,6 @@ constexpr int ListStylesRecord = 4;
 constexpr int DocPropertiesRecord = 5;
 constexpr int PageParametersRecord = 7;
 
-[[noreturn]] void InvalidFormat()
-{
-    throw EDocViewError(DVErrInvalidDVFFormat);
-}
-
 // Replaces the list styles keeping the identifiers the read ones were stored with.
 void ReplaceListStyles(TDVListInfos& Target, const TCustomDVInfos& Read)
 {
@@ -46,7 +41,7 @@ QByteArray TDVFReader::DataBytes(const QByteArray& Line) const
         return Line;
     QByteArray bytes;
     if (FHeader.ReadType != 0 || !DVFDecodeHex(Line, bytes))
-        InvalidFormat();
+        DVFInvalidFormat();
     return bytes;
 }
 
@@ -83,7 +78,7 @@ void TDVFReader::ReadStyleRecord(const QByteArray& Line)
     if (bytes.isEmpty() || mode == dvf_sIgnore || !sheet)
         return;
     if (bytes[0] != DVStyleCollectionMark)
-        InvalidFormat();
+        DVFInvalidFormat();
     std::unique_ptr<TCustomDVInfos> read;
     TCustomDVInfos* target = nullptr;
     PDVIntegerList mapping = nullptr;
@@ -114,7 +109,7 @@ void TDVFReader::ReadStyleRecord(const QByteArray& Line)
         // Items read before would name styles of the collection being replaced: a stream has its
         // styles before its items.
         if (!FFirstItem)
-            InvalidFormat();
+            DVFInvalidFormat();
         if (kind == ListStylesRecord)
             ReplaceListStyles(sheet->ListStyles(), *read);
         else
@@ -136,11 +131,11 @@ void TDVFReader::ReadLayoutRecord(const QByteArray& Line)
     else if (FHeader.ReadType == 0)
         layout->LoadText(Line);
     else
-        InvalidFormat();
+        DVFInvalidFormat();
     if (layout->FirstParaAborted != 0 && layout->FirstMarkerListNo >= 0 && *FListMapping) {
         const std::optional<int> listNo = CheckStyleNo(layout->FirstMarkerListNo, false, FListMapping->get(), -1, false);
         if (!listNo)
-            InvalidFormat();
+            DVFInvalidFormat();
         layout->FirstMarkerListNo = *listNo;
     }
 }
@@ -157,7 +152,7 @@ void TDVFReader::ReadBackgroundLine(const QByteArray& Line)
         return;
     std::unique_ptr<TDVGraphic> picture = DVCreateGraphic(QString::fromLatin1(FHeader.ClassName));
     if (!picture)
-        InvalidFormat();
+        DVFInvalidFormat();
     DVLoadGraphicFromBytes(*picture, DataBytes(Line));
     if (FParams.Background && FParams.AllowReplaceStyles)
         FParams.Background->AssignImage(std::move(picture));

@@ -1,20 +1,11 @@
 // The lines of a DVF stream: 8-bit text lines, binary blocks and raw UTF-16 lines.
 #include "richtext/model/storage/dvf_reader.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/storage/dvf_bytes.h"
 
 #include <QtEndian>
 
 #include <cstring>
-
-namespace {
-
-[[noreturn]] void InvalidFormat()
-{
-    throw EDocViewError(DVErrInvalidDVFFormat);
-}
-
-} // namespace
 
 bool TDVFLineSource::HasLine(TDVFReadMode Mode) const
 {
@@ -31,10 +22,10 @@ QByteArray TDVFLineSource::TakeLine(TDVFReadMode Mode)
     const qsizetype start = FPos;
     if (Mode == rmBinary) {
         if (size - FPos < 4)
-            InvalidFormat();
+            DVFInvalidFormat();
         const std::int32_t length = qFromLittleEndian<std::int32_t>(data + FPos);
         if (length < 0 || length > size - FPos - 4)
-            InvalidFormat();
+            DVFInvalidFormat();
         FPos += 4 + length;
         return FData.mid(start + 4, length);
     }
@@ -43,7 +34,7 @@ QByteArray TDVFLineSource::TakeLine(TDVFReadMode Mode)
         while (p + 1 < size && !(data[p] == 0x29 && data[p + 1] == 0x20))
             p += 2;
         if (p + 1 >= size && p != size)
-            InvalidFormat();
+            DVFInvalidFormat();
         FPos = p;
         return FData.mid(start, p - start);
     }
@@ -68,7 +59,7 @@ TDVFReadMode TDVFLineSource::EndLine(TDVFReadMode Mode)
     case rmBeforeBinary:
     case rmBeforeUnicode:
         if (FData.size() - FPos < 2 || std::memcmp(FData.constData() + FPos, "\r\n", 2) != 0)
-            InvalidFormat();
+            DVFInvalidFormat();
         FPos += 2;
         return Mode == rmBeforeBinary ? rmBinary : rmUnicode;
     case rmBinary:

@@ -13,15 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-[[noreturn]] void InvalidFormat()
-{
-    throw EDocViewError(DVErrInvalidDVFFormat);
-}
-
-} // namespace
-
 TDVFReader::TDVFReader(TCustomDVData& Doc, const TParams& Params)
     : FDoc(Doc), FParams(Params), FOptions(Doc.GetDVFOptions())
 {
@@ -77,7 +68,7 @@ void TDVFReader::ReadLines(TDVFLineSource& Lines)
         switch (FState) {
         case rstHeader:
             if (!ParseHeader(line))
-                InvalidFormat();
+                DVFInvalidFormat();
             StartRecord();
             break;
         case rstData:
@@ -135,7 +126,7 @@ void TDVFReader::ReadDataLine(const QByteArray& Line)
             FinishTextLine(Line);
         else if (!h.Item->ReadDVFLine(Line, &FDoc, h.ReadType, h.DataRead, h.DataCount, h.Name, FMode, FState,
                      h.UTF8Strings, h.AssociatedTextStyleNameUsed))
-            InvalidFormat();
+            DVFInvalidFormat();
     }
 }
 
@@ -197,7 +188,7 @@ void TDVFReader::FinishTextLine(const QByteArray& Line)
     item->Tag = DVCopyTag(model.Tag, FDoc.TagsArePChars());
     TDVRawByteString text = Line;
     if (item->ItemOptions.Contains(dvioUnicode) && FHeader.ReadType == 3 && !DVFDecodeHex(Line, text))
-        InvalidFormat();
+        DVFInvalidFormat();
     InsertFinished(std::move(item), std::move(text), FHeader.ParaNo);
 }
 
@@ -211,7 +202,7 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
         const TDVStyle* sheet = FDoc.GetDVStyle();
         const std::optional<int> checked = CheckStyleNo(FParams.ParaNo, true, nullptr, sheet ? sheet->ParaStyles().Count() : -1, false);
         if (!checked)
-            InvalidFormat();
+            DVFInvalidFormat();
         paraNo = *checked;
     } else if (forced) {
         paraNo = -1;
@@ -245,7 +236,7 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
         }
     }
     if (text && Item->ItemOptions.Contains(dvioUnicode) && Text.size() % 2 != 0)
-        InvalidFormat();
+        DVFInvalidFormat();
     Item->UpdatePaletteInfo(FDoc.GetDoInPaletteMode(), false, FDoc.GetDVPalette(), FDoc.GetDVLogPalette());
 
     TCustomDVItemInfo* item = Item.get();
@@ -259,7 +250,7 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
     if (FFirstItem) {
         int newListNo = -1;
         if (!FDoc.InsertFirstDVFItem(itemNo, Text, Item, FParams.EditFlag, FullReformat, newListNo))
-            InvalidFormat();
+            DVFInvalidFormat();
         if (Item) {
             // Given up by the document: its checkpoint goes with it.
             if (!FCPIsPending)

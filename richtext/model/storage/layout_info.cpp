@@ -11,21 +11,16 @@ constexpr int PageInfoKind = 1;
 constexpr int ViewFieldsSize = 25;
 constexpr int ParaFieldsSize = 16;
 
-[[noreturn]] void InvalidFormat()
-{
-    throw EDocViewError(DVErrInvalidDVFFormat);
-}
-
 // Reads exactly Count bytes of a stream, checking the count against what the stream holds first.
 QByteArray ReadExactly(QIODevice& Stream, std::int64_t Count)
 {
     if (Count < 0 || (!Stream.isSequential() && Count > Stream.size() - Stream.pos()))
-        InvalidFormat();
+        DVFInvalidFormat();
     QByteArray bytes;
     while (bytes.size() < Count) {
         const QByteArray piece = Stream.read(std::min<std::int64_t>(Count - bytes.size(), 0x10000));
         if (piece.isEmpty())
-            InvalidFormat();
+            DVFInvalidFormat();
         bytes += piece;
     }
     return bytes;
@@ -72,18 +67,18 @@ void TDVLayoutInfo::LoadBinary(const QByteArray& s)
     const int kind = reader.Int32();
     int rest = reader.Int32();
     if ((kind != FullLayoutKind && kind != PageInfoKind) || rest < 0 || rest > reader.Remaining())
-        InvalidFormat();
+        DVFInvalidFormat();
     // Everything is read first, so that a damaged block leaves the record as it was.
     TDVLayoutInfo read = *this;
     if (kind == FullLayoutKind) {
         if (rest < ViewFieldsSize)
-            InvalidFormat();
+            DVFInvalidFormat();
         for (int* field : {&read.LeftMargin, &read.RightMargin, &read.TopMargin, &read.BottomMargin,
                  &read.MinTextWidth, &read.MaxTextWidth})
             *field = reader.Int32();
         const int bidi = reader.Byte();
         if (bidi > dvbdRightToLeft)
-            InvalidFormat();
+            DVFInvalidFormat();
         read.BiDiMode = TDVBiDiMode(bidi);
         rest -= ViewFieldsSize;
     }
@@ -102,7 +97,7 @@ void TDVLayoutInfo::LoadText(const QByteArray& s)
 {
     QByteArray bytes;
     if (!DVFDecodeHex(s, bytes))
-        InvalidFormat();
+        DVFInvalidFormat();
     LoadBinary(bytes);
 }
 

@@ -31,11 +31,6 @@ constexpr int MaxDepth = 2;
 constexpr int MaxPixelsPerInch = 2400;
 constexpr int MaxFontHeight = 10000;
 
-[[noreturn]] void InvalidFormat()
-{
-    throw EDocViewError(DVErrInvalidDVFFormat);
-}
-
 // The bits of a set with Count members.
 std::uint64_t Members(int Count)
 {
@@ -61,12 +56,12 @@ template <typename V> void VisitMarkerFont(V& v, TDVMarkerFont& f)
     // The resolution first: setting it recomputes the height.
     v.Prop("PixelsPerInch", f.PixelsPerInch(), [&](int x) {
         if (x < 1 || x > MaxPixelsPerInch)
-            InvalidFormat();
+            DVFInvalidFormat();
         f.SetPixelsPerInch(x);
     });
     v.Prop("Height", f.Height(), [&](int x) {
         if (x < -MaxFontHeight || x > MaxFontHeight)
-            InvalidFormat();
+            DVFInvalidFormat();
         f.SetHeight(x);
     });
     v.SetProp("Style", f.Style(), 4, [&](TFontStyles x) { f.SetStyle(x); });
@@ -306,10 +301,10 @@ template <typename TAdd, typename TVisit>
 void ReadItems(TDVFByteReader& R, const TDVStyleStreamContext& C, int Depth, TAdd Add, TVisit Visit)
 {
     if (Depth > MaxDepth || R.Byte() != std::uint8_t(DVStyleCollectionMark))
-        InvalidFormat();
+        DVFInvalidFormat();
     for (std::uint8_t mark = R.Byte(); mark != EndMark; mark = R.Byte()) {
         if (mark != ItemMark)
-            InvalidFormat();
+            DVFInvalidFormat();
         auto& object = Add();
         ReadProperties(R, C, Depth, [&](TMatcher& m) { Visit(m, object); });
     }
@@ -330,10 +325,10 @@ public:
         case BytesType:
             FBytes = R.Bytes(R.Int32());
             if (Type == StringType && FBytes.size() % 2 != 0)
-                InvalidFormat();
+                DVFInvalidFormat();
             break;
         case ItemsType: break;
-        default: InvalidFormat();
+        default: DVFInvalidFormat();
         }
     }
 
@@ -370,7 +365,7 @@ public:
         if (!Take(Name, IntType))
             return;
         if (FInt < Low || FInt > High)
-            InvalidFormat();
+            DVFInvalidFormat();
         Value = FInt;
     }
     template <typename E> void Enum(const char* Name, E& Value, E Last)
@@ -447,7 +442,7 @@ private:
         if (FMatched || FName != Name)
             return false;
         if (FType != Type)
-            InvalidFormat();
+            DVFInvalidFormat();
         FMatched = true;
         return true;
     }
@@ -504,5 +499,5 @@ void DVStyleCollectionFromBytes(const QByteArray& Bytes, TCustomDVInfos& Styles,
     Styles.Clear();
     ReadItems(reader, Context, 0, [&]() -> TCustomDVInfo& { return Styles.AddItem(); }, AnyStyle);
     if (!reader.AtEnd())
-        InvalidFormat();
+        DVFInvalidFormat();
 }
