@@ -13,14 +13,15 @@
 #include <memory>
 
 class QWidget;
-class TCustomDVInfo;
-class TDVBackground;
 class TDVDocParameters;
-class TDVLayoutInfo;
 class TDVMarkerList;
 class TDVMultiDrawItemPart;
 class TDVSeqList;
 class TImageList;
+// Used by the DVF storage operations.
+class TCustomDVInfo;
+class TDVBackground;
+class TDVLayoutInfo;
 
 // The part of a document that a save covers: the first and last item with the caret offsets inside
 // them (1 before the first character of a text item, its length + 1 after it; 0 before and 1 after
