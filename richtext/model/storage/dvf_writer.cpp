@@ -46,6 +46,14 @@ bool HasParagraphSeparator(const QByteArray& Text)
     return false;
 }
 
+// Tags that are written alike: an empty string tag is stored as no tag at all.
+bool SameStoredTag(const TDVTag& A, const TDVTag& B, bool TagsArePChars)
+{
+    if (!TagsArePChars)
+        return A.IntValue() == B.IntValue();
+    return A.StringValue() == B.StringValue();
+}
+
 void AppendNumber(QByteArray& Out, long long Value)
 {
     char digits[24];
@@ -400,7 +408,7 @@ bool TDVFWriter::CanJoinRecord(int ItemNo) const
     const TCustomDVItemInfo* first = FDoc.GetItem(FRecordFirst);
     return !item->SameAsPrev() && !item->Checkpoint && item->StyleNo == first->StyleNo && item->ParaNo == FRecordParaNo
         && (item->ItemOptions.Bits() & 15) == (first->ItemOptions.Bits() & 15)
-        && DVAreTagsEqual(item->Tag, first->Tag, FTagsArePChars) && item->Hint == first->Hint && !FRecordAlone
+        && SameStoredTag(item->Tag, first->Tag, FTagsArePChars) && item->Hint == first->Hint && !FRecordAlone
         && !NeedsOwnRecord(*item);
 }
 

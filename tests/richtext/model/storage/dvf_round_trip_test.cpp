@@ -159,23 +159,28 @@ TEST_F(DVFRoundTrip, EveryItemKindAndRecordLoadsBackIdentical)
     }
 }
 
-// String tags travel quoted; an empty one is written as "0" and reads back as no tag.
+// String tags travel quoted; an empty one is written as "0" and reads back as no tag, so items
+// with an empty tag and without one share a record as they will after reading.
 TEST_F(DVFTest, StringTagsRoundTrip)
 {
     Doc.Options.Include(dvoTagsArePChars);
     Other.Options.Include(dvoTagsArePChars);
+    OtherSheet.TextStyles()[0].Unicode = false;
     Doc.AddNLTag("a", 0, 0, TDVTag::FromString("say \"hi\""));
     Doc.AddNLTag("b", 0, 0, TDVTag::FromString(""));
+    Doc.AddNL("b2", 0, 0);
     Doc.AddNLTag("c", 0, 0, TDVTag::FromString("0"));
     Doc.AddBreakTag(TDVTag::FromString("line tag"));
     const QByteArray saved = SavedDVF(Doc);
     EXPECT_TRUE(saved.contains("0 1 0 0 0 \"say \"\"hi\"\"\"\r\na\r\n")) << saved.constData();
-    EXPECT_TRUE(saved.contains("0 1 0 0 0 0\r\nb\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("0 2 0 0 0 0\r\nb\r\nb2\r\n")) << saved.constData();
     ASSERT_TRUE(LoadedDVF(Other, saved));
     EXPECT_EQ(Other.GetItem(0)->Tag.StringValue(), "say \"hi\"");
     EXPECT_FALSE(Other.GetItem(1)->Tag.HasString());
-    EXPECT_EQ(Other.GetItem(2)->Tag.StringValue(), "0");
-    EXPECT_EQ(Other.GetItem(3)->Tag.StringValue(), "line tag");
+    EXPECT_EQ(Other.GetItem(3)->Tag.StringValue(), "0");
+    EXPECT_EQ(Other.GetItem(4)->Tag.StringValue(), "line tag");
+    Other.DVFOptions = {};
+    EXPECT_EQ(SavedDVF(Other), saved);
 }
 
 // With style names the records name their styles; a name with a quote reads back to its style,
