@@ -6,16 +6,6 @@
 
 namespace {
 
-QByteArray LE32(int value)
-{
-    return QByteArray(reinterpret_cast<const char*>(&value), 4);
-}
-
-template <size_t N> QByteArray Bytes(const char (&s)[N])
-{
-    return QByteArray(s, N - 1);
-}
-
 const QByteArray Version = "-8 1 3 1\r\n";
 const QByteArray First = "0 1 0 0 0 0\r\nfirst\r\n";
 

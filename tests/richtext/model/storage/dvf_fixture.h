@@ -8,6 +8,20 @@
 
 #include <QBuffer>
 
+// A 32-bit little-endian number as it stands before binary blocks.
+inline QByteArray LE32(int Value)
+{
+    const char bytes[4] = {char(Value & 0xFF), char((Value >> 8) & 0xFF), char((Value >> 16) & 0xFF),
+        char((Value >> 24) & 0xFF)};
+    return QByteArray(bytes, 4);
+}
+
+// A literal with its zero bytes.
+template <size_t N> QByteArray Bytes(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
 inline constexpr TDVFOptions DVFTextForm{};
 inline constexpr TDVFOptions DVFBinaryForm{dvfoSaveBinary};
 

@@ -16,19 +16,6 @@ std::unique_ptr<TDVGraphic> SmallBitmap()
     return std::make_unique<TDVBitmapGraphic>(image);
 }
 
-// A literal with its zero bytes.
-template <size_t N> QByteArray Bytes(const char (&s)[N])
-{
-    return QByteArray(s, N - 1);
-}
-
-QByteArray LE32(int value)
-{
-    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
-        char((value >> 24) & 0xFF)};
-    return QByteArray(bytes, 4);
-}
-
 } // namespace
 
 // An empty document writes nothing at all, and an empty stream reads as an empty document.
