@@ -5,6 +5,7 @@
 #include "richtext/model/dv_color.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TDVIntegerList
@@ -51,3 +52,6 @@ public:
     // Adds a colour once; clNone is never added.
     void AddUnique(TColor Value);
 };
+
+// A reference to a variable that holds a list or none (the style mappings of a DVF read).
+using PDVIntegerList = std::unique_ptr<TDVIntegerList>*;

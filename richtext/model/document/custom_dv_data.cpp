@@ -496,30 +496,6 @@ QString TCustomDVData::DoSavePicture(TDVSaveFormat DocumentSaveFormat, const QSt
     return location;
 }
 
-void TCustomDVData::MarkStylesInUse(TDVDeleteUnusedStylesData& Data)
-{
-    for (int i = 0; i < ItemCount(); ++i)
-        GetItem(i)->MarkStylesInUse(Data);
-}
-
-void TCustomDVData::AfterDeleteStyles(TDVDeleteUnusedStylesData& Data)
-{
-    for (int i = 0; i < ItemCount(); ++i)
-        GetItem(i)->UpdateStyles(Data);
-}
-
-void TCustomDVData::DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles)
-{
-    TDVStyle* style = GetDVStyle();
-    if (!style)
-        return;
-    TDVDeleteUnusedStylesData data(TextStyles, ParaStyles, ListStyles);
-    data.Init(*style);
-    MarkStylesInUse(data);
-    data.ConvertFlagsToShifts(*style);
-    AfterDeleteStyles(data);
-}
-
 bool DVIsUnicodeStyle(const TDVStyle* Style, int StyleNo)
 {
     return Style && Style->TextStyles()[StyleNo].Unicode;

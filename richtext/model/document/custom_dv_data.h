@@ -26,6 +26,10 @@ class TDVRTFReadProperties;
 class TDVSeqList;
 enum TDVRTFErrorCode : int;
 class TImageList;
+// Used by the DVF storage operations.
+class TCustomDVInfo;
+class TDVBackground;
+class TDVLayoutInfo;
 
 // The part of a document that a save covers: the first and last item with the caret offsets inside
 // them (1 before the first character of a text item, its length + 1 after it; 0 before and 1 after
@@ -366,6 +370,56 @@ public:
     void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
 
     // DVF storage (storage/).
+    // Writing: the whole document, the selection or the printed page; Color and Background make
+    // the background record, Layout the layout record (none: no record). False when the file
+    // cannot be created or writing failed (what was written stays in the stream).
+    bool SaveDVF(const QString& FileName, bool SelectionOnly, TColor Color, TDVBackground* Background,
+        TDVLayoutInfo* Layout);
+    bool SaveDVFToStream(QIODevice& Stream, bool SelectionOnly, TColor Color, TDVBackground* Background,
+        TDVLayoutInfo* Layout);
+    bool SaveDVFToStreamEx(QIODevice& Stream, TDVFSaveScope SaveScope, TColor Color, TDVBackground* Background,
+        TDVLayoutInfo* Layout);
+    // The form of documents inside items: a 32-bit byte count, then the whole document without
+    // its background.
+    virtual bool SaveDVFBlockToStream(QIODevice& Stream);
+    // Reading: false for a damaged stream (its warnings say what was converted); the items read
+    // before the damage stay, and an item is inserted only once it was read completely. Color,
+    // Background and Layout receive the records of the stream (none: not read).
+    bool LoadDVF(const QString& FileName, TColor& Color, TDVBackground* Background, TDVLayoutInfo* Layout);
+    bool LoadDVFFromStream(QIODevice& Stream, TColor& Color, TDVBackground* Background, TDVLayoutInfo* Layout);
+    bool InsertDVFFromStream(QIODevice& Stream, int Index, TColor& Color, TDVBackground* Background,
+        TDVLayoutInfo* Layout, bool AllowReplaceStyles);
+    // ParaNo -1 continues the last paragraph with the first item read.
+    bool AppendDVFFromStream(QIODevice& Stream, int ParaNo, TColor& Color, TDVBackground* Background);
+    // Reads the rest of the stream into the document at Index (which receives the index of the
+    // first item inserted); ItemsAdded counts the items after the first.
+    bool ParseDVFStream(QIODevice& Stream, int& Index, bool AsSubDoc, bool& FullReformat, bool& Aborted,
+        int& ItemsAdded, TDVLayoutInfo* Layout, TDVBackground* Background, TColor& Color, bool EditFlag,
+        bool ForceFirstParaNo, bool AllowReplaceStyles, int ParaNo);
+    // Inserts the first item a read made at Index. The document takes the item (Item becomes none);
+    // an overriding editor may give it up instead (Item stays, and the reader frees it). False
+    // refuses the item and fails the read.
+    virtual bool InsertFirstDVFItem(int& Index, TDVRawByteString& s, std::unique_ptr<TCustomDVItemInfo>& Item,
+        bool EditFlag, bool& FullReformat, int& NewListNo);
+    // Reads a 32-bit byte count and that many bytes of DVF into the document (cleared first).
+    bool LoadDVFBlockFromStream(QIODevice& Stream);
+    void SetParaAbortsFromLayout(const TDVLayoutInfo& Layout);
+    // A style property the reader of a style record does not know: reported, and reading goes on.
+    void StyleReaderError();
+
+    // Style usage: marking, purging and renumbering, and the mappings through which a read
+    // renumbers the styles of a stream merged into the style sheet.
+    void DoMarkStylesInUse(TDVDeleteUnusedStylesData& Data);
+    void DeleteMarkedStyles(TDVDeleteUnusedStylesData& Data);
+    void DoUpdateStyles(TDVDeleteUnusedStylesData& Data);
+    // A style a merge added to the style sheet; the absolute root reports it.
+    virtual void AfterAddStyle(TCustomDVInfo& StyleInfo);
+    // The root hands out its three mapping variables (none here when this document is its own
+    // root) and takes them back when the read ends.
+    virtual void InitStyleMappings(PDVIntegerList& PTextStylesMapping, PDVIntegerList& PParaStylesMapping,
+        PDVIntegerList& PListStylesMapping);
+    virtual void DoneStyleMappings(PDVIntegerList PTextStylesMapping, PDVIntegerList PParaStylesMapping,
+        PDVIntegerList PListStylesMapping, bool AsSubDoc) { }
 
     // Plain text (storage/).
     // Appends the text of a file or of the rest of a stream as paragraphs in one text and paragraph

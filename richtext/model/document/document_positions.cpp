@@ -154,7 +154,8 @@ TDVFSaveScope TCustomDVData::GetDVFSaveScope(bool SelectionOnly)
 {
     if (SelectionOnly)
         return dvfss_Selection;
-    if (GetAbsoluteRootData()->State.Contains(dvstSavingPage))
+    const TCustomDVData* root = GetAbsoluteRootData();
+    if (root && root->State.Contains(dvstSavingPage))
         return dvfss_FullInPage;
     return dvfss_Full;
 }

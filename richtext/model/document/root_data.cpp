@@ -113,3 +113,29 @@ QByteArray TDVRootData::GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, in
 {
     return OnGetExtraRTFCode ? OnGetExtraRTFCode(Area, Obj, Index1, Index2, InStyleSheet) : QByteArray();
 }
+
+void TDVRootData::AfterAddStyle(TCustomDVInfo& StyleInfo)
+{
+    if (OnAddStyle)
+        OnAddStyle(StyleInfo);
+}
+
+void TDVRootData::InitStyleMappings(
+    PDVIntegerList& PTextStylesMapping, PDVIntegerList& PParaStylesMapping, PDVIntegerList& PListStylesMapping)
+{
+    ++FStyleMappingReads;
+    PTextStylesMapping = &FTextStylesMapping;
+    PParaStylesMapping = &FParaStylesMapping;
+    PListStylesMapping = &FListStylesMapping;
+}
+
+void TDVRootData::DoneStyleMappings(PDVIntegerList, PDVIntegerList, PDVIntegerList, bool)
+{
+    if (FStyleMappingReads > 0)
+        --FStyleMappingReads;
+    if (FStyleMappingReads > 0)
+        return;
+    FTextStylesMapping.reset();
+    FParaStylesMapping.reset();
+    FListStylesMapping.reset();
+}

@@ -59,6 +59,8 @@ public:
         OnGetExtraRTFCode;
     std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
         OnWriteHyperlink;
+    // A style that merging a DVF stream added to the style sheet.
+    std::function<void(TCustomDVInfo&)> OnAddStyle;
 
     bool GetWordWrap() const override { return WordWrap; }
     TDVOptions GetOptions() const override { return Options; }
@@ -116,7 +118,23 @@ public:
     void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras) override;
 
+    // The style mappings of DVF reads: every read (a read of a document inside an item during the
+    // read of its container included) borrows the same three variables, and they are freed when
+    // the outermost read hands them back.
+    void AfterAddStyle(TCustomDVInfo& StyleInfo) override;
+    void InitStyleMappings(PDVIntegerList& PTextStylesMapping, PDVIntegerList& PParaStylesMapping,
+        PDVIntegerList& PListStylesMapping) override;
+    void DoneStyleMappings(PDVIntegerList PTextStylesMapping, PDVIntegerList PParaStylesMapping,
+        PDVIntegerList PListStylesMapping, bool AsSubDoc) override;
+    const TDVIntegerList* TextStylesMapping() const { return FTextStylesMapping.get(); }
+    const TDVIntegerList* ParaStylesMapping() const { return FParaStylesMapping.get(); }
+    const TDVIntegerList* ListStylesMapping() const { return FListStylesMapping.get(); }
+
 private:
+    std::unique_ptr<TDVIntegerList> FTextStylesMapping;
+    std::unique_ptr<TDVIntegerList> FParaStylesMapping;
+    std::unique_ptr<TDVIntegerList> FListStylesMapping;
+    int FStyleMappingReads = 0;
     std::unique_ptr<TDVDocParameters> FDocParameters;
     TDVOwnLists FLists;
 };

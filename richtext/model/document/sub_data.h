@@ -47,6 +47,23 @@ public:
     bool SaveRTF(const QString& FileName);
     bool SaveRTFToStream(QIODevice& Stream, const QString& Path);
 
+    // DVF of the whole sub-document, without colour, background or layout; loading replaces the
+    // items (the style sheet stays as it is).
+    using TCustomDVData::AppendDVFFromStream;
+    using TCustomDVData::LoadDVF;
+    using TCustomDVData::LoadDVFFromStream;
+    using TCustomDVData::SaveDVF;
+    using TCustomDVData::SaveDVFToStream;
+    bool LoadDVF(const QString& FileName);
+    bool LoadDVFFromStream(QIODevice& Stream);
+    bool AppendDVFFromStream(QIODevice& Stream, int ParaNo);
+    bool SaveDVF(const QString& FileName);
+    bool SaveDVFToStream(QIODevice& Stream);
+    // Always handed to the main document's root, which frees the mappings when the outermost read
+    // that borrowed them ends (a sub-document read inside a main-document read keeps them).
+    void DoneStyleMappings(PDVIntegerList PTextStylesMapping, PDVIntegerList PParaStylesMapping,
+        PDVIntegerList PListStylesMapping, bool AsSubDoc) override;
+
     // Tells every item that the owning item moves into or out of the editor's undo list.
     void MovingToUndoList(void* AContainerUndoItem);
     void MovingFromUndoList();

@@ -1,0 +1,219 @@
+// Fuzzes the DVF reader: any bytes are read into a document or refused; the document read is
+// consistent (every checkpoint counted once, every item in a style of the sheet); a document that
+// was read saves in the text and the binary form, and each reads back to the same document.
+// The first byte chooses reading options, the rest is the stream.
+#include "fuzz/fuzz_input.h"
+
+#include "platform/image_list.h"
+#include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/item_list.h"
+#include "richtext/model/numbering/background.h"
+#include "richtext/model/storage/layout_info.h"
+#include "richtext/model/storage/style_stream.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+namespace {
+
+constexpr TDVFOptions SaveEverything{dvfoSavePicturesBody, dvfoSaveControlsBody, dvfoSaveBack, dvfoLoadBack,
+    dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSaveLayout, dvfoLoadLayout, dvfoSaveDocProperties,
+    dvfoLoadDocProperties};
+
+TImageList& Images()
+{
+    static TImageList list(4, 4);
+    if (list.Count() == 0) {
+        list.Tag = 1;
+        for (int i = 0; i < 3; ++i)
+            list.Add(QImage(4, 4, QImage::Format_ARGB32));
+    }
+    return list;
+}
+
+// A document with what a read fills: background, colour and layout.
+struct TReading
+{
+    explicit TReading(std::uint8_t Flags)
+    {
+        Doc.DVFOptions = SaveEverything;
+        Doc.DVFOptions.Set(dvfoConvUnknownStylesToZero, Flags & 1);
+        Doc.DVFOptions.Set(dvfoIgnoreUnknownPicFmt, Flags & 2);
+        Doc.DVFOptions.Set(dvfoIgnoreUnknownCtrls, Flags & 2);
+        Doc.DVFOptions.Set(dvfoConvLargeImageIdxToZero, Flags & 4);
+        Doc.Options.Set(dvoTagsArePChars, Flags & 8);
+        Doc.DVFTextStylesReadMode = TDVFReaderStyleMode((Flags >> 4) % 3);
+        Doc.DVFParaStylesReadMode = TDVFReaderStyleMode((Flags >> 6) % 3);
+        Doc.OnDVFImageListNeeded = [](int tag) { return tag == 1 ? &Images() : nullptr; };
+    }
+
+    bool Read(QByteArray Bytes)
+    {
+        QBuffer buffer(&Bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return Doc.LoadDVFFromStream(buffer, Color, &Background, &Layout);
+    }
+
+    QByteArray Written(bool Binary)
+    {
+        Doc.DVFOptions.Set(dvfoSaveBinary, Binary);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FuzzCheck(Doc.SaveDVFToStream(buffer, false, Color, &Background, &Layout), "a document read saves");
+        return bytes;
+    }
+
+    // The content a save and a read must keep.
+    QStringList Described()
+    {
+        QStringList out;
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            const TCustomDVItemInfo* item = Doc.GetItem(i);
+            QString s = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                            .arg(item->StyleNo)
+                            .arg(item->ParaNo)
+                            .arg(item->ItemOptions.Bits())
+                            .arg(QString::fromLatin1(item->ItemText.toHex()))
+                            .arg(item->Tag.IntValue())
+                            .arg(item->Tag.StringValue())
+                            .arg(item->Hint)
+                            .arg(item->AssociatedTextStyleNo());
+            if (const TDVCPInfo* cp = item->Checkpoint.get())
+                s += QStringLiteral(" cp %1 %2 %3 %4 %5")
+                         .arg(cp->Name)
+                         .arg(cp->Tag.IntValue())
+                         .arg(cp->Tag.StringValue())
+                         .arg(cp->RaiseEvent)
+                         .arg(cp->Persistent);
+            if (const TDVGraphic* image = item->AsImage())
+                s += QStringLiteral(" image %1 %2").arg(image->ClassName()).arg(QString::fromLatin1(DVGraphicStreamForm(*image).toHex()));
+            out << s;
+        }
+        if (Doc.NotAddedCP)
+            out << QStringLiteral("pending %1").arg(Doc.NotAddedCP->Name);
+        out << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.TextStyles()).toHex())
+            << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.ParaStyles()).toHex())
+            << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.ListStyles()).toHex()) << Doc.DocProperties;
+        QByteArray parameters;
+        QBuffer buffer(&parameters);
+        buffer.open(QIODevice::WriteOnly);
+        if (const TDVDocParameters* p = Doc.GetDocParameters(false))
+            p->SaveToDVF(buffer);
+        // A background that shows no picture keeps none.
+        const TDVGraphic* picture = Background.Style != bsNoBitmap ? Background.Bitmap() : nullptr;
+        out << QString::fromLatin1(parameters) << QString::number(Color) << QString::number(Background.Style)
+            << QString::fromLatin1(picture && !picture->Empty() ? DVGraphicStreamForm(*picture).toHex() : "")
+            << QString::fromLatin1(Layout.Bytes(false).toHex());
+        return out;
+    }
+
+    TDVStyle Sheet;
+    TDVRootData Doc{&Sheet};
+    TDVBackground Background{false};
+    TDVLayoutInfo Layout;
+    TColor Color = clNone;
+};
+
+// Every checkpoint is counted once and linked in document order; every item names a style the
+// sheet has; UTF-16 text has whole code units; the first item starts a paragraph.
+void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
+{
+    int withCheckpoint = 0;
+    const TDVCPInfo* expected = Doc.FirstCP;
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = Doc.GetItem(i);
+        if (const TDVCPInfo* cp = item->Checkpoint.get()) {
+            ++withCheckpoint;
+            FuzzCheck(cp->ItemInfo == item && cp == expected, "checkpoints are linked in document order");
+            expected = cp->Next;
+        }
+        if (item->StyleNo >= 0) {
+            FuzzCheck(item->StyleNo == dvsDefStyle || item->StyleNo < Sheet.TextStyles().Count(),
+                "text items are in styles of the sheet");
+            FuzzCheck(!item->ItemOptions.Contains(dvioUnicode) || item->ItemText.size() % 2 == 0,
+                "UTF-16 text has whole code units");
+        }
+        FuzzCheck(item->ParaNo >= 0 && item->ParaNo < Sheet.ParaStyles().Count(), "items are in paragraph styles of the sheet");
+    }
+    FuzzCheck(expected == nullptr, "the checkpoint chain holds only items' checkpoints");
+    FuzzCheck(Doc.CPCount == withCheckpoint + (Doc.NotAddedCP ? 1 : 0), "every checkpoint is counted once");
+    FuzzCheck(Doc.ItemCount() == 0 || !Doc.GetItem(0)->SameAsPrev(), "the first item starts a paragraph");
+}
+
+// Says where two descriptions part, for whoever reproduces a failure.
+void ReportDifference(const QStringList& Expected, const QStringList& Actual)
+{
+    for (qsizetype i = 0; i < std::max(Expected.size(), Actual.size()); ++i)
+        if (Expected.value(i) != Actual.value(i)) {
+            std::fprintf(stderr, "line %lld:\n  read:     %s\n  read back: %s\n", static_cast<long long>(i),
+                qPrintable(Expected.value(i)), qPrintable(Actual.value(i)));
+            return;
+        }
+}
+
+} // namespace
+
+// The font configuration library that embedded controls load keeps allocations for the whole
+// process, which leak checking at its end would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept to the end of the process: the font caches that embedded controls fill stay reachable
+    // instead of being reported as leaks while the process ends.
+    new QApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TFuzzInput input(data, size);
+    const std::uint8_t flags = input.Byte();
+    const QByteArray stream = input.Rest();
+
+    // Inserted into a document that has content, with the styles merged or mapped by the flags.
+    {
+        TReading host(flags);
+        host.Doc.AddNL(QStringLiteral("before"), 0, 0);
+        host.Doc.AddNamedCheckpointExTag(QStringLiteral("waiting"), false, 0);
+        host.Doc.AddNL(QStringLiteral("after"), 0, 0);
+        QByteArray bytes = stream;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        host.Doc.InsertDVFFromStream(buffer, 1, host.Color, nullptr, nullptr, false);
+        CheckConsistent(host.Doc, host.Sheet);
+        FuzzCheck(host.Doc.TextStylesMapping() == nullptr && host.Doc.ParaStylesMapping() == nullptr
+                && host.Doc.ListStylesMapping() == nullptr,
+            "style mappings are handed back");
+    }
+
+    TReading first(flags);
+    if (!first.Read(stream))
+        return 0;
+    CheckConsistent(first.Doc, first.Sheet);
+    const QStringList content = first.Described();
+    for (const bool binary : {false, true}) {
+        const QByteArray saved = first.Written(binary);
+        // A document without items is written as nothing at all, its records included.
+        if (first.Doc.ItemCount() == 0) {
+            FuzzCheck(saved.isEmpty(), "a document without items writes nothing");
+            continue;
+        }
+        TReading second(flags);
+        FuzzCheck(second.Read(saved), "a saved document reads back");
+        const QStringList readBack = second.Described();
+        if (readBack != content)
+            ReportDifference(content, readBack);
+        FuzzCheck(readBack == content, "a saved document reads back to the same content");
+        FuzzCheck(second.Written(binary) == saved, "a document read back saves to the same bytes");
+    }
+    return 0;
+}
