@@ -15,9 +15,11 @@
 
 class QIODevice;
 class QWidget;
+class TCustomDVNoteItemInfo;
 class TDVBackground;
 class TDVColorList;
 class TDVDocParameters;
+class TDVFootnoteItemInfo;
 class TDVIntegerList;
 class TDVRTFFontTable;
 class TDVMarkerList;
@@ -139,6 +141,17 @@ public:
     virtual void DoJump(int JumpNo) { }
     virtual bool AllowAnimation() const { return false; }
     virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
+    // Footnotes numbered per printed page: the printing layer makes their draw items, and its printed
+    // document of a footnote answers that footnote and its number on the page. The base makes the
+    // standard draw item and answers none.
+    virtual std::unique_ptr<TDVDrawLineInfo> CreateFootnoteDrawItem(
+        TDVFootnoteItemInfo& Footnote, const TDVScreenAndDevice& sad);
+    virtual TDVFootnoteItemInfo* GetPrintedFootnote(int& IndexOnPage) { return nullptr; }
+    // Replaces the document of Note, item ItemNo of this document (-1: not known), by the DVF of
+    // Stream (none: the note's document is emptied); Editing makes it an editing operation of its
+    // own. The editor keeps the former document in an undo record and reports the change; the base
+    // replaces it without undo and answers false: no undo record was made.
+    virtual bool ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo, QIODevice* Stream, bool Editing);
     // Printing: fills bmp with what lies behind it when it is placed at (Left, Top) of the printed
     // area, in screen pixels, with the item background of the given layer; the printed documents
     // draw their own background here, the base draws nothing.

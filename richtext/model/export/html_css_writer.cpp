@@ -145,7 +145,11 @@ void TDVHTMLCSSWriter::WriteBody()
         WriteItem(i);
     CloseParagraph(FDoc.ItemCount());
     WriteAnchor(FDoc.NotAddedCP.get(), FCSS.AnchorPrefix, false, true);
-    // The footnote and endnote sections of the absolute root's page follow here.
+    WriteNoteSections(true, [&](TCustomDVData& Note, QIODevice& Stream, TDVSaveOptions Options) {
+        TColor color = FParams.Color;
+        return Note.SaveHTMLToStreamEx(Stream, FParams.Path, QString(), FParams.ImagesPrefix, QString(), QString(),
+            QString(), Options, FParams.Color, color, FImgSaveNo, 0, 0, 0, 0, nullptr, FBullets);
+    });
 }
 
 void TDVHTMLCSSWriter::WriteClosing()

@@ -75,7 +75,10 @@ void TDVHTMLPlainWriter::WriteBody()
     if (style0Tags)
         WriteLn(CloseTags(0));
     WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false, true);
-    // The footnote and endnote sections of the absolute root's page follow here.
+    WriteNoteSections(false, [&](TCustomDVData& Note, QIODevice& Stream, TDVSaveOptions Options) {
+        return Note.SaveHTMLToStream(Stream, FParams.Path, QString(), FParams.ImagesPrefix, Options, FParams.Color,
+            FImgSaveNo, 0, 0, 0, 0, nullptr, FBullets);
+    });
 }
 
 void TDVHTMLPlainWriter::WriteClosing()

@@ -104,6 +104,11 @@ protected:
     void WriteItemContent(int ItemNo, TColor BackColor, bool UseCSS);
     // A text item's text as HTML; SymbolEntities turns text in the Symbol font into entities.
     void WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities);
+    // The footnote section, then the endnote section of the absolute root's page (nothing for any
+    // other document): each with a separator line when it has notes, each note's anchor followed by
+    // its document, which WriteNote writes with the body part of Options only (false: it could not).
+    using TDVNoteBodyWriter = std::function<bool(TCustomDVData& Note, QIODevice& Stream, TDVSaveOptions Options)>;
+    void WriteNoteSections(bool UseCSS, const TDVNoteBodyWriter& WriteNote);
     // Where a body walk stands in an HTML list.
     struct TListState
     {

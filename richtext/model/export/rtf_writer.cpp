@@ -6,6 +6,7 @@
 #include "richtext/model/document/sub_data.h"
 #include "richtext/model/export/rtf_body.h"
 #include "richtext/model/integer_list.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/rtf_font_table.h"
 #include "richtext/model/rtf_text.h"
 #include "richtext/model/screen_and_device.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-// Footnotes and endnotes of the numbering layer.
-constexpr int dvsFootnote = -203;
-constexpr int dvsEndnote = -204;
 // Number format of bullets and pictures in the list table.
 constexpr int BulletLevelFormat = 23;
 

@@ -7,6 +7,8 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -26,10 +28,11 @@ template <typename T> TItemTypeEntry StandardItemType(int StyleNo)
     return {StyleNo, DVItemClassKey<T>(), DVItemFactoryOf<T>()};
 }
 
-// Labels and sequence fields are registered from the start.
+// Notes, note references, labels and sequence fields are registered from the start.
 std::vector<TItemTypeEntry>& ItemTypes()
 {
-    static std::vector<TItemTypeEntry> types{
+    static std::vector<TItemTypeEntry> types{StandardItemType<TDVEndnoteItemInfo>(dvsEndnote),
+        StandardItemType<TDVFootnoteItemInfo>(dvsFootnote), StandardItemType<TDVNoteReferenceItemInfo>(dvsNoteReference),
         StandardItemType<TDVLabelItemInfo>(dvsLabel), StandardItemType<TDVSeqItemInfo>(dvsSequence)};
     return types;
 }

@@ -112,10 +112,16 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     Victim->LastCP = nullptr;
     for (int i = 0; i < Victim->ItemCount(); ++i) {
         const TDVRawByteString text = Victim->GetItemTextR(i);
+        // Markers and sequence fields leave the victim's lists, which may be another root's, and are
+        // counted here in their new place.
+        Victim->DeleteSeqFromList(Victim->GetItem(i), false);
+        Victim->DeleteMarkerFromList(Victim->GetItem(i), false);
         std::unique_ptr<TCustomDVItemInfo> item = Victim->FItems->PutObject(i, nullptr);
         if (item->SameAsPrev())
             item->ParaNo = -1;
         AddItemR(text, std::move(item));
+        AddSeqInList(ItemCount() - 1);
+        AddMarkerInList(ItemCount() - 1);
     }
     if (Victim->NotAddedCP && !NotAddedCP) {
         NotAddedCP = std::move(Victim->NotAddedCP);
