@@ -43,6 +43,8 @@ protected:
         AddEndnote(QStringLiteral("two"));
         AddFootnote(QStringLiteral("three"));
     }
+    // The tests' handlers see their own variables only while they run.
+    ~NoteDocuments() override { Doc.OnControlAction = nullptr; }
 
     // Appends a line edit named Name.
     static void AddControl(TCustomDVData& Data, const QString& Name)
