@@ -5,6 +5,7 @@
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/numbering/note_items.h"
 
 #include <QImage>
 
@@ -133,7 +134,8 @@ TEST(RtfItems, PicturesAndRightToLeftParagraphs)
 }
 
 // A note writes its document's body with the tables of the export: the colour of a line that
-// only the note holds is in the colour table, and the note's text refers to the shared entries.
+// only the note holds is in the colour table, and the note's text (starting with the note's number)
+// refers to the shared entries.
 TEST(RtfItems, NestedDocumentsShareTheTables)
 {
     TRtfDocument d;
@@ -141,27 +143,27 @@ TEST(RtfItems, NestedDocumentsShareTheTables)
     const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
     EXPECT_TRUE(rtf.contains("\\red86\\green52\\blue18;\\red0\\green170\\blue0;}"));
     EXPECT_TRUE(rtf.contains("\\chftn{\\footnote \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain "
-                             "\\f1\\b\\fs24\\chcbpat7\\cf6 \\u1057 \\'d1\\u1085 \\'ed\\u1086 \\'ee\\u1089 \\'f1\\u1082 \\'ea"
+                             "\\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn  \\u1057 \\'d1\\u1085 \\'ed\\u1086 \\'ee\\u1089 \\'f1\\u1082 \\'ea"
                              "\\u1072 \\'e0\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
-                             "\\plain \\f0\\fs20  \\u1080 \\'e8"))
+                             " \\u1080 \\'e8"))
         << rtf.toStdString();
     EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\ftnalt \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
                              "\\u1055 \\'cf"));
     // A nested call without tables builds its own and writes only the body.
-    TTestNoteItem& note = *static_cast<TTestNoteItem*>(d.Doc.GetItem(1));
+    TDVNoteData& note = *static_cast<TCustomDVNoteItemInfo*>(d.Doc.GetItem(1))->Document();
     const QByteArray alone = Written([&](QIODevice& s) {
-        EXPECT_TRUE(note.Note.SaveRTFToStream(s, QString(), false, 1, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
+        EXPECT_TRUE(note.SaveRTFToStream(s, QString(), false, 1, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
             nullptr, 0, false, nullptr, nullptr));
     });
-    EXPECT_EQ(alone, "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\u1057 "
+    EXPECT_EQ(alone, "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn  \\u1057 "
                      "\\'d1\\u1085 \\'ed\\u1086 \\'ee\\u1089 \\'f1\\u1082 \\'ea\\u1072 \\'e0\r\n\\par \\pard\\intbl\\itap1"
                      "\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard\\intbl\\itap1");
     // Its list numbers are those an override table would give.
     d.Sheet.ListStyles().Add().Levels.Add();
     d.Sheet.ListStyles().Add().Levels.Add();
-    note.Note.AddItem(QString(), std::make_unique<TTestMarkerItem>(&note.Note, 1, QStringLiteral("*")));
+    note.AddItem(QString(), std::make_unique<TTestMarkerItem>(&note, 1, QStringLiteral("*")));
     EXPECT_TRUE(Written([&](QIODevice& s) {
-        note.Note.SaveRTFToStream(s, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+        note.SaveRTFToStream(s, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
             false, nullptr, nullptr);
     }).endsWith("{\\listtext\\pard\\plain\\fs20 *\\tab}\\ls2\\ilvl0 "));
 }

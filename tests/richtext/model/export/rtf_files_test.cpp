@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,62 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
         ASSERT_FALSE(text.isEmpty()) << conversion.Process->readAllStandardError().toStdString();
         EXPECT_EQ(Lines(QString::fromUtf8(text)), Lines(conversion.Expected));
     }
+}
+
+// The office suite's word processor opens the sample with notes with a footnote and an endnote, each
+// with its number and its text.
+TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
+{
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    TRtfDocument d;
+    RtfSample("notes").Build(d);
+    const QString file = dir.WriteFile("notes.rtf", d.Rtf(DVDefaultRTFOptions));
+    QProcess process;
+    process.start(office, {"-env:UserInstallation=file://" + dir.FilePath("profile"), "--headless", "--norestore",
+                              "--convert-to", "fodt", "--outdir", dir.FilePath("out"), file});
+    ASSERT_TRUE(process.waitForFinished(180000)) << process.errorString().toStdString();
+    const QByteArray document = FileBytes(dir.FilePath("out/notes.fodt"));
+    ASSERT_FALSE(document.isEmpty()) << process.readAllStandardError().toStdString();
+
+    // Each note as "class citation: text".
+    QStringList notes;
+    QXmlStreamReader xml(document);
+    QString note;
+    bool inCitation = false, inBody = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"note")
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.name() == u"note-class")
+                        note = a.value().toString() + u' ';
+            inCitation = inCitation || xml.name() == u"note-citation";
+            inBody = inBody || xml.name() == u"note-body";
+            if (inBody && xml.name() == u"s")
+                note += u' ';
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == u"note-citation") {
+                inCitation = false;
+                note += u':';
+            } else if (xml.name() == u"note-body") {
+                inBody = false;
+                notes << note.simplified();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (inCitation || inBody)
+                note += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(notes.join(u'|').toStdString(), "footnote 1: Сноска|endnote i: Примечание");
 }

@@ -4,6 +4,8 @@
 
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/support/random_ids.h"
 #include "richtext/model/unicode_text.h"
@@ -20,27 +22,6 @@ TDVFSaveLimits TSelectionDoc::DVFGetLimits(TDVFSaveScope SaveScope)
     if (SaveScope == dvfss_Selection && Selection)
         return *Selection;
     return TDVRootData::DVFGetLimits(SaveScope);
-}
-
-TTestNoteItem::TTestNoteItem(TCustomDVData* DVData, int AStyleNo) : TCustomDVItemInfo(DVData), Note(this, DVData)
-{
-    StyleNo = AStyleNo;
-    ItemOptions.Include(dvioSameAsPrev);
-}
-
-void TTestNoteItem::FillRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, TCustomDVData*)
-{
-    Note.MakeRTFTables(ColorList, ListOverrideCountList, false);
-}
-
-void TTestNoteItem::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData*, int, double TwipsPerPixel, int,
-    TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
-    TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable)
-{
-    Stream.write(StyleNo == -204 ? "\\chftn{\\footnote\\ftnalt " : "\\chftn{\\footnote ");
-    Note.SaveRTFToStream(Stream, Path, false, 0, clNone, nullptr, &ColorList, StyleToFont, ListOverrideOffsetsList1,
-        ListOverrideOffsetsList2, FontTable, TwipsPerPixel, false, nullptr, nullptr);
-    Stream.write("}");
 }
 
 TTestMarkerItem::TTestMarkerItem(TCustomDVData* DVData, int AListNo, const QString& AText)
@@ -264,16 +245,20 @@ void BuildPictures(TRtfDocument& d)
 void BuildNotes(TRtfDocument& d)
 {
     d.Para(QString::fromUtf8("Текст со сноской"));
-    auto footnote = std::make_unique<TTestNoteItem>(&d.Doc, -203);
-    footnote->Note.AddNL(QString::fromUtf8("Сноска"), tsBoldRed, 0);
-    footnote->Note.AddBreakEx(1, dvbsLine, TColor(0x00AA00));
+    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    TDVNoteData& text = *footnote->Document();
+    text.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&text, tsBoldRed));
+    text.AddNL(QString::fromUtf8(" Сноска"), tsBoldRed, -1);
+    footnote->Document()->AddBreakEx(1, dvbsLine, TColor(0x00AA00));
     footnote->ParaNo = -1;
     d.Doc.AddItem(QString(), std::move(footnote));
+    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
     d.Run(QString::fromUtf8(" и концевой"), tsNormal);
-    auto endnote = std::make_unique<TTestNoteItem>(&d.Doc, -204);
-    endnote->Note.AddNL(QString::fromUtf8("Примечание"), tsNormal, 0);
+    auto endnote = std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    endnote->Document()->AddNL(QString::fromUtf8("Примечание"), tsNormal, 0);
     endnote->ParaNo = -1;
     d.Doc.AddItem(QString(), std::move(endnote));
+    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
     d.Para(QString::fromUtf8("Конец"));
 }
 

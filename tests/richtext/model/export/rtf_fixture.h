@@ -1,4 +1,4 @@
-// Shared set-up of the RTF export tests: a style sheet of known styles, a document with a settable selection, note items with documents of their own, an item that fails, the sample documents, and their text as a reader should find it.
+// Shared set-up of the RTF export tests: a style sheet of known styles, a document with a settable selection, an item that fails, the sample documents, and their text as a reader should find it.
 #pragma once
 
 #include "richtext/model/document/root_data.h"
@@ -24,23 +24,6 @@ public:
     TCustomDVData* Chosen = nullptr;
     TDVFSaveLimits DVFGetLimits(TDVFSaveScope SaveScope) override;
     TCustomDVData* GetChosenDVData() override { return Chosen; }
-};
-
-// A footnote (-203) or endnote (-204) of the test: its document is written as the note's text
-// with the tables of the export.
-class TTestNoteItem : public TCustomDVItemInfo
-{
-public:
-    TTestNoteItem(TCustomDVData* DVData, int AStyleNo);
-    std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override
-    {
-        return std::make_unique<TTestNoteItem>(DVData, StyleNo);
-    }
-    TDVSubData Note;
-    void FillRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, TCustomDVData* DVData) override;
-    void SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData* DVData, int ItemNo, double TwipsPerPixel,
-        int Level, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
-        TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable) override;
 };
 
 // A list marker as the numbering layer writes it: its list text and the paragraph's list words.

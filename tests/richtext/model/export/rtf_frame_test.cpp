@@ -6,6 +6,7 @@
 #include "platform/event_guard.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/integer_list.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/rtf_font_table.h"
 #include "richtext/model/support/random_ids.h"
 
@@ -161,7 +162,8 @@ TEST_F(RtfFrame, StyleSheet)
     EXPECT_FALSE(plain.contains("\\cs"));
 }
 
-// The separators of notes: endnotes first, each only when such a note is in the document.
+// The separators of notes: endnotes first, each only when such a note is in the document (a note
+// reference is not a note).
 TEST_F(RtfFrame, NoteSeparators)
 {
     const QByteArray endnotes = "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain\\chftnsepc}";
@@ -169,14 +171,16 @@ TEST_F(RtfFrame, NoteSeparators)
     const QByteArray head = "\\deflangfe1049";
     EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).contains(head + "{\\fonttbl"));
     for (const auto& [styles, separators] : std::vector<std::pair<std::vector<int>, QByteArray>>{
-             {{-203}, footnotes}, {{-204}, endnotes}, {{-203, -204}, endnotes + footnotes}}) {
+             {{dvsFootnote}, footnotes}, {{dvsEndnote}, endnotes}, {{dvsFootnote, dvsEndnote}, endnotes + footnotes},
+             {{dvsNoteReference}, {}}}) {
         TRtfDocument notes;
         notes.Para(QStringLiteral("x"));
         for (int style : styles) {
-            auto note = std::make_unique<TTestNoteItem>(&notes.Doc, style);
-            note->ParaNo = -1;
-            note->Note.AddNL(QStringLiteral("n"), tsNormal, 0);
-            notes.Doc.AddItem(QString(), std::move(note));
+            std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(&notes.Doc, style);
+            item->ParaNo = -1;
+            if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(item.get()))
+                note->Document()->AddNL(QStringLiteral("n"), tsNormal, 0);
+            notes.Doc.AddItem(QString(), std::move(item));
         }
         EXPECT_TRUE(notes.Rtf(DVDefaultRTFOptions).contains(head + separators + "{\\fonttbl")) << separators.toStdString();
     }
