@@ -7,6 +7,7 @@
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/integer_list.h"
 #include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/rtf_font_table.h"
 #include "richtext/model/support/random_ids.h"
 
@@ -66,6 +67,39 @@ TEST_F(RtfFrame, SmallDocumentByteForByte)
         "{\\rtf1\\ansi\\ansicpg1251\\uc0\\deff0\\deflang1049\\deflangfe1049" + FontTable + ColourTable
             + "\r\n\r\n\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 \\u1044 \\u1072 "
               "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6  no\\par}");
+}
+
+// A document with a footnote and an endnote: the separator groups (endnotes first), each note as
+// "\chftn{\footnote" with its body written with the export's tables (a colour only the note's
+// document uses joins the colour table, the fonts are the shared ones), "\ftnalt" for the endnote,
+// and the note reference inside the footnote as "\chftn ".
+TEST_F(RtfFrame, DocumentWithNotesByteForByte)
+{
+    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    TDVNoteData& footnoteText = *footnote->Document();
+    footnoteText.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&footnoteText, tsBoldRed));
+    footnoteText.AddNL(QStringLiteral("x"), tsAnsi, -1);
+    footnoteText.AddBreakEx(1, dvbsLine, TColor(0x00AA00));
+    footnote->ParaNo = -1;
+    d.Doc.AddItem(QString(), std::move(footnote));
+    auto endnote = std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    endnote->Document()->AddNL(QStringLiteral("e"), tsNormal, 0);
+    endnote->ParaNo = -1;
+    d.Doc.AddItem(QString(), std::move(endnote));
+    d.Para(QStringLiteral("end"));
+
+    const QByteArray paragraph = "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ";
+    EXPECT_EQ(d.Rtf(DVDefaultRTFOptions),
+        "{\\rtf1\\ansi\\ansicpg1251\\uc1\\deff0\\deflang1049\\deflangfe1049"
+        "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain\\chftnsepc}"
+        "\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}"
+            + FontTable + "{\\colortbl;" + FixedColours + "\\red86\\green52\\blue18;\\red0\\green170\\blue0;}\r\n\r\n"
+            + "\r\n" + paragraph + "\\plain \\f0\\fs20 \\u1044 \\'c4\\u1072 \\'e0\\plain \\f1\\b\\fs24\\chcbpat7\\cf6  no"
+            + "\\plain \\f0\\fs20 \\chftn{\\footnote \r\n" + paragraph
+            + "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn \\plain \\f0\\fs20 x"
+            + "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
+            + "\\chftn{\\footnote\\ftnalt \r\n" + paragraph + "\\plain \\f0\\fs20 e}"
+            + "\r\n\\par end\\par}");
 }
 
 // The code page written is a real one: the default 0 stands for the system's code page, the same
