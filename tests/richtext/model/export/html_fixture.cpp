@@ -1,5 +1,6 @@
 #include "html_fixture.h"
 
+#include "richtext/model/numbering/note_search.h"
 #include "richtext/model/unicode_text.h"
 #include "../written.h"
 
@@ -155,17 +156,38 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
     return saved;
 }
 
-QString HTMLExportTest::DocumentText() const
+namespace {
+
+// The text of a document as a reader sees it; labels with the text they write, and after the whole
+// page's body the documents of its footnotes, then those of its endnotes.
+QString TextOf(TCustomDVData& Data, bool NoteSections)
 {
     QString text;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomDVItemInfo* item = Doc.GetItem(i);
+    for (int i = 0; i < Data.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = Data.GetItem(i);
         if (i > 0 && !item->SameAsPrev())
             text += u'\n';
         if (item->StyleNo >= 0)
-            text += Doc.GetItemTextW(i);
+            text += Data.GetItemTextW(i);
         else if (item->StyleNo == dvsTab)
             text += u' ';
+        else if (item->StyleNo == dvsNoteReference)
+            text += Data.GetNoteText();
+        else if (const auto* label = dynamic_cast<const TDVLabelItemInfo*>(item))
+            text += label->Text;
+    }
+    if (NoteSections) {
+        for (TDVFootnoteItemInfo* note = DVGetFirstFootnote(&Data); note; note = DVGetNextFootnote(&Data, note))
+            text += u'\n' + TextOf(*note->Document(), false);
+        for (TDVEndnoteItemInfo* note = DVGetFirstEndnote(&Data); note; note = DVGetNextEndnote(&Data, note))
+            text += u'\n' + TextOf(*note->Document(), false);
     }
     return text;
+}
+
+} // namespace
+
+QString HTMLExportTest::DocumentText()
+{
+    return TextOf(Doc, true);
 }

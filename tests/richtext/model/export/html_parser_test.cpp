@@ -1,7 +1,9 @@
-// Pages of a varied Cyrillic document under every combination of the options that change the markup, read back by the system's HTML parser.
+// Pages of a varied Cyrillic document with notes under every combination of the options that change the markup, read back by the system's HTML parser.
 #include "html_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 
 TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
 {
@@ -30,6 +32,19 @@ TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
     Doc.AddNL(QString::fromUtf8("справа налево"), 0, 2);
     Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 1, true);
     Doc.AddNamedCheckpointExTag(QString::fromUtf8("конец"), false, 0);
+    // Notes: links in the body, their documents in the sections after it.
+    const auto addNote = [&](std::unique_ptr<TCustomDVNoteItemInfo> Note, const QString& Text) {
+        TDVNoteData& document = *Note->Document();
+        document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 3));
+        document.AddNL(Text, 4, -1);
+        document.AddNL(QString::fromUtf8("второй абзац <примечания>"), 0, 1);
+        Note->ParaNo = -1;
+        Doc.AddItem(QString(), std::move(Note));
+        Doc.AddSeqInList(Doc.ItemCount() - 1);
+    };
+    addNote(std::make_unique<TDVFootnoteItemInfo>(&Doc, 3, 1, false), QString::fromUtf8(" сноска & \"кавычки\""));
+    addNote(std::make_unique<TDVEndnoteItemInfo>(&Doc, 0, 1, false), QString::fromUtf8("  концевая  сноска"));
+    addNote(std::make_unique<TDVFootnoteItemInfo>(&Doc, 1, 1, false), QString::fromUtf8(" ещё одна"));
     Doc.OnWriteHyperlink = [](int, TCustomDVData*, int, TDVSaveFormat, QString& Target, QString& Extras) {
         Target = QString::fromUtf8("документ.html?a=1&b=<2>");
         Extras = "target=\"_blank\"";
@@ -56,6 +71,10 @@ TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
             ASSERT_TRUE(parsed);
             EXPECT_EQ(parsed->Title.toStdString(), "Отчёт <№1> & \"итог\"");
             EXPECT_TRUE(parsed->Attributes.contains(QString::fromUtf8("a@href=документ.html?a=1&b=<2>")));
+            for (const char* anchor : {"footnote0", "endnote1", "footnote2"}) {
+                EXPECT_TRUE(parsed->Attributes.contains(QStringLiteral("a@href=#") + anchor));
+                EXPECT_TRUE(parsed->Attributes.contains(QStringLiteral("a@name=") + anchor));
+            }
             ++pages;
         }
     }
