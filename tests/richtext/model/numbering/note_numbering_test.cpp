@@ -217,3 +217,19 @@ TEST_F(NoteTest, PrintingNumbersPerPage)
     EXPECT_EQ(footnote->GetTextForPrinting(&printed, nullptr), "a");
     EXPECT_EQ(reference.GetTextForPrinting(&printed, nullptr), "?");
 }
+
+// Plain text gives a note's number where the note stands, and a note's document saved by itself
+// its note's number where the reference stands; the notes' texts are not part of the main text.
+TEST_F(NoteTest, PlainTextGivesTheNumbers)
+{
+    Doc.AddNL(QString::fromUtf8("Текст"), 0, 0);
+    AddFootnote(QStringLiteral("ignored"));
+    Doc.AddNL(QStringLiteral(" more"), 0, -1);
+    TDVEndnoteItemInfo* endnote = AddEndnote(QString::fromUtf8(" примечание"));
+    const auto text = [](TCustomDVData& Data, bool Unicode) {
+        return Written([&](QIODevice& s) { EXPECT_TRUE(Data.SaveTextToStream({}, s, 80, false, false, Unicode, false)); });
+    };
+    EXPECT_EQ(text(Doc, false), "\xD2\xE5\xEA\xF1\xF2" "1 morei");
+    EXPECT_EQ(text(Doc, true), DVUWideToRaw(QString::fromUtf8("Текст1 morei")));
+    EXPECT_EQ(text(*endnote->Document(), true), DVUWideToRaw(QString::fromUtf8("i примечание")));
+}
