@@ -1,6 +1,7 @@
 // Fuzzes the DVF reader: any bytes are read into a document or refused; the document read is
-// consistent (every checkpoint counted once, every item in a style of the sheet); a document that
-// was read saves in the text and the binary form, and each reads back to the same document.
+// consistent (every checkpoint counted once, every item in a style of the sheet, also in the
+// documents of notes); a document that was read saves in the text and the binary form, and each
+// reads back to the same document.
 // The first byte chooses reading options, the rest is the stream.
 #include "fuzz/fuzz_input.h"
 
@@ -10,6 +11,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -32,6 +34,40 @@ TImageList& Images()
             list.Add(QImage(4, 4, QImage::Format_ARGB32));
     }
     return list;
+}
+
+// The items of a document, and of the documents of its notes in brackets after each note.
+void DescribeItems(const TCustomDVData& Doc, QStringList& out)
+{
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = Doc.GetItem(i);
+        QString s = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                        .arg(item->StyleNo)
+                        .arg(item->ParaNo)
+                        .arg(item->ItemOptions.Bits())
+                        .arg(QString::fromLatin1(item->ItemText.toHex()))
+                        .arg(item->Tag.IntValue())
+                        .arg(item->Tag.StringValue())
+                        .arg(item->Hint)
+                        .arg(item->AssociatedTextStyleNo());
+        if (const TDVCPInfo* cp = item->Checkpoint.get())
+            s += QStringLiteral(" cp %1 %2 %3 %4 %5")
+                     .arg(cp->Name)
+                     .arg(cp->Tag.IntValue())
+                     .arg(cp->Tag.StringValue())
+                     .arg(cp->RaiseEvent)
+                     .arg(cp->Persistent);
+        if (const TDVGraphic* image = item->AsImage())
+            s += QStringLiteral(" image %1 %2").arg(image->ClassName()).arg(QString::fromLatin1(DVGraphicStreamForm(*image).toHex()));
+        out << s;
+        if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item)) {
+            out << QStringLiteral("note %1 %2 %3 [").arg(note->Reset).arg(note->StartFrom).arg(note->Text);
+            DescribeItems(*note->Document(), out);
+            if (note->Document()->NotAddedCP)
+                out << QStringLiteral("pending %1").arg(note->Document()->NotAddedCP->Name);
+            out << QStringLiteral("]");
+        }
+    }
 }
 
 // A document with what a read fills: background, colour and layout.
@@ -71,28 +107,7 @@ struct TReading
     QStringList Described()
     {
         QStringList out;
-        for (int i = 0; i < Doc.ItemCount(); ++i) {
-            const TCustomDVItemInfo* item = Doc.GetItem(i);
-            QString s = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                            .arg(item->StyleNo)
-                            .arg(item->ParaNo)
-                            .arg(item->ItemOptions.Bits())
-                            .arg(QString::fromLatin1(item->ItemText.toHex()))
-                            .arg(item->Tag.IntValue())
-                            .arg(item->Tag.StringValue())
-                            .arg(item->Hint)
-                            .arg(item->AssociatedTextStyleNo());
-            if (const TDVCPInfo* cp = item->Checkpoint.get())
-                s += QStringLiteral(" cp %1 %2 %3 %4 %5")
-                         .arg(cp->Name)
-                         .arg(cp->Tag.IntValue())
-                         .arg(cp->Tag.StringValue())
-                         .arg(cp->RaiseEvent)
-                         .arg(cp->Persistent);
-            if (const TDVGraphic* image = item->AsImage())
-                s += QStringLiteral(" image %1 %2").arg(image->ClassName()).arg(QString::fromLatin1(DVGraphicStreamForm(*image).toHex()));
-            out << s;
-        }
+        DescribeItems(Doc, out);
         if (Doc.NotAddedCP)
             out << QStringLiteral("pending %1").arg(Doc.NotAddedCP->Name);
         out << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.TextStyles()).toHex())
@@ -119,7 +134,8 @@ struct TReading
 };
 
 // Every checkpoint is counted once and linked in document order; every item names a style the
-// sheet has; UTF-16 text has whole code units; the first item starts a paragraph.
+// sheet has; UTF-16 text has whole code units; the first item starts a paragraph; the same holds in
+// the documents of notes, which belong to the document's root.
 void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
 {
     int withCheckpoint = 0;
@@ -138,6 +154,11 @@ void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
                 "UTF-16 text has whole code units");
         }
         FuzzCheck(item->ParaNo >= 0 && item->ParaNo < Sheet.ParaStyles().Count(), "items are in paragraph styles of the sheet");
+        if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item)) {
+            FuzzCheck(note->Document()->MainDVData == const_cast<TCustomDVData&>(Doc).GetAbsoluteRootData(),
+                "a note's document follows the note");
+            CheckConsistent(*note->Document(), Sheet);
+        }
     }
     FuzzCheck(expected == nullptr, "the checkpoint chain holds only items' checkpoints");
     FuzzCheck(Doc.CPCount == withCheckpoint + (Doc.NotAddedCP ? 1 : 0), "every checkpoint is counted once");
