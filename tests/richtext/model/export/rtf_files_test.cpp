@@ -95,15 +95,20 @@ QStringList Lines(QString Text)
     return lines;
 }
 
+// The office suite's program, or empty when it is not installed.
+QString OfficeProgram()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    return office.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("libreoffice")) : office;
+}
+
 } // namespace
 
 // Every sample document, written as an RTF file, is converted by the office suite's word processor
 // to plain text, each conversion with a profile of its own; the text is the document's.
 TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    const QString office = OfficeProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;
@@ -146,9 +151,7 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
 // with its number and its text.
 TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    const QString office = OfficeProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::unique_ptr<TDVGraphic> Bitmap(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 60, y * 40, 200));
-    return std::make_unique<TDVBitmapGraphic>(image);
-}
-
 class NoteStorage : public DVFTest
 {
 protected:
@@ -48,7 +39,10 @@ protected:
         text.AddNamedCheckpointExTag("метка", true, 0);
         text.AddNL(" пояснение", 0, -1);
         text.AddNL(" ☺", 1, -1);
-        text.AddPictureEx("рисунок", Bitmap(3, 2), -1, dvvaBaseline);
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 40, 90));
+        picture.setPixel(1, 1, qRgb(10, 220, 30));
+        text.AddPictureEx("рисунок", std::make_unique<TDVBitmapGraphic>(picture), -1, dvvaBaseline);
         text.AddNL("Второй абзац", 0, 1);
         Doc.AddNL("дальше", 0, 2);
         TDVEndnoteItemInfo* endnote = AddNote<TDVEndnoteItemInfo>(Doc, 0);
