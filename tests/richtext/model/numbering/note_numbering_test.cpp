@@ -208,6 +208,10 @@ TEST_F(NoteTest, PrintingNumbersPerPage)
     EXPECT_EQ(dynamic_cast<IDVFootnoteDrawItem*>(footnote->CreatePrintingDrawItem(&Doc, sad).get()), nullptr);
     EXPECT_EQ(reference.GetTextForPrinting(&printed, nullptr), "b");
     EXPECT_EQ(reference.GetTextForPrinting(footnote->Document(), nullptr), "a");
+    EXPECT_EQ(footnote->Document()->GetNoteTextForPrinting(), "a");
+    footnote->Document()->FNoteTextForPrinting = QStringLiteral("*");
+    EXPECT_EQ(footnote->Document()->GetNoteTextForPrinting(), "*");
+    EXPECT_EQ(footnote->Document()->GetNoteText(), "a");
 
     Sheet.FootnotePageReset = false;
     printed.Made = nullptr;
