@@ -104,7 +104,9 @@ void TDVLayoutInfo::LoadText(const QByteArray& s)
 void TDVLayoutInfo::LoadFromStream(QIODevice& Stream, bool IncludeSize)
 {
     if (IncludeSize) {
-        TDVFByteReader length(ReadExactly(Stream, 4));
+        // The reader reads from bytes it does not own: they are kept while it reads.
+        const QByteArray size = ReadExactly(Stream, 4);
+        TDVFByteReader length(size);
         LoadBinary(ReadExactly(Stream, length.Int32()));
         return;
     }
