@@ -5,6 +5,8 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,9 @@ TEST(ItemRegistry, CreatesItemsByStyleNumber)
         {-11, &typeid(TDVMarkerItemInfo)},
         {-200, &typeid(TDVLabelItemInfo)},
         {-202, &typeid(TDVSeqItemInfo)},
+        {-203, &typeid(TDVFootnoteItemInfo)},
+        {-204, &typeid(TDVEndnoteItemInfo)},
+        {-205, &typeid(TDVNoteReferenceItemInfo)},
         {-2, nullptr},
         {-7, nullptr},
         {-8, nullptr},
@@ -102,7 +107,9 @@ TEST(ItemRegistry, RegistrationOfAnotherClassOrABuiltInNumberIsRefused)
     // The standard classes are registered under their own keys: registering them again is allowed,
     // another class for their numbers is not.
     EXPECT_NO_THROW(DVRegisterItemType<TDVSeqItemInfo>(-202));
+    EXPECT_NO_THROW(DVRegisterItemType<TDVEndnoteItemInfo>(-204));
     EXPECT_EQ(RegistrationError(-200, false), message);
+    EXPECT_EQ(RegistrationError(-203, false), message);
 
     const auto item = DVCreateItemByStyleNo(nullptr, -1060);
     ASSERT_NE(item, nullptr);
