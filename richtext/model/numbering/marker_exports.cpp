@@ -326,6 +326,15 @@ QByteArray TDVMarkerItemInfo::GetLICSS(TCustomDVData* DVData, int ItemNo, const 
     const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
     TDVHTMLBulletList* Bullets)
 {
+    const QByteArray declarations = GetLICSSDeclarations(
+        DVData, ItemNo, Path, imgSavePrefix, imgSaveNo, CurrentFileColor, SaveOptions, Bullets);
+    return declarations.isEmpty() ? QByteArray() : " style=\"" + declarations + "\"";
+}
+
+QByteArray TDVMarkerItemInfo::GetLICSSDeclarations(TCustomDVData* DVData, int ItemNo, const QString& Path,
+    const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
+    TDVHTMLBulletList* Bullets)
+{
     const TDVStyle* style = StyleOf(DVData);
     const TDVListLevel* levelInfo = GetLevelInfo(style);
     if (!levelInfo)
@@ -344,7 +353,7 @@ QByteArray TDVMarkerItemInfo::GetLICSS(TCustomDVData* DVData, int ItemNo, const 
                                                                         : levelInfo->FirstIndent;
     if (indent != para.FirstIndent)
         parts << "text-indent: " + QByteArray::number(indent) + "px";
-    return parts.isEmpty() ? QByteArray() : " style=\"" + parts.join("; ") + "\"";
+    return parts.join("; ");
 }
 
 TDVRawByteString TDVMarkerItemInfo::AsText(

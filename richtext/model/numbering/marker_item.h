@@ -96,6 +96,10 @@ public:
     // The style attribute of the list item in the style-sheet variant (empty when nothing applies).
     QByteArray GetLICSS(TCustomDVData* DVData, int ItemNo, const QString& Path, const QString& imgSavePrefix,
         int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions, TDVHTMLBulletList* Bullets);
+    // The declarations of that attribute, joined by "; " (empty when nothing applies).
+    QByteArray GetLICSSDeclarations(TCustomDVData* DVData, int ItemNo, const QString& Path,
+        const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
+        TDVHTMLBulletList* Bullets);
     TDVRawByteString AsText(int LineWidth, TCustomDVData* DVData, const TDVRawByteString& Text, const QString& Path,
         bool TextOnly, bool Unicode) const override;
 

@@ -1,5 +1,6 @@
 #include "html_fixture.h"
 
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/unicode_text.h"
 #include "../written.h"
 
@@ -148,14 +149,14 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
         && !Options.Contains(dvsoLastOnly);
     if (saved.Result && wholePage) {
         if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes)) {
-            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText()).toStdString())
+            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText(Options)).toStdString())
                 << saved.Bytes.toStdString();
         }
     }
     return saved;
 }
 
-QString HTMLExportTest::DocumentText() const
+QString HTMLExportTest::DocumentText(TDVSaveOptions Options) const
 {
     QString text;
     for (int i = 0; i < Doc.ItemCount(); ++i) {
@@ -166,6 +167,9 @@ QString HTMLExportTest::DocumentText() const
             text += Doc.GetItemTextW(i);
         else if (item->StyleNo == dvsTab)
             text += u' ';
+        else if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item); marker && Options.Contains(dvsoMarkersAsText))
+            if (const TDVListLevel* level = marker->GetLevelInfo(&Sheet))
+                text += (level->ListType == dvlstUnicodeBullet ? level->FormatStringW : marker->DisplayString) + u' ';
     }
     return text;
 }

@@ -56,6 +56,7 @@ protected:
     // HTML parser as well, whose text must be the document's text.
     THTMLSaved Save(THTMLVariant Variant, TDVSaveOptions Options = {}, const QString& Title = QStringLiteral("T"),
         TColor Color = clNone, const TDVBackground* Background = nullptr, const QString& Path = {});
-    // The document's text: paragraphs and lines on their own lines, tabs as blanks.
-    QString DocumentText() const;
+    // The document's text: paragraphs and lines on their own lines, tabs as blanks; with
+    // dvsoMarkersAsText the text of list markers as well.
+    QString DocumentText(TDVSaveOptions Options = {}) const;
 };
