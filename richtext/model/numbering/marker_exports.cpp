@@ -133,6 +133,7 @@ bool TDVMarkerItemInfo::ReadDVFHeaderTail(const char*& P, TCustomDVData* DVData,
     Level = level;
     StartFrom = startFrom;
     Reset = reset != 0;
+    ListNameUsed = nameUsed;
     return true;
 }
 

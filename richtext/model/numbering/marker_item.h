@@ -39,6 +39,8 @@ public:
     QString DisplayString;
     // Picture markers get no width and height in HTML.
     bool NoHTMLImageSize = false;
+    // The DVF header just read named the list style: ListNo is a number of the style sheet already.
+    bool ListNameUsed = false;
 
     // Level Level of list style ListNo, or its last level when Level is beyond them; none without
     // a list or level, or for a list the sheet does not have.
