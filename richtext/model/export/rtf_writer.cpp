@@ -471,14 +471,15 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
     }
     Stream.write("}\r\n{\\*\\listoverridetable\r\n");
     // A restarting marker's override names the levels above its own as they are and starts its
-    // level anew.
+    // level anew (a marker deeper than the table's levels its last one).
     const auto write = [&](int ListNo, const TDVMarkerItemInfo* Marker, int OverrideNo) {
         QByteArray out = "{\\listoverride\\listid" + Number(listIds[size_t(ListNo)]);
         if (!Marker) {
             out += "\\listoverridecount0";
         } else {
-            out += "\\listoverridecount" + Number(Marker->Level + 1);
-            for (int k = 0; k < Marker->Level; ++k)
+            const int level = Marker->GetRTFLevel(&style);
+            out += "\\listoverridecount" + Number(level + 1);
+            for (int k = 0; k < level; ++k)
                 out += "{\\lfolevel}";
             out += "{\\lfolevel\\listoverridestartat\\levelstartat" + Number(Marker->StartFrom) + "}";
         }

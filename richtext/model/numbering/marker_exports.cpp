@@ -207,7 +207,7 @@ void TDVMarkerItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData
         overrideNo = ListOverrideOffsetsList1->Get(ListNo);
     Stream.write("{\\listtext\\pard\\plain" + DVListLevelFontRTF(font, style, ColorList, FontTable) + " "
         + DVMakeRTFStrW(text, FontCodePage(font, style), options.Contains(dvrtfDuplicateUnicode), false, false)
-        + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl" + QByteArray::number(Level) + " ");
+        + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl" + QByteArray::number(GetRTFLevel(style)) + " ");
 }
 
 QString TDVMarkerItemInfo::SaveImageForHTML(const TDVListLevel& LevelInfo, TCustomDVData* DVData, int ItemNo,

@@ -51,6 +51,9 @@ public:
     // Whether the RTF writer gives this marker a list override of its own: a restart in a
     // numbered level that writes list text (not an image-list counter).
     bool HasRTFOverride(const TDVStyle* DVStyle) const;
+    // The level of the RTF list table this marker names: the table has one level for a list style
+    // of one level, nine for others; deeper markers name its last one. -1 without a level record.
+    int GetRTFLevel(const TDVStyle* DVStyle) const;
     // The index of the image an image-list level shows (with the counter for the counter type).
     int GetImageIndex(const TDVListLevel& LevelInfo) const;
 

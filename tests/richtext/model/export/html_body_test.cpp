@@ -29,6 +29,14 @@ public:
     }
 };
 
+// A page variant, its options and the body it writes.
+struct TBodyCase
+{
+    THTMLVariant Variant;
+    TDVSaveOptions Options;
+    QByteArray Body;
+};
+
 std::unique_ptr<TDVGraphic> Dot()
 {
     QImage dot(2, 2, QImage::Format_RGB32);
@@ -80,13 +88,7 @@ TEST_F(HTMLBodyTest, ParagraphAttributesEmptyParagraphsAndBreaks)
     Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 1, true);
     Doc.AddNL("", 0, -1);
     Doc.AddNL("", 0, 0);
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Plain, {dvsoDefault0Style},
             "<div><br></div>\r\n<div align=center>c</div>\r\n<div align=right dir=RTL>r</div>\r\n"
             "<div align=justify>j</div>\r\n<div dir=LTR>l</div>\r\n<div><br>after</div>\r\n"
@@ -108,7 +110,7 @@ TEST_F(HTMLBodyTest, ParagraphAttributesEmptyParagraphsAndBreaks)
             "<p class=\"dvps0\" style=\"page-break-before: always;\"><span class=\"dvts0\">p</span></p>\r\n"
             "<p class=\"dvps0\"><span class=\"dvts0\"><br /></span></p>\r\n"},
     };
-    for (const TCase& c : cases) {
+    for (const TBodyCase& c : cases) {
         SCOPED_TRACE(c.Body.toStdString());
         EXPECT_EQ(Body(c.Variant, c.Options), c.Body);
     }
@@ -231,14 +233,8 @@ TEST_F(HTMLBodyTest, ItemsThatMayNotStandInAParagraphAreWrappedInDivs)
         Doc.AddItem({}, std::move(block));
     }
     Doc.AddNL("x", 0, 1);
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
     const QByteArray table = "<table><tr><td></td></tr></table>";
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Classes, {},
             "\r\n<div class=dvps2><div align=right>" + table + "</div></div>\r\n<div class=dvps1><div align=center>" + table
                 + "</div></div>\r\n<div>" + table + "</div>\r\n<p class=dvps1>x</p>\r\n"},
@@ -250,7 +246,7 @@ TEST_F(HTMLBodyTest, ItemsThatMayNotStandInAParagraphAreWrappedInDivs)
             "<div align=right dir=RTL>" + table + "</div>\r\n<div align=center>" + table + "</div>\r\n<div>" + table
                 + "</div>\r\n<div align=center>x</div>\r\n"},
     };
-    for (const TCase& c : cases)
+    for (const TBodyCase& c : cases)
         EXPECT_EQ(Body(c.Variant, c.Options), c.Body);
 }
 
@@ -349,14 +345,8 @@ TEST_F(HTMLListTest, ListsOpenMoveAndCloseByteForByte)
     ListPara(1, 0, "dot");
     ListPara(7, 0, "none");
     ListPara(0, 0, "five", 0, true, 5);
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
     const QByteArray css0 = " style=\"text-indent: 0px; margin-left: 24px; list-style-position: outside;\"";
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Plain, {dvsoDefault0Style},
             "<div>intro</div>\r\n<ol>\r\n<li value=1>one</li>\r\n<ol type=\"a\">\r\n<li value=1>sub</li>\r\n"
             "<li value=2>sub2</li>\r\n<hr noshade size=1 color=\"#ff0000\">\r\n</ol>\r\n"
@@ -382,7 +372,7 @@ TEST_F(HTMLListTest, ListsOpenMoveAndCloseByteForByte)
                   "<li style=\"text-indent: 6px\">dot</li>\r\n</ul>\r\n<p>none</p>\r\n<ol"
                 + css0 + ">\r\n<li>five</li>\r\n</ol>\r\n"},
     };
-    for (const TCase& c : cases) {
+    for (const TBodyCase& c : cases) {
         SCOPED_TRACE(c.Body.toStdString());
         EXPECT_EQ(Body(c.Variant, c.Options).toStdString(), c.Body.toStdString());
     }
@@ -400,19 +390,13 @@ TEST_F(HTMLListTest, MarkersAsTextAndOneStyleAttributePerElement)
     ListPara(0, 1, "sub", 1);
     Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 2, true);
     ListPara(1, 0, "dot");
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
     const QByteArray markerFont = "<span style=\"font-size: 8pt; font-family: 'Arial'; color: #000000;";
     const QByteArray paraInline = "padding: 0px 0px 0px 0px; margin-top: 0px; margin-right: 0px; margin-bottom: 0px;";
     const QByteArray textInline = "<span style=\"font-size: 10pt; font-family: 'Arial', 'Helvetica', sans-serif; "
                                   "font-style: normal; font-weight: normal; color: #000000; background-color: "
                                   "transparent; text-decoration: none;\">";
     const QByteArray css0 = " style=\"text-indent: 0px; margin-left: 24px; list-style-position: outside;\"";
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Plain, {dvsoDefault0Style, dvsoMarkersAsText},
             "<div><font size=1>1.</font>\r\none</div>\r\n<div align=center><font size=1>a)</font>\r\nsub</div>\r\n"
             "<div><font size=1>\xB7</font>\r\ndot</div>\r\n"},
@@ -442,7 +426,7 @@ TEST_F(HTMLListTest, MarkersAsTextAndOneStyleAttributePerElement)
                   "list-style-position: inside;\">\r\n<li style=\"text-align: left; "
                 + paraInline + "\">" + textInline + "dot</span></li>\r\n</ul>\r\n"},
     };
-    for (const TCase& c : cases) {
+    for (const TBodyCase& c : cases) {
         SCOPED_TRACE(c.Body.toStdString());
         EXPECT_EQ(Body(c.Variant, c.Options).toStdString(), c.Body.toStdString());
     }

@@ -285,6 +285,24 @@ TEST_F(RtfListTable, LevelsAndOverridesByteForByte)
     EXPECT_EQ(Between(rtf, "{\\colortbl", "}"), ColourTable);
 }
 
+// A marker deeper than the list table's levels (a level from a file may be absurd) names the
+// table's last level: the ninth of a list of several levels, the only one of a list of one.
+TEST_F(RtfListTable, DeepMarkersNameTheTablesLastLevel)
+{
+    d.Doc.SetListMarkerInfo(-1, 1, 2000000000, 4, 0, true);
+    d.Run(QStringLiteral("deep"), tsNormal);
+    d.Doc.SetListMarkerInfo(-1, 3, 5, 2, 0, true);
+    d.Run(QStringLiteral("simple"), tsNormal);
+    const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_LT(rtf.size(), 20000);
+    EXPECT_TRUE(rtf.contains("{\\listoverride\\listid1004\\listoverridecount9" + QByteArray("{\\lfolevel}").repeated(8)
+        + "{\\lfolevel\\listoverridestartat\\levelstartat4}\\ls3}\r\n"));
+    EXPECT_TRUE(rtf.contains("{\\listoverride\\listid1008\\listoverridecount1{\\lfolevel\\listoverridestartat"
+                             "\\levelstartat2}\\ls6}\r\n"));
+    EXPECT_TRUE(rtf.contains("\\tab}\\ls3\\ilvl8 "));
+    EXPECT_TRUE(rtf.contains("\\tab}\\ls6\\ilvl0 "));
+}
+
 // Identifiers never repeat one drawn before: a template identifier equal to an earlier list
 // identifier, or a list identifier equal to a template identifier, is drawn again.
 TEST_F(RtfListTable, IdentifiersAreDrawnAgainWhenTheyRepeat)
