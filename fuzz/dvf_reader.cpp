@@ -1,7 +1,7 @@
 // Fuzzes the DVF reader: any bytes are read into a document or refused; the document read is
-// consistent (every checkpoint counted once, every item in a style of the sheet, also in the
-// documents of notes); a document that was read saves in the text and the binary form, and each
-// reads back to the same document.
+// consistent (every checkpoint counted once, every item in a style of the sheet, every marker in a
+// list of the sheet or none, the same in the documents of notes); a document that was read saves in
+// the text and the binary form, and each reads back to the same document.
 // The first byte chooses reading options, the rest is the stream.
 #include "fuzz/fuzz_input.h"
 
@@ -11,6 +11,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
@@ -57,6 +58,8 @@ void DescribeItems(const TCustomDVData& Doc, QStringList& out)
                      .arg(cp->Tag.StringValue())
                      .arg(cp->RaiseEvent)
                      .arg(cp->Persistent);
+        if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item))
+            s += QStringLiteral(" marker %1 %2 %3 %4").arg(marker->ListNo).arg(marker->Level).arg(marker->StartFrom).arg(marker->Reset);
         if (const TDVGraphic* image = item->AsImage())
             s += QStringLiteral(" image %1 %2").arg(image->ClassName()).arg(QString::fromLatin1(DVGraphicStreamForm(*image).toHex()));
         out << s;
@@ -70,7 +73,17 @@ void DescribeItems(const TCustomDVData& Doc, QStringList& out)
     }
 }
 
-// A document with what a read fills: background, colour and layout.
+// A document that continues the numbering of a list before it, as a printed page does, so that
+// reads fill that list from a numbering record.
+class TContinuingDoc : public TDVRootData
+{
+public:
+    using TDVRootData::TDVRootData;
+    TDVMarkerList* GetPrevMarkers() override { return &Before; }
+    TDVMarkerList Before;
+};
+
+// A document with what a read fills: background, colour, layout and the numbering before it.
 struct TReading
 {
     explicit TReading(std::uint8_t Flags)
@@ -127,15 +140,16 @@ struct TReading
     }
 
     TDVStyle Sheet;
-    TDVRootData Doc{&Sheet};
+    TContinuingDoc Doc{&Sheet};
     TDVBackground Background{false};
     TDVLayoutInfo Layout;
     TColor Color = clNone;
 };
 
 // Every checkpoint is counted once and linked in document order; every item names a style the
-// sheet has; UTF-16 text has whole code units; the first item starts a paragraph; the same holds in
-// the documents of notes, which belong to the document's root.
+// sheet has; every marker a list of the sheet or none; UTF-16 text has whole code units; the first
+// item starts a paragraph; the same holds in the documents of notes, which belong to the document's
+// root.
 void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
 {
     int withCheckpoint = 0;
@@ -154,6 +168,8 @@ void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
                 "UTF-16 text has whole code units");
         }
         FuzzCheck(item->ParaNo >= 0 && item->ParaNo < Sheet.ParaStyles().Count(), "items are in paragraph styles of the sheet");
+        if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item))
+            FuzzCheck(marker->ListNo < Sheet.ListStyles().Count(), "markers are in list styles of the sheet");
         if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item)) {
             FuzzCheck(note->Document()->MainDVData == const_cast<TCustomDVData&>(Doc).GetAbsoluteRootData(),
                 "a note's document follows the note");

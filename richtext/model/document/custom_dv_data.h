@@ -533,10 +533,14 @@ public:
     // The colours this document needs; with TopLevel the fixed colours, the style sheet's colours and
     // one override per list style come first (ListOverrideCountList may be null).
     void MakeRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, bool TopLevel);
-    // The list table and the list override table (a bare CR LF without list styles); turns the
-    // override counts into the RTF list number of each list style's first override.
+    // The list table and the list override table (a bare CR LF without list styles). The overrides
+    // of this document, then of the header and of the footer, are numbered on from 1: per list
+    // style its own override, then one for each marker that restarts a numbered level, in the order
+    // the body writes them. ListOverrideOffsetsList (and the header's and footer's lists, when
+    // given) receives the RTF list number of each list style's first override in its part.
     void SaveRTFListTable97(QIODevice& Stream, const TDVColorList& ColorList, TDVIntegerList& ListOverrideOffsetsList,
-        const TDVRTFFontTable& FontTable, double tpp, TCustomDVData* Header, TCustomDVData* Footer);
+        const TDVRTFFontTable& FontTable, double tpp, TCustomDVData* Header, TCustomDVData* Footer,
+        TDVIntegerList* HeaderOffsets = nullptr, TDVIntegerList* FooterOffsets = nullptr);
     // RTF code the owner adds at a place of the output (Obj: the style, list or level written
     // there, or none); empty by default. Asked of the absolute root.
     virtual QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet);

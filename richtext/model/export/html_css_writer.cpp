@@ -3,6 +3,7 @@
 
 #include "richtext/model/html_text.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>
@@ -30,15 +31,35 @@ private:
     void WriteBody() override;
     void WriteClosing() override;
 
+    // The paragraph attribute of an item: its class ("class=dvps%d"; none under dvsoInlineCSS or
+    // for the page's own paragraph style) and the declarations of its style attribute (under
+    // dvsoInlineCSS the paragraph style's, and the page break).
+    struct TParagraphAttr
+    {
+        QByteArray Class;
+        QByteArray Style;
+        // The style attribute is written even without declarations (dvsoInlineCSS).
+        bool HasStyle = false;
+        // The attribute with further declarations in its style attribute.
+        TParagraphAttr With(const QByteArray& Declarations) const;
+        QByteArray Text() const;
+    };
+
     void WriteBackgroundRules();
+    // Closes the open list item or paragraph before the paragraph of ItemNo; after the last item
+    // (ItemNo the item count) the open list as well.
     void CloseParagraph(int ItemNo);
     void OpenParagraph(int ItemNo);
+    // A list marker with a list level: a paragraph with the level's indents when markers go as
+    // text, else an item of its HTML list, which it opens or continues.
+    void OpenMarkerParagraph(int ItemNo, TDVMarkerItemInfo& Marker);
     void WriteItem(int ItemNo);
     void CloseSpan();
-    // "class=dvts%d" or the inline style of a text style; "class=dvps%d" and the page break, or
-    // the inline style, of an item's paragraph. Made once per style.
+    // "class=dvts%d" or the inline style of a text style. Made once per style.
     const QByteArray& TextStyleAttr(int StyleNo);
-    const QByteArray& ParagraphAttr(const TCustomDVItemInfo& Item);
+    // The paragraph attribute of an item; a list paragraph's inline style leaves out the left
+    // indents, which its level gives. Made once per style.
+    const TParagraphAttr& ParagraphAttr(const TCustomDVItemInfo& Item, bool ListLevel = false);
     bool IsSymbolFont(int StyleNo);
     // Declarations written by a style on one line, without the leading blank, for a style attribute.
     QByteArray InlineDeclarations(const std::function<void(QIODevice&)>& Writer) const;
@@ -55,8 +76,8 @@ private:
     // Text style 0 is the page's own font: its runs need no span.
     bool FStyle0WithoutSpan = false;
     std::vector<std::optional<QByteArray>> FTextStyleAttrs;
-    // Per paragraph style: without and with a page break.
-    std::vector<std::optional<QByteArray>> FParagraphAttrs[2];
+    // Per paragraph style: without and with a page break, each outside and inside a list.
+    std::vector<std::optional<TParagraphAttr>> FParagraphAttrs[4];
     std::vector<std::optional<bool>> FSymbolFonts;
 };
 
@@ -176,20 +197,24 @@ void TDVHTMLCSSWriter::CloseParagraph(int ItemNo)
         WriteParaCode(ItemNo, false, true);
         FParagraphOpen = FParagraphIsDiv = FInnerAlignDiv = false;
     }
+    if (ItemNo >= FDoc.ItemCount())
+        CloseList(FList, true);
 }
 
 void TDVHTMLCSSWriter::OpenParagraph(int ItemNo)
 {
     const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
+    // A break stands between paragraphs and leaves an open list open.
     if (item.StyleNo == dvsBreak)
         return;
-    // A list marker with a list level opens or continues its HTML list here and opens a list item
-    // (under dvsoMarkersAsText a paragraph with the level's indents); until markers write their lists
-    // it starts an ordinary paragraph, as a marker without a level does. Any other paragraph closes
-    // the open list's levels.
-    FList.OpenMarker = nullptr;
+    if (TDVMarkerItemInfo* marker = ListMarker(ItemNo)) {
+        OpenMarkerParagraph(ItemNo, *marker);
+        return;
+    }
+    // Any other paragraph (a marker without a level too) stands outside lists.
+    CloseList(FList, true);
     WriteParaCode(ItemNo, true, true);
-    const QByteArray& attr = ParagraphAttr(item);
+    const QByteArray attr = ParagraphAttr(item).Text();
     const QByteArray spacedAttr = attr.isEmpty() ? QByteArray() : " " + attr;
     if (item.GetBoolValue(dvbpNoHTML_P)) {
         Write("<div" + spacedAttr + ">");
@@ -203,6 +228,38 @@ void TDVHTMLCSSWriter::OpenParagraph(int ItemNo)
         Write("<p" + spacedAttr + ">");
     }
     FParagraphOpen = true;
+}
+
+void TDVHTMLCSSWriter::OpenMarkerParagraph(int ItemNo, TDVMarkerItemInfo& Marker)
+{
+    const TDVListLevel& level = *Marker.GetLevelInfo(&FStyle);
+    if (Has(dvsoMarkersAsText)) {
+        // No list is opened while markers go as text.
+        CloseList(FList, true);
+        WriteParaCode(ItemNo, true, true);
+        const TParagraphAttr& attr = ParagraphAttr(Marker, true);
+        const QByteArray indent = level.GetIndentCSSForTextVersion();
+        if (attr.Class.isEmpty())
+            Write("<p style=\"" + attr.Style + " " + indent + "\">");
+        else
+            Write("<p " + attr.With(indent).Text() + ">");
+        FParagraphOpen = true;
+        return;
+    }
+    MoveList(FList, Marker, true);
+    WriteParaCode(ItemNo, true, true);
+    FList.ItemOpen = true;
+    // XHTML has no numbers of list items: a reader counts them.
+    QByteArray item = "<li";
+    if (level.HasNumbering() && !Has(dvsoXHTML))
+        item += " value=" + QByteArray::number(Marker.Counter);
+    // The item's own style joins the paragraph's style attribute: an element has one.
+    const QByteArray itemStyle = Marker.GetLICSSDeclarations(&FDoc, ItemNo, FParams.Path, FParams.ImagesPrefix,
+        FImgSaveNo, FCurrentFileColor, FParams.Options, FBullets);
+    const QByteArray attr = ParagraphAttr(Marker, true).With(itemStyle).Text();
+    if (!attr.isEmpty())
+        item += " " + attr;
+    Write(item + ">");
 }
 
 void TDVHTMLCSSWriter::WriteItem(int ItemNo)
@@ -304,33 +361,45 @@ const QByteArray& TDVHTMLCSSWriter::TextStyleAttr(int StyleNo)
     return *attr;
 }
 
-const QByteArray& TDVHTMLCSSWriter::ParagraphAttr(const TCustomDVItemInfo& Item)
+const TDVHTMLCSSWriter::TParagraphAttr& TDVHTMLCSSWriter::ParagraphAttr(const TCustomDVItemInfo& Item, bool ListLevel)
 {
     const int paraNo = std::max(Item.ParaNo, 0);
     const bool pageBreak = Item.PageBreakBefore();
-    std::vector<std::optional<QByteArray>>& attrs = FParagraphAttrs[pageBreak ? 1 : 0];
+    std::vector<std::optional<TParagraphAttr>>& attrs = FParagraphAttrs[(pageBreak ? 2 : 0) + (ListLevel ? 1 : 0)];
     if (size_t(paraNo) >= attrs.size())
         attrs.resize(size_t(paraNo) + 1);
-    std::optional<QByteArray>& attr = attrs[size_t(paraNo)];
+    std::optional<TParagraphAttr>& attr = attrs[size_t(paraNo)];
     if (attr)
         return *attr;
+    attr.emplace();
     if (Has(dvsoInlineCSS)) {
-        // Left indents are left out once a paragraph carries a list level.
         const TParaInfo& para = FStyle.ParaStyles()[paraNo];
-        QByteArray css = InlineDeclarations(
-            [&](QIODevice& Stream) { para.SaveCSSToStream(Stream, nullptr, false, false, false); });
-        if (pageBreak)
-            css += (css.isEmpty() ? "" : " ") + QByteArray("page-break-before: always;");
-        attr = "style=\"" + css + "\"";
-    } else {
-        QByteArray text;
-        if (paraNo > 0 || Has(dvsoNoDefCSSStyle))
-            text = "class=" + DVHTMLStrAttrValue("dvps" + QByteArray::number(paraNo), FParams.Options);
-        if (pageBreak)
-            text += (text.isEmpty() ? "" : " ") + QByteArray("style=\"page-break-before: always;\"");
-        attr = text;
+        attr->Style = InlineDeclarations(
+            [&](QIODevice& Stream) { para.SaveCSSToStream(Stream, nullptr, false, false, ListLevel); });
+        attr->HasStyle = true;
+    } else if (paraNo > 0 || Has(dvsoNoDefCSSStyle)) {
+        attr->Class = "class=" + DVHTMLStrAttrValue("dvps" + QByteArray::number(paraNo), FParams.Options);
     }
+    if (pageBreak)
+        *attr = attr->With("page-break-before: always;");
     return *attr;
+}
+
+TDVHTMLCSSWriter::TParagraphAttr TDVHTMLCSSWriter::TParagraphAttr::With(const QByteArray& Declarations) const
+{
+    if (Declarations.isEmpty())
+        return *this;
+    TParagraphAttr attr = *this;
+    attr.Style += (attr.Style.isEmpty() ? "" : " ") + Declarations;
+    attr.HasStyle = true;
+    return attr;
+}
+
+QByteArray TDVHTMLCSSWriter::TParagraphAttr::Text() const
+{
+    if (!HasStyle)
+        return Class;
+    return Class + (Class.isEmpty() ? "" : " ") + "style=\"" + Style + "\"";
 }
 
 bool TDVHTMLCSSWriter::IsSymbolFont(int StyleNo)

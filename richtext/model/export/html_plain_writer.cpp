@@ -3,6 +3,7 @@
 
 #include "richtext/model/html_text.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
 namespace {
@@ -17,11 +18,15 @@ private:
     void WriteBody() override;
     void WriteClosing() override;
 
-    // Closes the open list item or paragraph before the paragraph of ItemNo (the item count after
-    // the last item).
+    // Closes the open list item or paragraph before the paragraph of ItemNo; after the last item
+    // (ItemNo the item count) the open list as well.
     void CloseParagraph(int ItemNo);
     void OpenParagraph(int ItemNo);
+    // A list marker with a list level, unless markers go as text, opens or continues its HTML list
+    // and opens a list item.
+    void OpenListItem(int ItemNo, const TDVMarkerItemInfo& Marker);
     QByteArray ParagraphAttrs(const TCustomDVItemInfo& Item) const;
+    QByteArray PageBreakAttr(const TCustomDVItemInfo& Item) const;
     void WriteItem(int ItemNo);
     // The tags of a text style relative to style 0 (or, for style 0 itself, in full), made once per style.
     const QByteArray& OpenTags(int StyleNo);
@@ -98,20 +103,42 @@ void TDVHTMLPlainWriter::CloseParagraph(int ItemNo)
         WriteParaCode(ItemNo, false, false);
         FParagraphOpen = false;
     }
+    if (ItemNo >= FDoc.ItemCount())
+        CloseList(FList, false);
 }
 
 void TDVHTMLPlainWriter::OpenParagraph(int ItemNo)
 {
     const TCustomDVItemInfo& item = *FDoc.GetItem(ItemNo);
+    // A break stands between paragraphs and leaves an open list open.
     if (item.StyleNo == dvsBreak)
         return;
-    // A list marker with a list level (unless markers go as text) opens or continues its HTML list
-    // here and opens a list item; until markers write their lists it starts an ordinary paragraph,
-    // as a marker without a level does. Any other paragraph closes the open list's levels.
-    FList.OpenMarker = nullptr;
+    if (TDVMarkerItemInfo* marker = Has(dvsoMarkersAsText) ? nullptr : ListMarker(ItemNo)) {
+        OpenListItem(ItemNo, *marker);
+        return;
+    }
+    // Any other paragraph (a marker without a level or written as text too) stands outside lists.
+    CloseList(FList, false);
     WriteParaCode(ItemNo, true, false);
     Write("<div" + ParagraphAttrs(item) + ">");
     FParagraphOpen = true;
+}
+
+void TDVHTMLPlainWriter::OpenListItem(int ItemNo, const TDVMarkerItemInfo& Marker)
+{
+    MoveList(FList, Marker, false);
+    WriteParaCode(ItemNo, true, false);
+    // The paragraph's alignment, direction and page break go to a "div" around the item.
+    const QByteArray attrs = ParagraphAttrs(Marker);
+    FList.ItemOpen = true;
+    FList.Wrapped = !attrs.isEmpty();
+    if (FList.Wrapped)
+        Write("<div" + attrs + ">");
+    // XHTML has no numbers of list items: a reader counts them.
+    if (Marker.GetLevelInfo(&FStyle)->HasNumbering() && !Has(dvsoXHTML))
+        Write("<li value=" + QByteArray::number(Marker.Counter) + PageBreakAttr(Marker) + ">");
+    else
+        Write("<li" + PageBreakAttr(Marker) + ">");
 }
 
 QByteArray TDVHTMLPlainWriter::ParagraphAttrs(const TCustomDVItemInfo& Item) const
@@ -135,9 +162,12 @@ QByteArray TDVHTMLPlainWriter::ParagraphAttrs(const TCustomDVItemInfo& Item) con
         attrs += " dir=" + DVHTMLStrAttrValue("LTR", FParams.Options);
     else if (para.BiDiMode == dvbdRightToLeft)
         attrs += " dir=" + DVHTMLStrAttrValue("RTL", FParams.Options);
-    if (Item.PageBreakBefore() && Has(dvsoForceNonTextCSS))
-        attrs += " style=\"page-break-before: always;\"";
-    return attrs;
+    return attrs + PageBreakAttr(Item);
+}
+
+QByteArray TDVHTMLPlainWriter::PageBreakAttr(const TCustomDVItemInfo& Item) const
+{
+    return Item.PageBreakBefore() && Has(dvsoForceNonTextCSS) ? " style=\"page-break-before: always;\"" : "";
 }
 
 void TDVHTMLPlainWriter::WriteItem(int ItemNo)

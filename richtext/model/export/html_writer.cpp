@@ -5,6 +5,7 @@
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
@@ -197,6 +198,26 @@ void TDVHTMLWriter::WriteThrough(const std::function<void(QIODevice&)>& Writer)
     buffer.close();
     if (FOut.size() >= FlushSize)
         Flush();
+}
+
+TDVMarkerItemInfo* TDVHTMLWriter::ListMarker(int ItemNo) const
+{
+    TCustomDVItemInfo* item = FDoc.GetItem(ItemNo);
+    auto* marker = item->StyleNo == dvsListMarker ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr;
+    return marker && marker->GetLevelInfo(&FStyle) ? marker : nullptr;
+}
+
+void TDVHTMLWriter::MoveList(TListState& List, const TDVMarkerItemInfo& Marker, bool UseCSS)
+{
+    WriteThrough([&](QIODevice& Stream) { Marker.SaveHTMLSpecial(Stream, List.OpenMarker, &FStyle, UseCSS); });
+    List.OpenMarker = &Marker;
+}
+
+void TDVHTMLWriter::CloseList(TListState& List, bool UseCSS)
+{
+    if (const TDVMarkerItemInfo* open = List.OpenMarker)
+        WriteThrough([&](QIODevice& Stream) { open->HTMLOpenOrCloseTags(Stream, open->Level, -1, &FStyle, UseCSS); });
+    List.OpenMarker = nullptr;
 }
 
 void TDVHTMLWriter::WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities)

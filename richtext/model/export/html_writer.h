@@ -17,6 +17,7 @@
 #include <vector>
 
 class TDVBackground;
+class TDVMarkerItemInfo;
 class TFontInfo;
 
 // What the caller gives one HTML save besides the stream.
@@ -114,12 +115,18 @@ protected:
     {
         // The list marker whose list is open: a paragraph outside the list closes its levels from the
         // marker's level on, the next marker continues it. None while no list is open.
-        TCustomDVItemInfo* OpenMarker = nullptr;
+        const TDVMarkerItemInfo* OpenMarker = nullptr;
         // A list item element is open (closed at the next paragraph start, even one that opens nothing).
         bool ItemOpen = false;
         // The open list item was wrapped in a "div" for its paragraph's attributes.
         bool Wrapped = false;
     };
+    // The item at ItemNo when it is a list marker whose list level exists, else none.
+    TDVMarkerItemInfo* ListMarker(int ItemNo) const;
+    // Moves List from its open HTML list (none: outside any list) to the list and level of Marker.
+    void MoveList(TListState& List, const TDVMarkerItemInfo& Marker, bool UseCSS);
+    // Closes every open level of List's HTML list.
+    void CloseList(TListState& List, bool UseCSS);
 
     TCustomDVData& FDoc;
     const TDVStyle& FStyle;

@@ -6,6 +6,7 @@
 #include "richtext/model/document/sub_data.h"
 #include "richtext/model/export/rtf_body.h"
 #include "richtext/model/integer_list.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/rtf_font_table.h"
 #include "richtext/model/rtf_text.h"
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -98,16 +100,52 @@ int LevelJustification(TDVMarkerAlignment Alignment)
     }
 }
 
-// The override counts of the list styles turned into the RTF list number of each list's first
-// override: 1 for the first list, then each list after the overrides of the one before.
-void CountsToOffsets(TDVIntegerList& List)
+// The markers of a document that restart a numbered list and so get list overrides of their own,
+// in the order the body writes them: the documents inside items in their places.
+void CollectOverrideMarkers(
+    TCustomDVData& Data, const TDVStyle* Style, std::vector<const TDVMarkerItemInfo*>& Markers)
 {
-    int offset = 1;
-    for (int j = 0; j < List.Count(); ++j) {
-        const int count = List[j];
-        List.Put(j, offset);
-        offset += count;
+    for (int i = 0; i < Data.ItemCount(); ++i) {
+        TCustomDVItemInfo* item = Data.GetItem(i);
+        if (item->StyleNo == dvsListMarker) {
+            const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item);
+            if (marker && marker->HasRTFOverride(Style))
+                Markers.push_back(marker);
+            continue;
+        }
+        std::unique_ptr<TDVStoreSubDVData> store;
+        for (TCustomDVData* sub = item->GetSubDVData(store, dvdFirst); sub; sub = item->GetSubDVData(store, dvdNext))
+            if (sub != &Data)
+                CollectOverrideMarkers(*sub, Style, Markers);
     }
+}
+
+// The overrides of one document (the main one, a header, a footer): per list style its own
+// override, then one for each of its restarting markers in the order the body meets them. The
+// body takes its list numbers from Offsets, the number of each list's first override; the
+// numbers start at First. Writer (may be empty) gets each override with its list style and its
+// marker (none for the list's own). Answers the number after the last.
+int DocumentOverrides(TCustomDVData& Data, const TDVStyle& Style, int First, TDVIntegerList& Offsets,
+    const std::function<void(int ListNo, const TDVMarkerItemInfo* Marker, int Number)>& Writer)
+{
+    const int listCount = Style.ListStyles().Count();
+    std::vector<const TDVMarkerItemInfo*> markers;
+    CollectOverrideMarkers(Data, &Style, markers);
+    Offsets.Clear();
+    int number = First;
+    for (int j = 0; j < listCount; ++j) {
+        Offsets.Add(number);
+        if (Writer)
+            Writer(j, nullptr, number);
+        ++number;
+        for (const TDVMarkerItemInfo* marker : markers)
+            if (marker->ListNo == j) {
+                if (Writer)
+                    Writer(j, marker, number);
+                ++number;
+            }
+    }
+    return number;
 }
 
 // Writes the whole frame and body of one export with its own tables.
@@ -142,7 +180,7 @@ public:
     // The tables of a body written alone: the list numbers as an override table would give them.
     const TDVRTFTables& BodyTables()
     {
-        CountsToOffsets(FOffsets1);
+        DocumentOverrides(FData, FStyle, 1, FOffsets1, {});
         FOffsets2.Assign(FOffsets1);
         return FTables;
     }
@@ -155,10 +193,11 @@ public:
         WriteColorTable();
         if (FData.GetRTFOptions().Contains(dvrtfSaveStyleSheet))
             WriteStyleSheet(body);
-        FData.SaveRTFListTable97(FStream, FColorList, FOffsets1, FFontTable, Ftpp, Header, Footer);
+        FData.SaveRTFListTable97(
+            FStream, FColorList, FOffsets1, FFontTable, Ftpp, Header, Footer, &FHeaderOffsets, &FFooterOffsets);
         FOffsets2.Assign(FOffsets1);
-        WriteHeaderFooter("{\\header ", Header);
-        WriteHeaderFooter("{\\footer ", Footer);
+        WriteHeaderFooter("{\\header ", Header, FHeaderOffsets);
+        WriteHeaderFooter("{\\footer ", Footer, FFooterOffsets);
         FStream.write(FData.GetExtraRTFCode(dv_rtfs_Doc, nullptr, -1, -1, false) + "\r\n");
         if (body.WriteBody(SelectionOnly, true))
             FStream.write("\\par");
@@ -249,13 +288,15 @@ private:
         FStream.write("}");
     }
 
-    void WriteHeaderFooter(const QByteArray& Group, TCustomDVData* Part)
+    // A header or footer numbers its lists with the overrides of its own part of the table.
+    void WriteHeaderFooter(const QByteArray& Group, TCustomDVData* Part, TDVIntegerList& Offsets)
     {
         if (!Part)
             return;
         FStream.write(Group);
-        if (!Part->SaveRTFToStream(FStream, FPath, false, 0, clNone, nullptr, &FColorList, &FStyleToFont, &FOffsets1,
-                &FOffsets2, &FFontTable, Ftpp, false, nullptr, nullptr))
+        TDVIntegerList running = TDVIntegerList::CreateCopy(Offsets);
+        if (!Part->SaveRTFToStream(FStream, FPath, false, 0, clNone, nullptr, &FColorList, &FStyleToFont, &Offsets,
+                &running, &FFontTable, Ftpp, false, nullptr, nullptr))
             throw std::runtime_error("The header or footer could not be written");
         FStream.write("\\par}");
     }
@@ -271,6 +312,8 @@ private:
     TDVIntegerList FStyleToFont;
     TDVIntegerList FOffsets1;
     TDVIntegerList FOffsets2;
+    TDVIntegerList FHeaderOffsets;
+    TDVIntegerList FFooterOffsets;
     TDVRTFFontTable FFontTable;
     TDVRTFTables FTables;
 };
@@ -350,7 +393,7 @@ void TCustomDVData::MakeRTFTables(TDVColorList& ColorList, TDVIntegerList* ListO
 
 void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& ColorList,
     TDVIntegerList& ListOverrideOffsetsList, const TDVRTFFontTable& FontTable, double tpp, TCustomDVData* Header,
-    TCustomDVData* Footer)
+    TCustomDVData* Footer, TDVIntegerList* HeaderOffsets, TDVIntegerList* FooterOffsets)
 {
     const TDVStyle& style = *GetDVStyle();
     const TDVListInfos& lists = style.ListStyles();
@@ -425,19 +468,28 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
         Stream.write("\\listid" + Number(listId) + "}\r\n");
     }
     Stream.write("}\r\n{\\*\\listoverridetable\r\n");
-    int overrideNo = 0;
-    for (TCustomDVData* document : {static_cast<TCustomDVData*>(this), Header, Footer}) {
-        if (!document)
-            continue;
-        for (int j = 0; j < lists.Count(); ++j) {
-            Stream.write("{\\listoverride\\listid" + Number(listIds[size_t(j)]) + "\\listoverridecount0\\ls"
-                + Number(++overrideNo) + "}\r\n");
-            // The overrides of the markers of list j that restart their numbering follow here, in
-            // the order of the document's marker list.
+    // A restarting marker's override names the levels above its own as they are and starts its
+    // level anew (a marker deeper than the table's levels its last one).
+    const auto write = [&](int ListNo, const TDVMarkerItemInfo* Marker, int OverrideNo) {
+        QByteArray out = "{\\listoverride\\listid" + Number(listIds[size_t(ListNo)]);
+        if (!Marker) {
+            out += "\\listoverridecount0";
+        } else {
+            const int level = Marker->GetRTFLevel(&style);
+            out += "\\listoverridecount" + Number(level + 1);
+            for (int k = 0; k < level; ++k)
+                out += "{\\lfolevel}";
+            out += "{\\lfolevel\\listoverridestartat\\levelstartat" + Number(Marker->StartFrom) + "}";
         }
-    }
+        Stream.write(out + "\\ls" + Number(OverrideNo) + "}\r\n");
+    };
+    TDVIntegerList unused;
+    int next = DocumentOverrides(*this, style, 1, ListOverrideOffsetsList, write);
+    if (Header)
+        next = DocumentOverrides(*Header, style, next, HeaderOffsets ? *HeaderOffsets : unused, write);
+    if (Footer)
+        DocumentOverrides(*Footer, style, next, FooterOffsets ? *FooterOffsets : unused, write);
     Stream.write("}\r\n");
-    CountsToOffsets(ListOverrideOffsetsList);
 }
 
 bool TCustomDVData::SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level, TColor Color,

@@ -133,6 +133,7 @@ bool TDVMarkerItemInfo::ReadDVFHeaderTail(const char*& P, TCustomDVData* DVData,
     Level = level;
     StartFrom = startFrom;
     Reset = reset != 0;
+    ListNameUsed = nameUsed;
     return true;
 }
 
@@ -206,7 +207,7 @@ void TDVMarkerItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData
         overrideNo = ListOverrideOffsetsList1->Get(ListNo);
     Stream.write("{\\listtext\\pard\\plain" + DVListLevelFontRTF(font, style, ColorList, FontTable) + " "
         + DVMakeRTFStrW(text, FontCodePage(font, style), options.Contains(dvrtfDuplicateUnicode), false, false)
-        + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl" + QByteArray::number(Level) + " ");
+        + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl" + QByteArray::number(GetRTFLevel(style)) + " ");
 }
 
 QString TDVMarkerItemInfo::SaveImageForHTML(const TDVListLevel& LevelInfo, TCustomDVData* DVData, int ItemNo,
@@ -326,6 +327,15 @@ QByteArray TDVMarkerItemInfo::GetLICSS(TCustomDVData* DVData, int ItemNo, const 
     const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
     TDVHTMLBulletList* Bullets)
 {
+    const QByteArray declarations = GetLICSSDeclarations(
+        DVData, ItemNo, Path, imgSavePrefix, imgSaveNo, CurrentFileColor, SaveOptions, Bullets);
+    return declarations.isEmpty() ? QByteArray() : " style=\"" + declarations + "\"";
+}
+
+QByteArray TDVMarkerItemInfo::GetLICSSDeclarations(TCustomDVData* DVData, int ItemNo, const QString& Path,
+    const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
+    TDVHTMLBulletList* Bullets)
+{
     const TDVStyle* style = StyleOf(DVData);
     const TDVListLevel* levelInfo = GetLevelInfo(style);
     if (!levelInfo)
@@ -344,7 +354,7 @@ QByteArray TDVMarkerItemInfo::GetLICSS(TCustomDVData* DVData, int ItemNo, const 
                                                                         : levelInfo->FirstIndent;
     if (indent != para.FirstIndent)
         parts << "text-indent: " + QByteArray::number(indent) + "px";
-    return parts.isEmpty() ? QByteArray() : " style=\"" + parts.join("; ") + "\"";
+    return parts.join("; ");
 }
 
 TDVRawByteString TDVMarkerItemInfo::AsText(

@@ -131,6 +131,13 @@ QString TDVMarkerItemInfo::MakeDisplayString(const TDVStyle* DVStyle, const TDVM
     return DVFormatString(levelInfo->FormatString, args);
 }
 
+int TDVMarkerItemInfo::GetRTFLevel(const TDVStyle* DVStyle) const
+{
+    if (!GetLevelInfo(DVStyle))
+        return -1;
+    return std::min(Level, DVStyle->ListStyles()[ListNo].Levels.Count() == 1 ? 0 : 8);
+}
+
 bool TDVMarkerItemInfo::HasRTFOverride(const TDVStyle* DVStyle) const
 {
     const TDVListLevel* levelInfo = GetLevelInfo(DVStyle);

@@ -39,6 +39,8 @@ public:
     QString DisplayString;
     // Picture markers get no width and height in HTML.
     bool NoHTMLImageSize = false;
+    // The DVF header just read named the list style: ListNo is a number of the style sheet already.
+    bool ListNameUsed = false;
 
     // Level Level of list style ListNo, or its last level when Level is beyond them; none without
     // a list or level, or for a list the sheet does not have.
@@ -49,6 +51,9 @@ public:
     // Whether the RTF writer gives this marker a list override of its own: a restart in a
     // numbered level that writes list text (not an image-list counter).
     bool HasRTFOverride(const TDVStyle* DVStyle) const;
+    // The level of the RTF list table this marker names: the table has one level for a list style
+    // of one level, nine for others; deeper markers name its last one. -1 without a level record.
+    int GetRTFLevel(const TDVStyle* DVStyle) const;
     // The index of the image an image-list level shows (with the counter for the counter type).
     int GetImageIndex(const TDVListLevel& LevelInfo) const;
 
@@ -96,6 +101,10 @@ public:
     // The style attribute of the list item in the style-sheet variant (empty when nothing applies).
     QByteArray GetLICSS(TCustomDVData* DVData, int ItemNo, const QString& Path, const QString& imgSavePrefix,
         int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions, TDVHTMLBulletList* Bullets);
+    // The declarations of that attribute, joined by "; " (empty when nothing applies).
+    QByteArray GetLICSSDeclarations(TCustomDVData* DVData, int ItemNo, const QString& Path,
+        const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,
+        TDVHTMLBulletList* Bullets);
     TDVRawByteString AsText(int LineWidth, TCustomDVData* DVData, const TDVRawByteString& Text, const QString& Path,
         bool TextOnly, bool Unicode) const override;
 

@@ -4,6 +4,7 @@
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
@@ -17,6 +18,7 @@ constexpr int ParaStylesRecord = 2;
 constexpr int LayoutRecord = 3;
 constexpr int ListStylesRecord = 4;
 constexpr int DocPropertiesRecord = 5;
+constexpr int MarkerStateRecord = 6;
 constexpr int PageParametersRecord = 7;
 
 // Replaces the list styles keeping the identifiers the read ones were stored with.
@@ -63,6 +65,8 @@ void TDVFReader::ReadDocumentLine(const QByteArray& Line)
             ReadStyleRecord(Line);
         else if (kind == LayoutRecord)
             ReadLayoutRecord(Line);
+        else if (kind == MarkerStateRecord)
+            ReadMarkerState(Line);
     }
     if (FHeader.DataRead == 0 && FHeader.ReadType == 2)
         FMode = rmBeforeBinary;
@@ -132,12 +136,22 @@ void TDVFReader::ReadLayoutRecord(const QByteArray& Line)
         layout->LoadText(Line);
     else
         DVFInvalidFormat();
-    if (layout->FirstParaAborted != 0 && layout->FirstMarkerListNo >= 0 && *FListMapping) {
-        const std::optional<int> listNo = CheckStyleNo(layout->FirstMarkerListNo, false, FListMapping->get(), -1, false);
-        if (!listNo)
-            DVFInvalidFormat();
-        layout->FirstMarkerListNo = *listNo;
-    }
+    if (layout->FirstParaAborted != 0)
+        layout->FirstMarkerListNo = MapListNo(layout->FirstMarkerListNo);
+}
+
+void TDVFReader::ReadMarkerState(const QByteArray& Line)
+{
+    TDVMarkerList* list = FDoc.GetPrevMarkers();
+    if (!list || !ReplacingAndLoading(dvfoLoadLayout))
+        return;
+    const bool loaded = FHeader.ReadType == 2 ? list->LoadBinary(Line, &FDoc)
+        : FHeader.ReadType == 0                ? list->LoadText(Line, &FDoc)
+                                               : false;
+    if (!loaded)
+        DVFInvalidFormat();
+    for (int i = 0; i < list->Count(); ++i)
+        list->Items(i)->ListNo = MapListNo(list->Items(i)->ListNo);
 }
 
 void TDVFReader::ReadBackgroundLine(const QByteArray& Line)

@@ -5,6 +5,7 @@
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
 namespace {
@@ -66,6 +67,34 @@ std::optional<int> TDVFReader::CheckStyleNo(
         No = 0;
     }
     return No;
+}
+
+int TDVFReader::MapListNo(int ListNo)
+{
+    const TDVIntegerList* mapping = FListMapping->get();
+    if (!mapping || ListNo < 0)
+        return ListNo;
+    if (ListNo < mapping->Count() && mapping->Get(ListNo) >= 0)
+        return mapping->Get(ListNo);
+    Warn(dvfwConvUnknownStyles);
+    return 0;
+}
+
+int TDVFReader::CheckMarkerList(TDVMarkerItemInfo& Marker)
+{
+    if (Marker.ListNo < 0)
+        return -1;
+    const TDVIntegerList* mapping = FListMapping->get();
+    const int streamListNo = Marker.ListNo;
+    if (!Marker.ListNameUsed)
+        Marker.ListNo = MapListNo(Marker.ListNo);
+    const TDVStyle* sheet = FDoc.GetDVStyle();
+    const int count = sheet ? sheet->ListStyles().Count() : 0;
+    if (Marker.ListNo >= count) {
+        Warn(dvfwConvUnknownStyles);
+        Marker.ListNo = count > 0 ? 0 : -1;
+    }
+    return !Marker.ListNameUsed && mapping && streamListNo < mapping->Count() ? streamListNo : -1;
 }
 
 bool TDVFReader::ParseHeader(const QByteArray& Line)

@@ -3,6 +3,7 @@
 
 #include "platform/event_guard.h"
 #include "richtext/model/dvf_routines.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -237,6 +238,11 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
     }
     if (text && Item->ItemOptions.Contains(dvioUnicode) && Text.size() % 2 != 0)
         DVFInvalidFormat();
+    // The stream's number of a first marker's list, which the document may give a list of its own.
+    int rememberedListNo = -1;
+    if (Item->StyleNo == dvsListMarker)
+        if (auto* marker = dynamic_cast<TDVMarkerItemInfo*>(Item.get()))
+            rememberedListNo = CheckMarkerList(*marker);
     Item->UpdatePaletteInfo(FDoc.GetDoInPaletteMode(), false, FDoc.GetDVPalette(), FDoc.GetDVLogPalette());
 
     TCustomDVItemInfo* item = Item.get();
@@ -260,6 +266,9 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
         FirstIndex = itemNo;
         FIndex = itemNo + 1;
         FFirstItem = false;
+        // The other markers of that list in the stream go to the same list.
+        if (rememberedListNo >= 0 && newListNo >= 0 && *FListMapping)
+            (*FListMapping)->Put(rememberedListNo, newListNo);
         if (!FParams.EditFlag)
             AttachCheckpoint(item);
     } else {

@@ -10,6 +10,7 @@
 
 class TDVBackground;
 class TDVLayoutInfo;
+class TDVMarkerItemInfo;
 
 // Splits the bytes of a stream into lines by the read modes. Damaged data (a missing CR LF
 // before a block, a block length beyond the data, an odd UTF-16 line) raises EDocViewError
@@ -112,12 +113,22 @@ private:
     // otherwise, and for a number beyond the mapping when FailBeyondMapping, none.
     std::optional<int> CheckStyleNo(int No, bool NameUsed, const TDVIntegerList* Mapping, int Count,
         bool FailBeyondMapping);
+    // A list number (0 or more) of the stream through the list mapping, when there is one: a number
+    // the mapping lacks, or maps below 0, adds dvfwConvUnknownStyles and becomes 0. A list number
+    // never fails a read.
+    int MapListNo(int ListNo);
+    // The list of a marker read from the stream as a list of the style sheet: mapped unless given by
+    // name, then beyond the list styles 0 (-1 when the sheet has none) with dvfwConvUnknownStyles.
+    // Answers the stream's number when the mapping had it, else -1.
+    int CheckMarkerList(TDVMarkerItemInfo& Marker);
     void Warn(TDVFWarning Warning);
 
     // Document and background records (dvf_doc_records.cpp).
     void ReadDocumentLine(const QByteArray& Line);
     void ReadStyleRecord(const QByteArray& Line);
     void ReadLayoutRecord(const QByteArray& Line);
+    // The numbering before the first item of a saved page, into the list the document continues.
+    void ReadMarkerState(const QByteArray& Line);
     void ReadBackgroundLine(const QByteArray& Line);
     // The bytes of a data line: hexadecimal for ReadType 0, raw for ReadType 2.
     QByteArray DataBytes(const QByteArray& Line) const;

@@ -7,6 +7,7 @@
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
@@ -28,6 +29,7 @@ enum TDocumentRecordKind {
     LayoutRecord = 3,
     ListStylesRecord = 4,
     DocPropertiesRecord = 5,
+    MarkerStateRecord = 6,
     PageParametersRecord = 7
 };
 // The name written before a stored style collection.
@@ -75,6 +77,9 @@ private:
     void WriteStyleRecord(TDocumentRecordKind Kind, const TCustomDVInfos& Styles);
     void WriteDocumentHeader(int Count, int ReadType, TDocumentRecordKind Kind);
     void FillPageLayout(TDVLayoutInfo& Layout);
+    // The numbering up to the last marker before the page's first item, so that the page's markers
+    // show their parents' numbers.
+    void WriteMarkerState(int StartItemNo);
     void WriteLayout(const TDVLayoutInfo& Layout);
     void WriteItems();
     void WalkItems(const TDVFSaveLimits& Limits);
@@ -259,6 +264,24 @@ void TDVFWriter::FillPageLayout(TDVLayoutInfo& Layout)
     const bool lastAborted = limits.EndOffs < FDoc.GetOffsAfterItem(last)
         || (last + 1 < FDoc.ItemCount() && !FDoc.IsParaStart(last + 1));
     Layout.LastParaAborted = lastAborted ? 1 : 0;
+    if (FDoc.GetRootData() == &FDoc && first > 0)
+        WriteMarkerState(first);
+}
+
+void TDVFWriter::WriteMarkerState(int StartItemNo)
+{
+    const TDVMarkerList* list = FDoc.GetMarkers(false);
+    auto* marker = list ? FDoc.FindPrevItemOfClass<TDVMarkerItemInfo>(StartItemNo - 1) : nullptr;
+    const int index = marker ? marker->GetIndexInList(list) : -1;
+    if (index < 0)
+        return;
+    WriteDocumentHeader(2, FBinary ? 2 : 0, MarkerStateRecord);
+    FOut += "\r\n";
+    Flush();
+    if (FBinary)
+        list->SaveToStream(FStream, index + 1, true);
+    else
+        list->SaveTextToStream(FStream, index + 1);
 }
 
 void TDVFWriter::WriteLayout(const TDVLayoutInfo& Layout)
@@ -305,6 +328,14 @@ void TDVFWriter::WriteItems()
     }
     if (limits.StartItemNo < 0 || limits.EndItemNo < limits.StartItemNo)
         return;
+    // A selection right behind a list marker starts with the item after it, as one from the start
+    // of that item does: inside the marker's paragraph.
+    if (FScope == dvfss_Selection && !limits.StartPart && limits.StartItemNo < limits.EndItemNo
+        && FDoc.GetItem(limits.StartItemNo)->StyleNo == dvsListMarker
+        && limits.StartOffs >= FDoc.GetOffsAfterItem(limits.StartItemNo)) {
+        ++limits.StartItemNo;
+        limits.StartOffs = FDoc.GetOffsBeforeItem(limits.StartItemNo);
+    }
     const int start = limits.StartItemNo;
     if (start == limits.EndItemNo
         && (limits.StartOffs > FDoc.GetOffsBeforeItem(start) || limits.EndOffs < FDoc.GetOffsAfterItem(start))) {
@@ -534,6 +565,20 @@ void TDVFWriter::WriteNonText(int ItemNo, int ParaNo, TDVMultiDrawItemPart* Part
     if (item->Checkpoint)
         WriteCheckpoint(*item->Checkpoint);
     Flush();
+    // A page's markers start at the numbers they show in the whole document.
+    auto* marker = FScope == dvfss_Page || FScope == dvfss_FullInPage ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr;
+    const bool reset = marker && marker->Reset;
+    const int startFrom = marker ? marker->StartFrom : 0;
+    const auto restore = OnScopeExit([&] {
+        if (marker) {
+            marker->Reset = reset;
+            marker->StartFrom = startFrom;
+        }
+    });
+    if (marker) {
+        marker->Reset = true;
+        marker->StartFrom = marker->Counter;
+    }
     item->SaveDVF(FStream, &FDoc, ItemNo, ParaNo, item->ItemText, Part, FContinueLine);
     FContinueLine = false;
 }

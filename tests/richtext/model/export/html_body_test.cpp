@@ -1,4 +1,4 @@
-// The body of both pages: paragraphs and their attributes, line and page breaks, hyperlinks, anchors, spans, wrapped blocks, owner-supplied item text.
+// The body of both pages: paragraphs and their attributes, line and page breaks, hyperlinks, anchors, spans, wrapped blocks, owner-supplied item text, lists and list markers as text.
 #include "html_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
@@ -27,6 +27,14 @@ public:
     {
         Stream.write("<table><tr><td></td></tr></table>");
     }
+};
+
+// A page variant, its options and the body it writes.
+struct TBodyCase
+{
+    THTMLVariant Variant;
+    TDVSaveOptions Options;
+    QByteArray Body;
 };
 
 std::unique_ptr<TDVGraphic> Dot()
@@ -80,13 +88,7 @@ TEST_F(HTMLBodyTest, ParagraphAttributesEmptyParagraphsAndBreaks)
     Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 1, true);
     Doc.AddNL("", 0, -1);
     Doc.AddNL("", 0, 0);
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Plain, {dvsoDefault0Style},
             "<div><br></div>\r\n<div align=center>c</div>\r\n<div align=right dir=RTL>r</div>\r\n"
             "<div align=justify>j</div>\r\n<div dir=LTR>l</div>\r\n<div><br>after</div>\r\n"
@@ -108,7 +110,7 @@ TEST_F(HTMLBodyTest, ParagraphAttributesEmptyParagraphsAndBreaks)
             "<p class=\"dvps0\" style=\"page-break-before: always;\"><span class=\"dvts0\">p</span></p>\r\n"
             "<p class=\"dvps0\"><span class=\"dvts0\"><br /></span></p>\r\n"},
     };
-    for (const TCase& c : cases) {
+    for (const TBodyCase& c : cases) {
         SCOPED_TRACE(c.Body.toStdString());
         EXPECT_EQ(Body(c.Variant, c.Options), c.Body);
     }
@@ -231,14 +233,8 @@ TEST_F(HTMLBodyTest, ItemsThatMayNotStandInAParagraphAreWrappedInDivs)
         Doc.AddItem({}, std::move(block));
     }
     Doc.AddNL("x", 0, 1);
-    struct TCase
-    {
-        THTMLVariant Variant;
-        TDVSaveOptions Options;
-        QByteArray Body;
-    };
     const QByteArray table = "<table><tr><td></td></tr></table>";
-    const TCase cases[] = {
+    const TBodyCase cases[] = {
         {THTMLVariant::Classes, {},
             "\r\n<div class=dvps2><div align=right>" + table + "</div></div>\r\n<div class=dvps1><div align=center>" + table
                 + "</div></div>\r\n<div>" + table + "</div>\r\n<p class=dvps1>x</p>\r\n"},
@@ -250,7 +246,7 @@ TEST_F(HTMLBodyTest, ItemsThatMayNotStandInAParagraphAreWrappedInDivs)
             "<div align=right dir=RTL>" + table + "</div>\r\n<div align=center>" + table + "</div>\r\n<div>" + table
                 + "</div>\r\n<div align=center>x</div>\r\n"},
     };
-    for (const TCase& c : cases)
+    for (const TBodyCase& c : cases)
         EXPECT_EQ(Body(c.Variant, c.Options), c.Body);
 }
 
@@ -294,4 +290,144 @@ TEST_F(HTMLBodyTest, TheOwnerMaySupplyTheHTMLOfAnItem)
     EXPECT_EQ(unicodeAsked, (QList<bool>{true, true, false, false}));
     // Nothing was saved for the picture.
     EXPECT_TRUE(QDir(Folder.Path()).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+// A document with lists: a numbered list of two levels and a bulleted one.
+class HTMLListTest : public HTMLBodyTest
+{
+protected:
+    HTMLListTest()
+    {
+        TDVListInfo& numbers = Sheet.ListStyles().Add();
+        TDVListLevel& decimal = numbers.Levels.Add();
+        decimal.ListType = dvlstDecimal;
+        decimal.FormatString = "%0:s.";
+        decimal.LeftIndent = 24;
+        decimal.FirstIndent = 0;
+        TDVListLevel& alpha = numbers.Levels.Add();
+        alpha.ListType = dvlstLowerAlpha;
+        alpha.FormatString = "%1:s)";
+        alpha.LeftIndent = 48;
+        alpha.MarkerIndent = 24;
+        alpha.FirstIndent = 0;
+        alpha.Options = TDVListLevelOptions{dvloLevelReset};
+        TDVListLevel& bullet = Sheet.ListStyles().Add().Levels.Add();
+        bullet.LeftIndent = 24;
+        bullet.MarkerIndent = 30;
+        bullet.FirstIndent = 0;
+    }
+    // A list paragraph of text style 0.
+    void ListPara(int ListNo, int Level, const QString& Text, int ParaNo = 0, bool Reset = false, int StartFrom = 1)
+    {
+        Doc.SetListMarkerInfo(-1, ListNo, Level, StartFrom, ParaNo, Reset);
+        Doc.AddNL(Text, 0, -1);
+    }
+};
+
+} // namespace
+
+// HTML lists: a list marker opens its list's levels down to its own and an item, the next one
+// moves between levels, a marker of another list closes the first list, a break leaves the list
+// open, a paragraph outside lists (a marker without a list level too) closes every level, and the
+// last item closes what is open. Numbered items carry their counters (not in XHTML); the paragraph's
+// attributes go to a "div" around the item on the plain page, into the item on the style-sheet page.
+TEST_F(HTMLListTest, ListsOpenMoveAndCloseByteForByte)
+{
+    Doc.AddNL("intro", 0, 0);
+    ListPara(0, 0, "one");
+    ListPara(0, 1, "sub");
+    ListPara(0, 1, "sub2");
+    Doc.AddBreakEx(1, dvbsLine, clRed);
+    ListPara(0, 0, "two", 1);
+    Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 2, true);
+    ListPara(1, 0, "dot");
+    ListPara(7, 0, "none");
+    ListPara(0, 0, "five", 0, true, 5);
+    const QByteArray css0 = " style=\"text-indent: 0px; margin-left: 24px; list-style-position: outside;\"";
+    const TBodyCase cases[] = {
+        {THTMLVariant::Plain, {dvsoDefault0Style},
+            "<div>intro</div>\r\n<ol>\r\n<li value=1>one</li>\r\n<ol type=\"a\">\r\n<li value=1>sub</li>\r\n"
+            "<li value=2>sub2</li>\r\n<hr noshade size=1 color=\"#ff0000\">\r\n</ol>\r\n"
+            "<div align=center><li value=2>two</li></div>\r\n</ol>\r\n<ul>\r\n<li>dot</li>\r\n</ul>\r\n"
+            "<div>none</div>\r\n<ol>\r\n<li value=5>five</li>\r\n</ol>\r\n"},
+        {THTMLVariant::Plain, {dvsoDefault0Style, dvsoForceNonTextCSS, dvsoXHTML},
+            "<div>intro</div>\r\n<ol>\r\n<li>one</li>\r\n<ol type=\"a\">\r\n<li>sub</li>\r\n<li>sub2</li>\r\n"
+            "<hr noshade=\"noshade\" size=\"1\" style=\"color : #ff0000\" />\r\n</ol>\r\n"
+            "<div align=\"center\" style=\"page-break-before: always;\"><li style=\"page-break-before: always;\">two</li>"
+            "</div>\r\n</ol>\r\n<ul>\r\n<li>dot</li>\r\n</ul>\r\n<div>none</div>\r\n<ol>\r\n<li>five</li>\r\n</ol>\r\n"},
+        {THTMLVariant::Classes, {},
+            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li value=1>one</li>\r\n<ol type=\"a\"" + css0
+                + ">\r\n<li value=1>sub</li>\r\n<li value=2>sub2</li>\r\n<hr noshade size=1 style=\"color : #ff0000\">"
+                  "\r\n</ol>\r\n<li value=2 class=dvps1 style=\"page-break-before: always;\">two</li>\r\n</ol>\r\n"
+                  "<ul style=\"text-indent: 6px; margin-left: 24px; list-style-position: inside;\">\r\n"
+                  "<li style=\"text-indent: 6px\">dot</li>\r\n</ul>\r\n<p>none</p>\r\n<ol"
+                + css0 + ">\r\n<li value=5>five</li>\r\n</ol>\r\n"},
+        {THTMLVariant::Classes, {dvsoXHTML},
+            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li>one</li>\r\n<ol type=\"a\"" + css0
+                + ">\r\n<li>sub</li>\r\n<li>sub2</li>\r\n<hr noshade=\"noshade\" size=\"1\" style=\"color : #ff0000\" />"
+                  "\r\n</ol>\r\n<li class=\"dvps1\" style=\"page-break-before: always;\">two</li>\r\n</ol>\r\n"
+                  "<ul style=\"text-indent: 6px; margin-left: 24px; list-style-position: inside;\">\r\n"
+                  "<li style=\"text-indent: 6px\">dot</li>\r\n</ul>\r\n<p>none</p>\r\n<ol"
+                + css0 + ">\r\n<li>five</li>\r\n</ol>\r\n"},
+    };
+    for (const TBodyCase& c : cases) {
+        SCOPED_TRACE(c.Body.toStdString());
+        EXPECT_EQ(Body(c.Variant, c.Options).toStdString(), c.Body.toStdString());
+    }
+}
+
+// Markers as text: ordinary paragraphs with the level's indents (the style-sheet page in the
+// paragraph's style attribute) and the marker's text in its font; no list is opened. Whatever joins
+// the paragraph's style attribute (a page break, the level's indents, the list item's own style)
+// goes into that one attribute: an element with two style attributes is not HTML.
+TEST_F(HTMLListTest, MarkersAsTextAndOneStyleAttributePerElement)
+{
+    Sheet.ParaStyles()[1].LeftIndent = 10;
+    Sheet.ListStyles()[1].Levels[0].MarkerIndent = 24;
+    ListPara(0, 0, "one");
+    ListPara(0, 1, "sub", 1);
+    Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 2, true);
+    ListPara(1, 0, "dot");
+    const QByteArray markerFont = "<span style=\"font-size: 8pt; font-family: 'Arial'; color: #000000;";
+    const QByteArray paraInline = "padding: 0px 0px 0px 0px; margin-top: 0px; margin-right: 0px; margin-bottom: 0px;";
+    const QByteArray textInline = "<span style=\"font-size: 10pt; font-family: 'Arial', 'Helvetica', sans-serif; "
+                                  "font-style: normal; font-weight: normal; color: #000000; background-color: "
+                                  "transparent; text-decoration: none;\">";
+    const QByteArray css0 = " style=\"text-indent: 0px; margin-left: 24px; list-style-position: outside;\"";
+    const TBodyCase cases[] = {
+        {THTMLVariant::Plain, {dvsoDefault0Style, dvsoMarkersAsText},
+            "<div><font size=1>1.</font>\r\none</div>\r\n<div align=center><font size=1>a)</font>\r\nsub</div>\r\n"
+            "<div><font size=1>\xB7</font>\r\ndot</div>\r\n"},
+        {THTMLVariant::Classes, {dvsoMarkersAsText},
+            "\r\n<p style=\" text-indent: -24px; padding-left: 24px; margin-left: 0px;\">" + markerFont
+                + "\">1.</span>\r\none</p>\r\n<p class=dvps1 style=\"page-break-before: always; text-indent: -24px; "
+                  "padding-left: 24px; margin-left: 24px;\">"
+                + markerFont + "\">a)</span>\r\nsub</p>\r\n<p style=\" text-indent: 0px; margin-left: 24px;\">" + markerFont
+                + " width: 0px;\">\xB7</span>\r\ndot</p>\r\n"},
+        {THTMLVariant::Inline, {dvsoMarkersAsText},
+            "\r\n<p style=\"text-align: left; " + paraInline + " text-indent: -24px; padding-left: 24px; margin-left: 0px;\">"
+                + markerFont + "\">1.</span>\r\n" + textInline + "one</span></p>\r\n<p style=\"text-align: center; "
+                + paraInline + " page-break-before: always; text-indent: -24px; padding-left: 24px; margin-left: 24px;\">"
+                + markerFont + "\">a)</span>\r\n" + textInline + "sub</span></p>\r\n<p style=\"text-align: left; "
+                + paraInline + " text-indent: 0px; margin-left: 24px;\">" + markerFont + " width: 0px;\">\xB7</span>\r\n"
+                + textInline + "dot</span></p>\r\n"},
+        {THTMLVariant::Classes, {},
+            "\r\n<ol" + css0 + ">\r\n<li value=1>one</li>\r\n<ol type=\"a\"" + css0
+                + ">\r\n<li value=1 class=dvps1 style=\"page-break-before: always; margin-left: 0\">sub</li>\r\n</ol></ol>\r\n"
+                  "<ul style=\"text-indent: 0px; margin-left: 24px; list-style-position: inside;\">\r\n<li>dot</li>\r\n"
+                  "</ul>\r\n"},
+        {THTMLVariant::Inline, {},
+            "\r\n<ol" + css0 + ">\r\n<li value=1 style=\"text-align: left; " + paraInline + "\">" + textInline
+                + "one</span></li>\r\n<ol type=\"a\"" + css0 + ">\r\n<li value=1 style=\"text-align: center; " + paraInline
+                + " page-break-before: always; margin-left: 0\">" + textInline
+                + "sub</span></li>\r\n</ol></ol>\r\n<ul style=\"text-indent: 0px; margin-left: 24px; "
+                  "list-style-position: inside;\">\r\n<li style=\"text-align: left; "
+                + paraInline + "\">" + textInline + "dot</span></li>\r\n</ul>\r\n"},
+    };
+    for (const TBodyCase& c : cases) {
+        SCOPED_TRACE(c.Body.toStdString());
+        EXPECT_EQ(Body(c.Variant, c.Options).toStdString(), c.Body.toStdString());
+    }
 }

@@ -1,5 +1,6 @@
 #include "html_fixture.h"
 
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_search.h"
 #include "richtext/model/unicode_text.h"
 #include "../written.h"
@@ -149,7 +150,7 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
         && !Options.Contains(dvsoLastOnly);
     if (saved.Result && wholePage) {
         if (const std::optional<THTMLParsed> parsed = DVParseHTML(saved.Bytes)) {
-            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText()).toStdString())
+            EXPECT_EQ(parsed->BodyText.toStdString(), DVCollapsedText(DocumentText(Options)).toStdString())
                 << saved.Bytes.toStdString();
         }
     }
@@ -158,9 +159,10 @@ THTMLSaved HTMLExportTest::Save(THTMLVariant Variant, TDVSaveOptions Options, co
 
 namespace {
 
-// The text of a document as a reader sees it; labels with the text they write, and after the whole
-// page's body the documents of its footnotes, then those of its endnotes.
-QString TextOf(TCustomDVData& Data, bool NoteSections)
+// The text of a document as a reader sees it; labels with the text they write, list markers with
+// theirs when they go as text, and after the whole page's body the documents of its footnotes, then
+// those of its endnotes.
+QString TextOf(TCustomDVData& Data, TDVSaveOptions Options, bool NoteSections)
 {
     QString text;
     for (int i = 0; i < Data.ItemCount(); ++i) {
@@ -175,19 +177,22 @@ QString TextOf(TCustomDVData& Data, bool NoteSections)
             text += Data.GetNoteText();
         else if (const auto* label = dynamic_cast<const TDVLabelItemInfo*>(item))
             text += label->Text;
+        else if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item); marker && Options.Contains(dvsoMarkersAsText))
+            if (const TDVListLevel* level = marker->GetLevelInfo(Data.GetDVStyle()))
+                text += (level->ListType == dvlstUnicodeBullet ? level->FormatStringW : marker->DisplayString) + u' ';
     }
     if (NoteSections) {
         for (TDVFootnoteItemInfo* note = DVGetFirstFootnote(&Data); note; note = DVGetNextFootnote(&Data, note))
-            text += u'\n' + TextOf(*note->Document(), false);
+            text += u'\n' + TextOf(*note->Document(), Options, false);
         for (TDVEndnoteItemInfo* note = DVGetFirstEndnote(&Data); note; note = DVGetNextEndnote(&Data, note))
-            text += u'\n' + TextOf(*note->Document(), false);
+            text += u'\n' + TextOf(*note->Document(), Options, false);
     }
     return text;
 }
 
 } // namespace
 
-QString HTMLExportTest::DocumentText()
+QString HTMLExportTest::DocumentText(TDVSaveOptions Options)
 {
-    return TextOf(Doc, true);
+    return TextOf(Doc, Options, true);
 }

@@ -57,6 +57,7 @@ protected:
     THTMLSaved Save(THTMLVariant Variant, TDVSaveOptions Options = {}, const QString& Title = QStringLiteral("T"),
         TColor Color = clNone, const TDVBackground* Background = nullptr, const QString& Path = {});
     // The document's text: paragraphs and lines on their own lines, tabs as blanks, labels with their
-    // text, the documents of notes after the rest.
-    QString DocumentText();
+    // text, the documents of notes after the rest; with dvsoMarkersAsText the text of list markers as
+    // well.
+    QString DocumentText(TDVSaveOptions Options = {});
 };

@@ -1,4 +1,4 @@
-// Pages of a varied Cyrillic document with notes under every combination of the options that change the markup, read back by the system's HTML parser.
+// Pages of a varied Cyrillic document with lists and notes under every combination of the options that change the markup, read back by the system's HTML parser.
 #include "html_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
@@ -31,6 +31,39 @@ TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
     Doc.AddPictureEx("dot", std::make_unique<TDVBitmapGraphic>(dot), 3, dvvaBaseline);
     Doc.AddNL(QString::fromUtf8("справа налево"), 0, 2);
     Doc.SetPageBreakBeforeItem(Doc.ItemCount() - 1, true);
+    // A numbered list of three levels with a restart, a bulleted one of two, one item right to left
+    // on a new page.
+    TDVListInfo& numbers = Sheet.ListStyles().Add();
+    const TDVListType numberTypes[] = {dvlstDecimal, dvlstLowerAlpha, dvlstUpperRoman};
+    for (int k = 0; k < 3; ++k) {
+        TDVListLevel& level = numbers.Levels.Add();
+        level.ListType = numberTypes[k];
+        level.FormatString = QStringLiteral("%%%1:s.").arg(k);
+        level.LeftIndent = 24 * (k + 1);
+        level.Options = TDVListLevelOptions{dvloLevelReset};
+    }
+    TDVListInfo& bullets = Sheet.ListStyles().Add();
+    bullets.Levels.Add().LeftIndent = 24;
+    bullets.Levels.Add().ListType = dvlstUnicodeBullet;
+    bullets.Levels[1].FormatStringW = QString(QChar(0x25E6));
+    bullets.Levels[1].MarkerIndent = 60;
+    bullets.Levels[1].LeftIndent = 48;
+    const struct
+    {
+        int List, Level;
+        const char* Text;
+        int ParaNo;
+        bool Reset;
+    } items[] = {{0, 0, "первый", 0, false}, {0, 1, "вложенный", 0, false}, {0, 2, "глубже & <ещё>", 3, false},
+        {0, 1, "снова второй", 0, false}, {1, 0, "маркер", 1, false}, {1, 1, "кружок", 0, false},
+        {0, 0, "с пяти", 2, true}, {0, 0, "шестой", 0, false}};
+    for (const auto& item : items) {
+        const int marker = Doc.SetListMarkerInfo(-1, item.List, item.Level, 5, item.ParaNo, item.Reset);
+        Doc.AddNL(QString::fromUtf8(item.Text), 0, -1);
+        if (item.ParaNo == 2)
+            Doc.SetPageBreakBeforeItem(marker, true);
+    }
+    Doc.AddNL(QString::fromUtf8("после списка"), 0, 0);
     Doc.AddNamedCheckpointExTag(QString::fromUtf8("конец"), false, 0);
     // Notes: links in the body, their documents in the sections after it.
     const auto addNote = [&](std::unique_ptr<TCustomDVNoteItemInfo> Note, const QString& Text) {
@@ -54,7 +87,7 @@ TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
     background.AssignImage(std::make_unique<TDVBitmapGraphic>(dot));
 
     const TDVSaveOption switches[] = {dvsoUTF8, dvsoXHTML, dvsoDefault0Style, dvsoNoDefCSSStyle, dvsoForceNonTextCSS,
-        dvsoUseCheckpointsNames, dvsoImageSizes};
+        dvsoUseCheckpointsNames, dvsoImageSizes, dvsoMarkersAsText};
     const int combinations = 1 << std::size(switches);
     int pages = 0;
     for (int bits = 0; bits < combinations; bits += 5) {

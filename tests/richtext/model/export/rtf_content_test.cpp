@@ -158,14 +158,18 @@ TEST(RtfItems, NestedDocumentsShareTheTables)
     EXPECT_EQ(alone, "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn  \\u1057 "
                      "\\'d1\\u1085 \\'ed\\u1086 \\'ee\\u1089 \\'f1\\u1082 \\'ea\\u1072 \\'e0\r\n\\par \\pard\\intbl\\itap1"
                      "\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard\\intbl\\itap1");
-    // Its list numbers are those an override table would give.
-    d.Sheet.ListStyles().Add().Levels.Add();
-    d.Sheet.ListStyles().Add().Levels.Add();
-    note.AddItem(QString(), std::make_unique<TTestMarkerItem>(&note, 1, QStringLiteral("*")));
-    EXPECT_TRUE(Written([&](QIODevice& s) {
+    // Its list numbers are those an override table would give: list 0's own override, then list 1's
+    // own one and its restart.
+    const int list = d.AddNumberedList();
+    d.AddNumberedList();
+    note.SetListMarkerInfo(-1, list + 1, 0, 1, 0, false);
+    note.SetListMarkerInfo(-1, list + 1, 0, 4, 0, true);
+    const QByteArray listed = Written([&](QIODevice& s) {
         note.SaveRTFToStream(s, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
             false, nullptr, nullptr);
-    }).endsWith("{\\listtext\\pard\\plain\\fs20 *\\tab}\\ls2\\ilvl0 "));
+    });
+    EXPECT_TRUE(listed.contains("{\\listtext\\pard\\plain\\f3\\fs16 1.\\tab}\\ls2\\ilvl0 "));
+    EXPECT_TRUE(listed.endsWith("{\\listtext\\pard\\plain\\f3\\fs16 4.\\tab}\\ls3\\ilvl0 "));
 }
 
 // The owner's code at its places: text and paragraph styles in the style sheet and the body, each

@@ -24,19 +24,6 @@ TDVFSaveLimits TSelectionDoc::DVFGetLimits(TDVFSaveScope SaveScope)
     return TDVRootData::DVFGetLimits(SaveScope);
 }
 
-TTestMarkerItem::TTestMarkerItem(TCustomDVData* DVData, int AListNo, const QString& AText)
-    : TCustomDVItemInfo(DVData), ListNo(AListNo), Text(AText)
-{
-    StyleNo = dvsListMarker;
-}
-
-void TTestMarkerItem::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData*, int, double, int, TDVColorList&,
-    TDVIntegerList*, TDVIntegerList* ListOverrideOffsetsList1, TDVIntegerList*, TDVRTFFontTable*)
-{
-    Stream.write("{\\listtext\\pard\\plain\\fs20 " + Text.toLatin1() + "\\tab}\\ls"
-        + QByteArray::number(ListOverrideOffsetsList1->Get(ListNo)) + "\\ilvl0 ");
-}
-
 TFailingItem::TFailingItem(TCustomDVData* DVData) : TCustomDVItemInfo(DVData)
 {
     StyleNo = -3;
@@ -142,6 +129,30 @@ void TRtfDocument::Para(const QString& Text, int StyleNo, int ParaNo)
 void TRtfDocument::Run(const QString& Text, int StyleNo)
 {
     Doc.AddNL(Text, StyleNo, -1);
+}
+
+int TRtfDocument::AddNumberedList()
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    TDVListLevel& decimal = list.Levels.Add();
+    decimal.ListType = dvlstDecimal;
+    decimal.FormatString = QStringLiteral("%0:s.");
+    decimal.LeftIndent = 24;
+    decimal.FirstIndent = 0;
+    TDVListLevel& alpha = list.Levels.Add();
+    alpha.ListType = dvlstLowerAlpha;
+    alpha.FormatString = QStringLiteral("%1:s)");
+    alpha.LeftIndent = 48;
+    alpha.MarkerIndent = 24;
+    alpha.FirstIndent = 0;
+    alpha.Options = TDVListLevelOptions{dvloLevelReset};
+    return Sheet.ListStyles().Count() - 1;
+}
+
+void TRtfDocument::ListPara(int ListNo, int Level, const QString& Text, bool Reset, int StartFrom)
+{
+    Doc.SetListMarkerInfo(-1, ListNo, Level, StartFrom, psNormal, Reset);
+    Doc.AddNL(Text, tsNormal, -1);
 }
 
 namespace {
@@ -273,27 +284,43 @@ void BuildSelection(TRtfDocument& d)
 
 void BuildLetter(TRtfDocument& d)
 {
-    TDVListInfo& list = d.Sheet.ListStyles().Add();
-    list.SetStyleName(QString::fromUtf8("Список"));
-    TDVListLevel& level = list.Levels.Add();
-    level.ListType = dvlstDecimal;
-    level.FormatString = QStringLiteral("%0:s.");
-    level.LeftIndent = 24;
-    level.FirstIndent = 0;
-    level.MarkerIndent = 0;
+    const int list = d.AddNumberedList();
+    d.Sheet.ListStyles()[list].SetStyleName(QString::fromUtf8("Список"));
     d.Para(QString::fromUtf8("Заключение"), tsBoldRed, psCentered);
     d.Para(QString::fromUtf8("Испытуемый выполнил тест внимательно. Результаты приведены на рисунке:"));
     d.Para(QString());
     d.Doc.AddPictureEx("chart", std::make_unique<TDVBitmapGraphic>(Picture(120, 60)), -1, dvvaBaseline);
-    d.Doc.AddItem(QString(), std::make_unique<TTestMarkerItem>(&d.Doc, 0, QStringLiteral("1.")));
-    d.Run(QString::fromUtf8("Внимание: высокий уровень"), tsNormal);
-    d.Doc.AddItem(QString(), std::make_unique<TTestMarkerItem>(&d.Doc, 0, QStringLiteral("2.")));
-    d.Run(QString::fromUtf8("Скорость: средняя"), tsNormal);
+    d.ListPara(list, 0, QString::fromUtf8("Внимание: высокий уровень"));
+    d.ListPara(list, 0, QString::fromUtf8("Скорость: средняя"));
     d.Para(QString::fromUtf8("Подробнее: "));
     d.Run(QString::fromUtf8("методика"), tsLink);
     d.Doc.OnWriteHyperlink = [](int, TCustomDVData*, int, TDVSaveFormat, QString& target, QString&) {
         target = QStringLiteral("https://example.org/");
     };
+}
+
+// Levels, a level starting again under a new item, a restart, a list going on after another
+// paragraph, a bulleted list. (The office suite applies a restart only where its level starts
+// again anyway: a restart of level 0 inside a running list shows there as the next number.)
+void BuildLists(TRtfDocument& d)
+{
+    const int numbers = d.AddNumberedList();
+    TDVListLevel& bullet = d.Sheet.ListStyles().Add().Levels.Add();
+    bullet.LeftIndent = 24;
+    bullet.FirstIndent = 0;
+    d.Para(QString::fromUtf8("Перечень:"));
+    d.ListPara(numbers, 0, QString::fromUtf8("первый"));
+    d.ListPara(numbers, 1, QString::fromUtf8("подпункт"));
+    d.ListPara(numbers, 1, QString::fromUtf8("ещё подпункт"));
+    d.ListPara(numbers, 0, QString::fromUtf8("второй"));
+    d.ListPara(numbers, 1, QString::fromUtf8("снова с начала"));
+    d.ListPara(numbers, 0, QString::fromUtf8("третий"));
+    d.ListPara(numbers, 1, QString::fromUtf8("с десяти"), true, 10);
+    d.ListPara(numbers, 1, QString::fromUtf8("одиннадцатый"));
+    d.Para(QString::fromUtf8("Перерыв"));
+    d.ListPara(numbers, 0, QString::fromUtf8("после перерыва"));
+    d.ListPara(numbers + 1, 0, QString::fromUtf8("пункт"));
+    d.Para(QString::fromUtf8("Конец"));
 }
 
 } // namespace
@@ -315,6 +342,11 @@ std::vector<TRtfSample> RtfSamples()
         {"letter", BuildLetter, DVDefaultRTFOptions + TDVRTFOptions{dvrtfSaveDocParameters}, false,
             QString::fromUtf8("Заключение\nИспытуемый выполнил тест внимательно. Результаты приведены на рисунке:\n"
                               "1. Внимание: высокий уровень\n2. Скорость: средняя\nПодробнее: методика")},
+        // A reader numbers the list paragraphs itself.
+        {"lists", BuildLists, DVDefaultRTFOptions, false,
+            QString::fromUtf8("Перечень:\n1. первый\na) подпункт\nb) ещё подпункт\n2. второй\na) снова с начала\n"
+                              "3. третий\nj) с десяти\nk) одиннадцатый\nПерерыв\n4. после перерыва\n\u2022 пункт\n"
+                              "Конец")},
     };
 }
 

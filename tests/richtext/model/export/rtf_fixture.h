@@ -1,4 +1,4 @@
-// Shared set-up of the RTF export tests: a style sheet of known styles, a document with a settable selection, an item that fails, the sample documents, and their text as a reader should find it.
+// Shared set-up of the RTF export tests: a style sheet of known styles, a document with a settable selection, list paragraphs, an item that fails, the sample documents, and their text as a reader should find it.
 #pragma once
 
 #include "richtext/model/document/root_data.h"
@@ -24,22 +24,6 @@ public:
     TCustomDVData* Chosen = nullptr;
     TDVFSaveLimits DVFGetLimits(TDVFSaveScope SaveScope) override;
     TCustomDVData* GetChosenDVData() override { return Chosen; }
-};
-
-// A list marker as the numbering layer writes it: its list text and the paragraph's list words.
-class TTestMarkerItem : public TCustomDVItemInfo
-{
-public:
-    TTestMarkerItem(TCustomDVData* DVData, int AListNo, const QString& AText);
-    std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override
-    {
-        return std::make_unique<TTestMarkerItem>(DVData, ListNo, Text);
-    }
-    int ListNo;
-    QString Text;
-    void SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData* DVData, int ItemNo, double TwipsPerPixel,
-        int Level, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
-        TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable) override;
 };
 
 // An item whose RTF cannot be written.
@@ -84,6 +68,11 @@ public:
     // Adds a paragraph or a run continuing the line.
     void Para(const QString& Text, int StyleNo = tsNormal, int ParaNo = psNormal);
     void Run(const QString& Text, int StyleNo);
+    // Adds a list style: level 0 decimal "%0:s." (left indent 24, marker at 0), level 1 lower alpha
+    // "%1:s)" restarting under level 0 (left indent 48, marker at 24); its number.
+    int AddNumberedList();
+    // Adds a list paragraph of style Normal: a registered marker, then the text.
+    void ListPara(int ListNo, int Level, const QString& Text, bool Reset = false, int StartFrom = 1);
 
 private:
     int FSavedPixelsPerInch;

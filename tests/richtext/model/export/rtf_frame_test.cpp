@@ -323,6 +323,24 @@ TEST_F(RtfListTable, LevelsAndOverridesByteForByte)
     EXPECT_EQ(Between(rtf, "{\\colortbl", "}"), ColourTable);
 }
 
+// A marker deeper than the list table's levels (a level from a file may be absurd) names the
+// table's last level: the ninth of a list of several levels, the only one of a list of one.
+TEST_F(RtfListTable, DeepMarkersNameTheTablesLastLevel)
+{
+    d.Doc.SetListMarkerInfo(-1, 1, 2000000000, 4, 0, true);
+    d.Run(QStringLiteral("deep"), tsNormal);
+    d.Doc.SetListMarkerInfo(-1, 3, 5, 2, 0, true);
+    d.Run(QStringLiteral("simple"), tsNormal);
+    const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_LT(rtf.size(), 20000);
+    EXPECT_TRUE(rtf.contains("{\\listoverride\\listid1004\\listoverridecount9" + QByteArray("{\\lfolevel}").repeated(8)
+        + "{\\lfolevel\\listoverridestartat\\levelstartat4}\\ls3}\r\n"));
+    EXPECT_TRUE(rtf.contains("{\\listoverride\\listid1008\\listoverridecount1{\\lfolevel\\listoverridestartat"
+                             "\\levelstartat2}\\ls6}\r\n"));
+    EXPECT_TRUE(rtf.contains("\\tab}\\ls3\\ilvl8 "));
+    EXPECT_TRUE(rtf.contains("\\tab}\\ls6\\ilvl0 "));
+}
+
 // Identifiers never repeat one drawn before: a template identifier equal to an earlier list
 // identifier, or a list identifier equal to a template identifier, is drawn again.
 TEST_F(RtfListTable, IdentifiersAreDrawnAgainWhenTheyRepeat)
@@ -341,34 +359,84 @@ TEST_F(RtfListTable, IdentifiersAreDrawnAgainWhenTheyRepeat)
     EXPECT_TRUE(table.contains("{\\listoverride\\listid15\\listoverridecount0\\ls2}"));
 }
 
-// The override counts become the number of each list's first override; a header and a footer
-// repeat the overrides with numbers running on; without list styles only CR LF is written and the
-// counts stay.
-TEST_F(RtfListTable, OverrideNumbersRunOnAndCountsBecomeOffsets)
+// The document, then the header, then the footer get their part of the override table, numbered
+// on: per list its own override, then one for each marker restarting a numbered level (counting
+// from the levels above it), in the order the body writes them. Every part numbers its list
+// paragraphs from its own part, also when the header and the footer restart lists and are written
+// before the body. A bullet restarting its list gets no override.
+TEST_F(RtfListTable, RestartingMarkersGetOverridesOfTheirOwnPart)
 {
-    TDVRandomIdScope ids([n = 0]() mutable { return ++n; });
-    TDVIntegerList counts;
-    for (int count : {1, 3, 1, 1})
-        counts.Add(count);
+    d.Doc.SetListMarkerInfo(-1, 1, 0, 1, 0, false);
+    d.Run(QStringLiteral("one"), tsNormal);
+    d.Doc.SetListMarkerInfo(-1, 1, 1, 7, 0, true);
+    d.Run(QStringLiteral("seven"), tsNormal);
+    d.Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, true);
+    d.Run(QStringLiteral("bullet"), tsNormal);
+    d.Doc.SetListMarkerInfo(-1, 1, 0, 5, 0, true);
+    d.Run(QStringLiteral("five"), tsNormal);
     TDVSubData header(nullptr, &d.Doc);
-    const QByteArray table = Written([&](QIODevice& s) {
-        d.Doc.SaveRTFListTable97(s, TDVColorList(), counts, TDVRTFFontTable(), 15, &header, nullptr);
+    header.SetListMarkerInfo(-1, 1, 0, 2, 0, true);
+    header.AddNL(QStringLiteral("top"), tsNormal, -1);
+    TDVSubData footer(nullptr, &d.Doc);
+    footer.SetListMarkerInfo(-1, 3, 0, 9, 0, true);
+    footer.AddNL(QStringLiteral("bottom"), tsNormal, -1);
+    TDVRandomIdScope ids([n = 0]() mutable { return ++n; });
+    const QByteArray rtf = Written([&](QIODevice& s) {
+        EXPECT_TRUE(d.Doc.SaveRTFToStream(s, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, true, &header, &footer));
     });
-    EXPECT_EQ(counts.Values(), (std::vector<std::int32_t>{1, 2, 5, 6}));
-    EXPECT_TRUE(table.endsWith("{\\listoverride\\listid8\\listoverridecount0\\ls4}\r\n"
-                               "{\\listoverride\\listid2\\listoverridecount0\\ls5}\r\n"
-                               "{\\listoverride\\listid4\\listoverridecount0\\ls6}\r\n"
-                               "{\\listoverride\\listid6\\listoverridecount0\\ls7}\r\n"
-                               "{\\listoverride\\listid8\\listoverridecount0\\ls8}\r\n"
-                               "}\r\n"));
+    EXPECT_EQ(Between(rtf, "{\\*\\listoverridetable", "}\r\n}"),
+        "{\\*\\listoverridetable\r\n"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls1}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount0\\ls2}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount2{\\lfolevel}{\\lfolevel\\listoverridestartat\\levelstartat7}\\ls3}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls4}\r\n"
+        "{\\listoverride\\listid6\\listoverridecount0\\ls5}\r\n"
+        "{\\listoverride\\listid8\\listoverridecount0\\ls6}\r\n"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls7}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount0\\ls8}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat2}\\ls9}\r\n"
+        "{\\listoverride\\listid6\\listoverridecount0\\ls10}\r\n"
+        "{\\listoverride\\listid8\\listoverridecount0\\ls11}\r\n"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls12}\r\n"
+        "{\\listoverride\\listid4\\listoverridecount0\\ls13}\r\n"
+        "{\\listoverride\\listid6\\listoverridecount0\\ls14}\r\n"
+        "{\\listoverride\\listid8\\listoverridecount0\\ls15}\r\n"
+        "{\\listoverride\\listid8\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat9}\\ls16}\r\n"
+        "}");
+    const auto listText = [](const char* Text, int OverrideNo, int Level) {
+        return QByteArray(Text) + "\\tab}\\ls" + QByteArray::number(OverrideNo) + "\\ilvl" + QByteArray::number(Level)
+            + " ";
+    };
+    // The header and the footer come before the body.
+    const qsizetype footerStart = rtf.indexOf("{\\footer");
+    const qsizetype bodyStart = rtf.indexOf("\\par}\r\n", footerStart);
+    ASSERT_GT(footerStart, 0);
+    ASSERT_GT(bodyStart, footerStart);
+    EXPECT_TRUE(rtf.mid(0, footerStart).contains(listText("2.", 9, 0))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.mid(footerStart, bodyStart - footerStart).contains(listText("x", 16, 0)));
+    const QByteArray body = rtf.mid(bodyStart);
+    EXPECT_TRUE(body.contains(listText("1.", 2, 0)));
+    EXPECT_TRUE(body.contains(listText("1.vii)", 3, 1)));
+    EXPECT_TRUE(body.contains(listText("\\u183 \\'b7", 1, 0)));
+    EXPECT_TRUE(body.contains(listText("5.", 4, 0)));
+
+    // Called alone, the table hands out the first override of each list of every part.
+    TDVIntegerList offsets, headerOffsets;
+    Written([&](QIODevice& s) {
+        d.Doc.SaveRTFListTable97(s, TDVColorList(), offsets, TDVRTFFontTable(), 15, &header, nullptr, &headerOffsets);
+    });
+    EXPECT_EQ(offsets.Values(), (std::vector<std::int32_t>{1, 2, 5, 6}));
+    EXPECT_EQ(headerOffsets.Values(), (std::vector<std::int32_t>{7, 8, 10, 11}));
 
     // A list style without levels (read from a damaged file) is a list without levels.
     d.Sheet.ListStyles()[1].Levels.Clear();
     TDVIntegerList four = TDVIntegerList::CreateEx(4, 1);
     EXPECT_TRUE(Written([&](QIODevice& s) {
         d.Doc.SaveRTFListTable97(s, TDVColorList(), four, TDVRTFFontTable(), 15, nullptr, nullptr);
-    }).contains("\\listid10}\r\n{\\list\\listtemplateid11\r\n\\listid12}\r\n{\\list\\listtemplateid13\r\n{\\listlevel"));
+    }).contains("\\listid18}\r\n{\\list\\listtemplateid19\r\n\\listid20}\r\n{\\list\\listtemplateid21\r\n{\\listlevel"));
 
+    // Without list styles only CR LF is written and the list stays as it was.
     d.Sheet.ListStyles().Clear();
     TDVIntegerList kept = TDVIntegerList::CreateEx(2, 3);
     EXPECT_EQ(Written([&](QIODevice& s) {

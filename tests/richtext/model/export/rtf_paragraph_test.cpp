@@ -192,21 +192,31 @@ TEST(RtfBody, ParagraphFlowByteForByte)
                    "\\par}");
 }
 
-// A paragraph after a list paragraph gets "\plain" after "\par" and starts afresh with "\pard",
-// since the marker wrote list words into the paragraph's properties; a marker's own paragraph
-// keeps the marker's RTF first.
-TEST(RtfBody, ParagraphAfterAListParagraph)
+// List paragraphs: "\pard" with the level's indents ("\li", "\fi", "\jclisttab", "\tx") when the
+// level changes, none between two paragraphs of one level; the marker's list text with its list
+// override and level, a restart with an override of its own; "\plain" after "\par" that ends a
+// list paragraph, and a paragraph after the list starts afresh with "\pard".
+TEST(RtfBody, ListParagraphsByteForByte)
 {
     TRtfDocument d;
-    d.Sheet.ListStyles().Add().Levels.Add();
+    const int list = d.AddNumberedList();
     d.Para(QStringLiteral("a"));
-    d.Doc.AddItem(QString(), std::make_unique<TTestMarkerItem>(&d.Doc, 0, QStringLiteral("1.")));
-    d.Run(QStringLiteral("b"), tsNormal);
-    d.Para(QStringLiteral("c"));
-    EXPECT_EQ(d.Body(TDVRTFOptions{}),
-        "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 a"
-        "\r\n\\par {\\listtext\\pard\\plain\\fs20 1.\\tab}\\ls1\\ilvl0 \\plain \\f0\\fs20 b"
-        "\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 c\\par}");
+    d.ListPara(list, 0, QStringLiteral("b"));
+    d.ListPara(list, 0, QStringLiteral("c"));
+    d.ListPara(list, 1, QStringLiteral("d"));
+    d.ListPara(list, 0, QStringLiteral("e"), true, 5);
+    d.Para(QStringLiteral("f"));
+    const QByteArray text = "\\plain \\f0\\fs20 ";
+    const QByteArray level0 = "\\pard\\li360\\fi-360\\jclisttab\\tx360\\ql\\ri0\\sb0\\sa0\\itap0 ";
+    const QByteArray level1 = "\\pard\\li720\\fi-360\\jclisttab\\tx720\\ql\\ri0\\sb0\\sa0\\itap0 ";
+    EXPECT_EQ(d.Body(TDVRTFOptions{}).toStdString(),
+        ("\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 " + text + "a"
+            + "\r\n\\par " + level0 + "{\\listtext\\pard\\plain\\f3\\fs16 1.\\tab}\\ls1\\ilvl0 " + text + "b"
+            + "\r\n\\par \\plain{\\listtext\\pard\\plain\\f3\\fs16 2.\\tab}\\ls1\\ilvl0 " + text + "c"
+            + "\r\n\\par \\plain" + level1 + "{\\listtext\\pard\\plain\\f3\\fs16 a)\\tab}\\ls1\\ilvl1 " + text + "d"
+            + "\r\n\\par \\plain" + level0 + "{\\listtext\\pard\\plain\\f3\\fs16 5.\\tab}\\ls2\\ilvl0 " + text + "e"
+            + "\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 " + text + "f\\par}")
+            .toStdString());
 }
 
 namespace {

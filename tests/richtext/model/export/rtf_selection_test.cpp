@@ -66,14 +66,24 @@ TEST_F(RtfSelection, StartInsideAParagraphWritesItsWords)
 TEST(RtfSelectionInList, StartAfterAMarkerWritesTheListTextFirst)
 {
     TRtfDocument d;
-    d.Sheet.ListStyles().Add().Levels.Add();
-    d.Doc.AddItem(QString(), std::make_unique<TTestMarkerItem>(&d.Doc, 0, QStringLiteral("1.")));
-    d.Run(QStringLiteral("first"), tsNormal);
+    const int list = d.AddNumberedList();
+    d.ListPara(list, 0, QStringLiteral("zero"));
+    d.ListPara(list, 1, QStringLiteral("first"), true, 3);
     d.Para(QStringLiteral("second"));
-    d.Doc.Selection = TDVFSaveLimits{1, 3, 2, 7};
-    EXPECT_TRUE(d.Rtf(TDVRTFOptions{}, true).endsWith(
-        "}\r\n\r\n\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\listtext\\pard\\plain\\fs20 1.\\tab}\\ls1\\ilvl0 "
-        "\\plain \\f0\\fs20 rst\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 second\\par}"));
+    // The body of a selection follows the tables and the owner's code (none) without a line end.
+    const auto body = [&] {
+        const QByteArray rtf = d.Rtf(TDVRTFOptions{}, true);
+        return rtf.mid(rtf.indexOf("}\r\n\r\n") + 5).toStdString();
+    };
+    d.Doc.Selection = TDVFSaveLimits{3, 3, 4, 7};
+    EXPECT_EQ(body(),
+        "\\li720\\fi-360\\jclisttab\\tx720\\ql\\ri0\\sb0\\sa0\\itap0 {\\listtext\\pard\\plain\\f3\\fs16 c)\\tab}\\ls2\\ilvl1 "
+        "\\plain \\f0\\fs20 rst\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 second\\par}");
+    // Starting right behind the marker is the same.
+    d.Doc.Selection = TDVFSaveLimits{2, 1, 4, 7};
+    EXPECT_EQ(body(),
+        "\\li720\\fi-360\\jclisttab\\tx720\\ql\\ri0\\sb0\\sa0\\itap0 {\\listtext\\pard\\plain\\f3\\fs16 c)\\tab}\\ls2\\ilvl1 "
+        "\\plain \\f0\\fs20 first\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 second\\par}");
 }
 
 // A range that is one partly selected item writes no body; a selection inside a chosen nested

@@ -310,20 +310,72 @@ TEST_F(PlainTextTest, SavesTheSelection)
     EXPECT_EQ(Saved(doc, true, true, true), QByteArray("inner selection"));
 }
 
-// A selection inside a numbered paragraph starts with the marker's text, once.
-TEST_F(PlainTextTest, ASelectionInANumberedParagraphStartsWithTheMarker)
+// A document of list paragraphs: a numbered list of two levels and a bulleted one.
+class PlainTextListTest : public PlainTextTest
 {
-    TSelectingDocument doc(&Sheet);
-    auto marker = std::make_unique<TStubItem>(&doc, -11, "1. ");
-    marker->AlwaysInText = true;
-    doc.AddItemAsIsR({}, std::move(marker));
-    doc.AddNL("text", 0, -1);
-    doc.Selection = {1, 2, 1, 5};
-    EXPECT_EQ(Saved(doc, false, false, true), QByteArray("1. ext"));
-    doc.Selection = {0, 0, 1, 5};
-    EXPECT_EQ(Saved(doc, false, false, true), QByteArray("1. text"));
-    doc.Selection = {0, 1, 1, 3};
-    EXPECT_EQ(Saved(doc, false, false, true), QByteArray("1. te"));
+protected:
+    PlainTextListTest()
+    {
+        TDVListInfo& numbers = Sheet.ListStyles().Add();
+        for (const char* format : {"%0:s.", "%0:s.%1:s"}) {
+            TDVListLevel& level = numbers.Levels.Add();
+            level.ListType = numbers.Levels.Count() == 1 ? dvlstDecimal : dvlstLowerAlpha;
+            level.FormatString = QString::fromLatin1(format);
+        }
+        Sheet.ListStyles().Add().Levels.Add().FormatString = "-";
+        for (TCustomDVData* doc : {static_cast<TCustomDVData*>(&Doc), static_cast<TCustomDVData*>(&Selecting)}) {
+            doc->AddNL("intro", 0, 0);
+            const struct
+            {
+                int List, Level;
+                const char* Text;
+            } items[] = {{0, 0, "one"}, {0, 1, "sub"}, {0, 0, "two"}, {1, 0, "dot"}};
+            for (const auto& item : items) {
+                doc->SetListMarkerInfo(-1, item.List, item.Level, 1, 0, false);
+                doc->AddNL(item.Text, 0, -1);
+            }
+            doc->AddNL("line", 0, -1);
+            doc->GetItem(doc->ItemCount() - 1)->SetBR(true);
+        }
+    }
+    TSelectingDocument Selecting{&Sheet};
+};
+
+// A whole document shows the numbers and bullets of its list paragraphs before their text; text
+// only leaves them out.
+TEST_F(PlainTextListTest, ListParagraphsShowTheirNumbers)
+{
+    const QString text = "intro\r\n1. one\r\n1.a sub\r\n2. two\r\n- dot\r\nline";
+    EXPECT_EQ(Saved(Doc, false), text.toLatin1());
+    EXPECT_EQ(Saved(Doc, true, true), Bom + Utf16(text));
+    EXPECT_EQ(Saved(Doc, false, false, false, true), QByteArray("intro\r\none\r\nsub\r\ntwo\r\ndot\r\nline"));
+}
+
+// A selection that starts inside a numbered paragraph, or right behind its marker, starts with the
+// marker's text, once also when the selection takes the marker; not in the second line of the
+// paragraph, and not when only text is wanted.
+TEST_F(PlainTextListTest, ASelectionInANumberedParagraphStartsWithTheMarker)
+{
+    const struct
+    {
+        TDVFSaveLimits Selection;
+        bool TextOnly;
+        QString Text;
+    } cases[] = {
+        {{2, 2, 2, 4}, false, "1. ne"},
+        {{1, 0, 2, 3}, false, "1. on"},
+        {{1, 1, 2, 3}, false, "1. on"},
+        {{4, 1, 6, 3}, false, "1.a sub\r\n2. tw"},
+        {{9, 2, 9, 4}, false, "in"},
+        {{2, 2, 2, 4}, true, "ne"},
+        {{8, 2, 8, 4}, false, "- ot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        Selecting.Selection = c.Selection;
+        EXPECT_EQ(Saved(Selecting, false, false, true, c.TextOnly), c.Text.toLatin1());
+        EXPECT_EQ(Saved(Selecting, true, false, true, c.TextOnly), Utf16(c.Text));
+    }
 }
 
 TEST_F(PlainTextTest, SavesFilesWithTheirFolderAndAnswersFalseWhenWritingFails)
