@@ -61,6 +61,12 @@ void TCustomDVNoteItemInfo::WriteParentDVData(TCustomDVData* Value)
     FDocument->MainDVData = Value ? Value->GetAbsoluteRootData() : nullptr;
 }
 
+TCustomDVData* TCustomDVNoteItemInfo::GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position)
+{
+    StoreState.reset();
+    return Position == dvdFirst || Position == dvdLast ? FDocument.get() : nullptr;
+}
+
 QByteArray TCustomDVNoteItemInfo::HTMLAnchorOf(TCustomDVData* DVData)
 {
     return GetHTMLAnchorName(GetIndexInList(DVData ? DVData->GetSeqList(false) : nullptr));

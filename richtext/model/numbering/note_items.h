@@ -27,6 +27,10 @@ public:
 
     // The note's document follows the note: its main document becomes the new parent's absolute root.
     void WriteParentDVData(TCustomDVData* Value) override;
+    // The note's document is the only document inside the note (first and last; none before or
+    // after it, none chosen), so walks over the documents inside items reach it: the RTF writer's
+    // list overrides and note check, enumeration and normalization. It keeps its own numbering.
+    TCustomDVData* GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position) override;
     // The number form is the style sheet's; a stored one is ignored.
     void WriteNumberType(TDVSeqType) override { }
     // What follows "\footnote" in RTF, and the anchor of the note's text in HTML for its position

@@ -196,27 +196,45 @@ TEST_F(RtfFrame, StyleSheet)
     EXPECT_FALSE(plain.contains("\\cs"));
 }
 
-// The separators of notes: endnotes first, each only when such a note is in the document (a note
-// reference is not a note).
+// The separators of notes: endnotes first, each only when such a note is in the document, also when
+// it is only inside the document of another note (a note reference is not a note).
 TEST_F(RtfFrame, NoteSeparators)
 {
     const QByteArray endnotes = "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain\\chftnsepc}";
     const QByteArray footnotes = "\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}";
     const QByteArray head = "\\deflangfe1049";
     EXPECT_TRUE(d.Rtf(DVDefaultRTFOptions).contains(head + "{\\fonttbl"));
-    for (const auto& [styles, separators] : std::vector<std::pair<std::vector<int>, QByteArray>>{
-             {{dvsFootnote}, footnotes}, {{dvsEndnote}, endnotes}, {{dvsFootnote, dvsEndnote}, endnotes + footnotes},
-             {{dvsNoteReference}, {}}}) {
+    // Items of Styles in the document; each note's document holds an item of Inside (0: none).
+    const struct
+    {
+        std::vector<int> Styles;
+        int Inside;
+        QByteArray Separators;
+    } cases[] = {{{dvsFootnote}, 0, footnotes}, {{dvsEndnote}, 0, endnotes},
+        {{dvsFootnote, dvsEndnote}, 0, endnotes + footnotes}, {{dvsNoteReference}, 0, {}},
+        {{dvsEndnote}, dvsFootnote, endnotes + footnotes}, {{dvsFootnote}, dvsEndnote, endnotes + footnotes},
+        {{dvsFootnote}, dvsNoteReference, footnotes}};
+    for (const auto& c : cases) {
         TRtfDocument notes;
         notes.Para(QStringLiteral("x"));
-        for (int style : styles) {
+        for (int style : c.Styles) {
             std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(&notes.Doc, style);
             item->ParaNo = -1;
-            if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(item.get()))
-                note->Document()->AddNL(QStringLiteral("n"), tsNormal, 0);
+            if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(item.get())) {
+                TDVNoteData& text = *note->Document();
+                text.AddNL(QStringLiteral("n"), tsNormal, 0);
+                if (c.Inside != 0) {
+                    std::unique_ptr<TCustomDVItemInfo> inner = DVCreateItemByStyleNo(&text, c.Inside);
+                    inner->ParaNo = -1;
+                    if (auto* innerNote = dynamic_cast<TCustomDVNoteItemInfo*>(inner.get()))
+                        innerNote->Document()->AddNL(QStringLiteral("m"), tsNormal, 0);
+                    text.AddItem(QString(), std::move(inner));
+                }
+            }
             notes.Doc.AddItem(QString(), std::move(item));
         }
-        EXPECT_TRUE(notes.Rtf(DVDefaultRTFOptions).contains(head + separators + "{\\fonttbl")) << separators.toStdString();
+        EXPECT_TRUE(notes.Rtf(DVDefaultRTFOptions).contains(head + c.Separators + "{\\fonttbl"))
+            << c.Separators.toStdString();
     }
 }
 
@@ -443,4 +461,55 @@ TEST_F(RtfListTable, RestartingMarkersGetOverridesOfTheirOwnPart)
         d.Doc.SaveRTFListTable97(s, TDVColorList(), kept, TDVRTFFontTable(), 15, nullptr, nullptr);
     }), "\r\n");
     EXPECT_EQ(kept.Values(), (std::vector<std::int32_t>{3, 3}));
+}
+
+// Markers restarting their lists inside footnotes and endnotes, also inside a footnote of an
+// endnote's document, get overrides of their own in the order the body writes them (a note's text
+// where the note stands), and the notes' list paragraphs name them.
+TEST_F(RtfListTable, RestartingMarkersInNotesGetOverrides)
+{
+    const auto addNote = [](TCustomDVData& Data, std::unique_ptr<TCustomDVNoteItemInfo> Note, int ListNo,
+                             int StartFrom, const QString& Text) {
+        TDVNoteData* document = Note->Document();
+        document->SetListMarkerInfo(-1, ListNo, 0, StartFrom, 0, true);
+        document->AddNL(Text, tsNormal, -1);
+        Note->ParaNo = -1;
+        Data.AddItem(QString(), std::move(Note));
+        Data.AddSeqInList(Data.ItemCount() - 1);
+        return document;
+    };
+    d.Doc.SetListMarkerInfo(-1, 1, 0, 5, 0, true);
+    d.Run(QStringLiteral("five"), tsNormal);
+    addNote(d.Doc, std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false), 1, 3, QStringLiteral("three"));
+    TDVNoteData* endnote
+        = addNote(d.Doc, std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false), 3, 7, QStringLiteral("seven"));
+    addNote(*endnote, std::make_unique<TDVFootnoteItemInfo>(endnote, tsNormal, 1, false), 1, 2, QStringLiteral("two"));
+    d.Doc.SetListMarkerInfo(-1, 1, 0, 9, 0, true);
+    d.Run(QStringLiteral("nine"), tsNormal);
+
+    const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
+    EXPECT_EQ(Between(rtf, "{\\*\\listoverridetable", "}\r\n}"),
+        "{\\*\\listoverridetable\r\n"
+        "{\\listoverride\\listid1002\\listoverridecount0\\ls1}\r\n"
+        "{\\listoverride\\listid1004\\listoverridecount0\\ls2}\r\n"
+        "{\\listoverride\\listid1004\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls3}\r\n"
+        "{\\listoverride\\listid1004\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls4}\r\n"
+        "{\\listoverride\\listid1004\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat2}\\ls5}\r\n"
+        "{\\listoverride\\listid1004\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat9}\\ls6}\r\n"
+        "{\\listoverride\\listid1006\\listoverridecount0\\ls7}\r\n"
+        "{\\listoverride\\listid1008\\listoverridecount0\\ls8}\r\n"
+        "{\\listoverride\\listid1008\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat7}\\ls9}\r\n"
+        "}");
+    // In the body's order: the main list paragraph, the footnote's, the endnote's, the one of the
+    // footnote inside the endnote, the last main one (override 0: the text alone).
+    qsizetype from = rtf.indexOf("{\\*\\listoverridetable");
+    for (const auto& [text, overrideNo] : std::vector<std::pair<QByteArray, int>>{{"5.", 3},
+             {"\\chftn{\\footnote ", 0}, {"3.", 4}, {"\\chftn{\\footnote\\ftnalt ", 0}, {"x", 9},
+             {"\\chftn{\\footnote ", 0}, {"2.", 5}, {"9.", 6}}) {
+        const QByteArray expected
+            = overrideNo == 0 ? text : text + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl0 ";
+        const qsizetype at = rtf.indexOf(expected, from);
+        EXPECT_GT(at, from) << expected.toStdString() << "\n" << rtf.toStdString();
+        from = std::max(at, from);
+    }
 }

@@ -1,7 +1,8 @@
-// The documents of notes: who owns them and whose settings they take when notes are copied, appended, drained, deleted, cleared and freed; replacing a note's document; style bookkeeping and the undo list.
+// The documents of notes: who owns them and whose settings they take when notes are copied, appended, drained, deleted, cleared and freed; replacing a note's document; style bookkeeping and the undo list; the walks over documents inside items.
 #include "../storage/dvf_fixture.h"
 #include "note_fixture.h"
 
+#include "richtext/model/doc_view_error.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/items/item_list.h"
 
@@ -235,4 +236,57 @@ TEST_F(NoteDocuments, MovingToAndFromTheUndoList)
     EXPECT_EQ(moved.join('|').toStdString(), "to|from");
     EXPECT_EQ(Numbers(), "1 i 2");
     EXPECT_EQ(First->Document()->MainDVData, &Doc);
+}
+
+// A note answers its document as the first and the last document inside it and no other, so the
+// walks over the documents inside items reach it: enumeration goes through a note's document right
+// after the note (a stop there ends the whole walk), finding an item names the note holding it, also
+// inside a note's note, and normalizing a range joins texts in the documents of notes too. A note's
+// document has no place in the main document's order: comparing positions across it fails as it
+// does between two trees.
+TEST_F(NoteDocuments, WalksReachTheDocumentsOfNotes)
+{
+    const struct
+    {
+        TDVSubDVDataPos Position;
+        bool Answers;
+    } positions[] = {{dvdFirst, true}, {dvdLast, true}, {dvdNext, false}, {dvdPrev, false}, {dvdChosenUp, false},
+        {dvdChosenDown, false}};
+    for (const auto& p : positions) {
+        auto store = std::make_unique<TDVStoreSubDVData>();
+        EXPECT_EQ(First->GetSubDVData(store, p.Position), p.Answers ? First->Document() : nullptr) << p.Position;
+        EXPECT_EQ(store, nullptr);
+    }
+
+    TDVFootnoteItemInfo* nested = AddNote<TDVFootnoteItemInfo>(*First->Document(), QStringLiteral("nested"));
+    nested->Document()->AddNL(QStringLiteral("!"), 0, -1);
+    const auto name = [&](TCustomDVData* Data) {
+        return QString(Data == &Doc ? "m" : Data == First->Document() ? "f" : Data == nested->Document() ? "n" : "o");
+    };
+    for (const auto& [stopAt, expected] : std::vector<std::pair<QString, std::string>>{
+             {{}, "m0 m1 f0 f1 f2 n0 n1 n2 m2 o0 o1 m3 o0 o1"}, {"n1", "m0 m1 f0 f1 f2 n0 n1"}}) {
+        QStringList seen;
+        int data = 0;
+        const bool whole = Doc.EnumItems(
+            [&](TCustomDVData* Data, int ItemNo, int&, const QString&, bool& Continue) {
+                seen << name(Data) + QString::number(ItemNo);
+                Continue = seen.last() != stopAt;
+            },
+            data, QString());
+        EXPECT_EQ(whole, stopAt.isEmpty());
+        EXPECT_EQ(seen.join(u' ').toStdString(), expected);
+    }
+
+    const TCustomDVItemInfo* deep = nested->Document()->GetItem(1);
+    EXPECT_EQ(Doc.FindItemFrom(0, deep), 1);
+    EXPECT_EQ(Doc.FindItemFrom(2, deep), -1);
+    EXPECT_EQ(First->Document()->FindItemFrom(0, deep), 2);
+    EXPECT_EQ(Doc.FindItemFrom(0, static_cast<TCustomDVNoteItemInfo*>(Doc.GetItem(3))->Document()->GetItem(1)), 3);
+
+    Doc.NormalizeItemRange(0, Doc.ItemCount() - 1);
+    EXPECT_EQ(Described(*nested->Document()), "-205:1 0:nested!");
+
+    EXPECT_LT(First->Document()->ComparePositions(0, First->Document(), 2), 0);
+    EXPECT_THROW(Doc.ComparePositions(1, First->Document(), 0), EDocViewError);
+    EXPECT_THROW(First->Document()->ComparePositions(0, &Doc, 1), EDocViewError);
 }

@@ -237,3 +237,34 @@ TEST_F(NoteTest, PlainTextGivesTheNumbers)
     EXPECT_EQ(text(Doc, true), DVUWideToRaw(QString::fromUtf8("Текст1 morei")));
     EXPECT_EQ(text(*endnote->Document(), true), DVUWideToRaw(QString::fromUtf8("i примечание")));
 }
+
+// A note's document numbers its list markers and sequence fields in lists of its own: a marker
+// registered inside a note is not in the main document's list, whose markers before and after the
+// note count on as if the note held none (also one made in a paragraph after the note, which finds
+// its place in the main list past the note's markers); a footnote inside a note's document is
+// numbered there.
+TEST_F(NoteTest, MarkersAndFieldsInANoteStayInItsLists)
+{
+    const int list = AddList({{}});
+    TDVMarkerItemInfo* before = AddListParagraph(list, 0);
+    TDVFootnoteItemInfo* note = AddFootnote(QStringLiteral("note"));
+    TDVNoteData& text = *note->Document();
+    TDVMarkerItemInfo* inside = AddListParagraph(text, list, 0, QStringLiteral("in note"));
+    // The note's first paragraph becomes a list paragraph before the other one there.
+    text.SetListMarkerInfo(0, list, 0, 1, 0, false);
+    Doc.AddNL(QStringLiteral("after"), 0, 0);
+    const int made = Doc.SetListMarkerInfo(Doc.ItemCount() - 1, list, 0, 1, 0, false);
+    AddListParagraph(list, 0);
+    TDVFootnoteItemInfo* inner = AddNote<TDVFootnoteItemInfo>(text, QStringLiteral("inner"));
+    AddEndnote(QStringLiteral("end"));
+
+    EXPECT_EQ(Shown(Doc), (QStringList{"1.", "2.", "3."}));
+    EXPECT_EQ(Doc.GetMarkers(false)->Items(0), before);
+    EXPECT_EQ(Doc.GetMarkers(false)->Items(1), Doc.GetItem(made));
+    EXPECT_EQ(inside->GetIndexInList(Doc.GetMarkers(false)), -1);
+    EXPECT_EQ(Shown(text), (QStringList{"1.", "2."}));
+    EXPECT_EQ(inside->GetIndexInList(text.GetMarkers(false)), 1);
+    EXPECT_EQ(Numbers(), "1 i");
+    EXPECT_EQ(inner->Text, "1");
+    EXPECT_EQ(DVGetFirstFootnote(&text), inner);
+}
