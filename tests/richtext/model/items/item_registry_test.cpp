@@ -203,8 +203,9 @@ TEST(ItemOptions, HeaderTailsRefuseEnumerationsOutOfRange)
         const char* p = t.Tail;
         bool assStyleNameUsed = false;
         EXPECT_EQ(picture.ReadDVFHeaderTail(p, nullptr, false, assStyleNameUsed), t.Valid);
-        if (!t.Valid)
+        if (!t.Valid) {
             EXPECT_EQ(picture.VAlign, dvvaAbsMiddle);
+        }
     }
 
     const struct
