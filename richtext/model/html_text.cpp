@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -112,6 +113,36 @@ char* AppendDecimal(char* d, uint Value)
     return d + length;
 }
 
+// "&#N;" of every code unit of the basic plane, 8 bytes a slot (the longest, "&#65535;", fills
+// one), with its length: copying a slot whole is cheaper than writing the digits.
+struct TReferenceTable
+{
+    TReferenceTable()
+    {
+        for (uint code = 0; code < 0x10000; ++code) {
+            char* d = Text[code];
+            d = AppendDecimal(AppendLiteral(d, "&#", 2), code);
+            *d++ = ';';
+            Length[code] = std::uint8_t(d - Text[code]);
+        }
+    }
+    char Text[0x10000][8];
+    std::uint8_t Length[0x10000];
+};
+
+const TReferenceTable& ReferenceTable()
+{
+    static const std::unique_ptr<TReferenceTable> table = std::make_unique<TReferenceTable>();
+    return *table;
+}
+
+// Appends the reference of a code unit of the basic plane; needs 8 bytes of room.
+char* AppendReference(char* d, const TReferenceTable& Table, char32_t Code)
+{
+    std::memcpy(d, Table.Text[Code], 8);
+    return d + Table.Length[Code];
+}
+
 char* AppendUTF8(char* d, char32_t Code)
 {
     if (Code < 0x800) {
@@ -143,8 +174,14 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
     const auto unitAt = [](const uchar* q) { return char32_t(q[0] | (q[1] << 8)); };
     // Blanks that HTML would collapse (leading, trailing, after another blank) become "&nbsp;".
     bool entitySpace = !KeepAsCode;
+    const TReferenceTable* references = UTF8 ? nullptr : &ReferenceTable();
     for (; p < end; p += 2) {
         char32_t code = unitAt(p);
+        if (references && code > 0xA0 && !QChar::isSurrogate(code)) {
+            d = AppendReference(d, *references, code);
+            entitySpace = false;
+            continue;
+        }
         if (code < 0x80) {
             const char c = char(code);
             if (KeepAsCode || (c != '&' && c != '<' && c != '>' && c != ' ')) {
