@@ -11,23 +11,10 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-// The best of five runs, in seconds.
-double BestTime(const std::function<void()>& Run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        Run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 struct TFigures
 {
@@ -42,22 +29,24 @@ TFigures MeasureDVF(const char* Name, TDVStyle& Sheet, TDVRootData& Source, TDVF
     TFigures f{Name};
     Source.DVFOptions = Options;
     QByteArray saved;
-    f.SaveSeconds = BestTime([&] {
+    f.SaveSeconds = BestOfFive([&] {
         saved = QByteArray();
         QBuffer buffer(&saved);
         buffer.open(QIODevice::WriteOnly);
         if (!Source.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr))
             std::fprintf(stderr, "saving failed\n");
-    });
+        return 0;
+    }).Seconds;
     f.Bytes = saved.size();
-    f.LoadSeconds = BestTime([&] {
+    f.LoadSeconds = BestOfFive([&] {
         TDVRootData loaded(&Sheet);
         QBuffer buffer(&saved);
         buffer.open(QIODevice::ReadOnly);
         TColor color = clNone;
         if (!loaded.LoadDVFFromStream(buffer, color, nullptr, nullptr) || loaded.ItemCount() != Source.ItemCount())
             std::fprintf(stderr, "loading failed\n");
-    });
+        return 0;
+    }).Seconds;
     return f;
 }
 
@@ -65,12 +54,16 @@ TFigures MeasureQt(const QTextDocument& Source)
 {
     TFigures f{"QTextDocument HTML (Qt)"};
     QString html;
-    f.SaveSeconds = BestTime([&] { html = Source.toHtml(); });
+    f.SaveSeconds = BestOfFive([&] {
+        html = Source.toHtml();
+        return 0;
+    }).Seconds;
     f.Bytes = html.toUtf8().size();
-    f.LoadSeconds = BestTime([&] {
+    f.LoadSeconds = BestOfFive([&] {
         QTextDocument loaded;
         loaded.setHtml(html);
-    });
+        return 0;
+    }).Seconds;
     return f;
 }
 
@@ -79,20 +72,14 @@ TFigures MeasureQt(const QTextDocument& Source)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
-    TDVStyle sheet;
-    SetUpSampleStyles(sheet);
-    TDVRootData doc(&sheet);
-    BuildSampleDocument(doc, paragraphs);
-    QTextDocument qtDoc;
-    BuildSampleQTextDocument(qtDoc, paragraphs);
+    TSampleDocuments sample;
 
-    const TFigures qt = MeasureQt(qtDoc);
-    const TFigures text = MeasureDVF("DVF, text form", sheet, doc, {});
-    const TFigures binary = MeasureDVF("DVF, binary form", sheet, doc, {dvfoSaveBinary});
+    const TFigures qt = MeasureQt(sample.QtDoc);
+    const TFigures text = MeasureDVF("DVF, text form", sample.Sheet, sample.Doc, {});
+    const TFigures binary = MeasureDVF("DVF, binary form", sample.Sheet, sample.Doc, {dvfoSaveBinary});
 
     std::printf("Saving and loading %d paragraphs, %lld characters, two bold runs each (best of 5)\n",
-        SampleParagraphCount, SampleCharacterCount(paragraphs));
+        SampleParagraphCount, SampleCharacterCount(sample.Paragraphs));
     std::printf("%-26s %9s %10s %11s %10s %11s\n", "", "size", "save", "save", "load", "load");
     const auto row = [](const TFigures& f) {
         std::printf("%-26s %6.1f MB %7.1f ms %6.0f MB/s %7.1f ms %6.0f MB/s\n", f.Name, f.Bytes / 1e6,

@@ -12,48 +12,19 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
-
-namespace {
-
-struct TRun
-{
-    double Seconds = 1e9;
-    qsizetype Bytes = 0;
-};
-
-// Best of five runs.
-TRun Measure(const std::function<qsizetype()>& Export)
-{
-    TRun run;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run.Bytes = Export();
-        run.Seconds = std::min(run.Seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return run;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
-    TDVStyle sheet;
-    SetUpSampleStyles(sheet);
-    TDVRootData doc(&sheet);
-    BuildSampleDocument(doc, paragraphs);
-    QTextDocument qtDoc;
-    BuildSampleQTextDocument(qtDoc, paragraphs);
+    TSampleDocuments sample;
+    TDVRootData& doc = sample.Doc;
     QTemporaryDir folder;
     const QString path = folder.path() + u'/';
 
     const auto ours = [&](bool CSS, TDVSaveOptions Options) {
-        return Measure([&] {
+        return BestOfFive([&] {
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
@@ -63,14 +34,14 @@ int main(int argc, char** argv)
                                          current, imgSaveNo, 0, 0, 0, 0, nullptr, nullptr)
                                    : doc.SaveHTMLToStream(buffer, path, "Bench", "img", Options, clNone, imgSaveNo, 0,
                                          0, 0, 0, nullptr, nullptr);
-            return saved ? bytes.size() : qsizetype(0);
+            return saved ? static_cast<long long>(bytes.size()) : 0LL;
         });
     };
-    const TRun qt = Measure([&] { return qtDoc.toHtml().toUtf8().size(); });
+    const TSampleTiming qt = BestOfFive([&] { return static_cast<long long>(sample.QtDoc.toHtml().toUtf8().size()); });
     struct TRow
     {
         const char* Name;
-        TRun Run;
+        TSampleTiming Run;
     };
     const TRow rows[] = {
         {"font tags, UTF-8", ours(false, {dvsoUTF8})},
@@ -81,9 +52,9 @@ int main(int argc, char** argv)
     };
 
     std::printf("HTML export of %d paragraphs, %lld characters, two bold runs each (best of 5)\n", SampleParagraphCount,
-        SampleCharacterCount(paragraphs));
+        SampleCharacterCount(sample.Paragraphs));
     std::printf("%-40s %10s %10s %10s %10s\n", "", "time", "output", "MB/s", "x Qt");
-    const auto print = [&](const char* name, const TRun& run) {
+    const auto print = [&](const char* name, const TSampleTiming& run) {
         std::printf("%-40s %7.1f ms %7.1f MB %10.1f %10.1f\n", name, run.Seconds * 1e3, run.Bytes / 1e6,
             run.Bytes / 1e6 / run.Seconds, qt.Seconds / run.Seconds);
     };

@@ -14,69 +14,35 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-
-namespace {
-
-struct TFigures
-{
-    double Seconds = 1e9;
-    long long Bytes = 0;
-    double MBPerSecond() const { return Bytes / 1e6 / Seconds; }
-};
-
-// The best of five runs of Export, which answers the size of its output.
-TFigures Measure(const std::function<long long()>& Export)
-{
-    TFigures figures;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        figures.Bytes = Export();
-        figures.Seconds = std::min(
-            figures.Seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return figures;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
+    TSampleDocuments sample;
 
-    TDVStyle sheet;
-    SetUpSampleStyles(sheet);
-    TDVRootData doc(&sheet);
-    BuildSampleDocument(doc, paragraphs);
-    QTextDocument qtDoc;
-    BuildSampleQTextDocument(qtDoc, paragraphs);
-
-    const TFigures rtf = Measure([&] {
+    const TSampleTiming rtf = BestOfFive([&] {
         TDVMemoryStream stream;
-        if (!doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
+        if (!sample.Doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
                 nullptr, 0, true, nullptr, nullptr))
             std::fprintf(stderr, "the RTF export failed\n");
         return static_cast<long long>(stream.size());
     });
-    const TFigures odf = Measure([&] {
+    const TSampleTiming odf = BestOfFive([&] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QTextDocumentWriter writer(&buffer, "odf");
-        if (!writer.write(&qtDoc))
+        if (!writer.write(&sample.QtDoc))
             std::fprintf(stderr, "the ODF export failed\n");
         return static_cast<long long>(bytes.size());
     });
-    const TFigures html = Measure([&] { return static_cast<long long>(qtDoc.toHtml().toUtf8().size()); });
+    const TSampleTiming html = BestOfFive([&] { return static_cast<long long>(sample.QtDoc.toHtml().toUtf8().size()); });
 
     std::printf("Exporting a document of %d paragraphs, %lld characters, two bold runs each\n", SampleParagraphCount,
-        SampleCharacterCount(paragraphs));
+        SampleCharacterCount(sample.Paragraphs));
     std::printf("%-40s %10s %10s %10s\n", "", "time", "output", "output/s");
-    const auto row = [](const char* name, const TFigures& f) {
+    const auto row = [](const char* name, const TSampleTiming& f) {
         std::printf("%-40s %7.1f ms %7.1f MB %6.1f MB/s\n", name, f.Seconds * 1e3, f.Bytes / 1e6, f.MBPerSecond());
     };
     row("RTF, TCustomDVData::SaveRTFToStream", rtf);

@@ -1,11 +1,10 @@
 // The benchmark document.
 #include "sample_document.h"
 
-#include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/styles/style_sheet.h"
-
 #include <QTextCursor>
-#include <QTextDocument>
+
+#include <algorithm>
+#include <chrono>
 
 std::vector<TSampleParagraph> SampleParagraphs()
 {
@@ -67,4 +66,23 @@ void BuildSampleQTextDocument(QTextDocument& Doc, const std::vector<TSampleParag
         for (int r = 0; r < 5; ++r)
             cursor.insertText(p.Runs[r], r % 2 ? boldFormat : plainFormat);
     }
+}
+
+TSampleDocuments::TSampleDocuments() : Paragraphs(SampleParagraphs())
+{
+    SetUpSampleStyles(Sheet);
+    BuildSampleDocument(Doc, Paragraphs);
+    BuildSampleQTextDocument(QtDoc, Paragraphs);
+}
+
+TSampleTiming BestOfFive(const std::function<long long()>& Run)
+{
+    TSampleTiming timing;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        timing.Bytes = Run();
+        timing.Seconds
+            = std::min(timing.Seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return timing;
 }

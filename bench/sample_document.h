@@ -1,13 +1,14 @@
 // The benchmark document: 20,000 Russian paragraphs of about 600 characters with two bold runs each, built with the document container and with QTextDocument.
 #pragma once
 
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/styles/style_sheet.h"
+
 #include <QString>
+#include <QTextDocument>
 
+#include <functional>
 #include <vector>
-
-class QTextDocument;
-class TCustomDVData;
-class TDVStyle;
 
 inline constexpr int SampleParagraphCount = 20000;
 inline constexpr int SampleParagraphLength = 600;
@@ -27,3 +28,23 @@ void SetUpSampleStyles(TDVStyle& Sheet);
 void BuildSampleDocument(TCustomDVData& Doc, const std::vector<TSampleParagraph>& Paragraphs);
 // The same content through QTextCursor.
 void BuildSampleQTextDocument(QTextDocument& Doc, const std::vector<TSampleParagraph>& Paragraphs);
+
+// The paragraphs built both ways once: with the document container over a sheet set up by
+// SetUpSampleStyles, and with QTextDocument.
+struct TSampleDocuments
+{
+    TSampleDocuments();
+    std::vector<TSampleParagraph> Paragraphs;
+    TDVStyle Sheet;
+    TDVRootData Doc{&Sheet};
+    QTextDocument QtDoc;
+};
+
+// The best of five runs of Run, which answers the size of what it wrote (0 when nothing).
+struct TSampleTiming
+{
+    double Seconds = 1e9;
+    long long Bytes = 0;
+    double MBPerSecond() const { return Bytes / 1e6 / Seconds; }
+};
+TSampleTiming BestOfFive(const std::function<long long()>& Run);
