@@ -3,12 +3,14 @@
 #include "platform/font.h"
 #include "richtext/model/styles/font_info.h"
 
+#include "richtext/model/code_page.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +186,8 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
         }
         if (code < 0x80) {
             const char c = char(code);
+            if (DVIsHTMLDroppedControl(code))
+                continue;
             if (KeepAsCode || (c != '&' && c != '<' && c != '>' && c != ' ')) {
                 *d++ = c;
                 entitySpace = false;
@@ -241,39 +245,122 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
     return result;
 }
 
-QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
+namespace {
+
+// One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of n blanks
+// into n - 1 "&nbsp;" and one blank, which is what the run gets here.
+template <typename TText>
+TText MakeHTMLStr(const TText& s)
 {
-    if (NoEscape)
-        return s;
-    // One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of
-    // n blanks into n - 1 "&nbsp;" and one blank, which is what the run gets here.
-    QByteArray result;
+    TText result;
     result.reserve(s.size() + s.size() / 4);
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const char c = s.at(i);
-        switch (c) {
-        case '&':
+        const auto c = s.at(i);
+        if (c == '&')
             result += "&amp;";
-            break;
-        case '>':
+        else if (c == '>')
             result += "&gt;";
-            break;
-        case '<':
+        else if (c == '<')
             result += "&lt;";
-            break;
-        case ' ':
+        else if (c == ' ')
             result += i + 1 < s.size() && s.at(i + 1) == ' ' ? "&nbsp;" : " ";
-            break;
-        default:
+        else
             result += c;
-        }
     }
     return result;
 }
 
+} // namespace
+
+QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
+{
+    return NoEscape ? s : MakeHTMLStr(s);
+}
+
+QString DVMakeHTMLStrW(const QString& s)
+{
+    return MakeHTMLStr(s);
+}
+
+bool DVIsHTMLDroppedControl(char32_t Code)
+{
+    return Code < 0x20 && Code != u'\t' && Code != u'\n' && Code != u'\r';
+}
+
+QByteArray DVGetHTMLCodePageName(int CodePage)
+{
+    if (CodePage >= 1250 && CodePage <= 1258)
+        return "Windows-" + QByteArray::number(CodePage);
+    if (CodePage >= 28591 && CodePage <= 28606)
+        return "ISO-8859-" + QByteArray::number(CodePage - 28590);
+    switch (CodePage) {
+    case 874:
+        return "Windows-874";
+    case 932:
+        return "shift_jis";
+    case 936:
+        return "gb2312";
+    case 949:
+        return "EUC-KR";
+    case 950:
+        return "big5";
+    case 866:
+        return "IBM866";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 10000:
+        return "macintosh";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 20127:
+        return "US-ASCII";
+    case CP_UTF8:
+        return "UTF-8";
+    default:
+        return {};
+    }
+}
+
+int DVHTMLPageCodePage(int DefCodePage)
+{
+    const int codePage = ResolveCodePage(DefCodePage);
+    return IsCodePageSupported(codePage) && !DVGetHTMLCodePageName(codePage).isEmpty() ? codePage : 20127;
+}
+
 QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage)
 {
-    return DVUnicodeTo8Bit(s, Options.Contains(dvsoUTF8), DefCodePage);
+    QString text = s;
+    text.removeIf([](QChar c) { return DVIsHTMLDroppedControl(c.unicode()); });
+    if (Options.Contains(dvsoUTF8))
+        return text.toUtf8();
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
+    const int codePage = DVHTMLPageCodePage(DefCodePage);
+    if (const std::optional<QByteArray> bytes = TextToCodePageExact(codePage, text))
+        return *bytes;
+    // Character by character: what the code page lacks becomes a reference to its code point (an
+    // unpaired surrogate to the replacement character).
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const std::optional<QByteArray> bytes = c.isSurrogate() && !pair
+            ? std::nullopt
+            : TextToCodePageExact(codePage, QStringView(text).mid(i, length));
+        if (bytes) {
+            out += *bytes;
+        } else {
+            const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1))
+                : c.isSurrogate()      ? char32_t(QChar::ReplacementCharacter)
+                                       : char32_t(c.unicode());
+            out += "&#" + QByteArray::number(uint(code)) + ";";
+        }
+        i += length;
+    }
+    return out;
 }
 
 QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options)
@@ -499,6 +586,13 @@ int ScriptKind(const THTMLFontView& f)
     return f.VShift < 0 ? 1 : (f.VShift > 0 ? 2 : 0);
 }
 
+// The script a run opens: its own, relative to a base only when the base has another.
+int RunScriptKind(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDifferences)
+{
+    const int k = ScriptKind(f);
+    return OnlyDifferences && k == ScriptKind(base) ? 0 : k;
+}
+
 struct TDifferences
 {
     bool Size, Color, Name;
@@ -524,14 +618,11 @@ QString OpenTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDif
     QString out;
     if (!attrs.isEmpty())
         out = QStringLiteral("<font") + attrs + QStringLiteral(">");
-    if (OnlyDifferences) {
-        CloseStyles(out, base, &f);
-        OpenStyles(out, f, &base);
-    } else {
-        OpenStyles(out, f, nullptr);
-    }
+    // Relative to a base, only what the text has and the base lacks is opened: closing a tag of the
+    // base here would close an element opened outside and leave the nesting unbalanced.
+    OpenStyles(out, f, OnlyDifferences ? &base : nullptr);
     if (Scripts) {
-        const int k = ScriptKind(f);
+        const int k = RunScriptKind(f, base, OnlyDifferences);
         if (k == 1)
             out += QStringLiteral("<sub>");
         else if (k == 2)
@@ -545,18 +636,13 @@ QString CloseTags(const THTMLFontView& f, const THTMLFontView& base, bool OnlyDi
 {
     QString out;
     if (Scripts) {
-        const int k = ScriptKind(f);
+        const int k = RunScriptKind(f, base, OnlyDifferences);
         if (k == 1)
             out += QStringLiteral("</sub>");
         else if (k == 2)
             out += QStringLiteral("</sup>");
     }
-    if (OnlyDifferences) {
-        CloseStyles(out, f, &base);
-        OpenStyles(out, base, &f);
-    } else {
-        CloseStyles(out, f, nullptr);
-    }
+    CloseStyles(out, f, OnlyDifferences ? &base : nullptr);
     const TDifferences d = Differences(f, base, !OnlyDifferences, CompareName);
     if (d.Size || d.Color || d.Name)
         out += QStringLiteral("</font>");
@@ -575,6 +661,16 @@ QString DVGetHTMLFontCloseTags(
     const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences)
 {
     return CloseTags(ViewOf(TextStyle), ViewOf(BaseStyle), OnlyDifferences, true, true);
+}
+
+void DVGetHTMLPageFont(const TCustomDVFontInfo& Style0, TDVSaveOptions Options, TCustomDVFontInfo& PageFont)
+{
+    PageFont.Assign(Style0);
+    if (Options.Contains(dvsoDefault0Style))
+        return;
+    PageFont.Style = {};
+    PageFont.SubSuperScriptType = dvsssNormal;
+    PageFont.VShift = 0;
 }
 
 QString DVGetHTMLMarkerFontOpenTags(

@@ -22,8 +22,19 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode);
 void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCode, bool UTF8);
 // ANSI text: &, >, < as entities and pairs of blanks as "&nbsp; ".
 QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape);
-// Text in the output encoding: UTF-8 under dvsoUTF8, else the code page.
+// The same for text still to be converted to the output encoding.
+QString DVMakeHTMLStrW(const QString& s);
+// Text in the output encoding: UTF-8 under dvsoUTF8, else the page's code page for the style
+// sheet's default code page DefCodePage, with a reference "&#N;" for every character it lacks.
+// Control characters that no HTML or XML page may hold are left out.
 QByteArray DVWideToHTMLStr(const QString& s, TDVSaveOptions Options, int DefCodePage);
+// The control characters below 32 that a page may not hold (all but tab, line feed, carriage return).
+bool DVIsHTMLDroppedControl(char32_t Code);
+// The code page an 8-bit page is written in for the style sheet's default code page: that code
+// page when a page can name it, else ASCII (everything else then goes as references).
+int DVHTMLPageCodePage(int DefCodePage);
+// The name of a code page in a page's meta line and XML declaration; empty for one without.
+QByteArray DVGetHTMLCodePageName(int CodePage);
 
 QByteArray DVHTMLEmptyTagEnd(TDVSaveOptions Options);
 QByteArray DVHTMLBoolAttr(const QByteArray& Name, TDVSaveOptions Options);
@@ -44,12 +55,18 @@ int DVFontSizeToHTMLSize(int PointSize);
 class TCustomDVFontInfo;
 class TFont;
 
-// Font tags of a text style, written in full or as the differences from a base style.
+// Font tags of a text style, written in full or relative to a base style: the font attributes
+// where they differ, the bold, italic, underline and strike-out tags the base lacks, the script.
+// Relative tags never close what the base has, so they nest inside whatever carries the base.
 QString DVGetHTMLFontOpenTags(const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle,
     bool OnlyDifferences, TDVSaveOptions Options);
 QString DVGetHTMLFontCloseTags(
     const TCustomDVFontInfo& TextStyle, const TCustomDVFontInfo& BaseStyle, bool OnlyDifferences);
-// Font tags of a list marker's font against the text style of its paragraph.
+// The font a page with font tags carries around its paragraphs, which its runs' tags are relative
+// to: text style 0 without its bold, italic, underline, strike-out and script, which every run
+// carries itself; under dvsoDefault0Style the page's own default, style 0 whole.
+void DVGetHTMLPageFont(const TCustomDVFontInfo& Style0, TDVSaveOptions Options, TCustomDVFontInfo& PageFont);
+// Font tags of a list marker's font against the font the page carries.
 QString DVGetHTMLMarkerFontOpenTags(
     const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName, TDVSaveOptions Options);
 QString DVGetHTMLMarkerFontCloseTags(const TFont& Font, const TCustomDVFontInfo& BaseStyle, bool UseFontName);

@@ -183,9 +183,8 @@ void TDVHTMLCSSWriter::WriteClosing()
 void TDVHTMLCSSWriter::CloseParagraph(int ItemNo)
 {
     if (FList.ItemOpen) {
-        WriteLn("</li>");
+        EndListItem(FList, ItemNo);
         WriteParaCode(ItemNo, false, true);
-        FList.ItemOpen = false;
     } else if (FParagraphOpen) {
         if (FParagraphIsDiv) {
             if (FInnerAlignDiv)
@@ -249,10 +248,9 @@ void TDVHTMLCSSWriter::OpenMarkerParagraph(int ItemNo, TDVMarkerItemInfo& Marker
     MoveList(FList, Marker, true);
     WriteParaCode(ItemNo, true, true);
     FList.ItemOpen = true;
-    // XHTML has no numbers of list items: a reader counts them.
     QByteArray item = "<li";
-    if (level.HasNumbering() && !Has(dvsoXHTML))
-        item += " value=" + QByteArray::number(Marker.Counter);
+    if (level.HasNumbering())
+        item += " value=" + DVHTMLIntAttrValue(Marker.Counter, FParams.Options);
     // The item's own style joins the paragraph's style attribute: an element has one.
     const QByteArray itemStyle = Marker.GetLICSSDeclarations(&FDoc, ItemNo, FParams.Path, FParams.ImagesPrefix,
         FImgSaveNo, FCurrentFileColor, FParams.Options, FBullets);

@@ -28,7 +28,7 @@ private:
     QByteArray ParagraphAttrs(const TCustomDVItemInfo& Item) const;
     QByteArray PageBreakAttr(const TCustomDVItemInfo& Item) const;
     void WriteItem(int ItemNo);
-    // The tags of a text style relative to style 0 (or, for style 0 itself, in full), made once per style.
+    // The tags of a run's text style relative to the page's font, made once per style.
     const QByteArray& OpenTags(int StyleNo);
     const QByteArray& CloseTags(int StyleNo);
     void MakeTags(int StyleNo);
@@ -36,6 +36,7 @@ private:
     TListState FList;
     bool FParagraphOpen = false;
     std::vector<std::optional<std::pair<QByteArray, QByteArray>>> FTags;
+    TCustomDVFontInfo FPageFont;
 };
 
 void TDVHTMLPlainWriter::WriteHead()
@@ -71,14 +72,17 @@ void TDVHTMLPlainWriter::WriteBody()
     FList = {};
     FParagraphOpen = false;
     FTags.assign(size_t(FStyle.TextStyles().Count()), std::nullopt);
-    const bool style0Tags = !Has(dvsoDefault0Style) && FStyle.TextStyles().Count() > 0;
-    if (style0Tags)
-        WriteLn(OpenTags(0));
+    DVGetHTMLPageFont(FStyle.TextStyles()[0], FParams.Options, FPageFont);
+    // The page carries style 0's font around its paragraphs; a tag that may not span them (bold and
+    // the others) goes with each run.
+    const bool pageFont = !Has(dvsoDefault0Style);
+    if (pageFont)
+        WriteLn(Encode(DVGetHTMLFontOpenTags(FPageFont, FPageFont, false, FParams.Options)));
     for (int i = 0; i < FDoc.ItemCount(); ++i)
         WriteItem(i);
     CloseParagraph(FDoc.ItemCount());
-    if (style0Tags)
-        WriteLn(CloseTags(0));
+    if (pageFont)
+        WriteLn(Encode(DVGetHTMLFontCloseTags(FPageFont, FPageFont, false)));
     WriteAnchor(FDoc.NotAddedCP.get(), "DocViewCheckpoint", false, true);
     WriteNoteSections(false, [&](TCustomDVData& Note, QIODevice& Stream, TDVSaveOptions Options) {
         return Note.SaveHTMLToStream(Stream, FParams.Path, QString(), FParams.ImagesPrefix, Options, FParams.Color,
@@ -95,9 +99,8 @@ void TDVHTMLPlainWriter::WriteClosing()
 void TDVHTMLPlainWriter::CloseParagraph(int ItemNo)
 {
     if (FList.ItemOpen) {
-        WriteLn(FList.Wrapped ? "</li></div>" : "</li>");
+        EndListItem(FList, ItemNo);
         WriteParaCode(ItemNo, false, false);
-        FList.ItemOpen = FList.Wrapped = false;
     } else if (FParagraphOpen) {
         WriteLn("</div>");
         WriteParaCode(ItemNo, false, false);
@@ -134,9 +137,8 @@ void TDVHTMLPlainWriter::OpenListItem(int ItemNo, const TDVMarkerItemInfo& Marke
     FList.Wrapped = !attrs.isEmpty();
     if (FList.Wrapped)
         Write("<div" + attrs + ">");
-    // XHTML has no numbers of list items: a reader counts them.
-    if (Marker.GetLevelInfo(&FStyle)->HasNumbering() && !Has(dvsoXHTML))
-        Write("<li value=" + QByteArray::number(Marker.Counter) + PageBreakAttr(Marker) + ">");
+    if (Marker.GetLevelInfo(&FStyle)->HasNumbering())
+        Write("<li value=" + DVHTMLIntAttrValue(Marker.Counter, FParams.Options) + PageBreakAttr(Marker) + ">");
     else
         Write("<li" + PageBreakAttr(Marker) + ">");
 }
@@ -195,14 +197,12 @@ void TDVHTMLPlainWriter::WriteItem(int ItemNo)
         const QByteArray title = hyperlink ? QByteArray() : HintAttr(item);
         if (!title.isEmpty())
             Write("<span " + title + ">");
-        if (styleNo != 0)
-            Write(OpenTags(styleNo));
+        Write(OpenTags(styleNo));
         if (item.StyleNo < 0)
             WriteItemContent(ItemNo, FParams.Color, false);
         else
             WriteItemText(ItemNo, styleNo, false);
-        if (styleNo != 0)
-            Write(CloseTags(styleNo));
+        Write(CloseTags(styleNo));
         if (!title.isEmpty())
             Write("</span>");
     }
@@ -229,10 +229,8 @@ void TDVHTMLPlainWriter::MakeTags(int StyleNo)
     if (FTags[size_t(StyleNo)])
         return;
     const TFontInfo& style = FStyle.TextStyles()[StyleNo];
-    const TFontInfo& base = FStyle.TextStyles()[0];
-    const bool relative = StyleNo != 0;
-    FTags[size_t(StyleNo)] = std::make_pair(Encode(DVGetHTMLFontOpenTags(style, base, relative, FParams.Options)),
-        Encode(DVGetHTMLFontCloseTags(style, base, relative)));
+    FTags[size_t(StyleNo)] = std::make_pair(Encode(DVGetHTMLFontOpenTags(style, FPageFont, true, FParams.Options)),
+        Encode(DVGetHTMLFontCloseTags(style, FPageFont, true)));
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 TDVHTMLWriter::TDVHTMLWriter(TCustomDVData& Doc, QIODevice& Stream, const TDVHTMLSaveParams& Params, int& imgSaveNo,
     TDVHTMLBulletList* Bullets)
     : FDoc(Doc), FStyle(*Doc.GetDVStyle()), FParams(Params), FImgSaveNo(imgSaveNo), FBullets(Bullets),
-      FStream(Stream), FCodePage(int(FStyle.DefCodePage))
+      FStream(Stream), FCodePage(DVHTMLPageCodePage(int(FStyle.DefCodePage)))
 {
     if (!FBullets) {
         FOwnBullets = std::make_unique<TDVHTMLBulletList>();
@@ -68,9 +70,7 @@ QByteArray TDVHTMLWriter::EncodeAttr(const QString& Text) const
 
 QByteArray TDVHTMLWriter::CharsetName() const
 {
-    if (Has(dvsoUTF8))
-        return "UTF-8";
-    return DVGetHTMLCharsetName(FStyle.TextStyles()[0].Charset);
+    return Has(dvsoUTF8) ? QByteArray("UTF-8") : DVGetHTMLCodePageName(FCodePage);
 }
 
 void TDVHTMLWriter::WriteXMLDeclaration()
@@ -207,17 +207,76 @@ TDVMarkerItemInfo* TDVHTMLWriter::ListMarker(int ItemNo) const
     return marker && marker->GetLevelInfo(&FStyle) ? marker : nullptr;
 }
 
+namespace {
+
+// The depth of a marker's level in an HTML list: levels from a file may be absurdly deep, and the
+// list tags stop at the deepest level a format text can name.
+int ListDepth(const TDVMarkerItemInfo& Marker)
+{
+    return std::clamp(Marker.Level, -1, 255);
+}
+
+QByteArray ListItemEnd(bool Wrapped)
+{
+    return Wrapped ? "</li></div>" : "</li>";
+}
+
+} // namespace
+
+void TDVHTMLWriter::EndListItem(TListState& List, int ItemNo)
+{
+    if (ItemNo < FDoc.ItemCount() && !Has(dvsoMarkersAsText) && List.OpenMarker) {
+        const TDVMarkerItemInfo* next = ListMarker(ItemNo);
+        if (next && next->ListNo == List.OpenMarker->ListNo && ListDepth(*next) > ListDepth(*List.OpenMarker)) {
+            Write("\r\n");
+            return;
+        }
+    }
+    WriteLn(ListItemEnd(List.Wrapped));
+    List.ItemOpen = List.Wrapped = false;
+}
+
 void TDVHTMLWriter::MoveList(TListState& List, const TDVMarkerItemInfo& Marker, bool UseCSS)
 {
-    WriteThrough([&](QIODevice& Stream) { Marker.SaveHTMLSpecial(Stream, List.OpenMarker, &FStyle, UseCSS); });
+    if (List.OpenMarker && List.OpenMarker->ListNo != Marker.ListNo)
+        CloseList(List, UseCSS);
+    const int depth = ListDepth(Marker);
+    LeaveListLevels(List, depth, UseCSS);
+    for (int k = List.OpenMarker ? ListDepth(*List.OpenMarker) + 1 : 0; k <= depth; ++k) {
+        if (k > 0) {
+            // The open item of the level above holds the new level; without one, an item that shows
+            // no marker of its own does.
+            if (List.ItemOpen) {
+                List.Holders.push_back(ListItemEnd(List.Wrapped));
+                List.ItemOpen = List.Wrapped = false;
+            } else {
+                Write("<li style=\"list-style-type: none\">");
+                List.Holders.push_back("</li>");
+            }
+        }
+        WriteThrough([&](QIODevice& Stream) { Marker.HTMLOpenOrCloseTags(Stream, k - 1, k, &FStyle, UseCSS); });
+    }
     List.OpenMarker = &Marker;
 }
 
 void TDVHTMLWriter::CloseList(TListState& List, bool UseCSS)
 {
-    if (const TDVMarkerItemInfo* open = List.OpenMarker)
-        WriteThrough([&](QIODevice& Stream) { open->HTMLOpenOrCloseTags(Stream, open->Level, -1, &FStyle, UseCSS); });
+    LeaveListLevels(List, -1, UseCSS);
     List.OpenMarker = nullptr;
+}
+
+void TDVHTMLWriter::LeaveListLevels(TListState& List, int Level, bool UseCSS)
+{
+    const TDVMarkerItemInfo* open = List.OpenMarker;
+    if (!open)
+        return;
+    for (int k = ListDepth(*open); k > Level; --k) {
+        WriteThrough([&](QIODevice& Stream) { open->HTMLOpenOrCloseTags(Stream, k, k - 1, &FStyle, UseCSS); });
+        if (!List.Holders.empty() && k > 0) {
+            WriteLn(List.Holders.back());
+            List.Holders.pop_back();
+        }
+    }
 }
 
 void TDVHTMLWriter::WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities)
@@ -248,15 +307,26 @@ void TDVHTMLWriter::WriteItemText(int ItemNo, int StyleNo, bool SymbolEntities)
             Has(dvsoUTF8));
         if (FOut.size() >= FlushSize)
             Flush();
+    } else if (const int codePage = ResolveCodePage(FDoc.GetStyleCodePage(StyleNo)); codePage == FCodePage) {
+        WriteAnsiText(text, codePage, keepAsCode);
     } else {
-        WriteAnsiText(text, FDoc.GetStyleCodePage(StyleNo), keepAsCode);
+        // Text of another code page goes into the page's, with references for what that lacks.
+        const QString wide = DVCodePageToWide(codePage, text).value_or(QString::fromLatin1(text));
+        QByteArray html;
+        if (keepAsCode)
+            html = wide.toUtf8();
+        else
+            DVUAppendHTMLText(html, DVUWideToRaw(wide), false, true);
+        Write(Encode(QString::fromUtf8(html)));
     }
 }
 
 void TDVHTMLWriter::WriteAnsiText(const QByteArray& Text, int CodePage, bool KeepAsCode)
 {
+    // Bytes below 32 are single characters in every code page.
+    const bool controls = std::any_of(Text.cbegin(), Text.cend(), [](char c) { return DVIsHTMLDroppedControl(uchar(c)); });
     if (KeepAsCode) {
-        Write(Text);
+        Write(controls ? QByteArray(Text).removeIf([](char c) { return DVIsHTMLDroppedControl(uchar(c)); }) : Text);
         return;
     }
     // 0xA0 is the no-break space of the single-byte code pages; in the double-byte ones it may be
@@ -268,6 +338,8 @@ void TDVHTMLWriter::WriteAnsiText(const QByteArray& Text, int CodePage, bool Kee
     bool entitySpace = true;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const char c = Text.at(i);
+        if (controls && DVIsHTMLDroppedControl(uchar(c)))
+            continue;
         const bool space = c == ' ';
         switch (c) {
         case '&':

@@ -120,9 +120,16 @@ protected:
         bool ItemOpen = false;
         // The open list item was wrapped in a "div" for its paragraph's attributes.
         bool Wrapped = false;
+        // A list holds only items: the list of a deeper level stands inside an item of the level
+        // above, the open item or one that holds nothing else. What ends each holding item, from
+        // level 0 on.
+        std::vector<QByteArray> Holders;
     };
     // The item at ItemNo when it is a list marker whose list level exists, else none.
     TDVMarkerItemInfo* ListMarker(int ItemNo) const;
+    // Ends List's open list item before the paragraph at ItemNo (the item count after the last),
+    // unless that paragraph is an item of a deeper level of the same list, which the open item holds.
+    void EndListItem(TListState& List, int ItemNo);
     // Moves List from its open HTML list (none: outside any list) to the list and level of Marker.
     void MoveList(TListState& List, const TDVMarkerItemInfo& Marker, bool UseCSS);
     // Closes every open level of List's HTML list.
@@ -149,5 +156,8 @@ private:
     std::unique_ptr<TDVHTMLBulletList> FOwnBullets;
     int FCodePage;
     std::optional<std::pair<int, bool>> FNoBreakSpaceCodePage;
+
+    // Closes the levels of List's open list deeper than Level, with the items holding them.
+    void LeaveListLevels(TListState& List, int Level, bool UseCSS);
 };
 

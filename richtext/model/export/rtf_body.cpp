@@ -63,6 +63,11 @@ QByteArray TabLeaderWord(const QString& Leader)
 
 } // namespace
 
+bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item)
+{
+    return Item.StyleNo == dvsBreak;
+}
+
 int DVRTFTwips(double Pixels, double tpp)
 {
     return int(std::nearbyint(Pixels * tpp));
@@ -249,11 +254,13 @@ void TDVRTFBodyWriter::WriteNonTextItem(int ItemNo, TCustomDVItemInfo& Item)
     if (rtl)
         Write("\\ltrpar");
     TDVRawByteString text = FData.GetItemTextR(ItemNo);
-    if (FData.SaveItemToFile(FPath, &FData, ItemNo, dvsfRTF, false, text))
+    if (FData.SaveItemToFile(FPath, &FData, ItemNo, dvsfRTF, false, text)) {
         Write(text);
-    else
+    } else {
         Item.SaveRTF(FStream, FPath, &FData, ItemNo, Ftpp, FLevel, *FTables.ColorList, FTables.StyleToFont,
             FTables.ListOverrideOffsetsList1, FTables.ListOverrideOffsetsList2, FTables.FontTable);
+        FParagraphEnded = DVRTFItemEndsParagraph(Item);
+    }
     if (rtl)
         Write("\\rtlpar");
     FCurTextStyleNo = -1;
@@ -310,8 +317,10 @@ void TDVRTFBodyWriter::StartInsideParagraph(int ItemNo)
 void TDVRTFBodyWriter::StartParagraphLine(int ItemNo, TCustomDVItemInfo& Item, bool FirstWritten)
 {
     Write("\r\n");
-    const bool fullWidth = Item.GetBoolValue(dvbpFullWidth);
-    if (fullWidth && Item.PageBreakBefore()) {
+    const bool paragraphEnded = FParagraphEnded;
+    // A table on a new page starts with the break; a horizontal line is a paragraph of its own and
+    // takes its break as any paragraph does, so that the paragraph before it keeps its properties.
+    if (Item.GetBoolValue(dvbpFullWidth) && Item.StyleNo != dvsBreak && Item.PageBreakBefore()) {
         Write("\\page ");
         if (Item.StyleNo == dvsTable && !FirstWritten && ItemNo > 0 && FData.GetItem(ItemNo - 1)->StyleNo == dvsTable)
             Write("\\par ");
@@ -322,15 +331,14 @@ void TDVRTFBodyWriter::StartParagraphLine(int ItemNo, TCustomDVItemInfo& Item, b
         Write("\\line ");
         return;
     }
-    if (!FData.State.Contains(dvstRTFSkipPar)) {
+    // A horizontal line ends its paragraph itself.
+    if (!FData.State.Contains(dvstRTFSkipPar) && !paragraphEnded) {
         Write("\\par ");
         if (FParaStartedWithMarker) {
             Write("\\plain");
             FCurTextStyleNo = -1;
         }
     }
-    if (!fullWidth && Item.PageBreakBefore())
-        Write("\\page ");
     const bool marker = Item.StyleNo == dvsListMarker;
     const TDVListLevel* level = marker ? MarkerLevel(ItemNo) : nullptr;
     // A paragraph after a list paragraph also starts afresh: the marker wrote list words into the
@@ -340,6 +348,10 @@ void TDVRTFBodyWriter::StartParagraphLine(int ItemNo, TCustomDVItemInfo& Item, b
         WriteParaStyleNo(Item.ParaNo);
         WriteParaProps(Item.ParaNo, level, false);
     }
+    // The break goes behind the paragraph's words: in front of them it would still belong to the
+    // paragraph before, and a reader would give the new paragraph that one's properties.
+    if (Item.PageBreakBefore())
+        Write("\\page ");
     FParaStartedWithMarker = marker;
     if (marker)
         FCurTextStyleNo = -1;
@@ -367,6 +379,7 @@ bool TDVRTFBodyWriter::WriteBody(bool SelectionOnly, bool Outermost)
                 StartInsideParagraph(i);
             if (!item.SameAsPrev())
                 StartParagraphLine(i, item, firstWritten);
+            FParagraphEnded = false;
             FData.State.Exclude(dvstRTFSkipPar);
             firstWritten = false;
             if (item.Checkpoint)
@@ -399,6 +412,9 @@ bool TDVRTFBodyWriter::WriteBody(bool SelectionOnly, bool Outermost)
             endsInsideParagraph = limits.EndOffs < FData.GetOffsAfterItem(last)
                 || (last + 1 < FData.ItemCount() && !FData.IsParaStart(last + 1));
     }
+    // A horizontal line at the end has ended its paragraph already.
+    if (FParagraphEnded)
+        endsInsideParagraph = true;
     const bool toEnd = limits.StartItemNo < 0
         || (limits.EndItemNo == FData.ItemCount() - 1 && limits.EndOffs >= FData.GetOffsAfterItem(limits.EndItemNo));
     if (FData.NotAddedCP && toEnd)

@@ -23,6 +23,9 @@ struct TDVRTFTables
     TDVRTFFontTable* FontTable = nullptr;
 };
 
+// Whether the RTF an item writes of itself ends its paragraph (a horizontal line writes its own
+// "\par"), so that the paragraph after it, or the end of the document, needs none.
+bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item);
 // A length in pixels as twips.
 int DVRTFTwips(double Pixels, double tpp);
 
@@ -40,7 +43,8 @@ public:
     void WriteCharProps(int StyleNo, bool InStyleSheet);
     // The items of the save range (the selection when SelectionOnly). Outermost: the call that
     // writes the whole document, where a selection may start inside a list paragraph. Answers
-    // false when the range ends inside a paragraph, so that no closing "\par" is due.
+    // false when no closing "\par" is due: the range ends inside a paragraph, or with a horizontal
+    // line, which ends its paragraph itself.
     bool WriteBody(bool SelectionOnly, bool Outermost);
 
 private:
@@ -76,4 +80,6 @@ private:
     int FCurTextStyleNo = -1;
     int FBookmarkNo = 0;
     bool FParaStartedWithMarker = false;
+    // The last item written ended its paragraph with its own "\par".
+    bool FParagraphEnded = false;
 };

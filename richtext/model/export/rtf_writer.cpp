@@ -298,7 +298,8 @@ private:
         if (!Part->SaveRTFToStream(FStream, FPath, false, 0, clNone, nullptr, &FColorList, &FStyleToFont, &Offsets,
                 &running, &FFontTable, Ftpp, false, nullptr, nullptr))
             throw std::runtime_error("The header or footer could not be written");
-        FStream.write("\\par}");
+        const int count = Part->ItemCount();
+        FStream.write(count > 0 && DVRTFItemEndsParagraph(*Part->GetItem(count - 1)) ? "}" : "\\par}");
     }
 
     TCustomDVData& FData;

@@ -479,7 +479,7 @@ void TDVTabItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int, c
             Stream.write(" &nbsp;");
         return;
     }
-    const QByteArray leader = DVMakeHTMLStrA(DVWideToHTMLStr(Leader, SaveOptions, int(DefCodePageOf(DVData))), false);
+    const QByteArray leader = DVWideToHTMLStr(DVMakeHTMLStrW(Leader), SaveOptions, int(DefCodePageOf(DVData)));
     const int count = (n + int(Leader.size()) - 1) / int(Leader.size());
     for (int i = 0; i < count; ++i)
         Stream.write(leader);

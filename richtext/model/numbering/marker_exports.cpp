@@ -271,7 +271,8 @@ void TDVMarkerItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int
             + "\">";
         close = "</span>";
     } else {
-        const TCustomDVFontInfo& base = style->TextStyles()[0];
+        TCustomDVFontInfo base;
+        DVGetHTMLPageFont(style->TextStyles()[0], SaveOptions, base);
         open = DVWideToHTMLStr(DVGetHTMLMarkerFontOpenTags(font, base, !symbolic, SaveOptions), SaveOptions, defCodePage);
         close = DVWideToHTMLStr(DVGetHTMLMarkerFontCloseTags(font, base, !symbolic), SaveOptions, defCodePage);
     }
@@ -285,7 +286,7 @@ void TDVMarkerItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int
     } else if (FontNamed(font, "Symbol")) {
         text = DVSymbolTextToHTMLA(SymbolCodes(DisplayString, FontCodePage(font, style)));
     } else {
-        text = DVMakeHTMLStrA(DVWideToHTMLStr(DisplayString, SaveOptions, FontCodePage(font, style)), false);
+        text = DVWideToHTMLStr(DVMakeHTMLStrW(DisplayString), SaveOptions, defCodePage);
     }
     Stream.write(open + text + close + "\r\n");
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -161,6 +164,14 @@ TEST(HTMLText, ColoursAndSizes)
     EXPECT_EQ(DVGetHTMLCharsetName(204), "Windows-1251");
     EXPECT_EQ(DVGetHTMLCharsetName(255), "ascii");
     EXPECT_EQ(DVGetHTMLCharsetName(1), "");
+    // The code page of a page: its name, and ASCII for one a page cannot name.
+    for (const auto& [codePage, name] : std::vector<std::pair<int, QByteArray>>{{1251, "Windows-1251"},
+             {874, "Windows-874"}, {932, "shift_jis"}, {866, "IBM866"}, {28595, "ISO-8859-5"}, {20127, "US-ASCII"},
+             {37, ""}})
+        EXPECT_EQ(DVGetHTMLCodePageName(codePage), name) << codePage;
+    EXPECT_EQ(DVHTMLPageCodePage(0), 1251);
+    EXPECT_EQ(DVHTMLPageCodePage(1252), 1252);
+    EXPECT_EQ(DVHTMLPageCodePage(37), 20127);
 }
 
 TEST(HTMLText, FontTags)
@@ -176,17 +187,29 @@ TEST(HTMLText, FontTags)
     style.Size = 14;
     style.Style = {TFontStyle::fsItalic, TFontStyle::fsUnderline};
     style.VShift = 3;
-    EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4></b><i><u><sup>");
-    EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, true), "</sup></u></i><b></font>");
+    // Relative tags add what the base lacks and never close what it has (its bold here), so that
+    // they nest inside whatever carries the base.
+    EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4><i><u><sup>");
+    EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, true), "</sup></u></i></font>");
     EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, false, {dvsoXHTML}),
         "<font size=\"4\" color=\"#000000\" face=\"arial\"><i><u><sup>");
     EXPECT_EQ(DVGetHTMLFontCloseTags(style, base, false), "</sup></u></i></font>");
     // Nothing differs: no tags at all.
     EXPECT_EQ(DVGetHTMLFontOpenTags(base, base, true, {}), "");
     EXPECT_EQ(DVGetHTMLFontCloseTags(base, base, true), "");
-    // The sub/superscript type wins over the shift.
+    // The sub/superscript type wins over the shift; relative to a base of the same script none is opened.
     style.SubSuperScriptType = dvsssSubscript;
     EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).endsWith("<sub>"));
+    base.SubSuperScriptType = dvsssSubscript;
+    EXPECT_EQ(DVGetHTMLFontOpenTags(style, base, true, {}), "<font size=4><i><u>");
+    // The page's font: style 0 without its style tags and script, which its runs carry, or (as the
+    // page's default) style 0 whole.
+    TCustomDVFontInfo page;
+    DVGetHTMLPageFont(base, {}, page);
+    EXPECT_EQ(DVGetHTMLFontOpenTags(page, page, false, {}), "<font size=2 color=\"#000000\" face=\"Arial\">");
+    EXPECT_EQ(DVGetHTMLFontOpenTags(base, page, true, {}), "<b><sub>");
+    DVGetHTMLPageFont(base, {dvsoDefault0Style}, page);
+    EXPECT_EQ(DVGetHTMLFontOpenTags(base, page, true, {}), "");
     // A font name is an attribute value: a quote in it does not end the attribute.
     style.FontName = "A \"B\" & C";
     EXPECT_TRUE(DVGetHTMLFontOpenTags(style, base, true, {}).startsWith("<font size=4 face=\"A &quot;B&quot; &amp; C\">"));
@@ -233,4 +256,26 @@ TEST(HTMLText, SymbolFontText)
     // The font's own "<", ">" and "&" are text, never markup.
     EXPECT_EQ(DVSymbolTextToHTMLA("</a>&"), "&lt;/&alpha;&gt;&amp;");
     EXPECT_EQ(DVSymbolTextToHTMLW(Raw(QString::fromUtf16(u"\uF03C\uF03E&"))), "&lt;&gt;&amp;");
+}
+
+// Text in the page's encoding: in a code page what it lacks becomes a reference to its code point
+// (one for a surrogate pair, the replacement character for a lone half, which UTF-8 writes as "?");
+// control characters other than tab and line ends are left out, in UTF-8 too.
+TEST(HTMLText, WideTextInThePagesEncoding)
+{
+    const QString text = QString::fromUtf8("Я\x01α\t\U0001F600") + QChar(0xD800) + QStringLiteral("\x1F.");
+    const struct
+    {
+        TDVSaveOptions Options;
+        int CodePage;
+        QByteArray Html;
+    } cases[] = {
+        {{}, 1251, "\xDF&#945;\t&#128512;&#65533;."},
+        {{}, 1253, "&#1071;\xE1\t&#128512;&#65533;."},
+        {{}, 37, "&#1071;&#945;\t&#128512;&#65533;."},
+        {{dvsoUTF8}, 1251, QString::fromUtf8("Яα\t\U0001F600?.").toUtf8()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DVWideToHTMLStr(text, c.Options, c.CodePage), c.Html) << c.CodePage;
+    EXPECT_EQ(DVMakeHTMLStrW(QString::fromUtf8("a  <&> Я")), QString::fromUtf8("a&nbsp; &lt;&amp;&gt; Я"));
 }

@@ -329,10 +329,11 @@ protected:
 } // namespace
 
 // HTML lists: a list marker opens its list's levels down to its own and an item, the next one
-// moves between levels, a marker of another list closes the first list, a break leaves the list
-// open, a paragraph outside lists (a marker without a list level too) closes every level, and the
-// last item closes what is open. Numbered items carry their counters (not in XHTML); the paragraph's
-// attributes go to a "div" around the item on the plain page, into the item on the style-sheet page.
+// moves between levels (a deeper level inside the open item, which closes after it), a marker of
+// another list closes the first list, a break leaves the list open, a paragraph outside lists (a
+// marker without a list level too) closes every level, and the last item closes what is open.
+// Numbered items carry their counters (in quotes in XHTML); the paragraph's attributes go to a
+// "div" around the item on the plain page, into the item on the style-sheet page.
 TEST_F(HTMLListTest, ListsOpenMoveAndCloseByteForByte)
 {
     Doc.AddNL("intro", 0, 0);
@@ -348,29 +349,31 @@ TEST_F(HTMLListTest, ListsOpenMoveAndCloseByteForByte)
     const QByteArray css0 = " style=\"text-indent: 0px; margin-left: 24px; list-style-position: outside;\"";
     const TBodyCase cases[] = {
         {THTMLVariant::Plain, {dvsoDefault0Style},
-            "<div>intro</div>\r\n<ol>\r\n<li value=1>one</li>\r\n<ol type=\"a\">\r\n<li value=1>sub</li>\r\n"
-            "<li value=2>sub2</li>\r\n<hr noshade size=1 color=\"#ff0000\">\r\n</ol>\r\n"
+            "<div>intro</div>\r\n<ol>\r\n<li value=1>one\r\n<ol type=\"a\">\r\n<li value=1>sub</li>\r\n"
+            "<li value=2>sub2</li>\r\n<hr noshade size=1 color=\"#ff0000\">\r\n</ol>\r\n</li>\r\n"
             "<div align=center><li value=2>two</li></div>\r\n</ol>\r\n<ul>\r\n<li>dot</li>\r\n</ul>\r\n"
             "<div>none</div>\r\n<ol>\r\n<li value=5>five</li>\r\n</ol>\r\n"},
         {THTMLVariant::Plain, {dvsoDefault0Style, dvsoForceNonTextCSS, dvsoXHTML},
-            "<div>intro</div>\r\n<ol>\r\n<li>one</li>\r\n<ol type=\"a\">\r\n<li>sub</li>\r\n<li>sub2</li>\r\n"
-            "<hr noshade=\"noshade\" size=\"1\" style=\"color : #ff0000\" />\r\n</ol>\r\n"
-            "<div align=\"center\" style=\"page-break-before: always;\"><li style=\"page-break-before: always;\">two</li>"
-            "</div>\r\n</ol>\r\n<ul>\r\n<li>dot</li>\r\n</ul>\r\n<div>none</div>\r\n<ol>\r\n<li>five</li>\r\n</ol>\r\n"},
+            "<div>intro</div>\r\n<ol>\r\n<li value=\"1\">one\r\n<ol type=\"a\">\r\n<li value=\"1\">sub</li>\r\n"
+            "<li value=\"2\">sub2</li>\r\n<hr noshade=\"noshade\" size=\"1\" style=\"color : #ff0000\" />\r\n"
+            "</ol>\r\n</li>\r\n<div align=\"center\" style=\"page-break-before: always;\"><li value=\"2\" "
+            "style=\"page-break-before: always;\">two</li></div>\r\n</ol>\r\n<ul>\r\n<li>dot</li>\r\n</ul>\r\n"
+            "<div>none</div>\r\n<ol>\r\n<li value=\"5\">five</li>\r\n</ol>\r\n"},
         {THTMLVariant::Classes, {},
-            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li value=1>one</li>\r\n<ol type=\"a\"" + css0
+            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li value=1>one\r\n<ol type=\"a\"" + css0
                 + ">\r\n<li value=1>sub</li>\r\n<li value=2>sub2</li>\r\n<hr noshade size=1 style=\"color : #ff0000\">"
-                  "\r\n</ol>\r\n<li value=2 class=dvps1 style=\"page-break-before: always;\">two</li>\r\n</ol>\r\n"
-                  "<ul style=\"text-indent: 6px; margin-left: 24px; list-style-position: inside;\">\r\n"
+                  "\r\n</ol>\r\n</li>\r\n<li value=2 class=dvps1 style=\"page-break-before: always;\">two</li>\r\n"
+                  "</ol>\r\n<ul style=\"text-indent: 6px; margin-left: 24px; list-style-position: inside;\">\r\n"
                   "<li style=\"text-indent: 6px\">dot</li>\r\n</ul>\r\n<p>none</p>\r\n<ol"
                 + css0 + ">\r\n<li value=5>five</li>\r\n</ol>\r\n"},
         {THTMLVariant::Classes, {dvsoXHTML},
-            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li>one</li>\r\n<ol type=\"a\"" + css0
-                + ">\r\n<li>sub</li>\r\n<li>sub2</li>\r\n<hr noshade=\"noshade\" size=\"1\" style=\"color : #ff0000\" />"
-                  "\r\n</ol>\r\n<li class=\"dvps1\" style=\"page-break-before: always;\">two</li>\r\n</ol>\r\n"
+            "\r\n<p>intro</p>\r\n<ol" + css0 + ">\r\n<li value=\"1\">one\r\n<ol type=\"a\"" + css0
+                + ">\r\n<li value=\"1\">sub</li>\r\n<li value=\"2\">sub2</li>\r\n<hr noshade=\"noshade\" size=\"1\" "
+                  "style=\"color : #ff0000\" />\r\n</ol>\r\n</li>\r\n<li value=\"2\" class=\"dvps1\" "
+                  "style=\"page-break-before: always;\">two</li>\r\n</ol>\r\n"
                   "<ul style=\"text-indent: 6px; margin-left: 24px; list-style-position: inside;\">\r\n"
                   "<li style=\"text-indent: 6px\">dot</li>\r\n</ul>\r\n<p>none</p>\r\n<ol"
-                + css0 + ">\r\n<li>five</li>\r\n</ol>\r\n"},
+                + css0 + ">\r\n<li value=\"5\">five</li>\r\n</ol>\r\n"},
     };
     for (const TBodyCase& c : cases) {
         SCOPED_TRACE(c.Body.toStdString());
@@ -414,15 +417,16 @@ TEST_F(HTMLListTest, MarkersAsTextAndOneStyleAttributePerElement)
                 + paraInline + " text-indent: 0px; margin-left: 24px;\">" + markerFont + " width: 0px;\">\xB7</span>\r\n"
                 + textInline + "dot</span></p>\r\n"},
         {THTMLVariant::Classes, {},
-            "\r\n<ol" + css0 + ">\r\n<li value=1>one</li>\r\n<ol type=\"a\"" + css0
-                + ">\r\n<li value=1 class=dvps1 style=\"page-break-before: always; margin-left: 0\">sub</li>\r\n</ol></ol>\r\n"
+            "\r\n<ol" + css0 + ">\r\n<li value=1>one\r\n<ol type=\"a\"" + css0
+                + ">\r\n<li value=1 class=dvps1 style=\"page-break-before: always; margin-left: 0\">sub</li>\r\n</ol>\r\n"
+                  "</li>\r\n</ol>\r\n"
                   "<ul style=\"text-indent: 0px; margin-left: 24px; list-style-position: inside;\">\r\n<li>dot</li>\r\n"
                   "</ul>\r\n"},
         {THTMLVariant::Inline, {},
             "\r\n<ol" + css0 + ">\r\n<li value=1 style=\"text-align: left; " + paraInline + "\">" + textInline
-                + "one</span></li>\r\n<ol type=\"a\"" + css0 + ">\r\n<li value=1 style=\"text-align: center; " + paraInline
+                + "one</span>\r\n<ol type=\"a\"" + css0 + ">\r\n<li value=1 style=\"text-align: center; " + paraInline
                 + " page-break-before: always; margin-left: 0\">" + textInline
-                + "sub</span></li>\r\n</ol></ol>\r\n<ul style=\"text-indent: 0px; margin-left: 24px; "
+                + "sub</span></li>\r\n</ol>\r\n</li>\r\n</ol>\r\n<ul style=\"text-indent: 0px; margin-left: 24px; "
                   "list-style-position: inside;\">\r\n<li style=\"text-align: left; "
                 + paraInline + "\">" + textInline + "dot</span></li>\r\n</ul>\r\n"},
     };

@@ -84,29 +84,32 @@ TEST_F(HTMLEscapingTest, MarkupCharactersAndCyrillicInUTF8AndInACodePage)
     }
 }
 
-TEST_F(HTMLEscapingTest, TheDeclaredEncodingFollowsTheOptionsAndTextStyleZero)
+// The page declares the encoding it is written in: UTF-8, or the style sheet's default code page
+// whatever the charset of text style 0; a code page a page cannot name makes an ASCII page.
+TEST_F(HTMLEscapingTest, TheDeclaredEncodingFollowsTheOptionsAndTheDefaultCodePage)
 {
+    Sheet.TextStyles()[0].Charset = 161;
     struct TCase
     {
-        int Charset;
+        int CodePage;
         TDVSaveOptions Options;
         QByteArray Declaration;
         QByteArray Meta;
     };
     const TCase cases[] = {
-        {204, {dvsoXHTML, dvsoUTF8}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n",
+        {1251, {dvsoXHTML, dvsoUTF8}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n",
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\r\n"},
-        {204, {dvsoXHTML}, "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n",
+        {1251, {dvsoXHTML}, "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n",
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Windows-1251\" />\r\n"},
-        {0, {dvsoXHTML}, "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n",
+        {1252, {dvsoXHTML}, "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n",
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Windows-1252\" />\r\n"},
-        // A charset without a name: neither the encoding nor the meta line.
-        {1, {dvsoXHTML}, "<?xml version=\"1.0\"?>\r\n", ""},
-        {1, {dvsoXHTML, dvsoUTF8}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n",
+        {37, {dvsoXHTML}, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\r\n",
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=US-ASCII\" />\r\n"},
+        {37, {dvsoXHTML, dvsoUTF8}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n",
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\r\n"},
     };
     for (const TCase& c : cases) {
-        Sheet.TextStyles()[0].Charset = c.Charset;
+        Sheet.DefCodePage = c.CodePage;
         const QByteArray plain = Save(THTMLVariant::Plain, c.Options + dvsoFirstOnly, "T").Bytes;
         EXPECT_EQ(plain, c.Declaration + "<html><head><title>T</title>\r\n" + c.Meta
                 + "</head>\r\n<body leftmargin=\"0\" topmargin=\"0\" rightmargin=\"0\" bottommargin=\"0\">\r\n");

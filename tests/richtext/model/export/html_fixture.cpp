@@ -23,6 +23,8 @@ QString ParserProgram()
 QString DVCollapsedText(const QString& Text)
 {
     QString s = Text;
+    // Control characters other than white space have no place on a page and are left out.
+    s.removeIf([](QChar c) { return c.unicode() < 0x20 && !c.isSpace(); });
     s.replace(QChar(0xA0), u' ');
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     return s.replace(blanks, QStringLiteral(" ")).trimmed();
@@ -89,6 +91,25 @@ std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     parsed.BodyText = DVCollapsedText(body);
     return parsed;
+}
+
+void DVCheckXML(const QByteArray& Page)
+{
+    if (ParserProgram().isEmpty())
+        return;
+    QProcess parser;
+    parser.start(ParserProgram(), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
+    // The one entity a page uses beyond those of XML is declared by the document type of XHTML,
+    // which is not read from the network here.
+    parser.write(QByteArray(Page).replace("&nbsp;", "&#160;"));
+    parser.closeWriteChannel();
+    if (!parser.waitForFinished(30000)) {
+        ADD_FAILURE() << "the XML parser did not finish";
+        return;
+    }
+    const QByteArray errors = parser.readAllStandardError();
+    EXPECT_TRUE(errors.isEmpty() && parser.exitCode() == 0)
+        << "the XML parser reports:\n" << errors.toStdString() << "\nfor the page:\n" << Page.toStdString();
 }
 
 HTMLExportTest::HTMLExportTest()

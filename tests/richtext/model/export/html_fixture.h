@@ -36,8 +36,11 @@ struct THTMLParsed
 };
 // Nothing when the parser is not installed. Records a failure when the parser reports an error.
 std::optional<THTMLParsed> DVParseHTML(const QByteArray& Page);
-// The same white-space collapsing for the text of a document.
+// The same white-space collapsing for the text of a document (control characters left out).
 QString DVCollapsedText(const QString& Text);
+// Records a failure when the system's XML parser finds an XHTML page not well-formed; nothing when
+// the parser is not installed.
+void DVCheckXML(const QByteArray& Page);
 
 class HTMLExportTest : public ::testing::Test
 {

@@ -142,12 +142,12 @@ TEST(RtfItems, NestedDocumentsShareTheTables)
     RtfSample("notes").Build(d);
     const QByteArray rtf = d.Rtf(DVDefaultRTFOptions);
     EXPECT_TRUE(rtf.contains("\\red86\\green52\\blue18;\\red0\\green170\\blue0;}"));
-    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain "
+    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\uc1 \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain "
                              "\\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn  \\u1057 \\'d1\\u1085 \\'ed\\u1086 \\'ee\\u1089 \\'f1\\u1082 \\'ea"
                              "\\u1072 \\'e0\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
                              " \\u1080 \\'e8"))
         << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\ftnalt \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
+    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\uc1\\ftnalt \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
                              "\\u1055 \\'cf"));
     // A nested call without tables builds its own and writes only the body.
     TDVNoteData& note = *static_cast<TCustomDVNoteItemInfo*>(d.Doc.GetItem(1))->Document();
@@ -221,7 +221,7 @@ TEST(RtfItems, HeaderAndFooter)
                              "{\\header \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\b\\fs24\\chcbpat7\\cf6 "
                              "top\\par}"
                              "{\\footer \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 bottom"
-                             "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard\\par}\r\n"
+                             "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}\r\n"
                              "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 body\\par}"))
         << rtf.toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include "../written.h"
 
+#include "richtext/model/numbering/note_items.h"
+
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -147,27 +149,30 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
     }
 }
 
-// The office suite's word processor opens the sample with notes with a footnote and an endnote, each
-// with its number and its text.
-TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
-{
-    const QString office = OfficeProgram();
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
-    TTempDir dir;
-    TRtfDocument d;
-    RtfSample("notes").Build(d);
-    const QString file = dir.WriteFile("notes.rtf", d.Rtf(DVDefaultRTFOptions));
-    QProcess process;
-    process.start(office, {"-env:UserInstallation=file://" + dir.FilePath("profile"), "--headless", "--norestore",
-                              "--convert-to", "fodt", "--outdir", dir.FilePath("out"), file});
-    ASSERT_TRUE(process.waitForFinished(180000)) << process.errorString().toStdString();
-    const QByteArray document = FileBytes(dir.FilePath("out/notes.fodt"));
-    ASSERT_FALSE(document.isEmpty()) << process.readAllStandardError().toStdString();
+namespace {
 
-    // Each note as "class citation: text".
+// The document the office suite's word processor makes of an RTF file, as flat XML; empty (with a
+// failure recorded) when it could not convert it.
+QByteArray OfficeDocument(const QString& Office, const TTempDir& Dir, const QString& Name, const QByteArray& Rtf)
+{
+    const QString file = Dir.WriteFile(Name + ".rtf", Rtf);
+    QProcess process;
+    process.start(Office, {"-env:UserInstallation=file://" + Dir.FilePath("profile-" + Name), "--headless", "--norestore",
+                              "--convert-to", "fodt", "--outdir", Dir.FilePath("out"), file});
+    if (!process.waitForFinished(180000)) {
+        ADD_FAILURE() << process.errorString().toStdString();
+        return {};
+    }
+    const QByteArray document = FileBytes(Dir.FilePath("out/" + Name + ".fodt"));
+    EXPECT_FALSE(document.isEmpty()) << process.readAllStandardError().toStdString();
+    return document;
+}
+
+// The notes of a converted document, each as "class citation: text", joined by "|".
+std::string NotesOf(const QByteArray& Document)
+{
     QStringList notes;
-    QXmlStreamReader xml(document);
+    QXmlStreamReader xml(Document);
     QString note;
     bool inCitation = false, inBody = false;
     while (!xml.atEnd()) {
@@ -200,5 +205,123 @@ TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(notes.join(u'|').toStdString(), "footnote 1: Сноска|endnote i: Примечание");
+    return notes.join(u'|').toStdString();
+}
+
+// The paragraphs of the body of a converted document, each with its text, "[list] " in front of
+// the text of a list paragraph.
+QStringList ParagraphsOf(const QByteArray& Document)
+{
+    QStringList paragraphs;
+    QXmlStreamReader xml(Document);
+    int listDepth = 0, paragraphDepth = 0, noteDepth = 0;
+    bool inBody = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            inBody = inBody || xml.name() == u"body";
+            if (!inBody)
+                break;
+            if (xml.name() == u"list")
+                ++listDepth;
+            else if (xml.name() == u"note")
+                ++noteDepth;
+            else if ((xml.name() == u"p" || xml.name() == u"h") && noteDepth == 0 && paragraphDepth++ == 0)
+                paragraphs << (listDepth > 0 ? QStringLiteral("[list] ") : QString());
+            else if (xml.name() == u"s" && paragraphDepth > 0 && noteDepth == 0)
+                paragraphs.back() += u' ';
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!inBody)
+                break;
+            if (xml.name() == u"list")
+                --listDepth;
+            else if (xml.name() == u"note")
+                --noteDepth;
+            else if ((xml.name() == u"p" || xml.name() == u"h") && noteDepth == 0)
+                --paragraphDepth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (paragraphDepth > 0 && noteDepth == 0)
+                paragraphs.back() += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return paragraphs;
+}
+
+} // namespace
+
+// The office suite's word processor opens the sample with notes with a footnote and an endnote, each
+// with its number and its text.
+TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
+{
+    const QString office = OfficeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    TRtfDocument d;
+    RtfSample("notes").Build(d);
+    EXPECT_EQ(NotesOf(OfficeDocument(office, dir, "notes", d.Rtf(DVDefaultRTFOptions))),
+        "footnote 1: Сноска|endnote i: Примечание");
+}
+
+// The blanks after Unicode characters in notes stay where the reader starts a note with its own
+// count of characters to skip after "\u": with and without the 8-bit duplicates.
+TEST(RtfFiles, OfficeSuiteKeepsTheBlanksInNotes)
+{
+    const QString office = OfficeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    TRtfDocument d;
+    d.Para(QString::fromUtf8("Текст"));
+    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    footnote->Document()->AddNL(QString::fromUtf8("Сноска к тексту"), tsNormal, 0);
+    footnote->ParaNo = -1;
+    d.Doc.AddItem(QString(), std::move(footnote));
+    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
+    auto endnote = std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    endnote->Document()->AddNL(QString::fromUtf8("Примечание к тексту"), tsNormal, 0);
+    endnote->ParaNo = -1;
+    d.Doc.AddItem(QString(), std::move(endnote));
+    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
+    TDVRTFOptions single = DVDefaultRTFOptions;
+    single.Exclude(dvrtfDuplicateUnicode);
+    for (const TDVRTFOptions options : {DVDefaultRTFOptions, single}) {
+        const QString name = options.Contains(dvrtfDuplicateUnicode) ? "duplicates" : "single";
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(NotesOf(OfficeDocument(office, dir, name, d.Rtf(options))),
+            "footnote 1: Сноска к тексту|endnote i: Примечание к тексту");
+    }
+}
+
+// A page break after a list paragraph starts an ordinary paragraph, not another list item; a
+// horizontal line is one paragraph, with none empty after it, in the body and at its end, and on a
+// new page it leaves the list paragraph before it as it is.
+TEST(RtfFiles, OfficeSuiteReadsPageBreaksAndLinesWithoutExtraParagraphs)
+{
+    const QString office = OfficeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    TRtfDocument d;
+    const int list = d.AddNumberedList();
+    d.Para(QStringLiteral("Before"));
+    d.ListPara(list, 0, QStringLiteral("one"));
+    d.Para(QStringLiteral("After a page break"));
+    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    d.Para(QStringLiteral("After the line"));
+    d.ListPara(list, 0, QStringLiteral("two"));
+    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    d.Para(QStringLiteral("After a line on a new page"));
+    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    EXPECT_EQ(ParagraphsOf(OfficeDocument(office, dir, "breaks", d.Rtf(DVDefaultRTFOptions))),
+        (QStringList{"Before", "[list] one", "After a page break", "", "After the line", "[list] two", "",
+            "After a line on a new page", ""}));
 }

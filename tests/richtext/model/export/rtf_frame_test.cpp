@@ -95,10 +95,10 @@ TEST_F(RtfFrame, DocumentWithNotesByteForByte)
         "\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}"
             + FontTable + "{\\colortbl;" + FixedColours + "\\red86\\green52\\blue18;\\red0\\green170\\blue0;}\r\n\r\n"
             + "\r\n" + paragraph + "\\plain \\f0\\fs20 \\u1044 \\'c4\\u1072 \\'e0\\plain \\f1\\b\\fs24\\chcbpat7\\cf6  no"
-            + "\\plain \\f0\\fs20 \\chftn{\\footnote \r\n" + paragraph
+            + "\\plain \\f0\\fs20 \\chftn{\\footnote\\uc1 \r\n" + paragraph
             + "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn \\plain \\f0\\fs20 x"
             + "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
-            + "\\chftn{\\footnote\\ftnalt \r\n" + paragraph + "\\plain \\f0\\fs20 e}"
+            + "\\chftn{\\footnote\\uc1\\ftnalt \r\n" + paragraph + "\\plain \\f0\\fs20 e}"
             + "\r\n\\par end\\par}");
 }
 
@@ -504,8 +504,8 @@ TEST_F(RtfListTable, RestartingMarkersInNotesGetOverrides)
     // footnote inside the endnote, the last main one (override 0: the text alone).
     qsizetype from = rtf.indexOf("{\\*\\listoverridetable");
     for (const auto& [text, overrideNo] : std::vector<std::pair<QByteArray, int>>{{"5.", 3},
-             {"\\chftn{\\footnote ", 0}, {"3.", 4}, {"\\chftn{\\footnote\\ftnalt ", 0}, {"x", 9},
-             {"\\chftn{\\footnote ", 0}, {"2.", 5}, {"9.", 6}}) {
+             {"\\chftn{\\footnote\\uc1 ", 0}, {"3.", 4}, {"\\chftn{\\footnote\\uc1\\ftnalt ", 0}, {"x", 9},
+             {"\\chftn{\\footnote\\uc1 ", 0}, {"2.", 5}, {"9.", 6}}) {
         const QByteArray expected
             = overrideNo == 0 ? text : text + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl0 ";
         const qsizetype at = rtf.indexOf(expected, from);

@@ -162,10 +162,11 @@ TEST_F(RtfParagraphWords, ListLevelNestingAndStyleSheet)
     EXPECT_EQ(Words(1, nullptr, true), "\\fi0\\li0\\tx300\\tx510\\tx525\\ql\\ri0\\sb0\\sa0 ");
 }
 
-// The flow of paragraphs: no "\par" before the first one, "\par" before every other, "\pard" and
-// the words only when the paragraph style changes (and again after a horizontal line, which ends
-// with its own "\pard"), "\line" for a line break, "\page" before a paragraph on a new page, a tab
-// in its text style, a run in the current style without "\plain", and "\par}" at the end.
+// The flow of paragraphs: no "\par" before the first one, "\par" before every other but the one
+// after a horizontal line (which ends with its own "\par\pard"), "\pard" and the words only when
+// the paragraph style changes (and again after a horizontal line), "\line" for a line break, "\page"
+// after the words of a paragraph on a new page, a tab in its text style, a run in the current style
+// without "\plain", and "\par}" at the end.
 TEST(RtfBody, ParagraphFlowByteForByte)
 {
     TRtfDocument d;
@@ -183,11 +184,11 @@ TEST(RtfBody, ParagraphFlowByteForByte)
           "\r\n\\line \\u1087 \\u1077 \\u1088 \\u1077 \\u1085 \\u1086 \\u1089  \\u1089 \\u1090 \\u1088 \\u1086 \\u1082 "
           "\\u1080 \\tab \\u1087 \\u1086 \\u1089 \\u1083 \\u1077  \\u1090 \\u1072 \\u1073 \\u1091 \\u1083 \\u1103 "
           "\\u1094 \\u1080 \\u1080 "
-          "\r\n\\par \\page "
-        + normal + "\\u1053 \\u1086 \\u1074 \\u1072 \\u1103  \\u1089 \\u1090 \\u1088 \\u1072 \\u1085 \\u1080 \\u1094 "
+          "\r\n\\par "
+        + normal + "\\page \\u1053 \\u1086 \\u1074 \\u1072 \\u1103  \\u1089 \\u1090 \\u1088 \\u1072 \\u1085 \\u1080 \\u1094 "
                    "\\u1072 "
                    "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf11\\par\\pard"
-                   "\r\n\\par "
+                   "\r\n"
         + normal + "\\plain \\f0\\fs20 \\u1055 \\u1086 \\u1089 \\u1083 \\u1077  \\u1083 \\u1080 \\u1085 \\u1080 \\u1080 "
                    "\\par}");
 }
@@ -216,6 +217,36 @@ TEST(RtfBody, ListParagraphsByteForByte)
             + "\r\n\\par \\plain" + level1 + "{\\listtext\\pard\\plain\\f3\\fs16 a)\\tab}\\ls1\\ilvl1 " + text + "d"
             + "\r\n\\par \\plain" + level0 + "{\\listtext\\pard\\plain\\f3\\fs16 5.\\tab}\\ls2\\ilvl0 " + text + "e"
             + "\r\n\\par \\plain\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 " + text + "f\\par}")
+            .toStdString());
+}
+
+// A page break goes behind the "\pard" and the words of its paragraph, so that a paragraph after a
+// list paragraph does not carry on the list; a horizontal line takes its page break in its own
+// paragraph, and its own "\par" ends it: no "\par" follows, neither before the next paragraph nor
+// at the end of the document.
+TEST(RtfBody, PageBreaksAfterTheParagraphsWordsAndLinesEndTheirParagraphs)
+{
+    TRtfDocument d;
+    const int list = d.AddNumberedList();
+    d.ListPara(list, 0, QStringLiteral("one"));
+    d.Para(QStringLiteral("after"));
+    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    d.ListPara(list, 0, QStringLiteral("two"));
+    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    d.Para(QStringLiteral("end"));
+    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    const QByteArray text = "\\plain \\f0\\fs20 ";
+    const QByteArray level0 = "\\pard\\li360\\fi-360\\jclisttab\\tx360\\ql\\ri0\\sb0\\sa0\\itap0 ";
+    const QByteArray normal = "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 ";
+    const QByteArray line = "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf1\\par\\pard";
+    EXPECT_EQ(d.Body(TDVRTFOptions{}).toStdString(),
+        ("\r\n" + level0 + "{\\listtext\\pard\\plain\\f3\\fs16 1.\\tab}\\ls1\\ilvl0 " + text + "one"
+            + "\r\n\\par \\plain" + normal + "\\page " + text + "after"
+            + "\r\n\\par " + level0 + "{\\listtext\\pard\\plain\\f3\\fs16 2.\\tab}\\ls1\\ilvl0 " + text + "two"
+            + "\r\n\\par \\plain" + normal + "\\page " + line
+            + "\r\n" + normal + text + "end"
+            + "\r\n\\par " + line + "}")
             .toStdString());
 }
 
