@@ -28,9 +28,13 @@ bool BalancedGroups(const QByteArray& Rtf)
 
 bool NotesStateTheirSkipCount(const QByteArray& Rtf)
 {
-    for (qsizetype at = Rtf.indexOf("{\\footnote"); at >= 0; at = Rtf.indexOf("{\\footnote", at + 1))
-        if (Rtf.mid(at + 10, 3) != "\\uc")
+    for (qsizetype at = Rtf.indexOf("{\\footnote"); at >= 0; at = Rtf.indexOf("{\\footnote", at + 1)) {
+        qsizetype words = at + 10;
+        if (Rtf.mid(words, 7) == "\\ftnalt")
+            words += 7;
+        if (Rtf.mid(words, 3) != "\\uc")
             return false;
+    }
     return true;
 }
 

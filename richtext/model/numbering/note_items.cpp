@@ -222,9 +222,10 @@ void TCustomDVNoteItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCus
     int, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
     TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable)
 {
-    // Readers start a note with their own skip count after "\\u": the note repeats the document's.
+    // Readers start a note with their own skip count after "\\u": the note repeats the document's,
+    // behind the word of the note's kind, which must follow "\\footnote".
     const bool duplicates = FDocument->GetRTFOptions().Contains(dvrtfDuplicateUnicode);
-    Stream.write("\\chftn{\\footnote" + QByteArray(duplicates ? "\\uc1" : "\\uc0") + GetRTFNoteType());
+    Stream.write("\\chftn{\\footnote" + GetRTFNoteType().trimmed() + (duplicates ? "\\uc1 " : "\\uc0 "));
     if (!FDocument->SaveRTFToStream(Stream, Path, false, 0, clNone, nullptr, &ColorList, StyleToFont,
             ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, TwipsPerPixel, false, nullptr, nullptr))
         throw EStreamError("The document of a note could not be written");

@@ -147,7 +147,7 @@ TEST(RtfItems, NestedDocumentsShareTheTables)
                              "\\u1072 \\'e0\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
                              " \\u1080 \\'e8"))
         << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\uc1\\ftnalt \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
+    EXPECT_TRUE(rtf.contains("\\chftn{\\footnote\\ftnalt\\uc1 \r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
                              "\\u1055 \\'cf"));
     // A nested call without tables builds its own and writes only the body.
     TDVNoteData& note = *static_cast<TCustomDVNoteItemInfo*>(d.Doc.GetItem(1))->Document();

@@ -72,7 +72,7 @@ TEST_F(RtfFrame, SmallDocumentByteForByte)
 // A document with a footnote and an endnote: the separator groups (endnotes first), each note as
 // "\chftn{\footnote" with its body written with the export's tables (a colour only the note's
 // document uses joins the colour table, the fonts are the shared ones), "\ftnalt" for the endnote,
-// and the note reference inside the footnote as "\chftn ".
+// the document's "\uc" again in each note, and the note reference inside the footnote as "\chftn ".
 TEST_F(RtfFrame, DocumentWithNotesByteForByte)
 {
     auto footnote = std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false);
@@ -98,7 +98,7 @@ TEST_F(RtfFrame, DocumentWithNotesByteForByte)
             + "\\plain \\f0\\fs20 \\chftn{\\footnote\\uc1 \r\n" + paragraph
             + "\\plain \\f1\\b\\fs24\\chcbpat7\\cf6 \\chftn \\plain \\f0\\fs20 x"
             + "\r\n\\par \\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf18\\par\\pard}"
-            + "\\chftn{\\footnote\\uc1\\ftnalt \r\n" + paragraph + "\\plain \\f0\\fs20 e}"
+            + "\\chftn{\\footnote\\ftnalt\\uc1 \r\n" + paragraph + "\\plain \\f0\\fs20 e}"
             + "\r\n\\par end\\par}");
 }
 
@@ -504,7 +504,7 @@ TEST_F(RtfListTable, RestartingMarkersInNotesGetOverrides)
     // footnote inside the endnote, the last main one (override 0: the text alone).
     qsizetype from = rtf.indexOf("{\\*\\listoverridetable");
     for (const auto& [text, overrideNo] : std::vector<std::pair<QByteArray, int>>{{"5.", 3},
-             {"\\chftn{\\footnote\\uc1 ", 0}, {"3.", 4}, {"\\chftn{\\footnote\\uc1\\ftnalt ", 0}, {"x", 9},
+             {"\\chftn{\\footnote\\uc1 ", 0}, {"3.", 4}, {"\\chftn{\\footnote\\ftnalt\\uc1 ", 0}, {"x", 9},
              {"\\chftn{\\footnote\\uc1 ", 0}, {"2.", 5}, {"9.", 6}}) {
         const QByteArray expected
             = overrideNo == 0 ? text : text + "\\tab}\\ls" + QByteArray::number(overrideNo) + "\\ilvl0 ";
