@@ -1,6 +1,6 @@
 // Fuzzes the HTML and RTF escaping of text: 8-bit and UTF-16 text, Symbol-font text and the
 // RTF "\u" form with its 8-bit fallback. The output never holds markup of its own, and
-// unescaping it gives the text back.
+// unescaping it gives the text back (without the control characters no page may hold).
 #include "fuzz/fuzz_input.h"
 
 #include "richtext/model/doc_view_error.h"
@@ -70,8 +70,11 @@ QString WithoutLoneSurrogates(const QString& text)
     return out;
 }
 
+// The text as a page shows it: no-break spaces as blanks, without the control characters (other
+// than tab and line ends) that no page may hold.
 QString Blanked(QString text)
 {
+    text.removeIf([](QChar c) { return DVIsHTMLDroppedControl(c.unicode()); });
     return text.replace(QChar(0xA0), QChar(u' '));
 }
 
@@ -80,7 +83,8 @@ void CheckHTML(const QByteArray& ansi, const QString& text)
     const QByteArray html = DVMakeHTMLStrA(ansi, false);
     FuzzCheck(PlainHTML(html), "escaped 8-bit text holds no markup");
     FuzzCheck(!html.contains("  "), "escaped 8-bit text has no pair of blanks");
-    FuzzCheck(UnescapeHTML(QString::fromLatin1(html)) == Blanked(QString::fromLatin1(ansi)), "escaped 8-bit text unescapes to itself");
+    FuzzCheck(UnescapeHTML(QString::fromLatin1(html)) == QString::fromLatin1(ansi).replace(QChar(0xA0), QChar(u' ')),
+        "escaped 8-bit text unescapes to itself");
     FuzzCheck(DVMakeHTMLStrA(ansi, true) == ansi, "unescaped 8-bit text is kept");
 
     const TDVRawByteString raw = DVUWideToRaw(text);

@@ -116,7 +116,8 @@ protected:
         // The list marker whose list is open: a paragraph outside the list closes its levels from the
         // marker's level on, the next marker continues it. None while no list is open.
         const TDVMarkerItemInfo* OpenMarker = nullptr;
-        // A list item element is open (closed at the next paragraph start, even one that opens nothing).
+        // A list item element is open (closed at the next paragraph start, even one that opens
+        // nothing, unless that paragraph is an item of a deeper level, which the item holds).
         bool ItemOpen = false;
         // The open list item was wrapped in a "div" for its paragraph's attributes.
         bool Wrapped = false;

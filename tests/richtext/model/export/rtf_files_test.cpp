@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace {
@@ -142,7 +143,7 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
         TConversion conversion = std::move(running.front());
         running.pop_front();
         SCOPED_TRACE(conversion.Name);
-        ASSERT_TRUE(conversion.Process->waitForFinished(180000)) << conversion.Process->errorString().toStdString();
+        ASSERT_TRUE(conversion.Process->waitForFinished(600000)) << conversion.Process->errorString().toStdString();
         const QByteArray text = FileBytes(dir.FilePath("text/" + QString::fromStdString(conversion.Name) + ".txt"));
         ASSERT_FALSE(text.isEmpty()) << conversion.Process->readAllStandardError().toStdString();
         EXPECT_EQ(Lines(QString::fromUtf8(text)), Lines(conversion.Expected));
@@ -151,21 +152,25 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
 
 namespace {
 
-// The document the office suite's word processor makes of an RTF file, as flat XML; empty (with a
-// failure recorded) when it could not convert it.
-QByteArray OfficeDocument(const QString& Office, const TTempDir& Dir, const QString& Name, const QByteArray& Rtf)
+// The documents the office suite's word processor makes of RTF files (by name), as flat XML, all
+// converted by one run of the program; a document it could not convert is empty (with a failure).
+std::map<QString, QByteArray> OfficeDocuments(
+    const QString& Office, const TTempDir& Dir, const std::map<QString, QByteArray>& Rtf)
 {
-    const QString file = Dir.WriteFile(Name + ".rtf", Rtf);
+    QStringList arguments{"-env:UserInstallation=file://" + Dir.FilePath("profile"), "--headless", "--norestore",
+        "--convert-to", "fodt", "--outdir", Dir.FilePath("out")};
+    for (const auto& [name, rtf] : Rtf)
+        arguments << Dir.WriteFile(name + ".rtf", rtf);
     QProcess process;
-    process.start(Office, {"-env:UserInstallation=file://" + Dir.FilePath("profile-" + Name), "--headless", "--norestore",
-                              "--convert-to", "fodt", "--outdir", Dir.FilePath("out"), file});
-    if (!process.waitForFinished(180000)) {
+    process.start(Office, arguments);
+    if (!process.waitForFinished(600000))
         ADD_FAILURE() << process.errorString().toStdString();
-        return {};
+    std::map<QString, QByteArray> documents;
+    for (const auto& [name, rtf] : Rtf) {
+        documents[name] = FileBytes(Dir.FilePath("out/" + name + ".fodt"));
+        EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << process.readAllStandardError().toStdString();
     }
-    const QByteArray document = FileBytes(Dir.FilePath("out/" + Name + ".fodt"));
-    EXPECT_FALSE(document.isEmpty()) << process.readAllStandardError().toStdString();
-    return document;
+    return documents;
 }
 
 // The notes of a converted document, each as "class citation: text", joined by "|".
@@ -265,63 +270,57 @@ TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
     TTempDir dir;
     TRtfDocument d;
     RtfSample("notes").Build(d);
-    EXPECT_EQ(NotesOf(OfficeDocument(office, dir, "notes", d.Rtf(DVDefaultRTFOptions))),
+    EXPECT_EQ(NotesOf(OfficeDocuments(office, dir, {{"notes", d.Rtf(DVDefaultRTFOptions)}})["notes"]),
         "footnote 1: Сноска|endnote i: Примечание");
 }
 
-// The blanks after Unicode characters in notes stay where the reader starts a note with its own
-// count of characters to skip after "\u": with and without the 8-bit duplicates.
-TEST(RtfFiles, OfficeSuiteKeepsTheBlanksInNotes)
+// Read by the office suite's word processor: the blanks after Unicode characters in notes stay
+// where the reader starts a note with its own count of characters to skip after "\\u" (with and
+// without the 8-bit duplicates); a page break after a list paragraph starts an ordinary paragraph,
+// not another list item; a horizontal line is one paragraph, with none empty after it, in the body
+// and at its end, and on a new page it leaves the list paragraph before it as it is.
+TEST(RtfFiles, OfficeSuiteReadsNotesWithBlanksPageBreaksAndLines)
 {
     const QString office = OfficeProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;
-    TRtfDocument d;
-    d.Para(QString::fromUtf8("Текст"));
-    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    TRtfDocument notes;
+    notes.Para(QString::fromUtf8("Текст"));
+    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&notes.Doc, tsNormal, 1, false);
     footnote->Document()->AddNL(QString::fromUtf8("Сноска к тексту"), tsNormal, 0);
     footnote->ParaNo = -1;
-    d.Doc.AddItem(QString(), std::move(footnote));
-    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
-    auto endnote = std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false);
+    notes.Doc.AddItem(QString(), std::move(footnote));
+    notes.Doc.AddSeqInList(notes.Doc.ItemCount() - 1);
+    auto endnote = std::make_unique<TDVEndnoteItemInfo>(&notes.Doc, tsNormal, 1, false);
     endnote->Document()->AddNL(QString::fromUtf8("Примечание к тексту"), tsNormal, 0);
     endnote->ParaNo = -1;
-    d.Doc.AddItem(QString(), std::move(endnote));
-    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
+    notes.Doc.AddItem(QString(), std::move(endnote));
+    notes.Doc.AddSeqInList(notes.Doc.ItemCount() - 1);
     TDVRTFOptions single = DVDefaultRTFOptions;
     single.Exclude(dvrtfDuplicateUnicode);
-    for (const TDVRTFOptions options : {DVDefaultRTFOptions, single}) {
-        const QString name = options.Contains(dvrtfDuplicateUnicode) ? "duplicates" : "single";
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(NotesOf(OfficeDocument(office, dir, name, d.Rtf(options))),
-            "footnote 1: Сноска к тексту|endnote i: Примечание к тексту");
-    }
-}
 
-// A page break after a list paragraph starts an ordinary paragraph, not another list item; a
-// horizontal line is one paragraph, with none empty after it, in the body and at its end, and on a
-// new page it leaves the list paragraph before it as it is.
-TEST(RtfFiles, OfficeSuiteReadsPageBreaksAndLinesWithoutExtraParagraphs)
-{
-    const QString office = OfficeProgram();
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
-    TTempDir dir;
-    TRtfDocument d;
-    const int list = d.AddNumberedList();
-    d.Para(QStringLiteral("Before"));
-    d.ListPara(list, 0, QStringLiteral("one"));
-    d.Para(QStringLiteral("After a page break"));
-    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
-    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
-    d.Para(QStringLiteral("After the line"));
-    d.ListPara(list, 0, QStringLiteral("two"));
-    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
-    d.Doc.GetItem(d.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
-    d.Para(QStringLiteral("After a line on a new page"));
-    d.Doc.AddBreakEx(1, dvbsLine, clBlack);
-    EXPECT_EQ(ParagraphsOf(OfficeDocument(office, dir, "breaks", d.Rtf(DVDefaultRTFOptions))),
+    TRtfDocument breaks;
+    const int list = breaks.AddNumberedList();
+    breaks.Para(QStringLiteral("Before"));
+    breaks.ListPara(list, 0, QStringLiteral("one"));
+    breaks.Para(QStringLiteral("After a page break"));
+    breaks.Doc.GetItem(breaks.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    breaks.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    breaks.Para(QStringLiteral("After the line"));
+    breaks.ListPara(list, 0, QStringLiteral("two"));
+    breaks.Doc.AddBreakEx(1, dvbsLine, clBlack);
+    breaks.Doc.GetItem(breaks.Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+    breaks.Para(QStringLiteral("After a line on a new page"));
+    breaks.Doc.AddBreakEx(1, dvbsLine, clBlack);
+
+    std::map<QString, QByteArray> documents = OfficeDocuments(office, dir,
+        {{"duplicates", notes.Rtf(DVDefaultRTFOptions)}, {"single", notes.Rtf(single)},
+            {"breaks", breaks.Rtf(DVDefaultRTFOptions)}});
+    for (const QString name : {"duplicates", "single"})
+        EXPECT_EQ(NotesOf(documents[name]), "footnote 1: Сноска к тексту|endnote i: Примечание к тексту")
+            << name.toStdString();
+    EXPECT_EQ(ParagraphsOf(documents["breaks"]),
         (QStringList{"Before", "[list] one", "After a page break", "", "After the line", "[list] two", "",
             "After a line on a new page", ""}));
 }
