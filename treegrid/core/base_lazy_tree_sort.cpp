@@ -90,7 +90,10 @@ void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSo
     TNodeMergeSort<decltype(compare)>(compare, direction, UserDataOffset()).Sort(children);
     PLazyNode previous = nullptr;
     std::uint32_t index = 0;
+    bool visit = false;
     for (PLazyNode child : children) {
+        const TLazyNodeStates states = child->States;
+        visit = visit || !states.Contains(vsInitialized) || states.Contains(vsHasChildren);
         child->PrevSibling = previous;
         child->NextSibling = nullptr;
         child->Index = index++;
@@ -101,6 +104,10 @@ void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSo
     node->FirstChild = children.front();
     node->LastChild = previous;
     node->ChildIndexesStale = false;
+    // Read while the relinking touches each child anyway: a second walk in the new order would fetch every
+    // child again, from anywhere in memory.
+    if (!visit)
+        FSortedChildrenNeedVisit = false;
 }
 
 void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)
@@ -142,7 +149,11 @@ void TBaseLazyTree::SortTree(TColumnIndex column, TSortDirection direction, bool
         auto restore = OnScopeFail([&] { --FImpl->FUpdateCount; });
         if (column >= NoColumn) {
             std::function<void(PLazyNode)> sortLevel = [&](PLazyNode node) {
+                FImpl->FSortedChildrenNeedVisit = true;
                 Sort(node, column, direction, doInit);
+                // Initialised children without children of their own have nothing to initialise or sort.
+                if (!FImpl->FSortedChildrenNeedVisit)
+                    return;
                 for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
                     if (doInit && !child->States.Contains(vsInitialized))
                         InitNode(child);

@@ -403,6 +403,12 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
         node->States += TLazyNodeStates(vsClearing);
         const bool counted = node == FImpl->FRoot || (FImpl->InView(node) && node->States.Contains(vsExpanded));
         while (PLazyNode child = node->LastChild) {
+            // The next child to go is fetched while this one is freed: after a sort, neighbours in the
+            // chain lie anywhere in memory.
+            if (PLazyNode next = child->PrevSibling) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(reinterpret_cast<char*>(next) + FImpl->UserDataOffset());
+            }
             child->States += TLazyNodeStates(vsDeleting);
             node->LastChild = child->PrevSibling;
             if (node->LastChild)
