@@ -16,7 +16,9 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -32,27 +34,70 @@ QString CellName(char column, int row)
     return QString(QLatin1Char(column)) + QString::number(row);
 }
 
+// The content the scoring reads, read from the database once for the whole export.
+class TExportContent : public TResultContent
+{
+public:
+    explicit TExportContent(TMain_DataModule& dataModule) : FSource(dataModule) {}
+
+    QList<int> StatementCategories() override
+    {
+        if (!FCategories)
+            FCategories = FSource.StatementCategories();
+        return *FCategories;
+    }
+    QList<int> MainSentenceMarks() override
+    {
+        if (!FMarks)
+            FMarks = FSource.MainSentenceMarks();
+        return *FMarks;
+    }
+    QString GetXMLTemplates(const QString& Key) override { return FSource.GetXMLTemplates(Key); }
+    QString GetCategoryIntepretation(int ID_Category) override { return FSource.GetCategoryIntepretation(ID_Category); }
+
+private:
+    TDataModuleContent FSource;
+    std::optional<QList<int>> FCategories;
+    std::optional<QList<int>> FMarks;
+};
+
+void WriteDate(TOdsSpreadsheet& sheet, int row, const QDateTime& date)
+{
+    sheet.SetDate(CellName('F', row), date.date(), QLocale().toString(date.date(), QLocale::ShortFormat));
+}
+
+// A figure as a number cell of the value it is shown with ("0.00"); a value that is no
+// number (a division by zero) is written as the text it is shown as.
+void WriteFigure(TOdsSpreadsheet& sheet, int row, int index, double value)
+{
+    const QString cell = CellName(static_cast<char>('G' + index), row);
+    const QString shown = FormatFloat00(value);
+    if (std::isfinite(value))
+        sheet.SetNumber(cell, FormatFloat00(value, QLocale::c()), shown);
+    else
+        sheet.SetText(cell, shown);
+}
+
 void WriteQuestResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
 {
-    sheet.SetDate(CellName('F', row), user.DateTest.date());
+    WriteDate(sheet, row, user.DateTest);
     TQuestTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     for (int scale = 0; scale < QuestScaleCount; ++scale)
-        sheet.SetText(CellName(static_cast<char>('G' + scale), row),
-                      FormatFloat00(static_cast<double>(RoundToHundredths(result.Points()[scale].Value))));
+        WriteFigure(sheet, row, scale, static_cast<double>(RoundToHundredths(result.Points()[scale].Value)));
 }
 
 void WritePelmarResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
 {
-    sheet.SetText(CellName('F', row), QLocale().toString(user.Pelmar_DateTest.date(), QLocale::ShortFormat));
+    WriteDate(sheet, row, user.Pelmar_DateTest);
     TPelmarTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     const TPelmarMeasures m = result.Measures();
     const double values[] = {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N};
     for (int i = 0; i < 6; ++i)
-        sheet.SetText(CellName(static_cast<char>('G' + i), row), FormatFloat00(values[i]));
+        WriteFigure(sheet, row, i, values[i]);
 }
 
 // Writes the collection's cells; the testee query's cursor is put back where it was.
@@ -74,21 +119,28 @@ void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExpor
     });
     users.First();
     const int count = users.RecordCount();
+    const auto progress = [&context, count](int done) {
+        if (context.OnProgress)
+            context.OnProgress(done, count);
+    };
+    progress(0);
     if (count >= 2)
         sheet.AutoFillRow(ModelRow - 1, FirstColB, LastColL, count - 1);
-    TDataModuleContent content(dm);
+    TExportContent content(dm);
     int row = ModelRow;
     for (int i = 0; i < count; ++i, ++row, users.Next()) {
         TUser user;
         dm.GetCurrentUser(user);
         sheet.SetText(CellName('B', row), user.Name);
-        sheet.SetText(CellName('C', row), FormatAge(user.Age));
+        if (user.Age >= 0)
+            sheet.SetNumber(CellName('C', row), QString::number(user.Age), QString::number(user.Age));
         sheet.SetText(CellName('D', row), user.Sex);
         sheet.SetText(CellName('E', row), user.Group_Name);
         if (kind == TExportKind::Quest && user.IsQuestTested)
             WriteQuestResults(sheet, row, user, content);
         else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
             WritePelmarResults(sheet, row, user, content);
+        progress(i + 1);
     }
 }
 
