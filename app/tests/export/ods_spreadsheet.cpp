@@ -3,7 +3,12 @@
 #include <QDomNodeList>
 #include <QDomProcessingInstruction>
 #include <QRegularExpression>
+#include <QDomAttr>
+#include <QDomNamedNodeMap>
+#include <QMap>
 #include <QStringList>
+#include <QTextStream>
+#include <QUuid>
 
 #include <algorithm>
 #include <utility>
@@ -115,6 +120,13 @@ QString IsoDate(const QDate& date)
     return date.toString(Qt::ISODate);
 }
 
+// Whether the text is a decimal number in the C locale's notation ("-3.42").
+bool IsDecimalNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
 // Whether an XML document may hold the character (a surrogate pair counts as one).
 bool IsXmlChar(char16_t c)
 {
@@ -140,6 +152,138 @@ QString XmlSafeLines(const QString& text)
         } else {
             out += text[i];
         }
+    }
+    return out;
+}
+
+// A part of a paragraph: plain text, a run of blanks written as text:s, or a tab.
+struct TTextPiece
+{
+    enum TKind { tpPlain, tpSpaces, tpTab } Kind;
+    QString Text;
+    int Count = 0;
+};
+
+// The paragraphs of a cell text, one per line. A reader takes a run of blanks for one, and
+// none at the start or end of a paragraph: a run is written as text:s past its first blank,
+// a whole run where it starts or ends the line; tabs are text:tab.
+std::vector<std::vector<TTextPiece>> Paragraphs(const QString& text)
+{
+    std::vector<std::vector<TTextPiece>> paragraphs;
+    for (const QString& line : XmlSafeLines(text).split('\n')) {
+        std::vector<TTextPiece> pieces;
+        QString plain;
+        const auto flush = [&] {
+            if (!plain.isEmpty())
+                pieces.push_back({TTextPiece::tpPlain, plain});
+            plain.clear();
+        };
+        for (qsizetype i = 0; i < line.size();) {
+            if (line[i] == QLatin1Char('\t')) {
+                flush();
+                pieces.push_back({TTextPiece::tpTab, {}});
+                ++i;
+                continue;
+            }
+            if (line[i] != QLatin1Char(' ')) {
+                plain += line[i++];
+                continue;
+            }
+            qsizetype end = i;
+            while (end < line.size() && line[end] == QLatin1Char(' '))
+                ++end;
+            qsizetype blanks = end - i;
+            if (i > 0 && end < line.size()) {
+                plain += QLatin1Char(' ');
+                --blanks;
+            }
+            if (blanks > 0) {
+                flush();
+                pieces.push_back({TTextPiece::tpSpaces, {}, static_cast<int>(blanks)});
+            }
+            i = end;
+        }
+        flush();
+        paragraphs.push_back(std::move(pieces));
+    }
+    return paragraphs;
+}
+
+QString EscapedXml(const QString& text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The paragraphs of a cell text as XML, as the text:p elements SetText makes.
+void AppendParagraphsXml(const QString& text, QString& out)
+{
+    for (const std::vector<TTextPiece>& pieces : Paragraphs(text)) {
+        if (pieces.empty()) {
+            out += QLatin1String("<text:p/>");
+            continue;
+        }
+        out += QLatin1String("<text:p>");
+        for (const TTextPiece& piece : pieces) {
+            if (piece.Kind == TTextPiece::tpPlain)
+                out += EscapedXml(piece.Text, false);
+            else if (piece.Kind == TTextPiece::tpTab)
+                out += QLatin1String("<text:tab/>");
+            else if (piece.Count == 1)
+                out += QLatin1String("<text:s/>");
+            else
+                out += QString("<text:s text:c=\"%1\"/>").arg(piece.Count);
+        }
+        out += QLatin1String("</text:p>");
+    }
+}
+
+// The element as XML, namespace declarations included.
+QString ElementXml(const QDomNode& node)
+{
+    QString out;
+    QTextStream stream(&out);
+    node.save(stream, -1);
+    return out;
+}
+
+// The attributes of an element other than those of its value and its repetition, as XML.
+QString KeptAttributesXml(const QDomElement& element, QMap<QString, QString>& namespaces)
+{
+    static const QStringList valueAttributes{"value-type", "value", "date-value", "time-value", "boolean-value",
+                                             "string-value", "currency", "formula", "number-columns-repeated",
+                                             "number-rows-repeated"};
+    QString out;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        if (valueAttributes.contains(attribute.localName()))
+            continue;
+        QString name = attribute.name();
+        const QString uri = attribute.namespaceURI();
+        if (!uri.isEmpty()) {
+            // A parsed attribute may answer its local name only: its prefix is the one its
+            // namespace is declared with here.
+            QString prefix = namespaces.key(uri);
+            if (prefix.isEmpty())
+                prefix = attribute.prefix().isEmpty() ? QString("ns%1").arg(namespaces.size()) : attribute.prefix();
+            namespaces.insert(prefix, uri);
+            name = prefix + QLatin1Char(':') + attribute.localName();
+        }
+        out += QLatin1Char(' ') + name + QLatin1String("=\"") + EscapedXml(attribute.value(), true) + QLatin1Char('"');
     }
     return out;
 }
@@ -218,6 +362,9 @@ QDomElement TOdsSpreadsheet::Row(int index)
                                    [](qint64 value, const TRowRun& run) { return value < run.First; });
         --at;
         const QDomElement row = at->Row;
+        const QString style = row.attributeNS(TableNs, "style-name");
+        if (std::any_of(FBlocks.begin(), FBlocks.end(), [&style](const TRowBlock& block) { return block.Token == style; }))
+            throw EPackageError(QString("Строка %1 записана блоком строк: ее ячейки доступны после сохранения.").arg(index + 1));
         const qint64 first = at->First;
         const int count = Repeated(row, attribute);
         if (count == 1)
@@ -275,47 +422,20 @@ QDomElement TOdsSpreadsheet::NewValue(const QString& CellName, const QString& Va
 
 void TOdsSpreadsheet::SetParagraph(QDomElement& cell, const QString& Text)
 {
-    const QStringList lines = XmlSafeLines(Text).split('\n');
-    for (const QString& line : lines) {
+    for (const std::vector<TTextPiece>& pieces : Paragraphs(Text)) {
         QDomElement p = FContent.createElementNS(TextNs, "text:p");
-        // A reader takes a run of blanks for one, and none at the start or end of a
-        // paragraph: a run is written as text:s past its first blank, a whole run where it
-        // starts or ends the line; tabs are text:tab.
-        QString plain;
-        const auto flush = [&] {
-            if (!plain.isEmpty())
-                p.appendChild(FContent.createTextNode(plain));
-            plain.clear();
-        };
-        for (qsizetype i = 0; i < line.size();) {
-            if (line[i] == QLatin1Char('\t')) {
-                flush();
+        for (const TTextPiece& piece : pieces) {
+            if (piece.Kind == TTextPiece::tpPlain) {
+                p.appendChild(FContent.createTextNode(piece.Text));
+            } else if (piece.Kind == TTextPiece::tpTab) {
                 p.appendChild(FContent.createElementNS(TextNs, "text:tab"));
-                ++i;
-                continue;
-            }
-            if (line[i] != QLatin1Char(' ')) {
-                plain += line[i++];
-                continue;
-            }
-            qsizetype end = i;
-            while (end < line.size() && line[end] == QLatin1Char(' '))
-                ++end;
-            qsizetype blanks = end - i;
-            if (i > 0 && end < line.size()) {
-                plain += QLatin1Char(' ');
-                --blanks;
-            }
-            if (blanks > 0) {
-                flush();
+            } else {
                 QDomElement space = FContent.createElementNS(TextNs, "text:s");
-                if (blanks > 1)
-                    space.setAttributeNS(TextNs, "text:c", QString::number(blanks));
+                if (piece.Count > 1)
+                    space.setAttributeNS(TextNs, "text:c", QString::number(piece.Count));
                 p.appendChild(space);
             }
-            i = end;
         }
-        flush();
         cell.appendChild(p);
     }
 }
@@ -341,8 +461,7 @@ void TOdsSpreadsheet::SetDate(const QString& CellName, const QDate& Date, const 
 
 void TOdsSpreadsheet::SetNumber(const QString& CellName, const QString& Value, const QString& Shown)
 {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    if (!number.match(Value).hasMatch())
+    if (!IsDecimalNumber(Value))
         throw EPackageError(QString("\"%1\" не является числом (ячейка %2).").arg(Value, CellName));
     QDomElement cell = NewValue(CellName, QStringLiteral("float"));
     cell.setAttributeNS(OfficeNs, "office:value", Value);
@@ -385,15 +504,106 @@ QString TOdsSpreadsheet::Number(const QString& CellName)
     return Cell(at.Row, at.Col).attributeNS(OfficeNs, "value");
 }
 
-void TOdsSpreadsheet::AutoFillRow(int RowIndex, int FirstCol, int LastCol, int Count)
+QString TOdsSpreadsheet::RowsXml(const QDomElement& model, int FirstCol, const std::vector<TOdsRow>& Rows)
 {
-    for (int r = 1; r <= Count; ++r)
-        for (int col = FirstCol; col <= LastCol; ++col) {
-            const QDomElement model = Cell(RowIndex, col);
-            QDomElement target = Cell(RowIndex + r, col);
-            QDomElement copy = model.cloneNode(true).toElement();
-            target.parentNode().replaceChild(copy, target);
+    std::size_t width = 0;
+    for (const TOdsRow& row : Rows)
+        width = std::max(width, row.size());
+    const int lastCol = FirstCol + static_cast<int>(width) - 1;
+
+    // The model row's cells: one per column up to the block's last, then what follows as it is.
+    QMap<QString, QString> namespaces{{"table", TableNs}, {"office", OfficeNs}, {"text", TextNs}};
+    const QString rowAttributes = KeptAttributesXml(model, namespaces);
+    struct TModelCell
+    {
+        QString Attributes;
+        QString Children;
+    };
+    std::vector<TModelCell> columns;
+    QString after;
+    for (const QDomElement& cell : CellsOf(model)) {
+        const int count = Repeated(cell, "number-columns-repeated");
+        const int fitting = std::min(count, std::max(0, lastCol + 1 - static_cast<int>(columns.size())));
+        if (fitting > 0) {
+            TModelCell column{KeptAttributesXml(cell, namespaces), {}};
+            for (QDomNode child = cell.firstChild(); !child.isNull(); child = child.nextSibling())
+                column.Children += ElementXml(child);
+            columns.insert(columns.end(), static_cast<std::size_t>(fitting), column);
         }
+        if (fitting == count)
+            continue;
+        if (fitting > 0) {
+            QDomElement rest = cell.cloneNode(true).toElement();
+            SetRepeated(rest, "number-columns-repeated", count - fitting);
+            after += ElementXml(rest);
+        } else {
+            after += ElementXml(cell);
+        }
+    }
+    columns.resize(std::max<std::size_t>(columns.size(), static_cast<std::size_t>(lastCol + 1)));
+
+    QString declarations;
+    for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it)
+        declarations += QString(" xmlns:%1=\"%2\"").arg(it.key(), EscapedXml(it.value(), true));
+    QString out;
+    for (const TOdsRow& row : Rows) {
+        out += QLatin1String("<table:table-row") + declarations + rowAttributes + QLatin1Char('>');
+        for (int col = 0; col <= lastCol; ++col) {
+            const TModelCell& column = columns[static_cast<std::size_t>(col)];
+            const int index = col - FirstCol;
+            const TOdsCell* value =
+                index >= 0 && index < static_cast<int>(row.size()) ? &row[static_cast<std::size_t>(index)] : nullptr;
+            out += QLatin1String("<table:table-cell") + column.Attributes;
+            if (!value || value->Kind == TOdsCell::ocEmpty) {
+                out += column.Children.isEmpty() ? QStringLiteral("/>") : ">" + column.Children + "</table:table-cell>";
+                continue;
+            }
+            if (value->Kind == TOdsCell::ocText) {
+                out += QLatin1String(" office:value-type=\"string\"");
+                // The spreadsheet application keeps a cell's tabs from its string value only.
+                if (value->Value.contains(QLatin1Char('\t')))
+                    out += " office:string-value=\"" + EscapedXml(XmlSafeLines(value->Value), true) + '"';
+            } else if (value->Kind == TOdsCell::ocNumber) {
+                out += " office:value-type=\"float\" office:value=\"" + value->Value + '"';
+            } else {
+                out += " office:value-type=\"date\" office:date-value=\"" + value->Value + '"';
+            }
+            out += QLatin1Char('>');
+            AppendParagraphsXml(value->Kind == TOdsCell::ocText ? value->Value : value->Shown, out);
+            out += QLatin1String("</table:table-cell>");
+        }
+        out += after + QLatin1String("</table:table-row>");
+    }
+    return out;
+}
+
+void TOdsSpreadsheet::SetRows(int ModelRow, int FirstRow, int FirstCol, const std::vector<TOdsRow>& Rows)
+{
+    if (Rows.empty())
+        return;
+    for (const TOdsRow& row : Rows)
+        for (const TOdsCell& cell : row)
+            if ((cell.Kind == TOdsCell::ocNumber && !IsDecimalNumber(cell.Value))
+                || (cell.Kind == TOdsCell::ocDate && !QDate::fromString(cell.Value, Qt::ISODate).isValid()))
+                throw EPackageError(QString("\"%1\" не является ни числом, ни датой.").arg(cell.Value));
+    const int count = static_cast<int>(Rows.size());
+    TRowBlock block;
+    block.Token = "pelmar-rows-" + QUuid::createUuid().toString(QUuid::Id128);
+    block.Xml = RowsXml(Row(ModelRow), FirstCol, Rows);
+    // The rows the block replaces become one empty run standing for them until the save.
+    Row(FirstRow + count);
+    const QDomElement first = Row(FirstRow);
+    const auto at = std::find_if(FRows.begin(), FRows.end(), [&first](const TRowRun& run) { return run.Row == first; });
+    auto end = std::next(at);
+    for (; end != FRows.end() && end->First < qint64{FirstRow} + count; ++end)
+        end->Row.parentNode().removeChild(end->Row);
+    QDomElement placeholder = FContent.createElementNS(TableNs, "table:table-row");
+    SetRepeated(placeholder, "number-rows-repeated", count);
+    placeholder.setAttributeNS(TableNs, "table:style-name", block.Token);
+    first.parentNode().replaceChild(placeholder, first);
+    at->Row = placeholder;
+    FRows.erase(std::next(at), end);
+    FBlocks.push_back(std::move(block));
 }
 
 void TOdsSpreadsheet::Save(const QString& fileName, bool AsTemplate) const
@@ -401,7 +611,16 @@ void TOdsSpreadsheet::Save(const QString& fileName, bool AsTemplate) const
     TZipPackage package = FPackage;
     const QString mime = AsTemplate ? TemplateMimeType : SpreadsheetMimeType;
     package.SetEntry("mimetype", mime.toUtf8());
-    package.SetEntry("content.xml", FContent.toByteArray(-1));
+    QByteArray content = FContent.toByteArray(-1);
+    // Each block of rows in place of the empty row standing for it.
+    for (const TRowBlock& block : FBlocks) {
+        const qsizetype token = content.indexOf(block.Token.toUtf8());
+        const qsizetype start = token < 0 ? -1 : content.lastIndexOf('<', token);
+        const qsizetype end = token < 0 ? -1 : content.indexOf("/>", token);
+        if (start >= 0 && end >= 0)
+            content.replace(start, end + 2 - start, block.Xml.toUtf8());
+    }
+    package.SetEntry("content.xml", content);
     if (package.HasEntry("META-INF/manifest.xml")) {
         QDomDocument manifest;
         if (manifest.setContent(package.Entry("META-INF/manifest.xml"), true)) {

@@ -21,6 +21,18 @@ struct TCellAddress
 // when it is not one.
 TCellAddress ParseCellAddress(const QString& Cell);
 
+// One cell of a block of rows (SetRows): empty (the model cell as it is), a text, a number
+// in the C locale's notation ("3.42") or an ISO date ("2026-02-03"), the last two shown as
+// Shown until the spreadsheet application formats them with the cell's style.
+struct TOdsCell
+{
+    enum TKind { ocEmpty, ocText, ocNumber, ocDate };
+    TKind Kind = ocEmpty;
+    QString Value;
+    QString Shown;
+};
+using TOdsRow = std::vector<TOdsCell>;
+
 class TOdsSpreadsheet
 {
 public:
@@ -56,9 +68,14 @@ public:
     QDate Date(const QString& Cell);
     // The value of a number cell as written, or an empty string.
     QString Number(const QString& Cell);
-    // Copies the cells FirstCol..LastCol of Row (0-based) into the Count rows below it, as the
-    // default auto-fill of a single row does: formats and fixed contents are repeated.
-    void AutoFillRow(int Row, int FirstCol, int LastCol, int Count);
+    // Puts Rows in place of the rows from FirstRow (0-based) on: each a copy of row ModelRow
+    // (its formats and fixed contents, as an auto-fill repeats them) whose cells from FirstCol
+    // on hold the row's values. The rows are kept as XML text and put into the document as it
+    // is saved, so that their cost grows with their cells only and stays far below that of
+    // cells written one by one; until the document is saved and loaded again their cells can
+    // be neither read nor written (EPackageError). Raises EPackageError, changing nothing,
+    // when a number or a date is not one.
+    void SetRows(int ModelRow, int FirstRow, int FirstCol, const std::vector<TOdsRow>& Rows);
 
     // Writes the document as a template (TemplateMimeType) or as a spreadsheet, so that the
     // spreadsheet application opens a template as a new untitled document.
@@ -72,7 +89,15 @@ private:
         qint64 First = 0;
     };
 
+    // A block of rows kept as text, and the value that marks the empty row standing for it.
+    struct TRowBlock
+    {
+        QString Token;
+        QString Xml;
+    };
+
     QDomElement Cell(int Row, int Col);
+    static QString RowsXml(const QDomElement& model, int FirstCol, const std::vector<TOdsRow>& Rows);
     QDomElement Row(int Row);
     // The element of a cell to be written, emptied, with the value type set.
     QDomElement NewValue(const QString& CellName, const QString& ValueType);
@@ -86,4 +111,5 @@ private:
     std::vector<TRowRun> FRows;
     qint64 FRowCount = 0;
     bool FRowsIndexed = false;
+    std::vector<TRowBlock> FBlocks;
 };

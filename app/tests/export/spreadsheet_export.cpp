@@ -25,14 +25,8 @@ namespace {
 const QString ExportCaption = QStringLiteral("Ошибка экспорта в Excel");
 constexpr int ModelRow = 10;
 constexpr int FirstColB = 1;
-constexpr int LastColL = 11;
 
 enum class TExportKind { Pelmar, Quest };
-
-QString CellName(char column, int row)
-{
-    return QString(QLatin1Char(column)) + QString::number(row);
-}
 
 // The content the scoring reads, read from the database once for the whole export.
 class TExportContent : public TResultContent
@@ -61,43 +55,44 @@ private:
     std::optional<QList<int>> FMarks;
 };
 
-void WriteDate(TOdsSpreadsheet& sheet, int row, const QDateTime& date)
+TOdsCell DateCell(const QDateTime& date)
 {
-    sheet.SetDate(CellName('F', row), date.date(), QLocale().toString(date.date(), QLocale::ShortFormat));
+    if (!date.date().isValid())
+        return {};
+    return {TOdsCell::ocDate, date.date().toString(Qt::ISODate), QLocale().toString(date.date(), QLocale::ShortFormat)};
 }
 
 // A figure as a number cell of the value it is shown with ("0.00"); a value that is no
 // number (a division by zero) is written as the text it is shown as.
-void WriteFigure(TOdsSpreadsheet& sheet, int row, int index, double value)
+TOdsCell FigureCell(double value)
 {
-    const QString cell = CellName(static_cast<char>('G' + index), row);
     const QString shown = FormatFloat00(value);
     if (std::isfinite(value))
-        sheet.SetNumber(cell, FormatFloat00(value, QLocale::c()), shown);
-    else
-        sheet.SetText(cell, shown);
+        return {TOdsCell::ocNumber, FormatFloat00(value, QLocale::c()), shown};
+    return {TOdsCell::ocText, shown, {}};
 }
 
-void WriteQuestResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+// Columns F to L of a testee with questionnaire answers.
+void AddQuestResults(TOdsRow& row, const TUser& user, TResultContent& content)
 {
-    WriteDate(sheet, row, user.DateTest);
+    row.push_back(DateCell(user.DateTest));
     TQuestTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     for (int scale = 0; scale < QuestScaleCount; ++scale)
-        WriteFigure(sheet, row, scale, static_cast<double>(RoundToHundredths(result.Points()[scale].Value)));
+        row.push_back(FigureCell(static_cast<double>(RoundToHundredths(result.Points()[scale].Value))));
 }
 
-void WritePelmarResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+// Columns F to L of a testee with timed-test answers.
+void AddPelmarResults(TOdsRow& row, const TUser& user, TResultContent& content)
 {
-    WriteDate(sheet, row, user.Pelmar_DateTest);
+    row.push_back(DateCell(user.Pelmar_DateTest));
     TPelmarTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     const TPelmarMeasures m = result.Measures();
-    const double values[] = {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N};
-    for (int i = 0; i < 6; ++i)
-        WriteFigure(sheet, row, i, values[i]);
+    for (double value : {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N})
+        row.push_back(FigureCell(value));
 }
 
 // Writes the collection's cells; the testee query's cursor is put back where it was.
@@ -124,24 +119,35 @@ void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExpor
             context.OnProgress(done, count);
     };
     progress(0);
-    if (count >= 2)
-        sheet.AutoFillRow(ModelRow - 1, FirstColB, LastColL, count - 1);
+    // Every testee's row is a copy of the template's model row (row 10), as an auto-fill
+    // of B10:L(n + 9) makes them.
+    std::vector<TOdsRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
     TExportContent content(dm);
-    int row = ModelRow;
-    for (int i = 0; i < count; ++i, ++row, users.Next()) {
-        TUser user;
-        dm.GetCurrentUser(user);
-        sheet.SetText(CellName('B', row), user.Name);
-        if (user.Age >= 0)
-            sheet.SetNumber(CellName('C', row), QString::number(user.Age), QString::number(user.Age));
-        sheet.SetText(CellName('D', row), user.Sex);
-        sheet.SetText(CellName('E', row), user.Group_Name);
-        if (kind == TExportKind::Quest && user.IsQuestTested)
-            WriteQuestResults(sheet, row, user, content);
-        else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
-            WritePelmarResults(sheet, row, user, content);
-        progress(i + 1);
+    // What was read before a failure is written all the same.
+    try {
+        for (int i = 0; i < count; ++i, users.Next()) {
+            TUser user;
+            dm.GetCurrentUser(user);
+            TOdsRow& row = rows.emplace_back();
+            row.push_back({TOdsCell::ocText, user.Name, {}});
+            if (user.Age >= 0)
+                row.push_back({TOdsCell::ocNumber, QString::number(user.Age), QString::number(user.Age)});
+            else
+                row.emplace_back();
+            row.push_back({TOdsCell::ocText, user.Sex, {}});
+            row.push_back({TOdsCell::ocText, user.Group_Name, {}});
+            if (kind == TExportKind::Quest && user.IsQuestTested)
+                AddQuestResults(row, user, content);
+            else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
+                AddPelmarResults(row, user, content);
+            progress(i + 1);
+        }
+    } catch (...) {
+        sheet.SetRows(ModelRow - 1, ModelRow - 1, FirstColB, rows);
+        throw;
     }
+    sheet.SetRows(ModelRow - 1, ModelRow - 1, FirstColB, rows);
 }
 
 QString WriteDocument(const TOdsSpreadsheet& sheet, const QString& folder, const QString& baseName)

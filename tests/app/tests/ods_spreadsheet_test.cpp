@@ -69,37 +69,47 @@ TEST_F(OdsSpreadsheet, TextsKeepBlanksTabsAndLinesAndReplaceWhatXmlCannotHold)
 }
 
 // Rows written out of order split the template's runs of repeated rows (and add rows past its
-// end); every cell is found again, before and after saving, and its neighbours stay empty.
+// end), a block of rows replaces two of them; every cell is found again, before and after
+// saving, and its neighbours stay empty.
 TEST_F(OdsSpreadsheet, CellsWrittenInAnyOrderAreFoundAgain)
 {
     TOdsSpreadsheet sheet = Template();
     const int rows[] = {5000, 12, 2500, 11, 4999, 5001, 1048576, 1048580, 13, 3};
     for (int row : rows)
         sheet.SetText(QString("D%1").arg(row), QString::number(row));
-    sheet.AutoFillRow(9, 1, 11, 2); // the model row over rows 11 and 12
-    sheet.SetNumber("C11", "-1.5", "-1,5");
-    sheet.SetDate("F12", QDate(2026, 2, 29), "invalid");
-    sheet.SetDate("F13", QDate(2024, 2, 29), "29.02.2024");
+    // Rows 11 and 12 become copies of the model row 10 holding values from column B on.
+    sheet.SetRows(9, 10, 1,
+                  {{{TOdsCell::ocText, "Ёж", {}}, {TOdsCell::ocNumber, "-1.5", "-1,5"}},
+                   {{}, {}, {}, {}, {TOdsCell::ocDate, "2024-02-29", "29.02.2024"}}});
+    EXPECT_THROW(sheet.Text("B11"), EPackageError) << "a block is read from the saved document";
+    EXPECT_THROW(sheet.SetText("B12", "x"), EPackageError);
+    sheet.SetDate("F14", QDate(2026, 2, 29), "invalid");
+    sheet.SetDate("F15", QDate(2024, 2, 29), "29.02.2024");
     Saved(sheet);
     TOdsSpreadsheet again = TOdsSpreadsheet::Load(folder.FilePath("saved.ots"));
     QSet<int> kept(std::begin(rows), std::end(rows));
     kept -= QSet<int>{11, 12};
-    for (TOdsSpreadsheet* s : {&sheet, &again}) {
-        for (int row : rows)
-            for (int r : {row - 1, row, row + 1}) {
-                const QString cell = QString("D%1").arg(r);
-                EXPECT_EQ(s->Text(cell), kept.contains(r) ? QString::number(r) : QString()) << r;
-                EXPECT_EQ(s->ValueType(cell), kept.contains(r) ? "string" : "") << r;
-            }
-        EXPECT_EQ(s->Text("B9"), "Ф.И.О.");
-        EXPECT_EQ(s->Number("C11"), "-1.5");
-        EXPECT_EQ(s->Text("C11"), "-1,5");
-        EXPECT_EQ(s->ValueType("F12"), "");
-        EXPECT_EQ(s->Date("F13"), QDate(2024, 2, 29));
-    }
-    EXPECT_THROW(sheet.SetNumber("C11", "1,5", "1,5"), EPackageError);
-    EXPECT_THROW(sheet.SetNumber("C11", "nan", "nan"), EPackageError);
-    EXPECT_EQ(sheet.Number("C11"), "-1.5");
+    for (int row : rows)
+        for (int r : {row - 1, row, row + 1}) {
+            const QString cell = QString("D%1").arg(r);
+            EXPECT_EQ(again.Text(cell), kept.contains(r) ? QString::number(r) : QString()) << r;
+            EXPECT_EQ(again.ValueType(cell), kept.contains(r) ? "string" : "") << r;
+            if (r != 11 && r != 12)
+                EXPECT_EQ(sheet.Text(cell), again.Text(cell)) << r;
+        }
+    EXPECT_EQ(again.Text("B9"), "Ф.И.О.");
+    EXPECT_EQ(again.Text("B11"), "Ёж");
+    EXPECT_EQ(again.Number("C11"), "-1.5");
+    EXPECT_EQ(again.Text("C11"), "-1,5");
+    EXPECT_EQ(again.Date("F12"), QDate(2024, 2, 29));
+    EXPECT_EQ(again.ValueType("B12"), "");
+    EXPECT_EQ(again.ValueType("F14"), "");
+    EXPECT_EQ(again.Date("F15"), QDate(2024, 2, 29));
+    EXPECT_THROW(sheet.SetNumber("C20", "1,5", "1,5"), EPackageError);
+    EXPECT_THROW(sheet.SetNumber("C20", "nan", "nan"), EPackageError);
+    EXPECT_THROW(sheet.SetRows(9, 30, 1, {{{TOdsCell::ocDate, "29.02.2024", {}}}}), EPackageError);
+    EXPECT_EQ(sheet.ValueType("C20"), "");
+    EXPECT_EQ(sheet.ValueType("B31"), "");
 }
 
 } // namespace
