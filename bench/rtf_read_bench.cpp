@@ -1,0 +1,182 @@
+// Reads the benchmark document (20,000 Russian paragraphs, two bold runs each) as RTF: once as our
+// writer exports it, once as LibreOffice saves it again. Our reader runs with counting handlers; in
+// the same run, on the same files, LibreOffice (soffice --headless --convert-to txt) and pandoc
+// (-f rtf -t plain) read them too, each less its start-up time measured on a one-line file. Prints
+// MB/s and peak memory of each, and the ratios.
+#include "sample_document.h"
+
+#include "richtext/interchange/rtf/rtf_reader.h"
+#include "richtext/model/memory_stream.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// The peak resident memory of this process since the last reset, in kB.
+long long PeakKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+long long CurrentKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct TMeasure
+{
+    double Seconds = 0;
+    long long PeakKB = 0; // above what the process held before
+    bool Ok = true;
+};
+
+// Our reader on a file, with handlers that count what they get; the best of three.
+TMeasure ReadOurs(const QString& File, long long& Characters)
+{
+    TMeasure best{1e9, 0, true};
+    for (int run = 0; run < 3; ++run) {
+        TDVRTFReader reader;
+        long long count = 0;
+        reader.OnNewText = [&](TDVRTFReader&, const QByteArray& t, TDVRTFPosition) { count += t.size(); };
+        reader.OnNewUnicodeText = [&](TDVRTFReader&, const QString& t, TDVRTFPosition) { count += t.size(); };
+        const long long before = CurrentKB();
+        ResetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const TDVRTFErrorCode code = reader.ReadFromFile(File);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best.Ok = best.Ok && code == rtf_ec_OK;
+        best.Seconds = qMin(best.Seconds, seconds);
+        best.PeakKB = qMax(best.PeakKB, PeakKB() - before);
+        Characters = count;
+    }
+    return best;
+}
+
+// A program run through /usr/bin/time: seconds and peak memory.
+TMeasure RunPeer(const QString& Program, const QStringList& Arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("/usr/bin/time"));
+    process.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("PEAK %M"), Program} + Arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    TMeasure m;
+    m.Ok = process.waitForFinished(-1) && process.exitCode() == 0;
+    m.Seconds = timer.nsecsElapsed() / 1e9;
+    const QByteArray err = process.readAllStandardError();
+    const int at = err.lastIndexOf("PEAK ");
+    if (at >= 0)
+        m.PeakKB = err.mid(at + 5).trimmed().toLongLong();
+    return m;
+}
+
+TMeasure Office(const QString& File, const QString& OutDir, const QString& Profile)
+{
+    return RunPeer(QStringLiteral("soffice"), {"-env:UserInstallation=file://" + Profile, "--headless", "--norestore",
+                                               "--convert-to", "txt:Text", "--outdir", OutDir, File});
+}
+
+TMeasure Pandoc(const QString& File)
+{
+    return RunPeer(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", File});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString ours = dir.filePath("ours.rtf");
+    {
+        TSampleDocuments sample;
+        TDVMemoryStream stream;
+        sample.Doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   0, true, nullptr, nullptr);
+        QFile file(ours);
+        file.open(QIODevice::WriteOnly);
+        file.write(stream.ToByteArray());
+    }
+    const QString tiny = dir.filePath("tiny.rtf");
+    {
+        QFile file(tiny);
+        file.open(QIODevice::WriteOnly);
+        file.write("{\\rtf1 x}");
+    }
+    const bool haveOffice = !QStandardPaths::findExecutable("soffice").isEmpty();
+    const bool havePandoc = !QStandardPaths::findExecutable("pandoc").isEmpty();
+    const QString profile = dir.filePath("profile");
+    QString resaved;
+    if (haveOffice) {
+        // LibreOffice saves our file again as RTF (its first start also makes its profile).
+        QDir().mkpath(dir.filePath("lo"));
+        QProcess convert;
+        convert.start("soffice", {"-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--convert-to", "rtf",
+                                  "--outdir", dir.filePath("lo"), ours});
+        convert.waitForFinished(-1);
+        if (QFileInfo::exists(dir.filePath("lo/ours.rtf")))
+            resaved = dir.filePath("lo/ours.rtf");
+    }
+    const TMeasure officeStart = haveOffice ? Office(tiny, dir.filePath("out"), profile) : TMeasure{};
+    const TMeasure pandocStart = havePandoc ? Pandoc(tiny) : TMeasure{};
+    std::printf("Start-up on a one-line file: LibreOffice %.2f s, pandoc %.2f s (subtracted below)\n", officeStart.Seconds,
+                pandocStart.Seconds);
+
+    for (const QString& file : {ours, resaved}) {
+        if (file.isEmpty())
+            continue;
+        const double mb = QFileInfo(file).size() / 1e6;
+        long long characters = 0;
+        const TMeasure reader = ReadOurs(file, characters);
+        std::printf("\n%s: %.1f MB, %lld characters delivered\n", file == ours ? "Our writer's export" : "Saved again by LibreOffice",
+                    mb, characters);
+        std::printf("%-28s %9s %10s %12s\n", "", "time", "speed", "peak memory");
+        const auto row = [&](const char* name, const TMeasure& m, double startUp) {
+            const double seconds = qMax(1e-6, m.Seconds - startUp);
+            std::printf("%-28s %7.2f s %7.1f MB/s %9.1f MB%s\n", name, seconds, mb / seconds, m.PeakKB / 1024.0,
+                        m.Ok ? "" : "  (failed)");
+            return mb / seconds;
+        };
+        const double ourSpeed = row("TDVRTFReader", reader, 0);
+        if (haveOffice) {
+            const double speed = row("LibreOffice --convert-to txt", Office(file, dir.filePath("out"), profile), officeStart.Seconds);
+            std::printf("  ours against LibreOffice: %.1f x the speed\n", ourSpeed / speed);
+        }
+        if (havePandoc) {
+            const double speed = row("pandoc -f rtf -t plain", Pandoc(file), pandocStart.Seconds);
+            std::printf("  ours against pandoc: %.1f x the speed\n", ourSpeed / speed);
+        }
+    }
+    return 0;
+}
