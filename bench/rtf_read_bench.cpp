@@ -2,7 +2,8 @@
 // writer exports it, once as LibreOffice saves it again. Our reader runs with counting handlers; in
 // the same run, on the same files, LibreOffice (soffice --headless --convert-to txt) and pandoc
 // (-f rtf -t plain) read them too, each less its start-up time measured on a one-line file. Prints
-// MB/s and peak memory of each, and the ratios.
+// MB/s and peak memory of each, and the ratios. Speeds are given by wall-clock time and by CPU time
+// (user and system), which a busy machine disturbs less.
 #include "sample_document.h"
 
 #include "richtext/interchange/rtf/rtf_reader.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -51,9 +53,17 @@ void ResetPeak()
         clear.write("5");
 }
 
+double ProcessCPUSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 struct TMeasure
 {
     double Seconds = 0;
+    double CPUSeconds = 0;
     long long PeakKB = 0; // above what the process held before
     bool Ok = true;
 };
@@ -61,7 +71,7 @@ struct TMeasure
 // Our reader on a file, with handlers that count what they get; the best of three.
 TMeasure ReadOurs(const QString& File, long long& Characters)
 {
-    TMeasure best{1e9, 0, true};
+    TMeasure best{1e9, 1e9, 0, true};
     for (int run = 0; run < 3; ++run) {
         TDVRTFReader reader;
         long long count = 0;
@@ -71,8 +81,10 @@ TMeasure ReadOurs(const QString& File, long long& Characters)
         ResetPeak();
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ProcessCPUSeconds();
         const TDVRTFErrorCode code = reader.ReadFromFile(File);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        best.CPUSeconds = qMin(best.CPUSeconds, ProcessCPUSeconds() - cpu);
         best.Ok = best.Ok && code == rtf_ec_OK;
         best.Seconds = qMin(best.Seconds, seconds);
         best.PeakKB = qMax(best.PeakKB, PeakKB() - before);
@@ -86,7 +98,7 @@ TMeasure RunPeer(const QString& Program, const QStringList& Arguments)
 {
     QProcess process;
     process.setProgram(QStringLiteral("/usr/bin/time"));
-    process.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("PEAK %M"), Program} + Arguments);
+    process.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("PEAK %M CPU %U %S"), Program} + Arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
@@ -96,8 +108,11 @@ TMeasure RunPeer(const QString& Program, const QStringList& Arguments)
     m.Seconds = timer.nsecsElapsed() / 1e9;
     const QByteArray err = process.readAllStandardError();
     const int at = err.lastIndexOf("PEAK ");
-    if (at >= 0)
-        m.PeakKB = err.mid(at + 5).trimmed().toLongLong();
+    if (at >= 0) {
+        const QList<QByteArray> fields = err.mid(at).trimmed().split(' ');
+        m.PeakKB = fields.value(1).toLongLong();
+        m.CPUSeconds = fields.value(3).toDouble() + fields.value(4).toDouble();
+    }
     return m;
 }
 
@@ -150,8 +165,8 @@ int main(int argc, char** argv)
     }
     const TMeasure officeStart = haveOffice ? Office(tiny, dir.filePath("out"), profile) : TMeasure{};
     const TMeasure pandocStart = havePandoc ? Pandoc(tiny) : TMeasure{};
-    std::printf("Start-up on a one-line file: LibreOffice %.2f s, pandoc %.2f s (subtracted below)\n", officeStart.Seconds,
-                pandocStart.Seconds);
+    std::printf("Start-up on a one-line file: LibreOffice %.2f s (CPU %.2f s), pandoc %.2f s (CPU %.2f s); subtracted below\n",
+                officeStart.Seconds, officeStart.CPUSeconds, pandocStart.Seconds, pandocStart.CPUSeconds);
 
     for (const QString& file : {ours, resaved}) {
         if (file.isEmpty())
@@ -161,21 +176,24 @@ int main(int argc, char** argv)
         const TMeasure reader = ReadOurs(file, characters);
         std::printf("\n%s: %.1f MB, %lld characters delivered\n", file == ours ? "Our writer's export" : "Saved again by LibreOffice",
                     mb, characters);
-        std::printf("%-28s %9s %10s %12s\n", "", "time", "speed", "peak memory");
-        const auto row = [&](const char* name, const TMeasure& m, double startUp) {
-            const double seconds = qMax(1e-6, m.Seconds - startUp);
-            std::printf("%-28s %7.2f s %7.1f MB/s %9.1f MB%s\n", name, seconds, mb / seconds, m.PeakKB / 1024.0,
-                        m.Ok ? "" : "  (failed)");
-            return mb / seconds;
+        std::printf("%-28s %9s %12s %9s %12s %12s\n", "", "time", "speed", "CPU", "CPU speed", "peak memory");
+        const auto row = [&](const char* name, const TMeasure& m, const TMeasure& startUp) {
+            const double seconds = qMax(1e-6, m.Seconds - startUp.Seconds);
+            const double cpu = qMax(1e-6, m.CPUSeconds - startUp.CPUSeconds);
+            std::printf("%-28s %7.2f s %7.1f MB/s %7.2f s %7.1f MB/s %9.1f MB%s\n", name, seconds, mb / seconds, cpu, mb / cpu,
+                        m.PeakKB / 1024.0, m.Ok ? "" : "  (failed)");
+            return std::pair(mb / seconds, mb / cpu);
         };
-        const double ourSpeed = row("TDVRTFReader", reader, 0);
+        const auto ourSpeed = row("TDVRTFReader", reader, TMeasure{});
         if (haveOffice) {
-            const double speed = row("LibreOffice --convert-to txt", Office(file, dir.filePath("out"), profile), officeStart.Seconds);
-            std::printf("  ours against LibreOffice: %.1f x the speed\n", ourSpeed / speed);
+            const auto speed = row("LibreOffice --convert-to txt", Office(file, dir.filePath("out"), profile), officeStart);
+            std::printf("  ours against LibreOffice: %.1f x the speed, %.1f x the CPU speed\n", ourSpeed.first / speed.first,
+                        ourSpeed.second / speed.second);
         }
         if (havePandoc) {
-            const double speed = row("pandoc -f rtf -t plain", Pandoc(file), pandocStart.Seconds);
-            std::printf("  ours against pandoc: %.1f x the speed\n", ourSpeed / speed);
+            const auto speed = row("pandoc -f rtf -t plain", Pandoc(file), pandocStart);
+            std::printf("  ours against pandoc: %.1f x the speed, %.1f x the CPU speed\n", ourSpeed.first / speed.first,
+                        ourSpeed.second / speed.second);
         }
     }
     return 0;

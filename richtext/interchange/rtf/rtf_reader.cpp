@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -320,8 +321,15 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFKeyword()
     if (AtEndOfInput())
         return rtf_ec_EndOfFile;
     unsigned char ch = ReadByte();
-    if (!IsLetter(ch))
-        return TranslateRTFKeyword(QByteArray(1, char(ch)), 0, false);
+    if (ch == '\'' && !Owner.OnTranslateKeyword) {
+        // The hexadecimal escape, the commonest control symbol, straight to its handler.
+        fSkipDestIfUnk = false;
+        return DoSpecialKeyword(1);
+    }
+    if (!IsLetter(ch)) {
+        const char symbol = char(ch);
+        return TranslateRTFKeyword(QByteArrayView(&symbol, 1), 0, false);
+    }
     char word[MaxKeywordLength];
     int length = 0;
     while (IsLetter(ch)) {
@@ -347,15 +355,15 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFKeyword()
         lParam = fits ? int(negative ? -value : value) : 0;
     if (ch != ' ')
         UnreadByte();
-    return TranslateRTFKeyword(QByteArray(word, length), lParam, fParam);
+    return TranslateRTFKeyword(QByteArrayView(word, length), lParam, fParam);
 }
 
-TDVRTFErrorCode TDVRTFReader::TImpl::TranslateRTFKeyword(const QByteArray& Keyword, int Param, bool fParam)
+TDVRTFErrorCode TDVRTFReader::TImpl::TranslateRTFKeyword(QByteArrayView Keyword, int Param, bool fParam)
 {
     if (Owner.OnTranslateKeyword) {
         QByteArray text;
         bool doDefault = true;
-        Owner.OnTranslateKeyword(Owner, Keyword, Param, fParam, text, doDefault);
+        Owner.OnTranslateKeyword(Owner, Keyword.toByteArray(), Param, fParam, text, doDefault);
         for (char c : text) {
             const TDVRTFErrorCode ec = HandleByte(static_cast<unsigned char>(c));
             if (ec != rtf_ec_OK)
@@ -364,7 +372,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::TranslateRTFKeyword(const QByteArray& Keywo
         if (!doDefault)
             return rtf_ec_OK;
     }
-    const int index = FindRTFKeyword(Keyword);
+    const int index = KeywordCache.Find(Keyword);
     if (index < 0) {
         if (fSkipDestIfUnk)
             FRTFState.rds = rdsSkip;
@@ -792,6 +800,22 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleWideChar(char16_t c)
     default:
         return rtf_ec_OK;
     }
+}
+
+int TRTFKeywordCache::Find(QByteArrayView Keyword)
+{
+    const qsizetype length = Keyword.size();
+    if (length == 0 || length > qsizetype(sizeof(TSlot::Word)))
+        return FindRTFKeyword(Keyword);
+    const unsigned char first = static_cast<unsigned char>(Keyword[0]);
+    const unsigned char last = static_cast<unsigned char>(Keyword[length - 1]);
+    TSlot& slot = FSlots[size_t((first * 7 + last * 31 + length * 13) & 0xFF)];
+    if (slot.Length == length && std::equal(slot.Word, slot.Word + length, Keyword.data()))
+        return slot.Index;
+    slot.Index = FindRTFKeyword(Keyword);
+    slot.Length = int(length);
+    memcpy(slot.Word, Keyword.data(), size_t(length));
+    return slot.Index;
 }
 
 // ---- field arguments ----

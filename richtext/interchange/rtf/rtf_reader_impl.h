@@ -2,20 +2,44 @@
 #pragma once
 
 #include "richtext/interchange/rtf/rtf_reader.h"
-#include "richtext/model/text_routines.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 // A break kind passed along with a flush: none, or a new line or paragraph.
 inline constexpr int RTFNoBreak = -1;
 
-// The value of a hexadecimal digit, -1 for any other byte.
-inline int RTFHexDigit(unsigned char c) { return DVIsHexDigit(QChar(c)) ? DVHexDigitValue(QChar(c)) : -1; }
+// The value of each byte as a hexadecimal digit, -1 for the bytes that are none.
+inline constexpr std::array<signed char, 256> RTFHexDigits = [] {
+    std::array<signed char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = static_cast<signed char>(i >= '0' && i <= '9' ? i - '0' : i >= 'a' && i <= 'f' ? i - 'a' + 10 : i >= 'A' && i <= 'F' ? i - 'A' + 10 : -1);
+    return t;
+}();
+inline int RTFHexDigit(unsigned char c) { return RTFHexDigits[c]; }
+
+// Control words looked up lately, so that the words a document repeats (u, the hex escape, par)
+// are found without searching the keyword table.
+class TRTFKeywordCache
+{
+public:
+    // The index in the keyword table, -1 for an unknown word.
+    int Find(QByteArrayView Keyword);
+
+private:
+    struct TSlot
+    {
+        char Word[32];
+        int Length = -1;
+        int Index = -1;
+    };
+    std::array<TSlot, 256> FSlots;
+};
 
 class TDVRTFReader::TImpl
 {
@@ -72,6 +96,7 @@ public:
     bool FHeaderRead = false;
     bool FFooterRead = false;
     int FCurPNSecLvl = 0;
+    TRTFKeywordCache KeywordCache;
 
     void Clear();
     TDVRTFErrorCode ReadFromStream(QIODevice& AStream);
@@ -98,7 +123,7 @@ public:
     TDVRTFErrorCode PushRTFState();
     TDVRTFErrorCode PopRTFState();
     TDVRTFErrorCode ParseRTFKeyword();
-    TDVRTFErrorCode TranslateRTFKeyword(const QByteArray& Keyword, int Param, bool fParam);
+    TDVRTFErrorCode TranslateRTFKeyword(QByteArrayView Keyword, int Param, bool fParam);
     TDVRTFErrorCode DoSpecialKeyword(int Idx);
     TDVRTFErrorCode ChangeDestination(int Idx, int Param);
     TDVRTFErrorCode FinishDestination(TRTFrds Dest);
