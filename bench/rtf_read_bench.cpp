@@ -4,6 +4,8 @@
 // (-f rtf -t plain) read them too, each less its start-up time measured on a one-line file. Prints
 // MB/s and peak memory of each, and the ratios. Speeds are given by wall-clock time and by CPU time
 // (user and system), which a busy machine disturbs less.
+//   bench_rtf_read              the benchmark document, exported and saved again by LibreOffice
+//   bench_rtf_read FILE...      these RTF files, as they are
 #include "sample_document.h"
 
 #include "richtext/interchange/rtf/rtf_reader.h"
@@ -133,8 +135,14 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString ours = dir.filePath("ours.rtf");
-    {
+    const QString profile = dir.filePath("profile");
+    const bool haveOffice = !QStandardPaths::findExecutable("soffice").isEmpty();
+    const bool havePandoc = !QStandardPaths::findExecutable("pandoc").isEmpty();
+    QStringList files;
+    for (int i = 1; i < argc; ++i)
+        files << QString::fromLocal8Bit(argv[i]);
+    if (files.isEmpty()) {
+        const QString ours = dir.filePath("ours.rtf");
         TSampleDocuments sample;
         TDVMemoryStream stream;
         sample.Doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -142,6 +150,18 @@ int main(int argc, char** argv)
         QFile file(ours);
         file.open(QIODevice::WriteOnly);
         file.write(stream.ToByteArray());
+        file.close();
+        files << ours;
+        if (haveOffice) {
+            // LibreOffice saves our file again as RTF (its first start also makes its profile).
+            QDir().mkpath(dir.filePath("lo"));
+            QProcess convert;
+            convert.start("soffice", {"-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--convert-to",
+                                      "rtf", "--outdir", dir.filePath("lo"), ours});
+            convert.waitForFinished(-1);
+            if (QFileInfo::exists(dir.filePath("lo/ours.rtf")))
+                files << dir.filePath("lo/ours.rtf");
+        }
     }
     const QString tiny = dir.filePath("tiny.rtf");
     {
@@ -149,33 +169,16 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         file.write("{\\rtf1 x}");
     }
-    const bool haveOffice = !QStandardPaths::findExecutable("soffice").isEmpty();
-    const bool havePandoc = !QStandardPaths::findExecutable("pandoc").isEmpty();
-    const QString profile = dir.filePath("profile");
-    QString resaved;
-    if (haveOffice) {
-        // LibreOffice saves our file again as RTF (its first start also makes its profile).
-        QDir().mkpath(dir.filePath("lo"));
-        QProcess convert;
-        convert.start("soffice", {"-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--convert-to", "rtf",
-                                  "--outdir", dir.filePath("lo"), ours});
-        convert.waitForFinished(-1);
-        if (QFileInfo::exists(dir.filePath("lo/ours.rtf")))
-            resaved = dir.filePath("lo/ours.rtf");
-    }
     const TMeasure officeStart = haveOffice ? Office(tiny, dir.filePath("out"), profile) : TMeasure{};
     const TMeasure pandocStart = havePandoc ? Pandoc(tiny) : TMeasure{};
     std::printf("Start-up on a one-line file: LibreOffice %.2f s (CPU %.2f s), pandoc %.2f s (CPU %.2f s); subtracted below\n",
                 officeStart.Seconds, officeStart.CPUSeconds, pandocStart.Seconds, pandocStart.CPUSeconds);
 
-    for (const QString& file : {ours, resaved}) {
-        if (file.isEmpty())
-            continue;
+    for (const QString& file : files) {
         const double mb = QFileInfo(file).size() / 1e6;
         long long characters = 0;
         const TMeasure reader = ReadOurs(file, characters);
-        std::printf("\n%s: %.1f MB, %lld characters delivered\n", file == ours ? "Our writer's export" : "Saved again by LibreOffice",
-                    mb, characters);
+        std::printf("\n%s: %.1f MB, %lld characters delivered\n", qPrintable(QFileInfo(file).fileName()), mb, characters);
         std::printf("%-28s %9s %12s %9s %12s %12s\n", "", "time", "speed", "CPU", "CPU speed", "peak memory");
         const auto row = [&](const char* name, const TMeasure& m, const TMeasure& startUp) {
             const double seconds = qMax(1e-6, m.Seconds - startUp.Seconds);
