@@ -11,11 +11,12 @@
 
 namespace {
 
-// The input as a device that counts the reads asked for at its end.
+// The input as a device that counts the reads asked for at its end (unbuffered, so that each read
+// of the reader is one read here).
 class TCountingDevice : public QIODevice
 {
 public:
-    explicit TCountingDevice(const QByteArray& Data) : FData(Data) { open(QIODevice::ReadOnly); }
+    explicit TCountingDevice(const QByteArray& Data) : FData(Data) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
     int ReadsAtEnd = 0;
     qint64 size() const override { return FData.size(); }
     bool isSequential() const override { return false; }
