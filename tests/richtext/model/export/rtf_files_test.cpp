@@ -324,3 +324,20 @@ TEST(RtfFiles, OfficeSuiteReadsNotesWithBlanksPageBreaksAndLines)
         (QStringList{"Before", "[list] one", "After a page break", "", "After the line", "[list] two", "",
             "After a line on a new page", ""}));
 }
+
+// Writes every sample as an RTF file into the folder that PELMAR_RTF_SEED_DIR names: the seeds of
+// the RTF reader's fuzz target (fuzz/rtf_reader_seeds.sh). Skipped when the variable is not set.
+TEST(RtfFiles, WritesTheSamplesAsReaderSeeds)
+{
+    const QString folder = qEnvironmentVariable("PELMAR_RTF_SEED_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PELMAR_RTF_SEED_DIR is not set";
+    QDir().mkpath(folder);
+    for (const TRtfSample& sample : RtfSamples()) {
+        TRtfDocument d;
+        sample.Build(d);
+        QFile file(folder + "/ours_" + QString::fromStdString(sample.Name) + ".rtf");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(d.Rtf(sample.Options, sample.SelectionOnly));
+    }
+}
