@@ -372,3 +372,34 @@ TEST_F(FormatTest, CheckpointPositionsNeedALayout)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, Doc.DocumentHeight());
 }
+
+TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    TDVListLevel& level = list.Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.LeftIndent = 30;
+    level.FirstIndent = 0;
+    level.MarkerIndent = 10;
+    level.Font().SetSize(8);
+    Doc.AreaWidth = 80;
+    Doc.AddNL(QString(3, QLatin1Char('w')), 0, 0);
+    Doc.SetListMarkerInfo(0, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+    ASSERT_EQ(Doc.GetItem(0)->StyleNo, dvsListMarker);
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 30 + 30 + 20);
+    Doc.MaxTextWidth = 50;
+    Format(Doc);
+    // The marker starts at its indent and ends where the text starts; the word is cut after it.
+    EXPECT_EQ(Dump(Doc), "[0 0 0 15 5 20 10][1 1 2 35 5 20 10]|[1 3 1 35 15 10 10]");
+    // A click on the marker puts the position before the text; the marker as the last draw item keeps it.
+    int no = -1, offs = -1;
+    Doc.FindDrawItemAtPos(16, 8, no, offs, false);
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(offs, 1);
+    Doc.DeleteItems(1, 1);
+    Format(Doc);
+    Doc.FindDrawItemAtPos(16, 8, no, offs, false);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(offs, 0);
+}
