@@ -11,7 +11,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
-#include "richtext/view/format/formatted_data.h"
+#include "richtext/view/format/windowless_data.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,60 +23,11 @@ namespace {
 constexpr TDVFOptions ReadEverything{dvfoSavePicturesBody, dvfoSaveControlsBody, dvfoLoadBack, dvfoSaveTextStyles,
     dvfoSaveParaStyles, dvfoLoadLayout};
 
-class TFuzzDocument : public TCustomDVFormattedData
+std::shared_ptr<TFixedTextBackend> Backend()
 {
-public:
-    explicit TFuzzDocument(TDVStyle* AStyle) : Style(AStyle) { Canvas.SetTextBackend(Backend()); }
-
-    static std::shared_ptr<TFixedTextBackend> Backend()
-    {
-        static auto backend = std::make_shared<TFixedTextBackend>();
-        return backend;
-    }
-
-    TDVStyle* Style;
-    TDVFlags Flags{dvflTrim};
-    TDVOptions Options = DVDefaultOptions;
-    bool WordWrap = true;
-    int Margin = 5;
-    int Width = 200;
-    int MaxTextWidth = 0;
-    int MaxLength = 0;
-    TCanvas Canvas;
-
-    TDVStyle* GetDVStyle() const override { return Style; }
-    TDVFlags GetFlags() const override { return Flags; }
-    void SetFlags(TDVFlags Value) override { Flags = Value; }
-    TDVOptions GetOptions() const override { return Options; }
-    bool GetWordWrap() const override { return WordWrap; }
-    int GetMaxLength() const override { return MaxLength; }
-    int GetAreaWidth() const override { return Width; }
-    int GetAreaHeight() const override { return 300; }
-    int GetLeftMargin() const override { return Margin; }
-    int GetRightMargin() const override { return Margin; }
-    int GetTopMargin() const override { return Margin; }
-    int GetBottomMargin() const override { return Margin; }
-    int GetMinTextWidth() const override { return 0; }
-    int GetMaxTextWidth() const override { return MaxTextWidth; }
-    int GetWidth() const override { return Width; }
-    int GetHeight() const override { return 300; }
-    void SetDocumentAreaSize(int, int, bool) override { }
-    void AdjustVScrollUnits() override { }
-    void ScrollTo(int, bool) override { }
-    void HScrollTo(int) override { }
-    int GetVSmallStep() const override { return 10; }
-    TDVBackground* GetBackground() const override { return nullptr; }
-    bool IsAssignedDVMouseUp() const override { return false; }
-    bool IsAssignedDVMouseDown() const override { return false; }
-    bool IsAssignedJump() const override { return false; }
-    bool IsAssignedCheckpointVisible() const override { return false; }
-    void DoDVMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) override { }
-    void DoDVMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) override { }
-    void DoDVMouseMove(int) override { }
-    void DoCheckpointVisible(TCheckpointData) override { }
-    int GetNormalCursor() const override { return 0; }
-    TCanvas* GetCanvas() override { return &Canvas; }
-};
+    static auto backend = std::make_shared<TFixedTextBackend>();
+    return backend;
+}
 
 struct TLine
 {
@@ -202,14 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (root.ItemCount() > 2000)
         return 0;
 
-    TFuzzDocument doc(&sheet);
+    TDVWindowlessData doc(&sheet);
+    doc.Canvas.SetTextBackend(Backend());
+    doc.AreaHeight = 300;
     doc.Options.Set(dvoTagsArePChars, readFlags & 8);
     doc.Options.Set(dvoFastFormatting, options & 1);
     doc.WordWrap = !(options & 2);
     doc.Flags.Set(dvflTrim, !(options & 4));
     doc.Flags.Set(dvflUseJumps, options & 8);
     doc.Margin = (options >> 4) * 3;
-    doc.Width = 10 + widthByte * 3;
+    doc.AreaWidth = 10 + widthByte * 3;
     doc.MaxTextWidth = (readFlags & 16) ? widthByte : 0;
     doc.MaxLength = (readFlags & 32) ? widthByte % 20 : 0;
     doc.DrainFrom(&root);

@@ -24,7 +24,7 @@ public:
 
 TEST_F(FormatTest, ScriptStylesWithoutFontMetricsTakeTwoThirdsOfTheHeight)
 {
-    Doc.Backend = std::make_shared<TNoScriptBackend>();
+    Doc.SetBackend(std::make_shared<TNoScriptBackend>());
     TFontInfo& sub = Sheet.TextStyles()[0];
     sub.Size = 12; // character height 16
     sub.SubSuperScriptType = dvsssSubscript;

@@ -4,7 +4,7 @@
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/view/format/formatted_data.h"
+#include "richtext/view/format/windowless_data.h"
 
 #include <QSize>
 
@@ -14,21 +14,13 @@
 #include <string>
 #include <vector>
 
-// A document that is its own root and answers the area interface like a small window.
-class TTestDocument : public TCustomDVFormattedData
+// A window-less document that records scrolling and area sizes, with a scroll bar that appears
+// once the document is taller than the area.
+class TTestDocument : public TDVWindowlessData
 {
 public:
-    explicit TTestDocument(TDVStyle* AStyle) : Style(AStyle) { }
+    explicit TTestDocument(TDVStyle* AStyle) : TDVWindowlessData(AStyle) { SetBackend(std::make_shared<TFixedTextBackend>()); }
 
-    TDVStyle* Style;
-    TDVFlags Flags{dvflTrim};
-    TDVOptions Options = DVDefaultOptions;
-    bool WordWrap = true;
-    int Margin = 5;
-    int AreaWidth = 110;
-    int AreaHeight = 1000;
-    int MinTextWidth = 0;
-    int MaxTextWidth = 0;
     int HOffs = 0;
     int VOffs = 0;
     int VSmallStep = 10;
@@ -37,22 +29,15 @@ public:
     std::vector<int> ScrollCalls;
     std::vector<int> HScrollCalls;
     std::vector<QSize> AreaSizes;
+    std::shared_ptr<TFixedTextBackend> Backend;
 
-    TDVStyle* GetDVStyle() const override { return Style; }
-    TDVFlags GetFlags() const override { return Flags; }
-    void SetFlags(TDVFlags Value) override { Flags = Value; }
-    TDVOptions GetOptions() const override { return Options; }
-    bool GetWordWrap() const override { return WordWrap; }
-    int GetAreaWidth() const override { return AreaWidth; }
-    int GetAreaHeight() const override { return AreaHeight; }
-    int GetLeftMargin() const override { return Margin; }
-    int GetRightMargin() const override { return Margin; }
-    int GetTopMargin() const override { return Margin; }
-    int GetBottomMargin() const override { return Margin; }
-    int GetMinTextWidth() const override { return MinTextWidth; }
-    int GetMaxTextWidth() const override { return MaxTextWidth; }
-    int GetWidth() const override { return AreaWidth; }
-    int GetHeight() const override { return AreaHeight; }
+    // Measures with a fixed backend (none: the program-wide one).
+    void SetBackend(std::shared_ptr<TFixedTextBackend> Value)
+    {
+        Backend = std::move(Value);
+        Canvas.SetTextBackend(Backend);
+    }
+
     void SetDocumentAreaSize(int Width, int Height, bool) override
     {
         AreaSizes.push_back(QSize(Width, Height));
@@ -61,7 +46,6 @@ public:
             ScrollBarWidth = 0;
         }
     }
-    void AdjustVScrollUnits() override { }
     int GetHOffs() const override { return HOffs; }
     int GetVOffs() const override { return VOffs; }
     void ScrollTo(int Y, bool) override
@@ -75,29 +59,6 @@ public:
         HOffs = X;
     }
     int GetVSmallStep() const override { return VSmallStep; }
-    TDVBackground* GetBackground() const override { return nullptr; }
-    bool IsAssignedDVMouseUp() const override { return false; }
-    bool IsAssignedDVMouseDown() const override { return false; }
-    bool IsAssignedJump() const override { return false; }
-    bool IsAssignedCheckpointVisible() const override { return false; }
-    void DoDVMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) override { }
-    void DoDVMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) override { }
-    void DoDVMouseMove(int) override { }
-    void DoCheckpointVisible(TCheckpointData) override { }
-    int GetNormalCursor() const override { return 0; }
-    TCanvas* GetCanvas() override
-    {
-        if (!FCanvas) {
-            FCanvas = std::make_unique<TCanvas>();
-            FCanvas->SetTextBackend(Backend);
-        }
-        return FCanvas.get();
-    }
-
-    std::shared_ptr<TFixedTextBackend> Backend = std::make_shared<TFixedTextBackend>();
-
-private:
-    std::unique_ptr<TCanvas> FCanvas;
 };
 
 class FormatTest : public ::testing::Test
@@ -118,6 +79,18 @@ protected:
         return Sheet.ParaStyles().Add();
     }
     void Format(TTestDocument& Doc) { Doc.Format(false); }
+    // A list style of one decimal level ("1.") added to the sheet; its number.
+    int AddDecimalList(int LeftIndent, int MarkerIndent)
+    {
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstDecimal;
+        level.FormatString = QStringLiteral("%0:s.");
+        level.LeftIndent = LeftIndent;
+        level.MarkerIndent = MarkerIndent;
+        level.FirstIndent = 0;
+        level.Font().SetSize(8);
+        return Sheet.ListStyles().Count() - 1;
+    }
 
     // The draw items: "[item offs len x y w h]" each, "|" before every line but the first.
     static std::string Dump(const TCustomDVFormattedData& Doc)

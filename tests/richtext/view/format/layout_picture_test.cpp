@@ -50,7 +50,7 @@ QImage PaintLayout(TCustomDVFormattedData& Doc, int Width)
 
 TEST_F(FormatTest, CyrillicDocumentStaysInsideItsLinesAtEveryWidth)
 {
-    Doc.Backend.reset();
+    Doc.SetBackend(nullptr);
     Sheet.TextStyles()[0].FontName = QStringLiteral("DejaVu Sans");
     Sheet.TextStyles()[0].Size = 10;
     Sheet.TextStyles()[4].Size = 10;
@@ -64,19 +64,13 @@ TEST_F(FormatTest, CyrillicDocumentStaysInsideItsLinesAtEveryWidth)
     TParaInfo& tabs = AddPara();
     tabs.Tabs.Add().SetPosition(150);
     const int tabsNo = ParaNo;
-    TDVListInfo& list = Sheet.ListStyles().Add();
-    TDVListLevel& level = list.Levels.Add();
-    level.ListType = dvlstDecimal;
-    level.FormatString = QStringLiteral("%0:s.");
-    level.LeftIndent = 30;
-    level.MarkerIndent = 8;
-    level.FirstIndent = 0;
+    const int list = AddDecimalList(30, 8);
 
     const QString words = QString::fromUtf8(
         "Психологическое обследование проводится в спокойной обстановке, без посторонних лиц и без спешки. ");
     Doc.AddNL(words + words, 0, justifiedNo);
     Doc.AddNL(QString::fromUtf8("Пункт списка с длинным текстом, который переносится на следующую строку."), 0, 0);
-    Doc.SetListMarkerInfo(1, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+    Doc.SetListMarkerInfo(1, list, 0, 1, 0, false);
     Doc.AddNL(QString::fromUtf8("Рисунок "), 0, 0);
     QImage picture(60, 40, QImage::Format_ARGB32);
     picture.fill(Qt::blue);

@@ -111,7 +111,7 @@ TEST_F(FormatTest, LineSpacingAddsOrTakesSpaceBelowTheLine)
         para.LineSpacingType = c.Type;
         para.LineSpacing = c.Spacing;
         TTestDocument doc(&Sheet);
-        doc.Backend = std::make_shared<TFixedTextBackend>(10, 16, 4);
+        doc.SetBackend(std::make_shared<TFixedTextBackend>(10, 16, 4));
         doc.AreaWidth = 40;
         doc.AddNL(QStringLiteral("aa bb"), 0, ParaNo);
         doc.Format(false);
@@ -138,7 +138,7 @@ TEST_F(FormatTest, JustifiedLinesShareTheFreeSpaceOverTheirGaps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Width);
         TTestDocument doc(&Sheet);
-        doc.Backend = Doc.Backend;
+        doc.SetBackend(Doc.Backend);
         doc.AreaWidth = c.Width + 10;
         doc.AddNL(QStringLiteral("aa bb cc ddddddd"), 0, ParaNo);
         doc.Format(false);
@@ -375,17 +375,10 @@ TEST_F(FormatTest, CheckpointPositionsNeedALayout)
 
 TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
 {
-    TDVListInfo& list = Sheet.ListStyles().Add();
-    TDVListLevel& level = list.Levels.Add();
-    level.ListType = dvlstDecimal;
-    level.FormatString = QStringLiteral("%0:s.");
-    level.LeftIndent = 30;
-    level.FirstIndent = 0;
-    level.MarkerIndent = 10;
-    level.Font().SetSize(8);
+    const int list = AddDecimalList(30, 10);
     Doc.AreaWidth = 80;
     Doc.AddNL(QString(3, QLatin1Char('w')), 0, 0);
-    Doc.SetListMarkerInfo(0, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+    Doc.SetListMarkerInfo(0, list, 0, 1, 0, false);
     ASSERT_EQ(Doc.GetItem(0)->StyleNo, dvsListMarker);
     EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 30 + 30 + 20);
     Doc.MaxTextWidth = 50;
