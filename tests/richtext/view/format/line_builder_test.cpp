@@ -289,9 +289,10 @@ TEST_F(FormatTest, ScrollBarAppearingFormatsAgainAndKeepsTheTopItemAndSelection)
 
 TEST_F(FormatTest, HitTestsFindTheNearestCharacterBoundary)
 {
+    AddPara().SpaceBefore = 10;
     Doc.AreaWidth = 200;
     Doc.AddNL(QStringLiteral("abcde"), 0, 0);
-    Doc.AddNL(QStringLiteral("fg"), 0, 0);
+    Doc.AddNL(QStringLiteral("fg"), 0, ParaNo);
     Format(Doc);
     struct Case
     {
@@ -304,7 +305,9 @@ TEST_F(FormatTest, HitTestsFindTheNearestCharacterBoundary)
         {20, 8, false, 0, 3},
         {0, 8, false, 0, 1},
         {150, 8, false, 0, 6},
-        {150, 18, false, 1, 3},
+        {150, 28, false, 1, 3},
+        {7, 20, true, -1, -1},
+        {7, 20, false, 0, 1},
         {7, -20, false, 0, 1},
         {7, 500, false, 1, 1},
         {150, 8, true, -1, -1},
