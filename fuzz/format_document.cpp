@@ -124,6 +124,13 @@ void CheckPositions(TCustomDVFormattedData& Doc)
 
 } // namespace
 
+// The font configuration library that fonts load keeps allocations for the whole process, which
+// leak checking at its end would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
