@@ -20,33 +20,16 @@
 
 namespace {
 
-// Bytes the heap holds for the program, small blocks and mapped ones.
-long long HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
-}
-
-struct TFigures
-{
-    // Best of three runs each: with the heap handed back to the system before the run, so that
-    // every page is touched for the first time (page faults are dear on virtual machines), and
-    // with the heap of an earlier run kept for reuse, as in a program that has been running.
-    double ColdSeconds = 1e9;
-    double WarmSeconds = 1e9;
-    long long Bytes = 0;
-};
-
 // Builds with Build, measuring time and heap growth with the result alive.
-template <typename TBuilt> TFigures Measure(const std::function<std::unique_ptr<TBuilt>()>& Build)
+template <typename TBuilt> TSampleFigures Measure(const std::function<std::unique_ptr<TBuilt>()>& Build)
 {
-    TFigures figures;
+    TSampleFigures figures;
     const auto run = [&](double& best) {
-        const long long before = HeapInUse();
+        const long long before = SampleHeapInUse();
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<TBuilt> built = Build();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figures.Bytes = HeapInUse() - before;
+        figures.Bytes = SampleHeapInUse() - before;
         best = std::min(best, seconds);
     };
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
@@ -73,13 +56,13 @@ int main(int argc, char** argv)
     TDVStyle sheet;
     SetUpSampleStyles(sheet);
 
-    const TFigures ours = Measure<TDVRootData>([&] {
+    const TSampleFigures ours = Measure<TDVRootData>([&] {
         auto doc = std::make_unique<TDVRootData>(&sheet);
         BuildSampleDocument(*doc, paragraphs);
         return doc;
     });
 
-    const TFigures qt = Measure<QTextDocument>([&] {
+    const TSampleFigures qt = Measure<QTextDocument>([&] {
         auto doc = std::make_unique<QTextDocument>();
         BuildSampleQTextDocument(*doc, paragraphs);
         return doc;
@@ -88,7 +71,7 @@ int main(int argc, char** argv)
     std::printf("Building a document of %d paragraphs, %lld characters, two bold runs each (no layout)\n",
         SampleParagraphCount, characters);
     std::printf("%-34s %12s %12s %10s\n", "", "cold heap", "warm heap", "heap");
-    const auto row = [](const char* name, const TFigures& f) {
+    const auto row = [](const char* name, const TSampleFigures& f) {
         std::printf("%-34s %9.1f ms %9.1f ms %7.1f MB\n", name, f.ColdSeconds * 1e3, f.WarmSeconds * 1e3, f.Bytes / 1e6);
     };
     row("QTextDocument + QTextCursor (Qt)", qt);

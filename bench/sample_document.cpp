@@ -3,6 +3,8 @@
 
 #include <QTextCursor>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -85,4 +87,10 @@ TSampleTiming BestOfFive(const std::function<long long()>& Run)
             = std::min(timing.Seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return timing;
+}
+
+long long SampleHeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }

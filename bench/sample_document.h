@@ -48,3 +48,16 @@ struct TSampleTiming
     double MBPerSecond() const { return Bytes / 1e6 / Seconds; }
 };
 TSampleTiming BestOfFive(const std::function<long long()>& Run);
+
+// Bytes the heap holds for the program, small blocks and mapped ones.
+long long SampleHeapInUse();
+
+// Time and heap growth of a job, best of three runs each: with the heap handed back to the system
+// before the run, so that every page is touched for the first time (page faults are dear on virtual
+// machines), and with the heap of an earlier run kept for reuse, as in a program that has been running.
+struct TSampleFigures
+{
+    double ColdSeconds = 1e9;
+    double WarmSeconds = 1e9;
+    long long Bytes = 0;
+};

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 class TCanvas;
@@ -25,6 +26,7 @@ class TDVDeleteUnusedStylesData;
 class TDVDrawLineInfo;
 class TDVGraphic;
 class TDVHTMLBulletInfo;
+class TDVJumpInfo;
 class TDVIntegerList;
 class TDVMultiDrawItemPart;
 class TDVRTFFontTable;
@@ -110,6 +112,9 @@ public:
     virtual void Inserted(TCustomDVData* DVData, int ItemNo);
     virtual void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
         TCustomDVData* DVData, const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting);
+    // Appends the hyperlink areas of the documents inside the item placed at (Left, Top), numbering
+    // them from StartJumpNo on (which it advances); items without documents have none.
+    virtual void BuildJumps(int Left, int Top, int& StartJumpNo, std::vector<std::unique_ptr<TDVJumpInfo>>& jumps) { }
     virtual void DrawBackgroundForPrinting(
         TCanvas& Canvas, const QRect& Rect, const QRect& FullRect, TDVColorMode ColorMode, int ItemBackgroundLayer) { }
 

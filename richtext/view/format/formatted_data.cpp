@@ -1,0 +1,483 @@
+#include "richtext/view/format/formatted_data_impl.h"
+
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
+
+#include <algorithm>
+
+int DVClampLength(int Value)
+{
+    return std::clamp(Value, -DVMaxItemLength, DVMaxItemLength);
+}
+
+namespace {
+
+// Sets a state flag for a scope and restores its former value afterwards.
+class TStateScope
+{
+public:
+    TStateScope(TDVStates& States, TDVState Flag, bool Set)
+        : FStates(States)
+        , FFlag(Flag)
+        , FWas(States.Contains(Flag))
+    {
+        if (Set)
+            FStates.Include(FFlag);
+        else
+            FStates.Exclude(FFlag);
+    }
+    ~TStateScope()
+    {
+        if (FWas)
+            FStates.Include(FFlag);
+        else
+            FStates.Exclude(FFlag);
+    }
+
+private:
+    TDVStates& FStates;
+    TDVState FFlag;
+    bool FWas;
+};
+
+} // namespace
+
+void TDVSelectingInfo::InitE(TDVSelectingState ASWordState)
+{
+    DrawItemENo = DrawItemSNo;
+    DrawItemEOffs = DrawItemSOffs;
+    DrawItemEWordOffs1 = DrawItemSWordOffs1;
+    DrawItemEWordOffs2 = DrawItemSWordOffs2;
+    if (ASWordState == dvsesParaMode) {
+        SWordState = EWordState = dvsesParaMode;
+    } else {
+        SWordState = ASWordState;
+        EWordState = dvsesInWord;
+    }
+}
+
+bool TDVSelectingInfo::IsInSWord(int No, int Offs) const
+{
+    return No == DrawItemSNo && Offs >= DrawItemSWordOffs1 && Offs <= DrawItemSWordOffs2;
+}
+
+bool TDVSelectingInfo::IsAboveSWord(int No, int Offs) const
+{
+    return No < DrawItemSNo || (No == DrawItemSNo && Offs < DrawItemSWordOffs1);
+}
+
+bool TDVSelectingInfo::IsBelowSWord(int No, int Offs) const
+{
+    return No > DrawItemSNo || (No == DrawItemSNo && Offs > DrawItemSWordOffs2);
+}
+
+bool TDVSelectingInfo::AreWordsEqual() const
+{
+    return DrawItemSNo == DrawItemENo && DrawItemSWordOffs1 == DrawItemEWordOffs1
+        && DrawItemSWordOffs2 == DrawItemEWordOffs2;
+}
+
+bool TDVSelectingInfo::IsEWord(int No, int Offs1, int Offs2) const
+{
+    return No == DrawItemENo && Offs1 == DrawItemEWordOffs1 && Offs2 == DrawItemEWordOffs2;
+}
+
+bool TDVSelectingInfo::IsEFreeStateNeeded(int No, int Offs) const
+{
+    return (IsAboveSWord(No, Offs) && Offs > DrawItemEOffs) || (IsBelowSWord(No, Offs) && Offs < DrawItemEOffs);
+}
+
+TCustomDVFormattedData::TCustomDVFormattedData()
+    : F(std::make_unique<TImpl>())
+{
+}
+
+TCustomDVFormattedData::~TCustomDVFormattedData()
+{
+    F->DrawItems.Clear();
+    F->Jumps.clear();
+}
+
+TDVDrawLines& TCustomDVFormattedData::DrawItems() { return F->DrawItems; }
+const TDVDrawLines& TCustomDVFormattedData::DrawItems() const { return F->DrawItems; }
+int TCustomDVFormattedData::DocumentWidth() const { return F->DocumentWidth; }
+int TCustomDVFormattedData::DocumentHeight() const { return F->DocumentHeight; }
+int TCustomDVFormattedData::TextWidth() const { return F->TextWidth; }
+int TCustomDVFormattedData::LastItemFormatted() const { return F->LastItemFormatted; }
+const TDVJumpList& TCustomDVFormattedData::Jumps() const { return F->Jumps; }
+int TCustomDVFormattedData::JumpCount() const { return F->nJmps; }
+int TCustomDVFormattedData::FocusedItemNo() const { return F->FocusedItemNo; }
+TCustomDVItemInfo* TCustomDVFormattedData::CaptureMouseItem() const { return F->CaptureMouseItem; }
+TCustomDVItemInfo* TCustomDVFormattedData::PartialSelectedItem() const { return F->PartialSelectedItem; }
+void TCustomDVFormattedData::SetPartialSelectedItem(TCustomDVItemInfo* Item) { F->PartialSelectedItem = Item; }
+TDVSelectingInfo* TCustomDVFormattedData::SelectingInfo() const { return F->SelectingInfo.get(); }
+TDVDrawSelection TCustomDVFormattedData::Selection() const { return F->Sel; }
+void TCustomDVFormattedData::SetSelection(const TDVDrawSelection& Value) { F->Sel = Value; }
+
+int TCustomDVFormattedData::GetOffsBeforeDrawItem(int DrawItemNo) const
+{
+    return GetItem(F->DrawItems[DrawItemNo]->ItemNo)->StyleNo >= 0 ? 1 : 0;
+}
+
+int TCustomDVFormattedData::GetOffsAfterDrawItem(int DrawItemNo) const
+{
+    const TDVDrawLineInfo* dli = F->DrawItems[DrawItemNo];
+    return GetItem(dli->ItemNo)->StyleNo >= 0 ? dli->Length + 1 : 1;
+}
+
+void TCustomDVFormattedData::SelectAll()
+{
+    if (F->DrawItems.Count() == 0)
+        return;
+    LiveSpellingCheckCurrentItem();
+    DestroyInplaceEditor();
+    DeselectPartiallySelectedItem(nullptr);
+    const int last = F->DrawItems.Count() - 1;
+    F->Sel = {0, last, GetOffsBeforeDrawItem(0), GetOffsAfterDrawItem(last)};
+    DoOnSelection(false);
+    DoSelect();
+}
+
+void TCustomDVFormattedData::Normalize()
+{
+    for (int i = ItemCount() - 1; i >= 1; --i) {
+        TCustomDVItemInfo* prev = GetItem(i - 1);
+        TCustomDVItemInfo* item = GetItem(i);
+        if (!CanConcateItems(i - 1, prev, false, item))
+            continue;
+        ConcateItems(i - 1, prev, item);
+    }
+}
+
+void TCustomDVFormattedData::Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent)
+{
+    if (State.Contains(dvstDeselecting))
+        return;
+    TStateScope deselecting(State, dvstDeselecting, true);
+    State.Exclude(dvstMakingSelection);
+    State.Exclude(dvstLineSelection);
+    F->Sel = {};
+    ClearFocus();
+    F->FocusedItemNo = -1;
+    DeselectPartiallySelectedItem(NewPartiallySelected);
+    if (MakeEvent)
+        DoSelect();
+}
+
+void TCustomDVFormattedData::DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected)
+{
+    if (F->PartialSelectedItem && F->PartialSelectedItem != NewPartiallySelected)
+        F->PartialSelectedItem->DeselectPartial();
+    SetPartialSelectedItem(NewPartiallySelected);
+}
+
+void TCustomDVFormattedData::DoSelect()
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)
+        root->DoSelect();
+}
+
+void TCustomDVFormattedData::DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R)
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)
+        root->DoDrawHyperlink(DVData, ItemNo, R);
+}
+
+void TCustomDVFormattedData::ClearJumps()
+{
+    F->Jumps.clear();
+    if (F->LastDVDataMovedAbove) {
+        F->LastDVDataMovedAbove->MouseMove(-1, -1, {});
+        F->LastDVDataMovedAbove = nullptr;
+    }
+}
+
+void TCustomDVFormattedData::ClearTemporal()
+{
+    F->DrawItems.Clear();
+    ClearJumps();
+    F->nJmps = 0;
+    F->ActiveItem = nullptr;
+    F->CaptureMouseItem = nullptr;
+    F->LastDIMovedAbove = -1;
+    F->LastDVDataMovedAbove = nullptr;
+    State.Exclude(dvstMakingSelection);
+    State.Exclude(dvstLineSelection);
+    State.Exclude(dvstDrawHover);
+    F->ClickedDrawItemNo = -1;
+    F->SelectingInfo.reset();
+    F->LastItemFormatted = -1;
+    F->DocumentHeight = GetTopMargin() + GetBottomMargin();
+    for (int i = 0; i < ItemCount(); ++i)
+        GetItem(i)->DrawItemNo = -1;
+}
+
+void TCustomDVFormattedData::Clear()
+{
+    TStateScope clearing(State, dvstClearing, true);
+    Deselect(nullptr, true);
+    ClearTemporal();
+    TCustomDVData::Clear();
+}
+
+void TCustomDVFormattedData::DeleteItems(int FirstItemNo, int Count)
+{
+    // Draw items point at items: the layout is gone with them.
+    if (Count > 0) {
+        Deselect(nullptr, false);
+        ClearTemporal();
+    }
+    TCustomDVData::DeleteItems(FirstItemNo, Count);
+}
+
+TDVFSaveLimits TCustomDVFormattedData::DVFGetLimits(TDVFSaveScope SaveScope)
+{
+    if (SaveScope != dvfss_Selection)
+        return TCustomDVData::DVFGetLimits(SaveScope);
+    TDVFSaveLimits limits;
+    int startNo, endNo, startOffs, endOffs;
+    GetSelBounds(startNo, endNo, startOffs, endOffs, true);
+    if (startNo < 0)
+        return limits;
+    DrawItem2Item(startNo, startOffs, limits.StartItemNo, limits.StartOffs);
+    DrawItem2Item(endNo, endOffs, limits.EndItemNo, limits.EndOffs);
+    limits.SelectedItem = F->PartialSelectedItem;
+    return limits;
+}
+
+void TCustomDVFormattedData::AfterDeleteStyles(TDVDeleteUnusedStylesData& Data)
+{
+    TCustomDVData::AfterDeleteStyles(Data);
+}
+
+void TCustomDVFormattedData::InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing)
+{
+    if (Item.get() == F->CaptureMouseItem)
+        F->CaptureMouseItem = nullptr;
+    if (Item.get() == F->ActiveItem)
+        F->ActiveItem = nullptr;
+    if (Item.get() == F->PartialSelectedItem)
+        F->PartialSelectedItem = nullptr;
+    TCustomDVData::InternalFreeItem(std::move(Item), Clearing);
+}
+
+void TCustomDVFormattedData::GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const
+{
+    ListNo = -1;
+    Level = -1;
+    Continued = false;
+}
+
+TCanvas* TCustomDVFormattedData::GetCanvas()
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)
+        return root->GetCanvas();
+    if (!F->OwnCanvas)
+        F->OwnCanvas = std::make_unique<TCanvas>();
+    return F->OwnCanvas.get();
+}
+
+TCanvas* TCustomDVFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas)
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)
+        return root->GetFormatCanvasEx(DefCanvas);
+    return DefCanvas;
+}
+
+TCanvas* TCustomDVFormattedData::GetFormatCanvas()
+{
+    return GetFormatCanvasEx(GetCanvas());
+}
+
+TDVScreenAndDevice TCustomDVFormattedData::InitScreenAndDevice(const TCanvas& Canvas)
+{
+    TDVScreenAndDevice sad;
+    sad.ppixScreen = DVGetPixelsPerInch();
+    sad.ppiyScreen = DVGetPixelsPerInch();
+    sad.ppixDevice = Canvas.PixelsPerInchX();
+    sad.ppiyDevice = Canvas.PixelsPerInchY();
+    if (Canvas.Image() == nullptr && !Canvas.CanDraw()) {
+        sad.ppixDevice = sad.ppixScreen;
+        sad.ppiyDevice = sad.ppiyScreen;
+    }
+    return sad;
+}
+
+std::unique_ptr<TDVDrawLineInfo> TCustomDVFormattedData::CreateStandardDrawLineInfoFor(
+    const TCustomDVItemInfo& Item, int ParaNo) const
+{
+    const TParaInfo& para = GetDVStyle()->ParaStyles()[ParaNo < 0 ? Item.ParaNo : ParaNo];
+    const bool single = (para.LineSpacingType == dvlsPercent && para.LineSpacing == 100)
+        || (para.LineSpacingType == dvlsSpaceBetween && para.LineSpacing == 0);
+    if (single) {
+        if (para.Alignment == dvaJustify || Item.StyleNo == dvsListMarker)
+            return std::make_unique<TDVJustifyDrawLineInfo>();
+        return std::make_unique<TDVDrawLineInfo>();
+    }
+    if (para.LineSpacingType == dvlsPercent || para.LineSpacingType == dvlsSpaceBetween)
+        return std::make_unique<TDVSimpleLineHeightDrawLineInfo>();
+    return std::make_unique<TDVComplexLineHeightDrawLineInfo>();
+}
+
+void TCustomDVFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADrawCanvas)
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this) {
+        root->CreateFontInfoCache(ACanvas, ADrawCanvas);
+        return;
+    }
+    if (F->FontCacheUsers++ > 0 && F->FontCache && F->FontCache->FCanvas == ACanvas)
+        return;
+    TDVStyle* style = GetDVStyle();
+    const bool customPPI = GetFlags().Contains(dvflCanUseCustomPPI);
+    if (GetOptions().Contains(dvoFastFormatting))
+        F->FontCache = std::make_unique<TDVFontInfoCacheFast>(this, style, ACanvas, ADrawCanvas, customPPI);
+    else
+        F->FontCache = std::make_unique<TDVFontInfoCacheLowResource>(this, style, ACanvas, ADrawCanvas, customPPI);
+}
+
+TDVFontInfoCache* TCustomDVFormattedData::GetFontInfoCache(TCanvas* ACanvas, TCustomDVFormattedData* DVData)
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)
+        return root->GetFontInfoCache(ACanvas, DVData);
+    return F->FontCache.get();
+}
+
+void TCustomDVFormattedData::DestroyFontInfoCache(TDVFontInfoCache*& Cache)
+{
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this) {
+        root->DestroyFontInfoCache(Cache);
+        return;
+    }
+    Cache = nullptr;
+    if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0)
+        F->FontCache.reset();
+}
+
+void TCustomDVFormattedData::Format(bool NoCaching)
+{
+    Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
+}
+
+void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas,
+    bool OnlyTail, bool NoCaching, bool Reformatting)
+{
+    if (F->AlreadyFormatted) {
+        F->AlreadyFormatted = false;
+        return;
+    }
+    if (depth > 1 || !GetDVStyle() || State.Contains(dvstSkipFormatting))
+        return;
+    if (OnlyTail && F->LastItemFormatted >= ItemCount() - 1)
+        return;
+    if (!Canvas)
+        Canvas = GetFormatCanvas();
+    struct TPassEnd
+    {
+        TCustomDVFormattedData* D;
+        bool Active;
+        ~TPassEnd()
+        {
+            if (!Active)
+                return;
+            D->State.Exclude(dvstSkipFormatting);
+            D->F->LastItemFormatted = D->ItemCount() - 1;
+            D->DoAfterFormat(0, D->ItemCount() - 1, false);
+            D->ResetCustomCaretTimer();
+        }
+    } passEnd{this, depth == 0};
+    if (depth == 0)
+        State.Include(dvstSkipFormatting);
+
+    int selStartNo = -1, selEndNo = -1, selStartOffs = 0, selEndOffs = 0;
+    int topItemNo = -1, topOffset = 0, oldVOffs = 0;
+    if (depth == 0) {
+        if (OnlyResized) {
+            StoreSelBounds(selStartNo, selEndNo, selStartOffs, selEndOffs, false);
+            if (!NoScroll && F->DrawItems.Count() > 0) {
+                const int no = std::min(GetDrawItemNo(GetVOffs(), 0), F->DrawItems.Count() - 1);
+                topItemNo = F->DrawItems[no]->ItemNo;
+                const int first = std::max(0, GetItem(topItemNo)->DrawItemNo);
+                topOffset = GetVOffs() - F->DrawItems[first]->Top;
+            }
+        }
+        if (OnlyTail)
+            oldVOffs = GetVOffs();
+    }
+    const int oldTextWidth = F->TextWidth;
+    const int oldDocumentWidth = F->DocumentWidth;
+    TDVScreenAndDevice sad = InitScreenAndDevice(*Canvas);
+    sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
+    sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    const int firstItemNo = OnlyTail ? F->LastItemFormatted + 1 : 0;
+    const int minWidth = CalculateMinDocWidthPlus(firstItemNo, &sad, Canvas);
+    const int areaText = GetWidth() - sad.LeftMargin - sad.RightMargin;
+    int docWidth = std::max(areaText, minWidth);
+    const int minText = DVClampLength(DVXToDevice(DVClampLength(GetMinTextWidth()), sad));
+    docWidth = std::max(docWidth, minText);
+    if (OnlyTail)
+        docWidth = std::max(docWidth, F->DocumentWidth);
+    F->DocumentWidth = docWidth;
+    const int maxText = DVClampLength(DVXToDevice(DVClampLength(GetMaxTextWidth()), sad));
+    if (GetOptions().Contains(dvoClientTextWidth))
+        F->TextWidth = std::max(areaText, minText);
+    else if (maxText < 1)
+        F->TextWidth = F->DocumentWidth;
+    else
+        F->TextWidth = std::min(maxText, F->DocumentWidth);
+    if (OnlyTail && oldTextWidth >= 0 && F->TextWidth != oldTextWidth) {
+        // A tail pass cannot change the width of the lines laid out before it.
+        OnlyTail = false;
+    }
+
+    if (!(OnlyResized && F->TextWidth == oldTextWidth && F->DocumentWidth == oldDocumentWidth && !ForceFormat)) {
+        int startBaseline = GetTopMargin();
+        int first = 0;
+        if (OnlyTail) {
+            first = F->LastItemFormatted + 1;
+            startBaseline = F->DocumentHeight - GetBottomMargin();
+            if (first > 0)
+                startBaseline -= DVClampLength(DVYToDevice(
+                    DVClampLength(GetDVStyle()->ParaStyles()[GetItem(first - 1)->ParaNo].SpaceAfter), sad));
+        } else {
+            ClearTemporal();
+        }
+        int baseline = 0, descent = 0, extra = 0;
+        TDVLineBuilder(*this).Run(first, *Canvas, sad, NoCaching, Reformatting, startBaseline, baseline, descent, extra);
+        long long height = (long long)baseline + descent + GetBottomMargin() + extra;
+        if (ItemCount() > 0)
+            height += DVClampLength(DVYToDevice(
+                DVClampLength(GetDVStyle()->ParaStyles()[GetItem(ItemCount() - 1)->ParaNo].SpaceAfter), sad));
+        F->DocumentHeight = int(std::clamp<long long>(height, 0, DVMaxDocumentHeight));
+        F->LastItemFormatted = ItemCount() - 1;
+        AdjustVScrollUnits();
+        AdjustJumpsCoords();
+    }
+
+    const int oldWidth = GetWidth();
+    const int oldHeight = GetHeight();
+    F->AlreadyFormatted = true;
+    SetDocumentAreaSize(F->DocumentWidth + sad.LeftMargin + sad.RightMargin, F->DocumentHeight, true);
+    F->AlreadyFormatted = false;
+    if (GetWidth() != oldWidth || GetHeight() != oldHeight) {
+        State.Exclude(dvstSkipFormatting);
+        try {
+            Format_(OnlyResized, ForceFormat, NoScroll, depth + 1, Canvas, false, NoCaching, Reformatting);
+        } catch (...) {
+            State.Include(dvstSkipFormatting);
+            throw;
+        }
+        State.Include(dvstSkipFormatting);
+    }
+    if (depth == 0) {
+        if (OnlyResized && !NoScroll && topItemNo >= 0) {
+            const int first = topItemNo < ItemCount() ? GetItem(topItemNo)->DrawItemNo : -1;
+            ScrollTo(first >= 0 ? F->DrawItems[first]->Top + topOffset : 0, false);
+        }
+        AdjustChildrenCoords();
+        if (OnlyTail)
+            ScrollTo(GetOptions().Contains(dvoScrollToEnd) ? F->DocumentHeight : oldVOffs, false);
+        if (OnlyResized && selStartNo >= 0)
+            RestoreSelBounds(selStartNo, selEndNo, selStartOffs, selEndOffs);
+    }
+}

@@ -1,0 +1,244 @@
+// A document with a layout: draw items in screen lines, the selection, hyperlink areas and the abstract area it is shown in.
+#pragma once
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/draw_lines.h"
+
+#include <QPoint>
+
+#include <memory>
+#include <vector>
+
+class TCanvas;
+class TCustomDVFormattedData;
+class TDVBackground;
+class TDVFontInfoCache;
+
+// One hyperlink rectangle of a draw item, in the coordinates of its document.
+class TDVJumpInfo
+{
+public:
+    TCustomDVFormattedData* DVData = nullptr;
+    int l = 0;
+    int t = 0;
+    int w = 0;
+    int h = 0;
+    int id = 0;
+    int DrawItemNo = -1;
+    int Cursor = 0;
+};
+using TDVJumpList = std::vector<std::unique_ptr<TDVJumpInfo>>;
+
+enum TDVSelectingState { dvsesInWord, dvsesOutsideWord, dvsesFreeMode, dvsesParaMode };
+
+// Where a word-wise mouse selection started and where it ends now.
+class TDVSelectingInfo
+{
+public:
+    int DrawItemSOffs = 0;
+    int DrawItemEOffs = 0;
+    int DrawItemSWordOffs1 = 0;
+    int DrawItemSWordOffs2 = 0;
+    int DrawItemEWordOffs1 = 0;
+    int DrawItemEWordOffs2 = 0;
+    int DrawItemSNo = -1;
+    int DrawItemENo = -1;
+    TDVSelectingState SWordState = dvsesInWord;
+    TDVSelectingState EWordState = dvsesInWord;
+
+    void InitE(TDVSelectingState ASWordState);
+    bool IsInSWord(int No, int Offs) const;
+    bool IsAboveSWord(int No, int Offs) const;
+    bool IsBelowSWord(int No, int Offs) const;
+    bool AreWordsEqual() const;
+    bool IsEWord(int No, int Offs1, int Offs2) const;
+    bool IsEFreeStateNeeded(int No, int Offs) const;
+};
+
+// A selection or caret position in draw item coordinates (start may lie after end).
+struct TDVDrawSelection
+{
+    int StartNo = -1;
+    int EndNo = -1;
+    int StartOffs = 0;
+    int EndOffs = 0;
+};
+
+class TCustomDVFormattedData : public TCustomDVData
+{
+public:
+    // The state, kept out of this interface.
+    struct TImpl;
+
+    TCustomDVFormattedData();
+    ~TCustomDVFormattedData() override;
+
+    // The layout and what it measured.
+    TDVDrawLines& DrawItems();
+    const TDVDrawLines& DrawItems() const;
+    int DocumentWidth() const;
+    int DocumentHeight() const;
+    int TextWidth() const;
+    int LastItemFormatted() const;
+    // Hyperlink rectangles of the last pass and the number of hyperlink ids it handed out.
+    const TDVJumpList& Jumps() const;
+    int JumpCount() const;
+    int FocusedItemNo() const;
+    TCustomDVItemInfo* CaptureMouseItem() const;
+    TCustomDVItemInfo* PartialSelectedItem() const;
+    virtual void SetPartialSelectedItem(TCustomDVItemInfo* Item);
+    TDVSelectingInfo* SelectingInfo() const;
+
+    // The stored selection.
+    TDVDrawSelection Selection() const;
+    void SetSelection(const TDVDrawSelection& Value);
+    void SelectAll();
+    void Normalize();
+    int GetOffsBeforeDrawItem(int DrawItemNo) const;
+    int GetOffsAfterDrawItem(int DrawItemNo) const;
+
+    bool IsFormattedData() const override { return true; }
+    void Clear() override;
+    void DeleteItems(int FirstItemNo, int Count) override;
+    TDVFSaveLimits DVFGetLimits(TDVFSaveScope SaveScope) override;
+    void AfterDeleteStyles(TDVDeleteUnusedStylesData& Data) override;
+
+    // Layout.
+    void Format(bool NoCaching);
+    virtual void Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas, bool OnlyTail,
+        bool NoCaching, bool Reformatting);
+    virtual void ClearTemporal();
+    void ClearJumps();
+    TCanvas* GetFormatCanvas();
+    virtual TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas);
+    virtual TDVScreenAndDevice InitScreenAndDevice(const TCanvas& Canvas);
+    // The draw item class an item's paragraph needs (ParaNo -1: the item's own).
+    std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfoFor(const TCustomDVItemInfo& Item, int ParaNo = -1) const;
+    virtual void GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const;
+    virtual int GetVAlignShift() const { return 0; }
+    // Re-fits one line after a non-text draw item got a new width (printing).
+    void ChangeDItemWidth(int DItemNo, int NewWidth);
+
+    // The area the document is shown in, answered by its owner.
+    virtual int GetAreaWidth() const = 0;
+    virtual int GetAreaHeight() const = 0;
+    virtual int GetLeftMargin() const = 0;
+    virtual int GetRightMargin() const = 0;
+    virtual int GetTopMargin() const = 0;
+    virtual int GetBottomMargin() const = 0;
+    virtual int GetMinTextWidth() const = 0;
+    virtual int GetMaxTextWidth() const = 0;
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual void SetDocumentAreaSize(int Width, int Height, bool UpdateH) = 0;
+    virtual void AdjustVScrollUnits() = 0;
+    virtual int GetHOffs() const { return 0; }
+    virtual int GetVOffs() const { return 0; }
+    virtual void ScrollTo(int Y, bool Redraw) = 0;
+    virtual void HScrollTo(int X) = 0;
+    virtual int GetVSmallStep() const = 0;
+    virtual TDVBackground* GetBackground() const = 0;
+    // The canvas of the root document (a measuring canvas of its own here).
+    virtual TCanvas* GetCanvas();
+
+    // Font metric caches: the absolute root keeps one while any of its documents is being laid out.
+    virtual void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADrawCanvas);
+    virtual void DestroyFontInfoCache(TDVFontInfoCache*& Cache);
+    virtual TDVFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCustomDVFormattedData* DVData);
+
+    // Positions: item and draw item forms, lines, hit testing.
+    void DrawItem2Item(int DrawItemNo, int DrawItemOffs, int& ItemNo, int& ItemOffs) const;
+    void Item2DrawItem(int ItemNo, int ItemOffs, int& DrawItemNo, int& DrawItemOffs) const;
+    void Item2FirstDrawItem(int ItemNo, int& DrawItemNo) const;
+    void Item2LastDrawItem(int ItemNo, int& DrawItemNo) const;
+    virtual void GetSelBounds(int& StartNo, int& EndNo, int& StartOffs, int& EndOffs, bool Normalize) const;
+    void StoreSelBounds(int& StartNo, int& EndNo, int& StartOffs, int& EndOffs, bool Normalize) const;
+    void RestoreSelBounds(int StartNo, int EndNo, int StartOffs, int EndOffs);
+    void GetScreenLineBounds(int DrawItemNo, int& First, int& Last) const;
+    int GetDrawItemNo(int BoundLine, int Option) const;
+    void FindDrawItemAtPos(int X, int Y, int& DrawItemNo, int& Offs, bool Strict);
+    int FindDrawItemByItem(int ItemNo) const;
+
+    // Minimum widths.
+    int CalculateMinItemWidthPlusEx(int ItemNo);
+    int CalculateMinItemsWidthPlusEx(int StartItemNo, int EndItemNo);
+    int CalculateParaSectionsMinWidthDef(int StartItemNo, int EndItemNo);
+    int CalculateParaSectionMinWidthDef(int StartItemNo);
+    int CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas);
+    int CalculateMinWidthAfterInsert(TCustomDVItemInfo& Item, int InsertItemNo);
+    void AdjustJumpsCoords();
+    void AdjustChildrenCoords();
+
+    // Hyperlinks, checkpoints, coordinates and focus.
+    virtual void BuildJumpsCoords(int& StartJumpNo, TDVJumpList* jumps);
+    int GetJumpPointY(int id);
+    int GetJumpPointItemNo(int id);
+    void GetJumpPointLocation(int id, TCustomDVFormattedData*& DVData, int& ItemNo);
+    void GetCheckpointXY(TCheckpointData CheckpointData, int& X, int& Y) const;
+    int GetCheckpointYEx(TCheckpointData CheckpointData) const;
+    virtual void GetOrigin(int& ALeft, int& ATop) const;
+    virtual void GetOriginEx(int& ALeft, int& ATop) const;
+    void ConvertCoordToAbsRootData(int& X, int& Y) const;
+    int GetZHOffs() const { return GetHOffs(); }
+    int GetZVOffs() const { return GetVOffs(); }
+    bool GetItemCoords(int ItemNo, int& Left, int& Top) const;
+    bool GetItemClientCoords(int ItemNo, int& Left, int& Top) const;
+    virtual QPoint ClientToScreen(QPoint p) const;
+    virtual QPoint ScreenToClient(QPoint p) const;
+    void SetCursor(int Cursor) override;
+    virtual void ShowRectangle(int Left, int Top, int Width, int Height);
+    int GetNextFocusedItem(int ItemNo, bool GoForward, TCustomDVFormattedData*& TopLevelDVData, int& TopLevelItemNo);
+    void ClearFocus();
+    virtual void AdjustFocus(int NewFocusedItemNo, TCustomDVData* TopLevelDVData, int TopLevelItemNo);
+    virtual int GetFirstItemVisible() const;
+    virtual int GetLastItemVisible() const;
+
+    // Events of the control, raised by the absolute root; abstract ones are the owner's.
+    virtual bool IsAssignedDVMouseUp() const = 0;
+    virtual bool IsAssignedDVMouseDown() const = 0;
+    virtual bool IsAssignedJump() const = 0;
+    virtual bool IsAssignedCheckpointVisible() const = 0;
+    virtual void DoDVMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo, int X, int Y) = 0;
+    virtual void DoDVMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo, int X, int Y) = 0;
+    virtual void DoDVMouseMove(int id) = 0;
+    virtual void DoCheckpointVisible(TCheckpointData CheckpointData) = 0;
+    virtual int GetNormalCursor() const = 0;
+    virtual void DoSelect();
+    virtual void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) { }
+    virtual void ResetCustomCaretTimer() { }
+    virtual void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R);
+
+    // Mouse, selection, copy and drag; the viewer control fills them.
+    virtual void MouseMove(int X, int Y, Qt::KeyboardModifiers Shift) { }
+    virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) { }
+    virtual void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) { }
+    virtual void AdjustMouseUpSelection() { }
+    virtual void Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent);
+    virtual void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected);
+    virtual void DoOnSelection(bool AllowScrolling) { }
+    virtual bool CanStartDragging() { return false; }
+    virtual bool InitDragging() { return false; }
+    virtual void DoneDragging(bool FDeleteSelection) { }
+    virtual bool IsDragging() { return false; }
+    virtual void SetClickCoords(int X, int Y) { }
+    virtual bool CanStartDragBecauseMouseMoved(int X, int Y) { return false; }
+    virtual void DoCopy() { }
+    virtual bool IsAssignedCopy() const { return false; }
+    virtual void LiveSpellingCheckCurrentItem() { }
+    virtual void DestroyInplaceEditor() { }
+
+protected:
+    void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
+
+private:
+    friend class TDVLineBuilder;
+    friend class TDVLineFinisher;
+    friend class TDVMinWidths;
+    std::unique_ptr<TImpl> F;
+};
+
+// Lengths read from files are limited to this many pixels either way, and the baseline and the
+// document height saturate at DVMaxDocumentHeight, so that no sum of them overflows.
+inline constexpr int DVMaxItemLength = 1000000;
+inline constexpr int DVMaxDocumentHeight = 1000000000;
+int DVClampLength(int Value);

@@ -1,0 +1,59 @@
+// The state a formatted document keeps, shared by its layout collaborators (not part of the public interface).
+#pragma once
+
+#include "richtext/view/format/font_info_cache.h"
+#include "richtext/view/format/formatted_data.h"
+
+#include "platform/canvas.h"
+
+struct TCustomDVFormattedData::TImpl
+{
+    TDVDrawLines DrawItems;
+    TDVJumpList Jumps;
+    int nJmps = 0;
+    int LastItemFormatted = -1;
+    int LastJumpMovedAbove = -1;
+    int LastDIMovedAbove = -1;
+    int LastJumpDowned = -1;
+    TCustomDVFormattedData* LastDVDataMovedAbove = nullptr;
+    TCustomDVItemInfo* CaptureMouseItem = nullptr;
+    TCustomDVItemInfo* PartialSelectedItem = nullptr;
+    TCustomDVItemInfo* ActiveItem = nullptr;
+    std::unique_ptr<TDVSelectingInfo> SelectingInfo;
+    bool AlreadyFormatted = false;
+    int ClickedDrawItemNo = -1;
+    int DocumentWidth = -1;
+    int DocumentHeight = 0;
+    int TextWidth = -1;
+    int FocusedItemNo = -1;
+    TDVDrawSelection Sel;
+    // The measuring canvas of a document without a window.
+    std::unique_ptr<TCanvas> OwnCanvas;
+    // The font metric cache of a root document, shared by the passes of its documents.
+    std::unique_ptr<TDVFontInfoCache> FontCache;
+    int FontCacheUsers = 0;
+};
+
+// The paragraph start of the line builder's text pieces, drawn items' text as measured.
+class TDVLineBuilder
+{
+public:
+    explicit TDVLineBuilder(TCustomDVFormattedData& Data);
+    // Lays out the items from FirstItemNo (0: a full pass) on Canvas; answers the finishing's extra
+    // space of the last line and leaves Baseline and Descent for the document height.
+    void Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting,
+        int StartBaseline, int& Baseline, int& Descent, int& ExtraSpace);
+
+    struct TState;
+
+private:
+    TCustomDVFormattedData& D;
+};
+
+class TDVLineFinisher
+{
+public:
+    // Finishes the line that ends with draw item Count - 1; answers the space to add above the next.
+    static int FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDevice& sad, int RightEdge, TCanvas& Canvas,
+        bool HasAbsAligned, bool ParaEnd, int LHDescent, int LHAscent, int Baseline, int Count);
+};

@@ -1,0 +1,256 @@
+#include "richtext/view/format/formatted_data_impl.h"
+
+#include "richtext/model/display_text.h"
+#include "richtext/model/items/rect_item_info.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/styles/text_measure.h"
+#include "richtext/model/unicode_text.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+
+// The widths below which a document cannot be laid out without cutting words.
+class TDVMinWidths
+{
+public:
+    TDVMinWidths(TCustomDVFormattedData& D, const TDVScreenAndDevice* sad, TCanvas* Canvas)
+        : D(D)
+        , sad(sad)
+        , Canvas(Canvas ? *Canvas : *D.GetFormatCanvas())
+    {
+    }
+
+    int SectionsMinWidth(int StartItemNo, int EndItemNo);
+    int SectionMinWidth(int StartItemNo);
+    int ItemsWidthPlus(int StartItemNo, int EndItemNo);
+    int ItemWidthPlus(int ItemNo);
+    int PureSectionWidth(int ItemNo);
+    int ItemMinWidth(int ItemNo);
+    bool Wraps(int ItemNo) const
+    {
+        return D.GetWordWrap() && !D.GetDVStyle()->ParaStyles()[D.GetItem(ItemNo)->ParaNo].Options.Contains(dvpaoNoWrap);
+    }
+
+private:
+    int DX(int V) const
+    {
+        return DVClampLength(sad ? DVXToDevice(DVClampLength(V), *sad) : DVClampLength(V));
+    }
+    // The text of a text item as drawn, and the cumulative extents of its characters.
+    QVector<int> TextExtents(int ItemNo, TDVRawByteString& Shown);
+
+    TCustomDVFormattedData& D;
+    const TDVScreenAndDevice* sad;
+    TCanvas& Canvas;
+};
+
+namespace {
+
+int LastSectionItem(const TCustomDVData& D, int ItemNo)
+{
+    int last = ItemNo;
+    while (last + 1 < D.ItemCount() && !D.IsFromNewLine(last + 1))
+        ++last;
+    return last;
+}
+
+const TDVListLevel* ListLevelOf(TCustomDVFormattedData& D, int ItemNo)
+{
+    const int first = D.GetFirstParaItem(ItemNo);
+    if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(first)))
+        return marker->GetLevelInfo(D.GetDVStyle());
+    return nullptr;
+}
+
+} // namespace
+
+QVector<int> TDVMinWidths::TextExtents(int ItemNo, TDVRawByteString& Shown)
+{
+    const TCustomDVItemInfo* item = D.GetItem(ItemNo);
+    TDVStyle& style = *D.GetDVStyle();
+    const int styleNo = D.GetActualStyle(*item);
+    style.ApplyStyle(Canvas, styleNo, D.GetParaBiDiMode(item->ParaNo), D.GetFlags().Contains(dvflCanUseCustomPPI),
+        nullptr, false);
+    DVUGetDisplayTextSimple(D.GetItemTextR(ItemNo), style.TextStyles()[styleNo], false, Shown, false, false);
+    QVector<int> extents;
+    int fit = 0;
+    DVUGetTextExtentExRaw(Canvas, Shown, INT_MAX, item->ItemOptions, &extents, fit);
+    return extents;
+}
+
+int TDVMinWidths::ItemMinWidth(int ItemNo)
+{
+    const TCustomDVItemInfo* item = D.GetItem(ItemNo);
+    if (item->StyleNo < 0)
+        return DVClampLength(item->GetMinWidth(sad, &Canvas, &D));
+    // A text item needs its widest word.
+    TDVRawByteString shown;
+    const QVector<int> extents = TextExtents(ItemNo, shown);
+    const int n = int(extents.size());
+    int widest = 0;
+    int wordStart = 0;
+    for (int i = 0; i <= n; ++i) {
+        const bool space = i < n && DVUIsSpace(shown, i + 1, item->ItemOptions);
+        if (i == n || space) {
+            if (i > wordStart) {
+                const int w = extents[i - 1] - (wordStart > 0 ? extents[wordStart - 1] : 0);
+                widest = std::max(widest, w);
+            }
+            wordStart = i + 1;
+        }
+    }
+    return DVClampLength(widest);
+}
+
+int TDVMinWidths::PureSectionWidth(int ItemNo)
+{
+    const TCustomDVItemInfo* item = D.GetItem(ItemNo);
+    const TParaInfo& para = D.GetDVStyle()->ParaStyles()[item->ParaNo];
+    if (const TDVListLevel* level = ListLevelOf(D, ItemNo)) {
+        const bool rtl = D.GetParaBiDiMode(item->ParaNo) == dvbdRightToLeft;
+        return DX(level->LeftIndent) + std::max(0, DX(level->FirstIndent))
+            + (rtl ? DX(para.LeftIndent) : DX(para.RightIndent));
+    }
+    int width = DX(para.LeftIndent) + DX(para.RightIndent);
+    if (para.FirstIndent > 0 && !item->GetBoolValue(dvbpFullWidth))
+        width += DX(para.FirstIndent);
+    return width;
+}
+
+int TDVMinWidths::ItemWidthPlus(int ItemNo)
+{
+    int width = ItemMinWidth(ItemNo);
+    const TCustomDVItemInfo* item = D.GetItem(ItemNo);
+    if (ItemNo > 0 && item->SameAsPrev() && D.GetItem(ItemNo - 1)->StyleNo == dvsListMarker)
+        width += ItemMinWidth(ItemNo - 1);
+    return width;
+}
+
+int TDVMinWidths::ItemsWidthPlus(int StartItemNo, int EndItemNo)
+{
+    if (EndItemNo < StartItemNo)
+        return 0;
+    int result = 0;
+    int indents = PureSectionWidth(StartItemNo);
+    for (int i = StartItemNo; i <= EndItemNo; ++i) {
+        if (i > StartItemNo && D.IsFromNewLine(i))
+            indents = PureSectionWidth(i);
+        result = std::max(result, indents + ItemWidthPlus(i));
+    }
+    return DVClampLength(result);
+}
+
+int TDVMinWidths::SectionMinWidth(int StartItemNo)
+{
+    const int first = D.GetFirstParaSectionItem(StartItemNo);
+    const int last = LastSectionItem(D, first);
+    if (Wraps(first))
+        return ItemsWidthPlus(first, last);
+    // The whole line must fit.
+    long long width = PureSectionWidth(first);
+    for (int i = first; i <= last; ++i) {
+        if (D.GetItem(i)->StyleNo < 0) {
+            width += ItemMinWidth(i);
+        } else {
+            TDVRawByteString shown;
+            const QVector<int> extents = TextExtents(i, shown);
+            width += extents.isEmpty() ? 0 : extents.back();
+        }
+    }
+    return DVClampLength(int(std::min<long long>(width, DVMaxItemLength)));
+}
+
+int TDVMinWidths::SectionsMinWidth(int StartItemNo, int EndItemNo)
+{
+    int result = 0;
+    int i = StartItemNo < 0 ? 0 : D.GetFirstParaSectionItem(StartItemNo);
+    while (i <= EndItemNo && i < D.ItemCount()) {
+        result = std::max(result, SectionMinWidth(i));
+        i = LastSectionItem(D, i) + 1;
+    }
+    return result;
+}
+
+int TCustomDVFormattedData::CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas)
+{
+    if (!GetDVStyle() || ItemCount() == 0 || FirstItemNo >= ItemCount())
+        return 0;
+    if (sad && sad->ppixScreen == sad->ppixDevice && sad->ppiyScreen == sad->ppiyDevice)
+        sad = nullptr;
+    return TDVMinWidths(*this, sad, Canvas).SectionsMinWidth(FirstItemNo, ItemCount() - 1);
+}
+
+int TCustomDVFormattedData::CalculateParaSectionsMinWidthDef(int StartItemNo, int EndItemNo)
+{
+    return TDVMinWidths(*this, nullptr, nullptr).SectionsMinWidth(StartItemNo, EndItemNo);
+}
+
+int TCustomDVFormattedData::CalculateParaSectionMinWidthDef(int StartItemNo)
+{
+    return TDVMinWidths(*this, nullptr, nullptr).SectionMinWidth(StartItemNo);
+}
+
+int TCustomDVFormattedData::CalculateMinItemWidthPlusEx(int ItemNo)
+{
+    return CalculateParaSectionMinWidthDef(ItemNo);
+}
+
+int TCustomDVFormattedData::CalculateMinItemsWidthPlusEx(int StartItemNo, int EndItemNo)
+{
+    if (EndItemNo < StartItemNo)
+        return 0;
+    TDVMinWidths widths(*this, nullptr, nullptr);
+    const int firstEnd = LastSectionItem(*this, StartItemNo);
+    int result = widths.Wraps(StartItemNo) ? widths.ItemsWidthPlus(StartItemNo, std::min(firstEnd, EndItemNo))
+                                           : widths.SectionMinWidth(StartItemNo);
+    if (EndItemNo > firstEnd) {
+        const int lastStart = GetFirstParaSectionItem(EndItemNo);
+        result = std::max(result, widths.Wraps(lastStart) ? widths.ItemsWidthPlus(lastStart, EndItemNo)
+                                                          : widths.SectionMinWidth(lastStart));
+        if (lastStart > firstEnd + 1)
+            result = std::max(result, widths.SectionsMinWidth(firstEnd + 1, lastStart - 1));
+    }
+    return result;
+}
+
+int TCustomDVFormattedData::CalculateMinWidthAfterInsert(TCustomDVItemInfo& Item, int InsertItemNo)
+{
+    int width = DVClampLength(Item.GetMinWidth(nullptr, nullptr, this));
+    if (InsertItemNo >= 0 && InsertItemNo < ItemCount()) {
+        TDVMinWidths widths(*this, nullptr, nullptr);
+        if (!widths.Wraps(InsertItemNo))
+            width += widths.SectionMinWidth(InsertItemNo);
+    }
+    return width;
+}
+
+void TCustomDVFormattedData::AdjustJumpsCoords()
+{
+    for (const auto& jump : F->Jumps) {
+        int x = 0, y = 0;
+        if (!jump->DVData || jump->DrawItemNo < 0 || jump->DrawItemNo >= jump->DVData->DrawItems().Count())
+            continue;
+        jump->DVData->GetOrigin(x, y);
+        y -= jump->DVData->GetVAlignShift();
+        const TDVDrawLineInfo* dli = jump->DVData->DrawItems()[jump->DrawItemNo];
+        jump->l = dli->Left + x;
+        jump->t = dli->Top + y;
+    }
+}
+
+void TCustomDVFormattedData::AdjustChildrenCoords()
+{
+    if (GetFlags().Contains(dvflShareContents) || State.Contains(dvstDoNotMoveChildren))
+        return;
+    QWidget* parent = GetParentControl();
+    if (!parent || parent->children().isEmpty())
+        return;
+    for (int i = 0; i < F->DrawItems.Count(); ++i) {
+        const TDVDrawLineInfo* dli = F->DrawItems[i];
+        if (auto* item = dynamic_cast<TDVNonTextItemInfo*>(GetItem(dli->ItemNo)))
+            item->AdjustInserted(dli->Left - GetZHOffs(), dli->Top - GetZVOffs(), true);
+    }
+}

@@ -1,0 +1,57 @@
+#include "format_fixture.h"
+
+#include "richtext/view/format/font_info_cache.h"
+#include "richtext/view/format/item_formatted_data.h"
+
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/document/sub_data.h"
+
+namespace {
+
+// Fixed boxes from a font that has no sub- and superscript sizes of its own.
+class TNoScriptBackend : public TFixedTextBackend
+{
+public:
+    TTextMetrics Metrics(const TFont& font) const override
+    {
+        TTextMetrics metrics = TFixedTextBackend::Metrics(font);
+        metrics.HasScriptMetrics = false;
+        return metrics;
+    }
+};
+
+} // namespace
+
+TEST_F(FormatTest, ScriptStylesWithoutFontMetricsTakeTwoThirdsOfTheHeight)
+{
+    Doc.SetBackend(std::make_shared<TNoScriptBackend>());
+    TFontInfo& sub = Sheet.TextStyles()[0];
+    sub.Size = 12; // character height 16
+    sub.SubSuperScriptType = dvsssSubscript;
+    TFontInfo& shifted = Sheet.TextStyles()[1];
+    shifted.VShift = 50;
+    TCanvas* canvas = Doc.GetCanvas();
+    TDVFontInfoCacheFast fast(&Doc, &Sheet, canvas, canvas, false);
+    TDVFontInfoCacheLowResource low(&Doc, &Sheet, canvas, canvas, false);
+    for (TDVFontInfoCache* cache : {static_cast<TDVFontInfoCache*>(&fast), static_cast<TDVFontInfoCache*>(&low)}) {
+        const TDVFontInfoCacheItem& item = cache->GetItems(0);
+        EXPECT_EQ(item.ScriptHeight, 11);
+        EXPECT_EQ(item.VerticalOffset, -4);
+        EXPECT_EQ(cache->GetItems(1).VerticalOffset, 5);
+        EXPECT_EQ(&cache->GetItems(500), &cache->GetItems(-7));
+    }
+}
+
+TEST(ItemFormattedData, AnswersTheListFlagsAndRefusesToChangeThem)
+{
+    TDVDataList list(nullptr);
+    TDVItemFormattedData data(&list);
+    EXPECT_EQ(data.GetFlags().Bits(), 1042u);
+    try {
+        data.SetFlags(TDVFlags{});
+        FAIL();
+    } catch (const EDocViewError& e) {
+        EXPECT_STREQ(e.what(), "This method is not supported for TDVItemFormattedData");
+    }
+    EXPECT_EQ(data.GetLastItemVisible(), -1);
+}

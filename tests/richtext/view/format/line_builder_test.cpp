@@ -1,0 +1,401 @@
+#include "format_fixture.h"
+
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/graphics/graphic.h"
+
+#include <QImage>
+
+namespace {
+
+std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    return std::make_unique<TDVBitmapGraphic>(image);
+}
+
+} // namespace
+
+TEST_F(FormatTest, OneLineSitsOnTheTopMarginAndTheHeightAddsTheBottomOne)
+{
+    Doc.AddNL(QStringLiteral("abc"), 0, 0);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 3 5 5 30 10]");
+    EXPECT_EQ(Doc.DocumentHeight(), 20);
+    ASSERT_EQ(Doc.AreaSizes.size(), 1u);
+    EXPECT_EQ(Doc.AreaSizes[0], QSize(Doc.DocumentWidth() + 10, 20));
+}
+
+TEST_F(FormatTest, LongWordIsCutUnderAMaximumWidthAndWidensTheDocumentWithout)
+{
+    Doc.AddNL(QString(30, QLatin1Char('w')), 0, 0);
+    Doc.MaxTextWidth = 100;
+    Doc.AreaWidth = 400;
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 10 5 5 100 10]|[0 11 10 5 15 100 10]|[0 21 10 5 25 100 10]");
+
+    Doc.MaxTextWidth = 0;
+    Doc.AreaWidth = 110;
+    Format(Doc);
+    EXPECT_EQ(Doc.DocumentWidth(), 300);
+    EXPECT_EQ(Dump(Doc), "[0 1 30 5 5 300 10]");
+}
+
+TEST_F(FormatTest, LinesBreakAtSpacesThatTheTrimmedLayoutSwallows)
+{
+    Doc.AddNL(QStringLiteral("aaaa bbbb cccc"), 0, 0);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 9 5 5 90 10]|[0 11 4 5 15 40 10]");
+    int no = -1, offs = -1;
+    Doc.Item2DrawItem(0, 10, no, offs);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(offs, 10);
+    // An offset beyond an item's last draw item (its space swallowed at the break) maps to the
+    // start of the next draw item.
+    Doc.Clear();
+    Doc.AddNL(QStringLiteral("a"), 0, 0);
+    Doc.AddNL(QStringLiteral("dd "), 0, -1);
+    Doc.AddNL(QStringLiteral("eeeeeeeee"), 0, -1);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 1 5 5 10 10][1 1 2 15 5 20 10]|[2 1 9 5 15 90 10]");
+    Doc.Item2DrawItem(1, 4, no, offs);
+    EXPECT_EQ(no, 2);
+    EXPECT_EQ(offs, 1);
+}
+
+TEST_F(FormatTest, TrailingSpaceHangsInsteadOfMovingAWordThatFits)
+{
+    // Only the space after "bbbb" passes the edge: the word stays, the space is swallowed at the break.
+    Doc.AreaWidth = 100;
+    Doc.AddNL(QStringLiteral("aaaa bbbb "), 0, 0);
+    Doc.AddNL(QStringLiteral("cc"), 0, -1);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 10 5 5 100 10]|[1 1 2 5 15 20 10]");
+    // A lone trailing space never takes a line of its own.
+    Doc.Clear();
+    Doc.AddNL(QStringLiteral("aaaaaaaaa"), 0, 0);
+    Doc.AddNL(QStringLiteral(" "), 0, -1);
+    Format(Doc);
+    EXPECT_EQ(Doc.DrawItems()[Doc.DrawItems().Count() - 1]->FromNewLine, false);
+}
+
+TEST_F(FormatTest, LoneSurrogateAtTheEndOfANarrowLineEndsThePass)
+{
+    Doc.AreaWidth = 10;
+    Doc.AddNL(QStringLiteral("ab") + QChar(0xD83D), 0, 0);
+    Format(Doc);
+    int chars = 0;
+    for (int i = 0; i < Doc.DrawItems().Count(); ++i)
+        chars += Doc.DrawItems()[i]->Length;
+    EXPECT_EQ(chars, 3);
+}
+
+TEST_F(FormatTest, LineSpacingAddsOrTakesSpaceBelowTheLine)
+{
+    struct Case
+    {
+        TDVLineSpacingType Type;
+        int Spacing;
+        int SecondTop;
+    };
+    const Case cases[] = {
+        {dvlsPercent, 150, 5 + 20 + 10},
+        {dvlsPercent, 80, 5 + 20 - 4},
+        {dvlsPercent, 40, 5 + 20},
+        {dvlsLineHeightExact, 3, -8 + 4},
+        {dvlsLineHeightAtLeast, 30, 5 + 24 + 6 + 24 - 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Spacing);
+        TParaInfo& para = AddPara();
+        para.LineSpacingType = c.Type;
+        para.LineSpacing = c.Spacing;
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(std::make_shared<TFixedTextBackend>(10, 16, 4));
+        doc.AreaWidth = 40;
+        doc.AddNL(QStringLiteral("aa bb"), 0, ParaNo);
+        doc.Format(false);
+        ASSERT_EQ(doc.DrawItems().Count(), 2);
+        EXPECT_EQ(doc.DrawItems()[1]->Top, c.SecondTop);
+    }
+    Doc.AddNL(QStringLiteral("a"), 0, 0);
+    Doc.AddBreak();
+    Format(Doc);
+    EXPECT_EQ(Doc.DrawItems()[1]->Height, 11);
+}
+
+TEST_F(FormatTest, JustifiedLinesShareTheFreeSpaceOverTheirGaps)
+{
+    AddPara().Alignment = dvaJustify;
+    // "aa bb cc" is 70 px (spaces 5 px) on a line of 90: 20 free over two gaps.
+    Doc.Backend->SetCharWidth(QLatin1Char(' '), 5);
+    struct Case
+    {
+        int Width;
+        std::vector<int> Spaces;
+    };
+    const Case cases[] = {{90, {10, 10}}, {91, {10, 11}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = c.Width + 10;
+        doc.AddNL(QStringLiteral("aa bb cc ddddddd"), 0, ParaNo);
+        doc.Format(false);
+        const TDVDrawLines& items = doc.DrawItems();
+        ASSERT_GE(items.Count(), 4);
+        EXPECT_EQ(items[1]->GetSpaceBefore(), c.Spaces[0]);
+        EXPECT_EQ(items[2]->GetSpaceBefore(), c.Spaces[1]);
+        EXPECT_EQ(items[2]->Left + items[2]->Width, 5 + c.Width);
+        // The last line stays as it is.
+        EXPECT_EQ(items[items.Count() - 1]->Left, 5);
+    }
+    // An empty item continuing a justified line is skipped.
+    Doc.AreaWidth = 105;
+    Doc.AddNL(QStringLiteral("aa bb"), 0, ParaNo);
+    Doc.AddNL(QString(), 0, -1);
+    Doc.AddNL(QStringLiteral(" cc ddddddddd"), 0, -1);
+    EXPECT_NO_THROW(Format(Doc));
+}
+
+TEST_F(FormatTest, OverWideRightAlignedLineShiftsLeftACentredOneStays)
+{
+    AddPara().Alignment = dvaRight;
+    const int right = ParaNo;
+    AddPara().Alignment = dvaCenter;
+    const int centre = ParaNo;
+    Doc.AreaWidth = 300;
+    Doc.MaxTextWidth = 100;
+    Doc.AddPictureEx("r", Picture(148, 8), right, dvvaBaseline);
+    Doc.AddPictureEx("c", Picture(148, 8), centre, dvvaBaseline);
+    Format(Doc);
+    // The pictures need 150 pixels, more than the maximum text width of 100.
+    EXPECT_EQ(Doc.DrawItems()[0]->Left, 5 - 50);
+    EXPECT_EQ(Doc.DrawItems()[1]->Left, 5);
+}
+
+TEST_F(FormatTest, RightAndCentreTabsPlaceTheTextAfterThem)
+{
+    TParaInfo& para = AddPara();
+    struct Case
+    {
+        TDVTabAlign Align;
+        int Chars;
+        int WordLeft;
+    };
+    const Case cases[] = {{dvtaRight, 5, 5 + 200 - 50}, {dvtaCenter, 5, 5 + 200 - 25}, {dvtaRight, 25, 5 + 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Align));
+        para.Tabs.Clear();
+        TDVTabInfo& tab = para.Tabs.Add();
+        tab.SetPosition(200);
+        tab.Align = c.Align;
+        TTestDocument doc(&Sheet);
+        doc.AreaWidth = 410;
+        doc.AddNL(QStringLiteral("ab"), 0, ParaNo);
+        doc.AddTab(0, -1);
+        doc.AddNL(QString(c.Chars, QLatin1Char('w')), 0, -1);
+        doc.Format(false);
+        ASSERT_EQ(doc.DrawItems().Count(), 3);
+        EXPECT_EQ(doc.DrawItems()[2]->Left, c.WordLeft);
+    }
+}
+
+TEST_F(FormatTest, LeftToRightParagraphShowsRightToLeftRunsInVisualOrder)
+{
+    AddPara().BiDiMode = dvbdLeftToRight;
+    Doc.AreaWidth = 500;
+    Doc.AddNL(QStringLiteral("abc"), 0, ParaNo);
+    Doc.AddNL(QString::fromUtf8("אב"), 0, -1);
+    Doc.AddNL(QString::fromUtf8("גד"), 0, -1);
+    Doc.AddNL(QStringLiteral("xyz"), 0, -1);
+    Format(Doc);
+    const TDVDrawLines& items = Doc.DrawItems();
+    EXPECT_EQ(items[0]->Left, 5);
+    EXPECT_EQ(items[2]->Left, 35);
+    EXPECT_EQ(items[1]->Left, 55);
+    EXPECT_EQ(items[3]->Left, 75);
+}
+
+TEST_F(FormatTest, PicturesWrapAndAbsoluteBottomOnesLowerTheNextLine)
+{
+    Doc.AreaWidth = 110;
+    Doc.AddNL(QStringLiteral("aaaaaaaa"), 0, 0);
+    Doc.AddPictureEx("p", Picture(28, 8), -1, dvvaBaseline); // 30 x 10 with its spacing
+    Format(Doc);
+    EXPECT_TRUE(Doc.DrawItems()[1]->FromNewLine);
+
+    Doc.Clear();
+    Doc.AddNL(QStringLiteral("aa"), 0, 0);
+    Doc.AddPictureEx("p", Picture(8, 38), -1, dvvaAbsBottom); // 40 high
+    Doc.AddNL(QStringLiteral("b"), 0, 0);
+    Format(Doc);
+    // The line box is 10 high (top 5): the picture ends at its bottom and hangs 30 above, so the line moves down by 30.
+    EXPECT_EQ(Doc.DrawItems()[1]->Top, 5);
+    EXPECT_EQ(Doc.DrawItems()[0]->Top, 35);
+    EXPECT_EQ(Doc.DrawItems()[2]->Top, 45);
+}
+
+TEST_F(FormatTest, HugeStoredPicturesSaturateTheDocumentHeight)
+{
+    Doc.AddPictureEx("p", Picture(1, 1), 0, dvvaBaseline);
+    Doc.AddPictureEx("q", Picture(1, 1), 0, dvvaBaseline);
+    for (int i = 0; i < 2; ++i)
+        Doc.SetItemExtraIntProperty(i, dvepImageHeight, 2000000000);
+    Format(Doc);
+    EXPECT_GT(Doc.DocumentHeight(), 0);
+    EXPECT_LE(Doc.DocumentHeight(), DVMaxDocumentHeight);
+    EXPECT_GT(Doc.DrawItems()[1]->Top, Doc.DrawItems()[0]->Top);
+}
+
+TEST_F(FormatTest, MinimumWidthsHoldTheWidestWordAndIndents)
+{
+    TParaInfo& para = AddPara();
+    para.LeftIndent = 20;
+    para.RightIndent = 10;
+    Doc.AddNL(QString(25, QLatin1Char('w')), 0, ParaNo);
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 280);
+    para.FirstIndent = 15;
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 295);
+    para.FirstIndent = -15;
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 280);
+    Format(Doc);
+    EXPECT_EQ(Doc.DocumentWidth(), 280);
+}
+
+TEST_F(FormatTest, ScrollBarAppearingFormatsAgainAndKeepsTheTopItemAndSelection)
+{
+    Doc.AreaHeight = 50;
+    for (int i = 0; i < 10; ++i)
+        Doc.AddNL(QStringLiteral("aaaa bbbb cccc"), 0, 0);
+    Doc.AreaWidth = 160;
+    Format(Doc);
+    // The view starts 3 pixels into item 5: item 6 is the first line shown whole, 7 pixels below.
+    Doc.VOffs = Doc.DrawItems()[Doc.GetItem(5)->DrawItemNo]->Top + 3;
+    Doc.SetSelection({Doc.GetItem(6)->DrawItemNo, Doc.GetItem(6)->DrawItemNo, 2, 4});
+    Doc.AreaWidth = 110;
+    Doc.ScrollBarWidth = 10;
+    Doc.AreaSizes.clear();
+    Doc.Format_(true, false, false, 0, nullptr, false, false, false);
+    EXPECT_EQ(Doc.AreaSizes.size(), 2u);
+    EXPECT_EQ(Doc.TextWidth(), 90);
+    EXPECT_EQ(Doc.VOffs, Doc.DrawItems()[Doc.GetItem(6)->DrawItemNo]->Top - 7);
+    int startNo, endNo, startOffs, endOffs;
+    Doc.StoreSelBounds(startNo, endNo, startOffs, endOffs, true);
+    EXPECT_EQ(startNo, 6);
+    EXPECT_EQ(startOffs, 2);
+    EXPECT_EQ(endOffs, 4);
+}
+
+TEST_F(FormatTest, HitTestsFindTheNearestCharacterBoundary)
+{
+    AddPara().SpaceBefore = 10;
+    Doc.AreaWidth = 200;
+    Doc.AddNL(QStringLiteral("abcde"), 0, 0);
+    Doc.AddNL(QStringLiteral("fg"), 0, ParaNo);
+    Format(Doc);
+    struct Case
+    {
+        int X, Y;
+        bool Strict;
+        int DrawItemNo, Offs;
+    };
+    const Case cases[] = {
+        {19, 8, false, 0, 2},
+        {20, 8, false, 0, 3},
+        {0, 8, false, 0, 1},
+        {150, 8, false, 0, 6},
+        {150, 28, false, 1, 3},
+        {7, 20, true, -1, -1},
+        {7, 20, false, 0, 1},
+        {7, -20, false, 0, 1},
+        {7, 500, false, 1, 1},
+        {150, 8, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+        int no = -2, offs = -2;
+        Doc.FindDrawItemAtPos(c.X, c.Y, no, offs, c.Strict);
+        EXPECT_EQ(no, c.DrawItemNo);
+        EXPECT_EQ(offs, c.Offs);
+    }
+}
+
+TEST_F(FormatTest, LinkOverThreeLinesGivesThreeAreasWithOneId)
+{
+    Sheet.TextStyles()[4].Size = 8;
+    Doc.Flags = TDVFlags{dvflTrim, dvflUseJumps};
+    Doc.AddNL(QStringLiteral("aaaa bbbb cccc dddd eeee ffff"), Sheet.TextStyles()[4].Jump ? 4 : 0, 0);
+    Doc.AddNL(QStringLiteral("gg"), 5, -1);
+    ASSERT_TRUE(Sheet.TextStyles()[4].Jump);
+    Format(Doc);
+    ASSERT_EQ(Doc.Jumps().size(), 4u);
+    EXPECT_EQ(Doc.Jumps()[0]->id, 0);
+    EXPECT_EQ(Doc.Jumps()[2]->id, 0);
+    EXPECT_EQ(Doc.Jumps()[2]->t, 25);
+    EXPECT_EQ(Doc.Jumps()[3]->id, 1);
+    EXPECT_EQ(Doc.GetJumpPointY(1), Doc.Jumps()[3]->t);
+    EXPECT_EQ(Doc.GetJumpPointItemNo(1), 1);
+    EXPECT_EQ(Doc.GetJumpPointItemNo(7), -1);
+}
+
+TEST_F(FormatTest, ShowRectangleScrollsByTheViewAndStep)
+{
+    Doc.AreaHeight = 100;
+    Doc.VOffs = 200;
+    struct Case
+    {
+        int Top, Height;
+        int Scrolled;
+    };
+    const Case cases[] = {{150, 10, 150}, {330, 10, 250}, {195, 120, -1}, {220, 20, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Top);
+        Doc.VOffs = 200;
+        Doc.ScrollCalls.clear();
+        Doc.ShowRectangle(0, c.Top, 10, c.Height);
+        EXPECT_EQ(Doc.ScrollCalls.empty() ? -1 : Doc.ScrollCalls.back(), c.Scrolled);
+    }
+}
+
+TEST_F(FormatTest, CheckpointPositionsNeedALayout)
+{
+    Doc.AddNL(QStringLiteral("abc"), 0, 0);
+    Doc.AddNamedCheckpointExTag(QStringLiteral("end"), false, 0);
+    Doc.AddNL(QStringLiteral("def"), 0, 0);
+    int x = -1, y = -1;
+    EXPECT_THROW(Doc.GetCheckpointXY(nullptr, x, y), EDocViewError);
+    EXPECT_THROW(Doc.GetCheckpointXY(Doc.GetFirstCheckpoint(), x, y), EDocViewError);
+    Format(Doc);
+    Doc.GetCheckpointXY(Doc.GetFirstCheckpoint(), x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 15);
+    Doc.AddNamedCheckpointExTag(QStringLiteral("tail"), false, 0);
+    Doc.GetCheckpointXY(Doc.NotAddedCP.get(), x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, Doc.DocumentHeight());
+}
+
+TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
+{
+    const int list = AddDecimalList(30, 10);
+    Doc.AreaWidth = 80;
+    Doc.AddNL(QString(3, QLatin1Char('w')), 0, 0);
+    Doc.SetListMarkerInfo(0, list, 0, 1, 0, false);
+    ASSERT_EQ(Doc.GetItem(0)->StyleNo, dvsListMarker);
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 30 + 30 + 20);
+    Doc.MaxTextWidth = 50;
+    Format(Doc);
+    // The marker starts at its indent and ends where the text starts; the word is cut after it.
+    EXPECT_EQ(Dump(Doc), "[0 0 0 15 5 20 10][1 1 2 35 5 20 10]|[1 3 1 35 15 10 10]");
+    // A click on the marker puts the position before the text; the marker as the last draw item keeps it.
+    int no = -1, offs = -1;
+    Doc.FindDrawItemAtPos(16, 8, no, offs, false);
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(offs, 1);
+    Doc.DeleteItems(1, 1);
+    Format(Doc);
+    Doc.FindDrawItemAtPos(16, 8, no, offs, false);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(offs, 0);
+}
