@@ -25,9 +25,9 @@
 
 namespace {
 
-// Asked of the device: room for about 150 ms ahead, so a loaded machine does not let the stream
+// Asked of the device: room for about 250 ms ahead, so a loaded machine does not let the stream
 // run dry; the cue's timing comes from the reported output time, not from the request.
-constexpr double WantedLatency = 0.15;
+constexpr double WantedLatency = 0.25;
 // Buffers that the device reports sounding this much later than the stream's position allows
 // mean it played a gap: the stream ran dry.
 constexpr double GapSeconds = 0.004;
@@ -36,7 +36,7 @@ constexpr std::int64_t StallMs = 1000;
 // A stream starts with a pause after its first buffers; it is taken to play once it has been
 // asked for this much more, which must come within StartMs.
 constexpr double SteadySeconds = 0.5;
-constexpr int StartMs = 3000;
+constexpr int StartMs = 5000;
 constexpr int WatchIntervalMs = 200;
 constexpr int RealTimePriority = 20;
 
@@ -86,9 +86,9 @@ struct TSoundCuePlayer::TImpl
     std::atomic<std::uint64_t> OnsetSerial{0};
     std::atomic<std::int64_t> Onset{0};
     std::atomic<std::int64_t> LastCallback{0};
-    // Gaps and underruns the device reported.
+    // Gaps the output times showed.
     std::atomic<int> Underruns{0};
-    // Frames handed out since the last gap.
+    // Frames handed out at the stream's pace since the last gap.
     std::atomic<std::int64_t> SteadyFrames{0};
     std::atomic<bool> IsFinished{false};
 
@@ -98,6 +98,7 @@ struct TSoundCuePlayer::TImpl
     std::size_t Position = 0;
     bool IsLooping = false;
     std::optional<TOutputClock> Clock;
+    std::int64_t LastFill = 0;
 
     // Hands out frameCount samples from outputTime on (seconds of the stream's clock, which at
     // this moment reads currentTime).
@@ -107,10 +108,15 @@ struct TSoundCuePlayer::TImpl
         LastCallback.store(now, std::memory_order_relaxed);
         const int gaps = Clock->Gaps();
         outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount));
-        if (Clock->Gaps() != gaps) {
+        if (Clock->Gaps() != gaps)
             Underruns.fetch_add(1, std::memory_order_relaxed);
+        // A stream plays at its pace once each buffer is asked for about a buffer's time after
+        // the one before (it fills its whole room at once when it starts).
+        const auto bufferTicks = static_cast<std::int64_t>(frameCount) * TFastTimer::Frequency() / Rate;
+        const bool isPaced = now - LastFill >= bufferTicks / 2;
+        LastFill = now;
+        if (Clock->Gaps() != gaps || !isPaced)
             SteadyFrames.store(0, std::memory_order_relaxed);
-        }
         SteadyFrames.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
 
         const std::uint64_t request = Request.load(std::memory_order_acquire);
@@ -144,9 +150,9 @@ struct TSoundCuePlayer::TImpl
     static int Callback(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo* time,
                         PaStreamCallbackFlags flags, void* user)
     {
+        // The underflow flag is not taken: through a sound server it is raised where nothing
+        // was missed, while the output times show every real gap.
         auto* impl = static_cast<TImpl*>(user);
-        if (flags & paOutputUnderflow)
-            impl->Underruns.fetch_add(1, std::memory_order_relaxed);
         const double current = time->currentTime > 0 ? time->currentTime : Pa_GetStreamTime(impl->Stream);
         impl->Fill(static_cast<float*>(output), frameCount, time->outputBufferDacTime, current);
         return paContinue;
@@ -279,6 +285,7 @@ void TSoundCuePlayer::Close()
     FImpl->SeenRequest = FImpl->Request.load();
     FImpl->Playing = nullptr;
     FImpl->Clock.reset();
+    FImpl->LastFill = 0;
 }
 
 void TSoundCuePlayer::StartCue()

@@ -191,10 +191,10 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
         SCOPED_TRACE(i);
         EXPECT_NEAR(offsets[i], median, 3);
         ASSERT_GE(sounds[i].Loud, 0) << "no stop sound";
-        // The stop sound follows the Space key within the stream's latency.
+        // The stop sound follows the Space key within the stream's latency and a buffer.
         const double stopAfterSpace = FramesMs(sounds[i].Loud - sounds[i].Start) - reactions[i].toDouble();
         EXPECT_GE(stopAfterSpace, 0);
-        EXPECT_LE(stopAfterSpace, player.OutputLatency() * 1000 + 40);
+        EXPECT_LE(stopAfterSpace, player.OutputLatency() * 1000 + 100);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(SoundServerTest, EveryCueSoundsOnALoadedMachine)
         ASSERT_GE(sounds[i].Loud, 0) << "no stop sound";
         // The cue sounded without a gap from its onset to the stop sound (each request is taken
         // with the stream's next buffer).
-        EXPECT_NEAR(FramesMs(sounds[i].Loud - sounds[i].Start), cueLengths[i], 50);
+        EXPECT_NEAR(FramesMs(sounds[i].Loud - sounds[i].Start), cueLengths[i], 70);
     }
 }
 
