@@ -1,9 +1,12 @@
 // Keys on a shown tree: navigation with and without Shift and Ctrl over collapsed and expanded nodes, Tab over
-// cells, the expansion keys and the space bar on a check box.
+// cells, the expansion keys, the space bar on a check box and the focus when its row is closed away.
 #include "input_fixture.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScrollBar>
+
+#include <vector>
 
 namespace {
 
@@ -190,4 +193,101 @@ TEST(KeyboardInput, SpaceTogglesACheckBoxWhenTheKeyGoesUp)
     QTest::keyRelease(w.Tree, Qt::Key_Space);
     EXPECT_EQ(w.Tree->CheckState(c), csUncheckedNormal);
     EXPECT_EQ(checked, 2);
+}
+
+TEST(KeyboardInput, ShiftKeysSelectFromTheRangeAnchorToTheNewFocus)
+{
+    struct TStep
+    {
+        Qt::Key Key;
+        const char* Selected;
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TStep> Steps;
+    };
+    // Five top-level rows, C focused and selected; every Shift key selects from C to the new focus.
+    const TCase cases[] = {
+        {"up, end, home", {{Qt::Key_Up, "B,C"}, {Qt::Key_End, "C,D,E"}, {Qt::Key_Home, "A,B,C"}}},
+        {"down, home, end", {{Qt::Key_Down, "C,D"}, {Qt::Key_Home, "A,B,C"}, {Qt::Key_End, "C,D,E"}}},
+        {"down, home, down", {{Qt::Key_Down, "C,D"}, {Qt::Key_Home, "A,B,C"}, {Qt::Key_Down, "B,C"}}},
+        {"up, end, up", {{Qt::Key_Up, "B,C"}, {Qt::Key_End, "C,D,E"}, {Qt::Key_Up, "C,D"}}},
+        {"across the anchor", {{Qt::Key_Up, "B,C"}, {Qt::Key_Down, "C"}, {Qt::Key_Down, "C,D"}, {Qt::Key_PageUp, "C,D"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputWindow w(QSize(200, 104));
+        w.Tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            w.Add(nullptr, {name});
+        w.Show();
+        w.Tree->SetFocusedNode(w.Node("C"));
+        w.Tree->SetSelected(w.Node("C"), true);
+        for (const TStep& step : c.Steps) {
+            QTest::keyClick(w.Tree, step.Key, Qt::ShiftModifier);
+            EXPECT_EQ(w.Selection(), step.Selected) << "after " << QKeySequence(step.Key).toString().toStdString();
+        }
+    }
+}
+
+TEST(KeyboardInput, AShiftKeyAfterACtrlClickSelectsFromTheClickedRow)
+{
+    TKeyTree w;
+    w.Focus("A");
+    QTest::mouseClick(w.Tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.LabelPoint(w.Node("C")));
+    ASSERT_EQ(w.Selection(), "A,C");
+    QTest::keyClick(w.Tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w.Selection(), "C,D") << "the clicked row is the anchor; rows selected before are left out";
+}
+
+TEST(KeyboardInput, ClosingAnAncestorOfTheFocusedNodeMovesTheFocusToIt)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool ByClick; // a click on A1's button, else Ctrl+Shift+Minus
+        bool MultiSelect;
+        const char* Focused;
+        const char* Selected;
+    };
+    const TCase cases[] = {
+        {"all closed, single selection", false, false, "A", "A"},
+        {"all closed, multi-selection", false, true, "A", "A11"},
+        {"button click, single selection", true, false, "A1", "A1"},
+        {"button click, multi-selection", true, true, "A1", "A11"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputWindow w(QSize(200, 104));
+        w.Tree->TreeOptions().SetSelectionOptions(c.MultiSelect ? TLTSelectionOptions{toMultiSelect}
+                                                                : TLTSelectionOptions{});
+        w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toCheckSupport);
+        PLazyNode a = w.Add(nullptr, {"A"});
+        PLazyNode a1 = w.Add(a, {"A1"});
+        PLazyNode a11 = w.Add(a1, {"A11"});
+        w.Add(nullptr, {"B"});
+        w.Tree->FullExpand();
+        for (PLazyNode node : {a, a1, a11})
+            w.Tree->SetCheckType(node, ctCheckBox);
+        w.Show();
+        w.Tree->SetFocusedNode(a11);
+        w.Tree->SetSelected(a11, true);
+        if (c.ByClick) {
+            const QRect row = w.Tree->GetDisplayRect(a1, NoColumn, false);
+            QTest::mouseClick(w.Tree->viewport(), Qt::LeftButton, {},
+                              QPoint(w.Tree->Indent() + w.Tree->Indent() / 2, row.center().y()));
+            ASSERT_FALSE(w.Tree->Expanded(a1));
+        } else {
+            QTest::keyClick(w.Tree, Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier);
+            ASSERT_FALSE(w.Tree->Expanded(a));
+        }
+        EXPECT_EQ(w.NameOf(w.Tree->FocusedNode()), c.Focused);
+        EXPECT_EQ(w.Selection(), c.Selected);
+        QTest::keyClick(w.Tree, Qt::Key_Space);
+        EXPECT_EQ(w.Tree->CheckState(w.Node(c.Focused)), csCheckedNormal) << "the space bar checks the row in view";
+        EXPECT_EQ(w.Tree->CheckState(a11), csUncheckedNormal);
+        QTest::keyClick(w.Tree, Qt::Key_Down);
+        EXPECT_EQ(w.NameOf(w.Tree->FocusedNode()), "B") << "the keys move on from there";
+    }
 }

@@ -234,3 +234,46 @@ TEST(TreeWindow, RightToLeftHeaderAndRowsShareTheirColumns)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeWindow, RightToLeftColumnsNarrowerThanTheWindowLeaveTheTreeColourBesideThem)
+{
+    TSysColorsScope colors{TSysColors::Fixed()};
+    TLazyStringTree tree;
+    tree.resize(300, 120);
+    TLTHeader* header = tree.Header();
+    header->SetOptions(header->Options() + hoVisible - hoAutoResize);
+    TLazyTreeColumn* column = header->Columns().Add();
+    column->SetText(QStringLiteral("Name"));
+    column->SetWidth(200);
+    column->SetOptions(column->Options() - coParentColor);
+    column->SetColor(clInfoBk);
+    tree.OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex, TLSTTextType, QString& s) {
+        s = QStringLiteral("Row %1").arg(node->Index + 1);
+    };
+    tree.SetRootNodeCount(2);
+    tree.setLayoutDirection(Qt::RightToLeft);
+    ShowAndWait(tree);
+    const QImage picture = tree.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        tree.grab().save(QDir(dir).filePath(QStringLiteral("tree_window_rtl_narrow.png")));
+
+    int left = 0, right = 0;
+    header->Columns().GetColumnBounds(0, left, right);
+    ASSERT_EQ(right, picture.width());
+    ASSERT_EQ(left, picture.width() - 200);
+    auto rgb = [](TColor color) {
+        const TColor c = ColorToRGB(color);
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    const int rowsBottom = static_cast<int>(tree.RootNode()->TotalHeight - tree.RootNode()->NodeHeight);
+    ASSERT_LT(rowsBottom, picture.height());
+    // Below the rows: the tree's colour left of the column, the column's own colour inside it.
+    for (int y = rowsBottom; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixel(x, y), rgb(x < left ? tree.Color() : clInfoBk)) << x << "," << y;
+}
+
+} // namespace

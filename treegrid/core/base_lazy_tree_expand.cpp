@@ -42,6 +42,8 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                 FImpl->FVisibleCount -= hiddenRows;
                 node->States -= TLazyNodeStates(vsExpanded);
                 DoCollapsed(node);
+                if (shown)
+                    FImpl->FocusClosedNode(node);
                 if (TreeOptions().AutoOptions().Contains(toAutoFreeOnCollapse) && node->FirstChild) {
                     DeleteChildren(node, false);
                     node->States += TLazyNodeStates(vsHasChildren);

@@ -42,6 +42,8 @@ struct TBaseLazyTree::TImpl
     TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
     // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
     void ExpandParents(PLazyNode node);
+    // A node just closed takes the focus from a descendant it now hides (a single selection goes with it).
+    void FocusClosedNode(PLazyNode node);
     // Left edge of a node's content in a column: indentation (main column), margin, check and images.
     int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
     void ApplyValidationResult(unsigned generation, TLazyTreeCacheBuild build);

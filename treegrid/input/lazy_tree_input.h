@@ -62,8 +62,7 @@ public:
     void ResetSearch();
 
 private:
-    void NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bool& doRangeSelect, bool handleMultiSelect,
-                       bool actAsGrid, PLazyNode lastFocused);
+    void NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bool actAsGrid);
     void OtherKey(TTreeKey key, Qt::KeyboardModifiers shift, const QString& text);
     void HomeEnd(bool home, Qt::KeyboardModifiers shift, bool actAsGrid);
     void TabKey(bool backward);

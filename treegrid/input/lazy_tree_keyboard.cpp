@@ -95,11 +95,11 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
         const bool multiSelect = selection.Contains(toMultiSelect);
         const bool handleMultiSelect = shift.testFlag(Qt::ShiftModifier) && multiSelect
                                        && !d.FStates.Contains(tsEditing);
-        bool doRangeSelect = handleMultiSelect && (key == tkPrior || key == tkNext || key == tkEnd || key == tkHome);
-        const bool needInvalidate = doRangeSelect || FTree.SelectedCount() > 1;
         const bool actAsGrid = FTree.TreeOptions().MiscOptions().Contains(toGridExtensions);
         const bool clearPending = shift == Qt::NoModifier || (actAsGrid && !shift.testFlag(Qt::ShiftModifier))
                                   || !multiSelect || key == tkTab || key == tkBack;
+        const bool rangeSelect = handleMultiSelect && !clearPending;
+        const bool needInvalidate = FTree.SelectedCount() > 1;
         PLazyNode lastFocused = d.FFocusedNode;
         if (!lastFocused && shift != Qt::NoModifier)
             lastFocused = FTree.GetFirstVisible();
@@ -107,7 +107,7 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
             PLazyNode first = FTree.GetFirstSelected();
             d.FSelection.FRangeAnchor = first ? first : FTree.GetFirst();
         }
-        NavigationKey(key, shift, doRangeSelect, handleMultiSelect, actAsGrid, lastFocused);
+        NavigationKey(key, shift, actAsGrid);
 
         bool cleared = false;
         if (clearPending && (d.FFocusedNode != lastFocused || FTree.SelectedCount() != 1)) {
@@ -119,11 +119,14 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
             d.FSelection.FLastSelectionLevel = d.FFocusedNode ? static_cast<int>(FTree.GetNodeLevel(d.FFocusedNode))
                                                               : -1;
         }
-        if (doRangeSelect)
-            ToggleSelection(lastFocused, d.FFocusedNode);
+        // A Shift step selects exactly the rows from the range anchor to the new focus, whichever keys, clicks or
+        // calls set the anchor and whatever was selected before.
+        const bool rangeSelected = rangeSelect && d.FFocusedNode && d.FFocusedNode != lastFocused;
+        if (rangeSelected)
+            FTree.SelectNodes(d.FSelection.FRangeAnchor, d.FFocusedNode, false);
         if (d.FFocusedNode && (d.FFocusedNode != lastFocused || cleared) && !d.FFocusedNode->States.Contains(vsSelected))
             FTree.AddToSelection(d.FFocusedNode);
-        if (needInvalidate)
+        if (needInvalidate || rangeSelected)
             FTree.Invalidate();
     } else {
         OtherKey(key, shift, event->text());
@@ -136,8 +139,7 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
     }
 }
 
-void TLazyTreeInput::NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bool& doRangeSelect,
-                                   bool handleMultiSelect, bool actAsGrid, PLazyNode lastFocused)
+void TLazyTreeInput::NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bool actAsGrid)
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     PLazyNode f = d.FFocusedNode;
@@ -147,7 +149,6 @@ void TLazyTreeInput::NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bo
     const int rtlFactor = FTree.BiDiMode() == bdLeftToRight ? 1 : -1;
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
     const bool gridFocus = FTree.TreeOptions().SelectionOptions().Contains(toExtendedFocus) && actAsGrid;
-    PLazyNode anchor = d.FSelection.FRangeAnchor;
     auto moveFocus = [&](PLazyNode node) {
         if (node)
             FTree.SetFocusedNode(node);
@@ -185,11 +186,6 @@ void TLazyTreeInput::NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bo
         }
         if (!FTree.EndEditNode())
             break;
-        if (handleMultiSelect && f && lastFocused && anchor) {
-            const int side = FTree.CompareNodePositions(lastFocused, anchor);
-            if ((down && side < 0) || (!down && side > 0))
-                FTree.RemoveFromSelection(f);
-        }
         if (d.FFocusedColumn < 0 && hasColumns)
             d.FFocusedColumn = header->MainColumn();
         moveFocus(target);
@@ -223,20 +219,12 @@ void TLazyTreeInput::NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bo
             if (FTree.Expanded(f) && FTree.HasChildren(f) && f->ChildCount > 0 && shift == Qt::NoModifier) {
                 FTree.ToggleNode(f);
             } else if (f->Parent != d.FRoot) {
-                if (handleMultiSelect) {
-                    if (f->Index != 0)
-                        doRangeSelect = true;
-                    else if (anchor && FTree.CompareNodePositions(f->Parent, anchor) > 0)
-                        FTree.RemoveFromSelection(f);
-                }
                 moveFocus(f->Parent);
             }
         } else {
             if (!FTree.Expanded(f) && FTree.HasChildren(f) && shift == Qt::NoModifier) {
                 FTree.ToggleNode(f);
             } else if (PLazyNode child = FTree.Expanded(f) ? FTree.GetFirstVisibleChild(f) : nullptr) {
-                if (handleMultiSelect && anchor && FTree.CompareNodePositions(child, anchor) < 0)
-                    FTree.RemoveFromSelection(f);
                 moveFocus(child);
             }
         }

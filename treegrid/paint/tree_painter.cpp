@@ -617,12 +617,18 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
                         break;
                 }
             }
+            // Columns narrower than the window leave room beside them (left of the first column when right to
+            // left): every pixel outside the strips gets the tree colour.
             int filledTo = area.left();
             for (; column >= 0; column = columns.GetNextVisibleColumn(column)) {
                 const TLazyTreeColumn* c = columns.Items(column);
                 columns.GetColumnBounds(column, left, right);
                 if (left >= RectRight(area))
                     break;
+                if (left > filledTo) {
+                    canvas.Brush.Color = d.FColor;
+                    canvas.FillRect(RectLTRB(filledTo, 0, left, area.height()));
+                }
                 QRect strip = RectLTRB(left, 0, right, area.height());
                 const bool last = c->Position() + 1 >= columns.PositionToIndex().size();
                 if (fullLines && !(last && autoResize)) {
@@ -635,7 +641,6 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
                 canvas.FillRect(strip);
                 filledTo = std::max(filledTo, right);
             }
-            // Every pixel right of the last column gets the tree colour.
             canvas.Brush.Color = d.FColor;
             canvas.FillRect(RectLTRB(filledTo, 0, RectRight(area), area.height()));
         } else {

@@ -329,6 +329,21 @@ void TBaseLazyTree::ChangeFocusedNode(PLazyNode node, bool ask)
         ResetRangeAnchor();
 }
 
+void TBaseLazyTree::TImpl::FocusClosedNode(PLazyNode node)
+{
+    PLazyNode focused = FFocusedNode;
+    if (!focused || !FTree.HasAsParent(focused, node))
+        return;
+    // Otherwise the space bar would check a box nobody sees and the keys would move from an invisible row.
+    const bool carrySelection = focused->States.Contains(vsSelected)
+                                && !FTree.TreeOptions().SelectionOptions().Contains(toMultiSelect);
+    FTree.SetFocusedNode(node);
+    if (carrySelection && FFocusedNode == node) {
+        FTree.ClearSelection();
+        FTree.AddToSelection(node);
+    }
+}
+
 void TBaseLazyTree::SetFocusedNode(PLazyNode node)
 {
     PLazyNode old = FImpl->FFocusedNode;

@@ -60,6 +60,9 @@ qint64 CheckNode(const QByteArray& data, qint64 offset, qint64 limit, int versio
         }
         pos = chunkEnd;
     }
+    // A node is its base chunk: without one its states, height and children are not in the data.
+    if (!hasBase)
+        Corrupt();
     return end;
 }
 } // namespace

@@ -12,7 +12,7 @@ int BaseChunkSize(int version);
 
 // Checks node chunks from Offset on: exactly Count of them (all that the data can hold when Count is
 // negative, as in versions 0 and 1). Every chunk must lie inside its parent, start a node with a node chunk, carry
-// at most one base chunk whose children fill it exactly, keep the height a 16-bit value and
+// exactly one base chunk whose children fill it exactly, keep the height a 16-bit value and
 // the check state and type known values. Throws
 // ELazyTreeError 2005 for a missing anchor chunk and 2006 for any other fault; answers the number of bytes the
 // checked chunks take.
