@@ -1,6 +1,7 @@
 // Program entry of the workstation.
 #include "app/core/dravik_application.h"
 #include "app/core/single_instance.h"
+#include "app/core/toolkit_translations.h"
 #include "app/core/workstation.h"
 #include "app/data/main_data_module.h"
 #include "app/data/records.h"
@@ -31,6 +32,8 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         qApp->setProperty("HelpFile", ApplicationHelpFile);
+        if (!InstallToolkitTranslations(*app))
+            std::fprintf(stderr, "Qt's Russian translations were not found: standard buttons stay in English.\n");
     };
     steps.CreateApplication = [] { DravikApplication = new TDravikApplication(); };
     steps.InitDataModule = [] { return InitDataModule(DravikApplication->AppDataFolder()); };

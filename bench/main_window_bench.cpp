@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM=offscreen; the databases are made in a temporary folder by db/make-databases.
 #include "app/core/dravik_application.h"
 #include "app/data/main_data_module.h"
+#include "bench_collection.h"
 #include "app/windows/main/main_form.h"
 #include "platform/local_drive.h"
 #include "platform/message_box.h"
@@ -15,9 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -27,50 +26,6 @@
 #include <cstdlib>
 
 namespace {
-
-const char* const Surnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Волков", "Соколов", "Лебедев"};
-const char* const Names[] = {"Пётр", "Анна", "Олег", "Мария", "Илья", "Ольга", "Денис", "Ирина"};
-
-// Makes the database pair and fills collection 1 with count testees in one transaction.
-bool MakeCollection(const QString& dataFolder, int count)
-{
-    QProcess make;
-    make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(QStringLiteral(PELMAR_SOURCE_DIR "/db/make-databases"), {dataFolder + QStringLiteral("/DB")});
-    if (!make.waitForFinished(120000) || make.exitCode() != 0)
-        return false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench_fill"));
-        db.setDatabaseName(dataFolder + QStringLiteral("/DB/") + TMain_DataModule::UserFileName);
-        db.setUserName(TMain_DataModule::UserName);
-        db.setPassword(TMain_DataModule::Password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open())
-            return false;
-        db.transaction();
-        QSqlQuery q(db);
-        // A selectable procedure runs as its row is fetched.
-        if (!q.exec(QStringLiteral("SELECT * FROM DATABASES_INSERT ('Большая коллекция', '')")) || !q.next()
-            || !q.exec(QStringLiteral("SELECT * FROM GROUPS_INSERT ('Группа А')")) || !q.next())
-            return false;
-        q.prepare(QStringLiteral("SELECT * FROM USERS_INSERT (1, :FIO, :SEX, :AGE, :GROUP_ID)"));
-        for (int i = 0; i < count; ++i) {
-            q.bindValue(QStringLiteral(":FIO"), QString::fromUtf8(Surnames[i % 8]) + u' ' + QString::fromUtf8(Names[(i / 8) % 8])
-                                                   + u' ' + QString::number(i));
-            q.bindValue(QStringLiteral(":SEX"), i % 2 ? QStringLiteral("М") : QStringLiteral("Ж"));
-            q.bindValue(QStringLiteral(":AGE"), 7 + i % 70);
-            q.bindValue(QStringLiteral(":GROUP_ID"), i % 3 ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
-            if (!q.exec() || !q.next()) {
-                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-                return false;
-            }
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return true;
-}
 
 // Processes events until the widget has been painted once more.
 void WaitForPaint(QWidget* widget)
@@ -92,17 +47,6 @@ void WaitForPaint(QWidget* widget)
     QApplication::processEvents();
     widget->removeEventFilter(&watch);
 }
-
-// A message box would wait for a person: its text goes to the error output instead.
-class TPrintedMessages : public TMessageBoxHandler
-{
-public:
-    TMsgResult Show(const TMessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.Text));
-        return request.DefaultButton;
-    }
-};
 
 double Ms(const QElapsedTimer& t)
 {

@@ -1,8 +1,9 @@
 // Side by side in one process: the tree grid against a minimal custom table model (rows in a vector)
 // and the standard item model, both shown by a tree view, on 1,000,000 rows of 6 columns (another
-// count as the first argument). Each step prints the three times and the tree's ratio to each model.
-// Then the string tree against the two views as a shown grid: texts, a sort, scrolling to the end,
-// one 800 x 600 frame and clearing; then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
+// count as the first argument) and on a tenth of them. Each step prints the three times and the tree's
+// ratio to each model. Then the string tree against the two views as a shown grid: texts, a sort,
+// scrolling to the end, one 800 x 600 frame and clearing; inserts before the first of 10,000 and
+// 100,000 siblings; the goals; then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -36,6 +37,8 @@ namespace {
 constexpr int kColumns = 6;
 constexpr int kRowHeight = 18;
 constexpr int kLookups = 10000;
+// The smaller size every step is also measured at, and the sibling count of the inserts at the top.
+constexpr int kSmallRows = 100000;
 
 // One row: the six column values every variant holds.
 struct TRow
@@ -118,6 +121,12 @@ public:
             return order == Qt::AscendingOrder ? left < right : left > right;
         });
         emit layoutChanged();
+    }
+    void InsertAtTop(TRow row)
+    {
+        beginInsertRows(QModelIndex(), 0, 0);
+        FRows.insert(FRows.begin(), std::move(row));
+        endInsertRows();
     }
     void Populate(int rows)
     {
@@ -404,6 +413,43 @@ void PrintLine(const char* what, const char* unit, double ours, double custom, d
                 ours / standard);
 }
 
+// Time per insert before the first of Siblings top-level nodes: the tree's InsertNode, and a row inserted
+// at the top of the custom model.
+struct TInsertFigures
+{
+    double Tree = 0;
+    double Custom = 0;
+};
+
+TInsertFigures InsertAtTop(std::uint32_t siblings)
+{
+    constexpr int kInserts = 2000;
+    TInsertFigures f;
+    TBaseLazyTree tree;
+    tree.SetNodeDataSize(sizeof(TRow));
+    tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+        new (t->GetNodeData(node)) TRow(MakeRow(static_cast<int>(node->Index)));
+    };
+    tree.OnFreeNode = [](TBaseLazyTree* t, PLazyNode node) {
+        if (node->States.Contains(vsInitialized))
+            t->GetNodeData<TRow>(node)->~TRow();
+    };
+    tree.SetRootNodeCount(siblings);
+    f.Tree = Milliseconds([&] {
+                 for (int i = 0; i < kInserts; ++i)
+                     tree.InsertNode(tree.GetFirstNoInit(), amInsertBefore);
+             }) /
+             kInserts;
+    TVectorModel model;
+    model.Populate(static_cast<int>(siblings));
+    f.Custom = Milliseconds([&] {
+                   for (int i = 0; i < kInserts; ++i)
+                       model.InsertAtTop(MakeRow(-i));
+               }) /
+               kInserts;
+    return f;
+}
+
 // The tree's own bulk operations on 100,000 nodes.
 void TreeOperations()
 {
@@ -470,9 +516,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
-    std::printf("%d rows x %d columns\n", rows, kColumns);
     // A second argument (tree, custom or standard) runs that variant alone, for profiling; "frame" runs the
-    // string tree's grid steps alone.
+    // string tree's grid steps alone, "insert" the inserts at the top.
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (only == "frame") {
         const TFrameFigures f = RunStringTreeFrame(rows);
@@ -480,56 +525,85 @@ int main(int argc, char** argv)
                     f.Sort, f.Scroll, f.Paint, f.RepaintBest, f.Clear);
         return 0;
     }
-    const TFigures ours = only.isEmpty() || only == "tree" ? RunTree(rows) : TFigures();
-    const TFigures custom = only.isEmpty() || only == "custom" ? RunVectorModel(rows) : TFigures();
-    const TFigures standard = only.isEmpty() || only == "standard" ? RunStandardModel(rows) : TFigures();
-    std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom", "/standard");
-    PrintLine("populate (every row initialised)", "ms", ours.Populate, custom.Populate, standard.Populate);
-    PrintLine("sort by a number column", "ms", ours.Sort, custom.Sort, standard.Sort);
-    PrintLine("10,000 row-at-offset lookups", "ms", ours.Lookups, custom.Lookups, standard.Lookups);
-    PrintLine("teardown", "ms", ours.Teardown, custom.Teardown, standard.Teardown);
-    if (rows > kStandardTeardownRows)
-        std::printf("  (the standard model's teardown at %d rows only: it grows quadratically)\n",
-                    kStandardTeardownRows);
-    PrintLine("peak memory", "MB", ours.PeakMemory, custom.PeakMemory, standard.PeakMemory);
-    if (only.isEmpty()) {
-        std::printf("\nThe string tree as a shown %d x %d grid\n", kFrame.width(), kFrame.height());
-        const TFrameFigures tree = RunStringTreeFrame(rows);
-        const TFrameFigures vector = RunViewFrame(
-            [rows] {
-                auto* model = new TVectorModel;
-                model->Populate(rows);
-                return model;
-            },
-            [](QAbstractItemModel* model) { delete model; }, nullptr);
-        const TFrameFigures standardFrame = RunViewFrame(
-            [rows] { return StandardModel(rows, nullptr, nullptr).release(); },
-            [rows](QAbstractItemModel*) {
-                // The large model is left to the end of the process; a small one shows the cost of clearing.
-                if (rows > kStandardTeardownRows)
-                    StandardModel(kStandardTeardownRows, nullptr, nullptr)->clear();
-            },
-            nullptr);
-        std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
-                    "/standard");
-        PrintLine("populate", "ms", tree.Populate, vector.Populate, standardFrame.Populate);
-        PrintLine("sort by a number column", "ms", tree.Sort, vector.Sort, standardFrame.Sort);
-        PrintLine("scroll to the end", "ms", tree.Scroll, vector.Scroll, standardFrame.Scroll);
-        PrintLine("paint one frame", "ms", tree.Paint, vector.Paint, standardFrame.Paint);
-        PrintLine("  a frame again (best of 10)", "ms", tree.RepaintBest, vector.RepaintBest,
-                  standardFrame.RepaintBest);
-        PrintLine("clear", "ms", tree.Clear, vector.Clear, standardFrame.Clear);
-        PrintLine("total", "ms", tree.Total(), vector.Total(), standardFrame.Total());
-        if (rows > kStandardTeardownRows)
-            std::printf("  (the standard model's clear at %d rows only: it grows quadratically)\n",
-                        kStandardTeardownRows);
-        std::printf("goals: total at most 1/5 of the standard model's (%.2f), no slower than the custom model's "
-                    "(%.2f), one frame under 10 ms (%.1f ms, %.1f ms again)\n",
-                    tree.Total() / standardFrame.Total(), tree.Total() / vector.Total(), tree.Paint,
-                    tree.RepaintBest);
-        ClearScaling(rows);
-        std::printf("\nThe tree's bulk operations\n");
-        TreeOperations();
+    // Each step at a tenth of the rows as well (down to 100,000), so that growth shows.
+    std::vector<int> sizes{rows};
+    if (rows > kSmallRows && only.isEmpty())
+        sizes.insert(sizes.begin(), std::max(kSmallRows, rows / 10));
+    TFigures ours, custom, standard;
+    if (only != "insert") {
+        for (int size : sizes) {
+            std::printf("%d rows x %d columns\n", size, kColumns);
+            ours = only.isEmpty() || only == "tree" ? RunTree(size) : TFigures();
+            custom = only.isEmpty() || only == "custom" ? RunVectorModel(size) : TFigures();
+            standard = only.isEmpty() || only == "standard" ? RunStandardModel(size) : TFigures();
+            std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
+                        "/standard");
+            PrintLine("populate (every row initialised)", "ms", ours.Populate, custom.Populate, standard.Populate);
+            PrintLine("sort by a number column", "ms", ours.Sort, custom.Sort, standard.Sort);
+            PrintLine("10,000 row-at-offset lookups", "ms", ours.Lookups, custom.Lookups, standard.Lookups);
+            PrintLine("teardown", "ms", ours.Teardown, custom.Teardown, standard.Teardown);
+            if (size > kStandardTeardownRows)
+                std::printf("  (the standard model's teardown at %d rows only: it grows quadratically)\n",
+                            kStandardTeardownRows);
+            PrintLine("peak memory", "MB", ours.PeakMemory, custom.PeakMemory, standard.PeakMemory);
+            std::printf("\n");
+        }
     }
+    if (!only.isEmpty() && only != "insert")
+        return 0;
+    TFrameFigures tree, vector;
+    if (only.isEmpty()) {
+        for (int size : sizes) {
+            std::printf("The string tree as a shown %d x %d grid, %d rows\n", kFrame.width(), kFrame.height(), size);
+            tree = RunStringTreeFrame(size);
+            vector = RunViewFrame(
+                [size] {
+                    auto* model = new TVectorModel;
+                    model->Populate(size);
+                    return model;
+                },
+                [](QAbstractItemModel* model) { delete model; }, nullptr);
+            const TFrameFigures standardFrame = RunViewFrame(
+                [size] { return StandardModel(size, nullptr, nullptr).release(); },
+                [size](QAbstractItemModel*) {
+                    // The large model is left to the end of the process; a small one shows the cost of clearing.
+                    if (size > kStandardTeardownRows)
+                        StandardModel(kStandardTeardownRows, nullptr, nullptr)->clear();
+                },
+                nullptr);
+            std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
+                        "/standard");
+            PrintLine("populate", "ms", tree.Populate, vector.Populate, standardFrame.Populate);
+            PrintLine("sort by a number column", "ms", tree.Sort, vector.Sort, standardFrame.Sort);
+            PrintLine("scroll to the end", "ms", tree.Scroll, vector.Scroll, standardFrame.Scroll);
+            PrintLine("paint one frame", "ms", tree.Paint, vector.Paint, standardFrame.Paint);
+            PrintLine("  a frame again (best of 10)", "ms", tree.RepaintBest, vector.RepaintBest,
+                      standardFrame.RepaintBest);
+            PrintLine("clear", "ms", tree.Clear, vector.Clear, standardFrame.Clear);
+            PrintLine("total", "ms", tree.Total(), vector.Total(), standardFrame.Total());
+            if (size > kStandardTeardownRows)
+                std::printf("  (the standard model's clear at %d rows only: it grows quadratically)\n",
+                            kStandardTeardownRows);
+            std::printf("goals: total at most 1/5 of the standard model's (%.2f), no slower than the custom "
+                        "model's (%.2f), one frame under 10 ms (%.1f ms, %.1f ms again)\n\n",
+                        tree.Total() / standardFrame.Total(), tree.Total() / vector.Total(), tree.Paint,
+                        tree.RepaintBest);
+        }
+    }
+    std::printf("InsertNode before the first sibling, per insert\n");
+    const TInsertFigures small = InsertAtTop(kSmallRows / 10);
+    const TInsertFigures large = InsertAtTop(kSmallRows);
+    std::printf("  %9d siblings %9.4f ms (custom model %9.4f ms)\n", kSmallRows / 10, small.Tree, small.Custom);
+    std::printf("  %9d siblings %9.4f ms (custom model %9.4f ms)\n", kSmallRows, large.Tree, large.Custom);
+    if (only == "insert")
+        return 0;
+    std::printf("goals at %d rows: populate %.2f (at most 1.0), sort %.2f (at most 1.0), peak memory %.2f "
+                "(at most 1.3), shown grid total %.2f (at most 1.0) of the custom model's; InsertNode at the top "
+                "%.4f ms (under 0.05 ms), %.2f times as long at %d siblings as at %d (at most 2)\n",
+                rows, ours.Populate / custom.Populate, ours.Sort / custom.Sort, ours.PeakMemory / custom.PeakMemory,
+                tree.Total() / vector.Total(), large.Tree, large.Tree / small.Tree, kSmallRows, kSmallRows / 10);
+    ClearScaling(rows);
+    std::printf("\nThe tree's bulk operations\n");
+    TreeOperations();
     return 0;
 }

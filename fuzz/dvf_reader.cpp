@@ -1,7 +1,8 @@
-// Fuzzes the DVF reader: any bytes are read into a document or refused; the document read is
-// consistent (every checkpoint counted once, every item in a style of the sheet, every marker in a
-// list of the sheet or none, the same in the documents of notes); a document that was read saves in
-// the text and the binary form, and each reads back to the same document.
+// Fuzzes the DVF reader: any bytes are read into a document or refused, and a refused read leaves
+// the document as it was; the document read is consistent (every checkpoint counted once, every
+// item in a style of the sheet, every marker in a list of the sheet or none, the same in the
+// documents of notes); a document that was read saves in the text and the binary form, and each
+// reads back to the same document.
 // The first byte chooses reading options, the rest is the stream.
 #include "fuzz/fuzz_input.h"
 
@@ -116,8 +117,8 @@ struct TReading
         return bytes;
     }
 
-    // The content a save and a read must keep.
-    QStringList Described()
+    // What a refused load must leave: the items, the style sheet and the document's properties.
+    QStringList Kept()
     {
         QStringList out;
         DescribeItems(Doc, out);
@@ -126,6 +127,13 @@ struct TReading
         out << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.TextStyles()).toHex())
             << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.ParaStyles()).toHex())
             << QString::fromLatin1(DVStyleCollectionToBytes(Sheet.ListStyles()).toHex()) << Doc.DocProperties;
+        return out;
+    }
+
+    // The content a save and a read must keep.
+    QStringList Described()
+    {
+        QStringList out = Kept();
         QByteArray parameters;
         QBuffer buffer(&parameters);
         buffer.open(QIODevice::WriteOnly);
@@ -232,9 +240,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "style mappings are handed back");
     }
 
+    // Read into a document that has content: a refused stream leaves it as it was.
     TReading first(flags);
-    if (!first.Read(stream))
+    first.Doc.AddNL(QStringLiteral("kept"), 0, 0);
+    first.Doc.AddNamedCheckpointExTag(QStringLiteral("waiting"), false, 0);
+    first.Doc.DocProperties << QStringLiteral("kept");
+    const QStringList before = first.Kept();
+    const int checkpoints = first.Doc.CPCount;
+    if (!first.Read(stream)) {
+        FuzzCheck(first.Kept() == before && first.Doc.CPCount == checkpoints,
+            "a refused load leaves the document as it was");
+        CheckConsistent(first.Doc, first.Sheet);
         return 0;
+    }
     CheckConsistent(first.Doc, first.Sheet);
     const QStringList content = first.Described();
     for (const bool binary : {false, true}) {

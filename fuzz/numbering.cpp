@@ -41,7 +41,7 @@ void CheckCounters(int n)
     const QString roman = DVIntToRoman(n);
     if (n <= 0)
         FuzzCheck(roman == QStringLiteral("?"), "no Roman numeral below 1");
-    else if (n <= 3999)
+    else if (n <= DVRomanLimit)
         FuzzCheck(RomanValue(roman) == n && DVIntToRoman(int(RomanValue(roman))) == roman, "a Roman numeral reads back");
     else
         FuzzCheck(roman == QString::number(n), "beyond Roman numerals, decimal");
@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzInput input(data, size);
     CheckCounters(input.Int());
     CheckCounters(int(input.Byte()) * 16 + input.Byte() % 16);
+    CheckCounters(DVRomanLimit - 2 + input.Byte() % 5);
     const QByteArray find = input.Bytes(4);
     const QByteArray replace = input.Bytes(6);
     CheckReplacement(input.Rest(), find, replace);

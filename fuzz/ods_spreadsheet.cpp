@@ -1,7 +1,7 @@
 // Fuzzes the spreadsheet templates the export fills: any package file, or any content.xml in a
 // well-formed package. A file is either refused with EPackageError or filled like a template:
-// a written cell reads back, the auto-filled rows repeat the model row, and the saved document
-// loads again with the same cells.
+// a written cell reads back, and the saved document loads again with the same cells and a
+// block of rows that repeat the model row with their values.
 #include "fuzz/fuzz_input.h"
 
 #include "app/tests/export/ods_spreadsheet.h"
@@ -16,14 +16,21 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> Folder;
 
-// Text the export writes: letters of both alphabets, digits, blanks, punctuation, line feeds.
+// Text the export writes: letters of both alphabets, digits, blanks, tabs, punctuation, line
+// feeds, and characters no XML document may hold (U+0001, U+FFFF).
 QString CellText(TFuzzInput& input)
 {
-    static const QString alphabet = QStringLiteral("АяЁё Zz09,.-\n<&\"'");
+    static const QString alphabet = QStringLiteral("АяЁё Zz09,.-\n<&\"'\t\x01\uFFFF");
     QString text;
     for (char c : input.Bytes(24))
         text += alphabet[static_cast<unsigned char>(c) % alphabet.size()];
     return text;
+}
+
+// The text a cell reads back: what XML cannot hold is replaced.
+QString ReadBack(QString text)
+{
+    return text.replace(QChar(1), QChar::ReplacementCharacter).replace(QChar(0xFFFF), QChar::ReplacementCharacter);
 }
 
 QStringList ModelRow(TOdsSpreadsheet& sheet, int row)
@@ -42,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Folder = MakeFuzzFolder();
     TFuzzInput input(data, size);
     const bool wholeFile = input.Bool();
-    const QString text = CellText(input);
+    const QString written = CellText(input);
+    const QString text = ReadBack(written);
     const int fillCount = input.Byte() % 4;
     const QByteArray rest = input.Rest();
 
@@ -64,19 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EPackageError&) {
         return 0;
     }
-    sheet.SetText("C6", text);
+    sheet.SetText("C6", written);
     FuzzCheck(sheet.Text("C6") == text, "a written cell reads back");
     const QStringList model = ModelRow(sheet, 10);
-    sheet.AutoFillRow(9, 1, 11, fillCount);
-    for (int r = 1; r <= fillCount; ++r)
-        FuzzCheck(ModelRow(sheet, 10 + r) == model, "auto-filled rows repeat the model row");
-    FuzzCheck(ModelRow(sheet, 10) == model, "auto-fill leaves the model row");
+    // The block: rows 11 on, copies of the model row with the text in column B.
+    sheet.SetRows(9, 10, 1, std::vector<TOdsRow>(std::size_t(fillCount), TOdsRow{{TOdsCell::ocText, written, {}}}));
+    FuzzCheck(ModelRow(sheet, 10) == model, "a block leaves the model row");
 
-    const QString written = Folder->filePath("written.ots");
-    sheet.Save(written, true);
-    TOdsSpreadsheet again = TOdsSpreadsheet::Load(written);
+    const QString saved = Folder->filePath("written.ots");
+    sheet.Save(saved, true);
+    TOdsSpreadsheet again = TOdsSpreadsheet::Load(saved);
     FuzzCheck(again.Text("C6") == text, "the saved document keeps the written cell");
-    for (int r = 0; r <= fillCount; ++r)
-        FuzzCheck(ModelRow(again, 10 + r) == model, "the saved document keeps the filled rows");
+    FuzzCheck(ModelRow(again, 10) == model, "the saved document keeps the model row");
+    QStringList filled = model;
+    filled[0] = text;
+    for (int r = 1; r <= fillCount; ++r)
+        FuzzCheck(ModelRow(again, 10 + r) == filled, "the block's rows are the model row with their values");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/flag_set.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -61,18 +62,45 @@ private:
     std::atomic<std::uint16_t> FBits{0};
 };
 
+// A node's position among its siblings, read like the number it holds. Inserting or removing a
+// sibling does not renumber the siblings behind it at once: it marks their parent, and the first read
+// of an index under a marked parent renumbers the whole chain, so that a run of inserts before the
+// first of many siblings costs one walk instead of one walk each.
+class TLazyNodeIndex
+{
+public:
+    TLazyNodeIndex() = default;
+    TLazyNodeIndex& operator=(std::uint32_t index)
+    {
+        FValue = index;
+        return *this;
+    }
+    TLazyNodeIndex& operator=(const TLazyNodeIndex& other)
+    {
+        FValue = other;
+        return *this;
+    }
+    inline operator std::uint32_t() const;
+    // The number as stored, current or not (for the code that keeps the numbers).
+    std::uint32_t Stored() const { return FValue; }
+
+private:
+    std::uint32_t FValue = 0;
+};
+
 // One node. The internal data area follows the record, then the user data area (both
 // aligned for any type); the tree allocates and frees the whole block.
 struct TLazyNode
 {
-    std::uint32_t Index = 0;
+    TLazyNodeIndex Index;
     std::uint32_t ChildCount = 0;
     std::uint16_t NodeHeight = 0;
     TLazyNodeStateField States;
     std::uint8_t Align = 50;
     std::uint8_t CheckState = csUncheckedNormal;
     std::uint8_t CheckType = ctNone;
-    std::uint8_t Dummy = 0;
+    // Set while the Index values of the children may lag behind their order.
+    bool ChildIndexesStale = false;
     std::uint32_t TotalCount = 1;
     std::uint32_t TotalHeight = 0;
     TLazyNode* Parent = nullptr;       // top-level nodes point to the hidden root; the root to nothing
@@ -82,6 +110,18 @@ struct TLazyNode
     TLazyNode* LastChild = nullptr;
 };
 using PLazyNode = TLazyNode*;
+
+// Numbers the children of a node 0, 1, 2 ... in chain order and clears its mark.
+void RenumberChildren(TLazyNode* parent);
+
+inline TLazyNodeIndex::operator std::uint32_t() const
+{
+    static_assert(offsetof(TLazyNode, Index) == 0, "the index finds its node at its own address");
+    const TLazyNode* node = reinterpret_cast<const TLazyNode*>(this);
+    if (node->Parent && node->Parent->ChildIndexesStale) [[unlikely]]
+        RenumberChildren(node->Parent);
+    return FValue;
+}
 using TNodeArray = std::vector<PLazyNode>;
 
 // Misuse of a tree reported with a fixed message and a help context.

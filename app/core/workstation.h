@@ -13,7 +13,7 @@ inline const QString ApplicationHelpFile = QStringLiteral("Moravintel.chm");
 struct TWorkstationSteps
 {
     std::function<bool()> IsFirstInstance;  // the single-instance guard
-    std::function<void()> InitToolkit;      // help file and title of the toolkit's application
+    std::function<void()> InitToolkit;      // help file, title and Russian texts of the toolkit's application
     std::function<void()> CreateApplication;
     std::function<bool()> InitDataModule;   // false: it has shown its message already
     std::function<void()> GetSettings;

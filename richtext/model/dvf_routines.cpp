@@ -182,7 +182,12 @@ QByteArray DVFUnescapeLineBreaks(const QByteArray& s)
 
 QByteArray DVFEncodeString(const QString& w)
 {
-    return DVFEscapeLineBreaks(w.toUtf8());
+    if (!w.contains(QChar(0)))
+        return DVFEscapeLineBreaks(w.toUtf8());
+    // A zero byte would end the line (read as text, the whole data): the string is stored without
+    // its U+0000 characters rather than making the stream unreadable.
+    qWarning("DVF strings cannot hold U+0000; it was left out of a stored string");
+    return DVFEscapeLineBreaks(QString(w).remove(QChar(0)).toUtf8());
 }
 
 QString DVFDecodeString(const QByteArray& s, bool UTF8)

@@ -34,7 +34,8 @@ QByteArray DVFWideToHex(const QString& w);
 // group that is not hex.
 QString DVFHexToWide(const QByteArray& Hex);
 
-// The DVF string form: UTF-8 with CR as byte 1 and LF as byte 2.
+// The DVF string form: UTF-8 with CR as byte 1 and LF as byte 2; U+0000, which would end the
+// line, is left out (with a logged warning).
 QByteArray DVFEscapeLineBreaks(const QByteArray& s);
 QByteArray DVFUnescapeLineBreaks(const QByteArray& s);
 QByteArray DVFEncodeString(const QString& w);

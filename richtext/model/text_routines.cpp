@@ -147,9 +147,9 @@ QString DVIntToRoman(int n)
 {
     if (n <= 0)
         return QStringLiteral("?");
-    // Roman numerals end at 3999; larger counters (a list started from a
-    // huge number) are written in decimal instead of thousands of "M".
-    if (n > 3999)
+    // Thousands are written as that many "M"; past DVRomanLimit (a list started from a huge
+    // number) decimal keeps the text short.
+    if (n > DVRomanLimit)
         return QString::number(n);
     static constexpr std::array<std::pair<int, const char*>, 13> table{
         {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"},

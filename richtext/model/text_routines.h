@@ -40,7 +40,10 @@ QString DVMakeValidIdentifier(const QString& s);
 bool DVHasPrefix(const QString& Prefix, const QString& s);
 QString DVGetHTMLPath(const QString& Path);
 
-// Upper-case Roman numeral; "?" below 1; decimal digits above 3999.
+// The largest number written as a Roman numeral (one hundred "M").
+constexpr int DVRomanLimit = 100000;
+// Upper-case Roman numeral built greedily (4000 is "MMMM"); "?" below 1; decimal digits above
+// DVRomanLimit.
 QString DVIntToRoman(int n);
 // A..Z, AA.. (bijective base 26); empty below 1.
 QString DVIntToAlpha(int n);

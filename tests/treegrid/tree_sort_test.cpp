@@ -118,3 +118,28 @@ TEST(TreeSort, SortWithInitCreatesChildrenOfACollapsedNode)
     EXPECT_FALSE(node->States.Contains(vsExpanded));
     ExpectConsistent(t);
 }
+
+TEST(TreeSort, ComparesLeftRunHeadWithRightRunHeadTopDown)
+{
+    // Five keys: the first two are sorted, then the last three (one, then two), then the runs merge.
+    // Each pair is (key of node 1, key of node 2) in the order the compare event saw them.
+    const struct
+    {
+        TSortDirection Direction;
+        std::vector<std::pair<int, int>> Calls;
+    } cases[] = {
+        {sdAscending, {{5, 4}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 2}, {4, 3}}},
+        {sdDescending, {{5, 4}, {2, 1}, {3, 2}, {5, 3}, {4, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Direction);
+        TKeyed k({5, 4, 3, 2, 1});
+        std::vector<std::pair<int, int>> calls;
+        k.tree.OnCompareNodes = [&](TBaseLazyTree* t, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            calls.emplace_back(*t->GetNodeData<int>(a), *t->GetNodeData<int>(b));
+            result = *t->GetNodeData<int>(a) - *t->GetNodeData<int>(b);
+        };
+        k.tree.Sort(nullptr, NoColumn, c.Direction, true);
+        EXPECT_EQ(calls, c.Calls);
+    }
+}

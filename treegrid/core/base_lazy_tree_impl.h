@@ -110,6 +110,8 @@ struct TBaseLazyTree::TImpl
     // The nodes go all at once: a freed record is not handed back to the pool one by one.
     bool FTearingDown = false;
     bool FSynchronousValidation = false;
+    // Cleared by a sort of children none of which is uninitialised or has children of its own.
+    bool FSortedChildrenNeedVisit = true;
     bool FWindowCreated = false;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;

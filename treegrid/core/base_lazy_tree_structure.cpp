@@ -75,6 +75,14 @@ void TBaseLazyTree::SetChildCount(PLazyNode node, std::uint32_t count)
     NotifyStructureChange(node == FImpl->FRoot ? nullptr : node, crChildAdded);
 }
 
+void RenumberChildren(TLazyNode* parent)
+{
+    parent->ChildIndexesStale = false;
+    std::uint32_t index = 0;
+    for (PLazyNode child = parent->FirstChild; child; child = child->NextSibling)
+        child->Index = index++;
+}
+
 void TBaseLazyTree::TImpl::CreateChildren(PLazyNode node, std::uint32_t newCount)
 {
     std::uint32_t index = node->LastChild ? node->LastChild->Index + 1 : 0;
@@ -228,7 +236,7 @@ void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAt
     switch (mode) {
     case amInsertBefore:
         parent = destination->Parent;
-        node->Index = destination->Index;
+        node->Index = destination->Index.Stored();
         node->PrevSibling = destination->PrevSibling;
         node->NextSibling = destination;
         if (destination->PrevSibling)
@@ -236,21 +244,20 @@ void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAt
         else
             parent->FirstChild = node;
         destination->PrevSibling = node;
-        for (PLazyNode run = destination; run; run = run->NextSibling)
-            ++run->Index;
+        parent->ChildIndexesStale = true;
         break;
     case amInsertAfter:
         parent = destination->Parent;
-        node->Index = destination->Index + 1;
+        node->Index = destination->Index.Stored() + 1;
         node->PrevSibling = destination;
         node->NextSibling = destination->NextSibling;
-        if (destination->NextSibling)
+        if (destination->NextSibling) {
             destination->NextSibling->PrevSibling = node;
-        else
+            parent->ChildIndexesStale = true;
+        } else {
             parent->LastChild = node;
+        }
         destination->NextSibling = node;
-        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
-            ++run->Index;
         break;
     case amAddChildFirst:
         parent = destination;
@@ -262,12 +269,12 @@ void TBaseLazyTree::ConnectNode(PLazyNode node, PLazyNode destination, TLTNodeAt
         else
             parent->LastChild = node;
         parent->FirstChild = node;
-        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
-            ++run->Index;
+        if (node->NextSibling)
+            parent->ChildIndexesStale = true;
         break;
     case amAddChildLast:
         parent = destination;
-        node->Index = parent->LastChild ? parent->LastChild->Index + 1 : 0;
+        node->Index = parent->LastChild ? parent->LastChild->Index.Stored() + 1 : 0;
         node->NextSibling = nullptr;
         node->PrevSibling = parent->LastChild;
         if (parent->LastChild)
@@ -314,7 +321,6 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
         FImpl->FVisibleCount -= 1 + CountVisibleChildren(node);
     AdjustTotalCount(parent, -static_cast<long long>(node->TotalCount), true);
     --parent->ChildCount;
-    const std::uint32_t oldIndex = node->Index;
     if (node->PrevSibling)
         node->PrevSibling->NextSibling = node->NextSibling;
     else
@@ -323,11 +329,8 @@ void TBaseLazyTree::DisconnectNode(PLazyNode node, bool keepFocus, bool reindex)
         node->NextSibling->PrevSibling = node->PrevSibling;
     else
         parent->LastChild = node->PrevSibling;
-    if (reindex) {
-        std::uint32_t index = oldIndex;
-        for (PLazyNode run = node->NextSibling; run; run = run->NextSibling)
-            run->Index = index++;
-    }
+    if (reindex && node->NextSibling)
+        parent->ChildIndexesStale = true;
     node->PrevSibling = nullptr;
     node->NextSibling = nullptr;
     if (parent->ChildCount == 0) {
@@ -400,6 +403,12 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
         node->States += TLazyNodeStates(vsClearing);
         const bool counted = node == FImpl->FRoot || (FImpl->InView(node) && node->States.Contains(vsExpanded));
         while (PLazyNode child = node->LastChild) {
+            // The next child to go is fetched while this one is freed: after a sort, neighbours in the
+            // chain lie anywhere in memory.
+            if (PLazyNode next = child->PrevSibling) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(reinterpret_cast<char*>(next) + FImpl->UserDataOffset());
+            }
             child->States += TLazyNodeStates(vsDeleting);
             node->LastChild = child->PrevSibling;
             if (node->LastChild)
@@ -421,6 +430,7 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
     node->ChildCount = 0;
     node->FirstChild = nullptr;
     node->LastChild = nullptr;
+    node->ChildIndexesStale = false;
     if (node == FImpl->FRoot) {
         FImpl->FRoot->TotalCount = 1;
         FImpl->FRoot->TotalHeight = FImpl->FRoot->NodeHeight;

@@ -14,14 +14,22 @@
 
 void TBaseLazyTree::keyPressEvent(QKeyEvent* event)
 {
-    const bool known = TreeKeyFromQt(event->key()) != tkOther || !event->text().isEmpty();
+    const int key = event->key();
+    const bool dialogKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Enter and Escape belong to the tree only while they end something of its own (an edit, a
+    // mouse selection, a header drag); otherwise they go on to the window, whose default and
+    // cancel buttons they work.
+    bool used = dialogKey ? IsEditing() || (key == Qt::Key_Escape && IsMouseSelecting())
+                          : TreeKeyFromQt(key) != tkOther || !event->text().isEmpty();
     // A shown hint stays while keys are typed.
     Guarded("Tree keys", [&] {
-        if (event->key() == Qt::Key_Escape && FImpl->FHeader->HandleHeaderCancel())
+        if (key == Qt::Key_Escape && FImpl->FHeader->HandleHeaderCancel()) {
+            used = true;
             return;
+        }
         FImpl->FInput.KeyDown(event);
     });
-    event->setAccepted(known);
+    event->setAccepted(used);
 }
 
 void TBaseLazyTree::keyReleaseEvent(QKeyEvent* event)

@@ -16,43 +16,83 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
 const QString ExportCaption = QStringLiteral("Ошибка экспорта в Excel");
 constexpr int ModelRow = 10;
 constexpr int FirstColB = 1;
-constexpr int LastColL = 11;
 
 enum class TExportKind { Pelmar, Quest };
 
-QString CellName(char column, int row)
+// The content the scoring reads, read from the database once for the whole export.
+class TExportContent : public TResultContent
 {
-    return QString(QLatin1Char(column)) + QString::number(row);
+public:
+    explicit TExportContent(TMain_DataModule& dataModule) : FSource(dataModule) {}
+
+    QList<int> StatementCategories() override
+    {
+        if (!FCategories)
+            FCategories = FSource.StatementCategories();
+        return *FCategories;
+    }
+    QList<int> MainSentenceMarks() override
+    {
+        if (!FMarks)
+            FMarks = FSource.MainSentenceMarks();
+        return *FMarks;
+    }
+    QString GetXMLTemplates(const QString& Key) override { return FSource.GetXMLTemplates(Key); }
+    QString GetCategoryIntepretation(int ID_Category) override { return FSource.GetCategoryIntepretation(ID_Category); }
+
+private:
+    TDataModuleContent FSource;
+    std::optional<QList<int>> FCategories;
+    std::optional<QList<int>> FMarks;
+};
+
+TOdsCell DateCell(const QDateTime& date)
+{
+    if (!date.date().isValid())
+        return {};
+    return {TOdsCell::ocDate, date.date().toString(Qt::ISODate), QLocale().toString(date.date(), QLocale::ShortFormat)};
 }
 
-void WriteQuestResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+// A figure as a number cell of the value it is shown with ("0.00"); a value that is no
+// number (a division by zero) is written as the text it is shown as.
+TOdsCell FigureCell(double value)
 {
-    sheet.SetDate(CellName('F', row), user.DateTest.date());
+    const QString shown = FormatFloat00(value);
+    if (std::isfinite(value))
+        return {TOdsCell::ocNumber, FormatFloat00(value, QLocale::c()), shown};
+    return {TOdsCell::ocText, shown, {}};
+}
+
+// Columns F to L of a testee with questionnaire answers.
+void AddQuestResults(TOdsRow& row, const TUser& user, TResultContent& content)
+{
+    row.push_back(DateCell(user.DateTest));
     TQuestTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     for (int scale = 0; scale < QuestScaleCount; ++scale)
-        sheet.SetText(CellName(static_cast<char>('G' + scale), row),
-                      FormatFloat00(static_cast<double>(RoundToHundredths(result.Points()[scale].Value))));
+        row.push_back(FigureCell(static_cast<double>(RoundToHundredths(result.Points()[scale].Value))));
 }
 
-void WritePelmarResults(TOdsSpreadsheet& sheet, int row, const TUser& user, TResultContent& content)
+// Columns F to L of a testee with timed-test answers.
+void AddPelmarResults(TOdsRow& row, const TUser& user, TResultContent& content)
 {
-    sheet.SetText(CellName('F', row), QLocale().toString(user.Pelmar_DateTest.date(), QLocale::ShortFormat));
+    row.push_back(DateCell(user.Pelmar_DateTest));
     TPelmarTestResult result(content);
     if (!result.DoCalculation(user))
         return;
     const TPelmarMeasures m = result.Measures();
-    const double values[] = {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N};
-    for (int i = 0; i < 6; ++i)
-        sheet.SetText(CellName(static_cast<char>('G' + i), row), FormatFloat00(values[i]));
+    for (double value : {m.AvgTimeR_N, m.AvgTimeR_S, result.PSR(), m.AvgTimeV_N, m.AvgTimeV_S, m.TimeVRate_N})
+        row.push_back(FigureCell(value));
 }
 
 // Writes the collection's cells; the testee query's cursor is put back where it was.
@@ -74,22 +114,40 @@ void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExpor
     });
     users.First();
     const int count = users.RecordCount();
-    if (count >= 2)
-        sheet.AutoFillRow(ModelRow - 1, FirstColB, LastColL, count - 1);
-    TDataModuleContent content(dm);
-    int row = ModelRow;
-    for (int i = 0; i < count; ++i, ++row, users.Next()) {
-        TUser user;
-        dm.GetCurrentUser(user);
-        sheet.SetText(CellName('B', row), user.Name);
-        sheet.SetText(CellName('C', row), FormatAge(user.Age));
-        sheet.SetText(CellName('D', row), user.Sex);
-        sheet.SetText(CellName('E', row), user.Group_Name);
-        if (kind == TExportKind::Quest && user.IsQuestTested)
-            WriteQuestResults(sheet, row, user, content);
-        else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
-            WritePelmarResults(sheet, row, user, content);
+    const auto progress = [&context, count](int done) {
+        if (context.OnProgress)
+            context.OnProgress(done, count);
+    };
+    progress(0);
+    // Every testee's row is a copy of the template's model row (row 10), as an auto-fill
+    // of B10:L(n + 9) makes them.
+    std::vector<TOdsRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    TExportContent content(dm);
+    // What was read before a failure is written all the same.
+    try {
+        for (int i = 0; i < count; ++i, users.Next()) {
+            TUser user;
+            dm.GetCurrentUser(user);
+            TOdsRow& row = rows.emplace_back();
+            row.push_back({TOdsCell::ocText, user.Name, {}});
+            if (user.Age >= 0)
+                row.push_back({TOdsCell::ocNumber, QString::number(user.Age), QString::number(user.Age)});
+            else
+                row.emplace_back();
+            row.push_back({TOdsCell::ocText, user.Sex, {}});
+            row.push_back({TOdsCell::ocText, user.Group_Name, {}});
+            if (kind == TExportKind::Quest && user.IsQuestTested)
+                AddQuestResults(row, user, content);
+            else if (kind == TExportKind::Pelmar && user.IsPelmarTested)
+                AddPelmarResults(row, user, content);
+            progress(i + 1);
+        }
+    } catch (...) {
+        sheet.SetRows(ModelRow - 1, ModelRow - 1, FirstColB, rows);
+        throw;
     }
+    sheet.SetRows(ModelRow - 1, ModelRow - 1, FirstColB, rows);
 }
 
 QString WriteDocument(const TOdsSpreadsheet& sheet, const QString& folder, const QString& baseName)

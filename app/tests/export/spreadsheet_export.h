@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ISpreadsheetOpener;
 class TMain_DataModule;
 
@@ -18,6 +20,8 @@ struct TSpreadsheetExportContext
     ISpreadsheetOpener* Opener = nullptr;
     // Where the new document is written; empty: the temporary folder.
     QString OutputFolder;
+    // Told how many testees of how many are written: (0, n) before the first, then after each.
+    std::function<void(int Done, int Count)> OnProgress;
 };
 
 inline const QString PelmarTemplateName = QStringLiteral("Templates/PelmarDB.xlt");

@@ -134,8 +134,6 @@ void TPelmarTest_Form::StartTesting()
 void TPelmarTest_Form::ContinueTesting()
 {
     if (Sent->IsLastSentence()) {
-        if (!IsTraining)
-            SaveToDB();
         IsCloseForm = true;
         close();
         return;
@@ -175,6 +173,10 @@ void TPelmarTest_Form::IntervalBlock_TimerTimer()
 
 void TPelmarTest_Form::NextBlock()
 {
+    // The main run is complete with its last block: stored at once, not after the pause, so
+    // that a program ended meanwhile loses nothing.
+    if (!IsTraining && Sent->IsLastSentence())
+        SaveToDB();
     ClearSentences();
     Pelmar->SetIsOK(false);
     FContext.Timers->Start(IntervalBlock_TimerId, FContext.BlockPauseMs);

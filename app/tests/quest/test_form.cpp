@@ -174,6 +174,8 @@ void TTest_Form::NextQuestion_ActionExecute()
     if (Questions->IsLast) {
         NextQuestion_Action->setEnabled(false);
         CorrectFinish = true;
+        // Stored before the message: a program ended while it shows loses nothing.
+        SaveTestData();
         ShowMessageBox(QStringLiteral("Информация"), QStringLiteral("Тестирование закончено!"), TMsgButtons::Ok,
                        TMsgIcon::Information);
         close();
@@ -202,7 +204,6 @@ void TTest_Form::OpenInstruct_ActionExecute()
 void TTest_Form::FormClose()
 {
     if (CorrectFinish) {
-        SaveTestData();
         done(QDialog::Accepted);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/windows/support/dialog_parts.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
+#include "util/password_cipher.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -83,6 +84,13 @@ void TDBEdit_Form::OkClick()
         if (Password_Edit->text() != ConfirmPassword_Edit->text()) {
             ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), QStringLiteral("Пароли не совпадают! Повторите ввод."),
                            TMsgButtons::Ok, TMsgIcon::Warning);
+            Password_Edit->setFocus();
+            return;
+        }
+        // Refused here, not after the dialog has closed, so that nothing typed is lost.
+        if (!IsPasswordStorable(Password_Edit->text())) {
+            ShowMessageBox(QStringLiteral("Ошибка ввода пароля"), PasswordCharsetMessage(), TMsgButtons::Ok,
+                           TMsgIcon::Warning);
             Password_Edit->setFocus();
             return;
         }

@@ -3,22 +3,34 @@
 #include "app/data/main_data_module.h"
 #include "app/tests/blank/blank_form.h"
 #include "app/tests/export/spreadsheet_export.h"
+#include "app/tests/export/spreadsheet_opener.h"
 #include "app/tests/launcher/test_launcher.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/add_tester_form.h"
+#include "app/windows/dialogs/export_progress_form.h"
 #include "app/windows/dialogs/options_form.h"
 #include "app/windows/dialogs/search_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/main/main_form_impl.h"
+#include "app/windows/support/desktop_service.h"
 #include "app/windows/support/program_help.h"
+#include "platform/event_guard.h"
 #include "platform/message_box.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 namespace {
 
 constexpr int MainHelpContext = 5;
+
+// Hands the exported document to the desktop service, which opens it in the spreadsheet
+// application.
+class TDesktopOpener : public ISpreadsheetOpener
+{
+public:
+    bool Open(const QString& fileName) override { return CurrentDesktopService().OpenUrl(QUrl::fromLocalFile(fileName)); }
+};
 
 } // namespace
 
@@ -64,12 +76,23 @@ TSpreadsheetExportContext TMain_Form::TImpl::ExportContext() const
 
 void TMain_Form::TImpl::PelmarExport()
 {
-    ::PelmarExport(ExportContext());
+    RunExport(&::PelmarExport);
 }
 
 void TMain_Form::TImpl::OprosnikExport()
 {
-    ::OprosnikExport(ExportContext());
+    RunExport(&::OprosnikExport);
+}
+
+void TMain_Form::TImpl::RunExport(QString (*exportCommand)(const TSpreadsheetExportContext&))
+{
+    TDesktopOpener opener;
+    TExportProgress_Form progress(QStringLiteral("Экспорт результатов"), &Form);
+    TSpreadsheetExportContext context = ExportContext();
+    context.Opener = &opener;
+    context.OnProgress = [&progress](int done, int count) { progress.Step(done, count); };
+    auto close = OnScopeExit([&progress] { progress.Finish(); });
+    exportCommand(context);
 }
 
 void TMain_Form::TImpl::Exit()

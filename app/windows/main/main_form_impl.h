@@ -47,6 +47,9 @@ struct TMain_Form::TImpl
     void MoveUser();
     void RunTest(const QString& kind);
     TSpreadsheetExportContext ExportContext() const;
+    // Runs an export command with its progress window and the document opened through the
+    // desktop service.
+    void RunExport(QString (*exportCommand)(const TSpreadsheetExportContext&));
     void TestPelmar();
     void TestQuest();
     void Blank();

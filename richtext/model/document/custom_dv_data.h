@@ -564,6 +564,8 @@ private:
 
     std::unique_ptr<TDVItemList> FOwnItems;
     TDVItemList* FItems;
+    // Sets a document's items aside while a stream that replaces them is read (storage/).
+    friend class TDVFKeptContent;
 };
 
 // Whether a style sheet text style number stands for a Unicode style (false without a sheet).

@@ -6,6 +6,7 @@
 #include "richtext/model/document/sub_data.h"
 #include "richtext/model/export/rtf_body.h"
 #include "richtext/model/integer_list.h"
+#include "richtext/model/numbering/counter_text.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/rtf_font_table.h"
@@ -319,8 +320,10 @@ private:
 };
 
 // The level text and the level numbers of a list level.
-void LevelTextAndNumbers(const TDVListLevel& Level, int CodePage, bool DuplicateUnicode, QByteArray& Text,
-    QByteArray& Numbers)
+// The level text of a level of List; a numbered level's placeholder for a level that shows no
+// number (a bullet, a picture, an image) stands for nothing, as in the marker's own text.
+void LevelTextAndNumbers(const TDVListInfo& List, const TDVListLevel& Level, int CodePage, bool DuplicateUnicode,
+    QByteArray& Text, QByteArray& Numbers)
 {
     Numbers.clear();
     switch (Level.ListType) {
@@ -338,8 +341,10 @@ void LevelTextAndNumbers(const TDVListLevel& Level, int CodePage, bool Duplicate
     default: {
         QStringList placeholders, counters;
         for (int k = 0; k < 9; ++k) {
-            placeholders << QString::fromLatin1(LevelByte(k));
-            counters << QString(QChar(k));
+            TDVSeqType form;
+            const bool number = DVListTypeCounterForm(LevelOfList(List, k)->ListType, form);
+            placeholders << (number ? QString::fromLatin1(LevelByte(k)) : QString());
+            counters << (number ? QString(QChar(k)) : QString());
         }
         const QString rtf = QString::fromLatin1(DVMakeRTFStrW(Level.FormatString, CodePage, DuplicateUnicode, false, false));
         const QString display = DVFormatString(Level.FormatString, counters);
@@ -441,7 +446,7 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
                 ? ResolveCodePage(DVUCharsetToCodePage(font->Charset()))
                 : defCodePage;
             QByteArray text, numbers;
-            LevelTextAndNumbers(level, codePage, duplicate, text, numbers);
+            LevelTextAndNumbers(list, level, codePage, duplicate, text, numbers);
             out += "{\\leveltext" + text + ";}{\\levelnumbers" + numbers + ";}";
             if (font) {
                 const int fontNo = FontTable.Find(font->Name(), static_cast<unsigned char>(font->Charset()));

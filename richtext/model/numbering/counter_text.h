@@ -6,7 +6,7 @@
 #include <QString>
 
 // Decimal; letters A..Z, AA.. (bijective base 26, empty below 1); Roman numerals ("?" below 1,
-// decimal above 3999); in lower or upper case by the form.
+// decimal above DVRomanLimit); in lower or upper case by the form.
 QString DVCounterText(int Counter, TDVSeqType Form);
 // The number form of a list level type; false for types that show no number.
 bool DVListTypeCounterForm(TDVListType ListType, TDVSeqType& Form);

@@ -86,15 +86,19 @@ QString TDVMarkerItemInfo::MakeDisplayString(const TDVStyle* DVStyle, const TDVM
         return {};
     if (levelInfo->ListType == dvlstBullet)
         return DVFormatString(levelInfo->FormatString, QStringList(20));
+    // Pictures, images (counted ones too) and Unicode bullets are drawn, not written.
     TDVSeqType ownForm;
-    if (!DVListTypeCounterForm(levelInfo->ListType, ownForm))
+    if (levelInfo->ListType == dvlstImageListCounter || !DVListTypeCounterForm(levelInfo->ListType, ownForm))
         return {};
     const TDVListLevelCollection& levels = DVStyle->ListStyles()[ListNo].Levels;
     const auto levelAt = [&](int k) -> const TDVListLevel& { return levels[std::min(k, levels.Count() - 1)]; };
-    const auto formOf = [](const TDVListLevel& l) {
-        TDVSeqType form = dvseqDecimal;
-        DVListTypeCounterForm(l.ListType, form);
-        return form;
+    // A counter in the number form of level k; levels that show no number (bullets, pictures,
+    // images, Unicode bullets) give an empty text.
+    const auto numberOf = [&](int k, int counter, bool legal) {
+        TDVSeqType form;
+        if (!DVListTypeCounterForm(levelAt(k).ListType, form))
+            return QString();
+        return DVCounterText(counter, legal ? dvseqDecimal : form);
     };
     QStringList args(FormatArgumentCount);
     const auto put = [&](int k, const QString& text) {
@@ -104,7 +108,7 @@ QString TDVMarkerItemInfo::MakeDisplayString(const TDVStyle* DVStyle, const TDVM
     // Levels from..to that have no marker of their own show their start value.
     const auto putStarts = [&](int from, int to) {
         for (int k = std::max(from, 0); k <= std::min(to, FormatArgumentCount - 1); ++k)
-            put(k, DVCounterText(levelAt(k).StartFrom, formOf(levelAt(k))));
+            put(k, numberOf(k, levelAt(k).StartFrom, false));
     };
     const bool legal = levelInfo->Options.Contains(dvloLegalStyleNumbering);
     put(Level, DVCounterText(Counter, ownForm));
@@ -120,10 +124,7 @@ QString TDVMarkerItemInfo::MakeDisplayString(const TDVStyle* DVStyle, const TDVM
         }
         const TDVMarkerItemInfo* parent = parentList->Items(parentIndex);
         putStarts(parent->Level + 1, child->Level - 1);
-        TDVSeqType form = formOf(levelAt(parent->Level));
-        if (legal && form != dvseqDecimal)
-            form = dvseqDecimal;
-        put(parent->Level, DVCounterText(parent->Counter, form));
+        put(parent->Level, numberOf(parent->Level, parent->Counter, legal));
         child = parent;
         list = parentList;
         index = parentIndex;

@@ -33,7 +33,8 @@ QByteArray TDVFLineSource::TakeLine(TDVFReadMode Mode)
         qsizetype p = FPos;
         while (p + 1 < size && !(data[p] == 0x29 && data[p + 1] == 0x20))
             p += 2;
-        if (p + 1 >= size && p != size)
+        // A line the data ends in without its separator was cut off.
+        if (p + 1 >= size)
             DVFInvalidFormat();
         FPos = p;
         return FData.mid(start, p - start);
@@ -41,6 +42,9 @@ QByteArray TDVFLineSource::TakeLine(TDVFReadMode Mode)
     qsizetype p = FPos;
     while (p < size && data[p] != '\r' && data[p] != '\n' && data[p] != 0)
         ++p;
+    // Every text line ends in CR or LF: one the data (or a zero byte) ends in was cut off.
+    if (p == size || data[p] == 0)
+        DVFInvalidFormat();
     FPos = p;
     return FData.mid(start, p - start);
 }

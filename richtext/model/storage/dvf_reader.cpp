@@ -5,6 +5,7 @@
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/storage/dvf_bytes.h"
+#include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
@@ -399,8 +400,12 @@ bool TCustomDVData::InsertDVFFromStream(QIODevice& Stream, int Index, TColor& Co
 
 bool TCustomDVData::LoadDVFFromStream(QIODevice& Stream, TColor& Color, TDVBackground* Background, TDVLayoutInfo* Layout)
 {
-    Clear();
-    return InsertDVFFromStream(Stream, 0, Color, Background, Layout, true);
+    // The stream replaces the document only when it reads: a damaged one leaves it as it was.
+    TDVFKeptContent kept(*this, true);
+    const bool result = InsertDVFFromStream(Stream, 0, Color, Background, Layout, true);
+    if (!result)
+        kept.Restore();
+    return result;
 }
 
 bool TCustomDVData::AppendDVFFromStream(QIODevice& Stream, int ParaNo, TColor& Color, TDVBackground* Background)

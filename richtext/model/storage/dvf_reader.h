@@ -13,16 +13,16 @@ class TDVLayoutInfo;
 class TDVMarkerItemInfo;
 
 // Splits the bytes of a stream into lines by the read modes. Damaged data (a missing CR LF
-// before a block, a block length beyond the data, an odd UTF-16 line) raises EDocViewError
-// "Invalid DVF format".
+// before a block, a block length beyond the data, an odd UTF-16 line, a line cut off before its
+// end) raises EDocViewError "Invalid DVF format".
 class TDVFLineSource
 {
 public:
     explicit TDVFLineSource(QByteArray Data) : FData(std::move(Data)) { }
     // Lines remain: the data is not at its end and, read as text, not at a zero byte.
     bool HasLine(TDVFReadMode Mode) const;
-    // The next line: text up to CR, LF or a zero byte (rmText); a block of a 32-bit length and
-    // its bytes (rmBinary); UTF-16LE code units up to U+2029 (rmUnicode).
+    // The next line: text up to CR or LF (rmText); a block of a 32-bit length and its bytes
+    // (rmBinary); UTF-16LE code units up to U+2029 (rmUnicode).
     QByteArray TakeLine(TDVFReadMode Mode);
     // Consumes the end of the line just taken by the mode its processing left, and answers the
     // mode of the next line.

@@ -1,6 +1,8 @@
 // DVF of documents owned by items: the whole document without colour, background or layout.
 #include "richtext/model/document/sub_data.h"
 
+#include "richtext/model/storage/dvf_kept_content.h"
+
 bool TDVSubData::LoadDVF(const QString& FileName)
 {
     TColor color = clNone;
@@ -9,9 +11,13 @@ bool TDVSubData::LoadDVF(const QString& FileName)
 
 bool TDVSubData::LoadDVFFromStream(QIODevice& Stream)
 {
-    Clear();
+    // Its styles are merged into the sheet, never replaced: only the items need keeping.
+    TDVFKeptContent kept(*this, false);
     TColor color = clNone;
-    return InsertDVFFromStream(Stream, 0, color, nullptr, nullptr, false);
+    const bool result = InsertDVFFromStream(Stream, 0, color, nullptr, nullptr, false);
+    if (!result)
+        kept.Restore();
+    return result;
 }
 
 bool TDVSubData::AppendDVFFromStream(QIODevice& Stream, int ParaNo)

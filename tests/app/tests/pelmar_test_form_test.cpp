@@ -198,6 +198,43 @@ TEST_F(PelmarTestForm, TrainingAndMainRunStoreExactlyTheMainRunsThreeLists)
     EXPECT_TRUE(stored.Pelmar_Pelmars.startsWith("300/50/300/50/250/"));
 }
 
+// The main run is stored as soon as its last block is complete: at the last judgement, or at
+// the Space that ends a cue still sounding then; the program may end in the closing pause.
+TEST_F(PelmarTestForm, MainRunIsStoredWhenItsLastBlockIsComplete)
+{
+    for (const bool cueBeforeLastAnswer : {true, false}) {
+        SCOPED_TRACE(cueBeforeLastAnswer ? "cue before the last answer" : "cue after the last answer");
+        Start(false);
+        RunScript(19, {5, 10, 15});
+        if (cueBeforeLastAnswer) {
+            Wait(1000);
+            Key(Qt::Key_Space);
+        }
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+        Key(Qt::Key_Left);
+        if (!cueBeforeLastAnswer) {
+            EXPECT_TRUE(form->IsPelmar);
+            EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested) << "the last cue time is still missing";
+            Wait(50);
+            Key(Qt::Key_Space);
+        }
+        EXPECT_TRUE(form->isVisible()) << "the pause after the block";
+        const TUser stored = ReadTestee(testee.User_ID);
+        EXPECT_TRUE(stored.IsPelmarTested);
+        EXPECT_EQ(stored.Pelmar_TimeAnswers.split('/').size(), 60);
+        EXPECT_TRUE(stored.Pelmar_Answers.endsWith("/0/0/1"));
+        EXPECT_EQ(stored.Pelmar_Pelmars.split('/').size(), 20);
+        EXPECT_EQ(stored.Pelmar_DateTest.date(), QDate::currentDate());
+        form.reset();
+        EXPECT_EQ(ReadTestee(testee.User_ID).Pelmar_Answers, stored.Pelmar_Answers);
+        TUser untested = testee;
+        ASSERT_TRUE(dm->UpdatePelmarTestData(untested));
+        ASSERT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+    }
+}
+
 TEST_F(PelmarTestForm, FailedStoreOfTheMainRunKeepsTheAnswers)
 {
     testee.User_ID = 4711;

@@ -128,6 +128,34 @@ TEST_F(QuestTestForm, AnswersWithBackAndForwardAreStoredAsFortyEightDigits)
     EXPECT_TRUE(stored.IsQuestTested);
 }
 
+// The program may end while "Тестирование закончено!" is shown: by then the answers are
+// stored, dated the day of the last answer, and destroying the window afterwards changes nothing.
+TEST_F(QuestTestForm, AnswersAreStoredBeforeTheFinishedMessage)
+{
+    auto form = MakeForm();
+    TUser atMessage;
+    QDateTime answered;
+    messages.BeforeAnswer = [&](const TMessageBoxRequest& box) {
+        if (box.Text == "Тестирование закончено!")
+            atMessage = ReadTestee(testee.User_ID);
+    };
+    for (int n = 1; n <= 48; ++n) {
+        form->Selection_Items[n % 6]->click();
+        if (n == 48)
+            answered = QDateTime::currentDateTime();
+        form->BitBtn3->click();
+    }
+    form.reset();
+    QString expected;
+    for (int n = 1; n <= 48; ++n)
+        expected += QString::number(n % 6 + 1);
+    EXPECT_EQ(atMessage.TestData, expected);
+    EXPECT_TRUE(atMessage.IsQuestTested);
+    EXPECT_EQ(atMessage.DateTest.date(), answered.date());
+    EXPECT_EQ(ReadTestee(testee.User_ID).TestData, expected);
+    EXPECT_EQ(messages.Captions(), QStringList{"Информация"});
+}
+
 TEST_F(QuestTestForm, KeyboardRatesGoesOnAndBack)
 {
     auto form = MakeForm();
@@ -183,7 +211,6 @@ TEST_F(QuestTestForm, FailedStoreOffersRetryAndKeepsTheAnswersInAFile)
 {
     testee.User_ID = 4711;
     auto form = MakeForm();
-    messages.Answer(TMsgResult::Ok);  // "Тестирование закончено!"
     messages.Answer(TMsgResult::Ok);  // the store's "Error"
     messages.Answer(TMsgResult::Yes); // try again
     messages.Answer(TMsgResult::Ok);  // "Error" again
@@ -193,12 +220,14 @@ TEST_F(QuestTestForm, FailedStoreOffersRetryAndKeepsTheAnswersInAFile)
         form->BitBtn3->click();
     }
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(messages.Captions(), (QStringList{"Информация", "Error", "Ошибка сохранения результатов", "Error",
-                                                "Ошибка сохранения результатов", "Результаты сохранены в файле"}));
+    // The answers are dealt with before the test is announced finished.
+    EXPECT_EQ(messages.Captions(), (QStringList{"Error", "Ошибка сохранения результатов", "Error",
+                                                "Ошибка сохранения результатов", "Результаты сохранены в файле",
+                                                "Информация"}));
     const QStringList kept = QDir(dbs.DataFolder()).entryList({"Pelmar-unsaved-Quest-4711-*.txt"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     const QString path = QDir(dbs.DataFolder()).filePath(kept[0]);
-    EXPECT_TRUE(messages.Requests().back().Text.endsWith(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(messages.Requests()[4].Text.endsWith(QDir::toNativeSeparators(path)));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString content = QString::fromUtf8(file.readAll());
@@ -226,7 +255,7 @@ TEST_F(QuestTestForm, RetryStoresOnceTheDatabaseTakesTheAnswers)
         form->Selection_Items[n % 6]->click();
         form->BitBtn3->click();
     }
-    EXPECT_EQ(messages.Captions(), (QStringList{"Информация", "Error", "Ошибка сохранения результатов"}));
+    EXPECT_EQ(messages.Captions(), (QStringList{"Error", "Ошибка сохранения результатов", "Информация"}));
     EXPECT_EQ(ReadTestee(testee.User_ID).TestData.size(), 48);
     EXPECT_TRUE(QDir(dbs.DataFolder()).entryList({"Pelmar-unsaved-*"}).isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "app/tests/export/ods_spreadsheet.h"
 #include "app/tests/export/spreadsheet_opener.h"
+#include "tests/app/tests/qstring_printer.h"
 #include "tests/app/tests/support/window_test_support.h"
 
 #include <QDate>
@@ -12,6 +13,9 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -119,6 +123,14 @@ protected:
         return cells;
     }
 
+    QStringList Types(TOdsSpreadsheet& sheet, int row)
+    {
+        QStringList types;
+        for (char col = 'B'; col <= 'L'; ++col)
+            types << sheet.ValueType(QString(QLatin1Char(col)) + QString::number(row));
+        return types;
+    }
+
     void ExpectHeader(TOdsSpreadsheet& sheet)
     {
         EXPECT_EQ(sheet.Text("C6"), "Отдел кадров");
@@ -155,9 +167,13 @@ TEST_F(SpreadsheetExport, QuestionnaireRowOfOneTestee)
     OprosnikExport(context);
     TOdsSpreadsheet sheet = Written();
     ExpectHeader(sheet);
-    EXPECT_EQ(Row(sheet, 10), (QStringList{"Иванов Иван Иванович", "34", "М", "", "2026-02-03", "1,00", "2,00",
+    EXPECT_EQ(Row(sheet, 10), (QStringList{"Иванов Иван Иванович", "34", "М", "", "03.02.2026", "1,00", "2,00",
                                            "3,00", "4,00", "5,00", "6,00"}));
+    EXPECT_EQ(Types(sheet, 10), (QStringList{"string", "float", "string", "string", "date", "float", "float", "float",
+                                             "float", "float", "float"}));
     EXPECT_EQ(sheet.Date("F10"), QDate(2026, 2, 3));
+    EXPECT_EQ(sheet.Number("C10"), "34");
+    EXPECT_EQ(sheet.Number("L10"), "6.00");
     EXPECT_EQ(Row(sheet, 11), QStringList(11, QString()));
 }
 
@@ -172,11 +188,123 @@ TEST_F(SpreadsheetExport, TimedTestRowsFollowTheQueryAndTesteesWithoutTheTestGet
     ExpectHeader(sheet);
     EXPECT_EQ(Row(sheet, 10), (QStringList{"Иванов Иван Иванович", "34", "М", "", "04.03.2026", "100,00", "400,00",
                                            "0,25", "300,00", "600,00", "0,50"}));
+    EXPECT_EQ(Types(sheet, 10), (QStringList{"string", "float", "string", "string", "date", "float", "float", "float",
+                                             "float", "float", "float"}));
+    EXPECT_EQ(sheet.Date("F10"), QDate(2026, 3, 4));
+    EXPECT_EQ((QStringList{sheet.Number("G10"), sheet.Number("I10"), sheet.Number("L10")}),
+              (QStringList{"100.00", "0.25", "0.50"}));
     // No age is an empty cell, not "-1".
     EXPECT_EQ(Row(sheet, 11), (QStringList{"Петрова Анна", "", "Ж", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(sheet.ValueType("C11"), "");
     EXPECT_EQ(Row(sheet, 12), QStringList(11, QString()));
     // The testee query's cursor is where the list left it.
     EXPECT_EQ(dm->Users_IBQuery.FieldByName("USER_ID").toInt(), second.User_ID);
+}
+
+// A thousand testees in one transaction, each with both tests: testee i is i days older, its
+// ratings give scale c the mean (c + i) mod 6 + 1, and its timed test is the fixture's scaled
+// by k = i mod 9 + 1. Every cell of both exports is checked against these figures, and the
+// progress reports every testee.
+TEST_F(SpreadsheetExport, AThousandTesteesAreWrittenCellForCell)
+{
+    constexpr int Count = 1000;
+    QList<int> categories;
+    {
+        TScopedConnection content(dbs.ContentFile());
+        for (int n = 1; n <= 48; ++n)
+            categories << content.Scalar(QString("select CATEGORY from STATEMENTS where NUMSTATEMENT = %1").arg(n)).toInt();
+    }
+    {
+        TScopedConnection users(dbs.UserFile());
+        QSqlDatabase db = users.Database();
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery insert(db);
+        insert.prepare("SELECT * FROM USERS_INSERT (:DB_ID, :FIO, :SEX, :AGE, NULL)");
+        QSqlQuery quest(db);
+        quest.prepare("EXECUTE PROCEDURE USERS_TESTDATA_UPDATE (:USER_ID, :DATE_TEST, :DATA)");
+        QSqlQuery pelmar(db);
+        pelmar.prepare("EXECUTE PROCEDURE USERS_PELMARTESTDATA_UPDATE (:DATE, :TIMES, :MARKS, :CUES, :USER_ID)");
+        for (int i = 0; i < Count; ++i) {
+            insert.bindValue(":DB_ID", DB_ID);
+            insert.bindValue(":FIO", QString("Тестируемый %1").arg(i, 4, 10, QLatin1Char('0')));
+            insert.bindValue(":SEX", i % 2 ? "М" : "Ж");
+            insert.bindValue(":AGE", 10 + i % 80);
+            ASSERT_TRUE(insert.exec() && insert.next()) << insert.lastError().text().toStdString();
+            const int id = insert.value(0).toInt();
+            QString ratings;
+            for (int n = 0; n < 48; ++n)
+                ratings += QString::number((categories[n] + i) % 6 + 1);
+            quest.bindValue(":USER_ID", id);
+            quest.bindValue(":DATE_TEST", QDate(2025, 1, 1).addDays(i));
+            quest.bindValue(":DATA", ratings);
+            ASSERT_TRUE(quest.exec()) << quest.lastError().text().toStdString();
+            const int k = i % 9 + 1;
+            QStringList times, marks, cues;
+            for (int b = 1; b <= 20; ++b) {
+                const bool special = b % 5 == 0 && b < 20;
+                cues << QString::number((special ? 400 : 100) * k);
+                for (int n = 0; n < 3; ++n) {
+                    times << QString::number((special ? 200 : 100) * k);
+                    marks << "0";
+                }
+            }
+            pelmar.bindValue(":DATE", QDate(2025, 1, 1).addDays(i));
+            pelmar.bindValue(":TIMES", times.join('/'));
+            pelmar.bindValue(":MARKS", marks.join('/'));
+            pelmar.bindValue(":CUES", cues.join('/'));
+            pelmar.bindValue(":USER_ID", id);
+            ASSERT_TRUE(pelmar.exec()) << pelmar.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+    }
+    ASSERT_TRUE(testee.User_ID > 0 && dm->UpdateUser(TypeActionDelete, testee) != -1);
+    dm->RefreshUsers(DB_ID, -1);
+    QList<int> progress;
+    context.OnProgress = [&](int done, int count) {
+        EXPECT_EQ(count, Count);
+        progress << done;
+    };
+    const QString questFile = OprosnikExport(context);
+    const QString pelmarFile = PelmarExport(context);
+    ASSERT_EQ(opener.Files, (QStringList{questFile, pelmarFile}));
+    QList<int> expectedProgress;
+    for (int done = 0; done <= Count; ++done)
+        expectedProgress << done;
+    EXPECT_EQ(progress, expectedProgress + expectedProgress);
+    TOdsSpreadsheet quests = TOdsSpreadsheet::Load(questFile);
+    TOdsSpreadsheet pelmars = TOdsSpreadsheet::Load(pelmarFile);
+    const auto figure = [](double value) { return QString::number(value, 'f', 2); };
+    QSet<int> seen;
+    for (int row = 10; row < 10 + Count; ++row) {
+        const QString name = quests.Text(QString("B%1").arg(row));
+        const int i = name.mid(12).toInt();
+        ASSERT_TRUE(name.startsWith("Тестируемый ") && !seen.contains(i)) << row << name.toStdString();
+        seen << i;
+        const QString age = QString::number(10 + i % 80);
+        const QDate date = QDate(2025, 1, 1).addDays(i);
+        for (TOdsSpreadsheet* sheet : {&quests, &pelmars}) {
+            const auto cell = [row](char col) { return QString(QLatin1Char(col)) + QString::number(row); };
+            EXPECT_EQ(sheet->Text(cell('B')), name);
+            EXPECT_EQ(sheet->Number(cell('C')), age) << row;
+            EXPECT_EQ(sheet->Text(cell('D')), i % 2 ? "М" : "Ж");
+            EXPECT_EQ(sheet->Text(cell('E')), "");
+            EXPECT_EQ(sheet->Date(cell('F')), date) << row;
+        }
+        QStringList questFigures, pelmarFigures;
+        for (int c = 0; c < 6; ++c)
+            questFigures << figure((c + i) % 6 + 1);
+        const int k = i % 9 + 1;
+        pelmarFigures << figure(100 * k) << figure(400 * k) << "0.25" << figure(300 * k) << figure(600 * k) << "0.50";
+        QStringList questCells, pelmarCells;
+        for (char col = 'G'; col <= 'L'; ++col) {
+            questCells << quests.Number(QString(QLatin1Char(col)) + QString::number(row));
+            pelmarCells << pelmars.Number(QString(QLatin1Char(col)) + QString::number(row));
+        }
+        EXPECT_EQ(questCells, questFigures) << row;
+        EXPECT_EQ(pelmarCells, pelmarFigures) << row;
+    }
+    EXPECT_EQ(quests.ValueType(QString("B%1").arg(10 + Count)), "");
+    EXPECT_TRUE(messages.Requests().empty());
 }
 
 TEST_F(SpreadsheetExport, MissingTemplateIsReportedAndNothingOpens)
@@ -202,7 +330,9 @@ TEST_F(SpreadsheetExport, TemplateThatIsNoSpreadsheetIsReported)
     EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
 }
 
-// What the spreadsheet application itself makes of the documents: converted to CSV headless.
+// What the spreadsheet application itself makes of the documents: converted to CSV (the cells
+// as shown) and to its own spreadsheet format (the cells' types) headless. Blanks, a tab and a
+// control character in names are kept, or replaced, without spoiling the document.
 TEST_F(SpreadsheetExport, SpreadsheetApplicationReadsTheCells)
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -210,7 +340,9 @@ TEST_F(SpreadsheetExport, SpreadsheetApplicationReadsTheCells)
         GTEST_SKIP() << "LibreOffice is not installed";
     StoreQuestData(testee, AnswersByScale());
     StorePelmarData(testee);
-    TUser second = AddTestee("Петрова Анна", 27, "Ж");
+    AddTestee("Петрова  Анна", 27, "Ж");
+    AddTestee(QString("Сидоров\tОлег") + QChar(1), -1, "М");
+    AddTestee("  ", 5, "М");
     dm->RefreshUsers(DB_ID, -1);
     const QString quest = OprosnikExport(context);
     const QString pelmar = PelmarExport(context);
@@ -218,28 +350,56 @@ TEST_F(SpreadsheetExport, SpreadsheetApplicationReadsTheCells)
     ASSERT_FALSE(pelmar.isEmpty());
 
     TTempDir converted;
-    QProcess process;
-    process.setWorkingDirectory(converted.Path());
-    process.start(soffice, {"--headless", "--norestore",
-                            "-env:UserInstallation=file://" + converted.FilePath("profile"), "--convert-to",
-                            "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", converted.Path(), quest, pelmar});
-    ASSERT_TRUE(process.waitForFinished(240000)) << process.errorString().toStdString();
+    const auto convert = [&](const QString& filter) {
+        QProcess process;
+        process.setWorkingDirectory(converted.Path());
+        process.start(soffice, {"--headless", "--norestore",
+                                "-env:UserInstallation=file://" + converted.FilePath("profile"), "--convert-to",
+                                filter, "--outdir", converted.Path(), quest, pelmar});
+        EXPECT_TRUE(process.waitForFinished(240000)) << process.errorString().toStdString();
+        return QString::fromUtf8(process.readAll());
+    };
+    const QString csvLog = convert("csv:Text - txt - csv (StarCalc):44,34,76");
     const auto lines = [&](const QString& document) {
         QFile csv(converted.FilePath(QFileInfo(document).completeBaseName() + ".csv"));
-        EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << process.readAll().toStdString();
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << csvLog.toStdString();
         return QString::fromUtf8(csv.readAll()).split('\n');
     };
+    // The three rows without results, in the order the query gives them.
+    const auto others = [](const QStringList& lines) {
+        QStringList rows = lines.mid(10, 3);
+        rows.sort();
+        return rows.join('|');
+    };
+    const QString rest = ",  ,5,М,,,,,,,,|,Петрова  Анна,27,Ж,,,,,,,,|,Сидоров\tОлег\uFFFD,,М,,,,,,,,";
     const QStringList questLines = lines(quest);
-    ASSERT_GE(questLines.size(), 11);
+    ASSERT_GE(questLines.size(), 13);
     EXPECT_TRUE(questLines[4].startsWith(",Дата экспорта:,")) << questLines[4].toStdString();
     EXPECT_TRUE(questLines[5].startsWith(",База данных:,Отдел кадров,")) << questLines[5].toStdString();
-    EXPECT_EQ(questLines[9], ",Иванов Иван Иванович,34,М,,03.02.2026,\"1,00\",\"2,00\",\"3,00\",\"4,00\",\"5,00\",\"6,00\"");
-    EXPECT_EQ(questLines[10], ",Петрова Анна,27,Ж,,,,,,,,");
+    EXPECT_EQ(questLines[9].toStdString(), ",Иванов Иван Иванович,34,М,,03.02.2026,\"1,00\",\"2,00\",\"3,00\",\"4,00\",\"5,00\",\"6,00\"");
+    EXPECT_EQ(others(questLines).toStdString(), rest.toStdString());
     const QStringList pelmarLines = lines(pelmar);
-    ASSERT_GE(pelmarLines.size(), 11);
-    EXPECT_EQ(pelmarLines[9],
+    ASSERT_GE(pelmarLines.size(), 13);
+    EXPECT_EQ(pelmarLines[9].toStdString(),
               ",Иванов Иван Иванович,34,М,,04.03.2026,\"100,00\",\"400,00\",\"0,25\",\"300,00\",\"600,00\",\"0,50\"");
-    EXPECT_EQ(pelmarLines[10], ",Петрова Анна,27,Ж,,,,,,,,");
+    EXPECT_EQ(others(pelmarLines).toStdString(), rest.toStdString());
+
+    // Numbers and dates are numbers and dates to the application, so it can sort and average them.
+    const QString odsLog = convert("ods");
+    const QStringList types{"string", "float", "string", "string", "date", "float", "float", "float", "float", "float",
+                            "float"};
+    for (const QString& document : {quest, pelmar}) {
+        TOdsSpreadsheet again = TOdsSpreadsheet::Load(converted.FilePath(QFileInfo(document).completeBaseName() + ".ods"));
+        EXPECT_EQ(Types(again, 10), types) << odsLog.toStdString();
+        QStringList names;
+        for (int row = 11; row <= 13; ++row) {
+            names << again.Text(QString("B%1").arg(row));
+            if (names.last() == "Петрова  Анна")
+                EXPECT_EQ(again.Number(QString("C%1").arg(row)), "27");
+        }
+        names.sort();
+        EXPECT_EQ(names.join('|').toStdString(), ("  |Петрова  Анна|Сидоров\tОлег" + QString(QChar(0xFFFD))).toStdString());
+    }
 }
 
 } // namespace

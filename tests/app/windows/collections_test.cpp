@@ -10,6 +10,7 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +162,71 @@ TEST_F(Collections, WithoutCollectionsOnlyCreateWorks)
     }));
     EXPECT_EQ(chosen.DB_Name, "Клиника");
     EXPECT_EQ(chosen.DB_Password, "тайна");
+}
+
+// The list starts with the focus and takes no Enter or Escape while it is not editing: Enter
+// opens the selected collection (the default button), Escape cancels the chooser.
+TEST_F(Collections, EnterAndEscapeInTheListWorkTheChoosersButtons)
+{
+    NewCollection("Клиника");
+    const int school = NewCollection("Школа");
+    struct TCase
+    {
+        Qt::Key Key;
+        bool Chosen;
+    };
+    for (const TCase c : {TCase{Qt::Key_Return, true}, TCase{Qt::Key_Enter, true}, TCase{Qt::Key_Escape, false}}) {
+        TDatabase chosen{0, {}, {}};
+        EXPECT_EQ(RunChooser(chosen,
+                             [&](TDB_Form& form) {
+                                 form.activateWindow();
+                                 ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                                 EXPECT_EQ(QApplication::focusWidget(), form.List());
+                                 QTest::keyClick(form.List(), Qt::Key_Down);
+                                 QTest::keyClick(form.List(), c.Key);
+                                 if (form.isVisible()) {
+                                     ADD_FAILURE() << "the key left the chooser open";
+                                     form.reject();
+                                 }
+                             }),
+                  c.Chosen)
+            << c.Key;
+        EXPECT_EQ(chosen.DB_ID, c.Chosen ? school : 0) << c.Key;
+    }
+}
+
+// A password the stored form cannot hold is refused with its message while the dialog stays
+// open with everything typed; a password it can hold is then stored.
+TEST_F(Collections, AnUnstorablePasswordKeepsTheDialogOpenWithItsFields)
+{
+    TDatabase chosen{0, {}, {}};
+    RunChooser(chosen, [&](TDB_Form& form) {
+        Modal.When<TDBEdit_Form>([&](TDBEdit_Form& dialog) {
+            FillEdit(dialog, "DB_Edit", "Клиника");
+            for (const char* name : {"Password_Edit", "ConfirmPassword_Edit"}) {
+                Child<QLineEdit>(dialog, name)->setText("ключ😀"); // typed as one character
+                Child<QLineEdit>(dialog, name)->setModified(true);
+            }
+            Messages.Clear();
+            QTest::mouseClick(Child<QPushButton>(dialog, "Ok_But"), Qt::LeftButton);
+            ASSERT_EQ(Messages.Requests().size(), 1u);
+            EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка ввода пароля");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(Child<QLineEdit>(dialog, "DB_Edit")->text(), "Клиника");
+            EXPECT_EQ(Child<QLineEdit>(dialog, "Password_Edit")->text(), "ключ😀");
+            EXPECT_EQ(Child<QLineEdit>(dialog, "ConfirmPassword_Edit")->text(), "ключ😀");
+            EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "Password_Edit"));
+            FillEdit(dialog, "Password_Edit", "ключ");
+            FillEdit(dialog, "ConfirmPassword_Edit", "ключ");
+            QTest::mouseClick(Child<QPushButton>(dialog, "Ok_But"), Qt::LeftButton);
+        });
+        Child<QAction>(form, "NewDB_Action")->trigger();
+        ASSERT_EQ(form.List()->RootNodeCount(), 1u);
+        EXPECT_EQ(form.List()->GetNodeText(form.List()->GetFirst(), 1), "Клиника");
+        form.OkClick();
+    });
+    EXPECT_EQ(Messages.Requests().size(), 1u);
+    EXPECT_EQ(chosen.DB_Password, "ключ");
 }
 
 TEST_F(Collections, EditingKeepsOrReplacesOrRemovesThePasswordAndChecksTheEntries)

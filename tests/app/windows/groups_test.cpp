@@ -64,6 +64,21 @@ TEST_F(Groups, ClosingWithoutACommandAnswersFalse)
     EXPECT_FALSE(TGroup_Form::ShowDialog());
 }
 
+// Escape in the list, which has the focus, closes the window as its close button does.
+TEST_F(Groups, EscapeInTheListClosesTheWindow)
+{
+    NewGroup("Студенты");
+    Modal.When<TGroup_Form>([](TGroup_Form& form) {
+        form.List()->setFocus();
+        QTest::keyClick(form.List(), Qt::Key_Escape);
+        if (form.isVisible()) {
+            ADD_FAILURE() << "Escape left the window open";
+            form.reject();
+        }
+    });
+    EXPECT_FALSE(TGroup_Form::ShowDialog());
+}
+
 TEST_F(Groups, CreatingFocusesTheNewGroupAndAnswersTrue)
 {
     NewGroup("Студенты");

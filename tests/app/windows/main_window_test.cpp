@@ -8,6 +8,7 @@
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
 #include "app/windows/dialogs/about_form.h"
+#include "app/windows/dialogs/export_progress_form.h"
 #include "app/windows/dialogs/options_form.h"
 #include "util/colour/ut_color_button.h"
 #include "app/windows/dialogs/add_tester_form.h"
@@ -18,6 +19,8 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -455,6 +458,51 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
     Trigger(*form, "ResultTest_SmallAction");
     ASSERT_EQ(Messages.Requests().size(), 1u);
     EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна"));
+}
+
+// The export shows how far it is in a window of its own that cannot be closed and keeps the
+// input from the main window (an arrow key moves nothing, a Ctrl+O opens nothing, now or
+// later); the document
+// goes to the desktop when it is written.
+TEST_F(MainWindow, ExportShowsItsProgressAndLetsNoInputThrough)
+{
+    AddFour();
+    AppDir.MakeDir("Templates");
+    for (const QString name : {"PelmarDB.xlt", "MoravintelDB.xlt"})
+        ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Templates/" + name, AppDir.FilePath("Templates/" + name)));
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    bool seen = false;
+    // The export lets the windows paint before it writes the first testee.
+    QTimer::singleShot(0, [&] {
+        TExportProgress_Form* shown = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = dynamic_cast<TExportProgress_Form*>(window); progress && progress->isVisible())
+                shown = progress;
+        ASSERT_NE(shown, nullptr);
+        TExportProgress_Form& progress = *shown;
+        seen = true;
+        EXPECT_EQ(progress.windowTitle(), "Экспорт результатов");
+        EXPECT_EQ(progress.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(progress.Count_Label->text(), "Записано тестируемых: 0 из 4");
+        SaveScreenshot(progress, "export_progress");
+        Modal.Refuse<TDB_Form>();
+        const QString focused = FocusedName(form->UsersGrid());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(form->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(FocusedName(form->UsersGrid()), focused);
+        QTest::keyClick(&progress, Qt::Key_Escape);
+        progress.close();
+        EXPECT_TRUE(progress.isVisible());
+    });
+    Trigger(*form, "OprosnikExport_SmallAction");
+    EXPECT_TRUE(seen);
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(Desktop.Opened.size(), 1u);
+    EXPECT_TRUE(Desktop.Opened[0].toLocalFile().endsWith(".ots"));
+    QFile::remove(Desktop.Opened[0].toLocalFile());
+    EXPECT_TRUE(Messages.Requests().empty());
 }
 
 TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)

@@ -15,9 +15,11 @@ TEST(Numbering, RomanAtItsBoundaries)
 {
     const std::pair<int, const char*> cases[]
         = {{0, "?"}, {-5, "?"}, {1, "I"}, {4, "IV"}, {9, "IX"}, {14, "XIV"}, {40, "XL"}, {90, "XC"},
-            {400, "CD"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {4000, "4000"}, {2147483647, "2147483647"}};
+            {400, "CD"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {4000, "MMMM"}, {4001, "MMMMI"},
+            {14999, "MMMMMMMMMMMMMMCMXCIX"}, {100001, "100001"}, {2147483647, "2147483647"}};
     for (auto [n, text] : cases)
         EXPECT_EQ(DVIntToRoman(n), QLatin1String(text)) << n;
+    EXPECT_EQ(DVIntToRoman(100000), QString(100, u'M'));
 }
 
 TEST(Numbering, AlphaAtItsBoundaries)

@@ -202,3 +202,20 @@ TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(notes.join(u'|').toStdString(), "footnote 1: Сноска|endnote i: Примечание");
 }
+
+// Writes every sample as an RTF file into the folder that PELMAR_RTF_SEED_DIR names: the seeds of
+// the RTF reader's fuzz target (fuzz/rtf_reader_seeds.sh). Skipped when the variable is not set.
+TEST(RtfFiles, WritesTheSamplesAsReaderSeeds)
+{
+    const QString folder = qEnvironmentVariable("PELMAR_RTF_SEED_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PELMAR_RTF_SEED_DIR is not set";
+    QDir().mkpath(folder);
+    for (const TRtfSample& sample : RtfSamples()) {
+        TRtfDocument d;
+        sample.Build(d);
+        QFile file(folder + "/ours_" + QString::fromStdString(sample.Name) + ".rtf");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(d.Rtf(sample.Options, sample.SelectionOnly));
+    }
+}

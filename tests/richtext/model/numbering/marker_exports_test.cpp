@@ -305,3 +305,23 @@ TEST_F(MarkerExports, PlainText)
     }
     EXPECT_EQ(TDVMarkerItemInfo(&Doc, 99, 0, 1, false).AsText(80, &Doc, {}, {}, false, false), "");
 }
+
+// A numbered level under a bullet level: the exports carry the marker's own text (nothing for the
+// bullet's place), and the RTF list table's level text has no placeholder for the bullet level.
+TEST_F(MarkerExports, LevelsWithoutNumbersInEveryExport)
+{
+    const int list = AddList({{dvlstBullet, "\xC2\xB7"}, {dvlstDecimal, "%0:s.%1:s"}});
+    AddListParagraph(list, 0);
+    TDVMarkerItemInfo* sub = AddListParagraph(list, 1);
+    EXPECT_EQ(sub->AsText(80, &Doc, {}, {}, false, false), ".1 ");
+    EXPECT_EQ(HTML(*sub, {dvsoMarkersAsText}, false), ".1\r\n");
+
+    const QByteArray text = Written([&](QIODevice& s) { Doc.SaveTextToStream({}, s, 80, false, false, false, false); });
+    EXPECT_EQ(text, "\xB7 x\r\n.1 x");
+    const QByteArray rtf = Written([&](QIODevice& s) {
+        Doc.SaveRTFToStream(s, {}, false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true,
+            nullptr, nullptr);
+    });
+    EXPECT_TRUE(rtf.contains(" .1\\tab}\\ls1\\ilvl1 ")) << rtf.toStdString();
+    EXPECT_EQ(rtf.count("{\\leveltext\\'02.\\'01;}{\\levelnumbers\\'02;}"), 8) << rtf.toStdString();
+}

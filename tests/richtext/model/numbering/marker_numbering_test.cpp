@@ -62,12 +62,14 @@ TEST_F(MarkerNumbering, DeepLevelsUseTheLastLevel)
     EXPECT_EQ(Shown(), (QStringList{"1.", "1-III-III", "1-III-IV"}));
 }
 
-// Every numbering style: letters are bijective base 26, Roman numerals end at 3999 and give "?"
-// below 1, bullets show their format text, pictures, images and Unicode bullets no text; huge
-// starts neither build huge texts nor overflow the next counter.
+// Every numbering style: letters are bijective base 26, Roman numerals write every thousand as an
+// "M" up to a hundred of them and give "?" below 1, bullets show their format text, pictures,
+// images (counted ones too) and Unicode bullets no text; huge starts neither build huge texts nor
+// overflow the next counter.
 TEST_F(MarkerNumbering, EveryStyleOfNumber)
 {
     const int big = std::numeric_limits<int>::max();
+    static const std::string hundredM(100, 'M');
     const struct
     {
         TDVListType Type;
@@ -85,11 +87,14 @@ TEST_F(MarkerNumbering, EveryStyleOfNumber)
         {dvlstLowerAlpha, "%0:s", 0, "", "a"},
         {dvlstUpperAlpha, "%0:s", big, "FXSHRXW", "FXSHRXW"},
         {dvlstLowerRoman, "%0:s", 1994, "mcmxciv", "mcmxcv"},
-        {dvlstUpperRoman, "%0:s", 3999, "MMMCMXCIX", "4000"},
+        {dvlstUpperRoman, "%0:s", 3999, "MMMCMXCIX", "MMMM"},
+        {dvlstUpperRoman, "%0:s", 4000, "MMMM", "MMMMI"},
+        {dvlstLowerRoman, "%0:s", 4000, "mmmm", "mmmmi"},
+        {dvlstUpperRoman, "%0:s", 100000, hundredM.c_str(), "100001"},
         {dvlstUpperRoman, "%0:s", big, "2147483647", "2147483647"},
         {dvlstUpperRoman, "%0:s", -1, "?", "?"},
         {dvlstUpperRoman, "%0:s", 0, "?", "I"},
-        {dvlstImageListCounter, "%0:s", 7, "7", "8"},
+        {dvlstImageListCounter, "%0:s.", 3, "", ""},
         {dvlstBullet, "\xC2\xB7", 1, "\xC2\xB7", "\xC2\xB7"},
         {dvlstBullet, "%s-%0:s", 1, "-", "-"},
         {dvlstUnicodeBullet, "%0:s", 1, "", ""},
@@ -103,6 +108,39 @@ TEST_F(MarkerNumbering, EveryStyleOfNumber)
         AddListParagraph(doc, list, 0, QStringLiteral("x"), true, c.Start);
         AddListParagraph(doc, list, 0);
         EXPECT_EQ(Shown(doc), (QStringList{QString::fromUtf8(c.First), QString::fromUtf8(c.Second)}));
+    }
+}
+
+// A numbered level's format names the levels above it; those that show no number (bullets,
+// pictures, images, Unicode bullets) give an empty text, with a marker of their own or without;
+// a counted image level gives its number, even under legal-style numbering.
+TEST_F(MarkerNumbering, LevelsWithoutNumbersGiveNoText)
+{
+    const struct
+    {
+        TDVListType TopType;
+        TDVListLevelOptions SubOptions;
+        const char* WithParent;
+        const char* WithoutParent;
+    } cases[] = {
+        {dvlstBullet, {dvloLevelReset}, ".1", ".1"},
+        {dvlstPicture, {dvloLevelReset}, ".1", ".1"},
+        {dvlstImageList, {dvloLevelReset}, ".1", ".1"},
+        {dvlstUnicodeBullet, {dvloLevelReset}, ".1", ".1"},
+        {dvlstBullet, {dvloLevelReset, dvloLegalStyleNumbering}, ".1", ".1"},
+        {dvlstImageListCounter, {dvloLevelReset}, "1.1", "3.1"},
+        {dvlstImageListCounter, {dvloLevelReset, dvloLegalStyleNumbering}, "1.1", "3.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.TopType) + " " + c.WithParent);
+        const int list = AddList({{c.TopType, "%0:s", {dvloLevelReset}, 3}, {dvlstDecimal, "%0:s.%1:s", c.SubOptions}});
+        TDVRootData withParent(&Sheet);
+        AddListParagraph(withParent, list, 0, QStringLiteral("x"), true, 1);
+        AddListParagraph(withParent, list, 1);
+        EXPECT_EQ(Shown(withParent).value(1), QString::fromUtf8(c.WithParent));
+        TDVRootData withoutParent(&Sheet);
+        AddListParagraph(withoutParent, list, 1);
+        EXPECT_EQ(Shown(withoutParent), QStringList{QString::fromUtf8(c.WithoutParent)});
     }
 }
 

@@ -66,6 +66,8 @@ TEST_F(NoteTest, NumberingFollowsTheStyleSheet)
         {dvseqDecimal, dvseqLowerRoman, {{'f'}, {'e'}, {'e'}, {'f'}, {'e'}, {'f'}}, {"1", "i", "ii", "2", "iii", "3"}},
         {dvseqUpperAlpha, dvseqUpperRoman, {{'e'}, {'f'}, {'e'}, {'f'}, {'e'}, {'f'}}, {"I", "A", "II", "B", "III", "C"}},
         {dvseqLowerAlpha, dvseqDecimal, {{'f'}, {'f', true, 5}, {'f'}, {'e', true, 10}, {'e'}}, {"a", "e", "f", "10", "11"}},
+        {dvseqUpperRoman, dvseqLowerRoman, {{'f', true, 4000}, {'e', true, 4000}, {'f'}, {'e'}, {'f', true, 100001}},
+            {"MMMM", "mmmm", "MMMMI", "mmmmi", "100001"}},
         {dvseqDecimal, dvseqLowerRoman,
             {{'f'}, {'s', false, 1, "@footnote@", dvseqUpperRoman}, {'f'}, {'s', false, 1, "@FOOTNOTE@"}, {'f'},
                 {'s', false, 1, "@endnote@", dvseqUpperAlpha}, {'e'}, {'s', false, 1, "footnote"}},

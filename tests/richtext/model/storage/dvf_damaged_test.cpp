@@ -11,8 +11,8 @@ const QByteArray First = "0 1 0 0 0 0\r\nfirst\r\n";
 
 } // namespace
 
-// Damaged streams are refused with false; what was read before the damage stays, and an item
-// whose record is damaged is never inserted. Damage that a warning can describe is reported.
+// Damaged streams are refused with false, and the (empty) document keeps nothing of them. Damage
+// that a warning can describe is reported.
 TEST_F(DVFTest, DamagedStreamsAreRefused)
 {
     const QByteArray layout25 = LE32(0) + LE32(24) + QByteArray(24, 0);
@@ -25,28 +25,28 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
         int Items;
         TDVFWarnings Warnings;
     } cases[] = {
-        {"not a header", {}, First + "x y z\r\n", false, 1, {}},
-        {"no line count", {}, First + "0\r\n", false, 1, {}},
-        {"no read type", {}, First + "0 1 0 0\r\nx\r\n", false, 1, {}},
-        {"negative line count", {}, First + "0 -1 0 0 0 0\r\n", false, 1, {}},
-        {"read type out of range", {}, First + "0 1 0 0 7 0\r\nx\r\n", false, 1, {}},
-        {"paragraph below -1", {}, First + "0 1 -5 0 0 0\r\nx\r\n", false, 1, {}},
-        {"negative options", {}, First + "0 1 0 -1 0 0\r\nx\r\n", false, 1, {}},
-        {"fewer lines than announced", {}, Version + "0 3 0 0 0 0\r\none\r\n", false, 1, {}},
+        {"not a header", {}, First + "x y z\r\n", false, 0, {}},
+        {"no line count", {}, First + "0\r\n", false, 0, {}},
+        {"no read type", {}, First + "0 1 0 0\r\nx\r\n", false, 0, {}},
+        {"negative line count", {}, First + "0 -1 0 0 0 0\r\n", false, 0, {}},
+        {"read type out of range", {}, First + "0 1 0 0 7 0\r\nx\r\n", false, 0, {}},
+        {"paragraph below -1", {}, First + "0 1 -5 0 0 0\r\nx\r\n", false, 0, {}},
+        {"negative options", {}, First + "0 1 0 -1 0 0\r\nx\r\n", false, 0, {}},
+        {"fewer lines than announced", {}, Version + "0 3 0 0 0 0\r\none\r\n", false, 0, {}},
         {"version without its numbers", {}, "-8 1\r\n" + First, false, 0, {}},
         {"records before a version record", {}, First, true, 1, {}},
-        {"tag that is no number", {}, First + "0 1 0 0 0 abc\r\nx\r\n", false, 1, {}},
-        {"break style out of range", {}, First + "-1 0 0 0 0 0 0 9 1\r\n", false, 1, {}},
-        {"alignment out of range", {}, First + "-3 1 0 0 1 0 8\r\npic\r\n", false, 1, {}},
+        {"tag that is no number", {}, First + "0 1 0 0 0 abc\r\nx\r\n", false, 0, {}},
+        {"break style out of range", {}, First + "-1 0 0 0 0 0 0 9 1\r\n", false, 0, {}},
+        {"alignment out of range", {}, First + "-3 1 0 0 1 0 8\r\npic\r\n", false, 0, {}},
         {"background style out of range", {}, "-7 0 -1 0 0 0 12 0\r\n" + First, false, 0, {}},
         {"checkpoint flag that is no number", {}, "-2 1 0 0 0 0 x\r\nname\r\n" + First, false, 0, {}},
-        {"odd hexadecimal text", {}, First + "1 1 0 8 3 0\r\n414\r\n", false, 1, {}},
-        {"odd UTF-16 in hexadecimal", {}, First + "1 1 0 8 3 0\r\n41\r\n", false, 1, {}},
-        {"odd raw UTF-16", {}, Version + First + Bytes("1 1 0 8 0 0\r\nH\0i"), false, 1, {}},
-        {"no CR LF before raw UTF-16", {}, Version + First + Bytes("1 1 0 8 0 0\nH\0"), false, 1, {}},
-        {"block beyond the data", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\r\n" + LE32(1000) + "abc", false, 1, {}},
-        {"block of negative length", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\r\n" + LE32(-5) + "abc", false, 1, {}},
-        {"no CR LF before a block", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\n" + LE32(3) + "abc", false, 1, {}},
+        {"odd hexadecimal text", {}, First + "1 1 0 8 3 0\r\n414\r\n", false, 0, {}},
+        {"odd UTF-16 in hexadecimal", {}, First + "1 1 0 8 3 0\r\n41\r\n", false, 0, {}},
+        {"odd raw UTF-16", {}, Version + First + Bytes("1 1 0 8 0 0\r\nH\0i"), false, 0, {}},
+        {"no CR LF before raw UTF-16", {}, Version + First + Bytes("1 1 0 8 0 0\nH\0"), false, 0, {}},
+        {"block beyond the data", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\r\n" + LE32(1000) + "abc", false, 0, {}},
+        {"block of negative length", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\r\n" + LE32(-5) + "abc", false, 0, {}},
+        {"no CR LF before a block", {}, First + "-3 3 0 0 2 0 0\r\npic\r\nTBitmap\n" + LE32(3) + "abc", false, 0, {}},
         {"style collection without its mark", {}, "-9 2 0 0 0 0 1\r\nDVStyle\r\n0F00\r\n" + First, false, 0, {}},
         {"style collection cut", {}, "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E01\r\n" + First, false, 0, {}},
         {"style collection not hexadecimal", {}, "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E0G\r\n" + First, false, 0, {}},
@@ -62,8 +62,8 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
             {}},
         {"background of an unknown class", {dvfoLoadBack}, "-7 2 0 0 0 0 1 0\r\nTPicture\r\n4142\r\n" + First, false,
             0, {}},
-        {"styles replaced after items", {}, First + "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010000\r\n", false, 1, {}},
-        {"text style beyond the sheet", {}, First + "9 1 0 0 0 0\r\nnine\r\n", false, 1, {dvfwConvUnknownStyles}},
+        {"styles replaced after items", {}, First + "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010000\r\n", false, 0, {}},
+        {"text style beyond the sheet", {}, First + "9 1 0 0 0 0\r\nnine\r\n", false, 0, {dvfwConvUnknownStyles}},
         {"unknown style property", {}, "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010141020000000007556E69636F646502000000000000\r\n" + First, true, 1,
             {dvfwUnknownStyleProperties}},
         {"picture data that is no picture", {}, First + "-3 3 0 0 0 0 0\r\npic\r\nTBitmap\r\n4142\r\n", true, 2,
@@ -74,6 +74,7 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
     OtherSheet.TextStyles()[0].Unicode = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
+        Other.Clear();
         Other.DVFOptions = c.Options;
         // Streams start with the version record that announces the option field and UTF-8 names.
         TDVLayoutInfo layout;
@@ -81,9 +82,6 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
         EXPECT_EQ(Other.ItemCount(), c.Items);
         EXPECT_EQ(Other.GetDVFWarnings(), c.Warnings);
         EXPECT_EQ(Other.TextStylesMapping(), nullptr);
-        // The damaged records are all of pictures or text after the text read before them.
-        for (int i = 0; !c.Result && i < Other.ItemCount(); ++i)
-            EXPECT_GE(Other.GetItem(i)->StyleNo, 0);
     }
 }
 

@@ -248,7 +248,7 @@ TEST_F(DVFLists, DamagedNumberingBeforeAPage)
         printed.Before.Insert(0, &kept);
         printed.DVFOptions = {dvfoLoadLayout};
         EXPECT_FALSE(LoadedDVF(printed, stream));
-        EXPECT_EQ(printed.ItemCount(), 1);
+        EXPECT_EQ(printed.ItemCount(), 0);
         ASSERT_EQ(printed.Before.Count(), 1);
         EXPECT_EQ(printed.Before[0], &kept);
         printed.DVFOptions = {};

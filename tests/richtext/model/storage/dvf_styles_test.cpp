@@ -145,9 +145,9 @@ TEST_F(DVFStyleTest, StyleMappedOntoNothingIsAnUnknownStyle)
     EXPECT_EQ(doc.ItemCount(), 0);
 }
 
-// A style or paragraph number the sheet does not have fails the read, keeping what was read
-// before, or becomes 0 with the warning under dvfoConvUnknownStylesToZero; a number beyond the
-// paragraph mapping fails even then.
+// A style or paragraph number the sheet does not have fails the read, which leaves the (empty)
+// document as it was, or becomes 0 with the warning under dvfoConvUnknownStylesToZero; a number
+// beyond the paragraph mapping fails even then.
 TEST_F(DVFStyleTest, UnknownStyleNumbersFailOrBecomeZero)
 {
     while (OtherSheet.TextStyles().Count() > 5)
@@ -159,14 +159,15 @@ TEST_F(DVFStyleTest, UnknownStyleNumbersFailOrBecomeZero)
         bool Result;
         int Items;
     } cases[] = {
-        {"9 1 0 0 0 0\r\nnine\r\n", false, false, 1},
+        {"9 1 0 0 0 0\r\nnine\r\n", false, false, 0},
         {"9 1 0 0 0 0\r\nnine\r\n", true, true, 2},
-        {"0 1 7 0 0 0\r\nseven\r\n", false, false, 1},
+        {"0 1 7 0 0 0\r\nseven\r\n", false, false, 0},
         {"0 1 7 0 0 0\r\nseven\r\n", true, true, 2},
-        {"-3 0 7 0 0 0 0\r\n", false, false, 1},
+        {"-3 0 7 0 0 0 0\r\n", false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Record);
+        Other.Clear();
         Other.DVFOptions.Set(dvfoConvUnknownStylesToZero, c.ToZero);
         EXPECT_EQ(LoadedDVF(Other, QByteArray("-8 1 3 1\r\n0 1 0 0 0 0\r\nfirst\r\n") + c.Record), c.Result);
         EXPECT_TRUE(Other.GetDVFWarnings().Contains(dvfwConvUnknownStyles));

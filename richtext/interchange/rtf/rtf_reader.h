@@ -1,0 +1,108 @@
+// The RTF reader: turns an RTF byte stream into events (text runs, pictures, objects, fields, tables, notes, page parts) while it keeps the live formatting and header tables.
+#pragma once
+
+#include "richtext/interchange/rtf/rtf_header_tables.h"
+#include "richtext/interchange/rtf/rtf_picture.h"
+#include "richtext/interchange/rtf/rtf_reader_state.h"
+#include "richtext/model/document/rtf_read_properties.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDVGraphic;
+
+enum TDVRTFPosition { rtf_ts_ContinuePara, rtf_ts_NewLine, rtf_ts_NewPara };
+enum TDVRTFProgressStage { dvprtfprStarting, dvprtfprRunning, dvprtfprEnding };
+enum TDVRTFTableEventKind { dvf_tbl_TableStart, dvf_tbl_TableEnd, dvf_tbl_TableForcedEnd, dvf_tbl_RowEnd, dvf_tbl_CellEnd };
+enum TDVRTFNoteEventType { rtf_ne_Character, rtf_ne_Start, rtf_ne_EndNote, rtf_ne_End };
+enum TDVRTFHighlightConvert { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_hl_ColorTable };
+
+// Limits on untrusted input: group depth, and the bytes of one picture, object or picture file.
+inline constexpr int RTFMaxGroupDepth = 10000;
+inline constexpr long long RTFMaxPictureBytes = 256LL * 1024 * 1024;
+
+class TDVRTFReader
+{
+public:
+    TDVRTFReader();
+    ~TDVRTFReader();
+    TDVRTFReader(const TDVRTFReader&) = delete;
+    TDVRTFReader& operator=(const TDVRTFReader&) = delete;
+
+    // Code page of bytes whose font names none, and of font names.
+    unsigned DefCodePage = 0;
+    TDVRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
+    // A metafile that only wraps one bitmap is replaced by that bitmap.
+    bool ExtractMetafileBitmaps = true;
+    // Resolution of picture sizes; 0 takes the engine's (or the screen's) at Clear.
+    int PixelsPerInch = 0;
+    // Folder of relative picture paths in fields.
+    QString BasePath;
+    bool TabAsSeparateChar = false;
+
+    using TTextEvent = std::function<void(TDVRTFReader& Sender, const QByteArray& Text, TDVRTFPosition Position)>;
+    using TUnicodeTextEvent = std::function<void(TDVRTFReader& Sender, const QString& Text, TDVRTFPosition Position)>;
+    // RTFPicture is null for a field picture, whose FileName is its path. The handler takes the
+    // graphic by moving it out; what it leaves is freed.
+    using TPictureEvent = std::function<void(TDVRTFReader& Sender, TDVRTFPicture* RTFPicture,
+                                             std::unique_ptr<TDVGraphic>& Graphic, TDVRTFPosition Position,
+                                             const QString& FileName, bool& Inserted)>;
+    using TObjectEvent = std::function<void(TDVRTFReader& Sender, TDVRTFObject& RTFObject, TDVRTFPosition Position, bool& Inserted)>;
+    using TSeqEvent = std::function<void(TDVRTFReader& Sender, TDVRTFPosition Position, const QString& SeqName,
+                                         TDVRTFSeqType NumberingType, bool Reset, int StartFrom)>;
+    using TImportPictureEvent = std::function<void(TDVRTFReader& Sender, const QString& Location,
+                                                   std::unique_ptr<TDVGraphic>& Graphic, bool& Invalid)>;
+    using TTableEvent = std::function<void(TDVRTFReader& Sender, TDVRTFTableEventKind WhatHappens, bool& Processed)>;
+    using TNoteEvent = std::function<void(TDVRTFReader& Sender, TDVRTFNoteEventType What, TDVRTFPosition Position)>;
+    using THeaderFooterEvent = std::function<void(TDVRTFReader& Sender, TDVRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
+    using TBookmarkEvent = std::function<void(TDVRTFReader& Sender, const QString& BookmarkName)>;
+    using TNotifyEvent = std::function<void(TDVRTFReader& Sender)>;
+    using TTranslateKeywordEvent = std::function<void(TDVRTFReader& Sender, const QByteArray& Keyword, int Param,
+                                                      bool fParam, QByteArray& Text, bool& DoDefault)>;
+    using TProgressEvent = std::function<void(TDVRTFReader& Sender, TDVRTFProgressStage Stage, unsigned char PercentDone)>;
+
+    TTextEvent OnNewText;
+    // Also switches on the reading of \u characters.
+    TUnicodeTextEvent OnNewUnicodeText;
+    TPictureEvent OnNewPicture;
+    TObjectEvent OnNewObject;
+    TSeqEvent OnNewSeq;
+    TImportPictureEvent OnImportPicture;
+    TTableEvent OnTable;
+    TNoteEvent OnNote;
+    THeaderFooterEvent OnHeaderFooter;
+    TBookmarkEvent OnBookmarkStart;
+    TNotifyEvent OnRequiredPageBreak;
+    TNotifyEvent OnUpdateMarker;
+    TTranslateKeywordEvent OnTranslateKeyword;
+    TProgressEvent OnProgress;
+    TNotifyEvent OnEndParsing;
+
+    const TDVRTFStyleSheet& StyleSheet() const;
+    const TDVRTFFontList& FontTable() const;
+    const TDVRTFColorList& ColorTable() const;
+    const TDVRTFListTable97& ListTable() const;
+    const TDVRTFListOverrideTable97& ListOverrideTable() const;
+    TDVRTFReaderState& RTFState() const;
+    unsigned CodePage() const;
+
+    void Clear();
+    // Reads from the stream's current position to the end of the outermost group.
+    TDVRTFErrorCode ReadFromStream(QIODevice& AStream);
+    TDVRTFErrorCode ReadFromFile(const QString& AFileName);
+
+    unsigned GetCurrentCodePage() const;
+    QString AnsiToUnicode(const QByteArray& s, unsigned CodePage) const;
+    QByteArray UnicodeToAnsi(const QString& s) const;
+    // The argument of a field instruction, and where it stands in s (1-based; 0 when none).
+    static QString GetFieldCommandValue(const QString& s);
+    static QString GetFieldCommandValueEx(const QString& s, int& StartIndex, int& Len, bool IgnorePrefixes);
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

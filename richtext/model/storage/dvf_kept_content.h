@@ -1,0 +1,47 @@
+// The content of a document set aside while a stream that is to replace it is read, so that a stream that does not read loses nothing.
+#pragma once
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/document/doc_parameters.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TCustomDVInfos;
+
+// What a document holds when a stream is to replace it: its items with their checkpoints, its
+// document properties and page parameters, and (with KeepStyles) the style collections a read may
+// replace. Taken out of the document on construction, which leaves it as Clear would; put back by
+// Restore when the stream does not read, freed otherwise.
+class TDVFKeptContent
+{
+public:
+    TDVFKeptContent(TCustomDVData& Doc, bool KeepStyles);
+    ~TDVFKeptContent();
+    TDVFKeptContent(const TDVFKeptContent&) = delete;
+    TDVFKeptContent& operator=(const TDVFKeptContent&) = delete;
+    // Frees what a failed read left in the document and puts the old content back.
+    void Restore();
+
+private:
+    // Takes the document's items out of its marker and sequence lists, or puts them in again.
+    void Unregister();
+    void Register();
+
+    TCustomDVData& FDoc;
+    // False for a document whose item list is another's: it is cleared, and nothing comes back.
+    bool FKept = false;
+    std::unique_ptr<TDVItemList> FItems;
+    TDVCPInfo* FFirstCP = nullptr;
+    TDVCPInfo* FLastCP = nullptr;
+    std::unique_ptr<TDVCPInfo> FNotAddedCP;
+    int FCPCount = 0;
+    TDVStates FParaAborts;
+    int FFirstParaListNo = -1;
+    int FFirstParaLevel = -1;
+    QStringList FProperties;
+    std::optional<TDVDocParameters> FParameters;
+    std::unique_ptr<TCustomDVInfos> FStyles[3];
+};
