@@ -40,10 +40,15 @@ bool RunQuest(const TUser& user, const TTestLauncherContext& context)
     return true;
 }
 
-void RunPelmar(const TUser& user, const TTestLauncherContext& context)
+void ShowNoSound(const QString& text)
 {
-    if (context.ShowPelmarInstruction)
-        context.ShowPelmarInstruction();
+    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
+}
+
+// Runs the training and the main run of the timed test; false when it did not run to the end
+// because the cue cannot sound (said on screen; nothing is stored then).
+bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
+{
     std::unique_ptr<TSoundCuePlayer> player;
     std::unique_ptr<TQtTimerService> timers;
     TPelmarRunContext run;
@@ -57,13 +62,29 @@ void RunPelmar(const TUser& user, const TTestLauncherContext& context)
     }
     run.DataModule = context.DataModule;
     run.DataFolder = context.DataFolder;
-    RunTimedTest(true, user, run);
+    // The test is valid only with its cue: it does not start when the cue cannot sound.
+    const QString problem = run.CuePlayer->Open();
+    if (!problem.isEmpty()) {
+        ShowNoSound(problem);
+        return false;
+    }
+    auto closePlayer = OnScopeExit([&run] { run.CuePlayer->Close(); });
+    if (context.ShowPelmarInstruction)
+        context.ShowPelmarInstruction();
+    if (!RunTimedTest(true, user, run)) {
+        ShowNoSound(NoSoundMessage);
+        return false;
+    }
     ShowMessageBox(QStringLiteral("Начало тестирования"),
                    QStringLiteral("Тренировочная программа окончена.\n\rПриступайте к выполению основного задания"),
                    TMsgButtons::Ok, TMsgIcon::None);
-    RunTimedTest(false, user, run);
+    if (!RunTimedTest(false, user, run)) {
+        ShowNoSound(NoSoundMessage);
+        return false;
+    }
     if (context.LoadUsersGrid)
         context.LoadUsersGrid(user.User_ID);
+    return true;
 }
 
 } // namespace
@@ -87,9 +108,7 @@ void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, c
     });
 
     try {
-        if (isPelmar)
-            RunPelmar(user, context);
-        else if (!RunQuest(user, context))
+        if (!(isPelmar ? RunPelmar(user, context) : RunQuest(user, context)))
             return;
     } catch (const ETestContentError& e) {
         ShowMessageBox(QStringLiteral("Ошибка"), e.Text(), TMsgButtons::Ok, TMsgIcon::Error);

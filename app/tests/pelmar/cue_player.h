@@ -1,36 +1,63 @@
-// The sound cue of the timed test: a looping sound, ended by a short stop sound.
+// The sound cue of the timed test: a looping sound, ended by a short stop sound, timed from its first sample.
 #pragma once
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+
+// What the test window shows when the cue cannot sound: the test is not valid without it.
+inline const QString NoSoundMessage =
+    QStringLiteral("Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
 
 class ICuePlayer
 {
 public:
     virtual ~ICuePlayer() = default;
+    // Readies the output for the runs to come; empty when the cue can be played, otherwise
+    // the message that says why not.
+    virtual QString Open() { return {}; }
+    // Releases what Open took.
+    virtual void Close() {}
     // Starts the looping cue; returns at once.
     virtual void StartCue() = 0;
     // Ends the cue with the stop sound; returns at once.
     virtual void StopCue() = 0;
+    // The stopwatch reading (TFastTimer::Counter) at which the last started cue's first sample
+    // sounded; empty while that is not known yet.
+    virtual std::optional<std::int64_t> CueOnset() const { return std::nullopt; }
+    // Told on the user-interface thread when the output fails or runs dry after Open.
+    virtual void SetOnFailure(std::function<void()> OnFailure) {}
 };
 
-// The cue from "pelmar.wav" and "stop.wav" in the program folder, played by the sound
-// service. A file that is missing or cannot be played, or no audio output, is reported
-// once through Report (a warning in the log when empty) and replaced by the system beep;
-// the caller's timing never waits for the sound.
+// The cue from "pelmar.wav" and "stop.wav" in the program folder, played through one output
+// stream of the default sound device that stays open from Open to Close. Both files are
+// decoded once by Open; starting and stopping the cue only switch what the stream's reader
+// hands out next (the cue looped, the stop sound once, silence otherwise), so the device is
+// never opened or closed per cue, and the reader notes when the cue's first sample will sound.
 class TSoundCuePlayer : public ICuePlayer
 {
 public:
     static inline const QString CueFileName = QStringLiteral("pelmar.wav");
     static inline const QString StopFileName = QStringLiteral("stop.wav");
 
-    explicit TSoundCuePlayer(const QString& AppFolder, std::function<void(const QString&)> Report = {});
+    explicit TSoundCuePlayer(const QString& AppFolder);
     ~TSoundCuePlayer() override;
 
+    QString Open() override;
+    void Close() override;
     void StartCue() override;
     void StopCue() override;
+    std::optional<std::int64_t> CueOnset() const override;
+    void SetOnFailure(std::function<void()> OnFailure) override;
+
+    // The stream's sample rate and its output latency in seconds (both 0 while closed).
+    int SampleRate() const;
+    double OutputLatency() const;
+    // The times the stream ran dry or reported an underrun since Open.
+    int Underruns() const;
 
 private:
     struct TImpl;

@@ -68,6 +68,10 @@ TPelmarTest_Form::TPelmarTest_Form(const TUser& AUser, bool AIsTraining, std::un
         else if (id == Pelmar_TimerId)
             Run("TPelmarTest_Form.Pelmar_Timer", [this] { Pelmar_TimerTimer(); });
     });
+    FContext.CuePlayer->SetOnFailure([this] {
+        IsSoundLost = true;
+        AbandonRun();
+    });
 }
 
 TPelmarTest_Form::~TPelmarTest_Form()
@@ -75,6 +79,7 @@ TPelmarTest_Form::~TPelmarTest_Form()
     FContext.Timers->Stop(IntervalBlock_TimerId);
     FContext.Timers->Stop(Pelmar_TimerId);
     FContext.Timers->SetCallback({});
+    FContext.CuePlayer->SetOnFailure({});
     if (IsPelmar)
         Guarded("TPelmarTest_Form.StopCue", [this] { FContext.CuePlayer->StopCue(); });
 }
@@ -151,6 +156,15 @@ void TPelmarTest_Form::Pelmar_TimerTimer()
     FContext.CuePlayer->StartCue();
 }
 
+void TPelmarTest_Form::StartReactionAtCueOnset()
+{
+    // The reaction runs from the moment the testee can hear the cue. A key pressed before the
+    // cue sounded keeps the start at the cue's request.
+    const std::optional<std::int64_t> onset = FContext.CuePlayer->CueOnset();
+    if (onset && *onset <= PelmarTimer.nStop)
+        PelmarTimer.nStart = *onset;
+}
+
 void TPelmarTest_Form::IntervalBlock_TimerTimer()
 {
     FContext.Timers->Stop(IntervalBlock_TimerId);
@@ -194,6 +208,7 @@ void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
     if (IsPelmar) {
         if (key == Qt::Key_Space) {
             PelmarTimer.Stop();
+            StartReactionAtCueOnset();
             FContext.CuePlayer->StopCue();
             Append(TimePelmars, QString::number(PelmarTimer.ElapsedMicroseconds()));
             IsPelmar = false;
@@ -248,9 +263,10 @@ void TPelmarTest_Form::closeEvent(QCloseEvent* event)
     });
 }
 
-void RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
+bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
 {
     TPelmarTest_Form form(AUser, IsTraining, std::make_unique<TSentence>(*context.DataModule, IsTraining), context);
     form.StartTesting();
     form.exec();
+    return !form.IsSoundLost;
 }

@@ -70,6 +70,8 @@ public:
     bool IsPelmar = false;
     bool IsBlockEnd = false;
     bool IsCloseForm = false;
+    // The cue's output failed during the run, which then ended without storing anything.
+    bool IsSoundLost = false;
     TUser User;
     // The answer stopwatch and the cue-reaction stopwatch.
     TFastTimer AnswerTimer;
@@ -94,6 +96,7 @@ private:
     void FormKeyDown(QKeyEvent* event);
     void IntervalBlock_TimerTimer();
     void Pelmar_TimerTimer();
+    void StartReactionAtCueOnset();
     void BlockStep();
     void ShowSentence(QLabel* label);
     QLabel* SentenceLabel(int NumSent) const;
@@ -106,5 +109,6 @@ private:
 };
 
 // Runs one run of the timed test (the training run, or the stored main run) modally for the
-// testee. Raises ETestContentError when the run's sentences cannot be used.
-void RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context);
+// testee, its cue player already open. Raises ETestContentError when the run's sentences cannot
+// be used; false when the cue's output failed and the run ended without storing anything.
+bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context);

@@ -274,6 +274,39 @@ TEST_F(PelmarTestForm, RunThatFailsLetsTheWindowClose)
     form.reset();
 }
 
+// The reaction runs from the moment the cue sounds as its player reports it; a Space pressed
+// before that, or with a player that cannot tell, times from the cue's request.
+TEST_F(PelmarTestForm, ReactionRunsFromTheCuesOnset)
+{
+    class TDelayedCuePlayer : public TRecordingCuePlayer
+    {
+    public:
+        using TRecordingCuePlayer::TRecordingCuePlayer;
+        std::optional<std::int64_t> CueOnset() const override { return Onset; }
+        std::optional<std::int64_t> Onset;
+    };
+    struct TCase
+    {
+        std::optional<int> OnsetAfterRequestMs;
+        const char* Stored;
+    };
+    const TCase cases[] = {{40, "260"}, {0, "300"}, {std::nullopt, "300"}, {300, "0"}, {301, "300"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        TDelayedCuePlayer delayed([this] { return timers.Now(); });
+        context.CuePlayer = &delayed;
+        Start(true);
+        Wait(1000);
+        ASSERT_TRUE(form->IsPelmar);
+        if (c.OnsetAfterRequestMs)
+            delayed.Onset = (Now() + *c.OnsetAfterRequestMs) * (TFastTimer::Frequency() / 1000);
+        Wait(300);
+        Key(Qt::Key_Space);
+        EXPECT_EQ(form->TimePelmars, c.Stored);
+        form.reset();
+    }
+}
+
 TEST(PelmarSentences, RowsMustMakeWholeBlocksInOrder)
 {
     const auto row = [](int block, int num) { return TSentenceRow{"s", block, num, false, false}; };

@@ -1,15 +1,18 @@
 // The test windows painted offscreen as a user sees them; PELMAR_SCREENSHOTS names a folder to keep the pictures in.
 #include "app/tests/blank/blank_form.h"
 #include "app/tests/launcher/input_password_form.h"
+#include "app/tests/launcher/test_launcher.h"
 #include "app/tests/pelmar/pelmar_test_form.h"
 #include "app/tests/quest/test_form.h"
 #include "platform/timer_service.h"
 #include "tests/app/tests/support/window_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +76,34 @@ TEST_F(Screenshots, TimedTest)
     QTest::keyClick(&form, Qt::Key_Left);
     QTest::keyClick(&form, Qt::Key_Right);
     Grab(form, "timed-test");
+}
+
+// The message of a timed test that cannot start without its cue, as the launcher shows it.
+TEST_F(Screenshots, NoSoundMessage)
+{
+    TFakeTimerService timers;
+    TRecordingCuePlayer cue([&timers] { return timers.Now(); });
+    cue.OpenProblem = NoSoundMessage;
+    TPelmarRunContext run;
+    run.CuePlayer = &cue;
+    run.Timers = &timers;
+    TTestLauncherContext context;
+    context.DataModule = dm.get();
+    context.PelmarRun = &run;
+    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
+    bool isGrabbed = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), "Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
+        Grab(*box, "no-sound-message");
+        isGrabbed = true;
+        box->accept();
+    });
+    LaunchTest(PelmarTestKind, testee, context);
+    SetMessageBoxHandler(recorder);
+    EXPECT_TRUE(isGrabbed);
+    EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
 }
 
 TEST_F(Screenshots, AnswerSheet)

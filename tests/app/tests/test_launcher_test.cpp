@@ -202,7 +202,66 @@ TEST_F(TestLauncher, TimedTestRunsTrainingThenTheStoredMainRun)
     EXPECT_EQ(stored.Pelmar_Answers, QStringList(60, "0").join('/'));
     EXPECT_EQ(stored.Pelmar_TimeAnswers, QStringList(60, "0").join('/'));
     EXPECT_EQ(stored.Pelmar_Pelmars.split('/').size(), 20);
-    EXPECT_EQ(cue.Events.size(), 2u * (2 + 20));
+    // One cue output for both runs: opened before the training run, closed after the main run.
+    ASSERT_EQ(cue.Events.size(), 2u * (2 + 20) + 2);
+    EXPECT_EQ(cue.Events.front(), "open");
+    EXPECT_EQ(cue.Events.back(), "close");
+}
+
+// Without its cue the timed test is not valid: a player that cannot open stops it before the
+// instruction, one that loses its output ends the run it is in; either way the reason is shown,
+// nothing is stored, no password is asked for and the main window comes back.
+TEST_F(TestLauncher, TimedTestWithoutItsCueSaysSoAndStoresNothing)
+{
+    int instructions = 0;
+    context.ShowPelmarInstruction = [&] { ++instructions; };
+    const auto expectNothingDone = [&](const QString& message) {
+        EXPECT_TRUE(mainWindow.isVisible());
+        EXPECT_FALSE(promptPassed);
+        EXPECT_TRUE(reloads.isEmpty());
+        EXPECT_EQ(driver.Remaining(), 0u);
+        ASSERT_FALSE(messages.Requests().empty());
+        const TMessageBoxRequest& box = messages.Requests().back();
+        EXPECT_EQ(box.Text, message);
+        EXPECT_EQ(box.Icon, TMsgIcon::Error);
+        EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+    };
+
+    cue.OpenProblem = NoSoundMessage;
+    LaunchTest(PelmarTestKind, testee, context);
+    expectNothingDone("Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
+    EXPECT_EQ(instructions, 0);
+    EXPECT_EQ(cue.Events, std::vector<QString>{"open"});
+    EXPECT_EQ(messages.Requests().size(), 1u);
+
+    // The output is lost in the main run, its answers half given.
+    for (const bool inTraining : {true, false}) {
+        SCOPED_TRACE(inTraining ? "training" : "main run");
+        cue.OpenProblem.clear();
+        cue.Events.clear();
+        messages.Clear();
+        if (!inTraining)
+            RunTimedTestWindow();
+        int turns = 0;
+        driver.Then([&](QWidget* modal) {
+            auto* form = qobject_cast<TPelmarTest_Form*>(modal);
+            if (!form)
+                return false;
+            if (++turns == 5)
+                cue.Fail();
+            else if (form->IsPelmar)
+                QTest::keyClick(form, Qt::Key_Space);
+            else if (form->ReadChar)
+                QTest::keyClick(form, Qt::Key_Right);
+            else
+                timers.Advance(2000);
+            return !form->isVisible();
+        });
+        LaunchTest(PelmarTestKind, testee, context);
+        expectNothingDone(NoSoundMessage);
+        EXPECT_EQ(cue.Events.back(), "close");
+        EXPECT_EQ(messages.Requests().size(), inTraining ? 1u : 2u);
+    }
 }
 
 TEST_F(TestLauncher, MainWindowComesBackWhenTheTestCannotRun)

@@ -44,17 +44,28 @@ private:
     std::deque<TStep> FSteps;
 };
 
-// Records the cue's starts and stops with the instant (in the clock's milliseconds) of each.
+// Records the cue's starts and stops with the instant (in the clock's milliseconds) of each, and
+// its opening and closing; it cannot open when OpenProblem is set, and Fail loses its output.
 class TRecordingCuePlayer : public ICuePlayer
 {
 public:
     explicit TRecordingCuePlayer(std::function<qint64()> now) : FNow(std::move(now)) {}
+    QString Open() override
+    {
+        Events.push_back("open");
+        return OpenProblem;
+    }
+    void Close() override { Events.push_back("close"); }
     void StartCue() override { Events.push_back("start@" + QString::number(FNow())); }
     void StopCue() override { Events.push_back("stop@" + QString::number(FNow())); }
+    void SetOnFailure(std::function<void()> OnFailure) override { FOnFailure = std::move(OnFailure); }
+    void Fail() { FOnFailure(); }
     std::vector<QString> Events;
+    QString OpenProblem;
 
 private:
     std::function<qint64()> FNow;
+    std::function<void()> FOnFailure;
 };
 
 // Message boxes recorded and answered from a queue, with a hook that may act before an answer.

@@ -1,0 +1,259 @@
+// When the timed test's cue really sounds, against the instant its reaction stopwatch starts: a private
+// sound server's null sink is recorded while cues are started and stopped, and each cue's onset in the
+// recording (frames mapped to the stopwatch's clock through the least-delayed capture chunk) is compared
+// with the stopwatch's start. The capture path's own delay is calibrated out first with cues whose first
+// sample's output time the stream reports. Printed for the cue player and, in the same run, for a looping
+// sound effect started on request (the stopwatch then starts at the request) and for the other stream
+// candidate, an audio sink pulling from the same kind of reader, in milliseconds.
+//   bench_cue_onset [--cues N]
+#include "app/tests/pelmar/cue_player.h"
+#include "app/tests/pelmar/wave_samples.h"
+#include "platform/fast_timer.h"
+#include "tests/support/sound_server.h"
+
+#include <QApplication>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double Ms(std::int64_t ticks)
+{
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(TFastTimer::Frequency());
+}
+
+// The other candidate for the cue's stream: one audio sink opened once, pulling from a reader
+// that hands out the cue while it is on and silence otherwise. The sink reports no output
+// time, so the onset is estimated as the moment the reader hands out the cue's first sample
+// plus what the sink holds queued before it.
+class TSinkCue : public QIODevice
+{
+public:
+    explicit TSinkCue(const QString& assets)
+    {
+        QAudioFormat format;
+        format.setSampleRate(44100);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        FCue = ReadWaveSamples(assets + "/pelmar.wav", format.sampleRate());
+        FStop = ReadWaveSamples(assets + "/stop.wav", format.sampleRate());
+        FSink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+        FSink->setBufferSize(format.bytesForDuration(150000));
+        open(QIODevice::ReadOnly);
+        FSink->start(this);
+    }
+    void Start()
+    {
+        FPlaying = &FCue;
+        FPosition = 0;
+        FOnset = 0;
+    }
+    void Stop()
+    {
+        FPlaying = &FStop;
+        FPosition = 0;
+    }
+    std::int64_t Onset() const { return FOnset; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const std::int64_t now = TFastTimer::Counter();
+        const qint64 frames = maxSize / 4;
+        auto* out = reinterpret_cast<float*>(data);
+        if (FPlaying == &FCue && FOnset == 0 && FPosition == 0) {
+            const qint64 queued = FSink->bufferSize() - FSink->bytesFree();
+            FOnset = now + queued / 4 * TFastTimer::Frequency() / 44100;
+        }
+        for (qint64 i = 0; i < frames; ++i) {
+            out[i] = FPlaying ? (*FPlaying)[FPosition++] : 0.0f;
+            if (FPlaying && FPosition == FPlaying->size()) {
+                FPosition = 0;
+                if (FPlaying == &FStop)
+                    FPlaying = nullptr;
+            }
+        }
+        return frames * 4;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+    qint64 bytesAvailable() const override { return 1 << 20; }
+
+private:
+    std::unique_ptr<QAudioSink> FSink;
+    std::vector<float> FCue;
+    std::vector<float> FStop;
+    const std::vector<float>* FPlaying = nullptr;
+    std::size_t FPosition = 0;
+    std::int64_t FOnset = 0;
+};
+
+// Starts a cue and answers the stopwatch's start for it (called once the cue has played a while).
+struct TCueDriver
+{
+    std::function<void()> Start;
+    std::function<std::int64_t(std::int64_t request)> StopwatchStart;
+    std::function<void()> Stop;
+};
+
+// Plays cues cues and answers, for each, the stopwatch's start.
+std::vector<std::int64_t> PlayCues(const TCueDriver& driver, int cues)
+{
+    std::vector<std::int64_t> starts;
+    for (int i = 0; i < cues; ++i) {
+        const std::int64_t request = TFastTimer::Counter();
+        driver.Start();
+        Wait(300 + static_cast<int>(QRandomGenerator::global()->bounded(300)));
+        starts.push_back(driver.StopwatchStart(request));
+        driver.Stop();
+        Wait(500 + static_cast<int>(QRandomGenerator::global()->bounded(300)));
+    }
+    return starts;
+}
+
+// Recorded onset minus stopwatch start for each cue that sounded (matched within 300 ms after
+// its stopwatch start, or before it for a stream that reports a late onset).
+std::vector<double> OnsetErrors(const TMonitorRecorder& recorder, std::size_t firstSound,
+                                const std::vector<std::int64_t>& starts, double captureDelayMs)
+{
+    const std::vector<TRecordedSound> sounds = FindSounds(recorder.Samples());
+    std::vector<double> errors;
+    for (const std::int64_t start : starts) {
+        for (std::size_t s = firstSound; s < sounds.size(); ++s) {
+            const double error = Ms(recorder.FrameTime(sounds[s].Start) - start) - captureDelayMs;
+            if (error > -150 && error < 300) {
+                errors.push_back(error);
+                break;
+            }
+        }
+    }
+    return errors;
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+void Print(const char* what, const std::vector<double>& errors, int cues)
+{
+    if (errors.empty()) {
+        std::printf("%-34s %3d of %3d onsets found\n", what, 0, cues);
+        return;
+    }
+    const double p1 = Percentile(errors, 1), p50 = Percentile(errors, 50), p99 = Percentile(errors, 99);
+    std::printf("%-34s %3zu of %3d onsets   p1 %7.2f   p50 %7.2f   p99 %7.2f   spread %6.2f\n", what, errors.size(),
+                cues, p1, p50, p99, p99 - p1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int cues = 50;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--cues")
+            cues = std::max(1, QByteArray(argv[i + 1]).toInt());
+
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty()) {
+        std::printf("no sound server: %s\n", qPrintable(server.Error()));
+        return 1;
+    }
+    TMonitorRecorder recorder;
+    if (!recorder.Start()) {
+        std::printf("no recording: %s\n", qPrintable(recorder.Error()));
+        return 1;
+    }
+    const QString assets = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
+
+    TSoundCuePlayer player(assets);
+    const QString problem = player.Open();
+    if (!problem.isEmpty()) {
+        std::printf("the cue player cannot play: %s\n", qPrintable(problem));
+        return 1;
+    }
+    std::printf("cue onset minus reaction stopwatch start (ms), %d cues, stream %d Hz, output latency %.1f ms\n",
+                cues, player.SampleRate(), player.OutputLatency() * 1000);
+    Wait(500);
+    const TCueDriver stream{[&] { player.StartCue(); },
+                            [&](std::int64_t request) { return player.CueOnset().value_or(request); },
+                            [&] { player.StopCue(); }};
+    // The capture path's delay: the median of ten cues' recorded onset after their reported one.
+    const std::vector<std::int64_t> calibration = PlayCues(stream, 10);
+    std::vector<double> raw = OnsetErrors(recorder, 0, calibration, 0);
+    if (raw.size() != calibration.size()) {
+        std::printf("calibration: only %zu of %zu cues recorded\n", raw.size(), calibration.size());
+        return 1;
+    }
+    const double captureDelay = Percentile(raw, 50);
+    std::printf("capture path delay %.2f ms (p1 %.2f, p99 %.2f of %zu calibration cues)\n", captureDelay,
+                Percentile(raw, 1), Percentile(raw, 99), raw.size());
+
+    std::size_t before = FindSounds(recorder.Samples()).size();
+    const std::vector<std::int64_t> streamStarts = PlayCues(stream, cues);
+    const std::vector<double> streamErrors = OnsetErrors(recorder, before, streamStarts, captureDelay);
+    const int underruns = player.Underruns();
+    player.Close();
+
+    // The audio sink candidate.
+    std::vector<double> sinkErrors;
+    {
+        TSinkCue sink(assets);
+        Wait(1000);
+        before = FindSounds(recorder.Samples()).size();
+        const TCueDriver sinkDriver{[&] { sink.Start(); },
+                                    [&](std::int64_t request) { return sink.Onset() ? sink.Onset() : request; },
+                                    [&] { sink.Stop(); }};
+        const std::vector<std::int64_t> sinkStarts = PlayCues(sinkDriver, cues);
+        Wait(300);
+        sinkErrors = OnsetErrors(recorder, before, sinkStarts, captureDelay);
+    }
+
+    // The sound effect of old: a looping effect played on request, the stopwatch started then.
+    QSoundEffect cue;
+    QSoundEffect stop;
+    cue.setSource(QUrl::fromLocalFile(assets + "/pelmar.wav"));
+    cue.setLoopCount(QSoundEffect::Infinite);
+    stop.setSource(QUrl::fromLocalFile(assets + "/stop.wav"));
+    for (int i = 0; i < 50 && (cue.status() != QSoundEffect::Ready || stop.status() != QSoundEffect::Ready); ++i)
+        Wait(20);
+    Wait(300);
+    before = FindSounds(recorder.Samples()).size();
+    const TCueDriver effect{[&] { cue.play(); }, [](std::int64_t request) { return request; },
+                            [&] {
+                                cue.stop();
+                                stop.play();
+                            }};
+    const std::vector<std::int64_t> effectStarts = PlayCues(effect, cues);
+    Wait(300);
+    recorder.Stop();
+    const std::vector<double> effectErrors = OnsetErrors(recorder, before, effectStarts, captureDelay);
+
+    Print("cue player (one stream, onset)", streamErrors, cues);
+    Print("audio sink (hand-out + queued)", sinkErrors, cues);
+    Print("looping sound effect (request)", effectErrors, cues);
+    std::printf("underruns of the cue player's stream: %d\n", underruns);
+    std::printf("goal: every onset found, spread (p99 - p1) under 2 ms, |p50| under 5 ms\n");
+    return 0;
+}
