@@ -1,6 +1,7 @@
 // Times drawing one 90-character line: the text backend's run-level call (shaped run drawn as
 // glyph runs), the same with given advances, and the canvas's TextOut, against one
-// QPainter::drawText with the same font; then a joined right-to-left line both ways.
+// QPainter::drawText with the same font; then a joined right-to-left line both ways, and the
+// first shaping of a line never measured before (its advances) against drawing it.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "platform/canvas.h"
 
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     const double freshRun = MillisecondsFor([&] {
         backend.DrawRun(painter, font, Qt::black, QPoint(2, 2), fresh[next++ % 300], TTextDirection::tdRightToLeft);
     });
+    // Measuring a line never measured before, as the formatter does: one shaping, then the
+    // extents, positions and fits all read from it.
+    const TQtTextBackend measuring;
+    QVector<int> measured;
+    const double firstShaping = MillisecondsFor([&] { measuring.Advances(font, fresh[next++ % 300], measured); });
     painter.end();
 
     Report("QPainter::drawText", drawText, drawText);
@@ -100,6 +106,7 @@ int main(int argc, char** argv)
     std::printf("the same, a line never drawn before each time (shaping and clusters every time):\n");
     Report("QPainter::drawText", freshText, freshText);
     Report("run-level DrawRun, right to left", freshRun, freshText);
+    Report("first shaping (Advances), right to left", firstShaping, freshText);
     std::printf("goal: run-level drawing within 1.5 times drawText: %s\n", run <= 1.5 * drawText ? "met" : "missed");
     return 0;
 }

@@ -122,7 +122,7 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwne
         const QChar::Direction dir = text[start].direction();
         c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
         bool any = false;
-        for (const QGlyphRun& run : layout.glyphRuns(start, end - start)) {
+        for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
             const QList<QPointF> positions = run.positions();
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);

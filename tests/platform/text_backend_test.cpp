@@ -6,11 +6,19 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
 #include <QVector>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -208,6 +216,94 @@ TEST(QtTextBackend, SurrogatePairKeepsItsAdvanceOnTheHighUnit)
     EXPECT_EQ(fit, 1); // never between the two units
     b.ExtentEx(f, text, adv[0] + adv[1], &fit, &ext);
     EXPECT_EQ(fit, 3);
+}
+
+// A shaped cluster's whole-pixel edges, measured the plain way: every grapheme's glyphs asked of
+// the whole layout one grapheme at a time, a glyph shared by several graphemes counted for the
+// first of them.
+struct TReferenceCluster
+{
+    int Start = 0;
+    int X = 0;
+    int Width = 0;
+    bool operator==(const TReferenceCluster&) const = default;
+};
+
+std::vector<TReferenceCluster> ReferenceClusters(const QString& text, const QFont& font, Qt::LayoutDirection dir)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(dir);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e7);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    std::map<std::pair<quint32, qint64>, int> owners;
+    std::vector<std::pair<qreal, TReferenceCluster>> found;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (start < text.size()) {
+        const int end = std::max(start + 1, static_cast<int>(graphemes.toNextBoundary()));
+        qreal left = line.cursorToX(start), right = left;
+        bool any = false;
+        for (const QGlyphRun& run : layout.glyphRuns(start, end - start)) {
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            for (qsizetype g = 0; g < run.positions().size(); ++g) {
+                const QPointF p = run.positions()[g];
+                if (!owners.emplace(std::pair(run.glyphIndexes()[g], std::llround(p.x() * 4096)), start).second)
+                    continue;
+                left = any ? std::min(left, p.x()) : p.x();
+                right = any ? std::max(right, p.x() + advances[g].x()) : p.x() + advances[g].x();
+                any = true;
+            }
+        }
+        const int x = static_cast<int>(std::lround(left));
+        found.push_back({left, {start, x, static_cast<int>(std::lround(right)) - x}});
+        start = end;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TReferenceCluster> clusters;
+    for (const auto& f : found)
+        clusters.push_back(f.second);
+    return clusters;
+}
+
+TEST(QtTextBackend, ShapedRunsGiveTheEdgesOfEveryGraphemesGlyphs)
+{
+    TQtTextBackend b;
+    TFont f;
+    f.SetHeight(-13);
+    // Simple left-to-right text is laid out unshaped, from its own advances; right to left
+    // every text is shaped.
+    const struct
+    {
+        QString text;
+        bool shapedLeftToRight;
+    } cases[] = {
+        {QString::fromUtf8("\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451"), false}, // Cyrillic
+        {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD abc"), true},             // Hebrew
+        {QString::fromUtf8("\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 (1)"), true},      // Arabic
+        {QString::fromUtf8("e\u0301a\u0308\u0323 \u0438\u0306x\u20DD"), true},                        // marks
+        {QStringLiteral("a") + QString::fromUcs4(U"\U0001D400\U0001F600") + QStringLiteral("b"), true}, // surrogates
+        {QString::fromUtf8("a\tb\t\t\u05D0\u05D1 c"), true},                                                 // tabs
+    };
+    for (const auto& c : cases) {
+        const QString& text = c.text;
+        for (const TTextDirection dir : {TTextDirection::tdLeftToRight, TTextDirection::tdRightToLeft}) {
+            if (dir == TTextDirection::tdLeftToRight && !c.shapedLeftToRight)
+                continue;
+            const TTextRunLayout run = b.LayoutRun(f, text, dir);
+            std::vector<TReferenceCluster> got;
+            for (const TGlyphCluster& k : run.Clusters)
+                got.push_back({k.Start, k.X, k.Width});
+            const Qt::LayoutDirection qdir = dir == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+            EXPECT_EQ(got, ReferenceClusters(text, f.ToQFont(), qdir)) << text.toStdString();
+        }
+    }
 }
 
 TEST(TextBackendScope, RestoresThePreviousBackend)
