@@ -90,6 +90,15 @@ struct TTreeHarness
     }
 };
 
+// All nodes that currently exist, in tree order.
+inline std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)
+{
+    std::vector<PLazyNode> nodes;
+    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
+        nodes.push_back(n);
+    return nodes;
+}
+
 // Recounts totals and visible rows from the node links and compares them with what the tree keeps.
 inline void ExpectConsistent(TBaseLazyTree& tree)
 {

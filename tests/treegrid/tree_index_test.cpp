@@ -19,14 +19,6 @@ std::uint32_t Position(PLazyNode node)
     return position;
 }
 
-std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)
-{
-    std::vector<PLazyNode> nodes;
-    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
-        nodes.push_back(n);
-    return nodes;
-}
-
 // Reads the index of every node, last sibling first, so that no read is helped by an earlier one
 // of the same chain.
 void ExpectEveryIndexAtItsPosition(TBaseLazyTree& t)

@@ -7,15 +7,6 @@
 #include <vector>
 
 namespace {
-// All nodes that currently exist, in tree order.
-std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)
-{
-    std::vector<PLazyNode> nodes;
-    for (PLazyNode n = t.GetFirstNoInit(); n; n = t.GetNextNoInit(n))
-        nodes.push_back(n);
-    return nodes;
-}
-
 // The rows a linear walk finds, compared with what positions and display rectangles answer.
 void ExpectRowsAgree(TBaseLazyTree& t)
 {
