@@ -405,6 +405,17 @@ TCanvas& TDVDocumentPainter::MeasureCanvas() const
     return R.InplaceOnMainCanvas && FFormatCanvas ? *FFormatCanvas : FCanvas;
 }
 
+void TDVDocumentPainter::ApplyTextStyle(TCanvas& Canvas, int StyleNo, TDVBiDiMode ParaBiDiMode)
+{
+    if (StyleNo == FLastStyle && ParaBiDiMode == FLastBiDiMode)
+        return;
+    // A paragraph without a direction of its own must not read right to left after one that has it.
+    Canvas.TextAlign &= ~TA_RTLREADING;
+    FStyle->ApplyStyle(Canvas, StyleNo, ParaBiDiMode, D.GetFlags().Contains(dvflCanUseCustomPPI), nullptr, false);
+    FLastStyle = StyleNo;
+    FLastBiDiMode = ParaBiDiMode;
+}
+
 bool TDVDocumentPainter::WrappedLineEnd(int n) const
 {
     const TDVDrawLines& items = D.DrawItems();
@@ -417,11 +428,7 @@ bool TDVDocumentPainter::WrappedLineEnd(int n) const
 void TDVDocumentPainter::PaintTextItem(int n, TDVDrawLineInfo& d, const TCustomDVItemInfo& Item)
 {
     const int style = D.GetActualStyle(Item);
-    if (style != FLastStyle) {
-        FStyle->ApplyStyle(FCanvas, style, D.GetParaBiDiMode(Item.ParaNo), D.GetFlags().Contains(dvflCanUseCustomPPI),
-            nullptr, false);
-        FLastStyle = style;
-    }
+    ApplyTextStyle(FCanvas, style, D.GetParaBiDiMode(Item.ParaNo));
     const TDVRawByteString whole = DisplayText(n, 1, d.Length, WrappedLineEnd(n));
     const bool unselected = R.PrintMode || (!FCompletely && (n < FStartNo || n > FEndNo));
     const bool wholly = !unselected
@@ -437,7 +444,7 @@ void TDVDocumentPainter::PaintTextItem(int n, TDVDrawLineInfo& d, const TCustomD
     const int S = n == FStartNo && FStartOffs > 1 ? FStartOffs : 1;
     const int E = n == FEndNo ? (d.Length < FEndOffs ? d.Length : FEndOffs - 1) : d.Length;
     if (E >= S) {
-        const TDVBiDiMode bidi = FStyle->TextStyles()[style].BiDiMode;
+        const TDVBiDiMode bidi = D.GetItemBiDiMode(d.ItemNo);
         bool drawn = false;
         if (bidi != dvbdUnspecified) {
             TDVTextDrawStates state{dvtsSelected};
@@ -512,7 +519,7 @@ void TDVDocumentPainter::PaintTextPiece(TDVDrawLineInfo& d, const TCustomDVItemI
     }
     FStyle->DrawStyleText(Text, FCanvas, d.ItemNo, S + d.Offs - 1, style, &D, spaceBefore, x - FHShift,
         d.Top - FVShift, w, d.Height, 0, state, R.InplaceOnMainCanvas, R.InplaceOnMainCanvas, dvcmColor,
-        font.BiDiMode, FFormatCanvas);
+        D.GetItemBiDiMode(d.ItemNo), FFormatCanvas);
 }
 
 void TDVDocumentPainter::PaintParagraphMark(int n, const TDVDrawLineInfo& d)
@@ -527,9 +534,9 @@ void TDVDocumentPainter::PaintParagraphMark(int n, const TDVDrawLineInfo& d)
     const TCustomDVItemInfo* item = D.GetItem(d.ItemNo);
     const TDVBiDiMode paraBiDi = D.GetParaBiDiMode(item->ParaNo);
     const int style = FLastStyle >= 0 ? FLastStyle : 0;
-    FStyle->ApplyStyle(FCanvas, style, paraBiDi, D.GetFlags().Contains(dvflCanUseCustomPPI), nullptr, false);
+    ForgetStyle();
+    ApplyTextStyle(FCanvas, style, paraBiDi);
     FStyle->ApplyStyleColor(FCanvas, style, {}, false, dvcmColor);
-    FLastStyle = style;
     if (IsSymbolFont(FCanvas.Font)) {
         FCanvas.Font.SetName(QStringLiteral("Arial"));
         FCanvas.Font.SetCharset(DEFAULT_CHARSET);
@@ -560,12 +567,8 @@ void TDVDocumentPainter::PaintWordPainters()
         if (item.StyleNo < 0 || !item.WordPaintList || item.WordPaintList->Count() == 0)
             continue;
         const int style = D.GetActualStyle(item);
-        if (style != FLastStyle) {
-            FStyle->ApplyStyle(*FFormatCanvas, style, D.GetParaBiDiMode(item.ParaNo),
-                D.GetFlags().Contains(dvflCanUseCustomPPI), nullptr, false);
-            FLastStyle = style;
-        }
-        const bool bidi = FStyle->TextStyles()[style].BiDiMode != dvbdUnspecified;
+        ApplyTextStyle(*FFormatCanvas, style, D.GetParaBiDiMode(item.ParaNo));
+        const bool bidi = D.GetItemBiDiMode(d.ItemNo) != dvbdUnspecified;
         for (int i = 0; i < item.WordPaintList->Count(); ++i) {
             TDVWordPainter& painter = *item.WordPaintList->Get(i);
             const int from = std::max(painter.StartOffs, d.Offs);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/model/item_options.h"
+#include "richtext/model/styles/style_types.h"
 
 #include <QRect>
 #include <QString>
@@ -66,6 +67,8 @@ private:
     bool IsHover(const TCustomDVItemInfo& Item, bool Jump) const;
     void PaintParagraphMark(int n, const TDVDrawLineInfo& d);
     void PaintWordPainters();
+    // Applies a text style unless it is applied already for a paragraph of the same direction.
+    void ApplyTextStyle(TCanvas& Canvas, int StyleNo, TDVBiDiMode ParaBiDiMode);
     void ForgetStyle() { FLastStyle = -1; }
 
     TCustomDVFormattedData& D;
@@ -87,5 +90,6 @@ private:
     int FFirst = 0;
     int FLast = -1;
     int FLastStyle = -1;
+    TDVBiDiMode FLastBiDiMode = dvbdUnspecified;
     TLineBand FBand;
 };

@@ -246,3 +246,26 @@ TEST_F(PaintTest, DrawItemsOfChangedTextAreNotPaintedBeforeTheNextFormat)
     EXPECT_EQ(Cells(image, Item(0).Left, Item(0).Top + 5, 3), "SSS");
     EXPECT_EQ(Cells(image, Item(1).Left, Item(1).Top + 5, 5), ".....");
 }
+
+TEST_F(PaintTest, RightToLeftParagraphIsPaintedInVisualOrder)
+{
+    // "a" (10 px), a space (5 px) and gimel (20 px): the paragraph's direction orders the two runs.
+    Backend->SetCharWidth(QChar(0x05D2), 20);
+    TParaInfo& rtl = Sheet.ParaStyles().Add();
+    rtl.BiDiMode = dvbdRightToLeft;
+    const int rtlNo = Sheet.ParaStyles().Count() - 1;
+    Doc.AddNL(QString::fromUtf8("a ג"), 0, rtlNo);
+    Doc.AddNL(QString::fromUtf8("a ג"), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 2);
+    const QImage image = Paint();
+    const auto row = [&](const TDVDrawLineInfo& d) {
+        std::string s;
+        for (int x : {2, 12, 22, 30})
+            s += At(image, d.Left + x, d.Top + 5);
+        return s;
+    };
+    // Right to left: the gimel at the left, then the space and the "a".
+    EXPECT_EQ(row(Item(0)), "TT.T");
+    EXPECT_EQ(row(Item(1)), "T.TT");
+}

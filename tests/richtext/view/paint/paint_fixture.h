@@ -4,6 +4,7 @@
 #include "richtext/view/format/format_fixture.h"
 
 #include "platform/canvas.h"
+#include "richtext/model/numbering/own_lists.h"
 
 #include <QImage>
 
@@ -30,13 +31,21 @@ public:
     }
 };
 
-// A window-less document whose control has the focus when the test says so.
+// A window-less root document that numbers its lists and notes, and whose control has the focus
+// when the test says so.
 class TPaintDocument : public TTestDocument
 {
 public:
     using TTestDocument::TTestDocument;
     bool Focused = true;
     bool IsControlFocused() const override { return Focused; }
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
+
+private:
+    TDVOwnLists FLists;
 };
 
 // How a test paints.
@@ -66,7 +75,8 @@ protected:
     }
     ~PaintTest() override { DVSetPixelsPerInchOverride(0); }
 
-    // Paints the client rectangle Clip (the whole area when empty) into a white image of its size.
+    // Paints the client rectangle Clip (the whole area when empty) into a white image of its size,
+    // measuring as the document does.
     QImage Paint(QRect Clip = {}, TPaintFlags Flags = {})
     {
         if (Clip.isEmpty())
@@ -74,7 +84,8 @@ protected:
         QImage image(Clip.size(), QImage::Format_ARGB32);
         image.fill(Qt::white);
         TCanvas canvas(&image);
-        canvas.SetTextBackend(Backend);
+        if (Doc.Backend)
+            canvas.SetTextBackend(Doc.Backend);
         Doc.PaintTo(canvas, Clip, Flags.StrictTop, Flags.StrictBottom, false, Flags.PrintMode, 0, 0);
         return image;
     }
