@@ -58,6 +58,9 @@ public:
     bool IsEFreeStateNeeded(int No, int Offs) const;
 };
 
+// The shift-state bit that marks the second press of a double click.
+inline constexpr Qt::KeyboardModifier ssDouble = Qt::GroupSwitchModifier;
+
 // A selection or caret position in draw item coordinates (start may lie after end).
 struct TDVDrawSelection
 {
@@ -253,6 +256,12 @@ public:
     virtual void DoRepaint(const QRect& r) { }
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
+
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // the pointer left the window, a posted drag start.
+    virtual void OnTimerScroll() { }
+    virtual void MouseLeave() { }
+    virtual void DoDrag() { }
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
