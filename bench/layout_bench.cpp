@@ -53,9 +53,7 @@ int main(int argc, char** argv)
     const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
     TDVStyle sheet;
     SetUpSampleStyles(sheet);
-    const TFontInfo& font = sheet.TextStyles()[0];
-    QFont qtFont(font.FontName);
-    qtFont.setPixelSize(MulDiv(font.Size, 96, 72));
+    const QFont qtFont = SampleQtFont(sheet);
 
     std::printf("Laying out %d paragraphs, %lld characters\n", SampleParagraphCount, SampleCharacterCount(paragraphs));
     std::printf("%-38s %12s %12s %10s\n", "", "cold heap", "warm heap", "heap");

@@ -42,9 +42,18 @@ long long SampleCharacterCount(const std::vector<TSampleParagraph>& Paragraphs)
 void SetUpSampleStyles(TDVStyle& Sheet)
 {
     Sheet.TextStyles()[0].Unicode = true;
-    TFontInfo& bold = Sheet.TextStyles().Add();
+    // Style 1 is the sheet's blue heading until it becomes the bold copy.
+    TFontInfo& bold = Sheet.TextStyles()[1];
     bold.Assign(Sheet.TextStyles()[0]);
     bold.Style = TFontStyles{TFontStyle::fsBold};
+}
+
+QFont SampleQtFont(const TDVStyle& Sheet)
+{
+    const TFontInfo& font = Sheet.TextStyles()[0];
+    QFont qtFont(font.FontName);
+    qtFont.setPixelSize(MulDiv(font.Size, 96, 72));
+    return qtFont;
 }
 
 void BuildSampleDocument(TCustomDVData& Doc, const std::vector<TSampleParagraph>& Paragraphs)

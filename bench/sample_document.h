@@ -4,6 +4,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <QFont>
 #include <QString>
 #include <QTextDocument>
 
@@ -24,6 +25,8 @@ std::vector<TSampleParagraph> SampleParagraphs();
 long long SampleCharacterCount(const std::vector<TSampleParagraph>& Paragraphs);
 // Text style 0 Unicode, text style 1 its bold copy.
 void SetUpSampleStyles(TDVStyle& Sheet);
+// The Qt font of text style 0, for the Qt peers.
+QFont SampleQtFont(const TDVStyle& Sheet);
 // Appends the paragraphs to a document over a sheet set up by SetUpSampleStyles.
 void BuildSampleDocument(TCustomDVData& Doc, const std::vector<TSampleParagraph>& Paragraphs);
 // The same content through QTextCursor.

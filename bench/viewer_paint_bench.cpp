@@ -48,9 +48,7 @@ int main(int argc, char** argv)
     const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
     TDVStyle sheet;
     SetUpSampleStyles(sheet);
-    const TFontInfo& font = sheet.TextStyles()[0];
-    QFont qtFont(font.FontName);
-    qtFont.setPixelSize(MulDiv(font.Size, 96, 72));
+    const QFont qtFont = SampleQtFont(sheet);
 
     TScrolledDocument doc(&sheet);
     doc.Margin = 0;
