@@ -227,6 +227,7 @@ void TCustomDocView::FormatWithFlags(
     if (FSmallStep == 0)
         return;
     FDVData->Format_(OnlyResized, ForceFormat, false, 0, GetFormatCanvas(Canvas), OnlyTail, NoCaching, Reformatting);
+    UpdateChildrenTops();
 }
 
 void TCustomDocView::Format()

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const TrueTopProperty = "dvTrueTop";
+// Written by the items that place controls, in client coordinates.
+const char* const TrueTopProperty = "DVDocumentTop";
 
 } // namespace
 
@@ -231,6 +232,13 @@ void TDVScroller::ScrollChildren(int dx, int dy)
     }
 }
 
+void TDVScroller::UpdateChildrenTops()
+{
+    for (QObject* child : viewport()->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w->property(TrueTopProperty).isValid())
+            DVSetControlTrueTop(*w, DVGetControlTrueTop(*w));
+}
+
 void TDVScroller::AfterVScroll()
 {
     if (OnVScrolled)
@@ -400,7 +408,7 @@ void TDVScroller::AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* I
         FChosenItem = Item;
     }
     if (TDVScroller* editor = InplaceEditor())
-        editor->setProperty("dvTrueTop", editor->y());
+        editor->setProperty(TrueTopProperty, editor->y());
 }
 
 void TDVScroller::SilentReplaceChosenDVData(TCustomDVData* DVData)
