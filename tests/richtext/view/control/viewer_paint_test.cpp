@@ -77,3 +77,39 @@ TEST_F(ViewerTest, WithoutAStyleSheetTheViewAsksForOne)
             dark += image.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 20);
 }
+
+TEST(ViewerScreenshot, ARealFontDocumentScrolledWithABarAndASelection)
+{
+    // Real fonts: only relative checks here; the picture goes to PELMAR_SCREENSHOTS when set.
+    TDVStyle sheet;
+    sheet.Color = clWhite;
+    sheet.TextStyles()[1].Jump = true;
+    TDocView view;
+    view.SetStyle(&sheet);
+    view.resize(320, 200);
+    view.show();
+    for (int i = 0; i < 30; ++i) {
+        view.AddNL(QStringLiteral("Строка %1: съешь же ещё этих мягких французских булок. ").arg(i + 1), 0, 0);
+        view.AddNL(QStringLiteral("ссылка"), 1, -1);
+    }
+    view.Format();
+    QApplication::processEvents();
+    view.SetVScrollPos(3);
+    TDVDrawSelection sel;
+    sel.StartNo = 4;
+    sel.EndNo = 6;
+    sel.StartOffs = 3;
+    sel.EndOffs = 5;
+    view.DVData()->SetSelection(sel);
+    view.InvalidateView();
+    const QImage image = view.grab().toImage();
+    EXPECT_GT(view.VScrollMax(), 0);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += image.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(dark, 500);
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_control.png")));
+}
