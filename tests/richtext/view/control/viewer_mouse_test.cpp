@@ -12,15 +12,17 @@ class TRecordingData : public TDocViewDVData
 public:
     using TDocViewDVData::TDocViewDVData;
     std::vector<std::string> Calls;
-    void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y) override
+    void MouseDown(Qt::MouseButton, TShiftState Shift, int X, int Y) override
     {
-        Calls.push_back((Shift & ssDouble ? "down2 " : "down ") + std::to_string(X) + "," + std::to_string(Y));
+        Calls.push_back(std::string(Shift.Contains(ssDouble) ? "down2 " : "down ") + (Shift.Contains(ssLeft) ? "L " : "")
+            + std::to_string(X) + "," + std::to_string(Y));
     }
-    void MouseMove(int X, int Y, Qt::KeyboardModifiers) override
+    void MouseMove(int X, int Y, TShiftState Shift) override
     {
-        Calls.push_back("move " + std::to_string(X) + "," + std::to_string(Y));
+        Calls.push_back(std::string("move ") + (Shift.Contains(ssLeft) ? "L " : "") + std::to_string(X) + ","
+            + std::to_string(Y));
     }
-    void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) override
+    void MouseUp(Qt::MouseButton, TShiftState, int X, int Y) override
     {
         Calls.push_back("up " + std::to_string(X) + "," + std::to_string(Y));
     }
@@ -38,10 +40,12 @@ protected:
     std::unique_ptr<TDocViewDVData> GetDVDataClass() override { return std::make_unique<TRecordingData>(this); }
 };
 
-void Send(QWidget* Target, QEvent::Type Type, QPoint Pos, Qt::MouseButtons Buttons = Qt::LeftButton)
+// A left-button event; moves are made with the button held.
+void Send(QWidget* Target, QEvent::Type Type, QPoint Pos)
 {
     const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(Type, QPointF(Pos), Target->mapToGlobal(QPointF(Pos)), button, Buttons, Qt::NoModifier);
+    const Qt::MouseButtons buttons = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, QPointF(Pos), Target->mapToGlobal(QPointF(Pos)), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(Target, &event);
 }
 
@@ -87,7 +91,7 @@ TEST_F(ViewerMouseTest, PressMoveAndReleaseReachTheDocumentInClientCoordinates)
     Move(QPoint(40, 31));
     Send(Rec->viewport(), QEvent::MouseButtonRelease, QPoint(40, 31));
     Send(Rec->viewport(), QEvent::MouseButtonDblClick, QPoint(40, 31));
-    const std::vector<std::string> expected = {"down 12,30", "move 40,31", "up 40,31", "down2 40,31"};
+    const std::vector<std::string> expected = {"down L 12,30", "move L 40,31", "up 40,31", "down2 L 40,31"};
     EXPECT_EQ(Rec->Data().Calls, expected);
     EXPECT_TRUE(Rec->DVData()->State.Contains(dvstDoNotTab));
 }
@@ -140,13 +144,14 @@ TEST_F(ViewerMouseTest, ScrollingGeneratesAMoveAtTheStillPointerAndAPostedDragSt
     Rec->SetVScrollPos(101);
     ASSERT_FALSE(Rec->Data().Calls.empty());
     EXPECT_EQ(Rec->Data().Calls.back(), "move 30,40");
+    // A drag start the document asks for runs later too.
     // Outside the view nothing moves.
     Rec->Data().Calls.clear();
     Pointer = QPoint(30, -4);
     Rec->SetVScrollPos(102);
     EXPECT_TRUE(Rec->Data().Calls.empty());
 
-    Rec->BeginOleDrag();
+    Rec->DVData()->PostStartDrag();
     EXPECT_TRUE(Rec->Data().Calls.empty());
     QCoreApplication::sendPostedEvents(Rec.get());
     EXPECT_EQ(Rec->Data().Calls, std::vector<std::string>{"drag"});
@@ -156,12 +161,12 @@ TEST_F(ViewerMouseTest, DeferredEventsRaiseTheirHandlersOnceAndFreeTheirData)
 {
     std::vector<std::string> raised;
     Rec->OnJump = [&](int id) { raised.push_back("jump " + std::to_string(id)); };
-    Rec->OnDVDblClick = [&](const QString& w, int s) { raised.push_back("dbl " + w.toStdString() + std::to_string(s)); };
+    Rec->OnDVDblClick = [&](const TDVRawByteString& w, int s) { raised.push_back("dbl " + w.toStdString() + std::to_string(s)); };
     Rec->OnClick = [&] { raised.push_back("click"); };
     auto jump = std::make_unique<TDVJumpMessageData>();
     jump->id = 7;
     auto dbl = std::make_unique<TDVDblClickMessageData>();
-    dbl->ClickedWord = QStringLiteral("word");
+    dbl->ClickedWord = "word";
     dbl->StyleNo = 3;
     QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(jump)));
     QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(dbl)));
