@@ -39,6 +39,15 @@ int AutoScrollDelta(int Coord, int Size)
     return 10;
 }
 
+Qt::KeyboardModifiers ModifiersOf(TShiftState Shift)
+{
+    Qt::KeyboardModifiers m;
+    m.setFlag(Qt::ShiftModifier, Shift.Contains(ssShift));
+    m.setFlag(Qt::ControlModifier, Shift.Contains(ssCtrl));
+    m.setFlag(Qt::AltModifier, Shift.Contains(ssAlt));
+    return m;
+}
+
 bool IsCopyShortcut(int Key, Qt::KeyboardModifiers Shift)
 {
     if (Shift & Qt::AltModifier)
@@ -227,6 +236,7 @@ void TCustomDocView::FormatWithFlags(
     if (FSmallStep == 0)
         return;
     FDVData->Format_(OnlyResized, ForceFormat, false, 0, GetFormatCanvas(Canvas), OnlyTail, NoCaching, Reformatting);
+    UpdateChildrenTops();
 }
 
 void TCustomDocView::Format()
@@ -413,7 +423,7 @@ void TCustomDocView::GenerateMouseMove()
     FDVData->GetMouseClientCoords(viewport(), x, y);
     if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
         return;
-    MouseMove(QGuiApplication::keyboardModifiers(), x, y);
+    MouseMove(DVShiftState(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons()), x, y);
 }
 
 void TCustomDocView::BeginOleDrag()
@@ -424,7 +434,7 @@ void TCustomDocView::BeginOleDrag()
     QCoreApplication::postEvent(target, new TDVStartDragEvent());
 }
 
-void TCustomDocView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TCustomDocView::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (!InplaceEditor())
         FDVData->State.Include(dvstDoNotTab);
@@ -433,14 +443,14 @@ void TCustomDocView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         ActivateScrollTimer(false);
 }
 
-void TCustomDocView::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+void TCustomDocView::MouseMove(TShiftState Shift, int X, int Y)
 {
     FImpl->VScrollDelta = AutoScrollDelta(Y, viewport()->height());
     FImpl->HScrollDelta = AutoScrollDelta(X, viewport()->width());
     FDVData->MouseMove(X, Y, Shift);
 }
 
-void TCustomDocView::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TCustomDocView::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == Qt::LeftButton)
         DeactivateScrollTimer();
@@ -510,9 +520,9 @@ bool TCustomDocView::event(QEvent* event)
             case dvetDVMouseDown: {
                 auto* d = static_cast<TDVMouseUpDownMessageData*>(data.get());
                 if (data->Event == dvetDVMouseUp)
-                    FDVData->DoDVMouseUp(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                    FDVData->DoDVMouseUp(d->Button, ModifiersOf(d->Shift), d->ItemNo, d->X, d->Y);
                 else
-                    FDVData->DoDVMouseDown(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                    FDVData->DoDVMouseDown(d->Button, ModifiersOf(d->Shift), d->ItemNo, d->X, d->Y);
                 break;
             }
             case dvetClick: Click(); break;
@@ -584,7 +594,7 @@ void TCustomDocView::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Mouse press in the viewer", [&] {
         const QPoint p = event->position().toPoint();
-        MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+        MouseDown(event->button(), DVShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
     });
 }
 
@@ -593,7 +603,7 @@ void TCustomDocView::mouseDoubleClickEvent(QMouseEvent* event)
     Guarded("Double click in the viewer", [&] {
         // The second press of a double click, then the double click itself.
         const QPoint p = event->position().toPoint();
-        MouseDown(event->button(), event->modifiers() | ssDouble, p.x(), p.y());
+        MouseDown(event->button(), DVShiftState(event->modifiers(), event->buttons(), true), p.x(), p.y());
         DblClick();
     });
 }
@@ -602,7 +612,7 @@ void TCustomDocView::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Mouse move in the viewer", [&] {
         const QPoint p = event->position().toPoint();
-        MouseMove(event->modifiers(), p.x(), p.y());
+        MouseMove(DVShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
     });
 }
 
@@ -610,7 +620,7 @@ void TCustomDocView::mouseReleaseEvent(QMouseEvent* event)
 {
     Guarded("Mouse release in the viewer", [&] {
         const QPoint p = event->position().toPoint();
-        MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+        MouseUp(event->button(), DVShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
         if (event->button() == Qt::LeftButton && viewport()->rect().contains(p))
             Click();
     });

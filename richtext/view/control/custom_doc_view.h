@@ -6,6 +6,7 @@
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/view/control/dv_scroller.h"
+#include "richtext/view/format/formatted_data.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -255,8 +256,9 @@ public:
     std::function<void(int id)> OnDVMouseMove;
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseDown;
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseUp;
-    std::function<void(const QString& ClickedWord, int StyleNo, int X, int Y)> OnDVRightClick;
-    std::function<void(const QString& ClickedWord, int StyleNo)> OnDVDblClick;
+    // The word under the mouse as raw item text, with its text style.
+    std::function<void(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y)> OnDVRightClick;
+    std::function<void(const TDVRawByteString& ClickedWord, int StyleNo)> OnDVDblClick;
     std::function<void()> OnSelect;
     std::function<void(TCheckpointData)> OnCheckpointVisible;
     // A copy starts; the handler may add to the data being built.
@@ -303,9 +305,9 @@ protected:
     void AdjustToClientSize() override;
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // The mouse in client coordinates; the document does the work.
-    virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
-    virtual void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
     virtual void DblClick();
     virtual void Click();
     // Drags the selection out (the posted start of a drag runs this).

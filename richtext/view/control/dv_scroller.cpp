@@ -2,7 +2,7 @@
 
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
-#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/view/format/formatted_data.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const TrueTopProperty = "dvTrueTop";
+// Written by the items that place controls, in client coordinates.
+const char* const TrueTopProperty = "DVDocumentTop";
 
 } // namespace
 
@@ -231,6 +232,13 @@ void TDVScroller::ScrollChildren(int dx, int dy)
     }
 }
 
+void TDVScroller::UpdateChildrenTops()
+{
+    for (QObject* child : viewport()->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w->property(TrueTopProperty).isValid())
+            DVSetControlTrueTop(*w, DVGetControlTrueTop(*w));
+}
+
 void TDVScroller::AfterVScroll()
 {
     if (OnVScrolled)
@@ -400,7 +408,7 @@ void TDVScroller::AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* I
         FChosenItem = Item;
     }
     if (TDVScroller* editor = InplaceEditor())
-        editor->setProperty("dvTrueTop", editor->y());
+        editor->setProperty(TrueTopProperty, editor->y());
 }
 
 void TDVScroller::SilentReplaceChosenDVData(TCustomDVData* DVData)
@@ -415,6 +423,8 @@ void TDVScroller::UnassignChosenDVData(TCustomDVData* DVData)
     if (!FChosenDVData || !DVData || (DVData != FChosenDVData && DVData != FChosenDVData->GetDVData()))
         return;
     TCustomDVItemInfo* item = FChosenItem;
+    if (auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData))
+        chosen->Deselect(nullptr, false);
     FChosenDVData = nullptr;
     FChosenItem = nullptr;
     if (item)

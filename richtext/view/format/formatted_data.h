@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/draw_lines.h"
+#include "richtext/view/format/shift_state.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
@@ -58,9 +60,6 @@ public:
     bool IsEFreeStateNeeded(int No, int Offs) const;
 };
 
-// The shift-state bit that marks the second press of a double click.
-inline constexpr Qt::KeyboardModifier ssDouble = Qt::GroupSwitchModifier;
-
 // A selection or caret position in draw item coordinates (start may lie after end).
 struct TDVDrawSelection
 {
@@ -69,6 +68,10 @@ struct TDVDrawSelection
     int StartOffs = 0;
     int EndOffs = 0;
 };
+
+// Which checkpoints raise the checkpoint-visible event while the view scrolls: none, the one whose
+// section the view shows, or the one inside the view.
+enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
 class TCustomDVFormattedData : public TCustomDVData, public IDVStyleDocument
 {
@@ -215,9 +218,9 @@ public:
     virtual void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R);
 
     // Mouse, selection, copy and drag; the viewer control fills them.
-    virtual void MouseMove(int X, int Y, Qt::KeyboardModifiers Shift) { }
-    virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) { }
-    virtual void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) { }
+    virtual void MouseMove(int X, int Y, TShiftState Shift) { }
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) { }
+    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) { }
     virtual void AdjustMouseUpSelection() { }
     virtual void Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent);
     virtual void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected);
@@ -228,10 +231,17 @@ public:
     virtual bool IsDragging() { return false; }
     virtual void SetClickCoords(int X, int Y) { }
     virtual bool CanStartDragBecauseMouseMoved(int X, int Y) { return false; }
-    virtual void DoCopy() { }
+    // Raised when a copy to the clipboard starts; the handler may add formats of its own to Data.
+    virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
     virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
+
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // the pointer left the window, a posted drag start.
+    virtual void OnTimerScroll() { }
+    virtual void MouseLeave() { }
+    virtual void DoDrag() { }
 
     // Painting and repainting.
     // Paints the draw items that meet AClipRect (client coordinates) on a canvas whose origin shows
@@ -256,12 +266,6 @@ public:
     virtual void DoRepaint(const QRect& r) { }
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
-
-    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
-    // the pointer left the window, a posted drag start.
-    virtual void OnTimerScroll() { }
-    virtual void MouseLeave() { }
-    virtual void DoDrag() { }
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
