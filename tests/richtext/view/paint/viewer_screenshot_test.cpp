@@ -1,7 +1,9 @@
-// A Cyrillic document painted as the viewer shows it, with real fonts: lists, pictures, notes, a link, a selection and a right-to-left paragraph; saved with its RTF export when PELMAR_SCREENSHOTS names a folder.
+// A Cyrillic document in the viewer, with real fonts: lists, pictures, notes, a link, a selection and a right-to-left paragraph; the grabbed viewer and the RTF export go to PELMAR_SCREENSHOTS when it names a folder.
 #include "paint_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_dv_data.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
 
@@ -37,8 +39,6 @@ int AddList(TDVStyle& Sheet, TDVListType Type, const QString& Format)
 
 TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
 {
-    Doc.SetBackend(nullptr);
-    Doc.AreaWidth = 560;
     for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
         Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
         Sheet.TextStyles()[i].Size = 10;
@@ -48,6 +48,8 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     Sheet.TextStyles()[4].Color = clBlue;
     Sheet.SelColor = clHighlight;
     Sheet.SelTextColor = clHighlightText;
+    Sheet.InactiveSelColor = clHighlight;
+    Sheet.InactiveSelTextColor = clHighlightText;
     TParaInfo& justified = Sheet.ParaStyles().Add();
     justified.Alignment = dvaJustify;
     justified.SpaceAfter = 6;
@@ -58,6 +60,13 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     const int rtlNo = Sheet.ParaStyles().Count() - 1;
     const int numbered = AddList(Sheet, dvlstDecimal, QStringLiteral("%0:s."));
     const int bulleted = AddList(Sheet, dvlstBullet, QString(QChar(0x2022)));
+    Sheet.Color = clWhite;
+    TDocView view;
+    view.SetStyle(&Sheet);
+    view.setFrameStyle(QFrame::NoFrame);
+    view.resize(560, 300);
+    view.show();
+    TDocViewDVData& Doc = *view.DVData();
 
     Doc.AddNL(QString::fromUtf8("Заключение"), 1, 1);
     Doc.AddNL(QString::fromUtf8("Обследование проводилось в спокойной обстановке, без посторонних лиц и без спешки. "
@@ -91,14 +100,15 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     Doc.AddNL(QString::fromUtf8(" и с концевым примечанием"), 0, -1);
     AddNote<TDVEndnoteItemInfo>(Doc, QString::fromUtf8("Примечание"));
     Doc.AddNL(QString::fromUtf8("שלום עולם: שורה מימין לשמאל"), 0, rtlNo);
-    Doc.Format(false);
+    view.Format();
     // From the second word of the justified paragraph into the first list item.
     int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
     Doc.Item2DrawItem(1, 14, startNo, startOffs);
     Doc.Item2DrawItem(3, 7, endNo, endOffs);
     Doc.SetSelection({startNo, endNo, startOffs, endOffs});
+    view.InvalidateView();
 
-    const QImage image = Paint(QRect(0, 0, Doc.AreaWidth, Doc.DocumentHeight()));
+    const QImage image = view.viewport()->grab().toImage();
     // Something of every colour that matters was painted: text, the selection and the picture.
     const auto has = [&](QColor c) {
         for (int y = 0; y < image.height(); ++y)
@@ -114,6 +124,6 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_paint.png")));
-        EXPECT_TRUE(Doc.SaveRTF(folder + QStringLiteral("/viewer_paint.rtf"), false, clWindow, nullptr));
+        EXPECT_TRUE(view.SaveRTF(folder + QStringLiteral("/viewer_paint.rtf"), false));
     }
 }
