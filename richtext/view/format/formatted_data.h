@@ -305,7 +305,7 @@ private:
     friend class TDVMinWidths;
     // Mouse handling (mouse_selection.cpp).
     void UpdateLastDIMovedAbove(int X, int Y);
-    void HoverJumps(int X, int Y);
+    bool HoverJumps(int X, int Y);
     void HandItemMouseMove(int X, int Y, TShiftState Shift);
     void CollapseSelectionAt(int X, int Y);
     bool WordAtPoint(int X, int Y, TDVRawByteString& Word, int& StyleNo, int& ItemNo, int& Offs);

@@ -2,7 +2,9 @@
 
 #include "platform/cursors.h"
 #include "richtext/model/items/custom_item_info.h"
+#include "richtext/model/display_text.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/styles/text_measure.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QCursor>
@@ -73,6 +75,29 @@ public:
         while (inWord(W2 - 1))
             ++W2;
         return true;
+    }
+
+    // The character (from 0) of text draw item No under document x X; -1 when none.
+    int CharAtX(int No, int X) const
+    {
+        const TDVDrawLineInfo* d = F.DrawItems[No];
+        const TCustomDVItemInfo* item = D.GetItem(d->ItemNo);
+        TDVStyle& style = *D.GetDVStyle();
+        TCanvas& canvas = *D.GetFormatCanvas();
+        const int styleNo = D.GetActualStyle(*item);
+        style.ApplyStyle(canvas, styleNo, D.GetParaBiDiMode(item->ParaNo),
+            D.GetFlags().Contains(dvflCanUseCustomPPI), nullptr, false);
+        TDVRawByteString shown;
+        DVUGetDisplayTextSimple(DVUCopy(D.GetItemTextR(d->ItemNo), d->Offs, d->Length, item->ItemOptions),
+            style.TextStyles()[styleNo], false, shown, false, false);
+        QVector<int> extents;
+        int fit = 0;
+        DVUGetTextExtentExRaw(canvas, shown, 10 * std::max(1, d->Width), item->ItemOptions, &extents, fit);
+        const int left = d->Left + d->GetSpaceBefore();
+        for (int i = 0; i < extents.size() && i < d->Length; ++i)
+            if (X >= left && X < left + extents[i])
+                return i;
+        return -1;
     }
 
     // Character, word and paragraph modes; true when the selection changed.
@@ -438,14 +463,14 @@ void TCustomDVFormattedData::MouseMove(int X, int Y, TShiftState Shift)
             XorDrawingEx(X, Y);
             return;
         }
-        if (GetFlags().Contains(dvflUseJumps))
-            HoverJumps(X, Y);
-        HandItemMouseMove(X, Y, Shift);
+        // The item of a hyperlink under the mouse has had the move; the others get it here.
+        if (!GetFlags().Contains(dvflUseJumps) || !HoverJumps(X, Y))
+            HandItemMouseMove(X, Y, Shift);
     }
     XorDrawingEx(X, Y);
 }
 
-void TCustomDVFormattedData::HoverJumps(int X, int Y)
+bool TCustomDVFormattedData::HoverJumps(int X, int Y)
 {
     const int docX = X + GetHOffs(), docY = Y + GetVOffs();
     TCustomDVFormattedData* hovered = F->LastDVDataMovedAbove;
@@ -472,7 +497,7 @@ void TCustomDVFormattedData::HoverJumps(int X, int Y)
             }
         }
         F->LastDVDataMovedAbove = owner;
-        return;
+        return true;
     }
     if (hovered) {
         const int id = hovered->F->LastJumpMovedAbove;
@@ -482,6 +507,7 @@ void TCustomDVFormattedData::HoverJumps(int X, int Y)
         InvalidateJumpRect(id);
         DoDVMouseMove(-1);
     }
+    return false;
 }
 
 void TCustomDVFormattedData::HandItemMouseMove(int X, int Y, TShiftState Shift)
@@ -547,11 +573,15 @@ void TCustomDVFormattedData::CollapseSelectionAt(int X, int Y)
 void TCustomDVFormattedData::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomDVFormattedData& root = Root(*this);
+    // A press inside the selection that started no drag collapses it where the button went up; the
+    // selection that was there counts as existing, so that the collapsed position stays.
+    bool selectionExisted = true;
     if (Button == Qt::LeftButton && root.State.Contains(dvstStartingDragDrop)) {
         root.State.Exclude(dvstStartingDragDrop);
         CollapseSelectionAt(X, Y);
+    } else {
+        selectionExisted = SelectionExists(true, true);
     }
-    const bool selectionExisted = SelectionExists(true, true);
     if (!F->CaptureMouseItem) {
         State.Exclude(dvstIgnoreNextMouseDown);
         if (State.Contains(dvstMakingSelection) && Button == Qt::LeftButton) {
@@ -633,10 +663,10 @@ bool TCustomDVFormattedData::WordAtPoint(int X, int Y, TDVRawByteString& Word, i
         Offs = 0;
         return true;
     }
-    // The word of the character after the nearest position, else of the one before it.
+    // The word of the character under the point; a delimiter there is no word.
     TDVSelectionExtender extender(*this, *F);
     int w1, w2;
-    if (!extender.WordOfChar(n, o - 1, w1, w2) && !extender.WordOfChar(n, o - 2, w1, w2))
+    if (!extender.WordOfChar(n, extender.CharAtX(n, X + GetHOffs()), w1, w2))
         return false;
     Offs = d->Offs + w1 - 1;
     Word = DVUCopy(GetItemTextR(d->ItemNo), Offs, w2 - w1, item->ItemOptions);

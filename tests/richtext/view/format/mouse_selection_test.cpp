@@ -1,0 +1,239 @@
+// Selecting with the mouse by characters, words, lines and paragraphs; a press inside the selection; hyperlink hover and clicks; double clicks; positions an edit removed.
+#include "selection_fixture.h"
+
+#include "platform/cursors.h"
+
+namespace {
+
+class MouseSelection : public SelectionTest
+{
+protected:
+    MouseSelection()
+    {
+        D.AreaWidth = 400;
+        Sheet.LineSelectCursor = -1;
+    }
+};
+
+} // namespace
+
+TEST_F(MouseSelection, ShiftClickExtendsFromTheAnchorAndAPlainClickCollapses)
+{
+    Sheet.SelectionMode = dvsmChar;
+    D.AddNL(QStringLiteral("hello world foo"), 0, 0);
+    Lay(D);
+    Drag(X(3), Y(1), X(6), Y(1));
+    EXPECT_EQ(Sel(), "0:3-0:6");
+    Press(X(10), Y(1), {ssShift});
+    Release(X(10), Y(1), {ssShift});
+    EXPECT_EQ(Sel(), "0:3-0:10");
+    // The anchor stays where the first press was, also when the end moves before it.
+    Press(X(1), Y(1), {ssShift});
+    Release(X(1), Y(1), {ssShift});
+    EXPECT_EQ(D.Selection().StartOffs, 3);
+    EXPECT_EQ(D.Selection().EndOffs, 1);
+    Press(X(8), Y(1));
+    Release(X(8), Y(1));
+    EXPECT_FALSE(D.SelectionExists(false, false));
+    EXPECT_EQ(D.Selection().StartOffs, 8);
+    EXPECT_EQ(D.Selection().EndOffs, 8);
+    EXPECT_GE(D.Selects, 4);
+}
+
+TEST_F(MouseSelection, WordModeRoundsToWholeWordsAndReturnsToTheAnchorInsideItsWord)
+{
+    Sheet.SelectionMode = dvsmWord;
+    D.AddNL(QStringLiteral("hello world foo"), 0, 0);
+    Lay(D);
+    struct TStep
+    {
+        int Offs;
+        int Start;
+        int End;
+    };
+    // Forwards from inside "hello" (offsets 1..6): "world" is 7..12, "foo" 13..16.
+    Press(X(3), Y(1));
+    for (const TStep& step : {TStep{4, 3, 4}, TStep{10, 1, 12}, TStep{14, 1, 16}, TStep{9, 1, 12}, TStep{4, 3, 4}}) {
+        Move(X(step.Offs), Y(1));
+        EXPECT_EQ(D.Selection().StartOffs, step.Start) << step.Offs;
+        EXPECT_EQ(D.Selection().EndOffs, step.End) << step.Offs;
+    }
+    Release(X(4), Y(1));
+    EXPECT_EQ(D.SelectingInfo(), nullptr);
+    EXPECT_FALSE(D.State.Contains(dvstMakingSelection));
+    // Backwards from inside "world" the anchor goes to the word's end and the end to a word start.
+    Press(X(10), Y(1));
+    Move(X(3), Y(1));
+    EXPECT_EQ(D.Selection().StartOffs, 12);
+    EXPECT_EQ(D.Selection().EndOffs, 1);
+    Release(X(3), Y(1));
+    EXPECT_EQ(Sel(), "0:1-0:12");
+}
+
+TEST_F(MouseSelection, ParagraphModeSelectsWholeParagraphsOnceTheDragLeavesOne)
+{
+    Sheet.SelectionMode = dvsmParagraph;
+    D.AddNL(QStringLiteral("first para"), 0, 0);
+    D.AddNL(QStringLiteral("second"), 0, 0);
+    D.AddNL(QStringLiteral("third"), 0, 0);
+    Lay(D);
+    Press(X(3), Y(1));
+    Move(X(6), Y(1));
+    EXPECT_EQ(Sel(), "0:3-0:6");
+    Move(X(2), Y(2));
+    EXPECT_EQ(Sel(), "0:1-1:7");
+    Move(X(4), Y(1));
+    EXPECT_EQ(Sel(), "0:3-0:4");
+    Release(X(4), Y(1));
+    // Upwards: the later end goes to its paragraph's end, the earlier to its start.
+    Press(X(2), Y(3));
+    Move(X(2), Y(2));
+    EXPECT_EQ(D.Selection().StartOffs, 6);
+    EXPECT_EQ(D.Selection().EndNo, 1);
+    EXPECT_EQ(D.Selection().EndOffs, 1);
+}
+
+TEST_F(MouseSelection, AMarginClickSelectsTheScreenLineAndADragAddsWholeLines)
+{
+    Sheet.LineSelectCursor = crDVFlipArrow;
+    Sheet.SelectionMode = dvsmChar;
+    D.AreaWidth = 110;
+    D.AddNL(QStringLiteral("aaaa bbbb cccc dddd eeee"), 0, 0);
+    Lay(D);
+    ASSERT_EQ(D.DrawItems().Count(), 3);
+    Press(2, Y(2));
+    EXPECT_TRUE(D.State.Contains(dvstLineSelection));
+    EXPECT_EQ(D.Selection().StartNo, 1);
+    EXPECT_EQ(D.Selection().StartOffs, 1);
+    EXPECT_EQ(D.Selection().EndNo, 1);
+    EXPECT_EQ(D.Selection().EndOffs, 10);
+    Move(X(2), Y(3));
+    EXPECT_EQ(D.Selection().EndNo, 2);
+    EXPECT_EQ(D.Selection().EndOffs, 5);
+    Release(X(2), Y(3));
+    EXPECT_EQ(Sel(), "0:11-0:25");
+    EXPECT_FALSE(D.State.Contains(dvstLineSelection));
+    // Shift, a press right of the margin and right-to-left text select by characters.
+    Press(2, Y(1), {ssShift});
+    EXPECT_FALSE(D.State.Contains(dvstLineSelection));
+    Release(2, Y(1));
+    // Hovering the margin shows the line cursor.
+    D.MouseMove(2, Y(1), {});
+    EXPECT_EQ(D.Cursor, crDVFlipArrow);
+}
+
+TEST_F(MouseSelection, APressInsideTheSelectionKeepsItUntilReleaseOrStartsADragAfterHalfTheDistance)
+{
+    Sheet.SelectionMode = dvsmChar;
+    D.AddNL(QStringLiteral("hello world"), 0, 0);
+    Lay(D);
+    D.SetSelectionBounds(0, 1, 0, 6);
+    Press(X(3), Y(1));
+    EXPECT_TRUE(D.State.Contains(dvstStartingDragDrop));
+    EXPECT_EQ(D.Click, QPoint(X(3), Y(1)));
+    EXPECT_EQ(Sel(), "0:1-0:6");
+    Move(X(3) + 4, Y(1));
+    EXPECT_EQ(D.DragRequests, 0);
+    EXPECT_EQ(Sel(), "0:1-0:6");
+    Release(X(4), Y(1));
+    EXPECT_FALSE(D.State.Contains(dvstStartingDragDrop));
+    EXPECT_EQ(D.Selection().StartOffs, 4);
+    EXPECT_EQ(D.Selection().EndOffs, 4);
+
+    D.SetSelectionBounds(0, 1, 0, 6);
+    Press(X(3), Y(1));
+    Move(X(3) + 5, Y(1));
+    EXPECT_EQ(D.DragRequests, 1);
+    EXPECT_EQ(Sel(), "0:1-0:6");
+    D.State.Exclude(dvstStartingDragDrop);
+
+    // Without dragging, or with Shift, the press starts a selection as anywhere else.
+    for (const bool shift : {false, true}) {
+        D.DragAllowed = shift;
+        D.SetSelectionBounds(0, 1, 0, 6);
+        Press(X(3), Y(1), shift ? TShiftState{ssShift} : TShiftState{});
+        EXPECT_FALSE(D.State.Contains(dvstStartingDragDrop));
+        EXPECT_EQ(D.Selection().EndOffs, 3);
+        Release(X(3), Y(1));
+    }
+}
+
+TEST_F(MouseSelection, ALinkFiresOnlyWhenPressedAndReleasedOnItWithNothingSelected)
+{
+    Sheet.SelectionMode = dvsmChar;
+    const int link = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Jump = true;
+    Sheet.TextStyles()[link].Size = 8;
+    Sheet.TextStyles()[link].JumpCursor = crHandPoint;
+    D.Flags.Include(dvflUseJumps);
+    D.FFirstJumpNo = 100;
+    D.AddNL(QStringLiteral("see "), 0, 0);
+    D.AddNL(QStringLiteral("link"), link, -1);
+    D.AddNL(QStringLiteral(" end"), 0, -1);
+    Lay(D);
+    ASSERT_EQ(D.Jumps().size(), 1u);
+    const int on = X(6), off = X(11);
+    struct TCase
+    {
+        int Down;
+        int Up;
+        bool Drag;
+        bool Fires;
+    };
+    for (const TCase& c : {TCase{on, on, false, true}, TCase{on, off, false, false}, TCase{off, on, false, false},
+             TCase{X(5), X(8), true, false}}) {
+        D.Fired.clear();
+        Press(c.Down, Y(1));
+        if (c.Drag)
+            Move(c.Up, Y(1));
+        Release(c.Up, Y(1));
+        EXPECT_EQ(D.Fired, c.Fires ? std::vector<int>{100} : std::vector<int>{}) << c.Down << " " << c.Up;
+        D.Deselect(nullptr, false);
+    }
+    // Hovering raises the hyperlink's id once and shows its cursor; leaving raises -1.
+    D.MouseMove(off, Y(1), {});
+    D.MouseMoveIds.clear();
+    D.MouseMove(on, Y(1), {});
+    D.MouseMove(on + 1, Y(1), {});
+    EXPECT_EQ(D.Cursor, crHandPoint);
+    D.MouseMove(off, Y(1), {});
+    EXPECT_EQ(D.MouseMoveIds, (std::vector<int>{100, -1}));
+    D.MouseMove(on, Y(1), {});
+    D.MouseLeave();
+    EXPECT_EQ(D.MouseMoveIds, (std::vector<int>{100, -1, 100, -1}));
+}
+
+TEST_F(MouseSelection, ADoubleClickSelectsTheWordAndTheNextPressStartsNoSelection)
+{
+    D.Options.Include(dvoDblClickSelectsWord);
+    D.AddNL(QStringLiteral("one two three"), 0, 0);
+    Lay(D);
+    D.DblClickAt(QPoint(X(6) + 2, Y(1)));
+    EXPECT_EQ(Sel(), "0:5-0:8");
+    EXPECT_TRUE(D.State.Contains(dvstIgnoreNextMouseDown));
+    Press(X(2), Y(1));
+    EXPECT_EQ(Sel(), "0:5-0:8");
+    Release(X(2), Y(1));
+    EXPECT_FALSE(D.State.Contains(dvstIgnoreNextMouseDown));
+    // On a space between words nothing is selected.
+    D.Deselect(nullptr, false);
+    D.DblClickAt(QPoint(X(4) + 2, Y(1)));
+    EXPECT_EQ(Sel(), "none");
+}
+
+TEST_F(MouseSelection, ClicksOnLinesAnEditShortenedFindNoPosition)
+{
+    D.AddNL(QStringLiteral("hello world"), 0, 0);
+    Lay(D);
+    D.SetItemText(0, QStringLiteral("hi"));
+    Press(X(8), Y(1));
+    Move(X(9), Y(1));
+    Release(X(9), Y(1));
+    EXPECT_EQ(Sel(), "none");
+    EXPECT_FALSE(D.DrawItemExists(0));
+    int no = 0, offs = 0;
+    D.FindDrawItemAtPos(X(8), Y(1), no, offs, false);
+    EXPECT_EQ(no, -1);
+    Lay(D);
+    EXPECT_TRUE(D.DrawItemExists(0));
+}
