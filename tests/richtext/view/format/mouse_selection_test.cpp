@@ -237,3 +237,67 @@ TEST_F(MouseSelection, ClicksOnLinesAnEditShortenedFindNoPosition)
     Lay(D);
     EXPECT_TRUE(D.DrawItemExists(0));
 }
+
+TEST_F(MouseSelection, ARightClickCollapsesTheSelectionOnlyOutsideIt)
+{
+    D.Options.Include(dvoRClickDeselects);
+    D.AddNL(QStringLiteral("hello world"), 0, 0);
+    Lay(D);
+    struct TCase
+    {
+        int Offs;
+        int Start;
+        int End;
+    };
+    for (const TCase& c : {TCase{3, 1, 6}, TCase{9, 9, 9}}) {
+        D.SetSelectionBounds(0, 1, 0, 6);
+        D.MouseDown(Qt::RightButton, {ssRight}, X(c.Offs), Y(1));
+        D.MouseUp(Qt::RightButton, {}, X(c.Offs), Y(1));
+        EXPECT_EQ(D.Selection().StartOffs, c.Start) << c.Offs;
+        EXPECT_EQ(D.Selection().EndOffs, c.End) << c.Offs;
+    }
+    // Without the option a right click leaves the selection alone.
+    D.Options.Exclude(dvoRClickDeselects);
+    D.SetSelectionBounds(0, 1, 0, 6);
+    D.MouseDown(Qt::RightButton, {ssRight}, X(9), Y(1));
+    D.MouseUp(Qt::RightButton, {}, X(9), Y(1));
+    EXPECT_EQ(Sel(), "0:1-0:6");
+}
+
+TEST_F(MouseSelection, WithSingleClickAPressRaisesTheDoubleClickEventAndARealDoubleClickNothingMore)
+{
+    D.Options.Include(dvoSingleClick);
+    D.Options.Exclude(dvoDblClickSelectsWord);
+    D.DblClickAssigned = true;
+    D.AddNL(QStringLiteral("one two"), 0, 0);
+    Lay(D);
+    Press(X(6), Y(1));
+    Release(X(6), Y(1));
+    EXPECT_EQ(D.DblClickWords, std::vector<QString>{QStringLiteral("two")});
+    D.DblClickAt(QPoint(X(6), Y(1)));
+    EXPECT_EQ(D.DblClickWords.size(), 1u);
+    // Without single clicks a double click raises the event and selects nothing.
+    D.Options.Exclude(dvoSingleClick);
+    D.DblClickAt(QPoint(X(2), Y(1)));
+    EXPECT_EQ(D.DblClickWords, (std::vector<QString>{QStringLiteral("two"), QStringLiteral("one")}));
+    EXPECT_FALSE(D.SelectionExists(false, false));
+}
+
+TEST_F(MouseSelection, TheXorDrawingFollowsTheMouseAndIsErasedBeforeEachMove)
+{
+    D.AddNL(QStringLiteral("text"), 0, 0);
+    Lay(D);
+    std::vector<QPoint> drawn;
+    const int owner = 0;
+    D.AssignXorDrawing(&owner, [&](TCustomDVFormattedData*, TShiftState, int AX, int AY) { drawn.push_back({AX, AY}); });
+    EXPECT_TRUE(D.UsingThisXorDrawing(&owner));
+    D.MouseMove(20, 8, {});
+    D.MouseMove(30, 9, {});
+    // Drawn at the first point, erased there, drawn at the second.
+    EXPECT_EQ(drawn, (std::vector<QPoint>{{20, 8}, {20, 8}, {30, 9}}));
+    D.UnAssignXorDrawing(&owner);
+    EXPECT_EQ(drawn.back(), QPoint(30, 9));
+    EXPECT_EQ(drawn.size(), 4u);
+    EXPECT_FALSE(D.UsingThisXorDrawing(&owner));
+    EXPECT_FALSE(D.ClearXorDrawing());
+}

@@ -18,6 +18,8 @@ public:
     int DragRequests = 0;
     int Cursor = 0;
     bool DragAllowed = true;
+    bool DblClickAssigned = false;
+    std::vector<QString> DblClickWords;
     QPoint Click;
 
     QString GetDelimiters() const override { return DVDefaultDelimiters(); }
@@ -34,6 +36,13 @@ public:
         return std::abs(X - Click.x()) >= 5 || std::abs(Y - Click.y()) >= 5;
     }
     void PostStartDrag() override { ++DragRequests; }
+    bool IsAssignedDVDblClick() const override { return DblClickAssigned; }
+    // The test's text styles are Unicode: words come as UTF-16.
+    void DoDVDblClick(const TDVRawByteString& Word, int) override
+    {
+        DblClickWords.push_back(
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(Word.constData()), Word.size() / 2));
+    }
 };
 
 class SelectionTest : public FormatTest
