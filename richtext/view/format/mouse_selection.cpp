@@ -353,8 +353,8 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
         return;
     if (GetOptions().Contains(dvoSingleClick) && IsAssignedDVDblClick()) {
         TDVRawByteString word;
-        int styleNo = 0, itemNo = -1, offs = 0;
-        if (WordAtPoint(X, Y, word, styleNo, itemNo, offs))
+        int styleNo = 0, wordItemNo = -1, wordOffs = 0;
+        if (WordAtPoint(X, Y, word, styleNo, wordItemNo, wordOffs))
             DoDVDblClick(word, styleNo);
     }
     if (!GetOptions().Contains(dvoAllowSelection) || !Shift.Contains(ssLeft))
@@ -516,15 +516,15 @@ void TCustomDVFormattedData::HandItemMouseMove(int X, int Y, TShiftState Shift)
     UpdateLastDIMovedAbove(docX, docY);
     const int no = F->LastDIMovedAbove;
     if (no < 0) {
-        SetControlHint(GetOptions().Contains(dvoShowItemHints) ? GetItemHint(this, -1, QString()) : QString());
+        TCustomDVData* root = GetAbsoluteRootData();
+        SetControlHint(
+            GetOptions().Contains(dvoShowItemHints) && root ? root->GetItemHint(this, -1, QString()) : QString());
         SetCursor(GetNormalCursor());
         return;
     }
     const int itemNo = F->DrawItems[no]->ItemNo;
     TCustomDVItemInfo* item = GetItem(itemNo);
     const TDVDrawLineInfo* first = F->DrawItems[std::max(0, item->DrawItemNo)];
-    if (GetOptions().Contains(dvoShowItemHints))
-        SetControlHint(GetItemHint(this, itemNo, QString()));
     if (item->MouseMove(Modifiers(Shift), docX - first->Left, docY - first->Top, itemNo, this))
         return;
     if (!Shift.Contains(ssShift) && Root(*this).CanStartDragging()) {
@@ -626,8 +626,8 @@ void TCustomDVFormattedData::MouseUp(Qt::MouseButton Button, TShiftState Shift, 
         DoDVMouseUp(Button, Modifiers(Shift), itemNo, X, Y);
     if (Button == Qt::RightButton && IsAssignedDVRightClick()) {
         TDVRawByteString word;
-        int styleNo = 0, itemNo = -1, offs = 0;
-        if (WordAtPoint(X, Y, word, styleNo, itemNo, offs)) {
+        int styleNo = 0, wordItemNo = -1, wordOffs = 0;
+        if (WordAtPoint(X, Y, word, styleNo, wordItemNo, wordOffs)) {
             const QPoint p = ClientToScreen(QPoint(X, Y));
             DoDVRightClick(word, styleNo, p.x(), p.y());
         }
