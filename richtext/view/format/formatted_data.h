@@ -3,8 +3,10 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/draw_lines.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/format/shift_state.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -69,7 +71,7 @@ struct TDVDrawSelection
     int EndOffs = 0;
 };
 
-class TCustomDVFormattedData : public TCustomDVData
+class TCustomDVFormattedData : public TCustomDVData, public IDVStyleDocument
 {
 public:
     // The state, kept out of this interface.
@@ -270,10 +272,6 @@ public:
     virtual void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
     // The root control starts dragging the selection later, from its event loop.
     virtual void PostStartDrag();
-    // Repaint requests to the control that shows the document (none without a control).
-    void Invalidate();
-    void Refresh();
-    void InvalidateJumpRect(int id);
     // Whether draw item DrawItemNo still shows an existing item and characters it still has (edits
     // between two layouts may remove them).
     bool DrawItemExists(int DrawItemNo) const;
@@ -296,6 +294,30 @@ public:
     bool IsItemParaProtected(int ItemNo) const;
     bool IsSticking(int FirstItemNo, bool NoSound);
 
+    // Painting and repainting.
+    // Paints the draw items that meet AClipRect (client coordinates) on a canvas whose origin shows
+    // the clip rectangle's top-left corner; the background is left to DrawBackground. StrictTop and
+    // StrictBottom leave out lines cut by the clip's edges; PrintMode draws no selection and no marks.
+    void PaintTo(TCanvas& Canvas, const QRect& AClipRect, bool StrictTop, bool StrictBottom,
+        bool InplaceOnMainCanvas, bool PrintMode, int ExtraXOffs, int ExtraYOffs);
+    virtual void DrawBackground(TCanvas& Canvas, const QRect& r);
+    // What lies behind an item: its paragraph's colour, or (UseBitmap) the document background drawn into bmp.
+    virtual void GetItemBackground(
+        int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp, bool& UseBitmap);
+    void InvalidateRect(const QRect& r);
+    void InvalidateDrawItem(int DrawItemNo, int Spacing);
+    void InvalidateJumpRect(int id);
+    void Invalidate();
+    void Refresh();
+    void UpdateView();
+    int GetFirstVisible(int TopLine) const;
+    // True when the control showing the document, or a widget inside it, has the keyboard focus.
+    virtual bool IsControlFocused() const;
+    // Called on the absolute root after a rectangle of the control was invalidated.
+    virtual void DoRepaint(const QRect& r) { }
+    // Overlays drawn after the items (the editor's resize handles).
+    virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
+
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
 
@@ -303,6 +325,7 @@ private:
     friend class TDVLineBuilder;
     friend class TDVLineFinisher;
     friend class TDVMinWidths;
+    friend class TDVDocumentPainter;
     // Mouse handling (mouse_selection.cpp).
     void UpdateLastDIMovedAbove(int X, int Y);
     bool HoverJumps(int X, int Y);

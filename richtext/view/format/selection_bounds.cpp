@@ -3,7 +3,6 @@
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/unicode_text.h"
 
-#include <QWidget>
 
 #include <algorithm>
 
@@ -275,26 +274,4 @@ void TCustomDVFormattedData::PostStartDrag()
 {
     if (auto* root = FormattedRoot(*this))
         root->PostStartDrag();
-}
-
-void TCustomDVFormattedData::Invalidate()
-{
-    if (QWidget* control = GetParentControl())
-        control->update();
-}
-
-void TCustomDVFormattedData::Refresh()
-{
-    if (QWidget* control = GetParentControl())
-        control->repaint();
-}
-
-void TCustomDVFormattedData::InvalidateJumpRect(int id)
-{
-    QWidget* control = GetParentControl();
-    if (!control)
-        return;
-    for (const auto& jump : F->Jumps)
-        if (jump->id == id)
-            control->update(QRect(jump->l - GetHOffs() - 5, jump->t - GetVOffs() - 5, jump->w + 10, jump->h + 10));
 }
