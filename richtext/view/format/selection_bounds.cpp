@@ -1,8 +1,6 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
 #include "richtext/model/items/custom_item_info.h"
-#include "richtext/model/unicode_text.h"
-
 
 #include <algorithm>
 
