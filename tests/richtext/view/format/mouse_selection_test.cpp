@@ -301,3 +301,44 @@ TEST_F(MouseSelection, TheXorDrawingFollowsTheMouseAndIsErasedBeforeEachMove)
     EXPECT_FALSE(D.UsingThisXorDrawing(&owner));
     EXPECT_FALSE(D.ClearXorDrawing());
 }
+
+TEST_F(MouseSelection, AWordDragWithARealFontPaintsWholeWordsSelected)
+{
+    D.SetBackend(nullptr);
+    for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
+        Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+        Sheet.TextStyles()[i].Size = 12;
+        Sheet.TextStyles()[i].Color = clBlack;
+    }
+    // Without the focus the selection shows in the inactive colours.
+    Sheet.SelColor = Sheet.InactiveSelColor = clNavy;
+    Sheet.SelTextColor = Sheet.InactiveSelTextColor = clWhite;
+    Sheet.SelectionMode = dvsmWord;
+    D.AddNL(QString::fromUtf8("Испытуемый отвечал спокойно и без спешки"), 0, 0);
+    D.AddNL(QString::fromUtf8("Второй абзац под первым"), 0, 0);
+    Lay(D);
+    const TDVDrawLineInfo* first = D.DrawItems()[0];
+    const TDVDrawLineInfo* second = D.DrawItems()[1];
+    // From inside "отвечал" to inside "абзац" on the next line.
+    const int y1 = first->Top + first->Height / 2, y2 = second->Top + second->Height / 2;
+    Press(first->Left + first->Width * 14 / 40, y1);
+    Move(second->Left + second->Width * 9 / 23, y2);
+    Release(second->Left + second->Width * 9 / 23, y2);
+    EXPECT_EQ(Sel(), "0:12-1:13");
+
+    QImage image(D.AreaWidth, D.DocumentHeight(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    D.PaintTo(canvas, image.rect(), false, false, false, false, 0, 0);
+    // Selected from the word's start: the pixel just left of "отвечал" is not selected, just right is.
+    const QColor navy(0, 0, 128);
+    int selectedFrom = -1;
+    for (int x = 0; x < image.width() && selectedFrom < 0; ++x)
+        if (image.pixelColor(x, y1) == navy)
+            selectedFrom = x;
+    EXPECT_GT(selectedFrom, first->Left + 40);
+    EXPECT_LT(selectedFrom, first->Left + first->Width / 2);
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_word_selection.png")));
+}
