@@ -268,8 +268,8 @@ public:
     // Events of the control about words and the drag start, raised by the absolute root.
     virtual bool IsAssignedDVDblClick() const;
     virtual bool IsAssignedDVRightClick() const;
-    virtual void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo);
-    virtual void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
+    virtual void DoDVDblClick(const QString& ClickedWord, int StyleNo);
+    virtual void DoDVRightClick(const QString& ClickedWord, int StyleNo, int X, int Y);
     // The root control starts dragging the selection later, from its event loop.
     virtual void PostStartDrag();
     // Whether draw item DrawItemNo still shows an existing item and characters it still has (edits
@@ -318,6 +318,11 @@ public:
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
 
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // a posted drag start.
+    virtual void OnTimerScroll() { }
+    virtual void DoDrag() { }
+
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
 
@@ -331,7 +336,7 @@ private:
     bool HoverJumps(int X, int Y);
     void HandItemMouseMove(int X, int Y, TShiftState Shift);
     void CollapseSelectionAt(int X, int Y);
-    bool WordAtPoint(int X, int Y, TDVRawByteString& Word, int& StyleNo, int& ItemNo, int& Offs);
+    bool WordAtPoint(int X, int Y, QString& Word, int& StyleNo, int& ItemNo, int& Offs);
     std::unique_ptr<TImpl> F;
 };
 
