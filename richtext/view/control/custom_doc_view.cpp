@@ -471,6 +471,7 @@ void TCustomDocView::DblClick()
 {
     if (OnDblClick)
         OnDblClick();
+    FDVData->DblClick();
 }
 
 void TCustomDocView::KeyDown(int& Key, Qt::KeyboardModifiers Shift)

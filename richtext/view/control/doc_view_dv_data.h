@@ -83,6 +83,8 @@ public:
     void SetCursor(int Cursor) override;
     // The pointer's position in Control's client coordinates.
     void GetMouseClientCoords(QWidget* Control, int& X, int& Y) const;
+    // A double click where GetMouseClientCoords places the mouse in the control's viewport.
+    void DblClick() override;
 
     // Lists, style mappings and export hooks of the root.
     TDVMarkerList* GetMarkers(bool AllowCreate) override;

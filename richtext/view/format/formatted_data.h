@@ -238,7 +238,7 @@ public:
     // selection_bounds.cpp). Mouse points are client points of the control; a document point adds
     // the scroll offsets.
     // A double click at the mouse cursor's position.
-    void DblClick();
+    virtual void DblClick();
     virtual void DblClickAt(QPoint p);
     virtual void MouseLeave();
     bool SelectionExists(bool AllowReset, bool UsePartialSelected);

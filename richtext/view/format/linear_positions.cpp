@@ -234,5 +234,4 @@ void DVSetLinearSelectionBounds(TCustomDVFormattedData& Root, int Start, int End
         Root.SelectAll();
     else
         DVSetLinearSelection(Root, Start, End - Start);
-    Root.Invalidate();
 }
