@@ -183,14 +183,17 @@ void TDVControlData::PaintBuffered(TCanvas& Canvas, const QRect& R)
         return;
     if (GetAbsoluteRootData()->State.Contains(dvstFormattingPart))
         return;
+    // Qt's backing store keeps the half-painted state off the screen: paint straight through.
     QString error;
+    const QPoint origin = Canvas.Origin();
     try {
-        Canvas.Brush.Style = TBrushStyle::bsSolid;
-        Canvas.Brush.Color = GetColor();
-        Canvas.FillRect(R);
+        DrawBackground(Canvas, R);
+        Canvas.SetOrigin(origin + R.topLeft());
+        PaintTo(Canvas, R, false, false, false, false, 0, 0);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
+    Canvas.SetOrigin(origin);
     if (!error.isNull()) {
         Canvas.Font.SetName(QStringLiteral("Arial"));
         Canvas.Font.SetSize(10);

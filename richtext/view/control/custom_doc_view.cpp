@@ -39,6 +39,15 @@ int AutoScrollDelta(int Coord, int Size)
     return 10;
 }
 
+Qt::KeyboardModifiers ModifiersOf(TShiftState Shift)
+{
+    Qt::KeyboardModifiers m;
+    m.setFlag(Qt::ShiftModifier, Shift.Contains(ssShift));
+    m.setFlag(Qt::ControlModifier, Shift.Contains(ssCtrl));
+    m.setFlag(Qt::AltModifier, Shift.Contains(ssAlt));
+    return m;
+}
+
 bool IsCopyShortcut(int Key, Qt::KeyboardModifiers Shift)
 {
     if (Shift & Qt::AltModifier)
@@ -512,9 +521,9 @@ bool TCustomDocView::event(QEvent* event)
             case dvetDVMouseDown: {
                 auto* d = static_cast<TDVMouseUpDownMessageData*>(data.get());
                 if (data->Event == dvetDVMouseUp)
-                    FDVData->DoDVMouseUp(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                    FDVData->DoDVMouseUp(d->Button, ModifiersOf(d->Shift), d->ItemNo, d->X, d->Y);
                 else
-                    FDVData->DoDVMouseDown(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                    FDVData->DoDVMouseDown(d->Button, ModifiersOf(d->Shift), d->ItemNo, d->X, d->Y);
                 break;
             }
             case dvetClick: Click(); break;

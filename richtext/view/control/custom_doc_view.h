@@ -6,7 +6,7 @@
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/view/control/dv_scroller.h"
-#include "richtext/view/format/shift_state.h"
+#include "richtext/view/format/formatted_data.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -262,8 +262,9 @@ public:
     std::function<void(int id)> OnDVMouseMove;
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseDown;
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseUp;
-    std::function<void(const QString& ClickedWord, int StyleNo, int X, int Y)> OnDVRightClick;
-    std::function<void(const QString& ClickedWord, int StyleNo)> OnDVDblClick;
+    // The word under the mouse as raw item text, with its text style.
+    std::function<void(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y)> OnDVRightClick;
+    std::function<void(const TDVRawByteString& ClickedWord, int StyleNo)> OnDVDblClick;
     std::function<void()> OnSelect;
     std::function<void(TCheckpointData)> OnCheckpointVisible;
     // A copy starts; the handler may add to the data being built.

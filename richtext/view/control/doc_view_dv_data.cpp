@@ -380,10 +380,10 @@ void TDocViewDVData::DestroyInplaceEditor() { FDocView->DestroyInplace(); }
 
 bool TDocViewDVData::IsAssignedCopy() const { return bool(FDocView->OnCopy); }
 
-void TDocViewDVData::DoCopy()
+void TDocViewDVData::DoCopy(QMimeData& Data)
 {
     if (FDocView->OnCopy)
-        FDocView->OnCopy(CopyingData);
+        FDocView->OnCopy(&Data);
 }
 
 bool TDocViewDVData::IsAssignedDVMouseUp() const { return bool(FDocView->OnDVMouseUp); }
@@ -423,18 +423,24 @@ void TDocViewDVData::DoJump(int JumpNo)
         FDocView->OnJump(JumpNo);
 }
 
-void TDocViewDVData::DoDVRightClick(const QString& ClickedWord, int StyleNo, int X, int Y)
+void TDocViewDVData::DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y)
 {
     if (FDocView->OnDVRightClick)
         FDocView->OnDVRightClick(ClickedWord, StyleNo, X, Y);
 }
 
-void TDocViewDVData::PostStartDrag() { FDocView->BeginOleDrag(); }
-
-void TDocViewDVData::DoDVDblClick(const QString& ClickedWord, int StyleNo)
+void TDocViewDVData::DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo)
 {
     if (FDocView->OnDVDblClick)
         FDocView->OnDVDblClick(ClickedWord, StyleNo);
+}
+
+void TDocViewDVData::PostStartDrag()
+{
+    if (auto* root = dynamic_cast<TDocViewDVData*>(GetAbsoluteRootData()); root && root != this)
+        root->PostStartDrag();
+    else
+        FDocView->BeginOleDrag();
 }
 
 void TDocViewDVData::DoSelect()

@@ -129,9 +129,7 @@ public:
 
     // The control's events.
     bool IsAssignedCopy() const override;
-    void DoCopy() override;
-    // The data a copy is building while OnCopy runs (set by the builder).
-    QMimeData* CopyingData = nullptr;
+    void DoCopy(QMimeData& Data) override;
     bool IsAssignedDVMouseUp() const override;
     bool IsAssignedDVMouseDown() const override;
     bool IsAssignedJump() const override;
@@ -143,8 +141,10 @@ public:
     void DoDVMouseMove(int id) override;
     void DoCheckpointVisible(TCheckpointData CheckpointData) override;
     void DoJump(int JumpNo) override;
-    void DoDVRightClick(const QString& ClickedWord, int StyleNo, int X, int Y) override;
-    void DoDVDblClick(const QString& ClickedWord, int StyleNo) override;
+    void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y) override;
+    void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo) override;
+    // The root control starts dragging the selection later, from its event loop.
+    void PostStartDrag() override;
     void DoSelect() override;
     void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R) override;
     bool AllowAnimation() const override;

@@ -1,7 +1,8 @@
 // Events a viewer posts to itself, so that they run after the code that raised them (a cell editor's events, the start of a drag); the posted event owns its data.
 #pragma once
 
-#include "richtext/model/items/item_types.h"
+#include "richtext/model/item_options.h"
+#include "richtext/view/format/shift_state.h"
 
 #include <QEvent>
 #include <QObject>
@@ -40,7 +41,7 @@ class TDVDblClickMessageData : public TDVMessageData
 {
 public:
     TDVDblClickMessageData() : TDVMessageData(dvetDVDblClick) { }
-    QString ClickedWord;
+    TDVRawByteString ClickedWord;
     int StyleNo = 0;
 };
 
@@ -58,7 +59,7 @@ public:
     int X = 0;
     int Y = 0;
     int ItemNo = -1;
-    Qt::KeyboardModifiers Shift;
+    TShiftState Shift;
 };
 
 class TDVMouseUpDownMessageData : public TDVMouseMoveMessageData

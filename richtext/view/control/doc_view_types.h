@@ -1,4 +1,4 @@
-// Settings types of the viewer control: border, vertical placement, Tab navigation, animation, live spelling, checkpoint events, search options.
+// Settings types of the viewer control: border, vertical placement, Tab navigation, animation, live spelling, search options.
 #pragma once
 
 #include "platform/flag_set.h"
@@ -10,7 +10,6 @@ enum TDVTabNavigationType { dvtnNone, dvtnTab, dvtnCtrlTab };
 enum TDVAnimationMode { dvaniDisabled, dvaniManualStart, dvaniOnFormat };
 enum TDVLiveSpellingMode { dvlspManualStart, dvlspOnChange };
 enum TDVYesNoAuto { dvynaNo, dvynaYes, dvynaAuto };
-enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 enum TDVSearchOption { dvsroMatchCase, dvsroDown, dvsroWholeWord, dvsroFromStart };
 using TDVSearchOptions = TFlagSet<TDVSearchOption>;
 // Why the document asks for a repaint.

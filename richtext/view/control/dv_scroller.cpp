@@ -2,7 +2,7 @@
 
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
-#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/view/format/formatted_data.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -423,6 +423,8 @@ void TDVScroller::UnassignChosenDVData(TCustomDVData* DVData)
     if (!FChosenDVData || !DVData || (DVData != FChosenDVData && DVData != FChosenDVData->GetDVData()))
         return;
     TCustomDVItemInfo* item = FChosenItem;
+    if (auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData))
+        chosen->Deselect(nullptr, false);
     FChosenDVData = nullptr;
     FChosenItem = nullptr;
     if (item)

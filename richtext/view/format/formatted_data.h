@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/draw_lines.h"
+#include "richtext/view/format/shift_state.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/format/shift_state.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
@@ -70,6 +72,10 @@ struct TDVDrawSelection
     int StartOffs = 0;
     int EndOffs = 0;
 };
+
+// Which checkpoints raise the checkpoint-visible event while the view scrolls: none, the one whose
+// section the view shows, or the one inside the view.
+enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
 class TCustomDVFormattedData : public TCustomDVData, public IDVStyleDocument
 {
@@ -229,7 +235,8 @@ public:
     virtual bool IsDragging() { return false; }
     virtual void SetClickCoords(int X, int Y) { }
     virtual bool CanStartDragBecauseMouseMoved(int X, int Y) { return false; }
-    virtual void DoCopy() { }
+    // Raised when a copy to the clipboard starts; the handler may add formats of its own to Data.
+    virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
     virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
@@ -268,8 +275,8 @@ public:
     // Events of the control about words and the drag start, raised by the absolute root.
     virtual bool IsAssignedDVDblClick() const;
     virtual bool IsAssignedDVRightClick() const;
-    virtual void DoDVDblClick(const QString& ClickedWord, int StyleNo);
-    virtual void DoDVRightClick(const QString& ClickedWord, int StyleNo, int X, int Y);
+    virtual void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo);
+    virtual void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
     // The root control starts dragging the selection later, from its event loop.
     virtual void PostStartDrag();
     // Whether draw item DrawItemNo still shows an existing item and characters it still has (edits
@@ -293,6 +300,11 @@ public:
     bool IsParaProtected(int ParaNo, TDVParaOption Option) const;
     bool IsItemParaProtected(int ItemNo) const;
     bool IsSticking(int FirstItemNo, bool NoSound);
+
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // a posted drag start.
+    virtual void OnTimerScroll() { }
+    virtual void DoDrag() { }
 
     // Painting and repainting.
     // Paints the draw items that meet AClipRect (client coordinates) on a canvas whose origin shows
@@ -318,11 +330,6 @@ public:
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
 
-    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
-    // a posted drag start.
-    virtual void OnTimerScroll() { }
-    virtual void DoDrag() { }
-
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
 
@@ -336,7 +343,7 @@ private:
     bool HoverJumps(int X, int Y);
     void HandItemMouseMove(int X, int Y, TShiftState Shift);
     void CollapseSelectionAt(int X, int Y);
-    bool WordAtPoint(int X, int Y, QString& Word, int& StyleNo, int& ItemNo, int& Offs);
+    bool WordAtPoint(int X, int Y, TDVRawByteString& Word, int& StyleNo, int& ItemNo, int& Offs);
     std::unique_ptr<TImpl> F;
 };
 

@@ -352,7 +352,7 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
     if (Button != Qt::LeftButton || State.Contains(dvstIgnoreNextMouseDown) || root.State.Contains(dvstStartingDragDrop))
         return;
     if (GetOptions().Contains(dvoSingleClick) && IsAssignedDVDblClick()) {
-        QString word;
+        TDVRawByteString word;
         int styleNo = 0, wordItemNo = -1, wordOffs = 0;
         if (WordAtPoint(X, Y, word, styleNo, wordItemNo, wordOffs))
             DoDVDblClick(word, styleNo);
@@ -625,7 +625,7 @@ void TCustomDVFormattedData::MouseUp(Qt::MouseButton Button, TShiftState Shift, 
     if (IsAssignedDVMouseUp())
         DoDVMouseUp(Button, Modifiers(Shift), itemNo, X, Y);
     if (Button == Qt::RightButton && IsAssignedDVRightClick()) {
-        QString word;
+        TDVRawByteString word;
         int styleNo = 0, wordItemNo = -1, wordOffs = 0;
         if (WordAtPoint(X, Y, word, styleNo, wordItemNo, wordOffs)) {
             const QPoint p = ClientToScreen(QPoint(X, Y));
@@ -648,7 +648,7 @@ void TCustomDVFormattedData::MouseUp(Qt::MouseButton Button, TShiftState Shift, 
     }
 }
 
-bool TCustomDVFormattedData::WordAtPoint(int X, int Y, QString& Word, int& StyleNo, int& ItemNo, int& Offs)
+bool TCustomDVFormattedData::WordAtPoint(int X, int Y, TDVRawByteString& Word, int& StyleNo, int& ItemNo, int& Offs)
 {
     int n = -1, o = 0;
     FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), n, o, true);
@@ -669,7 +669,7 @@ bool TCustomDVFormattedData::WordAtPoint(int X, int Y, QString& Word, int& Style
     if (!extender.WordOfChar(n, extender.CharAtX(n, X + GetHOffs()), w1, w2))
         return false;
     Offs = d->Offs + w1 - 1;
-    Word = GetItemTextW(d->ItemNo).mid(Offs - 1, w2 - w1);
+    Word = DVUCopy(GetItemTextR(d->ItemNo), Offs, w2 - w1, item->ItemOptions);
     return true;
 }
 
@@ -684,7 +684,7 @@ void TCustomDVFormattedData::DblClickAt(QPoint p)
     const bool selects = options.Contains(dvoDblClickSelectsWord);
     if (!selects && !(IsAssignedDVDblClick() && !options.Contains(dvoSingleClick)))
         return;
-    QString word;
+    TDVRawByteString word;
     int styleNo = 0, itemNo = -1, offs = 0;
     const bool found = WordAtPoint(p.x(), p.y(), word, styleNo, itemNo, offs);
     if (selects && options.Contains(dvoAllowSelection)) {
@@ -693,7 +693,7 @@ void TCustomDVFormattedData::DblClickAt(QPoint p)
         if (styleNo < 0)
             SetSelectionBounds(itemNo, 0, itemNo, 1);
         else
-            SetSelectionBounds(itemNo, offs, itemNo, offs + int(word.size()));
+            SetSelectionBounds(itemNo, offs, itemNo, offs + DVULength(word, GetItem(itemNo)->ItemOptions));
         ChooseMe();
         State.Exclude(dvstMakingSelection);
         Invalidate();

@@ -256,13 +256,13 @@ bool TCustomDVFormattedData::IsAssignedDVRightClick() const
     return root && root->IsAssignedDVRightClick();
 }
 
-void TCustomDVFormattedData::DoDVDblClick(const QString& ClickedWord, int StyleNo)
+void TCustomDVFormattedData::DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo)
 {
     if (auto* root = FormattedRoot(*this))
         root->DoDVDblClick(ClickedWord, StyleNo);
 }
 
-void TCustomDVFormattedData::DoDVRightClick(const QString& ClickedWord, int StyleNo, int X, int Y)
+void TCustomDVFormattedData::DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y)
 {
     if (auto* root = FormattedRoot(*this))
         root->DoDVRightClick(ClickedWord, StyleNo, X, Y);

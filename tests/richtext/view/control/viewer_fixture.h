@@ -8,6 +8,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
+#include "richtext/view/control/doc_view_messages.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,80 +1,178 @@
-// Selecting in a shown viewer with mouse events: a drag with the button held, a double click, the held buttons reaching the document; character indices of the selection.
 #include "viewer_fixture.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
+
+#include <vector>
 
 namespace {
 
-class ViewerMouse : public ViewerTest
+// A viewer document that records what the control hands it.
+class TRecordingData : public TDocViewDVData
 {
-protected:
-    ViewerMouse()
+public:
+    using TDocViewDVData::TDocViewDVData;
+    std::vector<std::string> Calls;
+    void MouseDown(Qt::MouseButton, TShiftState Shift, int X, int Y) override
     {
-        Sheet.SelectionMode = dvsmChar;
-        Sheet.LineSelectCursor = -1;
-        View->AddNL(QStringLiteral("hello world"), 0, 0);
-        View->Format();
+        Calls.push_back(std::string(Shift.Contains(ssDouble) ? "down2 " : "down ") + (Shift.Contains(ssLeft) ? "L " : "")
+            + std::to_string(X) + "," + std::to_string(Y));
     }
-    // The x of offset Offs (from 1) on the first line: 10 pixels a character after a 5-pixel margin.
-    static int X(int Offs) { return 5 + 10 * (Offs - 1); }
-    void Send(QEvent::Type Type, int AX, Qt::MouseButton Button, Qt::MouseButtons Buttons)
+    void MouseMove(int X, int Y, TShiftState Shift) override
     {
-        const QPointF p(AX, 10);
-        QMouseEvent event(Type, p, View->viewport()->mapToGlobal(p), Button, Buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(View->viewport(), &event);
+        Calls.push_back(std::string("move ") + (Shift.Contains(ssLeft) ? "L " : "") + std::to_string(X) + ","
+            + std::to_string(Y));
     }
-    std::pair<int, int> Sel() const
+    void MouseUp(Qt::MouseButton, TShiftState, int X, int Y) override
     {
-        int lower = -1, upper = -1;
-        View->GetSel(lower, upper);
-        return {lower, upper};
+        Calls.push_back("up " + std::to_string(X) + "," + std::to_string(Y));
     }
+    void OnTimerScroll() override { Calls.push_back("timer"); }
+    void DoDrag() override { Calls.push_back("drag"); }
 };
+
+class TRecordingView : public TDocView
+{
+public:
+    TRecordingView() { CreateDocument(); }
+    TRecordingData& Data() const { return static_cast<TRecordingData&>(*DVData()); }
+
+protected:
+    std::unique_ptr<TDocViewDVData> GetDVDataClass() override { return std::make_unique<TRecordingData>(this); }
+};
+
+// A left-button event; moves are made with the button held.
+void Send(QWidget* Target, QEvent::Type Type, QPoint Pos)
+{
+    const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, QPointF(Pos), Target->mapToGlobal(QPointF(Pos)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &event);
+}
 
 } // namespace
 
-TEST_F(ViewerMouse, ADragWithTheButtonHeldSelectsAndAMoveWithoutItEndsTheSelecting)
+class ViewerMouseTest : public ViewerTest
 {
-    Send(QEvent::MouseButtonPress, X(2), Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, X(4), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, X(5), Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(View->DVData()->State.Contains(dvstMakingSelection));
-    Send(QEvent::MouseButtonRelease, X(5), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(Sel(), std::make_pair(1, 4));
-    EXPECT_EQ(View->GetTextRange(1, 4), QStringLiteral("ell"));
-    EXPECT_FALSE(View->DVData()->State.Contains(dvstMakingSelection));
+protected:
+    ViewerMouseTest()
+    {
+        Rec = std::make_unique<TRecordingView>();
+        Rec->SetTextBackend(std::make_shared<TFixedTextBackend>());
+        Rec->SetTimerService(&Timers);
+        Rec->SetStyle(&Sheet);
+        Rec->setFrameStyle(QFrame::NoFrame);
+        Rec->SetHScrollVisible(false);
+        Rec->resize(200, 100);
+        Rec->show();
+        // The pointer stays where the test last put it.
+        Rec->DVData()->OnGetMouseClientCoords = [this](QWidget*, int& X, int& Y) {
+            X = Pointer.x();
+            Y = Pointer.y();
+        };
+        for (int i = 0; i < 200; ++i)
+            Rec->AddNL(QStringLiteral("line"), 0, 0);
+        Rec->Format();
+        Rec->SetVScrollPos(100);
+        Rec->Data().Calls.clear();
+    }
+    void Move(QPoint Pos)
+    {
+        Pointer = Pos;
+        Send(Rec->viewport(), QEvent::MouseMove, Pos);
+    }
 
-    // The button went up outside the window: the next move without it ends the selecting.
-    Send(QEvent::MouseButtonPress, X(7), Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, X(9), Qt::NoButton, Qt::NoButton);
-    EXPECT_FALSE(View->DVData()->State.Contains(dvstMakingSelection));
-    View->DVData()->MouseUp(Qt::LeftButton, {}, X(9), 10);
+    std::unique_ptr<TRecordingView> Rec;
+    QPoint Pointer;
+};
+
+TEST_F(ViewerMouseTest, PressMoveAndReleaseReachTheDocumentInClientCoordinates)
+{
+    Send(Rec->viewport(), QEvent::MouseButtonPress, QPoint(12, 30));
+    Move(QPoint(40, 31));
+    Send(Rec->viewport(), QEvent::MouseButtonRelease, QPoint(40, 31));
+    Send(Rec->viewport(), QEvent::MouseButtonDblClick, QPoint(40, 31));
+    const std::vector<std::string> expected = {"down L 12,30", "move L 40,31", "up 40,31", "down2 L 40,31"};
+    EXPECT_EQ(Rec->Data().Calls, expected);
+    EXPECT_TRUE(Rec->DVData()->State.Contains(dvstDoNotTab));
 }
 
-TEST_F(ViewerMouse, ADoubleClickSelectsTheWordUnderTheMouse)
+TEST_F(ViewerMouseTest, AutoScrollMovesOneUnitAtFivePixelsOutsideAndTenAtTwentyFive)
 {
-    View->DVData()->OnGetMouseClientCoords = [](QWidget*, int& AX, int& AY) {
-        AX = X(8) + 3;
-        AY = 10;
+    struct TCase
+    {
+        int Y;
+        int Units;
     };
-    Send(QEvent::MouseButtonPress, X(8) + 3, Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, X(8) + 3, Qt::LeftButton, Qt::NoButton);
-    Send(QEvent::MouseButtonDblClick, X(8) + 3, Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, X(8) + 3, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(Sel(), std::make_pair(6, 11));
-    EXPECT_EQ(View->GetTextRange(6, -1), QStringLiteral("world"));
+    const int h = Rec->viewport()->height();
+    const TCase cases[] = {{-5, -1}, {-25, -10}, {h + 5, 1}, {h + 25, 10}, {h / 2, 0}, {-20, -1}, {-21, -10}};
+    for (const TCase& c : cases) {
+        Rec->SetVScrollPos(100);
+        Send(Rec->viewport(), QEvent::MouseButtonPress, QPoint(20, 20));
+        EXPECT_TRUE(Rec->ScrollTimerActive());
+        EXPECT_EQ(Timers.Interval(1), 100);
+        Move(QPoint(20, c.Y));
+        Rec->Data().Calls.clear();
+        Timers.Advance(100);
+        EXPECT_EQ(Rec->VScrollPos(), 100 + c.Units) << c.Y;
+        Timers.Advance(200);
+        EXPECT_EQ(Rec->VScrollPos(), 100 + 3 * c.Units) << c.Y;
+        if (c.Units != 0)
+            EXPECT_EQ(Rec->Data().Calls.front(), "timer") << c.Y;
+        Send(Rec->viewport(), QEvent::MouseButtonRelease, QPoint(20, c.Y));
+        EXPECT_FALSE(Rec->ScrollTimerActive());
+        EXPECT_FALSE(Timers.IsActive(1));
+    }
 }
 
-TEST_F(ViewerMouse, IndicesSelectAllNothingOrARange)
+TEST_F(ViewerMouseTest, AutoScrollStaysOffWhileDisabledAndStopsWithClear)
 {
-    View->AddNL(QStringLiteral("cd"), 0, 0);
-    View->Format();
-    View->SetSel(12, 14);
-    EXPECT_EQ(Sel(), std::make_pair(12, 14));
-    EXPECT_EQ(View->GetTextRange(10, 13), QStringLiteral("d\rc"));
-    View->SetSel(0, -1);
-    EXPECT_EQ(Sel(), std::make_pair(0, 14));
-    View->SetSel(-1, 5);
-    EXPECT_EQ(Sel(), std::make_pair(0, 0));
+    DVAutoScrollEnabled = false;
+    Send(Rec->viewport(), QEvent::MouseButtonPress, QPoint(20, 20));
+    EXPECT_FALSE(Rec->ScrollTimerActive());
+    DVAutoScrollEnabled = true;
+    Send(Rec->viewport(), QEvent::MouseButtonRelease, QPoint(20, 20));
+    Send(Rec->viewport(), QEvent::MouseButtonPress, QPoint(20, 20));
+    EXPECT_TRUE(Rec->ScrollTimerActive());
+    Rec->Clear();
+    EXPECT_FALSE(Rec->ScrollTimerActive());
+    EXPECT_FALSE(Timers.IsActive(1));
+}
+
+TEST_F(ViewerMouseTest, ScrollingGeneratesAMoveAtTheStillPointerAndAPostedDragStartsLater)
+{
+    Pointer = QPoint(30, 40);
+    Rec->SetVScrollPos(101);
+    ASSERT_FALSE(Rec->Data().Calls.empty());
+    EXPECT_EQ(Rec->Data().Calls.back(), "move 30,40");
+    // A drag start the document asks for runs later too.
+    // Outside the view nothing moves.
+    Rec->Data().Calls.clear();
+    Pointer = QPoint(30, -4);
+    Rec->SetVScrollPos(102);
+    EXPECT_TRUE(Rec->Data().Calls.empty());
+
+    Rec->DVData()->PostStartDrag();
+    EXPECT_TRUE(Rec->Data().Calls.empty());
+    QCoreApplication::sendPostedEvents(Rec.get());
+    EXPECT_EQ(Rec->Data().Calls, std::vector<std::string>{"drag"});
+}
+
+TEST_F(ViewerMouseTest, DeferredEventsRaiseTheirHandlersOnceAndFreeTheirData)
+{
+    std::vector<std::string> raised;
+    Rec->OnJump = [&](int id) { raised.push_back("jump " + std::to_string(id)); };
+    Rec->OnDVDblClick = [&](const TDVRawByteString& w, int s) { raised.push_back("dbl " + w.toStdString() + std::to_string(s)); };
+    Rec->OnClick = [&] { raised.push_back("click"); };
+    auto jump = std::make_unique<TDVJumpMessageData>();
+    jump->id = 7;
+    auto dbl = std::make_unique<TDVDblClickMessageData>();
+    dbl->ClickedWord = "word";
+    dbl->StyleNo = 3;
+    QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(jump)));
+    QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(dbl)));
+    QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::make_unique<TDVClickMessageData>(dvetClick)));
+    EXPECT_TRUE(raised.empty());
+    QCoreApplication::sendPostedEvents(Rec.get());
+    const std::vector<std::string> expected = {"jump 7", "dbl word3", "click"};
+    EXPECT_EQ(raised, expected);
 }

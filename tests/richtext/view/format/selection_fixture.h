@@ -37,7 +37,12 @@ public:
     }
     void PostStartDrag() override { ++DragRequests; }
     bool IsAssignedDVDblClick() const override { return DblClickAssigned; }
-    void DoDVDblClick(const QString& Word, int) override { DblClickWords.push_back(Word); }
+    // The test's text styles are Unicode: words come as UTF-16.
+    void DoDVDblClick(const TDVRawByteString& Word, int) override
+    {
+        DblClickWords.push_back(
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(Word.constData()), Word.size() / 2));
+    }
 };
 
 class SelectionTest : public FormatTest

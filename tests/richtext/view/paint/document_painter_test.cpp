@@ -2,6 +2,7 @@
 
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/custom_item_info.h"
+#include "richtext/model/items/word_painters.h"
 
 namespace {
 
@@ -268,4 +269,74 @@ TEST_F(PaintTest, RightToLeftParagraphIsPaintedInVisualOrder)
     // Right to left: the gimel at the left, then the space and the "a".
     EXPECT_EQ(row(Item(0)), "TT.T");
     EXPECT_EQ(row(Item(1)), "T.TT");
+}
+
+namespace {
+
+// Records where it was asked to mark a word.
+class TRecordingPainter : public TDVWordPainter
+{
+public:
+    TRecordingPainter(int StartOffs, int Length, std::vector<std::string>& Log)
+        : TDVWordPainter(StartOffs, Length)
+        , FLog(Log)
+    {
+    }
+    void Draw(TCanvas&, TDVDrawLineInfo*, const TDVStyle&, const QRect& r, int) override
+    {
+        FLog.push_back("word " + std::to_string(r.left()) + " " + std::to_string(r.top()) + " "
+            + std::to_string(r.width()) + " " + std::to_string(r.height()));
+    }
+
+private:
+    std::vector<std::string>& FLog;
+};
+
+} // namespace
+
+TEST_F(PaintTest, PageBreaksCheckpointsAndWordMarksFollowTheOptions)
+{
+    std::vector<std::string> log;
+    Sheet.OnDrawPageBreak = [&](TDVStyle&, TCanvas&, int Y, int, TDVPageBreakType Type, QObject*, bool& DoDefault) {
+        log.push_back((Type == dvpbPageBreak ? "break " : "soft break ") + std::to_string(Y));
+        DoDefault = false;
+    };
+    Sheet.OnDrawCheckpoint = [&](TDVStyle&, TCanvas&, int X, int Y, int ItemNo, int, bool RaiseEvent, QObject*,
+                                 bool& DoDefault) {
+        log.push_back("cp " + std::to_string(X) + " " + std::to_string(Y) + " " + std::to_string(ItemNo) + " "
+            + std::to_string(RaiseEvent));
+        DoDefault = false;
+    };
+    Doc.AddNL(QStringLiteral("aaaa"), 0, 0);
+    Doc.AddNamedCheckpointExTag(QStringLiteral("cp"), true, 0);
+    Doc.AddNL(QStringLiteral("bbb"), 0, 0);
+    Doc.GetItem(1)->SetPageBreakBefore(true);
+    Doc.AddNamedCheckpointExTag(QStringLiteral("end"), false, 0);
+    Doc.GetItem(0)->WordPaintList = std::make_unique<TDVWordPainterList>();
+    Doc.GetItem(0)->WordPaintList->Add(std::make_unique<TRecordingPainter>(2, 2, log));
+    Doc.Format(false);
+    ASSERT_EQ(Item(1).Top, 15);
+    ASSERT_EQ(Doc.DocumentHeight(), 30);
+
+    struct TCase
+    {
+        bool Show;
+        bool Print;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {true, false, {"break 14", "cp 5 15 1 1", "word 15 5 20 10", "cp -1 25 -1 0"}},
+        {true, true, {"break 14"}},
+        {false, false, {"word 15 5 20 10"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Show << c.Print);
+        Doc.Options.Set(dvoShowPageBreaks, c.Show);
+        Doc.Options.Set(dvoShowCheckpoints, c.Show);
+        log.clear();
+        TPaintFlags flags;
+        flags.PrintMode = c.Print;
+        Paint({}, flags);
+        EXPECT_EQ(log, c.Expected);
+    }
 }

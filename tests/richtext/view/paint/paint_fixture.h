@@ -4,6 +4,7 @@
 #include "richtext/view/format/format_fixture.h"
 
 #include "platform/canvas.h"
+#include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/own_lists.h"
 
 #include <QImage>
@@ -31,14 +32,22 @@ public:
     }
 };
 
-// A window-less root document that numbers its lists and notes, and whose control has the focus
-// when the test says so.
+// A window-less root document that numbers its lists and notes, shown in a control that the test
+// may give (it has the focus when the test says so), with a background the test may give, and that
+// records the rectangles it repaints.
 class TPaintDocument : public TTestDocument
 {
 public:
     using TTestDocument::TTestDocument;
     bool Focused = true;
+    QWidget* Control = nullptr;
+    TDVBackground* Background = nullptr;
+    std::vector<QRect> Repainted;
     bool IsControlFocused() const override { return Focused; }
+    QWidget* GetParentControl() const override { return Control; }
+    TDVBackground* GetBackground() const override { return Background; }
+    TColor GetColor() const override { return clWhite; }
+    void DoRepaint(const QRect& r) override { Repainted.push_back(r); }
     TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
     TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
     void DestroyMarkers() override { FLists.DestroyMarkers(); }

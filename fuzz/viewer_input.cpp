@@ -1,0 +1,168 @@
+// Fuzzes the viewer control with input: a document read from one of the DVF reader's seeds, then a
+// run of resizes, scrolling, wheel notches, mouse presses, moves, releases and double clicks,
+// keys, select-all, auto-scroll ticks, formatting and painting that the input chooses. After every
+// step the selection lies inside the layout and the scroll positions inside their ranges.
+// Byte 0 chooses the seed document; then each step is an operation byte and its arguments.
+#include "fuzz/fuzz_input.h"
+
+#include "platform/system_metrics.h"
+#include "platform/text/fixed_text_backend.h"
+#include "platform/timer_service.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace {
+
+std::vector<QByteArray>& Seeds()
+{
+    static std::vector<QByteArray> seeds;
+    return seeds;
+}
+
+void Mouse(TDocView& View, QEvent::Type Type, QPoint Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers)
+{
+    const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, QPointF(Pos), View.viewport()->mapToGlobal(QPointF(Pos)), button, Buttons, Modifiers);
+    QCoreApplication::sendEvent(View.viewport(), &event);
+}
+
+void Key(TDocView& View, int Key, Qt::KeyboardModifiers Modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, Key, Modifiers);
+    QCoreApplication::sendEvent(&View, &event);
+}
+
+void CheckState(TDocView& View)
+{
+    TDocViewDVData& data = *View.DVData();
+    const int count = data.DrawItems().Count();
+    const TDVDrawSelection sel = data.Selection();
+    FuzzCheck((sel.StartNo < 0) == (sel.EndNo < 0), "a selection has both ends or none");
+    if (sel.StartNo >= 0) {
+        FuzzCheck(sel.StartNo < count && sel.EndNo < count, "the selection lies inside the layout");
+        FuzzCheck(sel.StartOffs >= data.GetOffsBeforeDrawItem(sel.StartNo)
+                && sel.StartOffs <= data.GetOffsAfterDrawItem(sel.StartNo),
+            "the selection starts inside its draw item");
+        FuzzCheck(sel.EndOffs >= data.GetOffsBeforeDrawItem(sel.EndNo) && sel.EndOffs <= data.GetOffsAfterDrawItem(sel.EndNo),
+            "the selection ends inside its draw item");
+    }
+    FuzzCheck(View.VScrollPos() >= 0 && View.VScrollPos() <= View.VScrollMax(), "the vertical position is in range");
+    FuzzCheck(View.HScrollPos() >= 0 && View.HScrollPos() <= View.HScrollMax(), "the horizontal position is in range");
+    FuzzCheck(View.AreaHeight() <= 32001 || !View.VScrollVisible(), "the vertical range stays within 32,000 units");
+}
+
+} // namespace
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    QDirIterator it(QStringLiteral(PELMAR_DVF_SEEDS), QDir::Files);
+    QStringList names;
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString& name : names) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            Seeds().push_back(file.readAll().mid(1));
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (Seeds().empty())
+        return 0;
+    TFuzzInput input(data, size);
+    QByteArray stream = Seeds()[input.Byte() % Seeds().size()];
+
+    DVSetPixelsPerInchOverride(96);
+    SetSystemMetrics(TSystemMetrics::Fixed());
+    TDVStyle sheet;
+    TFakeTimerService timers;
+    TDocView view;
+    view.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    view.SetTimerService(&timers);
+    view.SetStyle(&sheet);
+    view.DVFOptions = TDVFOptions{dvfoSavePicturesBody, dvfoSaveControlsBody, dvfoLoadBack, dvfoSaveTextStyles,
+        dvfoSaveParaStyles, dvfoLoadLayout, dvfoConvUnknownStylesToZero};
+    view.resize(200, 120);
+    view.show();
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    if (!view.LoadDVFFromStream(buffer) || view.ItemCount() > 2000)
+        return 0;
+    // The layout of a loaded document keeps to sane margins and widths.
+    view.LeftMargin = view.LeftMargin % 200;
+    view.RightMargin = view.RightMargin % 200;
+    view.TopMargin = view.TopMargin % 200;
+    view.BottomMargin = view.BottomMargin % 200;
+    view.MaxTextWidth = view.MaxTextWidth % 2000;
+    view.MinTextWidth = view.MinTextWidth % 2000;
+    view.Format();
+    CheckState(view);
+
+    int steps = 0;
+    while (!input.Empty() && steps++ < 64) {
+        const std::uint8_t op = input.Byte();
+        const QPoint p(int(input.Byte()) - 40, int(input.Byte()) - 40);
+        const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers::fromInt(((op >> 4) & 0x7) << 25);
+        switch (op % 14) {
+        case 0: view.resize(20 + p.x() + 60, 20 + p.y() + 60); break;
+        case 1: view.SetVScrollPos(p.x() * 37 + p.y()); break;
+        case 2: view.SetHScrollPos(p.x() * 3); break;
+        case 3: {
+            QWheelEvent wheel(QPointF(p), view.viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, p.y() & 1 ? 120 : -120),
+                Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.viewport(), &wheel);
+            break;
+        }
+        case 4: Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, modifiers); break;
+        case 5: Mouse(view, QEvent::MouseMove, p, Qt::LeftButton, modifiers); break;
+        case 6: Mouse(view, QEvent::MouseButtonRelease, p, Qt::NoButton, modifiers); break;
+        case 7: Mouse(view, QEvent::MouseButtonDblClick, p, Qt::LeftButton, modifiers); break;
+        case 8: view.SelectAll(); break;
+        case 9: (void)view.viewport()->grab(); break;
+        case 10: {
+            static const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                Qt::Key_End, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_C};
+            Key(view, keys[std::size_t(p.x() + 40) % std::size(keys)], modifiers);
+            break;
+        }
+        case 11:
+            if (timers.IsActive(1))
+                timers.Trigger(1);
+            break;
+        case 12:
+            switch (p.x() & 3) {
+            case 0: view.Format(); break;
+            case 1: view.Reformat(); break;
+            case 2: view.FormatTail(); break;
+            default: view.Deselect(); break;
+            }
+            break;
+        case 13: view.SetVSmallStep(p.x() + 40); break;
+        }
+        CheckState(view);
+    }
+    DVSetPixelsPerInchOverride(0);
+    return 0;
+}
