@@ -530,7 +530,7 @@ bool TCustomDocView::event(QEvent* event)
             case dvetDblClick: DblClick(); break;
             case dvetMouseMove: {
                 auto* d = static_cast<TDVMouseMoveMessageData*>(data.get());
-                MouseMove(DVShiftState(d->Shift, QGuiApplication::mouseButtons()), d->X, d->Y);
+                MouseMove(d->Shift, d->X, d->Y);
                 break;
             }
             case dvetDragDrop:

@@ -156,8 +156,6 @@ public:
     bool IsDragging() override;
     void SetClickCoords(int X, int Y) override;
     bool CanStartDragBecauseMouseMoved(int X, int Y) override;
-    // The control starts the drag from its event loop.
-    void PostStartDrag() override;
 
     void Clear() override;
 

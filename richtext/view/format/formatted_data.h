@@ -279,6 +279,8 @@ public:
     virtual void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
     // The root control starts dragging the selection later, from its event loop.
     virtual void PostStartDrag();
+    // Whether a click gives the focus to an item that can take it (the control's Tab navigation).
+    virtual bool ItemsTakeFocusOnClick() const { return false; }
     // Whether draw item DrawItemNo still shows an existing item and characters it still has (edits
     // between two layouts may remove them).
     bool DrawItemExists(int DrawItemNo) const;

@@ -4,6 +4,7 @@
 #include "richtext/model/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -194,7 +195,7 @@ void DVGetLinearSelection(TCustomDVFormattedData& Root, int& Start, int& Length)
 void DVSetLinearSelection(TCustomDVFormattedData& Root, int Start, int Length)
 {
     int pos1 = Start, offs1 = 0, no1 = -1;
-    int pos2 = Start + Length, offs2 = 0, no2 = -1;
+    int pos2 = int(std::clamp<long long>((long long)Start + Length, INT_MIN, INT_MAX)), offs2 = 0, no2 = -1;
     TCustomDVData* d1 = nullptr;
     TCustomDVData* d2 = nullptr;
     if (!LinearToDocView(Root, pos1, offs1, no1, d1) || !LinearToDocView(Root, pos2, offs2, no2, d2) || d1 != d2)
@@ -233,5 +234,5 @@ void DVSetLinearSelectionBounds(TCustomDVFormattedData& Root, int Start, int End
     else if (Start == 0 && End == -1)
         Root.SelectAll();
     else
-        DVSetLinearSelection(Root, Start, End - Start);
+        DVSetLinearSelection(Root, Start, int(std::clamp<long long>((long long)End - Start, INT_MIN, INT_MAX)));
 }

@@ -622,6 +622,11 @@ void TCustomDVFormattedData::MouseUp(Qt::MouseButton Button, TShiftState Shift, 
     }
     if (F->CaptureMouseItem)
         return;
+    if (!selectionExisted && (Button == Qt::LeftButton || Button == Qt::RightButton) && itemNo >= 0
+        && GetItem(itemNo)->GetBoolValueEx(dvbpAllowsFocus, GetDVStyle()) && root.ItemsTakeFocusOnClick()) {
+        AdjustFocus(itemNo, this, itemNo);
+        GetItem(itemNo)->Focusing();
+    }
     if (IsAssignedDVMouseUp())
         DoDVMouseUp(Button, Modifiers(Shift), itemNo, X, Y);
     if (Button == Qt::RightButton && IsAssignedDVRightClick()) {

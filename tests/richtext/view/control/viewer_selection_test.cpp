@@ -1,4 +1,4 @@
-// Selecting in a shown viewer with mouse events: a drag with the button held, a double click, the held buttons reaching the document; character indices of the selection.
+// Selecting in a shown viewer with mouse events: a drag with the button held, a double click, focus given to a clicked link; character indices of the selection.
 #include "viewer_fixture.h"
 
 #include <QCoreApplication>
@@ -77,4 +77,22 @@ TEST_F(ViewerMouse, IndicesSelectAllNothingOrARange)
     EXPECT_EQ(Sel(), std::make_pair(0, 14));
     View->SetSel(-1, 5);
     EXPECT_EQ(Sel(), std::make_pair(0, 0));
+}
+
+TEST_F(ViewerMouse, AClickOnALinkGivesItTheFocusWhenTabNavigationIsOn)
+{
+    const int link = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Jump = true;
+    Sheet.TextStyles()[link].Size = 8;
+    View->AddNL(QStringLiteral("link"), link, -1);
+    View->Format();
+    // "hello world" is 110 pixels wide: the link begins at x 115.
+    for (const bool tabs : {false, true}) {
+        View->DVData()->TabNavigation = tabs ? dvtnTab : dvtnNone;
+        View->DVData()->ClearFocus();
+        Send(QEvent::MouseButtonPress, 125, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, 125, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(View->DVData()->FocusedItemNo(), tabs ? 1 : -1) << tabs;
+        EXPECT_EQ(View->DVData()->TopLevelFocusedItemNo, tabs ? 1 : -1) << tabs;
+    }
 }

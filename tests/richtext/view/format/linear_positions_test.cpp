@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -106,6 +107,12 @@ TEST_F(LinearPositions, TwoParagraphsReadAsTextWithABreakAndSelectByIndices)
     EXPECT_EQ(Sel(), "0:1-1:3");
     DVSetLinearSelectionBounds(D, -1, 3);
     EXPECT_EQ(Sel(), "none");
+    // Indices far outside the text change nothing and read nothing.
+    DVSetLinearSelectionBounds(D, INT_MAX, INT_MIN);
+    DVSetLinearSelectionBounds(D, INT_MIN + 1, INT_MAX);
+    EXPECT_EQ(Sel(), "none");
+    EXPECT_EQ(DVGetLinearTextRange(D, INT_MAX, 5), QString());
+    EXPECT_EQ(DVGetLinearTextRange(D, 3, INT_MAX), QStringLiteral("cd"));
     DVGetLinearSelection(D, start, length);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(length, 0);
