@@ -21,6 +21,7 @@ public:
 
     void ClearTemporal() override;
     void AdjustFocus(int NewFocusedItemNo, TCustomDVData* TopLevelDVData, int TopLevelItemNo) override;
+    bool ItemsTakeFocusOnClick() const override { return TabNavigation != dvtnNone; }
     void Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent) override;
 
     // Draws the dotted rectangle around the draw items of the focused item (when it asks for one).

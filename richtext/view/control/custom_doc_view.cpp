@@ -480,6 +480,7 @@ void TCustomDocView::DblClick()
 {
     if (OnDblClick)
         OnDblClick();
+    FDVData->DblClick();
 }
 
 void TCustomDocView::KeyDown(int& Key, Qt::KeyboardModifiers Shift)

@@ -223,6 +223,12 @@ public:
     void SelectAll();
     // A point of the window in document coordinates.
     QPoint ClientToDocument(QPoint APoint) const;
+    // The selection as character indices, as plain edit controls count text (linear_selection.cpp):
+    // the lower and the upper index; Start -1 removes the selection and 0 to -1 selects everything;
+    // the text of indices Min .. Max - 1 (Max -1: to the end). Setting repaints the viewer.
+    void GetSel(int& Lower, int& Upper) const;
+    void SetSel(int Start, int End);
+    QString GetTextRange(int Min, int Max) const;
 
     // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints.
     bool ExecuteAction(TDVStandardAction Action);

@@ -178,6 +178,13 @@ void TDocViewDVData::GetMouseClientCoords(QWidget* Control, int& X, int& Y) cons
     Y = p.y();
 }
 
+void TDocViewDVData::DblClick()
+{
+    int x = 0, y = 0;
+    GetMouseClientCoords(FDocView->viewport(), x, y);
+    DblClickAt(QPoint(x, y));
+}
+
 TDVMarkerList* TDocViewDVData::GetMarkers(bool AllowCreate)
 {
     return IsRoot() ? FLists.Markers(AllowCreate, GetPrevMarkers()) : TDVControlData::GetMarkers(AllowCreate);

@@ -83,6 +83,8 @@ public:
     void SetCursor(int Cursor) override;
     // The pointer's position in Control's client coordinates.
     void GetMouseClientCoords(QWidget* Control, int& X, int& Y) const;
+    // A double click where GetMouseClientCoords places the mouse in the control's viewport.
+    void DblClick() override;
 
     // Lists, style mappings and export hooks of the root.
     TDVMarkerList* GetMarkers(bool AllowCreate) override;
@@ -132,17 +134,17 @@ public:
     bool IsAssignedDVMouseDown() const override;
     bool IsAssignedJump() const override;
     bool IsAssignedCheckpointVisible() const override;
-    bool IsAssignedDVRightClick() const;
-    bool IsAssignedDVDblClick() const;
+    bool IsAssignedDVRightClick() const override;
+    bool IsAssignedDVDblClick() const override;
     void DoDVMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo, int X, int Y) override;
     void DoDVMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo, int X, int Y) override;
     void DoDVMouseMove(int id) override;
     void DoCheckpointVisible(TCheckpointData CheckpointData) override;
     void DoJump(int JumpNo) override;
-    void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
-    void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo);
+    void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y) override;
+    void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo) override;
     // The root control starts dragging the selection later, from its event loop.
-    void PostStartDrag();
+    void PostStartDrag() override;
     void DoSelect() override;
     void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R) override;
     bool AllowAnimation() const override;

@@ -5,11 +5,13 @@
 #include "richtext/model/draw_lines.h"
 #include "richtext/view/format/shift_state.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/format/shift_state.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,8 @@ class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
 class TDVFontInfoCache;
+class TDVSoftPageBreakList;
+class IDVPrintLayout;
 
 // One hyperlink rectangle of a draw item, in the coordinates of its document.
 class TDVJumpInfo
@@ -218,9 +222,9 @@ public:
     virtual void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R);
 
     // Mouse, selection, copy and drag; the viewer control fills them.
-    virtual void MouseMove(int X, int Y, TShiftState Shift) { }
-    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) { }
-    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) { }
+    virtual void MouseMove(int X, int Y, TShiftState Shift);
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
     virtual void AdjustMouseUpSelection() { }
     virtual void Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent);
     virtual void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected);
@@ -237,10 +241,71 @@ public:
     virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
 
+    // Mouse selection, selection queries, mouse capture and XOR drawing (mouse_selection.cpp,
+    // selection_bounds.cpp). Mouse points are client points of the control; a document point adds
+    // the scroll offsets.
+    // A double click at the mouse cursor's position.
+    virtual void DblClick();
+    virtual void DblClickAt(QPoint p);
+    virtual void MouseLeave();
+    bool SelectionExists(bool AllowReset, bool UsePartialSelected);
+    virtual void GetSelStart(int& DINo, int& DIOffs);
+    void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize);
+    virtual void GetSelectionBoundsEx(
+        int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize);
+    void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+    bool Item_InsideSelection(int ItemNo, int ItemOffs, bool IncludeBorders);
+    bool DrawItem_InsideSelection(int DrawItemNo, int DrawItemOffs, bool IncludeBorders);
+    bool IsMultiParagraphSelection() const;
+    // The selection's rectangle in screen coordinates (the visible area without a selection).
+    QRect GetSelectionRect();
+    void ChooseMe();
+    // Deletes the paragraphs of items FirstItemNo..LastItemNo and lays out what is left around them.
+    void DeleteParas(int FirstItemNo, int LastItemNo);
+    void SetMouseCapture(TCustomDVItemInfo* Item, int& Left, int& Top);
+    void ReleaseMouseCapture(TCustomDVItemInfo* Item);
+    // A rubber drawing that follows the mouse (drawn twice it disappears); Owner identifies it.
+    using TDVXorDrawingEvent = std::function<void(TCustomDVFormattedData* Sender, TShiftState Shift, int X, int Y)>;
+    void AssignXorDrawing(const void* Owner, TDVXorDrawingEvent P);
+    void UnAssignXorDrawing(const void* Owner);
+    bool UsingThisXorDrawing(const void* Owner) const;
+    bool ClearXorDrawing();
+    void XorDrawingEx(int X, int Y);
+    virtual void XorDrawing();
+    // Events of the control about words and the drag start, raised by the absolute root.
+    virtual bool IsAssignedDVDblClick() const;
+    virtual bool IsAssignedDVRightClick() const;
+    virtual void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo);
+    virtual void DoDVRightClick(const TDVRawByteString& ClickedWord, int StyleNo, int X, int Y);
+    // The root control starts dragging the selection later, from its event loop.
+    virtual void PostStartDrag();
+    // Whether a click gives the focus to an item that can take it (the control's Tab navigation).
+    virtual bool ItemsTakeFocusOnClick() const { return false; }
+    // Whether draw item DrawItemNo still shows an existing item and characters it still has (edits
+    // between two layouts may remove them).
+    bool DrawItemExists(int DrawItemNo) const;
+
+    // Soft page breaks, line numbers, items at a point and protection (document_services.cpp).
+    TDVSoftPageBreakList* SoftPageBreaks() const;
+    virtual TDVSoftPageBreakList* GetSoftPageBreaks();
+    void AssignSoftPageBreaks(IDVPrintLayout& DVPrint);
+    void AssignSoftPageBreak(IDVPrintLayout& DVPrint, int PageNo);
+    bool ClearSoftPageBreaks();
+    int GetLineNo(int ItemNo, int ItemOffs) const;
+    void GetItemAt(int X, int Y, int& ItemNo, int& OffsetInItem);
+    void GetItemAtEx(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, int& OffsetInItem, bool Strict,
+        bool& InSubDVDataOwnerItem);
+    void SelectLine(int ItemNo, int Offs);
+    bool SelectControl(const QWidget* AControl);
+    bool CanInsertHere(int ItemNo, int Offs);
+    bool IsProtected(int ItemNo, TDVProtectOption Option) const;
+    bool IsParaProtected(int ParaNo, TDVParaOption Option) const;
+    bool IsItemParaProtected(int ItemNo) const;
+    bool IsSticking(int FirstItemNo, bool NoSound);
+
     // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
-    // the pointer left the window, a posted drag start.
+    // a posted drag start.
     virtual void OnTimerScroll() { }
-    virtual void MouseLeave() { }
     virtual void DoDrag() { }
 
     // Painting and repainting.
@@ -275,6 +340,12 @@ private:
     friend class TDVLineFinisher;
     friend class TDVMinWidths;
     friend class TDVDocumentPainter;
+    // Mouse handling (mouse_selection.cpp).
+    void UpdateLastDIMovedAbove(int X, int Y);
+    bool HoverJumps(int X, int Y);
+    void HandItemMouseMove(int X, int Y, TShiftState Shift);
+    void CollapseSelectionAt(int X, int Y);
+    bool WordAtPoint(int X, int Y, TDVRawByteString& Word, int& StyleNo, int& ItemNo, int& Offs);
     std::unique_ptr<TImpl> F;
 };
 

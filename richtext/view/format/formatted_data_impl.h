@@ -3,6 +3,7 @@
 
 #include "richtext/view/format/font_info_cache.h"
 #include "richtext/view/format/formatted_data.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
 #include "platform/canvas.h"
 
@@ -32,6 +33,13 @@ struct TCustomDVFormattedData::TImpl
     // The font metric cache of a root document, shared by the passes of its documents.
     std::unique_ptr<TDVFontInfoCache> FontCache;
     int FontCacheUsers = 0;
+    // Mouse selection: the rubber drawing that follows the mouse and the soft page breaks.
+    const void* XorOwner = nullptr;
+    TCustomDVFormattedData::TDVXorDrawingEvent XorDrawing;
+    bool XorImageDrawn = false;
+    int MouseX = 0;
+    int MouseY = 0;
+    std::unique_ptr<TDVSoftPageBreakList> SoftPageBreaks;
 };
 
 // The paragraph start of the line builder's text pieces, drawn items' text as measured.

@@ -192,6 +192,10 @@ void TCustomDVFormattedData::FindDrawItemAtPos(int X, int Y, int& DrawItemNo, in
                 break;
             }
     }
+    // A line whose items or characters an edit removed since the last layout gives no position.
+    for (int i = first; i <= last; ++i)
+        if (!DrawItemExists(i))
+            return;
     const TCustomDVItemInfo* lineItem = GetItem(items[last]->ItemNo);
     const TDVBiDiMode paraMode = GetParaBiDiMode(lineItem->ParaNo);
     const bool rtl = paraMode == dvbdRightToLeft;
