@@ -32,6 +32,8 @@ struct TCustomDVFormattedData::TImpl
     // The font metric cache of a root document, shared by the passes of its documents.
     std::unique_ptr<TDVFontInfoCache> FontCache;
     int FontCacheUsers = 0;
+    // The checkpoint the checkpoint-visible event named last (none after clearing).
+    TCheckpointData LastRaisedCP = nullptr;
 };
 
 // The paragraph start of the line builder's text pieces, drawn items' text as measured.
@@ -43,6 +45,12 @@ public:
     // space of the last line and leaves Baseline and Descent for the document height.
     void Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting,
         int StartBaseline, int& Baseline, int& Descent, int& ExtraSpace);
+    // Lays out items FirstItemNo..LastItemNo as a new paragraph at StartBaseline, their draw items
+    // going from index StartCount on (into slots marked for reuse first); the last line is finished
+    // as a paragraph end when ParaEnd.
+    void RunRange(int FirstItemNo, int LastItemNo, int StartCount, bool ParaEnd, TCanvas& Canvas,
+        const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting, int StartBaseline, int& Baseline,
+        int& Descent, int& ExtraSpace);
 
     struct TState;
 
