@@ -10,17 +10,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// Repaints a rectangle of the control that shows the document (nothing without one).
-void RepaintRect(const TCustomDVFormattedData& D, const QRect& R)
-{
-    if (QWidget* control = D.GetParentControl())
-        control->update(R);
-}
-
-} // namespace
-
 void TCustomDVFormattedData::UpdateJumpsAfterPart(
     bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift)
 {
@@ -231,10 +220,9 @@ void TCustomDVFormattedData::FormatParasExact(
     UpdateJumpsAfterPart(oldJumps != keptJumps || F->Jumps.size() != keptJumps, keptJumps, EndDrawItemNo, countDelta, shift);
     AdjustChildrenCoords();
     F->LastItemFormatted = ItemCount() - 1;
-    RepaintRect(*this, repaint);
+    InvalidateRect(repaint);
     if (UpdateParentControl)
-        if (QWidget* control = GetParentControl())
-            control->repaint(repaint);
+        UpdateView();
     DoAfterFormat(firstItemNo, lastItemNo, true);
 }
 

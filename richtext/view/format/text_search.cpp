@@ -3,8 +3,6 @@
 
 #include "richtext/model/unicode_text.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <climits>
 
@@ -81,8 +79,7 @@ void TCustomDVFormattedData::SrchSelectIt(int strt, int offs, int len, bool Inve
     F->Sel = sel;
     const TDVDrawLineInfo* dli = F->DrawItems[sel.StartNo];
     ShowRectangle(dli->Left, dli->Top, dli->Width, dli->Height);
-    if (QWidget* control = GetParentControl())
-        control->update();
+    Invalidate();
     DoOnSelection(true);
     DoSelect();
 }
