@@ -101,9 +101,11 @@ void TCustomDVFormattedData::FormatParasExact(
 {
     TDVDrawLines& items = F->DrawItems;
     const int oldCount = items.Count();
-    // Without an old layout to keep, or with a range outside it, only a full pass is right.
+    // Without an old layout to keep, with a range outside it, or with a count of inserted items
+    // that does not bring the last draw item to the last item, only a full pass is right.
     if (oldCount == 0 || ItemCount() == 0 || StartDrawItemNo < 0 || EndDrawItemNo >= oldCount
-        || StartDrawItemNo > EndDrawItemNo) {
+        || StartDrawItemNo > EndDrawItemNo || items[StartDrawItemNo]->ItemNo >= ItemCount()
+        || (EndDrawItemNo < oldCount - 1 && items[oldCount - 1]->ItemNo + ItemsInserted != ItemCount() - 1)) {
         Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
         return;
     }
@@ -117,7 +119,10 @@ void TCustomDVFormattedData::FormatParasExact(
 
     const int lastItem = ItemCount() - 1;
     const int firstItemNo = std::clamp(items[StartDrawItemNo]->ItemNo, 0, lastItem);
-    const int lastItemNo = std::clamp(items[EndDrawItemNo]->ItemNo + ItemsInserted, firstItemNo, lastItem);
+    // At the end of the layout the pass goes on to the last item.
+    const int lastItemNo = EndDrawItemNo == oldCount - 1
+        ? lastItem
+        : std::clamp(items[EndDrawItemNo]->ItemNo + ItemsInserted, firstItemNo, lastItem);
 
     // Where the range starts: under the line before it; where the line after it starts now.
     int top = GetTopMargin();

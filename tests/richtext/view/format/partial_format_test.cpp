@@ -262,3 +262,67 @@ TEST_F(PartialFormatTest, TheHeightKeepsTheSpacingUnderTheLastLineWhenAnEditAdds
     const std::string part = Layout(Doc);
     EXPECT_EQ(part, FullPass(Doc));
 }
+
+TEST_F(PartialFormatTest, RangesThatDoNotFitTheLayoutGetAFullPass)
+{
+    Doc.AddNL(QStringLiteral("one"), 0, 0);
+    Doc.AddNL(QStringLiteral("two"), 0, 0);
+    Doc.AddNL(QStringLiteral("three"), 0, 0);
+    Format(Doc);
+    const std::string full = Layout(Doc);
+    struct TCase
+    {
+        int Start, End, Inserted;
+    };
+    // Outside the draw items, reversed, and an inserted count the items do not have.
+    const TCase cases[] = {{-1, 0, 0}, {0, 3, 0}, {2, 1, 0}, {0, 0, 1}, {1, 1, -2}};
+    for (const TCase& c : cases) {
+        Doc.AfterFormat.clear();
+        Doc.FormatParasExact(c.Start, c.End, c.Inserted, false, false);
+        EXPECT_EQ(Layout(Doc), full) << c.Start << " " << c.End << " " << c.Inserted;
+        ASSERT_FALSE(Doc.AfterFormat.empty());
+        EXPECT_FALSE(Doc.AfterFormat.back().Partial) << c.Start << " " << c.End << " " << c.Inserted;
+    }
+    // Items added after the last draw item are laid out by a pass that reaches it.
+    Doc.AddNL(QStringLiteral("four"), 0, 0);
+    Doc.FormatParas(2, 2, 0, false);
+    const std::string part = Layout(Doc);
+    EXPECT_EQ(part, FullPass(Doc));
+}
+
+TEST_F(PartialFormatTest, HyperlinkRectanglesFollowTheirDrawItems)
+{
+    Doc.Flags = TDVFlags{dvflTrim, dvflUseJumps};
+    Doc.AddNL(QStringLiteral("text"), 0, 0);
+    Doc.AddNL(QStringLiteral("link one"), 4, 0);
+    Doc.AddNL(QStringLiteral("plain"), 0, 0);
+    Doc.AddNL(QStringLiteral("link two"), 4, 0);
+    Format(Doc);
+    ASSERT_EQ(Doc.Jumps().size(), 2u);
+    // The rectangles as "draw item:top:id" each; every one on a draw item of a hyperlink.
+    const auto jumps = [&] {
+        std::string s;
+        for (const auto& jump : Doc.Jumps()) {
+            const TDVDrawLineInfo* dli = Doc.DrawItems()[jump->DrawItemNo];
+            EXPECT_EQ(Doc.GetItem(dli->ItemNo)->StyleNo, 4);
+            EXPECT_EQ(jump->t, dli->Top);
+            s += std::to_string(jump->DrawItemNo) + ":" + std::to_string(jump->t) + ":" + std::to_string(jump->id) + " ";
+        }
+        return s;
+    };
+    // An edit above the links that adds a line moves them; an edit of a link lays it out anew.
+    const struct
+    {
+        int ItemNo;
+        const char* Text;
+    } edits[] = {{0, "text of two lines"}, {1, "link one longer now"}, {2, "p"}, {3, "l"}};
+    for (const auto& e : edits) {
+        Doc.SetItemTextW(e.ItemNo, QString::fromUtf8(e.Text));
+        int first = 0, last = 0;
+        FirstAndLast(Doc, e.ItemNo, first, last);
+        Doc.FormatParas(first, last, 0, false);
+        const std::string part = jumps();
+        Doc.Format(false);
+        EXPECT_EQ(part, jumps()) << e.Text;
+    }
+}
