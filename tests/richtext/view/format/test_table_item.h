@@ -51,10 +51,11 @@ public:
     {
         Cell().BuildJumpsCoords(StartJumpNo, &jumps);
     }
-    // The cell is the only document inside; choosing it is counted.
+    // The cell is the only document inside, and the chosen one once it was chosen (counted).
     TCustomDVData* GetSubDVData(std::unique_ptr<TDVStoreSubDVData>&, TDVSubDVDataPos Position) override
     {
-        return Position == dvdFirst || Position == dvdLast ? &Cell() : nullptr;
+        const bool chosen = Chosen > 0 && (Position == dvdChosenDown || Position == dvdChosenUp);
+        return Position == dvdFirst || Position == dvdLast || chosen ? &Cell() : nullptr;
     }
     void ChooseSubDVData(TDVStoreSubDVData*) override { ++Chosen; }
     int Chosen = 0;

@@ -132,7 +132,7 @@ TEST_F(SearchTest, SearchGoesIntoTableCellsAndPassesOverNotes)
     notePtr->Document()->AddNL(QStringLiteral("needle in a note"), 0, 0);
     auto table = std::make_unique<TTestTableItem>(&Doc);
     TTestTableItem* tablePtr = table.get();
-    tablePtr->Cell().AddNL(QStringLiteral("a needle"), 0, 0);
+    tablePtr->Cell().AddNL(QStringLiteral("a needle needle"), 0, 0);
     Doc.AddItem(QString(), std::move(table));
     Doc.AddNL(QStringLiteral("needle after"), 0, 0);
     Format(Doc);
@@ -140,6 +140,13 @@ TEST_F(SearchTest, SearchGoesIntoTableCellsAndPassesOverNotes)
     EXPECT_EQ(tablePtr->Chosen, 1);
     EXPECT_EQ(Sel(tablePtr->Cell()), T(0, 3, 0, 9));
     EXPECT_EQ(Doc.Selection().StartNo, -1);
+    // Going on from inside the cell: its next match, then the document after the table.
+    Doc.SetPartialSelectedItem(tablePtr);
+    EXPECT_TRUE(Find(QStringLiteral("needle")));
+    EXPECT_EQ(Sel(tablePtr->Cell()), T(0, 10, 0, 16));
+    EXPECT_TRUE(Find(QStringLiteral("needle")));
+    EXPECT_EQ(Sel(Doc), T(3, 1, 3, 7));
+    EXPECT_EQ(Doc.PartialSelectedItem(), nullptr);
     EXPECT_TRUE(Find(QStringLiteral("needle"), false, true));
     EXPECT_EQ(Sel(Doc), T(3, 7, 3, 1));
 }
