@@ -10,6 +10,30 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+
+// Whether a partial pass can keep the layout: the range lies inside the draw items and starts and
+// ends at item bounds, and the count of inserted items maps the draw items below it onto the items
+// after the range and the last one onto the last item (otherwise only a full pass is right).
+bool FitsLayout(const TCustomDVFormattedData& D, int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted)
+{
+    const TDVDrawLines& items = D.DrawItems();
+    const int count = items.Count();
+    if (count == 0 || D.ItemCount() == 0 || StartDrawItemNo < 0 || EndDrawItemNo >= count
+        || StartDrawItemNo > EndDrawItemNo || items[StartDrawItemNo]->ItemNo >= D.ItemCount())
+        return false;
+    if (StartDrawItemNo > 0 && items[StartDrawItemNo - 1]->ItemNo == items[StartDrawItemNo]->ItemNo)
+        return false;
+    if (EndDrawItemNo == count - 1)
+        return true;
+    const long long last = (long long)items[count - 1]->ItemNo + ItemsInserted;
+    const long long next = (long long)items[EndDrawItemNo + 1]->ItemNo + ItemsInserted;
+    return last == D.ItemCount() - 1 && items[EndDrawItemNo + 1]->ItemNo != items[EndDrawItemNo]->ItemNo
+        && next > items[StartDrawItemNo]->ItemNo;
+}
+
+} // namespace
+
 void TCustomDVFormattedData::UpdateJumpsAfterPart(
     bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift)
 {
@@ -69,7 +93,7 @@ void TCustomDVFormattedData::FormatParas(
 {
     const TDVDrawLines& items = F->DrawItems;
     const int count = items.Count();
-    if (count == 0 || StartDrawItemNo < 0 || EndDrawItemNo >= count || StartDrawItemNo > EndDrawItemNo) {
+    if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {
         FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsInserted, false, UpdateParentControl);
         return;
     }
@@ -87,7 +111,7 @@ void TCustomDVFormattedData::FormatParas(
             ++i;
         while (i < count) {
             const int shifted = items[i]->ItemNo + ItemsInserted;
-            if (shifted >= ItemCount() || !GetItem(shifted)->SameAsPrev())
+            if (shifted < 0 || shifted >= ItemCount() || !GetItem(shifted)->SameAsPrev())
                 break;
             ++i;
         }
@@ -101,11 +125,7 @@ void TCustomDVFormattedData::FormatParasExact(
 {
     TDVDrawLines& items = F->DrawItems;
     const int oldCount = items.Count();
-    // Without an old layout to keep, with a range outside it, or with a count of inserted items
-    // that does not bring the last draw item to the last item, only a full pass is right.
-    if (oldCount == 0 || ItemCount() == 0 || StartDrawItemNo < 0 || EndDrawItemNo >= oldCount
-        || StartDrawItemNo > EndDrawItemNo || items[StartDrawItemNo]->ItemNo >= ItemCount()
-        || (EndDrawItemNo < oldCount - 1 && items[oldCount - 1]->ItemNo + ItemsInserted != ItemCount() - 1)) {
+    if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {
         Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
         return;
     }

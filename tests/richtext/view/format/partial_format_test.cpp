@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <climits>
+
 namespace {
 
 // A document that records what a partial pass tells its owner.
@@ -266,16 +268,18 @@ TEST_F(PartialFormatTest, TheHeightKeepsTheSpacingUnderTheLastLineWhenAnEditAdds
 TEST_F(PartialFormatTest, RangesThatDoNotFitTheLayoutGetAFullPass)
 {
     Doc.AddNL(QStringLiteral("one"), 0, 0);
-    Doc.AddNL(QStringLiteral("two"), 0, 0);
+    Doc.AddNL(QStringLiteral("two words more"), 0, 0);
     Doc.AddNL(QStringLiteral("three"), 0, 0);
     Format(Doc);
     const std::string full = Layout(Doc);
+    ASSERT_EQ(Doc.DrawItems().Count(), 4);
     struct TCase
     {
         int Start, End, Inserted;
     };
-    // Outside the draw items, reversed, and an inserted count the items do not have.
-    const TCase cases[] = {{-1, 0, 0}, {0, 3, 0}, {2, 1, 0}, {0, 0, 1}, {1, 1, -2}};
+    // Outside the draw items, reversed, inside an item, and inserted counts the items do not have.
+    const TCase cases[] = {{-1, 0, 0}, {0, 4, 0}, {2, 1, 0}, {1, 1, 0}, {2, 3, 0}, {0, 0, 1}, {1, 2, -2},
+        {0, 0, INT_MAX}, {0, 2, INT_MIN}};
     for (const TCase& c : cases) {
         Doc.AfterFormat.clear();
         Doc.FormatParasExact(c.Start, c.End, c.Inserted, false, false);
@@ -285,7 +289,7 @@ TEST_F(PartialFormatTest, RangesThatDoNotFitTheLayoutGetAFullPass)
     }
     // Items added after the last draw item are laid out by a pass that reaches it.
     Doc.AddNL(QStringLiteral("four"), 0, 0);
-    Doc.FormatParas(2, 2, 0, false);
+    Doc.FormatParas(3, 3, 0, false);
     const std::string part = Layout(Doc);
     EXPECT_EQ(part, FullPass(Doc));
 }
