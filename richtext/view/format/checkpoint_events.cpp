@@ -1,9 +1,9 @@
 // The checkpoint-visible event after the view scrolled: which checkpoint's section the view shows now.
 #include "richtext/view/format/formatted_data_impl.h"
 
-TCPEventKind TCustomDVFormattedData::GetCPEventKind()
+TCPEventKind TCustomDVFormattedData::GetCPEventKind() const
 {
-    auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData());
+    auto* root = dynamic_cast<TCustomDVFormattedData*>(const_cast<TCustomDVFormattedData*>(this)->GetAbsoluteRootData());
     return root && root != this ? root->GetCPEventKind() : cpeNone;
 }
 

@@ -58,6 +58,9 @@ public:
     bool IsEFreeStateNeeded(int No, int Offs) const;
 };
 
+// The shift-state bit that marks the second press of a double click.
+inline constexpr Qt::KeyboardModifier ssDouble = Qt::GroupSwitchModifier;
+
 // A selection or caret position in draw item coordinates (start may lie after end).
 struct TDVDrawSelection
 {
@@ -258,6 +261,12 @@ public:
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
 
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // the pointer left the window, a posted drag start.
+    virtual void OnTimerScroll() { }
+    virtual void MouseLeave() { }
+    virtual void DoDrag() { }
+
     // Partial layout, checkpoint-visible events and the background palette (partial_format.cpp,
     // checkpoint_events.cpp).
     // The draw items of the paragraphs around DINo1..DINo2: one more paragraph on each side.
@@ -272,7 +281,7 @@ public:
     // view shows now (or clears it), once per change.
     void AfterVScroll();
     // The checkpoint-visible events the control wants; asked of the absolute root (none by default).
-    virtual TCPEventKind GetCPEventKind();
+    virtual TCPEventKind GetCPEventKind() const;
     TCheckpointData LastRaisedCP() const;
     void UpdateBackgroundPaletteInfo(TDVBackground* Background);
     bool UpdatingBackgroundPalette() const { return State.Contains(dvstChangingBkPalette); }

@@ -11,7 +11,7 @@ public:
     bool Assigned = true;
     std::vector<TCheckpointData> Raised;
     bool IsAssignedCheckpointVisible() const override { return Assigned; }
-    TCPEventKind GetCPEventKind() override { return Kind; }
+    TCPEventKind GetCPEventKind() const override { return Kind; }
     void DoCheckpointVisible(TCheckpointData CheckpointData) override { Raised.push_back(CheckpointData); }
 };
 
