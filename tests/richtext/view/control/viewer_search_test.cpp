@@ -1,6 +1,7 @@
 #include "viewer_fixture.h"
 
 #include <QByteArray>
+#include <QScrollBar>
 
 TEST_F(ViewerTest, SearchSelectsTheMatchAndScrollsItIntoView)
 {
@@ -48,4 +49,22 @@ TEST_F(ViewerTest, ScrollingRaisesTheCheckpointOfTheSectionShown)
         View->ScrollTo(y);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
         QStringLiteral("0")}));
+}
+
+TEST_F(ViewerTest, APartialPassResizesTheScrollRangeAsAFullOne)
+{
+    AddLines(40);
+    View->Format();
+    const int oldMaximum = View->verticalScrollBar()->maximum();
+    View->DVData()->SetItemTextW(5, QStringLiteral("line five now runs over three lines of the view"));
+    int first = 0, last = 0;
+    View->DVData()->Item2FirstDrawItem(5, first);
+    View->DVData()->Item2LastDrawItem(5, last);
+    View->DVData()->FormatParas(first, last, 0, true);
+    const int partHeight = View->DVData()->DocumentHeight();
+    const int partMaximum = View->verticalScrollBar()->maximum();
+    EXPECT_GT(partMaximum, oldMaximum);
+    View->Format();
+    EXPECT_EQ(View->DVData()->DocumentHeight(), partHeight);
+    EXPECT_EQ(View->verticalScrollBar()->maximum(), partMaximum);
 }
