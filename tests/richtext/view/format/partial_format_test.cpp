@@ -203,7 +203,7 @@ TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
     int edits = 0;
     for (int round = 0; round < 40; ++round) {
         TPartDocument doc(&Sheet);
-        doc.AreaWidth = 200;
+        doc.AreaWidth = 120 + int(random.bounded(300));
         // The longest word of the document stays in item 0 and fixes the minimum width.
         doc.AddNL(QStringLiteral("wwwwwwwwww ") + words(1, 3), 0, 0);
         const int paraCount = int(random.bounded(5, 25));
