@@ -3,7 +3,8 @@
 
 TCPEventKind TCustomDVFormattedData::GetCPEventKind() const
 {
-    auto* root = dynamic_cast<TCustomDVFormattedData*>(const_cast<TCustomDVFormattedData*>(this)->GetAbsoluteRootData());
+    auto* self = const_cast<TCustomDVFormattedData*>(this);
+    auto* root = dynamic_cast<TCustomDVFormattedData*>(self->GetAbsoluteRootData());
     return root && root != this ? root->GetCPEventKind() : cpeNone;
 }
 

@@ -288,7 +288,8 @@ public:
 
     // Text search and words at a point (text_search.cpp). The search string s is raw text: UTF-16
     // bytes when Unicode, 8-bit text otherwise.
-    bool SearchTextR(bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode, const TDVRawByteString& s);
+    bool SearchTextR(
+        bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode, const TDVRawByteString& s);
     // Where a search starts: an item and an offset in it.
     virtual void SrchStart(bool Down, bool FromStart, int& strt, int& offs);
     // Selects Len characters of item strt from offs; Invert puts the moving end before them.

@@ -99,8 +99,10 @@ void TCustomDVFormattedData::FormatParas(
     }
     // The draw items still carry the item numbers from before the insertion.
     const auto itemOf = [&](int DrawItemNo) { return GetItem(items[DrawItemNo]->ItemNo); };
-    while (StartDrawItemNo > 0
-        && (itemOf(StartDrawItemNo)->SameAsPrev() || items[StartDrawItemNo - 1]->ItemNo == items[StartDrawItemNo]->ItemNo))
+    const auto continues = [&](int DrawItemNo) {
+        return itemOf(DrawItemNo)->SameAsPrev() || items[DrawItemNo - 1]->ItemNo == items[DrawItemNo]->ItemNo;
+    };
+    while (StartDrawItemNo > 0 && continues(StartDrawItemNo))
         --StartDrawItemNo;
     const int endItemNo = items[EndDrawItemNo]->ItemNo;
     if (endItemNo + ItemsInserted >= ItemCount() - 1) {
@@ -242,7 +244,8 @@ void TCustomDVFormattedData::FormatParasExact(
                     repaint = control->rect();
         }
     }
-    UpdateJumpsAfterPart(oldJumps != keptJumps || F->Jumps.size() != keptJumps, keptJumps, EndDrawItemNo, countDelta, shift);
+    const bool linksChanged = oldJumps != keptJumps || F->Jumps.size() != keptJumps;
+    UpdateJumpsAfterPart(linksChanged, keptJumps, EndDrawItemNo, countDelta, shift);
     AdjustChildrenCoords();
     F->LastItemFormatted = ItemCount() - 1;
     InvalidateRect(repaint);

@@ -310,7 +310,8 @@ TEST_F(PartialFormatTest, HyperlinkRectanglesFollowTheirDrawItems)
             const TDVDrawLineInfo* dli = Doc.DrawItems()[jump->DrawItemNo];
             EXPECT_EQ(Doc.GetItem(dli->ItemNo)->StyleNo, 4);
             EXPECT_EQ(jump->t, dli->Top);
-            s += std::to_string(jump->DrawItemNo) + ":" + std::to_string(jump->t) + ":" + std::to_string(jump->id) + " ";
+            s += std::to_string(jump->DrawItemNo) + ":" + std::to_string(jump->t) + ":" + std::to_string(jump->id);
+            s += " ";
         }
         return s;
     };

@@ -30,7 +30,8 @@ protected:
         D.DrawItem2Item(s.EndNo, s.EndOffs, e, eo);
         return {a, ao, e, eo};
     }
-    bool Find(const QString& s, bool Down = true, bool FromStart = false, bool WholeWord = false, bool MatchCase = false)
+    bool Find(
+        const QString& s, bool Down = true, bool FromStart = false, bool WholeWord = false, bool MatchCase = false)
     {
         return Doc.SearchTextR(Down, MatchCase, WholeWord, FromStart, true, DVUWideToRaw(s));
     }
