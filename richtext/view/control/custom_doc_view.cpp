@@ -336,6 +336,8 @@ void TCustomDocView::AfterVScroll()
 {
     TDVScroller::AfterVScroll();
     GenerateMouseMove();
+    if (FDVData)
+        FDVData->AfterVScroll();
     RefreshAfterScroll(false);
 }
 

@@ -229,6 +229,12 @@ public:
     void GetSel(int& Lower, int& Upper) const;
     void SetSel(int Start, int End);
     QString GetTextRange(int Min, int Max) const;
+    // Search (doc_view_search.cpp): finds s from the selection (or from an end with dvsroFromStart),
+    // selects it and scrolls it into view; false when there is no further match. SearchTextA takes
+    // 8-bit text in the document's code page.
+    bool SearchText(const QString& s, TDVSearchOptions SrchOptions) { return SearchTextW(s, SrchOptions); }
+    bool SearchTextW(const QString& s, TDVSearchOptions SrchOptions);
+    bool SearchTextA(const QByteArray& s, TDVSearchOptions SrchOptions);
 
     // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints.
     bool ExecuteAction(TDVStandardAction Action);

@@ -52,7 +52,7 @@ public:
     bool CanLoadLayout() const override { return true; }
     QString GetNoteText() override;
     TDVRTFReadProperties* GetRTFReadProperties() override;
-    TCPEventKind GetCPEventKind() const;
+    TCPEventKind GetCPEventKind() const override;
     int GetNormalCursor() const override;
     QWidget* GetControl() const override;
 

@@ -1,4 +1,4 @@
-// Settings types of the viewer control: border, vertical placement, Tab navigation, animation, live spelling, search options.
+// Settings types of the viewer control: border, vertical placement, Tab navigation, animation, live spelling, search options (the checkpoint event kind is the formatted document's).
 #pragma once
 
 #include "platform/flag_set.h"

@@ -207,6 +207,7 @@ void TCustomDVFormattedData::ClearTemporal()
     State.Exclude(dvstDrawHover);
     F->ClickedDrawItemNo = -1;
     F->SelectingInfo.reset();
+    F->LastRaisedCP = nullptr;
     F->LastItemFormatted = -1;
     F->DocumentHeight = GetTopMargin() + GetBottomMargin();
     for (int i = 0; i < ItemCount(); ++i)

@@ -332,6 +332,44 @@ public:
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
 
+    // Partial layout, checkpoint-visible events and the background palette (partial_format.cpp,
+    // checkpoint_events.cpp).
+    // The draw items of the paragraphs around DINo1..DINo2: one more paragraph on each side.
+    void GetParaBounds(int DINo1, int DINo2, int& ParaStart, int& ParaEnd) const;
+    // Lays out again the whole paragraphs of the old draw items StartDrawItemNo..EndDrawItemNo
+    // after ItemsInserted items were inserted (negative: deleted) among their items.
+    void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool UpdateParentControl);
+    // Lays out again exactly those draw items; the layout below moves by the change in height.
+    void FormatParasExact(
+        int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl);
+    // When checkpoint-visible events are wanted: raises one for the checkpoint of the section the
+    // view shows now (or clears it), once per change.
+    void AfterVScroll();
+    // The checkpoint-visible events the control wants; asked of the absolute root (none by default).
+    virtual TCPEventKind GetCPEventKind() const;
+    TCheckpointData LastRaisedCP() const;
+    void UpdateBackgroundPaletteInfo(TDVBackground* Background);
+    bool UpdatingBackgroundPalette() const { return State.Contains(dvstChangingBkPalette); }
+
+    // Text search and words at a point (text_search.cpp). The search string s is raw text: UTF-16
+    // bytes when Unicode, 8-bit text otherwise.
+    bool SearchTextR(
+        bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode, const TDVRawByteString& s);
+    // Where a search starts: an item and an offset in it.
+    virtual void SrchStart(bool Down, bool FromStart, int& strt, int& offs);
+    // Selects Len characters of item strt from offs; Invert puts the moving end before them.
+    virtual void SrchSelectIt(int strt, int offs, int len, bool Invert);
+    // The word under the point (document coordinates, or client ones with ClientCoords), in the
+    // innermost document there; false when no draw item is there.
+    bool FindWordAtR(TDVRawByteString& Word, int X, int Y, int& StyleNo, int& ItemNo, int& Offs,
+        TCustomDVFormattedData*& DVData, bool ClientCoords);
+    // The word under a client point; ItemNo -1 and an empty word when there is none.
+    void GetWordAtR(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, TDVRawByteString& Word);
+
+private:
+    // Keeps the hyperlink rectangles in step with the draw items after a partial pass.
+    void UpdateJumpsAfterPart(bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift);
+
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
 

@@ -40,6 +40,8 @@ struct TCustomDVFormattedData::TImpl
     int MouseX = 0;
     int MouseY = 0;
     std::unique_ptr<TDVSoftPageBreakList> SoftPageBreaks;
+    // The checkpoint the checkpoint-visible event named last (none after clearing).
+    TCheckpointData LastRaisedCP = nullptr;
 };
 
 // The paragraph start of the line builder's text pieces, drawn items' text as measured.
@@ -51,6 +53,12 @@ public:
     // space of the last line and leaves Baseline and Descent for the document height.
     void Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting,
         int StartBaseline, int& Baseline, int& Descent, int& ExtraSpace);
+    // Lays out items FirstItemNo..LastItemNo as a new paragraph at StartBaseline, their draw items
+    // going from index StartCount on (into slots marked for reuse first); the last line is finished
+    // as a paragraph end when ParaEnd.
+    void RunRange(int FirstItemNo, int LastItemNo, int StartCount, bool ParaEnd, TCanvas& Canvas,
+        const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting, int StartBaseline, int& Baseline,
+        int& Descent, int& ExtraSpace);
 
     struct TState;
 

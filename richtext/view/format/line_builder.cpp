@@ -852,13 +852,21 @@ TDVLineBuilder::TDVLineBuilder(TCustomDVFormattedData& Data)
 void TDVLineBuilder::Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDevice& sad, bool NoCaching,
     bool Reformatting, int StartBaseline, int& Baseline, int& Descent, int& ExtraSpace)
 {
+    RunRange(FirstItemNo, D.ItemCount() - 1, D.F->DrawItems.Count(), !D.State.Contains(dvstLastParaAborted), Canvas,
+        sad, NoCaching, Reformatting, StartBaseline, Baseline, Descent, ExtraSpace);
+}
+
+void TDVLineBuilder::RunRange(int FirstItemNo, int LastItemNo, int StartCount, bool ParaEnd, TCanvas& Canvas,
+    const TDVScreenAndDevice& sad, bool NoCaching, bool Reformatting, int StartBaseline, int& Baseline, int& Descent,
+    int& ExtraSpace)
+{
     TCustomDVFormattedData::TImpl& F = *D.F;
     TState S;
     S.Canvas = &Canvas;
     S.sad = &sad;
     S.Style = D.GetDVStyle();
     S.Baseline = StartBaseline;
-    S.Count = F.DrawItems.Count();
+    S.Count = StartCount;
     S.MaxLength = D.GetMaxLength();
     S.NoCaching = NoCaching;
     S.Reformatting = Reformatting;
@@ -873,9 +881,9 @@ void TDVLineBuilder::Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDev
     S.Cache = D.GetFontInfoCache(&Canvas, &D);
     TPass pass(D, F, S);
     try {
-        for (int i = FirstItemNo; i < D.ItemCount(); ++i)
+        for (int i = FirstItemNo; i <= LastItemNo; ++i)
             pass.PlaceItem(i);
-        pass.FinishLastLine(!D.State.Contains(dvstLastParaAborted));
+        pass.FinishLastLine(ParaEnd);
     } catch (...) {
         D.DestroyFontInfoCache(S.Cache);
         throw;

@@ -1,0 +1,268 @@
+// Lays out again only the paragraphs an edit touched and moves the layout below by the change in height.
+#include "richtext/view/format/formatted_data_impl.h"
+
+#include "platform/event_guard.h"
+#include "richtext/model/numbering/background.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Whether a partial pass can keep the layout: the range lies inside the draw items and starts and
+// ends at item bounds, and the count of inserted items maps the draw items below it onto the items
+// after the range and the last one onto the last item (otherwise only a full pass is right).
+bool FitsLayout(const TCustomDVFormattedData& D, int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted)
+{
+    const TDVDrawLines& items = D.DrawItems();
+    const int count = items.Count();
+    if (count == 0 || D.ItemCount() == 0 || StartDrawItemNo < 0 || EndDrawItemNo >= count
+        || StartDrawItemNo > EndDrawItemNo || items[StartDrawItemNo]->ItemNo >= D.ItemCount())
+        return false;
+    if (StartDrawItemNo > 0 && items[StartDrawItemNo - 1]->ItemNo == items[StartDrawItemNo]->ItemNo)
+        return false;
+    if (EndDrawItemNo == count - 1)
+        return true;
+    const long long last = (long long)items[count - 1]->ItemNo + ItemsInserted;
+    const long long next = (long long)items[EndDrawItemNo + 1]->ItemNo + ItemsInserted;
+    return last == D.ItemCount() - 1 && items[EndDrawItemNo + 1]->ItemNo != items[EndDrawItemNo]->ItemNo
+        && next > items[StartDrawItemNo]->ItemNo;
+}
+
+} // namespace
+
+void TCustomDVFormattedData::UpdateJumpsAfterPart(
+    bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift)
+{
+    // Hyperlink ids follow the document order: when links were laid out again the list is built
+    // anew (a sub-document's ids start at its owner's, which only the owner's pass knows: it keeps
+    // the new ones until then).
+    if (LinksChanged && GetAbsoluteRootData() == this) {
+        F->Jumps.clear();
+        int start = 0;
+        BuildJumpsCoords(start, nullptr);
+        AdjustJumpsCoords();
+        return;
+    }
+    for (size_t i = 0; i < KeptJumps; ++i) {
+        TDVJumpInfo& jump = *F->Jumps[i];
+        if (jump.DVData == this && jump.DrawItemNo > EndDrawItemNo) {
+            jump.DrawItemNo += CountDelta;
+            jump.t += Shift;
+        }
+    }
+}
+
+void TCustomDVFormattedData::GetParaBounds(int DINo1, int DINo2, int& ParaStart, int& ParaEnd) const
+{
+    const TDVDrawLines& items = F->DrawItems;
+    const int count = items.Count();
+    // Back to the first draw item of the paragraph of draw item i.
+    const auto paraStart = [&](int i) {
+        while (i > 0) {
+            const TCustomDVItemInfo* item = GetItem(items[i]->ItemNo);
+            if (item->CanBeBorderStart() && items[i - 1]->ItemNo != items[i]->ItemNo)
+                break;
+            --i;
+        }
+        return i;
+    };
+    // Past the last draw item of the paragraph of draw item i.
+    const auto paraStop = [&](int i) {
+        const int itemNo = items[i]->ItemNo;
+        while (i < count && items[i]->ItemNo == itemNo)
+            ++i;
+        while (i < count && !GetItem(items[i]->ItemNo)->CanBeBorderStart())
+            ++i;
+        return i;
+    };
+    ParaStart = paraStart(std::clamp(DINo1, 0, count - 1));
+    if (ParaStart > 0)
+        ParaStart = paraStart(ParaStart - 1);
+    int stop = paraStop(std::clamp(DINo2, 0, count - 1));
+    if (stop < count)
+        stop = paraStop(stop);
+    ParaEnd = stop - 1;
+}
+
+void TCustomDVFormattedData::FormatParas(
+    int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool UpdateParentControl)
+{
+    const TDVDrawLines& items = F->DrawItems;
+    const int count = items.Count();
+    if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {
+        FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsInserted, false, UpdateParentControl);
+        return;
+    }
+    // The draw items still carry the item numbers from before the insertion.
+    const auto itemOf = [&](int DrawItemNo) { return GetItem(items[DrawItemNo]->ItemNo); };
+    const auto continues = [&](int DrawItemNo) {
+        return itemOf(DrawItemNo)->SameAsPrev() || items[DrawItemNo - 1]->ItemNo == items[DrawItemNo]->ItemNo;
+    };
+    while (StartDrawItemNo > 0 && continues(StartDrawItemNo))
+        --StartDrawItemNo;
+    const int endItemNo = items[EndDrawItemNo]->ItemNo;
+    if (endItemNo + ItemsInserted >= ItemCount() - 1) {
+        EndDrawItemNo = count - 1;
+    } else {
+        int i = EndDrawItemNo;
+        while (i < count && items[i]->ItemNo == endItemNo)
+            ++i;
+        while (i < count) {
+            const int shifted = items[i]->ItemNo + ItemsInserted;
+            if (shifted < 0 || shifted >= ItemCount() || !GetItem(shifted)->SameAsPrev())
+                break;
+            ++i;
+        }
+        EndDrawItemNo = i - 1;
+    }
+    FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsInserted, false, UpdateParentControl);
+}
+
+void TCustomDVFormattedData::FormatParasExact(
+    int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl)
+{
+    TDVDrawLines& items = F->DrawItems;
+    const int oldCount = items.Count();
+    if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {
+        Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
+        return;
+    }
+    TCustomDVData* root = GetAbsoluteRootData();
+    const bool wasFormattingPart = root->State.Contains(dvstFormattingPart);
+    root->State.Include(dvstFormattingPart);
+    const auto restore = OnScopeExit([&] {
+        if (!wasFormattingPart)
+            root->State.Exclude(dvstFormattingPart);
+    });
+
+    const int lastItem = ItemCount() - 1;
+    const int firstItemNo = std::clamp(items[StartDrawItemNo]->ItemNo, 0, lastItem);
+    // At the end of the layout the pass goes on to the last item.
+    const int lastItemNo = EndDrawItemNo == oldCount - 1
+        ? lastItem
+        : std::clamp(items[EndDrawItemNo]->ItemNo + ItemsInserted, firstItemNo, lastItem);
+
+    // Where the range starts: under the line before it; where the line after it starts now.
+    int top = GetTopMargin();
+    if (StartDrawItemNo > 0) {
+        int first = StartDrawItemNo - 1;
+        while (first > 0 && !items[first]->FromNewLine)
+            --first;
+        for (int i = first; i < StartDrawItemNo; ++i) {
+            const TDVDrawLineInfo* dli = items[i];
+            top = std::max(top, dli->Top + dli->Height + dli->GetExtraSpaceBelow());
+        }
+    }
+    int nextTop = -1;
+    if (EndDrawItemNo < oldCount - 1) {
+        nextTop = INT_MAX;
+        for (int i = EndDrawItemNo + 1; i < oldCount && (i == EndDrawItemNo + 1 || !items[i]->FromNewLine); ++i)
+            nextTop = std::min(nextTop, items[i]->Top - items[i]->GetExtraSpaceAbove());
+    }
+    const int oldDocumentHeight = F->DocumentHeight;
+    QRect repaint(0, top - GetVOffs() - 10, GetWidth(), 0);
+
+    // The hyperlink rectangles of the old draw items go; the pass adds those of the new ones.
+    const size_t oldJumps = F->Jumps.size();
+    std::erase_if(F->Jumps, [&](const std::unique_ptr<TDVJumpInfo>& Jump) {
+        return Jump->DVData == this && Jump->DrawItemNo >= StartDrawItemNo && Jump->DrawItemNo <= EndDrawItemNo;
+    });
+    const size_t keptJumps = F->Jumps.size();
+
+    TCanvas* canvas = GetFormatCanvas();
+    TDVScreenAndDevice sad = InitScreenAndDevice(*canvas);
+    sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
+    sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    const auto dy = [&](int V) { return DVClampLength(DVYToDevice(DVClampLength(V), sad)); };
+    const bool lastOfDocument = lastItemNo == lastItem;
+    const bool nextStartsPara = !lastOfDocument && GetItem(lastItemNo + 1)->CanBeBorderStart();
+
+    items.MarkForDelete(StartDrawItemNo, EndDrawItemNo);
+    int baseline = 0, descent = 0, extra = 0;
+    try {
+        TDVLineBuilder(*this).RunRange(firstItemNo, lastItemNo, StartDrawItemNo,
+            !lastOfDocument || !State.Contains(dvstLastParaAborted), *canvas, sad, NoCaching, false, top, baseline,
+            descent, extra);
+    } catch (...) {
+        // The old layout is half replaced: lay out everything again.
+        items.DeleteMarked();
+        ClearTemporal();
+        throw;
+    }
+    items.DeleteMarked();
+    const int countDelta = items.Count() - oldCount;
+    // The first draw item after the new ones.
+    const int newEnd = EndDrawItemNo + 1 + countDelta;
+    baseline += extra;
+    const TDVStyle* style = GetDVStyle();
+    if (lastOfDocument || nextStartsPara)
+        descent += dy(style->ParaStyles()[GetItem(lastItemNo)->ParaNo].SpaceAfter);
+    if (nextStartsPara) {
+        const TCustomDVItemInfo* next = GetItem(lastItemNo + 1);
+        descent += dy(style->ParaStyles()[next->ParaNo].SpaceBefore);
+        // A break adds the first paragraph style's space before, as in a full pass.
+        if (next->StyleNo == dvsBreak)
+            descent += dy(style->ParaStyles()[0].SpaceBefore);
+    }
+    const int newBottom = baseline + descent;
+    repaint.setBottom(newBottom - GetVOffs() + 10);
+
+    const bool below = nextTop >= 0;
+    int shift = 0;
+    if (ItemsInserted != 0 || countDelta != 0 || newBottom != nextTop) {
+        shift = below ? newBottom - nextTop : 0;
+        int lastFirstItem = -1;
+        for (int i = newEnd; i < items.Count(); ++i) {
+            TDVDrawLineInfo* dli = items[i];
+            dli->Top += shift;
+            dli->ItemNo += ItemsInserted;
+            if (dli->ItemNo != lastFirstItem) {
+                lastFirstItem = dli->ItemNo;
+                if (!ItemsAreShared())
+                    GetItem(dli->ItemNo)->DrawItemNo = i;
+            }
+        }
+        // The old height was that of a full pass: below the range it moves with the layout.
+        int height = below ? oldDocumentHeight + shift : newBottom + GetBottomMargin();
+        height = std::clamp(height, 0, DVMaxDocumentHeight);
+        int bottom = height - GetBottomMargin() - GetVOffs() + 10;
+        bottom = std::max(bottom, oldDocumentHeight - GetBottomMargin() + 10);
+        repaint.setBottom(std::min(bottom, GetHeight()));
+        if (height != F->DocumentHeight) {
+            const int oldVOffs = GetVOffs();
+            F->DocumentHeight = height;
+            AdjustVScrollUnits();
+            F->AlreadyFormatted = true;
+            SetDocumentAreaSize(GetAreaWidth(), F->DocumentHeight, false);
+            F->AlreadyFormatted = false;
+            if (GetVOffs() != oldVOffs)
+                if (QWidget* control = GetParentControl())
+                    repaint = control->rect();
+        }
+    }
+    const bool linksChanged = oldJumps != keptJumps || F->Jumps.size() != keptJumps;
+    UpdateJumpsAfterPart(linksChanged, keptJumps, EndDrawItemNo, countDelta, shift);
+    AdjustChildrenCoords();
+    F->LastItemFormatted = ItemCount() - 1;
+    InvalidateRect(repaint);
+    if (UpdateParentControl)
+        UpdateView();
+    DoAfterFormat(firstItemNo, lastItemNo, true);
+}
+
+void TCustomDVFormattedData::UpdateBackgroundPaletteInfo(TDVBackground* Background)
+{
+    if (!Background)
+        return;
+    const bool was = State.Contains(dvstChangingBkPalette);
+    State.Include(dvstChangingBkPalette);
+    const auto restore = OnScopeExit([&] {
+        if (!was)
+            State.Exclude(dvstChangingBkPalette);
+    });
+    Background->UpdatePaletted(GetDoInPaletteMode(), GetDVPalette(), GetDVLogPalette());
+}
