@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
@@ -222,10 +223,30 @@ public:
     virtual bool IsDragging() { return false; }
     virtual void SetClickCoords(int X, int Y) { }
     virtual bool CanStartDragBecauseMouseMoved(int X, int Y) { return false; }
-    virtual void DoCopy() { }
+    // Raised when a copy to the clipboard starts; the handler may add formats of its own to Data.
+    virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
     virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
+
+    // Copying and dragging the selection, and the drop caret (richtext/view/data/).
+    // Copy puts every format on the clipboard; CopyDef the formats the dvoAutoCopy options name (it
+    // answers whether any is named or a copy handler is assigned); the others one format each. A
+    // chosen sub-document copies from itself; without a selection the clipboard stays as it was.
+    void Copy(TColor Color, TDVBackground* Background);
+    bool CopyDef(TColor Color, TDVBackground* Background);
+    void CopyDVF(TColor Color, TDVBackground* Background);
+    void CopyRTF(TColor Color, TDVBackground* Background);
+    void CopyText();
+    void CopyImage();
+    // The selection as plain text (UTF-16 bytes when Unicode), and the picture it is made of (none).
+    TDVRawByteString GetSelTextR(bool Unicode);
+    const TDVGraphic* GetSelectedImage();
+    // Drags the selection out (the root allows copying only) and tells the root how it ended.
+    void DoDrag();
+    // Runs the drag of Data with the toolkit and answers the action taken (Qt::IgnoreAction when
+    // cancelled); a document without a control drags nothing.
+    virtual Qt::DropAction ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
