@@ -3,8 +3,11 @@
 
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/draw_lines.h"
+#include "richtext/model/styles/style_sheet.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -65,7 +68,7 @@ struct TDVDrawSelection
     int EndOffs = 0;
 };
 
-class TCustomDVFormattedData : public TCustomDVData
+class TCustomDVFormattedData : public TCustomDVData, public IDVStyleDocument
 {
 public:
     // The state, kept out of this interface.
@@ -229,6 +232,30 @@ public:
     virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
 
+    // Painting and repainting.
+    // Paints the draw items that meet AClipRect (client coordinates) on a canvas whose origin shows
+    // the clip rectangle's top-left corner; the background is left to DrawBackground. StrictTop and
+    // StrictBottom leave out lines cut by the clip's edges; PrintMode draws no selection and no marks.
+    void PaintTo(TCanvas& Canvas, const QRect& AClipRect, bool StrictTop, bool StrictBottom,
+        bool InplaceOnMainCanvas, bool PrintMode, int ExtraXOffs, int ExtraYOffs);
+    virtual void DrawBackground(TCanvas& Canvas, const QRect& r);
+    // What lies behind an item: its paragraph's colour, or (UseBitmap) the document background drawn into bmp.
+    virtual void GetItemBackground(
+        int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp, bool& UseBitmap);
+    void InvalidateRect(const QRect& r);
+    void InvalidateDrawItem(int DrawItemNo, int Spacing);
+    void InvalidateJumpRect(int id);
+    void Invalidate();
+    void Refresh();
+    void UpdateView();
+    int GetFirstVisible(int TopLine) const;
+    // True when the control showing the document, or a widget inside it, has the keyboard focus.
+    virtual bool IsControlFocused() const;
+    // Called on the absolute root after a rectangle of the control was invalidated.
+    virtual void DoRepaint(const QRect& r) { }
+    // Overlays drawn after the items (the editor's resize handles).
+    virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
+
     // Copying and dragging the selection, and the drop caret (richtext/view/data/).
     // Copy puts every format on the clipboard; CopyDef the formats the dvoAutoCopy options name (it
     // answers whether any is named or a copy handler is assigned); the others one format each. A
@@ -255,6 +282,7 @@ private:
     friend class TDVLineBuilder;
     friend class TDVLineFinisher;
     friend class TDVMinWidths;
+    friend class TDVDocumentPainter;
     std::unique_ptr<TImpl> F;
 };
 

@@ -135,9 +135,11 @@ int TCustomDVFormattedData::GetDrawItemNo(int BoundLine, int Option) const
     if (Option == 1) {
         int first, last;
         GetScreenLineBounds(candidate, first, last);
-        for (int lines = 0; lines < 2 && first > 0; ++lines)
+        int lines = 0;
+        for (; lines < 2 && first > 0; ++lines)
             GetScreenLineBounds(first - 1, first, last);
-        return last;
+        // Fewer than two lines above: scanning starts at the top, or the first line's items would be passed over.
+        return lines < 2 ? 0 : last;
     }
     while (candidate < count - 1 && F->DrawItems[candidate]->Top < BoundLine)
         ++candidate;

@@ -1,0 +1,91 @@
+// Paints a laid-out document on a canvas: paragraph backgrounds, page breaks, checkpoints, items, text with its selection, paragraph marks and word marks.
+#pragma once
+
+#include "richtext/model/item_options.h"
+
+#include <QRect>
+#include <QString>
+
+class TCanvas;
+class TCustomDVFormattedData;
+class TCustomDVItemInfo;
+class TDVDrawLineInfo;
+class TDVStyle;
+
+// What one paint pass is asked for.
+struct TDVPaintRequest
+{
+    QRect ClipRect;
+    bool StrictTop = false;
+    bool StrictBottom = false;
+    bool InplaceOnMainCanvas = false;
+    bool PrintMode = false;
+    int ExtraXOffs = 0;
+    int ExtraYOffs = 0;
+};
+
+// One pass of painting; made for each call of PaintTo.
+class TDVDocumentPainter
+{
+public:
+    TDVDocumentPainter(TCustomDVFormattedData& Data, TCanvas& Canvas, const TDVPaintRequest& Request);
+    void Run();
+
+private:
+    // The line rectangle that the selection style by lines fills.
+    struct TLineBand
+    {
+        bool InForce = false;
+        int Top = 0;
+        int Bottom = 0;
+    };
+
+    // Draw item n is usable: its item exists and still holds the characters it shows.
+    bool DrawItemValid(int n) const;
+    bool IsFirstDrawItemOfItem(int n) const;
+    bool IsLastDrawItemOfItem(int n) const;
+    bool BeginsBorderItem(int n) const;
+    int ScreenLineTop(int n) const;
+    void FindFirst();
+    void PaintParagraphs();
+    void PaintParagraphSection(int First, int Last);
+    void PaintTextBacks();
+    void PaintItems();
+    void ComputeLineBand(int n);
+    void PaintNonTextItem(int n, const TDVDrawLineInfo& d, TCustomDVItemInfo& Item);
+    void PaintTextItem(int n, TDVDrawLineInfo& d, const TCustomDVItemInfo& Item);
+    // Draws characters from offset S of a draw item at x with width w ("whole": all of it).
+    void PaintTextPiece(TDVDrawLineInfo& d, const TCustomDVItemInfo& Item, const TDVRawByteString& Text, int S,
+        int x, int w, bool Whole, bool Selected);
+    // The display text of characters First .. First + Count - 1 of draw item n.
+    TDVRawByteString DisplayText(int n, int First, int Count, bool LineEnd) const;
+    int TextWidth(const TCanvas& Canvas, const TDVRawByteString& Display, const TCustomDVItemInfo& Item) const;
+    // Where selected pieces are measured: the formatting canvas for a cell drawn on its table's canvas.
+    TCanvas& MeasureCanvas() const;
+    bool WrappedLineEnd(int n) const;
+    bool IsHover(const TCustomDVItemInfo& Item, bool Jump) const;
+    void PaintParagraphMark(int n, const TDVDrawLineInfo& d);
+    void PaintWordPainters();
+    void ForgetStyle() { FLastStyle = -1; }
+
+    TCustomDVFormattedData& D;
+    TCanvas& FCanvas;
+    TDVPaintRequest R;
+    TDVStyle* FStyle = nullptr;
+    TCanvas* FFormatCanvas = nullptr;
+    QRect FDocClip;
+    int FHShift = 0;
+    int FVShift = 0;
+    int FStartNo = -1;
+    int FEndNo = -1;
+    int FStartOffs = 0;
+    int FEndOffs = 0;
+    bool FCompletely = false;
+    bool FSpecial = false;
+    bool FFocused = false;
+    bool FSelectionExists = false;
+    int FFirst = 0;
+    int FLast = -1;
+    int FLastStyle = -1;
+    TLineBand FBand;
+};

@@ -1,0 +1,248 @@
+#include "paint_fixture.h"
+
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/custom_item_info.h"
+
+namespace {
+
+std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    return std::make_unique<TDVBitmapGraphic>(image);
+}
+
+} // namespace
+
+TEST_F(PaintTest, TextSelectionColoursExactlyTheSelectedCharacters)
+{
+    Doc.AddNL(QStringLiteral("abcde"), 0, 0);
+    Doc.Format(false);
+    struct TCase
+    {
+        const char* Name;
+        TDVDrawSelection Selection;
+        bool Completely;
+        bool Focused;
+        bool Print;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"none", {-1, -1, 0, 0}, false, true, false, "TTTTT"},
+        {"whole draw item", {0, 0, 1, 6}, false, true, false, "SSSSS"},
+        {"offsets 2 to 5", {0, 0, 2, 5}, false, true, false, "TSSST"},
+        {"backwards", {0, 0, 5, 2}, false, true, false, "TSSST"},
+        {"empty", {0, 0, 3, 3}, false, true, false, "TTTTT"},
+        {"to the end", {0, 0, 4, 6}, false, true, false, "TTTSS"},
+        {"not focused", {0, 0, 2, 5}, false, false, false, "TIIIT"},
+        {"completely selected", {-1, -1, 0, 0}, true, true, false, "SSSSS"},
+        {"print mode", {0, 0, 1, 6}, false, true, true, "TTTTT"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.SetSelection(c.Selection);
+        Doc.State.Set(dvstCompletelySelected, c.Completely);
+        Doc.Focused = c.Focused;
+        TPaintFlags flags;
+        flags.PrintMode = c.Print;
+        const QImage image = Paint({}, flags);
+        EXPECT_EQ(Cells(image, Item(0).Left, Item(0).Top + 5, 5), c.Expected);
+    }
+}
+
+TEST_F(PaintTest, SelectionByLinesFillsTheLineWithItsSpacingsAndOnePixelBeyondTheText)
+{
+    TParaInfo& para = Sheet.ParaStyles().Add();
+    para.SpaceBefore = 4;
+    para.SpaceAfter = 6;
+    const int paraNo = Sheet.ParaStyles().Count() - 1;
+    Doc.AddNL(QStringLiteral("abc"), 0, paraNo);
+    Doc.Format(false);
+    const TDVDrawLineInfo& d = Item(0);
+    Select(0, 1, 0, 4);
+
+    Sheet.SelectionStyle = dvssItems;
+    QImage image = Paint();
+    EXPECT_EQ(At(image, d.Left - 1, d.Top + 5), '.');
+    EXPECT_EQ(At(image, d.Left + 5, d.Top - 2), '.');
+
+    Sheet.SelectionStyle = dvssLines;
+    image = Paint();
+    // Columns: one pixel left of the text, the first character, one pixel right of the text, and
+    // one more on each side; rows: the space before, the text, the space after, and beyond each.
+    const int xs[] = {d.Left - 2, d.Left - 1, d.Left + 5, d.Left + d.Width, d.Left + d.Width + 1};
+    const int ys[] = {d.Top - 5, d.Top - 4, d.Top + 5, d.Top + d.Height + 5, d.Top + d.Height + 6};
+    std::string rows;
+    for (int y : ys) {
+        for (int x : xs)
+            rows += At(image, x, y);
+        rows += '|';
+    }
+    EXPECT_EQ(rows, ".....|.sss.|.sSs.|.sss.|.....|");
+}
+
+TEST_F(PaintTest, SelectionByLinesLeavesListMarkersAlone)
+{
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.LeftIndent = 40;
+    level.MarkerIndent = 0;
+    level.Font().SetSize(8);
+    TParaInfo& para = Sheet.ParaStyles().Add();
+    para.SpaceBefore = 4;
+    const int paraNo = Sheet.ParaStyles().Count() - 1;
+    Doc.AddNL(QStringLiteral("abc"), 0, paraNo);
+    Doc.SetListMarkerInfo(0, Sheet.ListStyles().Count() - 1, 0, 1, paraNo, false);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 2);
+    ASSERT_EQ(Doc.GetItem(Item(0).ItemNo)->StyleNo, dvsListMarker);
+    Sheet.SelectionStyle = dvssLines;
+    Select(0, 0, 1, 4);
+    const QImage image = Paint();
+    // In the space before the line: the marker's part stays white, the text's is filled.
+    EXPECT_EQ(At(image, Item(0).Left + 2, Item(0).Top - 2), '.');
+    EXPECT_EQ(At(image, Item(1).Left + 5, Item(1).Top - 2), 's');
+}
+
+TEST_F(PaintTest, NonTextItemIsSelectedOnlyWhenTheSelectionCoversIt)
+{
+    Doc.AddNL(QStringLiteral("ab"), 0, 0);
+    Doc.AddPictureEx("p", Picture(8, 8), -1, dvvaBaseline);
+    Doc.AddNL(QStringLiteral("cd"), 0, -1);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 3);
+    struct TCase
+    {
+        TDVDrawSelection Selection;
+        bool Selected;
+    };
+    const TCase cases[] = {
+        {{0, 2, 3, 1}, true},  // from the end of "ab" to the start of "cd"
+        {{1, 1, 0, 1}, true},  // the picture alone
+        {{1, 2, 1, 2}, false}, // starts after it
+        {{0, 1, 1, 0}, false}, // ends before it
+    };
+    const TDVDrawLineInfo& d = Item(1);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Selection.StartNo << ":" << c.Selection.StartOffs << "-"
+                                        << c.Selection.EndNo << ":" << c.Selection.EndOffs);
+        Doc.SetSelection(c.Selection);
+        const QImage image = Paint();
+        bool red = false;
+        for (int x = d.Left - 1; x <= d.Left + d.Width; ++x)
+            for (int y = d.Top - 1; y <= d.Top + d.Height; ++y)
+                red = red || At(image, x, y) == 's';
+        EXPECT_EQ(red, c.Selected);
+    }
+}
+
+TEST_F(PaintTest, StrictEdgesLeaveOutLinesCutByTheClip)
+{
+    Doc.AddNL(QStringLiteral("aaa"), 0, 0);
+    Doc.AddNL(QStringLiteral("bbb"), 0, 0);
+    Doc.AddNL(QStringLiteral("ccc"), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Item(1).Top, 15);
+    // The clip shows y 10 .. 29: the first line is cut at the top, the third at the bottom.
+    const QRect clip(0, 10, Doc.AreaWidth, 20);
+    struct TCase
+    {
+        bool StrictTop;
+        bool StrictBottom;
+        const char* Expected;
+    };
+    const TCase cases[] = {{false, false, "TTT"}, {true, false, ".TT"}, {false, true, "TT."}, {true, true, ".T."}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.StrictTop << c.StrictBottom);
+        TPaintFlags flags;
+        flags.StrictTop = c.StrictTop;
+        flags.StrictBottom = c.StrictBottom;
+        const QImage image = Paint(clip, flags);
+        std::string lines;
+        for (int y : {12, 22, 27})
+            lines += At(image, 10, y - clip.top());
+        EXPECT_EQ(lines, c.Expected);
+    }
+}
+
+TEST_F(PaintTest, ClipStartingInsideTheFirstLinePaintsAllItsItems)
+{
+    Doc.AddNL(QStringLiteral("ab"), 0, 0);
+    Doc.AddNL(QStringLiteral("cd"), 0, -1);
+    Doc.AddNL(QStringLiteral("ef"), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 3);
+    const QRect clip(0, 8, Doc.AreaWidth, 20);
+    const QImage image = Paint(clip);
+    EXPECT_EQ(Cells(image, Item(0).Left, 2, 4), "TTTT");
+    EXPECT_EQ(Cells(image, Item(2).Left, Item(2).Top + 2 - clip.top(), 2), "TT");
+}
+
+TEST_F(PaintTest, ParagraphMarksFollowParagraphsAndLineBreaks)
+{
+    const int symbol = Sheet.AddTextStyle();
+    Sheet.TextStyles()[symbol].FontName = QStringLiteral("Wingdings");
+    Sheet.TextStyles()[symbol].Size = 8;
+    Doc.AddNL(QStringLiteral("ab"), 0, 0);
+    Doc.AddNL(QStringLiteral("cd"), 0, -1);
+    Doc.GetItem(1)->SetBR(true);
+    Doc.AddNL(QStringLiteral("ef"), symbol, 0);
+    Doc.Options.Include(dvoShowSpecialCharacters);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 3);
+
+    const auto marks = [&] {
+        std::vector<std::string> found;
+        for (const TRecordingBackend::TRun& run : Backend->Runs)
+            if (run.Text == QString(QChar(0x00B6)) || run.Text == QString(QChar(0x21B5)))
+                found.push_back((run.Text == QString(QChar(0x00B6)) ? "P " : "BR ") + run.FontName.toStdString()
+                    + " " + std::to_string(run.TopLeft.x()) + "," + std::to_string(run.TopLeft.y()));
+        Backend->Runs.clear();
+        return found;
+    };
+    Backend->Runs.clear();
+    Paint();
+    const TDVDrawLineInfo& ab = Item(0);
+    const TDVDrawLineInfo& cd = Item(1);
+    const TDVDrawLineInfo& ef = Item(2);
+    const auto at = [](const TDVDrawLineInfo& d) {
+        return std::to_string(d.Left + d.Width) + "," + std::to_string(d.Top);
+    };
+    EXPECT_EQ(marks(), (std::vector<std::string>{"BR Arial " + at(ab), "P Arial " + at(cd), "P Arial " + at(ef)}));
+
+    TPaintFlags print;
+    print.PrintMode = true;
+    Paint({}, print);
+    EXPECT_TRUE(marks().empty());
+}
+
+TEST_F(PaintTest, ParagraphBackgroundFillsTheParagraphWidth)
+{
+    TParaInfo& para = Sheet.ParaStyles().Add();
+    para.Background.Color = clAqua;
+    const int paraNo = Sheet.ParaStyles().Count() - 1;
+    Doc.AddNL(QStringLiteral("ab"), 0, paraNo);
+    Doc.AddNL(QStringLiteral("cd"), 0, 0);
+    Doc.Format(false);
+    const QImage image = Paint();
+    EXPECT_EQ(Cells(image, Item(0).Left, Item(0).Top + 5, 4), "TTyy");
+    EXPECT_EQ(std::string(1, At(image, Item(0).Left + 100, Item(0).Top + 5)), "y");
+    // The background's right edge is drawn too.
+    EXPECT_EQ(std::string(1, At(image, Doc.AreaWidth - Doc.Margin, Item(0).Top + 5)), "y");
+    EXPECT_EQ(std::string(1, At(image, Doc.AreaWidth - Doc.Margin + 1, Item(0).Top + 5)), ".");
+    EXPECT_EQ(Cells(image, Item(1).Left, Item(1).Top + 5, 4), "TT..");
+}
+
+TEST_F(PaintTest, DrawItemsOfChangedTextAreNotPaintedBeforeTheNextFormat)
+{
+    Doc.AddNL(QStringLiteral("abc"), 0, 0);
+    Doc.AddNL(QStringLiteral("defgh"), 0, 0);
+    Doc.Format(false);
+    Select(0, 1, 1, 6);
+    // The second item lost characters that its draw item still shows.
+    Doc.SetItemText(1, QStringLiteral("d"));
+    const QImage image = Paint();
+    EXPECT_EQ(Cells(image, Item(0).Left, Item(0).Top + 5, 3), "SSS");
+    EXPECT_EQ(Cells(image, Item(1).Left, Item(1).Top + 5, 5), ".....");
+}
