@@ -16,6 +16,7 @@ class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
+class TDVDragDropCaretInfo;
 class TDVFontInfoCache;
 
 // One hyperlink rectangle of a draw item, in the coordinates of its document.
@@ -274,6 +275,14 @@ public:
     // Runs the drag of Data with the toolkit and answers the action taken (Qt::IgnoreAction when
     // cancelled); a document without a control drags nothing.
     virtual Qt::DropAction ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
+    // The drop caret of the root (none: this document shows no drop caret). SetDragDropCaretTo places
+    // it at the item under a client point and scrolls it into view; SetDragDropCaret at an item
+    // position; RemoveDragDropCaret hides it. Its bar in client coordinates, empty while hidden.
+    virtual TDVDragDropCaretInfo* GetDragDropCaretInfo();
+    void SetDragDropCaretTo(int X, int Y);
+    void SetDragDropCaret(int ItemNo, int Offs);
+    void RemoveDragDropCaret();
+    QRect GetDragDropCaretRect();
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
