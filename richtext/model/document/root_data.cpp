@@ -123,19 +123,10 @@ void TDVRootData::AfterAddStyle(TCustomDVInfo& StyleInfo)
 void TDVRootData::InitStyleMappings(
     PDVIntegerList& PTextStylesMapping, PDVIntegerList& PParaStylesMapping, PDVIntegerList& PListStylesMapping)
 {
-    ++FStyleMappingReads;
-    PTextStylesMapping = &FTextStylesMapping;
-    PParaStylesMapping = &FParaStylesMapping;
-    PListStylesMapping = &FListStylesMapping;
+    FStyleMappings.Init(PTextStylesMapping, PParaStylesMapping, PListStylesMapping);
 }
 
 void TDVRootData::DoneStyleMappings(PDVIntegerList, PDVIntegerList, PDVIntegerList, bool)
 {
-    if (FStyleMappingReads > 0)
-        --FStyleMappingReads;
-    if (FStyleMappingReads > 0)
-        return;
-    FTextStylesMapping.reset();
-    FParaStylesMapping.reset();
-    FListStylesMapping.reset();
+    FStyleMappings.Done();
 }

@@ -4,6 +4,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/document/style_mappings.h"
 #include "richtext/model/numbering/own_lists.h"
 
 #include <functional>
@@ -126,15 +127,12 @@ public:
         PDVIntegerList& PListStylesMapping) override;
     void DoneStyleMappings(PDVIntegerList PTextStylesMapping, PDVIntegerList PParaStylesMapping,
         PDVIntegerList PListStylesMapping, bool AsSubDoc) override;
-    const TDVIntegerList* TextStylesMapping() const { return FTextStylesMapping.get(); }
-    const TDVIntegerList* ParaStylesMapping() const { return FParaStylesMapping.get(); }
-    const TDVIntegerList* ListStylesMapping() const { return FListStylesMapping.get(); }
+    const TDVIntegerList* TextStylesMapping() const { return FStyleMappings.Text(); }
+    const TDVIntegerList* ParaStylesMapping() const { return FStyleMappings.Para(); }
+    const TDVIntegerList* ListStylesMapping() const { return FStyleMappings.List(); }
 
 private:
-    std::unique_ptr<TDVIntegerList> FTextStylesMapping;
-    std::unique_ptr<TDVIntegerList> FParaStylesMapping;
-    std::unique_ptr<TDVIntegerList> FListStylesMapping;
-    int FStyleMappingReads = 0;
+    TDVStyleMappings FStyleMappings;
     std::unique_ptr<TDVDocParameters> FDocParameters;
     TDVOwnLists FLists;
 };

@@ -31,4 +31,7 @@ public:
     QString BasePath;
     virtual TDVRTFErrorCode ReadFromFile(const QString& AFileName, TCustomDVData* ADVData) = 0;
     virtual TDVRTFErrorCode ReadFromStream(QIODevice& AStream, TCustomDVData* ADVData) = 0;
+    // The header and footer documents the last read kept (none when it had none).
+    virtual TCustomDVData* Header() const { return nullptr; }
+    virtual TCustomDVData* Footer() const { return nullptr; }
 };

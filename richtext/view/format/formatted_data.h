@@ -60,6 +60,9 @@ public:
     bool IsEFreeStateNeeded(int No, int Offs) const;
 };
 
+// The shift-state bit that marks the second press of a double click.
+inline constexpr Qt::KeyboardModifier ssDouble = Qt::GroupSwitchModifier;
+
 // A selection or caret position in draw item coordinates (start may lie after end).
 struct TDVDrawSelection
 {
@@ -271,7 +274,7 @@ public:
     TDVRawByteString GetSelTextR(bool Unicode);
     const TDVGraphic* GetSelectedImage();
     // Drags the selection out (the root allows copying only) and tells the root how it ended.
-    void DoDrag();
+    virtual void DoDrag();
     // Runs the drag of Data with the toolkit and answers the action taken (Qt::IgnoreAction when
     // cancelled); a document without a control drags nothing.
     virtual Qt::DropAction ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
@@ -283,6 +286,11 @@ public:
     void SetDragDropCaret(int ItemNo, int Offs);
     void RemoveDragDropCaret();
     QRect GetDragDropCaretRect();
+
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
+    // the pointer left the window (a posted drag start runs DoDrag).
+    virtual void OnTimerScroll() { }
+    virtual void MouseLeave() { }
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;

@@ -1,0 +1,699 @@
+#include "richtext/view/control/custom_doc_view.h"
+
+#include "platform/canvas.h"
+#include "platform/event_guard.h"
+#include "platform/timer_service.h"
+#include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+#include "richtext/view/control/doc_view_messages.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+bool DVAutoScrollEnabled = true;
+
+namespace {
+
+constexpr int ScrollTimerId = 1;
+constexpr int AnimationTimerId = 2;
+
+// The auto-scroll step of one axis for a pointer at Coord in a view Size pixels long.
+int AutoScrollDelta(int Coord, int Size)
+{
+    if (Coord < -20)
+        return -10;
+    if (Coord < 0)
+        return -1;
+    if (Coord <= Size)
+        return 0;
+    if (Coord <= Size + 20)
+        return 1;
+    return 10;
+}
+
+bool IsCopyShortcut(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Shift & Qt::AltModifier)
+        return false;
+    return (Shift & Qt::ControlModifier) && (Key == Qt::Key_C || Key == Qt::Key_Insert);
+}
+
+// The menu a widget offers for a right click (a dynamic property "popupMenu"), or none.
+QMenu* PopupMenuOf(QWidget* w)
+{
+    if (auto* view = dynamic_cast<TCustomDocView*>(w); view && view->PopupMenu)
+        return view->PopupMenu;
+    return qobject_cast<QMenu*>(w->property("popupMenu").value<QObject*>());
+}
+
+} // namespace
+
+QEvent::Type TDVDeferredEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type TDVStartDragEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct TCustomDocView::TImpl
+{
+    std::unique_ptr<TQtTimerService> OwnTimers;
+    TTimerService* Timers = nullptr;
+    bool ScrollTimerActive = false;
+    int VScrollDelta = 0;
+    int HScrollDelta = 0;
+    bool Destroying = false;
+    bool PlayingAnimation = false;
+    Qt::FocusReason LastFocusReason = Qt::OtherFocusReason;
+};
+
+TCustomDocView::TCustomDocView(QWidget* parent)
+    : TDVScroller(parent)
+    , FImpl(std::make_unique<TImpl>())
+    , FBackground(std::make_unique<TDVBackground>(true))
+    , FCanvas(std::make_unique<TCanvas>())
+{
+    Delimiters = DVDefaultDelimiters();
+    SetBorderStyle(TDVFrameStyle::bsSingle);
+    resize(100, 40);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    FImpl->OwnTimers = std::make_unique<TQtTimerService>();
+    SetTimerService(FImpl->OwnTimers.get());
+    CreateDocument();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now != this || FImpl->Destroying)
+            return;
+        Guarded("Focus entering the viewer", [&] {
+            if (TabNavigation() == dvtnNone)
+                return;
+            TDocViewDVData* data = DVData();
+            if (!old || FImpl->LastFocusReason == Qt::MouseFocusReason)
+                data->State.Include(dvstDoNotTab);
+            const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+                || FImpl->LastFocusReason == Qt::BacktabFocusReason;
+            data->DoTabNavigation(shift, old);
+        });
+    });
+}
+
+TCustomDocView::~TCustomDocView()
+{
+    FImpl->Destroying = true;
+    DeactivateScrollTimer();
+    if (FImpl->Timers)
+        FImpl->Timers->SetCallback({});
+    FDVData.reset();
+}
+
+void TCustomDocView::CreateDocument()
+{
+    FDVData = GetDVDataClass();
+}
+
+std::unique_ptr<TDocViewDVData> TCustomDocView::GetDVDataClass()
+{
+    return std::make_unique<TDocViewDVData>(this);
+}
+
+TDocViewDVData* TCustomDocView::DVData() const { return FDVData.get(); }
+bool TCustomDocView::Destroying() const { return FImpl->Destroying; }
+
+void TCustomDocView::SetTimerService(TTimerService* Service)
+{
+    if (FImpl->Timers) {
+        FImpl->Timers->Stop(ScrollTimerId);
+        FImpl->Timers->Stop(AnimationTimerId);
+        FImpl->Timers->SetCallback({});
+    }
+    FImpl->ScrollTimerActive = false;
+    FImpl->Timers = Service;
+    if (Service)
+        Service->SetCallback([this](int id) {
+            Guarded("Viewer timer", [&] {
+                if (id == ScrollTimerId)
+                    ScrollTimerTick();
+                else if (id == AnimationTimerId)
+                    FImpl->Timers->Stop(AnimationTimerId);
+            });
+        });
+}
+
+void TCustomDocView::SetTextBackend(std::shared_ptr<TTextBackend> Backend)
+{
+    FTextBackend = std::move(Backend);
+    FCanvas->SetTextBackend(FTextBackend);
+}
+
+void TCustomDocView::SetAnimationMode(TDVAnimationMode Value)
+{
+    FAnimationMode = Value;
+    if (Value == dvaniDisabled)
+        StopAnimation();
+}
+
+void TCustomDocView::StartAnimation() { FImpl->PlayingAnimation = true; }
+void TCustomDocView::StopAnimation() { FImpl->PlayingAnimation = false; }
+
+TDVTabNavigationType TCustomDocView::TabNavigation() const { return FDVData->TabNavigation; }
+void TCustomDocView::SetTabNavigation(TDVTabNavigationType Value) { FDVData->TabNavigation = Value; }
+int TCustomDocView::FirstJumpNo() const { return FDVData->FFirstJumpNo; }
+void TCustomDocView::SetFirstJumpNo(int Value) { FDVData->FFirstJumpNo = Value; }
+
+void TCustomDocView::SetBackgroundStyle(TBackgroundStyle Value)
+{
+    FBackground->Style = Value;
+    BackgroundChanged();
+}
+
+void TCustomDocView::BackgroundChanged()
+{
+    if (FDVData->State.Contains(dvstChangingBkPalette))
+        return;
+    SetFullRedraw(FBackground->ScrollRequiresFullRedraw());
+    if (Options.Contains(dvoFormatInvalidate))
+        InvalidateView();
+}
+
+TDVDocParameters* TCustomDocView::DocParameters()
+{
+    if (!FDocParameters)
+        FDocParameters = std::make_unique<TDVDocParameters>();
+    return FDocParameters.get();
+}
+
+void TCustomDocView::SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value)
+{
+    FRTFReadProperties = std::move(Value);
+}
+
+TColor TCustomDocView::GetEffectiveColor() const
+{
+    if (Color != clNone)
+        return Color;
+    return FStyle ? FStyle->Color : clWindow;
+}
+
+int TCustomDocView::ItemCount() const { return FDVData->ItemCount(); }
+int TCustomDocView::DocumentHeight() const { return FDVData->DocumentHeight(); }
+int TCustomDocView::FirstItemVisible() const { return FDVData->GetFirstItemVisible(); }
+int TCustomDocView::LastItemVisible() const { return FDVData->GetLastItemVisible(); }
+
+TCanvas* TCustomDocView::GetFormatCanvas(TCanvas* DefCanvas)
+{
+    TCanvas* canvas = DefCanvas ? DefCanvas : FCanvas.get();
+    if (OnGetFormatCanvas)
+        OnGetFormatCanvas(canvas);
+    return canvas;
+}
+
+void TCustomDocView::FormatWithFlags(
+    bool OnlyResized, bool ForceFormat, TCanvas* Canvas, bool OnlyTail, bool NoCaching, bool Reformatting)
+{
+    if (FSmallStep == 0)
+        return;
+    FDVData->Format_(OnlyResized, ForceFormat, false, 0, GetFormatCanvas(Canvas), OnlyTail, NoCaching, Reformatting);
+    UpdateChildrenTops();
+}
+
+void TCustomDocView::Format()
+{
+    FormatWithFlags(false, true, nullptr, false, true, false);
+    if (Options.Contains(dvoFormatInvalidate))
+        InvalidateView();
+    if (FAnimationMode == dvaniOnFormat)
+        StartAnimation();
+}
+
+void TCustomDocView::Reformat()
+{
+    FormatWithFlags(true, true, nullptr, false, true, true);
+    if (Options.Contains(dvoFormatInvalidate))
+        InvalidateView();
+}
+
+void TCustomDocView::FormatTail()
+{
+    FormatWithFlags(false, true, nullptr, true, true, false);
+    if (Options.Contains(dvoFormatInvalidate))
+        InvalidateView();
+}
+
+void TCustomDocView::Clear()
+{
+    ClearTemporal();
+    FDVData->Clear();
+}
+
+void TCustomDocView::ClearTemporal()
+{
+    DeactivateScrollTimer();
+    FDVData->ClearTemporal();
+}
+
+void TCustomDocView::WriteStyle(TDVStyle* Value)
+{
+    FStyle = Value;
+    if (Options.Contains(dvoFormatInvalidate))
+        InvalidateView();
+}
+
+void TCustomDocView::WriteBiDiMode(TDVBiDiMode Value)
+{
+    if (Value == BiDiMode())
+        return;
+    TDVScroller::WriteBiDiMode(Value);
+    FDVData->Deselect(nullptr, true);
+    if (Flags.Contains(dvflRoot) && OnBiDiModeChange)
+        OnBiDiModeChange();
+    if (!FDVData->State.Contains(dvstSkipFormatting))
+        Format();
+}
+
+void TCustomDocView::WriteVSmallStep(int Value)
+{
+    if (Value < 1)
+        return;
+    if (VScrollVisible() && DocumentHeight() / Value > DVMaxVScrollUnits)
+        return;
+    TDVScroller::WriteVSmallStep(Value);
+}
+
+void TCustomDocView::InvalidateView()
+{
+    viewport()->update();
+    if (OnRepaint)
+        OnRepaint(dvrrInvalidate);
+}
+
+void TCustomDocView::RefreshAfterScroll(bool Redraw)
+{
+    if (Redraw)
+        viewport()->update();
+    if (FullRedraw())
+        if (auto* editor = dynamic_cast<TCustomDocView*>(InplaceEditor()))
+            editor->RefreshAfterScroll(true);
+}
+
+void TCustomDocView::ResetScrollPositions()
+{
+    if (FDVData && FDVData->ItemCount() == 0)
+        TDVScroller::ResetScrollPositions();
+}
+
+void TCustomDocView::AdjustToClientSize()
+{
+    if (FDVData && FDVData->ItemCount() > 0)
+        FormatWithFlags(true, false, nullptr, false, false, false);
+    else
+        TDVScroller::AdjustToClientSize();
+}
+
+void TCustomDocView::AfterVScroll()
+{
+    TDVScroller::AfterVScroll();
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomDocView::AfterHScroll()
+{
+    TDVScroller::AfterHScroll();
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+bool TCustomDocView::ExecuteAction(TDVStandardAction Action)
+{
+    switch (Action) {
+    case dvsaCopy: CopyDef(); return true;
+    case dvsaSelectAll:
+        SelectAll();
+        InvalidateView();
+        return true;
+    }
+    return false;
+}
+
+bool TCustomDocView::IsActionEnabled(TDVStandardAction Action) const
+{
+    switch (Action) {
+    case dvsaCopy: {
+        const TDVDrawSelection sel = FDVData->Selection();
+        return sel.StartNo >= 0 && (sel.StartNo != sel.EndNo || sel.StartOffs != sel.EndOffs);
+    }
+    case dvsaSelectAll:
+        return !(ItemCount() == 0
+            || (ItemCount() == 1 && FDVData->GetItemStyle(0) >= 0 && FDVData->GetItemTextR(0).isEmpty()));
+    }
+    return false;
+}
+
+void TCustomDocView::Deselect() { FDVData->Deselect(nullptr, true); }
+void TCustomDocView::SelectAll() { FDVData->SelectAll(); }
+
+QPoint TCustomDocView::ClientToDocument(QPoint APoint) const
+{
+    int left = 0, top = 0;
+    FDVData->GetOrigin(left, top);
+    return QPoint(APoint.x() - left + FDVData->GetHOffs(), APoint.y() - top + FDVData->GetVOffs());
+}
+
+void TCustomDocView::ActivateScrollTimer(bool Slow)
+{
+    if (!DVAutoScrollEnabled || FImpl->ScrollTimerActive || !FImpl->Timers)
+        return;
+    FImpl->Timers->Start(ScrollTimerId, Slow ? 300 : 100);
+    FImpl->ScrollTimerActive = true;
+}
+
+void TCustomDocView::DeactivateScrollTimer()
+{
+    if (!FImpl->ScrollTimerActive)
+        return;
+    if (FImpl->Timers)
+        FImpl->Timers->Stop(ScrollTimerId);
+    FImpl->ScrollTimerActive = false;
+}
+
+bool TCustomDocView::ScrollTimerActive() const { return FImpl->ScrollTimerActive; }
+int TCustomDocView::VScrollDelta() const { return FImpl->VScrollDelta; }
+int TCustomDocView::HScrollDelta() const { return FImpl->HScrollDelta; }
+
+void TCustomDocView::ScrollTimerTick()
+{
+    const int vDelta = FImpl->VScrollDelta;
+    const int hDelta = FImpl->HScrollDelta;
+    if (vDelta != 0)
+        SetVScrollPos(VScrollPos() + vDelta);
+    if (hDelta != 0)
+        SetHScrollPos(HScrollPos() + hDelta);
+    if (vDelta != 0 || hDelta != 0) {
+        FDVData->OnTimerScroll();
+        GenerateMouseMove();
+    }
+}
+
+void TCustomDocView::GenerateMouseMove()
+{
+    int x = 0, y = 0;
+    FDVData->GetMouseClientCoords(viewport(), x, y);
+    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
+        return;
+    MouseMove(QGuiApplication::keyboardModifiers(), x, y);
+}
+
+void TCustomDocView::BeginOleDrag()
+{
+    QWidget* target = this;
+    if (auto* root = dynamic_cast<TDocViewDVData*>(FDVData->GetAbsoluteRootData()))
+        target = root->DocView();
+    QCoreApplication::postEvent(target, new TDVStartDragEvent());
+}
+
+void TCustomDocView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!InplaceEditor())
+        FDVData->State.Include(dvstDoNotTab);
+    FDVData->MouseDown(Button, Shift, X, Y);
+    if (Button == Qt::LeftButton)
+        ActivateScrollTimer(false);
+}
+
+void TCustomDocView::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    FImpl->VScrollDelta = AutoScrollDelta(Y, viewport()->height());
+    FImpl->HScrollDelta = AutoScrollDelta(X, viewport()->width());
+    FDVData->MouseMove(X, Y, Shift);
+}
+
+void TCustomDocView::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (Button == Qt::LeftButton)
+        DeactivateScrollTimer();
+    FDVData->MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomDocView::StartDragging()
+{
+    FDVData->DoDrag();
+}
+
+void TCustomDocView::leaveEvent(QEvent* event)
+{
+    Guarded("Mouse leaving the viewer", [&] {
+        TDVScroller::leaveEvent(event);
+        FDVData->MouseLeave();
+    });
+}
+
+void TCustomDocView::Click()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void TCustomDocView::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick();
+}
+
+void TCustomDocView::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    TDVScroller::KeyDown(Key, Shift);
+    if (IsCopyShortcut(Key, Shift))
+        CopyDef();
+    const TDVTabNavigationType tabs = TabNavigation();
+    if (tabs != dvtnNone && (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) && !(Shift & Qt::AltModifier)) {
+        const bool ctrl = Shift & Qt::ControlModifier;
+        if ((ctrl && tabs == dvtnCtrlTab) || (!ctrl && tabs == dvtnTab)) {
+            FDVData->State.Exclude(dvstDoNotTab);
+            FDVData->DoTabNavigation((Shift & Qt::ShiftModifier) || Key == Qt::Key_Backtab, this);
+        }
+    }
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        FDVData->ExecuteFocused();
+}
+
+bool TCustomDocView::event(QEvent* event)
+{
+    bool result = false;
+    bool handled = false;
+    Guarded("Viewer event", [&] {
+        if (event->type() == TDVDeferredEvent::EventType()) {
+            handled = result = true;
+            std::unique_ptr<TDVMessageData> data = std::move(static_cast<TDVDeferredEvent*>(event)->Data);
+            if (!data)
+                return;
+            switch (data->Event) {
+            case dvetDVDblClick: {
+                auto* d = static_cast<TDVDblClickMessageData*>(data.get());
+                FDVData->DoDVDblClick(d->ClickedWord, d->StyleNo);
+                break;
+            }
+            case dvetJump: FDVData->DoJump(static_cast<TDVJumpMessageData*>(data.get())->id); break;
+            case dvetDVMouseUp:
+            case dvetDVMouseDown: {
+                auto* d = static_cast<TDVMouseUpDownMessageData*>(data.get());
+                if (data->Event == dvetDVMouseUp)
+                    FDVData->DoDVMouseUp(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                else
+                    FDVData->DoDVMouseDown(d->Button, d->Shift, d->ItemNo, d->X, d->Y);
+                break;
+            }
+            case dvetClick: Click(); break;
+            case dvetDblClick: DblClick(); break;
+            case dvetMouseMove: {
+                auto* d = static_cast<TDVMouseMoveMessageData*>(data.get());
+                MouseMove(d->Shift, d->X, d->Y);
+                break;
+            }
+            case dvetDragDrop:
+            case dvetEndDrag: break;
+            }
+            return;
+        }
+        if (event->type() == TDVStartDragEvent::EventType()) {
+            handled = result = true;
+            StartDragging();
+            return;
+        }
+        if (event->type() == QEvent::KeyPress && TabNavigation() != dvtnNone) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                handled = result = true;
+                keyPressEvent(key);
+                return;
+            }
+        }
+    });
+    if (handled)
+        return result;
+    return TDVScroller::event(event);
+}
+
+void TCustomDocView::paintEvent(QPaintEvent* event)
+{
+    Guarded("Painting the viewer", [&] {
+        QPainter painter(viewport());
+        TCanvas canvas(&painter);
+        if (FTextBackend)
+            canvas.SetTextBackend(FTextBackend);
+        if (!FStyle) {
+            canvas.Brush.Style = TBrushStyle::bsSolid;
+            canvas.Brush.Color = GetEffectiveColor();
+            canvas.FillRect(viewport()->rect());
+            canvas.Font.SetName(QStringLiteral("MS Sans Serif"));
+            canvas.Font.SetSize(8);
+            canvas.Brush.Style = TBrushStyle::bsClear;
+            QRect r = viewport()->rect();
+            canvas.DrawText(QStringLiteral("Style is not defined\rCreate a TDVStyle object and assign it to %1.Style")
+                                .arg(objectName()),
+                r, DT_WORDBREAK);
+            return;
+        }
+        FDVData->PaintBuffered(canvas, event->rect());
+        if (OnPaint)
+            OnPaint(canvas, false);
+    });
+}
+
+void TCustomDocView::resizeEvent(QResizeEvent* event)
+{
+    Guarded("Resizing the viewer", [&] {
+        TDVScroller::resizeEvent(event);
+        AdjustToClientSize();
+    });
+}
+
+void TCustomDocView::mousePressEvent(QMouseEvent* event)
+{
+    Guarded("Mouse press in the viewer", [&] {
+        const QPoint p = event->position().toPoint();
+        MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    });
+}
+
+void TCustomDocView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Guarded("Double click in the viewer", [&] {
+        // The second press of a double click, then the double click itself.
+        const QPoint p = event->position().toPoint();
+        MouseDown(event->button(), event->modifiers() | ssDouble, p.x(), p.y());
+        DblClick();
+    });
+}
+
+void TCustomDocView::mouseMoveEvent(QMouseEvent* event)
+{
+    Guarded("Mouse move in the viewer", [&] {
+        const QPoint p = event->position().toPoint();
+        MouseMove(event->modifiers(), p.x(), p.y());
+    });
+}
+
+void TCustomDocView::mouseReleaseEvent(QMouseEvent* event)
+{
+    Guarded("Mouse release in the viewer", [&] {
+        const QPoint p = event->position().toPoint();
+        MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+        if (event->button() == Qt::LeftButton && viewport()->rect().contains(p))
+            Click();
+    });
+}
+
+void TCustomDocView::keyPressEvent(QKeyEvent* event)
+{
+    Guarded("Key in the viewer", [&] {
+        int key = event->key();
+        KeyDown(key, event->modifiers());
+    });
+}
+
+void TCustomDocView::focusInEvent(QFocusEvent* event)
+{
+    Guarded("Focus entering the viewer", [&] {
+        FImpl->LastFocusReason = event->reason();
+        TDVScroller::focusInEvent(event);
+        if (FStyle && (FStyle->InactiveSelColor != FStyle->SelColor || FStyle->InactiveSelTextColor != FStyle->SelTextColor))
+            viewport()->update();
+    });
+}
+
+void TCustomDocView::focusOutEvent(QFocusEvent* event)
+{
+    Guarded("Focus leaving the viewer", [&] {
+        TDVScroller::focusOutEvent(event);
+        if (FStyle && (FStyle->InactiveSelColor != FStyle->SelColor || FStyle->InactiveSelTextColor != FStyle->SelTextColor))
+            viewport()->update();
+    });
+}
+
+void TCustomDocView::contextMenuEvent(QContextMenuEvent* event)
+{
+    Guarded("Context menu of the viewer", [&] {
+        if (!FStyle)
+            return;
+        for (QWidget* w = this; w; w = w->parentWidget()) {
+            if (QMenu* menu = PopupMenuOf(w)) {
+                menu->popup(event->globalPos());
+                event->accept();
+                return;
+            }
+        }
+        event->ignore();
+    });
+}
+
+bool TCustomDocView::focusNextPrevChild(bool next)
+{
+    bool result = false;
+    Guarded("Tab in the viewer", [&] { result = TDVScroller::focusNextPrevChild(next); });
+    return result;
+}
+
+void TCustomDocView::AssignEvents(const TCustomDocView& Source)
+{
+    OnJump = Source.OnJump;
+    OnDVMouseMove = Source.OnDVMouseMove;
+    OnDVMouseDown = Source.OnDVMouseDown;
+    OnDVMouseUp = Source.OnDVMouseUp;
+    OnDVRightClick = Source.OnDVRightClick;
+    OnDVDblClick = Source.OnDVDblClick;
+    OnSelect = Source.OnSelect;
+    OnCopy = Source.OnCopy;
+    OnItemAction = Source.OnItemAction;
+    OnControlAction = Source.OnControlAction;
+    OnDVFPictureNeeded = Source.OnDVFPictureNeeded;
+    OnDVFControlNeeded = Source.OnDVFControlNeeded;
+    OnDVFImageListNeeded = Source.OnDVFImageListNeeded;
+    OnSaveComponentToFile = Source.OnSaveComponentToFile;
+    OnSaveItemToFile = Source.OnSaveItemToFile;
+    OnURLNeeded = Source.OnURLNeeded;
+    OnHTMLSaveImage = Source.OnHTMLSaveImage;
+    OnSaveImage2 = Source.OnSaveImage2;
+    OnSaveParaToHTML = Source.OnSaveParaToHTML;
+    OnPaint = Source.OnPaint;
+    OnItemHint = Source.OnItemHint;
+    OnGetFormatCanvas = Source.OnGetFormatCanvas;
+    OnRepaint = Source.OnRepaint;
+    OnClick = Source.OnClick;
+    OnDblClick = Source.OnDblClick;
+}
+
+TDocView::TDocView(QWidget* parent) : TCustomDocView(parent) { }

@@ -1,0 +1,360 @@
+// The viewer control: a scrolling window that owns one rich-text document, holds the settings and events its documents ask for, formats, paints and forwards input to it.
+#pragma once
+
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/save_options.h"
+#include "richtext/model/items/item_list.h"
+#include "richtext/model/numbering/background.h"
+#include "richtext/view/control/dv_scroller.h"
+
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QMenu;
+class QMimeData;
+class TCanvas;
+class TDocViewDVData;
+class TDVDocParameters;
+class TDVLayoutInfo;
+class TDVRTFReadProperties;
+class TDVStyle;
+class TTextBackend;
+class TTimerService;
+
+// The two standard edit actions the viewer serves.
+enum TDVStandardAction { dvsaCopy, dvsaSelectAll };
+
+// While false, the auto-scroll timer never starts.
+extern bool DVAutoScrollEnabled;
+
+class TCustomDocView : public TDVScroller
+{
+public:
+    explicit TCustomDocView(QWidget* parent = nullptr);
+    ~TCustomDocView() override;
+
+    // The document, owned; the editor's subclass makes its own kind (GetDVDataClass).
+    TDocViewDVData* DVData() const;
+    // True while the control is being destroyed.
+    bool Destroying() const;
+
+    // Settings the documents ask for.
+    TDVOptions Options = DVDefaultOptions;
+    TDVFOptions DVFOptions = DVDefaultDVFOptions;
+    TDVRTFOptions RTFOptions = DVDefaultRTFOptions;
+    TDVFWarnings DVFWarnings;
+    TDVFReaderStyleMode DVFTextStylesReadMode = dvf_sInsertMerge;
+    TDVFReaderStyleMode DVFParaStylesReadMode = dvf_sInsertMerge;
+    TDVFlags Flags = TDVFlags::FromBits(0x0D03);
+    QString Delimiters;
+    int MaxLength = 0;
+    int MaxTextWidth = 0;
+    int MinTextWidth = 0;
+    int LeftMargin = 5;
+    int RightMargin = 5;
+    int TopMargin = 5;
+    int BottomMargin = 5;
+    bool WordWrap = true;
+    QString NoteText = QStringLiteral("?");
+    // The mouse cursor over the document (0: the default).
+    int Cursor = 0;
+    // clNone: the style sheet's colour.
+    TColor Color = clNone;
+    TTextLayout VAlign = tlTop;
+    TCPEventKind CPEventKind = cpeNone;
+    TDVLiveSpellingMode LiveSpellingMode = dvlspManualStart;
+    QStringList DocProperties;
+    // Set by an OnImportPicture handler to mark the picture it returns as invalid.
+    bool CurPictureInvalid = false;
+    // The menu a right click opens (none: the first one found on a parent).
+    QMenu* PopupMenu = nullptr;
+
+    TDVStyle* Style() const { return FStyle; }
+    void SetStyle(TDVStyle* Value) { WriteStyle(Value); }
+    TDVAnimationMode AnimationMode() const { return FAnimationMode; }
+    void SetAnimationMode(TDVAnimationMode Value);
+    TDVTabNavigationType TabNavigation() const;
+    void SetTabNavigation(TDVTabNavigationType Value);
+    int FirstJumpNo() const;
+    void SetFirstJumpNo(int Value);
+    bool AllowSelection() const { return Options.Contains(dvoAllowSelection); }
+    void SetAllowSelection(bool Value) { Options.Set(dvoAllowSelection, Value); }
+    bool SingleClick() const { return Options.Contains(dvoSingleClick); }
+    void SetSingleClick(bool Value) { Options.Set(dvoSingleClick, Value); }
+    TDVBackground& Background() const { return *FBackground; }
+    void SetBackgroundStyle(TBackgroundStyle Value);
+    // Call after changing the background picture.
+    void BackgroundChanged();
+    // The page set-up, created on first use.
+    TDVDocParameters* DocParameters();
+    bool DocParametersAssigned() const { return FDocParameters != nullptr; }
+    // The RTF import settings (none until a reader is given).
+    TDVRTFReadProperties* RTFReadProperties() const { return FRTFReadProperties.get(); }
+    void SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value);
+    bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
+    // The measuring canvas, and the text backend that it and painting use (none: the program's).
+    TCanvas& Canvas() const { return *FCanvas; }
+    void SetTextBackend(std::shared_ptr<TTextBackend> Backend);
+    const std::shared_ptr<TTextBackend>& TextBackend() const { return FTextBackend; }
+    // The timers of auto-scroll and animation (a fake one in tests); not owned.
+    void SetTimerService(TTimerService* Service);
+
+    // The colour behind the document: Color, else the style sheet's, else clWindow.
+    TColor GetEffectiveColor() const;
+    int ItemCount() const;
+    int LineCount() const { return ItemCount(); }
+    int DocumentHeight() const;
+    int FirstItemVisible() const;
+    int LastItemVisible() const;
+
+    // Formatting. Nothing is formatted while VSmallStep is 0.
+    void FormatWithFlags(bool OnlyResized, bool ForceFormat, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
+        bool Reformatting);
+    void Format();
+    void Reformat();
+    void FormatTail();
+    // Empties the document; neither formats nor repaints.
+    void Clear();
+    virtual void ClearTemporal();
+    // The canvas formatting measures with (OnGetFormatCanvas may replace it).
+    TCanvas* GetFormatCanvas(TCanvas* DefCanvas);
+    // Repaints the document after scrolling; with FullRedraw also the in-place editor.
+    virtual void RefreshAfterScroll(bool Redraw);
+    // Repaints and tells OnRepaint.
+    void InvalidateView();
+
+    // Building the document: each appends to the end and formats nothing (call Format). ParaNo -1
+    // continues the paragraph, 0 and up start a new one of that paragraph style.
+    void AddNLRTag(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag) { AddNLWTag(s, StyleNo, ParaNo, Tag); }
+    void AddNLATag(const QByteArray& s, int StyleNo, int ParaNo, const TDVTag& Tag);
+    void AddNLR(const TDVRawByteString& s, int StyleNo, int ParaNo) { AddNLRTag(s, StyleNo, ParaNo, 0); }
+    void AddNL(const QString& s, int StyleNo, int ParaNo) { AddNLWTag(s, StyleNo, ParaNo, 0); }
+    void AddRTag(const TDVRawByteString& s, int StyleNo, const TDVTag& Tag) { AddNLRTag(s, StyleNo, -1, Tag); }
+    void AddR(const TDVRawByteString& s, int StyleNo) { AddNLRTag(s, StyleNo, -1, 0); }
+    void AddTag(const QString& s, int StyleNo, const TDVTag& Tag) { AddNLWTag(s, StyleNo, -1, Tag); }
+    void Add(const QString& s, int StyleNo) { AddNLWTag(s, StyleNo, -1, 0); }
+    void AddCenterLine(const QString& s, int StyleNo) { AddNLTag(s, StyleNo, 1, 0); }
+    void AddFromNewLine(const QString& s, int StyleNo) { AddNLTag(s, StyleNo, 0, 0); }
+    void AddText(const QString& s, int StyleNo) { AddTextNL(s, StyleNo, -1, 0); }
+    void AddTextFromNewLine(const QString& s, int StyleNo) { AddTextNL(s, StyleNo, 0, 0); }
+    bool AddTextNLR(const TDVRawByteString& s, int StyleNo, int FirstParaNo, int OtherParaNo);
+    void AddTextNL(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo)
+    {
+        AddTextNLW(s, StyleNo, FirstParaNo, OtherParaNo, false);
+    }
+    bool AddTextNLA(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo);
+    bool AddTextBlockNLA(const QByteArray& s, int StyleNo, int ParaNo);
+    // Unicode text in a Unicode style (or without a style sheet), else converted to the style's
+    // code page; a default style (negative or 0x7FFFFFFF) continuing a paragraph is resolved
+    // through the last item's paragraph.
+    void AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo, bool DefAsSingleParagraph);
+    void AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    void AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    void AddTab(int TextStyleNo, int ParaNo);
+    void AddBreak();
+    void AddBreakTag(const TDVTag& Tag);
+    void AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color);
+    void AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag);
+    int AddCheckpoint() { return AddNamedCheckpointExTag(QString(), false, 0); }
+    int AddCheckpointTag(const TDVTag& Tag) { return AddNamedCheckpointExTag(QString(), false, Tag); }
+    int AddNamedCheckpoint(const QString& CpName) { return AddNamedCheckpointExTag(CpName, false, 0); }
+    int AddNamedCheckpointEx(const QString& CpName, bool RaiseEvent) { return AddNamedCheckpointExTag(CpName, RaiseEvent, 0); }
+    int AddNamedCheckpointExTag(const QString& CpName, bool RaiseEvent, const TDVTag& Tag);
+    void AddHotspot(int ImageIndex, TImageList* ImageList, bool FromNewLine);
+    void AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo,
+        const TDVTag& Tag);
+    void AddBullet(int ImageIndex, TImageList* ImageList, bool FromNewLine);
+    void AddBulletExTag(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag);
+    // A picture in paragraph style 1 on a new line.
+    void AddPicture(std::unique_ptr<TDVGraphic> gr);
+    void AddPictureExTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    void AddHotPictureTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    // A control in paragraph style 1 (Center) or 0 on a new line.
+    void AddControl(std::unique_ptr<QWidget> ctrl, bool Center);
+    void AddControlExTag(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign,
+        const TDVTag& Tag);
+    void DeleteItems(int FirstItemNo, int Count);
+    void DeleteSection(const QString& CpName);
+    void AppendFrom(TCustomDocView& Source);
+
+    // Loading and saving with the control's colour, background and layout.
+    bool LoadDVF(const QString& FileName);
+    bool LoadDVFFromStream(QIODevice& Stream);
+    bool InsertDVFFromStream(QIODevice& Stream, int Index);
+    bool AppendDVFFromStream(QIODevice& Stream, int ParaNo);
+    bool SaveDVF(const QString& FileName, bool SelectionOnly);
+    bool SaveDVFToStream(QIODevice& Stream, bool SelectionOnly);
+    bool SaveRTFToStream(QIODevice& Stream, bool SelectionOnly);
+    // With header and footer documents from the RTF import settings and dvrtfSaveHeaderFooter,
+    // writes them too (the whole document then; a selection is saved without them).
+    bool SaveRTF(const QString& FileName, bool SelectionOnly);
+    // True only when the reader ends without error (no reader: false).
+    bool LoadRTF(const QString& FileName);
+    bool LoadRTFFromStream(QIODevice& Stream);
+    bool SaveHTML(const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
+    bool SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
+        const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
+    bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
+    bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
+    bool SaveText(const QString& FileName, int LineWidth);
+    bool SaveTextW(const QString& FileName, int LineWidth);
+    // The selection of the innermost chosen sub-document with SelectionOnly.
+    bool SaveTextToStream(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
+    bool SaveTextToStreamW(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly, bool TextOnly);
+    // Margins, text widths and direction (the caller owns the result).
+    std::unique_ptr<TDVLayoutInfo> CreateLayoutInfo() const;
+    // Takes margins, text widths and direction over without formatting.
+    virtual void ApplyLayoutInfo(const TDVLayoutInfo& Layout);
+    // DVF, else RTF ("{\rtf"), else text (UTF-16 by IsTextUnicode); true only for DVF or RTF: after
+    // loading text the answer is false.
+    bool LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode);
+
+    // Selection (the document does the work).
+    void Deselect();
+    void SelectAll();
+    // A point of the window in document coordinates.
+    QPoint ClientToDocument(QPoint APoint) const;
+
+    // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints.
+    bool ExecuteAction(TDVStandardAction Action);
+    bool IsActionEnabled(TDVStandardAction Action) const;
+    // Copying the selection to the clipboard (the document does the work, in the effective colour):
+    // every form; the forms the dvoAutoCopy options name (false when none is named and no copy
+    // handler is set); or one form. Text is one entry on the clipboard, so it has one command.
+    void Copy();
+    virtual bool CopyDef();
+    void CopyDVF();
+    void CopyRTF();
+    void CopyText();
+    void CopyImage();
+    // The selection as text, as the raw bytes of its items' text forms, and its picture (none).
+    QString GetSelText();
+    QByteArray GetSelTextA();
+    const TDVGraphic* GetSelectedImage();
+
+    // Animation entries (animations come later; these keep only the mark).
+    void StartAnimation();
+    void StopAnimation();
+    void ResetAnimation() { }
+
+    // Auto-scroll while a button is held outside the view.
+    void ActivateScrollTimer(bool Slow);
+    void DeactivateScrollTimer();
+    bool ScrollTimerActive() const;
+    int VScrollDelta() const;
+    int HScrollDelta() const;
+    // One tick of the auto-scroll timer.
+    void ScrollTimerTick();
+    // A mouse move at the pointer's place with the buttons and keys held now.
+    void GenerateMouseMove();
+    // Posts the start of dragging the selection out, so it runs after the current mouse handling.
+    void BeginOleDrag();
+
+    // Copies the event handlers from another viewer.
+    void AssignEvents(const TCustomDocView& Source);
+
+    // Events.
+    std::function<void(int id)> OnJump;
+    std::function<void(int id)> OnDVMouseMove;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseDown;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int ItemNo, int X, int Y)> OnDVMouseUp;
+    std::function<void(const QString& ClickedWord, int StyleNo, int X, int Y)> OnDVRightClick;
+    std::function<void(const QString& ClickedWord, int StyleNo)> OnDVDblClick;
+    std::function<void()> OnSelect;
+    std::function<void(TCheckpointData)> OnCheckpointVisible;
+    // A copy starts; the handler may add to the data being built.
+    std::function<void(QMimeData* Data)> OnCopy;
+    std::function<void(TDVItemAction, TCustomDVItemInfo*, TDVRawByteString& Text, TCustomDVData*)> OnItemAction;
+    std::function<void(TCustomDVData*, TDVControlAction, int ItemNo, QWidget*)> OnControlAction;
+    std::function<std::unique_ptr<TDVGraphic>(const QString& Name, const TDVTag& Tag)> OnDVFPictureNeeded;
+    std::function<std::unique_ptr<QWidget>(const QString& Name, const TDVTag& Tag)> OnDVFControlNeeded;
+    std::function<TImageList*(int ImageListTag)> OnDVFImageListNeeded;
+    std::function<QString(const QString& Path, QWidget* SaveMe, TDVSaveFormat)> OnSaveComponentToFile;
+    std::function<void(const QString& Path, TCustomDVData*, int ItemNo, TDVSaveFormat, bool Unicode,
+        TDVRawByteString& OutStr, bool& DoDefault)>
+        OnSaveItemToFile;
+    std::function<QString(int id)> OnURLNeeded;
+    std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
+        OnWriteHyperlink;
+    std::function<void(TCustomDVData*, int ItemNo, const QString& Path, TColor, QString& Location, bool& DoDefault)>
+        OnHTMLSaveImage;
+    std::function<void(const TDVGraphic&, TDVSaveFormat, const QString& Path, const QString& ImagePrefix,
+        int& ImageSaveNo, QString& Location, bool& DoDefault)>
+        OnSaveImage2;
+    std::function<QByteArray(TDVRTFSaveArea, const void* Obj, int Index1, int Index2, bool InStyleSheet)> OnSaveRTFExtra;
+    std::function<QString(TDVHTMLSaveArea, bool CSSVersion)> OnSaveHTMLExtra;
+    std::function<QString(TCustomDVData*, int ItemNo, bool ParaStart, bool CSSVersion)> OnSaveParaToHTML;
+    std::function<void(TCanvas&, bool Prepaint)> OnPaint;
+    std::function<QString(TCustomDVData*, int ItemNo, const QString& HintText)> OnItemHint;
+    std::function<void(TDVLongOperation, TDVProgressStage, int PercentDone)> OnProgress;
+    std::function<void(TCanvas*& Canvas)> OnGetFormatCanvas;
+    std::function<void()> OnBiDiModeChange;
+    std::function<void(TCustomDVInfo&)> OnAddStyle;
+    std::function<void(TDVRepaintReason)> OnRepaint;
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+protected:
+    // The document class the constructor makes.
+    virtual std::unique_ptr<TDocViewDVData> GetDVDataClass();
+    virtual void WriteStyle(TDVStyle* Value);
+    void WriteBiDiMode(TDVBiDiMode Value) override;
+    void WriteVSmallStep(int Value) override;
+    void AfterVScroll() override;
+    void AfterHScroll() override;
+    void ResetScrollPositions() override;
+    void AdjustToClientSize() override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // The mouse in client coordinates; the document does the work.
+    virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void DblClick();
+    virtual void Click();
+    // Drags the selection out (the posted start of a drag runs this).
+    virtual void StartDragging();
+    bool IsDraggingFromHere() override;
+    // Finishes creation once the object is complete (the document is made here).
+    void CreateDocument();
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+    std::unique_ptr<TDVBackground> FBackground;
+    std::unique_ptr<TDVDocParameters> FDocParameters;
+    std::unique_ptr<TDVRTFReadProperties> FRTFReadProperties;
+    std::unique_ptr<TCanvas> FCanvas;
+    std::shared_ptr<TTextBackend> FTextBackend;
+    TDVStyle* FStyle = nullptr;
+    TDVAnimationMode FAnimationMode = dvaniManualStart;
+    std::unique_ptr<TDocViewDVData> FDVData;
+};
+
+// The viewer as applications use it.
+class TDocView : public TCustomDocView
+{
+public:
+    explicit TDocView(QWidget* parent = nullptr);
+};

@@ -1,0 +1,383 @@
+// The viewer's document operations: building, loading and saving with the control's settings.
+#include "richtext/view/control/custom_doc_view.h"
+
+#include "platform/event_guard.h"
+#include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/storage/layout_info.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// A copy of a header or footer document in a hidden viewer that uses Owner's style sheet, so that
+// the RTF writer finds every style it refers to there.
+std::unique_ptr<TCustomDocView> CopyWithStyleSheet(TCustomDocView& Owner, TCustomDVData& Source)
+{
+    auto copy = std::make_unique<TDocView>(Owner.parentWidget());
+    copy->hide();
+    copy->SetStyle(Owner.Style());
+    copy->resize(Owner.width(), copy->height());
+    copy->Options = Owner.Options;
+    copy->DVFOptions = Owner.DVFOptions;
+    copy->RTFOptions = Owner.RTFOptions;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    Source.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+    buffer.seek(0);
+    copy->InsertDVFFromStream(buffer, 0);
+    return copy;
+}
+
+} // namespace
+
+void TCustomDocView::AddNLRTag(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag)
+{
+    DVData()->AddNLRTag(s, StyleNo, ParaNo, Tag);
+}
+
+void TCustomDocView::AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag)
+{
+    DVData()->AddNLWTag(s, StyleNo, ParaNo, Tag);
+}
+
+void TCustomDocView::AddNLATag(const QByteArray& s, int StyleNo, int ParaNo, const TDVTag& Tag)
+{
+    DVData()->AddNLATag(s, StyleNo, ParaNo, Tag);
+}
+
+bool TCustomDocView::AddTextNLR(const TDVRawByteString& s, int StyleNo, int FirstParaNo, int OtherParaNo)
+{
+    return DVData()->AddTextNLR(s, StyleNo, FirstParaNo, OtherParaNo, 0);
+}
+
+bool TCustomDocView::AddTextNLA(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo)
+{
+    return DVData()->AddTextNLA(s, StyleNo, FirstParaNo, OtherParaNo, 0);
+}
+
+bool TCustomDocView::AddTextBlockNLA(const QByteArray& s, int StyleNo, int ParaNo)
+{
+    return DVData()->AddTextBlockNLA(s, StyleNo, ParaNo, 0);
+}
+
+void TCustomDocView::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo, bool DefAsSingleParagraph)
+{
+    TDocViewDVData* data = DVData();
+    const TDVRawByteString bytes = DVUWideToRaw(s);
+    int paraNo = FirstParaNo;
+    if (FStyle && FirstParaNo == -1 && (StyleNo < 0 || StyleNo == 0x7FFFFFFF))
+        paraNo = data->ItemCount() > 0 ? data->GetItem(data->ItemCount() - 1)->ParaNo : 0;
+    const int styleNo = FStyle ? data->GetActualStyle2(StyleNo, paraNo) : StyleNo;
+    if (!FStyle || DVIsUnicodeStyle(FStyle, styleNo)) {
+        data->AddTextNLWRaw(bytes, StyleNo, FirstParaNo, OtherParaNo, DefAsSingleParagraph);
+        return;
+    }
+    const QByteArray text = DVURawToAnsi(data->GetStyleCodePage(styleNo), bytes);
+    if (DefAsSingleParagraph)
+        data->AddTextBlockNLA(text, StyleNo, FirstParaNo, 0);
+    else
+        data->AddTextNLA(text, StyleNo, FirstParaNo, OtherParaNo, 0);
+}
+
+void TCustomDocView::AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
+{
+    DVData()->AddItem(Text, std::move(Item));
+}
+
+void TCustomDocView::AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
+{
+    DVData()->AddItemR(Text, std::move(Item));
+}
+
+void TCustomDocView::AddTab(int TextStyleNo, int ParaNo) { DVData()->AddTab(TextStyleNo, ParaNo); }
+void TCustomDocView::AddBreak() { DVData()->AddBreakTag(0); }
+void TCustomDocView::AddBreakTag(const TDVTag& Tag) { DVData()->AddBreakTag(Tag); }
+
+void TCustomDocView::AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color)
+{
+    DVData()->AddBreakEx(Width, Style, Color);
+}
+
+void TCustomDocView::AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag)
+{
+    DVData()->AddBreakExTag(Width, Style, Color, Tag);
+}
+
+int TCustomDocView::AddNamedCheckpointExTag(const QString& CpName, bool RaiseEvent, const TDVTag& Tag)
+{
+    return DVData()->AddNamedCheckpointExTag(CpName, RaiseEvent, Tag);
+}
+
+void TCustomDocView::AddHotspot(int ImageIndex, TImageList* ImageList, bool FromNewLine)
+{
+    AddHotspotExTag(QByteArray(), ImageIndex, ImageIndex, ImageList, FromNewLine ? 0 : -1, 0);
+}
+
+void TCustomDocView::AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList,
+    int ParaNo, const TDVTag& Tag)
+{
+    DVData()->AddHotspotExTag(Name, ImageIndex, HotImageIndex, ImageList, ParaNo, Tag);
+}
+
+void TCustomDocView::AddBullet(int ImageIndex, TImageList* ImageList, bool FromNewLine)
+{
+    AddBulletExTag(QByteArray(), ImageIndex, ImageList, FromNewLine ? 0 : -1, 0);
+}
+
+void TCustomDocView::AddBulletExTag(
+    const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag)
+{
+    DVData()->AddBulletExTag(Name, ImageIndex, ImageList, ParaNo, Tag);
+}
+
+void TCustomDocView::AddPicture(std::unique_ptr<TDVGraphic> gr)
+{
+    AddPictureExTag(QByteArray(), std::move(gr), 1, dvvaBaseline, 0);
+}
+
+void TCustomDocView::AddPictureExTag(
+    const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
+{
+    DVData()->AddPictureExTag(Name, std::move(gr), ParaNo, VAlign, Tag);
+}
+
+void TCustomDocView::AddHotPictureTag(
+    const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
+{
+    DVData()->AddHotPictureTag(Name, std::move(gr), ParaNo, VAlign, Tag);
+}
+
+void TCustomDocView::AddControl(std::unique_ptr<QWidget> ctrl, bool Center)
+{
+    AddControlExTag(QByteArray(), std::move(ctrl), Center ? 1 : 0, dvvaBaseline, 0);
+}
+
+void TCustomDocView::AddControlExTag(
+    const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
+{
+    DVData()->AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, Tag);
+}
+
+void TCustomDocView::DeleteItems(int FirstItemNo, int Count) { DVData()->DeleteItems(FirstItemNo, Count); }
+void TCustomDocView::DeleteSection(const QString& CpName) { DVData()->DeleteSection(CpName); }
+void TCustomDocView::AppendFrom(TCustomDocView& Source) { DVData()->AppendFrom(Source.DVData()); }
+
+std::unique_ptr<TDVLayoutInfo> TCustomDocView::CreateLayoutInfo() const
+{
+    auto layout = std::make_unique<TDVLayoutInfo>();
+    layout->LeftMargin = LeftMargin;
+    layout->RightMargin = RightMargin;
+    layout->TopMargin = TopMargin;
+    layout->BottomMargin = BottomMargin;
+    layout->MinTextWidth = MinTextWidth;
+    layout->MaxTextWidth = MaxTextWidth;
+    layout->BiDiMode = BiDiMode();
+    return layout;
+}
+
+void TCustomDocView::ApplyLayoutInfo(const TDVLayoutInfo& Layout)
+{
+    LeftMargin = Layout.LeftMargin;
+    RightMargin = Layout.RightMargin;
+    TopMargin = Layout.TopMargin;
+    BottomMargin = Layout.BottomMargin;
+    MinTextWidth = Layout.MinTextWidth;
+    MaxTextWidth = Layout.MaxTextWidth;
+    // No formatting while the direction changes.
+    TDocViewDVData* data = DVData();
+    const bool skipping = data->State.Contains(dvstSkipFormatting);
+    data->State.Include(dvstSkipFormatting);
+    auto restore = OnScopeExit([&] { data->State.Set(dvstSkipFormatting, skipping); });
+    SetBiDiMode(Layout.BiDiMode);
+}
+
+bool TCustomDocView::LoadDVF(const QString& FileName)
+{
+    TDVLayoutInfo layout;
+    const bool ok = DVData()->LoadDVF(FileName, Color, FBackground.get(), &layout);
+    if (layout.Loaded)
+        ApplyLayoutInfo(layout);
+    return ok;
+}
+
+bool TCustomDocView::LoadDVFFromStream(QIODevice& Stream)
+{
+    TDVLayoutInfo layout;
+    const bool ok = DVData()->LoadDVFFromStream(Stream, Color, FBackground.get(), &layout);
+    if (layout.Loaded)
+        ApplyLayoutInfo(layout);
+    return ok;
+}
+
+bool TCustomDocView::InsertDVFFromStream(QIODevice& Stream, int Index)
+{
+    return DVData()->InsertDVFFromStream(Stream, Index, Color, FBackground.get(), nullptr, false);
+}
+
+bool TCustomDocView::AppendDVFFromStream(QIODevice& Stream, int ParaNo)
+{
+    return DVData()->AppendDVFFromStream(Stream, ParaNo, Color, FBackground.get());
+}
+
+bool TCustomDocView::SaveDVF(const QString& FileName, bool SelectionOnly)
+{
+    const std::unique_ptr<TDVLayoutInfo> layout = CreateLayoutInfo();
+    return DVData()->SaveDVF(FileName, SelectionOnly, Color, FBackground.get(), layout.get());
+}
+
+bool TCustomDocView::SaveDVFToStream(QIODevice& Stream, bool SelectionOnly)
+{
+    const std::unique_ptr<TDVLayoutInfo> layout = CreateLayoutInfo();
+    return DVData()->SaveDVFToStream(Stream, SelectionOnly, Color, FBackground.get(), layout.get());
+}
+
+bool TCustomDocView::SaveRTFToStream(QIODevice& Stream, bool SelectionOnly)
+{
+    return DVData()->SaveRTFToStream(Stream, QString(), SelectionOnly, 0, Color, FBackground.get(), nullptr, nullptr,
+        nullptr, nullptr, nullptr, 0, true, nullptr, nullptr);
+}
+
+bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
+{
+    TCustomDVData* header = RTFReaderAssigned() ? FRTFReadProperties->Header() : nullptr;
+    TCustomDVData* footer = RTFReaderAssigned() ? FRTFReadProperties->Footer() : nullptr;
+    // A selection is saved without header and footer: they belong to the whole document.
+    if (SelectionOnly || !RTFOptions.Contains(dvrtfSaveHeaderFooter) || (!header && !footer) || !FStyle)
+        return DVData()->SaveRTF(FileName, SelectionOnly, Color, FBackground.get());
+    const int textStyles = FStyle->TextStyles().Count();
+    const int paraStyles = FStyle->ParaStyles().Count();
+    const int listStyles = FStyle->ListStyles().Count();
+    bool ok = false;
+    try {
+        std::unique_ptr<TCustomDocView> headerCopy, footerCopy;
+        if (header && header->GetDVStyle() != FStyle) {
+            headerCopy = CopyWithStyleSheet(*this, *header);
+            header = headerCopy->DVData();
+        }
+        if (footer && footer->GetDVStyle() != FStyle) {
+            footerCopy = CopyWithStyleSheet(*this, *footer);
+            footer = footerCopy->DVData();
+        }
+        QFile file(FileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, Color,
+                FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    for (int i = FStyle->TextStyles().Count() - 1; i >= textStyles; --i)
+        FStyle->TextStyles().Delete(i);
+    for (int i = FStyle->ParaStyles().Count() - 1; i >= paraStyles; --i)
+        FStyle->ParaStyles().Delete(i);
+    for (int i = FStyle->ListStyles().Count() - 1; i >= listStyles; --i)
+        FStyle->ListStyles().Delete(i);
+    return ok;
+}
+
+bool TCustomDocView::LoadRTF(const QString& FileName)
+{
+    return RTFReaderAssigned() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
+}
+
+bool TCustomDocView::LoadRTFFromStream(QIODevice& Stream)
+{
+    return RTFReaderAssigned() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
+}
+
+bool TCustomDocView::SaveHTML(
+    const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    return DVData()->SaveHTML(FileName, Title, ImagesPrefix, Options, GetEffectiveColor(), imgSaveNo, LeftMargin,
+        TopMargin, RightMargin, BottomMargin, FBackground.get());
+}
+
+bool TCustomDocView::SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
+    const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    TColor currentFileColor = GetEffectiveColor();
+    return DVData()->SaveHTMLEx(FileName, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
+        GetEffectiveColor(), currentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
+        FBackground.get());
+}
+
+bool TCustomDocView::LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph)
+{
+    return DVData()->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomDocView::LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph)
+{
+    return DVData()->LoadTextW(FileName, StyleNo, ParaNo, DefAsSingleParagraph);
+}
+
+bool TCustomDocView::SaveText(const QString& FileName, int LineWidth)
+{
+    return DVData()->SaveText(FileName, LineWidth, false);
+}
+
+bool TCustomDocView::SaveTextW(const QString& FileName, int LineWidth)
+{
+    return DVData()->SaveText(FileName, LineWidth, true);
+}
+
+namespace {
+
+// The innermost chosen sub-document, where a selection being saved lies.
+TCustomDVData* InnermostChosen(TCustomDVData* Data)
+{
+    while (TCustomDVData* chosen = Data->GetChosenDVData())
+        Data = chosen;
+    return Data;
+}
+
+} // namespace
+
+bool TCustomDocView::SaveTextToStream(
+    const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly, bool TextOnly)
+{
+    TCustomDVData* data = SelectionOnly ? InnermostChosen(DVData()) : DVData();
+    return data->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false, false);
+}
+
+bool TCustomDocView::SaveTextToStreamW(
+    const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly, bool TextOnly)
+{
+    TCustomDVData* data = SelectionOnly ? InnermostChosen(DVData()) : DVData();
+    return data->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
+}
+
+bool TCustomDocView::LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode)
+{
+    Clear();
+    const qint64 start = Stream.pos();
+    if (LoadDVFFromStream(Stream))
+        return true;
+    Stream.seek(start);
+    Clear();
+    if (Stream.size() - start > 5 && Stream.peek(5) == QByteArrayLiteral("{\\rtf")) {
+        if (LoadRTFFromStream(Stream))
+            return true;
+    }
+    Clear();
+    Stream.seek(start);
+    QByteArray text = Stream.readAll();
+    if (text.count('\0') == text.size())
+        text.clear();
+    TDocViewDVData* data = DVData();
+    const bool unicode = IsTextUnicode == dvynaYes || (IsTextUnicode == dvynaAuto && DVUTestForUnicode(text) == 1);
+    if (unicode)
+        data->AddTextNLWRaw(text, 0, 0, 0, false);
+    else
+        data->AddTextNLA(text, 0, 0, 0, 0);
+    // Loading as text answers false, as callers have always been told.
+    return false;
+}

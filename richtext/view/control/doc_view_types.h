@@ -1,0 +1,17 @@
+// Settings types of the viewer control: border, vertical placement, Tab navigation, animation, live spelling, checkpoint events, search options.
+#pragma once
+
+#include "platform/flag_set.h"
+
+// The frame of the control: none or a single sunken line.
+enum class TDVFrameStyle { bsNone, bsSingle };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TDVTabNavigationType { dvtnNone, dvtnTab, dvtnCtrlTab };
+enum TDVAnimationMode { dvaniDisabled, dvaniManualStart, dvaniOnFormat };
+enum TDVLiveSpellingMode { dvlspManualStart, dvlspOnChange };
+enum TDVYesNoAuto { dvynaNo, dvynaYes, dvynaAuto };
+enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
+enum TDVSearchOption { dvsroMatchCase, dvsroDown, dvsroWholeWord, dvsroFromStart };
+using TDVSearchOptions = TFlagSet<TDVSearchOption>;
+// Why the document asks for a repaint.
+enum TDVRepaintReason { dvrrInvalidate, dvrrUpdate };

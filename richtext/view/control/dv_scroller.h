@@ -1,0 +1,161 @@
+// The scrolling window under the viewer: scroll bars in vertical units of VSmallStep pixels, wheel and key scrolling, child controls that keep their true top, and the chosen sub-document.
+#pragma once
+
+#include "richtext/model/styles/style_types.h"
+#include "richtext/view/control/doc_view_types.h"
+#include "richtext/view/data/drop_target.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+
+#include <functional>
+
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class TCustomDVData;
+class TCustomDVItemInfo;
+
+// The vertical range is kept at or below this many units by the choice of VSmallStep.
+inline constexpr int DVMaxVScrollUnits = 32000;
+
+// The top an embedded control shows at: its true top (a dynamic property, in client
+// coordinates) clamped to -10000..10000, so that no window position overflows.
+int DVGetClampedControlTop(int TrueTop);
+int DVGetControlTrueTop(const QWidget& Control);
+void DVSetControlTrueTop(QWidget& Control, int TrueTop);
+
+class TDVScroller : public QAbstractScrollArea, public IDVDropTargetOwner
+{
+public:
+    explicit TDVScroller(QWidget* parent = nullptr);
+    ~TDVScroller() override;
+
+    // Positions: vertical in units of VSmallStep pixels, horizontal in pixels.
+    int VSmallStep() const { return FSmallStep; }
+    void SetVSmallStep(int Value) { WriteVSmallStep(Value); }
+    int VScrollPos() const { return FVPos; }
+    void SetVScrollPos(int Value) { WriteVPos(Value, true); }
+    int HScrollPos() const { return FHPos; }
+    void SetHScrollPos(int Value) { SetHPos(Value); }
+    int VScrollMax() const;
+    int HScrollMax() const;
+    // The document's width in pixels and height in units, as last reported.
+    int AreaWidth() const { return FXSize; }
+    int AreaHeight() const { return FYSize; }
+    // The last unit of the vertical range (the height in units - 1) and the page in units.
+    int VScrollRangeMax() const { return FVScrollMax; }
+    int VScrollPage() const { return FVScrollPage; }
+    // Scrolls so that pixel y is at the top (integer division by VSmallStep).
+    void ScrollTo(int y) { WriteVPos(y / FSmallStep, true); }
+    void ScrollToNoRedraw(int y) { WriteVPos(y / FSmallStep, false); }
+
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool Value);
+    bool VScrollVisible() const { return FVScrollVisible; }
+    void SetVScrollVisible(bool Value);
+    bool HScrollVisible() const { return FHScrollVisible; }
+    void SetHScrollVisible(bool Value);
+    bool FullRedraw() const { return FFullRedraw; }
+    void SetFullRedraw(bool Value) { FFullRedraw = Value; }
+    bool NoVScroll() const { return FNoVScroll; }
+    void SetNoVScroll(bool Value) { FNoVScroll = Value; }
+    // Units per wheel notch at three lines a notch; 0 leaves the wheel unhandled.
+    int WheelStep() const { return FWheelStep; }
+    void SetWheelStep(int Value) { FWheelStep = Value; }
+    // Arrow, page, Home and End keys scroll (the editor turns this off).
+    bool KeyboardScroll() const { return FKeyboardScroll; }
+    void SetKeyboardScroll(bool Value) { FKeyboardScroll = Value; }
+    TDVFrameStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TDVFrameStyle Value);
+    TDVBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TDVBiDiMode Value) { WriteBiDiMode(Value); }
+
+    // The document tells the scroller its size: width in pixels, height in units.
+    void UpdateScrollBars(int XS, int YS, bool UpdateH, bool UseDNS);
+    virtual void WriteVPos(int Value, bool Redraw);
+    virtual void SetHPos(int Value);
+    // Moves the child controls with the content.
+    void ScrollChildren(int dx, int dy);
+    // Places every child control at the clamped top of its true top.
+    void UpdateChildrenTops();
+    // Runs a scroll bar action as the bar's arrows, page areas, thumb and ends do.
+    void VScrollAction(QAbstractSlider::SliderAction Action, int TrackPos = 0);
+    void HScrollAction(QAbstractSlider::SliderAction Action, int TrackPos = 0);
+
+    // The sub-document edited in place (a table cell) and its item.
+    TCustomDVData* ChosenDVData() const;
+    TCustomDVItemInfo* ChosenItem() const { return FChosenItem; }
+    void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item);
+    void SilentReplaceChosenDVData(TCustomDVData* DVData);
+    void UnassignChosenDVData(TCustomDVData* DVData);
+    // The in-place editor of the chosen sub-document (none until tables edit in place).
+    virtual TDVScroller* InplaceEditor() const { return nullptr; }
+    virtual void DestroyInplace() { }
+    // The control or an in-place editor down its chain has the focus.
+    bool FocusedEx() const;
+
+    // Wheel lines and scroll bar changes are reported here.
+    std::function<void()> OnVScrolled;
+    std::function<void()> OnHScrolled;
+    // Raised when the scroll bars were updated to a new document size.
+    std::function<void()> OnResize;
+
+protected:
+    virtual void WriteBiDiMode(TDVBiDiMode Value);
+    virtual void WriteVSmallStep(int Value);
+    virtual void AfterVScroll();
+    virtual void AfterHScroll();
+    virtual void BeforeScroll() { }
+    virtual void ResetScrollPositions();
+    virtual void AdjustToClientSize();
+    virtual int GetDefSmallStep() const { return 10; }
+    // The scrolling keys; the viewer adds its own after these.
+    virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // One wheel notch; answers whether the wheel was handled.
+    virtual bool DoMouseWheel(bool Down);
+    // Drag events go through the drop target, which asks the drag-and-drop hooks of
+    // IDVDropTargetOwner: they refuse everything here, and an editor overrides them.
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // The pixels per vertical unit; 1 until the window is set up, then GetDefSmallStep.
+    int FSmallStep = 1;
+
+private:
+    void SetBar(QScrollBar* Bar, int Max, int Page, int Pos);
+    void ApplyFrame();
+
+    TDVFrameStyle FBorderStyle = TDVFrameStyle::bsNone;
+    bool FTracking = true;
+    bool FFullRedraw = false;
+    bool FVScrollVisible = true;
+    bool FHScrollVisible = true;
+    bool FUpdatingScrollBars = false;
+    // Set while the scroller moves its own bars, so that their signals are not taken as user scrolling.
+    bool FSettingBars = false;
+    int FVScrollMax = 0;
+    int FVScrollPage = 0;
+    int FHScrollMax = 0;
+    int FHScrollPage = 0;
+    bool FNoVScroll = false;
+    TDVBiDiMode FBiDiMode = dvbdUnspecified;
+    int FHPos = 0;
+    int FVPos = 0;
+    int FXSize = 0;
+    int FYSize = 0;
+    bool FKeyboardScroll = true;
+    TCustomDVData* FChosenDVData = nullptr;
+    TCustomDVItemInfo* FChosenItem = nullptr;
+    int FScrollFactor = 1;
+    int FWheelStep = 2;
+    TDVDropTarget FDropTarget{*this};
+};

@@ -1,0 +1,57 @@
+// Shared set-up of the viewer tests: a shown offscreen viewer measuring with fixed 10-pixel character boxes, an 8-point style sheet and hand-driven timers.
+#pragma once
+
+#include "platform/system_metrics.h"
+#include "platform/text/fixed_text_backend.h"
+#include "platform/timer_service.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ViewerTest : public ::testing::Test
+{
+protected:
+    ViewerTest()
+    {
+        DVSetPixelsPerInchOverride(96);
+        SetSystemMetrics(TSystemMetrics::Fixed());
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+            Sheet.TextStyles()[i].Size = 8;
+        Sheet.Color = clWhite;
+        View = std::make_unique<TDocView>();
+        View->SetTextBackend(std::make_shared<TFixedTextBackend>());
+        View->SetTimerService(&Timers);
+        View->SetStyle(&Sheet);
+        View->setFrameStyle(QFrame::NoFrame);
+        View->resize(200, 100);
+        View->show();
+        QApplication::processEvents();
+    }
+    ~ViewerTest() override
+    {
+        View.reset();
+        SetSystemMetrics(TSystemMetrics::Fixed());
+        DVSetPixelsPerInchOverride(0);
+    }
+
+    // Lines "line 0" .. "line Count-1", each a paragraph.
+    void AddLines(int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            View->AddNL(QStringLiteral("line %1").arg(i), 0, 0);
+    }
+    // What the viewer shows, as painted into an image of its viewport.
+    QImage Grab() const { return View->viewport()->grab().toImage(); }
+
+    TDVStyle Sheet;
+    TFakeTimerService Timers;
+    std::unique_ptr<TDocView> View;
+};
