@@ -239,8 +239,19 @@ public:
     // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints.
     bool ExecuteAction(TDVStandardAction Action);
     bool IsActionEnabled(TDVStandardAction Action) const;
-    // Copies the selection in the formats the options name; false when nothing was copied.
-    virtual bool CopyDef() { return false; }
+    // Copying the selection to the clipboard (the document does the work, in the effective colour):
+    // every form; the forms the dvoAutoCopy options name (false when none is named and no copy
+    // handler is set); or one form. Text is one entry on the clipboard, so it has one command.
+    void Copy();
+    virtual bool CopyDef();
+    void CopyDVF();
+    void CopyRTF();
+    void CopyText();
+    void CopyImage();
+    // The selection as text, as the raw bytes of its items' text forms, and its picture (none).
+    QString GetSelText();
+    QByteArray GetSelTextA();
+    const TDVGraphic* GetSelectedImage();
 
     // Animation entries (animations come later; these keep only the mark).
     void StartAnimation();
@@ -324,6 +335,7 @@ protected:
     virtual void Click();
     // Drags the selection out (the posted start of a drag runs this).
     virtual void StartDragging();
+    bool IsDraggingFromHere() override;
     // Finishes creation once the object is complete (the document is made here).
     void CreateDocument();
 

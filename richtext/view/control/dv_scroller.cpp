@@ -4,6 +4,7 @@
 #include "platform/system_metrics.h"
 #include "richtext/view/format/formatted_data.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -376,22 +377,22 @@ void TDVScroller::focusInEvent(QFocusEvent* event)
 
 void TDVScroller::dragEnterEvent(QDragEnterEvent* event)
 {
-    Guarded("Drag entering the view", [&] { DVDragEnter(event); });
+    Guarded("Drag entering the view", [&] { FDropTarget.DragEnter(*event); });
 }
 
 void TDVScroller::dragMoveEvent(QDragMoveEvent* event)
 {
-    Guarded("Drag over the view", [&] { DVDragMove(event); });
+    Guarded("Drag over the view", [&] { FDropTarget.DragMove(*event); });
 }
 
 void TDVScroller::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    Guarded("Drag leaving the view", [&] { DVDragLeave(event); });
+    Guarded("Drag leaving the view", [&] { FDropTarget.DragLeave(); });
 }
 
 void TDVScroller::dropEvent(QDropEvent* event)
 {
-    Guarded("Drop on the view", [&] { DVDrop(event); });
+    Guarded("Drop on the view", [&] { FDropTarget.Drop(*event); });
 }
 
 TCustomDVData* TDVScroller::ChosenDVData() const

@@ -3,6 +3,7 @@
 
 #include "richtext/model/styles/style_types.h"
 #include "richtext/view/control/doc_view_types.h"
+#include "richtext/view/data/drop_target.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -25,7 +26,7 @@ int DVGetClampedControlTop(int TrueTop);
 int DVGetControlTrueTop(const QWidget& Control);
 void DVSetControlTrueTop(QWidget& Control, int TrueTop);
 
-class TDVScroller : public QAbstractScrollArea
+class TDVScroller : public QAbstractScrollArea, public IDVDropTargetOwner
 {
 public:
     explicit TDVScroller(QWidget* parent = nullptr);
@@ -114,12 +115,8 @@ protected:
     virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // One wheel notch; answers whether the wheel was handled.
     virtual bool DoMouseWheel(bool Down);
-    // Drag-and-drop hooks for an editor; nothing here.
-    virtual bool DVDragEnter(QDragEnterEvent* event) { return false; }
-    virtual bool DVDragMove(QDragMoveEvent* event) { return false; }
-    virtual void DVDragLeave(QDragLeaveEvent* event) { }
-    virtual bool DVDrop(QDropEvent* event) { return false; }
-    virtual bool DVCanAcceptFormat(const QString& MimeType) { return false; }
+    // Drag events go through the drop target, which asks the drag-and-drop hooks of
+    // IDVDropTargetOwner: they refuse everything here, and an editor overrides them.
 
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -160,4 +157,5 @@ private:
     TCustomDVItemInfo* FChosenItem = nullptr;
     int FScrollFactor = 1;
     int FWheelStep = 2;
+    TDVDropTarget FDropTarget{*this};
 };

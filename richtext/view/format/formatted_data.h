@@ -19,6 +19,7 @@ class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
 class TDVBackground;
+class TDVDragDropCaretInfo;
 class TDVFontInfoCache;
 class TDVSoftPageBreakList;
 class IDVPrintLayout;
@@ -303,10 +304,9 @@ public:
     bool IsItemParaProtected(int ItemNo) const;
     bool IsSticking(int FirstItemNo, bool NoSound);
 
-    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made,
-    // a posted drag start.
+    // Entry points the viewer control calls: an auto-scroll tick extends the selection being made
+    // (a posted drag start runs DoDrag).
     virtual void OnTimerScroll() { }
-    virtual void DoDrag() { }
 
     // Painting and repainting.
     // Paints the draw items that meet AClipRect (client coordinates) on a canvas whose origin shows
@@ -365,6 +365,33 @@ public:
         TCustomDVFormattedData*& DVData, bool ClientCoords);
     // The word under a client point; ItemNo -1 and an empty word when there is none.
     void GetWordAtR(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, TDVRawByteString& Word);
+
+    // Copying and dragging the selection, and the drop caret (richtext/view/data/).
+    // Copy puts every format on the clipboard; CopyDef the formats the dvoAutoCopy options name (it
+    // answers whether any is named or a copy handler is assigned); the others one format each. A
+    // chosen sub-document copies from itself; without a selection the clipboard stays as it was.
+    void Copy(TColor Color, TDVBackground* Background);
+    bool CopyDef(TColor Color, TDVBackground* Background);
+    void CopyDVF(TColor Color, TDVBackground* Background);
+    void CopyRTF(TColor Color, TDVBackground* Background);
+    void CopyText();
+    void CopyImage();
+    // The selection as plain text (UTF-16 bytes when Unicode), and the picture it is made of (none).
+    TDVRawByteString GetSelTextR(bool Unicode);
+    const TDVGraphic* GetSelectedImage();
+    // Drags the selection out (the root allows copying only) and tells the root how it ended.
+    virtual void DoDrag();
+    // Runs the drag of Data with the toolkit and answers the action taken (Qt::IgnoreAction when
+    // cancelled); a document without a control drags nothing.
+    virtual Qt::DropAction ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
+    // The drop caret of the root (none: this document shows no drop caret). SetDragDropCaretTo places
+    // it at the item under a client point and scrolls it into view; SetDragDropCaret at an item
+    // position; RemoveDragDropCaret hides it. Its bar in client coordinates, empty while hidden.
+    virtual TDVDragDropCaretInfo* GetDragDropCaretInfo();
+    void SetDragDropCaretTo(int X, int Y);
+    void SetDragDropCaret(int ItemNo, int Offs);
+    void RemoveDragDropCaret();
+    QRect GetDragDropCaretRect();
 
 private:
     // Keeps the hyperlink rectangles in step with the draw items after a partial pass.
