@@ -122,13 +122,24 @@ TGlyphKey GlyphKey(quint32 glyph, const QPointF& position)
 }
 
 // The clusters of a shaped line, one per grapheme, with the extent of the glyphs they own, and
-// the owner of every glyph.
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners& owners)
+// the owner of every glyph. The font's advance of every glyph is read once from the runs of the
+// whole line.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& lineRuns,
+                                           TGlyphOwners& owners)
 {
     const QString& text = layout.text();
     const QTextLine line = layout.lineAt(0);
     std::vector<TShapedCluster> clusters;
     owners.reserve(static_cast<std::size_t>(text.size()));
+    std::unordered_map<TGlyphKey, qreal, TGlyphKeyHash> fontAdvances;
+    fontAdvances.reserve(static_cast<std::size_t>(text.size()));
+    for (const QGlyphRun& run : lineRuns) {
+        const QList<QPointF> positions = run.positions();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
+        for (qsizetype g = 0; g < positions.size() && g < advances.size(); ++g)
+            fontAdvances.emplace(GlyphKey(indexes[g], positions[g]), advances[g].x());
+    }
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     int start = 0;
     while (start < text.size()) {
@@ -144,13 +155,17 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwne
         for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
             const QList<QPointF> positions = run.positions();
             const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
             for (qsizetype g = 0; g < positions.size(); ++g) {
+                const TGlyphKey key = GlyphKey(indexes[g], positions[g]);
                 // A glyph shared by several graphemes (a ligature) belongs to the first of them.
-                if (!owners.emplace(GlyphKey(indexes[g], positions[g]), start).second)
+                if (!owners.emplace(key, start).second)
                     continue;
+                const auto known = fontAdvances.find(key);
+                const qreal advance = known != fontAdvances.end()
+                    ? known->second
+                    : run.rawFont().advancesForGlyphIndexes({indexes[g]}).value(0).x();
                 const qreal left = positions[g].x();
-                const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
+                const qreal right = left + advance;
                 c.Left = any ? std::min(c.Left, left) : left;
                 c.Right = any ? std::max(c.Right, right) : right;
                 any = true;
@@ -365,7 +380,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
         const QTextLine line = layout.lineAt(0);
         shaped->Ascent = line.ascent();
         shaped->Runs = line.glyphRuns();
-        shaped->Clusters = ShapedClusters(layout, shaped->Owners);
+        shaped->Clusters = ShapedClusters(layout, shaped->Runs, shaped->Owners);
         ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
         std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
                          [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
