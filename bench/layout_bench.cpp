@@ -1,6 +1,9 @@
 // Lays out the 20,000-paragraph sample document at 790 and at 500 pixels with the formatter (through
 // the Qt text backend) and, in the same run, with QTextDocument (setTextWidth, then the document
-// layout's size), in the same font. Prints time and heap growth of both and the ratios.
+// layout's size), in the same font. Prints time and heap of both and the ratios: the heap growth of
+// laying out, and the heap the laid-out document holds in all (its content and its layout), which
+// is the fair comparison, since QTextDocument frees block layout data while laying out that it
+// kept from being built (its growth is negative).
 #include "sample_document.h"
 
 #include "richtext/view/format/windowless_data.h"
@@ -21,11 +24,17 @@ namespace {
 
 // Build makes a document (not timed); Lay lays it out (timed, heap growth measured with both alive).
 // Best of three with the heap handed back to the system before each run and of three with it kept.
-template <typename T>
-TSampleFigures Measure(const std::function<std::unique_ptr<T>()>& Build, const std::function<void(T&)>& Lay)
+struct TLayoutFigures : TSampleFigures
 {
-    TSampleFigures figures;
+    long long DocumentBytes = 0; // the laid-out document's heap: content and layout
+};
+
+template <typename T>
+TLayoutFigures Measure(const std::function<std::unique_ptr<T>()>& Build, const std::function<void(T&)>& Lay)
+{
+    TLayoutFigures figures;
     const auto run = [&](double& best, bool cold) {
+        const long long empty = SampleHeapInUse();
         std::unique_ptr<T> doc = Build();
         if (cold)
             malloc_trim(0);
@@ -33,7 +42,9 @@ TSampleFigures Measure(const std::function<std::unique_ptr<T>()>& Build, const s
         const auto start = std::chrono::steady_clock::now();
         Lay(*doc);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figures.Bytes = SampleHeapInUse() - before;
+        const long long after = SampleHeapInUse();
+        figures.Bytes = after - before;
+        figures.DocumentBytes = after - empty;
         best = std::min(best, seconds);
     };
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
@@ -56,12 +67,13 @@ int main(int argc, char** argv)
     const QFont qtFont = SampleQtFont(sheet);
 
     std::printf("Laying out %d paragraphs, %lld characters\n", SampleParagraphCount, SampleCharacterCount(paragraphs));
-    std::printf("%-38s %12s %12s %10s\n", "", "cold heap", "warm heap", "heap");
-    const auto row = [](const char* name, const TSampleFigures& f) {
-        std::printf("%-38s %9.1f ms %9.1f ms %7.1f MB\n", name, f.ColdSeconds * 1e3, f.WarmSeconds * 1e3, f.Bytes / 1e6);
+    std::printf("%-38s %12s %12s %12s %12s\n", "", "cold heap", "warm heap", "heap growth", "document");
+    const auto row = [](const char* name, const TLayoutFigures& f) {
+        std::printf("%-38s %9.1f ms %9.1f ms %9.1f MB %9.1f MB\n", name, f.ColdSeconds * 1e3, f.WarmSeconds * 1e3,
+            f.Bytes / 1e6, f.DocumentBytes / 1e6);
     };
     for (const int width : {790, 500}) {
-        const TSampleFigures ours = Measure<TDVWindowlessData>(
+        const TLayoutFigures ours = Measure<TDVWindowlessData>(
             [&] {
                 auto doc = std::make_unique<TDVWindowlessData>(&sheet);
                 doc->Margin = 0;
@@ -70,7 +82,7 @@ int main(int argc, char** argv)
                 return doc;
             },
             [](TDVWindowlessData& doc) { doc.Format(false); });
-        const TSampleFigures qt = Measure<QTextDocument>(
+        const TLayoutFigures qt = Measure<QTextDocument>(
             [&] {
                 auto doc = std::make_unique<QTextDocument>();
                 doc->setDefaultFont(qtFont);
@@ -85,8 +97,9 @@ int main(int argc, char** argv)
         std::printf("at %d px:\n", width);
         row("QTextDocument layout (Qt)", qt);
         row("TCustomDVFormattedData::Format", ours);
-        std::printf("speed: %.2f x Qt (cold heap), %.2f x Qt (warm heap); memory: %.2f of Qt's\n",
-            qt.ColdSeconds / ours.ColdSeconds, qt.WarmSeconds / ours.WarmSeconds, double(ours.Bytes) / double(qt.Bytes));
+        std::printf("speed: %.2f x Qt (cold heap), %.2f x Qt (warm heap); laid-out document's heap: %.2f of Qt's\n",
+            qt.ColdSeconds / ours.ColdSeconds, qt.WarmSeconds / ours.WarmSeconds,
+            double(ours.DocumentBytes) / double(qt.DocumentBytes));
     }
     return 0;
 }

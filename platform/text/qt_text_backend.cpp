@@ -14,11 +14,14 @@
 #include <QTextLine>
 #include <QTextOption>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,7 +60,12 @@ bool IsSimpleUnit(char16_t u)
 
 bool IsSimpleText(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsSimpleUnit(c.unicode()); });
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0300 && !IsSimpleUnit(u))
+            return false;
+    }
+    return true;
 }
 
 // What DrawLayout needs: the glyph runs, positioned relative to the line's top-left corner.
@@ -96,20 +104,42 @@ void LayOut(QTextLayout& layout, TTextDirection direction)
 
 // Which cluster (by its first unit) a glyph of the shaped line belongs to, by glyph and position:
 // a mark's origin may lie on the next cluster's edge, so the position alone cannot tell.
-using TGlyphOwners = std::map<std::pair<quint32, qint64>, int>;
+using TGlyphKey = std::pair<quint32, qint64>;
 
-std::pair<quint32, qint64> GlyphKey(quint32 glyph, const QPointF& position)
+struct TGlyphKeyHash
+{
+    std::size_t operator()(const TGlyphKey& key) const
+    {
+        return std::hash<qint64>()(key.second * 1000003 + key.first);
+    }
+};
+
+using TGlyphOwners = std::unordered_map<TGlyphKey, int, TGlyphKeyHash>;
+
+TGlyphKey GlyphKey(quint32 glyph, const QPointF& position)
 {
     return {glyph, static_cast<qint64>(std::llround(position.x() * 4096))};
 }
 
 // The clusters of a shaped line, one per grapheme, with the extent of the glyphs they own, and
-// the owner of every glyph.
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwners& owners)
+// the owner of every glyph. The font's advance of every glyph is read once from the runs of the
+// whole line.
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& lineRuns,
+                                           TGlyphOwners& owners)
 {
     const QString& text = layout.text();
     const QTextLine line = layout.lineAt(0);
     std::vector<TShapedCluster> clusters;
+    owners.reserve(static_cast<std::size_t>(text.size()));
+    std::unordered_map<TGlyphKey, qreal, TGlyphKeyHash> fontAdvances;
+    fontAdvances.reserve(static_cast<std::size_t>(text.size()));
+    for (const QGlyphRun& run : lineRuns) {
+        const QList<QPointF> positions = run.positions();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
+        for (qsizetype g = 0; g < positions.size() && g < advances.size(); ++g)
+            fontAdvances.emplace(GlyphKey(indexes[g], positions[g]), advances[g].x());
+    }
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     int start = 0;
     while (start < text.size()) {
@@ -125,13 +155,17 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, TGlyphOwne
         for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
             const QList<QPointF> positions = run.positions();
             const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
             for (qsizetype g = 0; g < positions.size(); ++g) {
+                const TGlyphKey key = GlyphKey(indexes[g], positions[g]);
                 // A glyph shared by several graphemes (a ligature) belongs to the first of them.
-                if (!owners.emplace(GlyphKey(indexes[g], positions[g]), start).second)
+                if (!owners.emplace(key, start).second)
                     continue;
+                const auto known = fontAdvances.find(key);
+                const qreal advance = known != fontAdvances.end()
+                    ? known->second
+                    : run.rawFont().advancesForGlyphIndexes({indexes[g]}).value(0).x();
                 const qreal left = positions[g].x();
-                const qreal right = left + (g < advances.size() ? advances[g].x() : 0);
+                const qreal right = left + advance;
                 c.Left = any ? std::min(c.Left, left) : left;
                 c.Right = any ? std::max(c.Right, right) : right;
                 any = true;
@@ -188,14 +222,23 @@ struct TQtTextBackend::TCache
         QFontMetrics FontMetrics;
         QRawFont Raw;
         bool Symbol = false;
-        QHash<char32_t, int> Advances;
+        // Advances of the characters of the basic plane measured so far, in pages of 256 by the
+        // high byte (a page is made on its first character), -1 where not measured yet; the
+        // characters of the other planes in a hash.
+        std::array<std::unique_ptr<std::array<int, 256>>, 256> Pages;
+        QHash<char32_t, int> AstralAdvances;
         TTextMetrics Text;
+        // The advance of a basic-plane character, measured on first use.
+        int BasicAdvance(char16_t code);
+        // The advance of a character of another plane, measured on first use.
+        int AstralAdvance(QStringView pair);
     };
     std::mutex Lock;
     QHash<QString, std::shared_ptr<TEntry>> Entries;
-    // The font asked for last and its entry: most calls repeat it.
-    TFont LastFont;
-    std::shared_ptr<TEntry> LastEntry;
+    // The fonts asked for lately with their entries, the latest first: a pass alternates between
+    // a few fonts, and comparing fonts is much cheaper than building their keys.
+    static constexpr std::size_t RecentCount = 8;
+    std::vector<std::pair<TFont, std::shared_ptr<TEntry>>> Recent;
 
     std::shared_ptr<TEntry> Get(const TFont& font);
     // Advances of simple text, character by character, from the entry's cache.
@@ -203,6 +246,10 @@ struct TQtTextBackend::TCache
     // The text shaped in a direction, from the cache of recently shaped texts when it is there.
     std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
     QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
+    // The layout that shapes texts, made once and used again for every text: it keeps its shaped
+    // glyphs after laying out, so that the glyphs of every grapheme are read from the one shaping.
+    std::mutex LayoutLock;
+    std::unique_ptr<QTextLayout> Layout;
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -212,8 +259,13 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
 {
     {
         std::lock_guard<std::mutex> guard(Lock);
-        if (LastEntry && LastFont == font)
-            return LastEntry;
+        for (std::size_t i = 0; i < Recent.size(); ++i) {
+            if (Recent[i].first == font) {
+                std::rotate(Recent.begin(), Recent.begin() + static_cast<std::ptrdiff_t>(i),
+                            Recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return Recent.front().second;
+            }
+        }
     }
     QFont qf = font.ToQFont();
     qf.setUnderline(false);
@@ -221,10 +273,15 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
     const bool symbol = font.Charset() == SymbolCharset;
     const QString key = qf.key() + (symbol ? QStringLiteral("/symbol") : QString());
     std::lock_guard<std::mutex> guard(Lock);
-    LastFont = font;
+    const auto remember = [&](const std::shared_ptr<TEntry>& entry) {
+        if (Recent.size() == RecentCount)
+            Recent.pop_back();
+        Recent.emplace(Recent.begin(), font, entry);
+        return entry;
+    };
     auto it = Entries.find(key);
     if (it != Entries.end())
-        return LastEntry = it.value();
+        return remember(it.value());
     auto e = std::make_shared<TEntry>(qf);
     e->Raw = QRawFont::fromFont(qf);
     e->Symbol = symbol;
@@ -254,22 +311,49 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
         m.SuperscriptOffset = QPoint(px(22), px(24));
     }
     Entries.insert(key, e);
-    return LastEntry = e;
+    return remember(e);
+}
+
+int TQtTextBackend::TCache::TEntry::BasicAdvance(char16_t code)
+{
+    std::unique_ptr<std::array<int, 256>>& page = Pages[code >> 8];
+    if (!page) {
+        page = std::make_unique<std::array<int, 256>>();
+        page->fill(-1);
+    }
+    int& advance = (*page)[code & 0xFF];
+    if (advance < 0)
+        advance = FontMetrics.horizontalAdvance(QChar(code));
+    return advance;
+}
+
+int TQtTextBackend::TCache::TEntry::AstralAdvance(QStringView pair)
+{
+    const char32_t code = QChar::surrogateToUcs4(pair[0], pair[1]);
+    auto it = AstralAdvances.constFind(code);
+    if (it != AstralAdvances.constEnd())
+        return it.value();
+    const int advance = FontMetrics.horizontalAdvance(pair.toString());
+    AstralAdvances.insert(code, advance);
+    return advance;
 }
 
 void TQtTextBackend::TCache::SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out)
 {
     std::lock_guard<std::mutex> guard(Lock);
-    CharacterAdvances(text, out, [&](qsizetype i, qsizetype len) {
-        const char32_t code = len == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        auto it = e.Advances.find(code);
-        if (it != e.Advances.end())
-            return it.value();
-        const int a = len == 2 ? e.FontMetrics.horizontalAdvance(text.mid(i, 2).toString())
-                               : e.FontMetrics.horizontalAdvance(text[i]);
-        e.Advances.insert(code, a);
-        return a;
-    });
+    const qsizetype n = text.size();
+    out.resize(n);
+    int* advances = out.data();
+    const QChar* units = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = units[i];
+        if (c.isHighSurrogate() && i + 1 < n && units[i + 1].isLowSurrogate()) {
+            advances[i] = e.AstralAdvance(text.mid(i, 2));
+            advances[++i] = 0;
+        } else {
+            advances[i] = e.BasicAdvance(c.unicode());
+        }
+    }
 }
 
 std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e, const QString& text,
@@ -283,19 +367,27 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
             return *cached;
     }
     auto shaped = std::make_shared<TShapedText>();
-    QTextLayout layout(text, e.Font);
+    std::unique_lock<std::mutex> shaping(LayoutLock);
+    if (!Layout) {
+        Layout = std::make_unique<QTextLayout>();
+        Layout->setCacheEnabled(true);
+    }
+    QTextLayout& layout = *Layout;
+    layout.setText(text);
+    layout.setFont(e.Font);
     LayOut(layout, direction);
     if (layout.lineCount() > 0) {
         const QTextLine line = layout.lineAt(0);
         shaped->Ascent = line.ascent();
         shaped->Runs = line.glyphRuns();
-        shaped->Clusters = ShapedClusters(layout, shaped->Owners);
+        shaped->Clusters = ShapedClusters(layout, shaped->Runs, shaped->Owners);
         ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
         std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
                          [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
     } else {
         shaped->Advances.fill(0, text.size());
     }
+    shaping.unlock();
     std::lock_guard<std::mutex> guard(Lock);
     Shaped.insert(key, new std::shared_ptr<const TShapedText>(shaped));
     return shaped;

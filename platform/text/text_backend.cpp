@@ -44,15 +44,20 @@ QSize TTextBackend::ExtentEx(const TFont& font, QStringView text, int maxExtent,
 
 int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVector<int>* extents)
 {
-    if (extents)
-        extents->resize(advances.size());
+    const qsizetype n = advances.size();
+    const int* from = advances.constData();
+    int* to = nullptr;
+    if (extents) {
+        extents->resize(n);
+        to = extents->data();
+    }
     int x = 0;
     int fitted = 0;
     bool fitting = true;
-    for (qsizetype i = 0; i < advances.size(); ++i) {
-        x += advances[i];
-        if (extents)
-            (*extents)[i] = x;
+    for (qsizetype i = 0; i < n; ++i) {
+        x += from[i];
+        if (to)
+            to[i] = x;
         if (fitting) {
             // A unit that adds nothing (the rest of a cluster) fits exactly when the cluster did.
             if (x <= maxExtent)
@@ -92,19 +97,6 @@ qsizetype ClusterLength(QStringView text, qsizetype i)
         end += len;
     }
     return end - i;
-}
-
-void CharacterAdvances(QStringView text, QVector<int>& out,
-                       const std::function<int(qsizetype start, qsizetype length)>& widthOf)
-{
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = CharacterLength(text, i);
-        out[i] = widthOf(i, len);
-        if (len == 2)
-            out[i + 1] = 0;
-        i += len;
-    }
 }
 
 TTextBackend& DefaultTextBackend()

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringView>
 #include <QVector>
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -106,10 +105,6 @@ void CheckAdvanceCount(std::span<const int> advances, qsizetype units);
 qsizetype CharacterLength(QStringView text, qsizetype i);
 // Length of the character starting at i with the non-spacing and enclosing marks after it.
 qsizetype ClusterLength(QStringView text, qsizetype i);
-// Advances of a text measured character by character: widthOf(start, length) of every character
-// on its first unit, 0 on the low unit of a surrogate pair.
-void CharacterAdvances(QStringView text, QVector<int>& out,
-                       const std::function<int(qsizetype start, qsizetype length)>& widthOf);
 
 // The backend every canvas uses unless it was given its own: the Qt one until set otherwise.
 TTextBackend& DefaultTextBackend();

@@ -90,10 +90,19 @@ int TDVMinWidths::ItemMinWidth(int ItemNo)
     TDVRawByteString shown;
     const QVector<int> extents = TextExtents(ItemNo, shown);
     const int n = int(extents.size());
+    // Spaces read from the shown text's units: two bytes each in Unicode items, one otherwise.
+    const bool unicode = item->ItemOptions.Contains(dvioUnicode);
+    const char* units = shown.constData();
+    const qsizetype unitCount = shown.size() / (unicode ? 2 : 1);
+    const auto isSpace = [&](int i) {
+        if (i >= unitCount)
+            return false;
+        return unicode ? units[2 * i] == ' ' && units[2 * i + 1] == 0 : units[i] == ' ';
+    };
     int widest = 0;
     int wordStart = 0;
     for (int i = 0; i <= n; ++i) {
-        const bool space = i < n && DVUIsSpace(shown, i + 1, item->ItemOptions);
+        const bool space = i < n && isSpace(i);
         if (i == n || space) {
             if (i > wordStart) {
                 const int w = extents[i - 1] - (wordStart > 0 ? extents[wordStart - 1] : 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "richtext/model/numbering/own_lists.h"
 #include "richtext/view/format/formatted_data.h"
 
 class TDVWindowlessData : public TCustomDVFormattedData
@@ -9,6 +10,8 @@ class TDVWindowlessData : public TCustomDVFormattedData
 public:
     // The style sheet is shared, not owned.
     explicit TDVWindowlessData(TDVStyle* AStyle) : Style(AStyle) { }
+    // The items leave the marker and sequence lists while the lists are still there.
+    ~TDVWindowlessData() override { Clear(); }
 
     TDVStyle* Style;
     TDVFlags Flags{dvflTrim};
@@ -56,4 +59,12 @@ public:
     void DoCheckpointVisible(TCheckpointData) override { }
     int GetNormalCursor() const override { return 0; }
     TCanvas* GetCanvas() override { return &Canvas; }
+    // A root keeps the marker and sequence lists, so that list markers and notes are numbered.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
+    TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
+    void DestroyMarkers() override { FLists.DestroyMarkers(); }
+    void DestroySeqList() override { FLists.DestroySeqList(); }
+
+private:
+    TDVOwnLists FLists;
 };

@@ -4,10 +4,14 @@
 #include "platform/canvas.h"
 #include "platform/text/qt_text_backend.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <utility>
 
 namespace {
 
@@ -71,11 +75,26 @@ TEST_F(FormatTest, CyrillicDocumentStaysInsideItsLinesAtEveryWidth)
     Doc.AddNL(words + words, 0, justifiedNo);
     Doc.AddNL(QString::fromUtf8("Пункт списка с длинным текстом, который переносится на следующую строку."), 0, 0);
     Doc.SetListMarkerInfo(1, list, 0, 1, 0, false);
+    Doc.AddNL(QString::fromUtf8("Второй пункт."), 0, 0);
+    Doc.SetListMarkerInfo(3, list, 0, 1, 0, false);
     Doc.AddNL(QString::fromUtf8("Рисунок "), 0, 0);
     QImage picture(60, 40, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     Doc.AddPictureEx("picture", std::make_unique<TDVBitmapGraphic>(picture), -1, dvvaBaseline);
     Doc.AddNL(QString::fromUtf8(" и ссылка на сайт"), 4, -1);
+    TFontInfo& superscript = Sheet.TextStyles().Add();
+    superscript.Assign(Sheet.TextStyles()[0]);
+    superscript.SubSuperScriptType = dvsssSuperScript;
+    const int superscriptNo = Sheet.TextStyles().Count() - 1;
+    auto footnote = std::make_unique<TDVFootnoteItemInfo>(&Doc, superscriptNo, 1, false);
+    footnote->ParaNo = -1;
+    TDVNoteData& note = *footnote->Document();
+    note.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&note, superscriptNo));
+    note.AddNL(QString::fromUtf8(" Текст сноски."), 0, -1);
+    const TDVFootnoteItemInfo* noted = footnote.get();
+    Doc.AddItem(QString(), std::move(footnote));
+    Doc.AddSeqInList(Doc.ItemCount() - 1);
+    Doc.AddNL(QString::fromUtf8("."), 0, -1);
     Doc.AddNL(QString::fromUtf8("Имя"), 0, tabsNo);
     Doc.AddTab(0, -1);
     Doc.AddNL(QString::fromUtf8("Значение"), 0, -1);
@@ -85,13 +104,19 @@ TEST_F(FormatTest, CyrillicDocumentStaysInsideItsLinesAtEveryWidth)
         SCOPED_TRACE(width);
         Doc.AreaWidth = width;
         Format(Doc);
+        // The document numbers its list markers and its note as a document in a viewer does.
+        for (const auto& [itemNo, number] : {std::pair(1, "1."), std::pair(3, "2.")}) {
+            EXPECT_EQ(static_cast<const TDVMarkerItemInfo*>(Doc.GetItem(itemNo))->DisplayString, QString::fromUtf8(number));
+        }
+        EXPECT_EQ(noted->Text, QStringLiteral("1"));
         const TDVDrawLines& items = Doc.DrawItems();
         const int right = 5 + Doc.TextWidth();
         for (int i = 0; i < items.Count(); ++i) {
             const TDVDrawLineInfo* d = items[i];
             const bool endsWithSpace = d->Length > 0 && Doc.GetItemTextW(d->ItemNo).at(d->Offs + d->Length - 2) == u' ';
-            if (!endsWithSpace)
+            if (!endsWithSpace) {
                 EXPECT_LE(d->Left + d->Width, right) << i;
+            }
         }
         // The first line of the justified paragraph is flush at both sides.
         int first = 0, last = 0;
