@@ -244,6 +244,8 @@ PLazyNode TBaseLazyTree::MakeNewNode()
 
 void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
 {
+    // A free block belongs to no parent, so a pass over the blocks does not take it for a child.
+    node->Parent = nullptr;
     node->~TLazyNode();
     if (!FImpl->FTearingDown)
         FImpl->FNodePool.Free(node);

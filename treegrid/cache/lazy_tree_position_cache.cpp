@@ -1,13 +1,18 @@
 #include "treegrid/cache/lazy_tree_position_cache.h"
 
 #include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/lazy_tree_sibling_order.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace {
+// How far ahead of the rows read from the blocks their nodes are fetched into the cache.
+constexpr std::size_t kPrefetchDistance = 16;
+
 bool ShownRaw(PLazyNode node, bool showHidden)
 {
     const TLazyNodeStates states = node->States.Get();
@@ -56,7 +61,8 @@ PLazyNode TLazyTreePositionCache::FirstVisibleRow(PLazyNode node, bool showHidde
 }
 
 TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
-                                                  bool showHidden, const std::atomic<bool>* stop)
+                                                  bool showHidden, const std::atomic<bool>* stop,
+                                                  const TNodeBlockRanges& blocks)
 {
     TLazyTreeCacheBuild result;
     if (visibleCount <= CacheThreshold)
@@ -65,8 +71,23 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
     const auto entries = static_cast<std::size_t>(std::ceil(static_cast<double>(visibleCount) / CacheThreshold));
     cache.resize(entries);
     result.Index.reserve(visibleCount / IndexStep + 1);
+    // Top-level rows only: each row is the next shown child, and the children come from the blocks.
+    const std::vector<PLazyNode> rows = blocks.Ranges.empty() ? std::vector<PLazyNode>() : ChildrenByIndex(blocks, root);
+    std::size_t nextRow = 0;
+    auto nextListedRow = [&]() -> PLazyNode {
+        while (nextRow < rows.size()) {
+            if (nextRow + kPrefetchDistance < rows.size())
+                __builtin_prefetch(rows[nextRow + kPrefetchDistance]);
+            PLazyNode row = rows[nextRow++];
+            if (ShownRaw(row, showHidden))
+                return row;
+        }
+        return nullptr;
+    };
     PLazyNode node = nullptr;
-    for (PLazyNode child = root->FirstChild; child && !node; child = child->NextSibling)
+    if (!rows.empty())
+        node = nextListedRow();
+    for (PLazyNode child = rows.empty() ? root->FirstChild : nullptr; child && !node; child = child->NextSibling)
         if (ShownRaw(child, showHidden))
             node = FirstVisibleRow(child, showHidden, childrenAbove);
     std::uint32_t top = 0;
@@ -87,7 +108,7 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
         top += node->NodeHeight;
         ++count;
         last = node;
-        node = NextVisibleRow(node, root, showHidden, childrenAbove);
+        node = rows.empty() ? NextVisibleRow(node, root, showHidden, childrenAbove) : nextListedRow();
     }
     if (index < cache.size() && last) {
         // The walk ran out of rows early: the last entry marks the bottom of the last row.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/lazy_tree_node_pool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,9 +41,11 @@ public:
     // above its deepest first shown descendant).
     static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);
     static PLazyNode FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove);
-    // Walks the visible rows below Root; stops early (nothing built) when Stop is raised.
+    // Walks the visible rows below Root; stops early (nothing built) when Stop is raised. Blocks, when it
+    // has ranges, are the node blocks of a tree whose nodes are all top-level rows with current indexes:
+    // the rows are then read from the blocks in one pass instead of along the links.
     static TLazyTreeCacheBuild Build(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove, bool showHidden,
-                                     const std::atomic<bool>* stop);
+                                     const std::atomic<bool>* stop, const TNodeBlockRanges& blocks);
 
     const TCache& Entries() const { return FEntries; }
     void Assign(TLazyTreeCacheBuild build);

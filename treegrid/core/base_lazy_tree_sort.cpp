@@ -45,11 +45,8 @@ private:
         Merge(nodes, half, count);
     }
 
-    void Prefetch(PLazyNode node) const
-    {
-        __builtin_prefetch(node);
-        __builtin_prefetch(reinterpret_cast<const char*>(node) + FDataOffset);
-    }
+    // The user data is what a comparison reads; the node record itself is rarely wanted.
+    void Prefetch(PLazyNode node) const { __builtin_prefetch(reinterpret_cast<const char*>(node) + FDataOffset); }
 
     // Merges the sorted runs [0, half) and [half, count) of Nodes in place, through the buffer.
     void Merge(PLazyNode* nodes, std::size_t half, std::size_t count)
@@ -79,13 +76,23 @@ private:
 };
 } // namespace
 
-void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction)
+std::vector<PLazyNode> TBaseLazyTree::TImpl::ChildrenInOrder(PLazyNode node)
 {
-    // The siblings are sorted as an array, then linked anew and numbered in one walk.
     std::vector<PLazyNode> children;
+    if (!node->ChildIndexesStale && !ChainFollowsBlocks(node->FirstChild, FNodePool.BlockSize(), true))
+        children = ChildrenByIndex(FNodePool.Ranges(), node);
+    if (!children.empty())
+        return children;
     children.reserve(node->ChildCount);
     for (PLazyNode run = node->FirstChild; run; run = run->NextSibling)
         children.push_back(run);
+    return children;
+}
+
+void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction)
+{
+    // The siblings are sorted as an array, then linked anew and numbered in one walk.
+    std::vector<PLazyNode> children = ChildrenInOrder(node);
     auto compare = [&](PLazyNode a, PLazyNode b) { return FTree.DoCompareNodes(a, b, column); };
     TNodeMergeSort<decltype(compare)>(compare, direction, UserDataOffset()).Sort(children);
     PLazyNode previous = nullptr;

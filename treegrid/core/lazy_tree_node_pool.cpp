@@ -1,7 +1,7 @@
 #include "treegrid/core/lazy_tree_node_pool.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -14,14 +14,28 @@ constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
 // one page fault per 2 MB instead of one per 4 KB when its nodes are first written.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
-void* AllocateChunk(std::size_t bytes)
+// A chunk of Bytes; Zeroed tells whether it comes zero-filled from the system. Large chunks are mapped
+// directly: the system hands them out zeroed, so their blocks are not cleared a second time.
+void* AllocateChunk(std::size_t bytes, bool& zeroed)
 {
-    if (bytes < kLargePage)
+    if (bytes < kLargePage) {
+        zeroed = false;
         return ::operator new(bytes, std::align_val_t(TLazyTreeNodePool::Alignment));
-    void* chunk = std::aligned_alloc(kLargePage, bytes);
-    if (!chunk)
+    }
+    const std::size_t span = bytes + kLargePage;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    // The mapping is cut down to a run that starts on a large page.
+    char* raw = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    char* chunk = raw + ((kLargePage - address % kLargePage) % kLargePage);
+    if (chunk > raw)
+        munmap(raw, static_cast<std::size_t>(chunk - raw));
+    if (chunk + bytes < raw + span)
+        munmap(chunk + bytes, static_cast<std::size_t>(raw + span - (chunk + bytes)));
     madvise(chunk, bytes, MADV_HUGEPAGE);
+    zeroed = true;
     return chunk;
 }
 
@@ -30,7 +44,7 @@ void FreeChunk(void* chunk, std::size_t bytes)
     if (bytes < kLargePage)
         ::operator delete(chunk, std::align_val_t(TLazyTreeNodePool::Alignment));
     else
-        std::free(chunk);
+        munmap(chunk, bytes);
 }
 } // namespace
 
@@ -58,13 +72,17 @@ void* TLazyTreeNodePool::Allocate(std::size_t size)
             FChunkBytes = std::min(kLargestChunk, std::max(kFirstChunk, FChunkBytes * 2));
             const std::size_t bytes = std::max(FChunkBytes, FBlockSize);
             FChunks.reserve(FChunks.size() + 1);
-            void* chunk = AllocateChunk(bytes);
+            void* chunk = AllocateChunk(bytes, FCarvingZeroed);
             FChunks.push_back(TChunk{chunk, bytes});
             FNext = static_cast<char*>(chunk);
             FEnd = FNext + bytes / FBlockSize * FBlockSize;
         }
         block = FNext;
         FNext += FBlockSize;
+        if (FCarvingZeroed) {
+            ++FLive;
+            return block;
+        }
     }
     std::memset(block, 0, FBlockSize);
     ++FLive;
@@ -92,25 +110,38 @@ void TLazyTreeNodePool::Release()
     FFree = nullptr;
 }
 
+TNodeBlockRanges TLazyTreeNodePool::Ranges() const
+{
+    TNodeBlockRanges result;
+    result.BlockSize = FBlockSize;
+    result.Live = FLive;
+    result.Ranges.reserve(FChunks.size());
+    for (const TChunk& chunk : FChunks) {
+        const char* begin = static_cast<const char*>(chunk.Memory);
+        // The newest chunk is carved up to FNext only.
+        const char* end = begin + chunk.Bytes / FBlockSize * FBlockSize;
+        if (FNext >= begin && FNext <= end)
+            end = FNext;
+        result.Ranges.push_back({begin, end});
+    }
+    return result;
+}
+
 void TLazyTreeNodePool::ReleaseAll(const std::function<void(void*)>& each)
 {
-    std::vector<char*> unused;
+    std::vector<const char*> unused;
     for (TFreeBlock* entry = FFree; entry; entry = entry->Next)
-        unused.push_back(reinterpret_cast<char*>(entry));
+        unused.push_back(reinterpret_cast<const char*>(entry));
     std::sort(unused.begin(), unused.end());
-    auto skip = unused.begin();
-    for (const TChunk& chunk : FChunks) {
-        char* block = static_cast<char*>(chunk.Memory);
-        // The newest chunk is carved up to FNext only.
-        char* end = block + chunk.Bytes / FBlockSize * FBlockSize;
-        if (FNext >= block && FNext <= end)
-            end = FNext;
-        for (; block < end; block += FBlockSize) {
-            while (skip != unused.end() && *skip < block)
+    // Chunks need not follow each other in memory: each range looks up its own free blocks.
+    for (const TNodeBlockRanges::TRange& range : Ranges().Ranges) {
+        auto skip = std::lower_bound(unused.begin(), unused.end(), range.Begin);
+        for (const char* block = range.Begin; block < range.End; block += FBlockSize) {
+            if (skip != unused.end() && *skip == block) {
                 ++skip;
-            if (skip != unused.end() && *skip == block)
                 continue;
-            each(block);
+            }
+            each(const_cast<char*>(block));
         }
     }
     FLive = 0;

@@ -6,6 +6,20 @@
 #include <functional>
 #include <vector>
 
+// The carved part of a pool's chunks at one moment: every block in use lies in one of the ranges, in
+// memory order (free blocks lie there too; their owner marks them).
+struct TNodeBlockRanges
+{
+    struct TRange
+    {
+        const char* Begin;
+        const char* End;
+    };
+    std::size_t BlockSize = 0;
+    std::size_t Live = 0;
+    std::vector<TRange> Ranges;
+};
+
 class TLazyTreeNodePool
 {
 public:
@@ -22,6 +36,9 @@ public:
     void* Allocate(std::size_t size);
     void Free(void* block);
     std::size_t Live() const { return FLive; }
+    // The size of every block, its alignment included (0 before the first block).
+    std::size_t BlockSize() const { return FBlockSize; }
+    TNodeBlockRanges Ranges() const;
     // Calls Each for every block in use, in memory order, then gives all memory back at once. Each
     // must not free blocks.
     void ReleaseAll(const std::function<void(void*)>& each);
@@ -43,6 +60,8 @@ private:
     std::size_t FChunkBytes = 0;
     char* FNext = nullptr;
     char* FEnd = nullptr;
+    // Whether the chunk being carved came zero-filled from the system.
+    bool FCarvingZeroed = false;
     TFreeBlock* FFree = nullptr;
     std::size_t FLive = 0;
 };
