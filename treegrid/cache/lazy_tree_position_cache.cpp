@@ -72,7 +72,7 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
     cache.resize(entries);
     result.Index.reserve(visibleCount / IndexStep + 1);
     // Top-level rows only: each row is the next shown child, and the children come from the blocks.
-    const std::vector<PLazyNode> rows = blocks.Ranges.empty() ? std::vector<PLazyNode>() : ChildrenByIndex(blocks, root);
+    const TNodeOrder rows = blocks.Ranges.empty() ? TNodeOrder() : ChildrenByIndex(blocks, root);
     std::size_t nextRow = 0;
     auto nextListedRow = [&]() -> PLazyNode {
         while (nextRow < rows.size()) {

@@ -64,17 +64,18 @@ struct TBaseLazyTree::TImpl
     // A new node of this tree connected at Target.
     PLazyNode NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode);
     void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
-    // The children of a node in chain order: from the node blocks when that pays, else along the links.
-    std::vector<PLazyNode> ChildrenInOrder(PLazyNode node);
     // The node blocks for the cache builder when every node is a top-level row with a current index, so
     // that the builder can read the rows from the blocks; else no ranges (the builder follows the links).
     TNodeBlockRanges FlatRowBlocks() const;
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
-    std::size_t UserDataOffset() const;
+    // Where the user data area begins in a node block (asked for at every comparison of a sort).
+    std::size_t UserDataOffset() const { return FUserDataOffset; }
     std::size_t NodeBlockSize() const;
 
     TBaseLazyTree& FTree;
+    // The record and the internal data area, rounded up for any type.
+    std::size_t FUserDataOffset;
     TLazyTreeNodeLinks FNodeLinks;
     // Declared before every field that holds nodes, so it goes last.
     TLazyTreeNodePool FNodePool;

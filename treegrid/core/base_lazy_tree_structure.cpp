@@ -409,7 +409,7 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
         // fetching can run well ahead.
         TChildPrefetcher prefetcher(
             node->ChildIndexesStale || ChainFollowsBlocks(node->LastChild, FImpl->FNodePool.BlockSize(), false)
-                ? std::vector<PLazyNode>()
+                ? TNodeOrder()
                 : ChildrenByIndex(FImpl->FNodePool.Ranges(), node),
             FImpl->UserDataOffset(), static_cast<std::size_t>(std::max(0, FImpl->FNodeDataSize)));
         while (PLazyNode child = node->LastChild) {

@@ -10,43 +10,43 @@
 namespace {
 constexpr std::size_t kFirstChunk = 16 * 1024;
 constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
-// Chunks of at least this size are aligned to it and asked for large pages: a large tree then takes
+constexpr std::size_t kPage = 4096;
+// Runs of at least this size are aligned to it and asked for large pages: a large tree then takes
 // one page fault per 2 MB instead of one per 4 KB when its nodes are first written.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
-// A chunk of Bytes; Zeroed tells whether it comes zero-filled from the system. Large chunks are mapped
-// directly: the system hands them out zeroed, so their blocks are not cleared a second time.
-void* AllocateChunk(std::size_t bytes, bool& zeroed)
+std::size_t MappedBytes(std::size_t bytes)
 {
-    if (bytes < kLargePage) {
-        zeroed = false;
-        return ::operator new(bytes, std::align_val_t(TLazyTreeNodePool::Alignment));
-    }
-    const std::size_t span = bytes + kLargePage;
+    return (std::max<std::size_t>(bytes, 1) + kPage - 1) / kPage * kPage;
+}
+} // namespace
+
+void* MapZeroed(std::size_t bytes)
+{
+    bytes = MappedBytes(bytes);
+    const std::size_t span = bytes < kLargePage ? bytes : bytes + kLargePage;
     void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    if (bytes < kLargePage)
+        return mapped;
     // The mapping is cut down to a run that starts on a large page.
     char* raw = static_cast<char*>(mapped);
     const auto address = reinterpret_cast<std::uintptr_t>(raw);
-    char* chunk = raw + ((kLargePage - address % kLargePage) % kLargePage);
-    if (chunk > raw)
-        munmap(raw, static_cast<std::size_t>(chunk - raw));
-    if (chunk + bytes < raw + span)
-        munmap(chunk + bytes, static_cast<std::size_t>(raw + span - (chunk + bytes)));
-    madvise(chunk, bytes, MADV_HUGEPAGE);
-    zeroed = true;
-    return chunk;
+    char* run = raw + ((kLargePage - address % kLargePage) % kLargePage);
+    if (run > raw)
+        munmap(raw, static_cast<std::size_t>(run - raw));
+    if (run + bytes < raw + span)
+        munmap(run + bytes, static_cast<std::size_t>(raw + span - (run + bytes)));
+    madvise(run, bytes, MADV_HUGEPAGE);
+    return run;
 }
 
-void FreeChunk(void* chunk, std::size_t bytes)
+void Unmap(void* memory, std::size_t bytes)
 {
-    if (bytes < kLargePage)
-        ::operator delete(chunk, std::align_val_t(TLazyTreeNodePool::Alignment));
-    else
-        munmap(chunk, bytes);
+    if (memory)
+        munmap(memory, MappedBytes(bytes));
 }
-} // namespace
 
 TLazyTreeNodePool::~TLazyTreeNodePool()
 {
@@ -72,17 +72,16 @@ void* TLazyTreeNodePool::Allocate(std::size_t size)
             FChunkBytes = std::min(kLargestChunk, std::max(kFirstChunk, FChunkBytes * 2));
             const std::size_t bytes = std::max(FChunkBytes, FBlockSize);
             FChunks.reserve(FChunks.size() + 1);
-            void* chunk = AllocateChunk(bytes, FCarvingZeroed);
+            void* chunk = MapZeroed(bytes);
             FChunks.push_back(TChunk{chunk, bytes});
             FNext = static_cast<char*>(chunk);
             FEnd = FNext + bytes / FBlockSize * FBlockSize;
         }
         block = FNext;
         FNext += FBlockSize;
-        if (FCarvingZeroed) {
-            ++FLive;
-            return block;
-        }
+        // Fresh blocks come zero-filled from the system.
+        ++FLive;
+        return block;
     }
     std::memset(block, 0, FBlockSize);
     ++FLive;
@@ -101,9 +100,8 @@ void TLazyTreeNodePool::Free(void* block)
 void TLazyTreeNodePool::Release()
 {
     for (const TChunk& chunk : FChunks)
-        FreeChunk(chunk.Memory, chunk.Bytes);
+        Unmap(chunk.Memory, chunk.Bytes);
     FChunks.clear();
-    FChunks.shrink_to_fit();
     FChunkBytes = 0;
     FNext = nullptr;
     FEnd = nullptr;

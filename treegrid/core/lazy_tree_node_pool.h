@@ -1,9 +1,13 @@
 // Node blocks of one tree: carved in allocation order from large chunks, reused through a free list,
-// and given back to the system all at once when the last block is freed.
+// and given back to the system all at once when the last block is freed. The chunks are mapped from the
+// system directly, not taken from the heap, so that giving them back never makes the heap tidy the many
+// small blocks the nodes' free events have just released.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The carved part of a pool's chunks at one moment: every block in use lies in one of the ranges, in
@@ -18,6 +22,33 @@ struct TNodeBlockRanges
     std::size_t BlockSize = 0;
     std::size_t Live = 0;
     std::vector<TRange> Ranges;
+};
+
+// Zero-filled memory mapped from the system (on large pages where it spans them), and its return.
+void* MapZeroed(std::size_t bytes);
+void Unmap(void* memory, std::size_t bytes);
+
+// An allocator of such memory for large scratch arrays: it leaves new elements as they come (zero), and
+// freeing never touches the heap.
+template <typename T>
+struct TMappedAllocator
+{
+    using value_type = T;
+    TMappedAllocator() = default;
+    template <typename U>
+    TMappedAllocator(const TMappedAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(MapZeroed(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { Unmap(p, n * sizeof(T)); }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const TMappedAllocator<U>&) const { return true; }
 };
 
 class TLazyTreeNodePool
@@ -60,8 +91,6 @@ private:
     std::size_t FChunkBytes = 0;
     char* FNext = nullptr;
     char* FEnd = nullptr;
-    // Whether the chunk being carved came zero-filled from the system.
-    bool FCarvingZeroed = false;
     TFreeBlock* FFree = nullptr;
     std::size_t FLive = 0;
 };

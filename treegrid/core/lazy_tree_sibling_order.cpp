@@ -21,13 +21,14 @@ constexpr std::size_t kFetchPointees = 8;
 constexpr std::size_t kPointeeBytes = 64;
 } // namespace
 
-std::vector<PLazyNode> ChildrenByIndex(const TNodeBlockRanges& blocks, PLazyNode parent)
+TNodeOrder ChildrenByIndex(const TNodeBlockRanges& blocks, PLazyNode parent)
 {
-    std::vector<PLazyNode> children;
+    TNodeOrder children;
     const std::uint32_t count = parent->ChildCount;
     if (count < kLeastChildren || static_cast<std::size_t>(count) * kLeastShare < blocks.Live)
         return children;
-    children.assign(count, nullptr);
+    // Fresh memory: every place starts empty.
+    children.resize(count);
     std::uint32_t found = 0;
     for (const TNodeBlockRanges::TRange& range : blocks.Ranges) {
         for (const char* block = range.Begin; block < range.End; block += blocks.BlockSize) {
@@ -66,7 +67,7 @@ bool ChainFollowsBlocks(PLazyNode start, std::size_t blockSize, bool forwards)
     return true;
 }
 
-TChildPrefetcher::TChildPrefetcher(std::vector<PLazyNode> order, std::size_t dataOffset, std::size_t dataSize)
+TChildPrefetcher::TChildPrefetcher(TNodeOrder order, std::size_t dataOffset, std::size_t dataSize)
     : FOrder(std::move(order)), FLeft(FOrder.size()), FDataOffset(dataOffset), FDataSize(dataSize)
 {
 }

@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <vector>
 
+// Nodes in chain order, in memory that is given straight back to the system.
+using TNodeOrder = std::vector<PLazyNode, TMappedAllocator<PLazyNode>>;
+
 // The children of Parent in chain order, found in one pass over the node blocks front to back and put in
 // place by their indexes: after a sort, neighbours in a chain lie anywhere in memory, and following the
 // links waits for memory at every node. Empty when the pass would cost more than the links (few
 // children, or few of the blocks are theirs) or when the blocks disagree with the chain. The caller makes
 // sure the children's indexes are current; free blocks have no parent. Reads the nodes only.
-std::vector<PLazyNode> ChildrenByIndex(const TNodeBlockRanges& blocks, PLazyNode parent);
+TNodeOrder ChildrenByIndex(const TNodeBlockRanges& blocks, PLazyNode parent);
 // Whether a chain, followed from Start forwards (or backwards), lies in its blocks front to back (or
 // back to front), as children still in the order they were made do: the links then read memory in
 // order, which the processor fetches ahead by itself. Judged by the first few links.
@@ -26,7 +29,7 @@ class TChildPrefetcher
 {
 public:
     // Order is the chain as ChildrenByIndex gives it, or empty.
-    TChildPrefetcher(std::vector<PLazyNode> order, std::size_t dataOffset, std::size_t dataSize);
+    TChildPrefetcher(TNodeOrder order, std::size_t dataOffset, std::size_t dataSize);
     // Called with each child, still in the tree, before it goes.
     void Step(PLazyNode child);
 
@@ -34,7 +37,7 @@ private:
     void FetchNode(PLazyNode node) const;
     void FetchPointees(PLazyNode node) const;
 
-    std::vector<PLazyNode> FOrder;
+    TNodeOrder FOrder;
     std::size_t FLeft;
     std::size_t FDataOffset;
     std::size_t FDataSize;
