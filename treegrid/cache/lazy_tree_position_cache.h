@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TLazyTreeWorkerLink;
 
@@ -17,7 +18,10 @@ struct TLazyTreeWorkerLink;
 struct TLazyTreeCacheBuild
 {
     TCache Entries;
-    TCache Index;
+    // Every shown row in order, and its top unless all rows have one height (the top then follows from
+    // the place).
+    std::vector<PLazyNode> Rows;
+    std::vector<std::uint32_t> RowTops;
     // The one row height of every row, or 0 when the rows differ.
     std::uint32_t UniformHeight = 0;
     // Whether a usable cache exists.
@@ -27,8 +31,6 @@ struct TLazyTreeCacheBuild
 class TLazyTreePositionCache
 {
 public:
-    // Rows between two entries of the index: one row per entry, so a lookup touches one node.
-    static constexpr std::uint32_t IndexStep = 1;
     // Orders two nodes as their rows are shown: negative when the first comes first.
     using TCompare = std::function<int(PLazyNode, PLazyNode)>;
 
@@ -55,7 +57,7 @@ public:
     PLazyNode Find(std::uint32_t& position) const;
     // The last entry not after Node, with its top in CurPos, or nil.
     PLazyNode Find(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
-    // The same over the index: at most IndexStep - 1 rows lie between the answer and the row wanted.
+    // The same over every row: the answer is the row wanted, so a lookup touches one node.
     PLazyNode FindRow(std::uint32_t& position) const;
     PLazyNode FindRow(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
     // With rows of one height: the row at Position itself, with its top, read from the index alone;
@@ -65,10 +67,11 @@ public:
     TLazyTreeWorkerLink& WorkerLink() { return *FWorkerLink; }
 
 private:
-    static PLazyNode FindIn(const TCache& cache, PLazyNode node, std::uint32_t& curPos, const TCompare& compare);
+    std::uint32_t RowTop(std::size_t row) const;
 
     TCache FEntries;
-    TCache FIndex;
+    std::vector<PLazyNode> FRows;
+    std::vector<std::uint32_t> FRowTops;
     std::uint32_t FUniformHeight = 0;
     std::unique_ptr<TLazyTreeWorkerLink> FWorkerLink;
 };
