@@ -517,8 +517,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
     // A second argument (tree, custom or standard) runs that variant alone, for profiling; "frame" runs the
-    // string tree's grid steps alone, "insert" the inserts at the top.
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // string tree's grid steps alone, "insert" the inserts at the top; "pair" runs everything but the
+    // standard model, whose large runs take long, so that the ratios to the custom model come quickly.
+    const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool withStandard = argument != "pair";
+    const QString only = withStandard ? argument : QString();
     if (only == "frame") {
         const TFrameFigures f = RunStringTreeFrame(rows);
         std::printf("populate %.1f sort %.1f scroll %.1f paint %.1f (again %.1f) clear %.1f ms\n", f.Populate,
@@ -535,7 +538,7 @@ int main(int argc, char** argv)
             std::printf("%d rows x %d columns\n", size, kColumns);
             ours = only.isEmpty() || only == "tree" ? RunTree(size) : TFigures();
             custom = only.isEmpty() || only == "custom" ? RunVectorModel(size) : TFigures();
-            standard = only.isEmpty() || only == "standard" ? RunStandardModel(size) : TFigures();
+            standard = (only.isEmpty() && withStandard) || only == "standard" ? RunStandardModel(size) : TFigures();
             std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
                         "/standard");
             PrintLine("populate (every row initialised)", "ms", ours.Populate, custom.Populate, standard.Populate);
@@ -563,7 +566,7 @@ int main(int argc, char** argv)
                     return model;
                 },
                 [](QAbstractItemModel* model) { delete model; }, nullptr);
-            const TFrameFigures standardFrame = RunViewFrame(
+            const TFrameFigures standardFrame = !withStandard ? TFrameFigures() : RunViewFrame(
                 [size] { return StandardModel(size, nullptr, nullptr).release(); },
                 [size](QAbstractItemModel*) {
                     // The large model is left to the end of the process; a small one shows the cost of clearing.
@@ -602,6 +605,8 @@ int main(int argc, char** argv)
                 "%.4f ms (under 0.05 ms), %.2f times as long at %d siblings as at %d (at most 2)\n",
                 rows, ours.Populate / custom.Populate, ours.Sort / custom.Sort, ours.PeakMemory / custom.PeakMemory,
                 tree.Total() / vector.Total(), large.Tree, large.Tree / small.Tree, kSmallRows, kSmallRows / 10);
+    if (!withStandard)
+        return 0;
     ClearScaling(rows);
     std::printf("\nThe tree's bulk operations\n");
     TreeOperations();

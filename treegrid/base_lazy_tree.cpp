@@ -47,6 +47,7 @@ int treeCount = 0;
 
 TBaseLazyTree::TImpl::TImpl(TBaseLazyTree& tree)
     : FTree(tree),
+      FUserDataOffset(kRecordSize),
       FScroller(tree),
       FColors(std::make_unique<TLTColors>(&tree)),
       FScrollBarOptions(std::make_unique<TScrollBarOptions>(&tree)),
@@ -214,11 +215,6 @@ int TBaseLazyTree::ClientHeight() const
 
 // ---------------------------------------------------------------- node records
 
-std::size_t TBaseLazyTree::TImpl::UserDataOffset() const
-{
-    return kRecordSize + RoundUp(FTotalInternalDataSize);
-}
-
 std::size_t TBaseLazyTree::TImpl::NodeBlockSize() const
 {
     return UserDataOffset() + static_cast<std::size_t>(std::max(0, FNodeDataSize));
@@ -244,6 +240,8 @@ PLazyNode TBaseLazyTree::MakeNewNode()
 
 void TBaseLazyTree::FreeNodeRecord(PLazyNode node)
 {
+    // A free block belongs to no parent, so a pass over the blocks does not take it for a child.
+    node->Parent = nullptr;
     node->~TLazyNode();
     if (!FImpl->FTearingDown)
         FImpl->FNodePool.Free(node);
@@ -275,6 +273,7 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
         }
     }
     FImpl->FTotalInternalDataSize += size;
+    FImpl->FUserDataOffset = kRecordSize + RoundUp(FImpl->FTotalInternalDataSize);
     void* oldBlock = reinterpret_cast<char*>(FImpl->FRoot) - kRootPrefix;
     void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));
     *static_cast<TBaseLazyTree**>(block) = this;

@@ -64,6 +64,7 @@ void TBaseLazyTree::ValidateCache()
     job.VisibleCount = FImpl->FVisibleCount;
     job.ShowHidden = TreeOptions().PaintOptions().Contains(toShowHiddenNodes);
     job.ChildrenAbove = TreeOptions().PaintOptions().Contains(toChildrenAbove);
+    job.Blocks = FImpl->FlatRowBlocks();
     job.Stop = &link.Stop;
     job.Generation = link.Generation;
     job.Deliver = [&link](unsigned generation, TLazyTreeCacheBuild build) {
@@ -73,6 +74,13 @@ void TBaseLazyTree::ValidateCache()
         link.Result = std::move(build);
     };
     TWorkerThread::AddTree(std::move(job));
+}
+
+TNodeBlockRanges TBaseLazyTree::TImpl::FlatRowBlocks() const
+{
+    if (FRoot->TotalCount != FRoot->ChildCount + 1 || FRoot->ChildIndexesStale)
+        return TNodeBlockRanges();
+    return FNodePool.Ranges();
 }
 
 void TBaseLazyTree::TImpl::ApplyWorkerResult()
@@ -116,7 +124,8 @@ bool TBaseLazyTree::BuildPositionCache()
     TLazyTreeCacheBuild build =
         TLazyTreePositionCache::Build(FImpl->FRoot, FImpl->FVisibleCount,
                                       TreeOptions().PaintOptions().Contains(toChildrenAbove),
-                                      TreeOptions().PaintOptions().Contains(toShowHiddenNodes), nullptr);
+                                      TreeOptions().PaintOptions().Contains(toShowHiddenNodes), nullptr,
+                                      FImpl->FlatRowBlocks());
     const bool built = build.Built;
     FImpl->FCache.Assign(std::move(build));
     return built;

@@ -1,13 +1,18 @@
 #include "treegrid/cache/lazy_tree_position_cache.h"
 
 #include "treegrid/cache/worker_thread.h"
+#include "treegrid/core/lazy_tree_sibling_order.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace {
+// How far ahead of the rows read from the blocks their nodes are fetched into the cache.
+constexpr std::size_t kPrefetchDistance = 16;
+
 bool ShownRaw(PLazyNode node, bool showHidden)
 {
     const TLazyNodeStates states = node->States.Get();
@@ -56,7 +61,8 @@ PLazyNode TLazyTreePositionCache::FirstVisibleRow(PLazyNode node, bool showHidde
 }
 
 TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove,
-                                                  bool showHidden, const std::atomic<bool>* stop)
+                                                  bool showHidden, const std::atomic<bool>* stop,
+                                                  const TNodeBlockRanges& blocks)
 {
     TLazyTreeCacheBuild result;
     if (visibleCount <= CacheThreshold)
@@ -64,9 +70,25 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
     TCache& cache = result.Entries;
     const auto entries = static_cast<std::size_t>(std::ceil(static_cast<double>(visibleCount) / CacheThreshold));
     cache.resize(entries);
-    result.Index.reserve(visibleCount / IndexStep + 1);
+    result.Rows.reserve(visibleCount);
+    result.RowTops.reserve(visibleCount);
+    // Top-level rows only: each row is the next shown child, and the children come from the blocks.
+    const TNodeOrder rows = blocks.Ranges.empty() ? TNodeOrder() : ChildrenByIndex(blocks, root);
+    std::size_t nextRow = 0;
+    auto nextListedRow = [&]() -> PLazyNode {
+        while (nextRow < rows.size()) {
+            if (nextRow + kPrefetchDistance < rows.size())
+                __builtin_prefetch(rows[nextRow + kPrefetchDistance]);
+            PLazyNode row = rows[nextRow++];
+            if (ShownRaw(row, showHidden))
+                return row;
+        }
+        return nullptr;
+    };
     PLazyNode node = nullptr;
-    for (PLazyNode child = root->FirstChild; child && !node; child = child->NextSibling)
+    if (!rows.empty())
+        node = nextListedRow();
+    for (PLazyNode child = rows.empty() ? root->FirstChild : nullptr; child && !node; child = child->NextSibling)
         if (ShownRaw(child, showHidden))
             node = FirstVisibleRow(child, showHidden, childrenAbove);
     std::uint32_t top = 0;
@@ -81,13 +103,13 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
             return TLazyTreeCacheBuild();
         if (count % CacheThreshold == 0 && index < cache.size())
             cache[index++] = TCacheEntry{node, top};
-        if (count % IndexStep == 0)
-            result.Index.push_back(TCacheEntry{node, top});
+        result.Rows.push_back(node);
+        result.RowTops.push_back(top);
         uniform = uniform && node->NodeHeight == firstHeight;
         top += node->NodeHeight;
         ++count;
         last = node;
-        node = NextVisibleRow(node, root, showHidden, childrenAbove);
+        node = rows.empty() ? NextVisibleRow(node, root, showHidden, childrenAbove) : nextListedRow();
     }
     if (index < cache.size() && last) {
         // The walk ran out of rows early: the last entry marks the bottom of the last row.
@@ -95,6 +117,8 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
         cache[index] = TCacheEntry{last, top};
     }
     result.UniformHeight = uniform ? firstHeight : 0;
+    if (uniform)
+        result.RowTops = std::vector<std::uint32_t>();
     result.Built = count > 1;
     return result;
 }
@@ -102,15 +126,22 @@ TLazyTreeCacheBuild TLazyTreePositionCache::Build(PLazyNode root, std::uint32_t 
 void TLazyTreePositionCache::Assign(TLazyTreeCacheBuild build)
 {
     FEntries = std::move(build.Entries);
-    FIndex = std::move(build.Index);
+    FRows = std::move(build.Rows);
+    FRowTops = std::move(build.RowTops);
     FUniformHeight = build.UniformHeight;
 }
 
 void TLazyTreePositionCache::Clear()
 {
     FEntries.clear();
-    FIndex.clear();
+    FRows = std::vector<PLazyNode>();
+    FRowTops = std::vector<std::uint32_t>();
     FUniformHeight = 0;
+}
+
+std::uint32_t TLazyTreePositionCache::RowTop(std::size_t row) const
+{
+    return FUniformHeight > 0 ? static_cast<std::uint32_t>(row) * FUniformHeight : FRowTops[row];
 }
 
 PLazyNode TLazyTreePositionCache::Find(std::uint32_t& position) const
@@ -129,49 +160,48 @@ PLazyNode TLazyTreePositionCache::Find(std::uint32_t& position) const
 
 PLazyNode TLazyTreePositionCache::FindRow(std::uint32_t& position) const
 {
-    if (FIndex.empty())
+    if (FRows.empty())
         return Find(position);
-    std::size_t found = FIndex.size();
+    // The last row whose top is not below the position.
+    std::size_t found;
     if (FUniformHeight > 0) {
-        // Rows of one height: the entry follows from the position.
-        const std::size_t guess = std::min<std::size_t>(FIndex.size() - 1, position / (FUniformHeight * IndexStep));
-        if (FIndex[guess].AbsoluteTop <= position &&
-            (guess + 1 == FIndex.size() || FIndex[guess + 1].AbsoluteTop > position))
-            found = guess;
-    }
-    if (found == FIndex.size()) {
-        auto it = std::upper_bound(FIndex.begin(), FIndex.end(), position,
-                                   [](std::uint32_t p, const TCacheEntry& e) { return p < e.AbsoluteTop; });
-        if (it == FIndex.begin()) {
+        found = std::min<std::size_t>(FRows.size() - 1, position / FUniformHeight);
+    } else {
+        auto it = std::upper_bound(FRowTops.begin(), FRowTops.end(), position);
+        if (it == FRowTops.begin()) {
             position = 0;
             return nullptr;
         }
-        found = static_cast<std::size_t>(it - FIndex.begin()) - 1;
+        found = static_cast<std::size_t>(it - FRowTops.begin()) - 1;
     }
-    position = FIndex[found].AbsoluteTop;
-    return FIndex[found].Node;
+    position = RowTop(found);
+    return FRows[found];
 }
 
 PLazyNode TLazyTreePositionCache::RowAt(std::uint32_t position, std::uint32_t& top) const
 {
-    if (FUniformHeight == 0 || IndexStep != 1)
+    if (FUniformHeight == 0)
         return nullptr;
     const std::size_t row = position / FUniformHeight;
-    if (row >= FIndex.size())
+    if (row >= FRows.size())
         return nullptr;
-    top = FIndex[row].AbsoluteTop;
-    return FIndex[row].Node;
+    top = RowTop(row);
+    return FRows[row];
 }
 
-PLazyNode TLazyTreePositionCache::FindIn(const TCache& cache, PLazyNode node, std::uint32_t& curPos,
-                                         const TCompare& compare)
+namespace {
+// The last of Count places in tree order whose node does not come after Node, with its top in CurPos;
+// nil and 0 before the first.
+template <typename NodeAt, typename TopAt>
+PLazyNode FindByOrder(std::size_t count, NodeAt nodeAt, TopAt topAt, PLazyNode node, std::uint32_t& curPos,
+                      const TLazyTreePositionCache::TCompare& compare)
 {
-    int low = 0;
-    int high = static_cast<int>(cache.size()) - 1;
-    int found = -1;
+    std::ptrdiff_t low = 0;
+    std::ptrdiff_t high = static_cast<std::ptrdiff_t>(count) - 1;
+    std::ptrdiff_t found = -1;
     while (low <= high) {
-        const int middle = (low + high) / 2;
-        if (compare(cache[middle].Node, node) <= 0) {
+        const std::ptrdiff_t middle = (low + high) / 2;
+        if (compare(nodeAt(static_cast<std::size_t>(middle)), node) <= 0) {
             found = middle;
             low = middle + 1;
         } else {
@@ -182,16 +212,23 @@ PLazyNode TLazyTreePositionCache::FindIn(const TCache& cache, PLazyNode node, st
         curPos = 0;
         return nullptr;
     }
-    curPos = cache[found].AbsoluteTop;
-    return cache[found].Node;
+    curPos = topAt(static_cast<std::size_t>(found));
+    return nodeAt(static_cast<std::size_t>(found));
 }
+} // namespace
 
 PLazyNode TLazyTreePositionCache::Find(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const
 {
-    return FindIn(FEntries, node, curPos, compare);
+    return FindByOrder(
+        FEntries.size(), [this](std::size_t i) { return FEntries[i].Node; },
+        [this](std::size_t i) { return FEntries[i].AbsoluteTop; }, node, curPos, compare);
 }
 
 PLazyNode TLazyTreePositionCache::FindRow(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const
 {
-    return FindIn(FIndex.empty() ? FEntries : FIndex, node, curPos, compare);
+    if (FRows.empty())
+        return Find(node, curPos, compare);
+    return FindByOrder(
+        FRows.size(), [this](std::size_t i) { return FRows[i]; }, [this](std::size_t i) { return RowTop(i); }, node,
+        curPos, compare);
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/lazy_tree_node_pool.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TLazyTreeWorkerLink;
 
@@ -16,7 +18,10 @@ struct TLazyTreeWorkerLink;
 struct TLazyTreeCacheBuild
 {
     TCache Entries;
-    TCache Index;
+    // Every shown row in order, and its top unless all rows have one height (the top then follows from
+    // the place).
+    std::vector<PLazyNode> Rows;
+    std::vector<std::uint32_t> RowTops;
     // The one row height of every row, or 0 when the rows differ.
     std::uint32_t UniformHeight = 0;
     // Whether a usable cache exists.
@@ -26,8 +31,6 @@ struct TLazyTreeCacheBuild
 class TLazyTreePositionCache
 {
 public:
-    // Rows between two entries of the index: one row per entry, so a lookup touches one node.
-    static constexpr std::uint32_t IndexStep = 1;
     // Orders two nodes as their rows are shown: negative when the first comes first.
     using TCompare = std::function<int(PLazyNode, PLazyNode)>;
 
@@ -40,9 +43,11 @@ public:
     // above its deepest first shown descendant).
     static PLazyNode NextVisibleRow(PLazyNode node, PLazyNode root, bool showHidden, bool childrenAbove);
     static PLazyNode FirstVisibleRow(PLazyNode node, bool showHidden, bool childrenAbove);
-    // Walks the visible rows below Root; stops early (nothing built) when Stop is raised.
+    // Walks the visible rows below Root; stops early (nothing built) when Stop is raised. Blocks, when it
+    // has ranges, are the node blocks of a tree whose nodes are all top-level rows with current indexes:
+    // the rows are then read from the blocks in one pass instead of along the links.
     static TLazyTreeCacheBuild Build(PLazyNode root, std::uint32_t visibleCount, bool childrenAbove, bool showHidden,
-                                     const std::atomic<bool>* stop);
+                                     const std::atomic<bool>* stop, const TNodeBlockRanges& blocks);
 
     const TCache& Entries() const { return FEntries; }
     void Assign(TLazyTreeCacheBuild build);
@@ -52,7 +57,7 @@ public:
     PLazyNode Find(std::uint32_t& position) const;
     // The last entry not after Node, with its top in CurPos, or nil.
     PLazyNode Find(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
-    // The same over the index: at most IndexStep - 1 rows lie between the answer and the row wanted.
+    // The same over every row: the answer is the row wanted, so a lookup touches one node.
     PLazyNode FindRow(std::uint32_t& position) const;
     PLazyNode FindRow(PLazyNode node, std::uint32_t& curPos, const TCompare& compare) const;
     // With rows of one height: the row at Position itself, with its top, read from the index alone;
@@ -62,10 +67,11 @@ public:
     TLazyTreeWorkerLink& WorkerLink() { return *FWorkerLink; }
 
 private:
-    static PLazyNode FindIn(const TCache& cache, PLazyNode node, std::uint32_t& curPos, const TCompare& compare);
+    std::uint32_t RowTop(std::size_t row) const;
 
     TCache FEntries;
-    TCache FIndex;
+    std::vector<PLazyNode> FRows;
+    std::vector<std::uint32_t> FRowTops;
     std::uint32_t FUniformHeight = 0;
     std::unique_ptr<TLazyTreeWorkerLink> FWorkerLink;
 };

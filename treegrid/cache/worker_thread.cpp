@@ -148,7 +148,7 @@ void TWorkerThread::Execute()
         bool delivered = false;
         Guarded("Position cache build", [&] {
             TLazyTreeCacheBuild build = TLazyTreePositionCache::Build(job.Root, job.VisibleCount, job.ChildrenAbove,
-                                                                      job.ShowHidden, job.Stop);
+                                                                      job.ShowHidden, job.Stop, job.Blocks);
             if (!job.Stop->load(std::memory_order_acquire)) {
                 job.Deliver(job.Generation, std::move(build));
                 delivered = true;

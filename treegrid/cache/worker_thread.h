@@ -3,6 +3,7 @@
 
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/cache/lazy_tree_position_cache.h"
+#include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/lazy_node.h"
 
 #include <atomic>
@@ -39,6 +40,8 @@ struct TValidationJob
     std::uint32_t VisibleCount = 0;
     bool ShowHidden = false;
     bool ChildrenAbove = false;
+    // The node blocks, when the rows can be read from them (see TLazyTreePositionCache::Build).
+    TNodeBlockRanges Blocks;
     const std::atomic<bool>* Stop = nullptr;
     unsigned Generation = 0;
     // Runs on the worker after a build; stores the result for the tree (it must not touch the tree).

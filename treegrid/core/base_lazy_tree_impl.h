@@ -7,6 +7,7 @@
 #include "treegrid/clipboard/lazy_tree_clipboard.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
+#include "treegrid/core/lazy_tree_sibling_order.h"
 #include "treegrid/input/edit_link.h"
 #include "treegrid/input/lazy_tree_input.h"
 #include "treegrid/paint/theme_painter.h"
@@ -63,12 +64,18 @@ struct TBaseLazyTree::TImpl
     // A new node of this tree connected at Target.
     PLazyNode NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode);
     void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
+    // The node blocks for the cache builder when every node is a top-level row with a current index, so
+    // that the builder can read the rows from the blocks; else no ranges (the builder follows the links).
+    TNodeBlockRanges FlatRowBlocks() const;
     void StoreUserData(PLazyNode node, void* userData);
     int RowHeight(PLazyNode node);
-    std::size_t UserDataOffset() const;
+    // Where the user data area begins in a node block (asked for at every comparison of a sort).
+    std::size_t UserDataOffset() const { return FUserDataOffset; }
     std::size_t NodeBlockSize() const;
 
     TBaseLazyTree& FTree;
+    // The record and the internal data area, rounded up for any type.
+    std::size_t FUserDataOffset;
     TLazyTreeNodeLinks FNodeLinks;
     // Declared before every field that holds nodes, so it goes last.
     TLazyTreeNodePool FNodePool;

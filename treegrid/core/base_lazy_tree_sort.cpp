@@ -28,7 +28,8 @@ public:
     TNodeMergeSort(Compare compare, TSortDirection direction, std::size_t dataOffset)
         : FCompare(compare), FDirection(direction), FDataOffset(dataOffset) {}
 
-    void Sort(std::vector<PLazyNode>& nodes)
+    template <typename Nodes>
+    void Sort(Nodes& nodes)
     {
         FBuffer.resize(nodes.size() / 2);
         Sort(nodes.data(), nodes.size());
@@ -45,11 +46,8 @@ private:
         Merge(nodes, half, count);
     }
 
-    void Prefetch(PLazyNode node) const
-    {
-        __builtin_prefetch(node);
-        __builtin_prefetch(reinterpret_cast<const char*>(node) + FDataOffset);
-    }
+    // The user data is what a comparison reads; the node record itself is rarely wanted.
+    void Prefetch(PLazyNode node) const { __builtin_prefetch(reinterpret_cast<const char*>(node) + FDataOffset); }
 
     // Merges the sorted runs [0, half) and [half, count) of Nodes in place, through the buffer.
     void Merge(PLazyNode* nodes, std::size_t half, std::size_t count)
@@ -81,33 +79,45 @@ private:
 
 void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction)
 {
-    // The siblings are sorted as an array, then linked anew and numbered in one walk.
-    std::vector<PLazyNode> children;
-    children.reserve(node->ChildCount);
-    for (PLazyNode run = node->FirstChild; run; run = run->NextSibling)
-        children.push_back(run);
-    auto compare = [&](PLazyNode a, PLazyNode b) { return FTree.DoCompareNodes(a, b, column); };
-    TNodeMergeSort<decltype(compare)>(compare, direction, UserDataOffset()).Sort(children);
-    PLazyNode previous = nullptr;
-    std::uint32_t index = 0;
-    bool visit = false;
-    for (PLazyNode child : children) {
-        const TLazyNodeStates states = child->States;
-        visit = visit || !states.Contains(vsInitialized) || states.Contains(vsHasChildren);
-        child->PrevSibling = previous;
-        child->NextSibling = nullptr;
-        child->Index = index++;
-        if (previous)
-            previous->NextSibling = child;
-        previous = child;
+    // The siblings are sorted as an array, then linked anew and numbered in one walk. A long chain whose
+    // links jump about memory is read from the node blocks; any other along its links.
+    TNodeOrder scanned;
+    if (!node->ChildIndexesStale && !ChainFollowsBlocks(node->FirstChild, FNodePool.BlockSize(), true))
+        scanned = ChildrenByIndex(FNodePool.Ranges(), node);
+    std::vector<PLazyNode> walked;
+    if (scanned.empty()) {
+        walked.reserve(node->ChildCount);
+        for (PLazyNode run = node->FirstChild; run; run = run->NextSibling)
+            walked.push_back(run);
     }
-    node->FirstChild = children.front();
-    node->LastChild = previous;
-    node->ChildIndexesStale = false;
-    // Read while the relinking touches each child anyway: a second walk in the new order would fetch every
-    // child again, from anywhere in memory.
-    if (!visit)
-        FSortedChildrenNeedVisit = false;
+    auto sortAndLink = [&](auto& children) {
+        auto compare = [&](PLazyNode a, PLazyNode b) { return FTree.DoCompareNodes(a, b, column); };
+        TNodeMergeSort<decltype(compare)>(compare, direction, UserDataOffset()).Sort(children);
+        PLazyNode previous = nullptr;
+        std::uint32_t index = 0;
+        bool visit = false;
+        for (PLazyNode child : children) {
+            const TLazyNodeStates states = child->States;
+            visit = visit || !states.Contains(vsInitialized) || states.Contains(vsHasChildren);
+            child->PrevSibling = previous;
+            child->NextSibling = nullptr;
+            child->Index = index++;
+            if (previous)
+                previous->NextSibling = child;
+            previous = child;
+        }
+        node->FirstChild = children.front();
+        node->LastChild = previous;
+        node->ChildIndexesStale = false;
+        // Read while the relinking touches each child anyway: a second walk in the new order would fetch
+        // every child again, from anywhere in memory.
+        if (!visit)
+            FSortedChildrenNeedVisit = false;
+    };
+    if (scanned.empty())
+        sortAndLink(walked);
+    else
+        sortAndLink(scanned);
 }
 
 void TBaseLazyTree::Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit)

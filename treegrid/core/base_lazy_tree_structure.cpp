@@ -6,7 +6,9 @@
 
 #include <QPainter>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 constexpr const char* kNoUserDataSpace =
@@ -402,13 +404,16 @@ void TBaseLazyTree::DeleteChildren(PLazyNode node, bool resetHasChildren)
         InvalidateCache();
         node->States += TLazyNodeStates(vsClearing);
         const bool counted = node == FImpl->FRoot || (FImpl->InView(node) && node->States.Contains(vsExpanded));
+        // The children to go next are fetched while this one is freed: after a sort, neighbours in the
+        // chain lie anywhere in memory. A long chain is read from the node blocks first, so that the
+        // fetching can run well ahead.
+        TChildPrefetcher prefetcher(
+            node->ChildIndexesStale || ChainFollowsBlocks(node->LastChild, FImpl->FNodePool.BlockSize(), false)
+                ? TNodeOrder()
+                : ChildrenByIndex(FImpl->FNodePool.Ranges(), node),
+            FImpl->UserDataOffset(), static_cast<std::size_t>(std::max(0, FImpl->FNodeDataSize)));
         while (PLazyNode child = node->LastChild) {
-            // The next child to go is fetched while this one is freed: after a sort, neighbours in the
-            // chain lie anywhere in memory.
-            if (PLazyNode next = child->PrevSibling) {
-                __builtin_prefetch(next);
-                __builtin_prefetch(reinterpret_cast<char*>(next) + FImpl->UserDataOffset());
-            }
+            prefetcher.Step(child);
             child->States += TLazyNodeStates(vsDeleting);
             node->LastChild = child->PrevSibling;
             if (node->LastChild)

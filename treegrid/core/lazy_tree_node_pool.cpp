@@ -1,7 +1,7 @@
 #include "treegrid/core/lazy_tree_node_pool.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -10,29 +10,43 @@
 namespace {
 constexpr std::size_t kFirstChunk = 16 * 1024;
 constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
-// Chunks of at least this size are aligned to it and asked for large pages: a large tree then takes
+constexpr std::size_t kPage = 4096;
+// Runs of at least this size are aligned to it and asked for large pages: a large tree then takes
 // one page fault per 2 MB instead of one per 4 KB when its nodes are first written.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
-void* AllocateChunk(std::size_t bytes)
+std::size_t MappedBytes(std::size_t bytes)
 {
-    if (bytes < kLargePage)
-        return ::operator new(bytes, std::align_val_t(TLazyTreeNodePool::Alignment));
-    void* chunk = std::aligned_alloc(kLargePage, bytes);
-    if (!chunk)
-        throw std::bad_alloc();
-    madvise(chunk, bytes, MADV_HUGEPAGE);
-    return chunk;
-}
-
-void FreeChunk(void* chunk, std::size_t bytes)
-{
-    if (bytes < kLargePage)
-        ::operator delete(chunk, std::align_val_t(TLazyTreeNodePool::Alignment));
-    else
-        std::free(chunk);
+    return (std::max<std::size_t>(bytes, 1) + kPage - 1) / kPage * kPage;
 }
 } // namespace
+
+void* MapZeroed(std::size_t bytes)
+{
+    bytes = MappedBytes(bytes);
+    const std::size_t span = bytes < kLargePage ? bytes : bytes + kLargePage;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    if (bytes < kLargePage)
+        return mapped;
+    // The mapping is cut down to a run that starts on a large page.
+    char* raw = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    char* run = raw + ((kLargePage - address % kLargePage) % kLargePage);
+    if (run > raw)
+        munmap(raw, static_cast<std::size_t>(run - raw));
+    if (run + bytes < raw + span)
+        munmap(run + bytes, static_cast<std::size_t>(raw + span - (run + bytes)));
+    madvise(run, bytes, MADV_HUGEPAGE);
+    return run;
+}
+
+void Unmap(void* memory, std::size_t bytes)
+{
+    if (memory)
+        munmap(memory, MappedBytes(bytes));
+}
 
 TLazyTreeNodePool::~TLazyTreeNodePool()
 {
@@ -58,13 +72,16 @@ void* TLazyTreeNodePool::Allocate(std::size_t size)
             FChunkBytes = std::min(kLargestChunk, std::max(kFirstChunk, FChunkBytes * 2));
             const std::size_t bytes = std::max(FChunkBytes, FBlockSize);
             FChunks.reserve(FChunks.size() + 1);
-            void* chunk = AllocateChunk(bytes);
+            void* chunk = MapZeroed(bytes);
             FChunks.push_back(TChunk{chunk, bytes});
             FNext = static_cast<char*>(chunk);
             FEnd = FNext + bytes / FBlockSize * FBlockSize;
         }
         block = FNext;
         FNext += FBlockSize;
+        // Fresh blocks come zero-filled from the system.
+        ++FLive;
+        return block;
     }
     std::memset(block, 0, FBlockSize);
     ++FLive;
@@ -83,34 +100,46 @@ void TLazyTreeNodePool::Free(void* block)
 void TLazyTreeNodePool::Release()
 {
     for (const TChunk& chunk : FChunks)
-        FreeChunk(chunk.Memory, chunk.Bytes);
+        Unmap(chunk.Memory, chunk.Bytes);
     FChunks.clear();
-    FChunks.shrink_to_fit();
     FChunkBytes = 0;
     FNext = nullptr;
     FEnd = nullptr;
     FFree = nullptr;
 }
 
+TNodeBlockRanges TLazyTreeNodePool::Ranges() const
+{
+    TNodeBlockRanges result;
+    result.BlockSize = FBlockSize;
+    result.Live = FLive;
+    result.Ranges.reserve(FChunks.size());
+    for (const TChunk& chunk : FChunks) {
+        const char* begin = static_cast<const char*>(chunk.Memory);
+        // The newest chunk is carved up to FNext only.
+        const char* end = begin + chunk.Bytes / FBlockSize * FBlockSize;
+        if (FNext >= begin && FNext <= end)
+            end = FNext;
+        result.Ranges.push_back({begin, end});
+    }
+    return result;
+}
+
 void TLazyTreeNodePool::ReleaseAll(const std::function<void(void*)>& each)
 {
-    std::vector<char*> unused;
+    std::vector<const char*> unused;
     for (TFreeBlock* entry = FFree; entry; entry = entry->Next)
-        unused.push_back(reinterpret_cast<char*>(entry));
+        unused.push_back(reinterpret_cast<const char*>(entry));
     std::sort(unused.begin(), unused.end());
-    auto skip = unused.begin();
-    for (const TChunk& chunk : FChunks) {
-        char* block = static_cast<char*>(chunk.Memory);
-        // The newest chunk is carved up to FNext only.
-        char* end = block + chunk.Bytes / FBlockSize * FBlockSize;
-        if (FNext >= block && FNext <= end)
-            end = FNext;
-        for (; block < end; block += FBlockSize) {
-            while (skip != unused.end() && *skip < block)
+    // Chunks need not follow each other in memory: each range looks up its own free blocks.
+    for (const TNodeBlockRanges::TRange& range : Ranges().Ranges) {
+        auto skip = std::lower_bound(unused.begin(), unused.end(), range.Begin);
+        for (const char* block = range.Begin; block < range.End; block += FBlockSize) {
+            if (skip != unused.end() && *skip == block) {
                 ++skip;
-            if (skip != unused.end() && *skip == block)
                 continue;
-            each(block);
+            }
+            each(const_cast<char*>(block));
         }
     }
     FLive = 0;
