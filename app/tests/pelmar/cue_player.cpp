@@ -29,8 +29,9 @@ namespace {
 // run dry; the cue's timing comes from the reported output time, not from the request.
 constexpr double WantedLatency = 0.25;
 // Buffers that the device reports sounding this much later than the stream's position allows
-// mean it played a gap: the stream ran dry.
-constexpr double GapSeconds = 0.004;
+// mean it played a gap: the stream ran dry (a sound server then waits to refill, tens of
+// milliseconds, while its reports alone stray by a few).
+constexpr double GapSeconds = 0.010;
 // A stream whose reader has not been asked for samples this long is lost.
 constexpr std::int64_t StallMs = 1000;
 // A stream starts with a pause after its first buffers; it is taken to play once it has been
