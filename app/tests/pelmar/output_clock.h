@@ -15,8 +15,8 @@
 class TOutputClock
 {
 public:
-    // The offsets kept: a few seconds of the buffers a stream asks for, several timing updates.
-    static constexpr std::size_t Window = 48;
+    // The stream time whose offsets are kept: several of a sound server's timing updates.
+    static constexpr double WindowSeconds = 3.0;
     // The recent offsets whose median shows a gap.
     static constexpr std::size_t Recent = 5;
 
@@ -28,11 +28,17 @@ public:
     int Gaps() const { return FGaps; }
 
 private:
+    struct TOffset
+    {
+        std::int64_t Position;
+        double Offset;
+    };
+
     double Estimate() const;
 
     int FRate;
     double FGapSeconds;
-    std::deque<double> FOffsets;
+    std::deque<TOffset> FOffsets;
     std::int64_t FPosition = 0;
     int FGaps = 0;
 };

@@ -192,11 +192,7 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     EXPECT_LT(std::abs(median), 10);
-    const auto stops = std::count_if(sounds.begin(), sounds.end(), [](const TRecordedSound& s) { return s.Loud >= 0; });
-    std::cout << "main run on the " << QGuiApplication::platformName().toStdString() << " platform: " << sounds.size()
-              << " cues recorded, " << stops << " with their stop sound, " << reactions.size()
-              << " reactions stored; reaction minus recorded onset to Space: median " << median << " ms, from "
-              << sorted.front() << " to " << sorted.back() << " ms\n";
+    std::vector<double> stopDelays;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(offsets[i], median, 15);
@@ -205,7 +201,15 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
         const double stopAfterSpace = FramesMs(sounds[i].Loud - sounds[i].Start) - reactions[i].toDouble();
         EXPECT_GE(stopAfterSpace, 0);
         EXPECT_LE(stopAfterSpace, player.OutputLatency() * 1000 + 100);
+        stopDelays.push_back(stopAfterSpace);
     }
+    std::sort(stopDelays.begin(), stopDelays.end());
+    const auto stops = std::count_if(sounds.begin(), sounds.end(), [](const TRecordedSound& s) { return s.Loud >= 0; });
+    std::cout << "main run on the " << QGuiApplication::platformName().toStdString() << " platform: " << sounds.size()
+              << " cues recorded, " << stops << " with their stop sound, " << reactions.size()
+              << " reactions stored; reaction minus recorded onset to Space: median " << median << " ms, from "
+              << sorted.front() << " to " << sorted.back() << " ms; stop sound after Space: " << stopDelays.front()
+              << " to " << stopDelays.back() << " ms\n";
 }
 
 // A random interval of 100 to 2,000 ms, evenly spread over its scale (as many from 100 to 450 ms
@@ -244,6 +248,8 @@ TEST_F(SoundServerTest, EveryCueSoundsOnALoadedMachine)
     for (std::thread& thread : load)
         thread.join();
     EXPECT_EQ(player.Underruns(), 0);
+    // The last stop sound reaches the sink a stream latency after its request.
+    QTest::qWait(static_cast<int>(player.OutputLatency() * 1000) + 200);
 
     // A cue that broke off for a moment would be found as two sounds.
     const std::vector<TRecordedSound> sounds = Sounds();

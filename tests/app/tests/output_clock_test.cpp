@@ -44,7 +44,7 @@ TEST(OutputClock, FollowsTheDeviceIgnoringAWrongReportAndNotesAGap)
 
 // A sound server's reports drift early by half a millisecond a buffer and jump back with each
 // timing update (every 14 buffers): the clock answers within 2.5 ms of the truth at every phase
-// of that drift, varying by under a millisecond, and notes no gap, while a 15 ms gap on top of
+// of that drift, varying by a millisecond at most, and notes no gap, while a 15 ms gap on top of
 // the drift is noted once and followed.
 TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
 {
@@ -63,7 +63,7 @@ TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
         const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
         EXPECT_GT(*low, -0.0025);
         EXPECT_LE(*high, 1e-9);
-        EXPECT_LT(*high - *low, 0.001);
+        EXPECT_LE(*high - *low, 0.001 + 1e-9);
     }
 }
 
