@@ -112,33 +112,44 @@ struct TCueDriver
     std::function<void()> Stop;
 };
 
-// Plays cues cues and answers, for each, the stopwatch's start.
-std::vector<std::int64_t> PlayCues(const TCueDriver& driver, int cues)
+// The stopwatch's start of each cue played and when its stop was asked for.
+struct TCues
 {
-    std::vector<std::int64_t> starts;
+    std::vector<std::int64_t> Starts;
+    std::vector<std::int64_t> Stops;
+};
+
+// Plays cues cues.
+TCues PlayCues(const TCueDriver& driver, int cues)
+{
+    TCues played;
     for (int i = 0; i < cues; ++i) {
         const std::int64_t request = TFastTimer::Counter();
         driver.Start();
         Wait(300 + static_cast<int>(QRandomGenerator::global()->bounded(300)));
-        starts.push_back(driver.StopwatchStart(request));
+        played.Starts.push_back(driver.StopwatchStart(request));
+        played.Stops.push_back(TFastTimer::Counter());
         driver.Stop();
         Wait(500 + static_cast<int>(QRandomGenerator::global()->bounded(300)));
     }
-    return starts;
+    return played;
 }
 
 // Recorded onset minus stopwatch start for each cue that sounded (matched within 300 ms after
-// its stopwatch start, or before it for a stream that reports a late onset).
-std::vector<double> OnsetErrors(const TMonitorRecorder& recorder, std::size_t firstSound,
-                                const std::vector<std::int64_t>& starts, double captureDelayMs)
+// its stopwatch start, or before it for a stream that reports a late onset); with stopDelays,
+// also the recorded stop sound's start after the stop's request for each.
+std::vector<double> OnsetErrors(const TMonitorRecorder& recorder, std::size_t firstSound, const TCues& cues,
+                                double captureDelayMs, std::vector<double>* stopDelays = nullptr)
 {
     const std::vector<TRecordedSound> sounds = FindSounds(recorder.Samples());
     std::vector<double> errors;
-    for (const std::int64_t start : starts) {
+    for (std::size_t c = 0; c < cues.Starts.size(); ++c) {
         for (std::size_t s = firstSound; s < sounds.size(); ++s) {
-            const double error = Ms(recorder.FrameTime(sounds[s].Start) - start) - captureDelayMs;
+            const double error = Ms(recorder.FrameTime(sounds[s].Start) - cues.Starts[c]) - captureDelayMs;
             if (error > -150 && error < 300) {
                 errors.push_back(error);
+                if (stopDelays && sounds[s].Loud >= 0)
+                    stopDelays->push_back(Ms(recorder.FrameTime(sounds[s].Loud) - cues.Stops[c]) - captureDelayMs);
                 break;
             }
         }
@@ -188,22 +199,25 @@ int main(int argc, char** argv)
     const QString assets = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
 
     TSoundCuePlayer player(assets);
+    const std::int64_t openStart = TFastTimer::Counter();
     const QString problem = player.Open();
+    const double openMs = Ms(TFastTimer::Counter() - openStart);
     if (!problem.isEmpty()) {
         std::printf("the cue player cannot play: %s\n", qPrintable(problem));
         return 1;
     }
-    std::printf("cue onset minus reaction stopwatch start (ms), %d cues, stream %d Hz, output latency %.1f ms\n",
-                cues, player.SampleRate(), player.OutputLatency() * 1000);
+    std::printf("cue onset minus reaction stopwatch start (ms), %d cues, stream %d Hz, output latency %.1f ms, "
+                "opened in %.0f ms\n",
+                cues, player.SampleRate(), player.OutputLatency() * 1000, openMs);
     Wait(500);
     const TCueDriver stream{[&] { player.StartCue(); },
                             [&](std::int64_t request) { return player.CueOnset().value_or(request); },
                             [&] { player.StopCue(); }};
     // The capture path's delay: the median of ten cues' recorded onset after their reported one.
-    const std::vector<std::int64_t> calibration = PlayCues(stream, 10);
+    const TCues calibration = PlayCues(stream, 10);
     std::vector<double> raw = OnsetErrors(recorder, 0, calibration, 0);
-    if (raw.size() != calibration.size()) {
-        std::printf("calibration: only %zu of %zu cues recorded\n", raw.size(), calibration.size());
+    if (raw.size() != calibration.Starts.size()) {
+        std::printf("calibration: only %zu of %zu cues recorded\n", raw.size(), calibration.Starts.size());
         return 1;
     }
     const double captureDelay = Percentile(raw, 50);
@@ -211,8 +225,9 @@ int main(int argc, char** argv)
                 Percentile(raw, 1), Percentile(raw, 99), raw.size());
 
     std::size_t before = FindSounds(recorder.Samples()).size();
-    const std::vector<std::int64_t> streamStarts = PlayCues(stream, cues);
-    const std::vector<double> streamErrors = OnsetErrors(recorder, before, streamStarts, captureDelay);
+    const TCues streamCues = PlayCues(stream, cues);
+    std::vector<double> stopDelays;
+    const std::vector<double> streamErrors = OnsetErrors(recorder, before, streamCues, captureDelay, &stopDelays);
     const int underruns = player.Underruns();
     player.Close();
 
@@ -225,9 +240,9 @@ int main(int argc, char** argv)
         const TCueDriver sinkDriver{[&] { sink.Start(); },
                                     [&](std::int64_t request) { return sink.Onset() ? sink.Onset() : request; },
                                     [&] { sink.Stop(); }};
-        const std::vector<std::int64_t> sinkStarts = PlayCues(sinkDriver, cues);
+        const TCues sinkCues = PlayCues(sinkDriver, cues);
         Wait(300);
-        sinkErrors = OnsetErrors(recorder, before, sinkStarts, captureDelay);
+        sinkErrors = OnsetErrors(recorder, before, sinkCues, captureDelay);
     }
 
     // The sound effect of old: a looping effect played on request, the stopwatch started then.
@@ -245,15 +260,19 @@ int main(int argc, char** argv)
                                 cue.stop();
                                 stop.play();
                             }};
-    const std::vector<std::int64_t> effectStarts = PlayCues(effect, cues);
+    const TCues effectCues = PlayCues(effect, cues);
     Wait(300);
     recorder.Stop();
-    const std::vector<double> effectErrors = OnsetErrors(recorder, before, effectStarts, captureDelay);
+    const std::vector<double> effectErrors = OnsetErrors(recorder, before, effectCues, captureDelay);
 
     Print("cue player (one stream, onset)", streamErrors, cues);
     Print("audio sink (hand-out + queued)", sinkErrors, cues);
     Print("looping sound effect (request)", effectErrors, cues);
     std::printf("underruns of the cue player's stream: %d\n", underruns);
+    if (!stopDelays.empty())
+        std::printf("cue player's stop sound after the stop's request: %zu of %d, p1 %.1f, p50 %.1f, p99 %.1f ms\n",
+                    stopDelays.size(), cues, Percentile(stopDelays, 1), Percentile(stopDelays, 50),
+                    Percentile(stopDelays, 99));
     std::printf("goal: every onset found, spread (p99 - p1) under 2 ms, |p50| under 5 ms\n");
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,15 @@ bool IsRealTimeAllowed()
 QStringList RealTime(const QStringList& command)
 {
     return QStringList{"chrt", "-f", "20"} + command;
+}
+
+// Whether the server that env leads to plays a stream.
+bool HasStream(const QProcessEnvironment& env)
+{
+    QProcess list;
+    list.setProcessEnvironment(env);
+    list.start("pactl", {"list", "short", "sink-inputs"});
+    return list.waitForFinished(2000) && !list.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
@@ -84,7 +95,28 @@ TPrivateSoundServer::TPrivateSoundServer()
         Kill();
         return;
     }
+    // The server takes its main thread, which passes every client's samples on to the sink,
+    // back to ordinary priority: on a busy machine that thread alone could leave a stream
+    // waiting for a tenth of a second. All its threads run at real-time priority here.
+    if (IsRealTimeAllowed())
+        QProcess::execute("chrt", {"-a", "-f", "-p", "20", QString::number(FDaemon.processId())});
     qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+    // Without a stream of low latency the sink wakes up every two seconds, and a stream that
+    // joins it waits until then before it plays; a desktop's sink always has some client.
+    QProcessEnvironment silenceEnv = QProcessEnvironment::systemEnvironment();
+    silenceEnv.insert("PULSE_SERVER", "unix:" + socket);
+    FSilence.setProcessEnvironment(silenceEnv);
+    FSilence.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FSilence.start("pacat", {"--playback", "--raw", "--format=s16le", "--channels=1",
+                             "--rate=" + QString::number(Rate), "--latency-msec=10", "/dev/zero"});
+    if (!FSilence.waitForStarted(5000)) {
+        FError = "the silent stream could not be started: " + FSilence.errorString();
+        Kill();
+        return;
+    }
+    // Ready once the sink plays that stream.
+    for (int i = 0; i < 50 && !HasStream(silenceEnv); ++i)
+        QThread::msleep(50);
 }
 
 TPrivateSoundServer::~TPrivateSoundServer()
@@ -98,6 +130,10 @@ TPrivateSoundServer::~TPrivateSoundServer()
 
 void TPrivateSoundServer::Kill()
 {
+    if (FSilence.state() != QProcess::NotRunning) {
+        FSilence.kill();
+        FSilence.waitForFinished(5000);
+    }
     if (FDaemon.state() == QProcess::NotRunning)
         return;
     FDaemon.kill();
@@ -126,6 +162,13 @@ void TMonitorRecorder::Stop()
 
 void TMonitorRecorder::Read()
 {
+    // The arrival of each chunk is its time: noted at real-time priority where that is allowed,
+    // so that a busy machine does not delay the noting.
+    if (IsRealTimeAllowed()) {
+        sched_param priority{};
+        priority.sched_priority = 20;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    }
     QStringList command = {"parec", "--raw", "--format=float32le", "--channels=1",
                            "--rate=" + QString::number(TPrivateSoundServer::Rate), "--latency-msec=2", "-d",
                            TPrivateSoundServer::SinkName + ".monitor"};

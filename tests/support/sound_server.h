@@ -13,8 +13,9 @@
 #include <vector>
 
 // A sound server of this process alone: its own runtime folder, a null sink as the default
-// output (never suspended), its monitor remapped into an input, started by the constructor and
-// stopped by the destructor. While it runs, this process's sound clients reach it and no other.
+// output (never suspended) kept running by a silent stream of low latency, its monitor remapped
+// into an input, started by the constructor and stopped by the destructor. While it runs, this
+// process's sound clients reach it and no other.
 class TPrivateSoundServer
 {
 public:
@@ -34,6 +35,7 @@ public:
 private:
     QTemporaryDir FDir;
     QProcess FDaemon;
+    QProcess FSilence;
     QString FError;
     QByteArray FOldServer;
 };

@@ -29,13 +29,15 @@ namespace {
 // run dry; the cue's timing comes from the reported output time, not from the request.
 constexpr double WantedLatency = 0.25;
 // Buffers that the device reports sounding this much later than the stream's position allows
-// mean it played a gap: the stream ran dry.
-constexpr double GapSeconds = 0.004;
+// mean it played a gap: the stream ran dry (a sound server then waits to refill, tens of
+// milliseconds, while its reports alone stray by a few).
+constexpr double GapSeconds = 0.010;
 // A stream whose reader has not been asked for samples this long is lost.
 constexpr std::int64_t StallMs = 1000;
-// A stream starts with a pause after its first buffers; it is taken to play once it has been
-// asked for this much more, which must come within StartMs.
-constexpr double SteadySeconds = 0.5;
+// A stream fills its room at once when it starts, and may pause a while after that; it is taken
+// to play once it has been asked for samples at its pace through two spans of SteadySeconds in a
+// row without a gap, which must come within StartMs.
+constexpr double SteadySeconds = 0.25;
 constexpr int StartMs = 5000;
 constexpr int WatchIntervalMs = 200;
 constexpr int RealTimePriority = 20;
@@ -88,8 +90,8 @@ struct TSoundCuePlayer::TImpl
     std::atomic<std::int64_t> LastCallback{0};
     // Gaps the output times showed.
     std::atomic<int> Underruns{0};
-    // Frames handed out at the stream's pace since the last gap.
-    std::atomic<std::int64_t> SteadyFrames{0};
+    // Frames handed out since Open.
+    std::atomic<std::int64_t> HandedOut{0};
     std::atomic<bool> IsFinished{false};
 
     // The reader's own state.
@@ -98,7 +100,6 @@ struct TSoundCuePlayer::TImpl
     std::size_t Position = 0;
     bool IsLooping = false;
     std::optional<TOutputClock> Clock;
-    std::int64_t LastFill = 0;
 
     // Hands out frameCount samples from outputTime on (seconds of the stream's clock, which at
     // this moment reads currentTime).
@@ -110,14 +111,7 @@ struct TSoundCuePlayer::TImpl
         outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount));
         if (Clock->Gaps() != gaps)
             Underruns.fetch_add(1, std::memory_order_relaxed);
-        // A stream plays at its pace once each buffer is asked for about a buffer's time after
-        // the one before (it fills its whole room at once when it starts).
-        const auto bufferTicks = static_cast<std::int64_t>(frameCount) * TFastTimer::Frequency() / Rate;
-        const bool isPaced = now - LastFill >= bufferTicks / 2;
-        LastFill = now;
-        if (Clock->Gaps() != gaps || !isPaced)
-            SteadyFrames.store(0, std::memory_order_relaxed);
-        SteadyFrames.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
+        HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
 
         const std::uint64_t request = Request.load(std::memory_order_acquire);
         if (request != SeenRequest) {
@@ -230,12 +224,19 @@ struct TSoundCuePlayer::TImpl
     {
         const std::int64_t give = StartMs * (TFastTimer::Frequency() / 1000);
         const std::int64_t start = TFastTimer::Counter();
+        const auto span = static_cast<std::int64_t>(SteadySeconds * Rate);
+        int pacedSpans = 0;
         while (TFastTimer::Counter() - start < give) {
-            if (SteadyFrames.load() >= static_cast<std::int64_t>(SteadySeconds * Rate)) {
+            const std::int64_t frames = HandedOut.load();
+            const int gaps = Underruns.load();
+            QThread::msleep(static_cast<unsigned long>(SteadySeconds * 1000));
+            const std::int64_t asked = HandedOut.load() - frames;
+            const bool isPaced = Underruns.load() == gaps && asked > span * 2 / 3 && asked < span * 4 / 3;
+            pacedSpans = isPaced ? pacedSpans + 1 : 0;
+            if (pacedSpans == 2) {
                 Underruns = 0;
                 return true;
             }
-            QThread::msleep(10);
         }
         return false;
     }
@@ -281,11 +282,10 @@ void TSoundCuePlayer::Close()
     FImpl->IsFailureTold = false;
     FImpl->IsFinished = false;
     FImpl->Underruns = 0;
-    FImpl->SteadyFrames = 0;
+    FImpl->HandedOut = 0;
     FImpl->SeenRequest = FImpl->Request.load();
     FImpl->Playing = nullptr;
     FImpl->Clock.reset();
-    FImpl->LastFill = 0;
 }
 
 void TSoundCuePlayer::StartCue()

@@ -1,18 +1,24 @@
-// When each sample of an output stream sounds, from the device's reported output times, robust to a single bad report.
+// When each sample of an output stream sounds, from the device's reported output times, robust to wrong reports and their drift.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <deque>
 
 // Fed, per buffer handed to the device, the time the device reports its first sample will
 // sound (in seconds of any clock) and the buffer's length. A device plays samples at its rate,
-// so the report minus the stream position is a constant offset until the stream runs dry; the
-// clock keeps the median of the last offsets, which a single wrong report does not move, and
-// notes a gap when that median jumps later.
+// so the report minus the stream position is a constant offset until the stream runs dry. The
+// reports stray from it: a sound server's reports drift early between its timing updates by
+// several milliseconds and jump back with each update, and a single report can be far off. The
+// clock takes the upper quartile of the offsets of the last seconds, which sits near the
+// freshly updated reports whatever the phase of that drift, and notes a gap when the recent
+// reports (their median) come later than that by more than GapSeconds.
 class TOutputClock
 {
 public:
-    static constexpr int Window = 9;
+    // The stream time whose offsets are kept: several of a sound server's timing updates.
+    static constexpr double WindowSeconds = 3.0;
+    // The recent offsets whose median shows a gap.
+    static constexpr std::size_t Recent = 5;
 
     explicit TOutputClock(int Rate, double GapSeconds) : FRate(Rate), FGapSeconds(GapSeconds) {}
 
@@ -22,11 +28,17 @@ public:
     int Gaps() const { return FGaps; }
 
 private:
+    struct TOffset
+    {
+        std::int64_t Position;
+        double Offset;
+    };
+
+    double Estimate() const;
+
     int FRate;
     double FGapSeconds;
-    std::array<double, Window> FOffsets{};
-    int FCount = 0;
+    std::deque<TOffset> FOffsets;
     std::int64_t FPosition = 0;
-    double FMedian = 0;
     int FGaps = 0;
 };

@@ -8,8 +8,12 @@
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -187,6 +192,7 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     EXPECT_LT(std::abs(median), 10);
+    std::vector<double> stopDelays;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(offsets[i], median, 15);
@@ -195,7 +201,23 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
         const double stopAfterSpace = FramesMs(sounds[i].Loud - sounds[i].Start) - reactions[i].toDouble();
         EXPECT_GE(stopAfterSpace, 0);
         EXPECT_LE(stopAfterSpace, player.OutputLatency() * 1000 + 100);
+        stopDelays.push_back(stopAfterSpace);
     }
+    std::sort(stopDelays.begin(), stopDelays.end());
+    const auto stops = std::count_if(sounds.begin(), sounds.end(), [](const TRecordedSound& s) { return s.Loud >= 0; });
+    std::cout << "main run on the " << QGuiApplication::platformName().toStdString() << " platform: " << sounds.size()
+              << " cues recorded, " << stops << " with their stop sound, " << reactions.size()
+              << " reactions stored; reaction minus recorded onset to Space: median " << median << " ms, from "
+              << sorted.front() << " to " << sorted.back() << " ms; stop sound after Space: " << stopDelays.front()
+              << " to " << stopDelays.back() << " ms\n";
+}
+
+// A random interval of 100 to 2,000 ms, evenly spread over its scale (as many from 100 to 450 ms
+// as from 450 to 2,000), so that the short intervals, where a request meets a buffer half
+// handed out, are well covered while the run stays under five minutes.
+int RandomIntervalMs()
+{
+    return static_cast<int>(std::lround(100.0 * std::pow(20.0, QRandomGenerator::global()->generateDouble())));
 }
 
 // 200 cues started and stopped at random intervals while every core is busy: all 200 sound in
@@ -210,24 +232,26 @@ TEST_F(SoundServerTest, EveryCueSoundsOnALoadedMachine)
             while (isLoading.load(std::memory_order_relaxed))
                 spin = spin + 1;
         });
-    auto* random = QRandomGenerator::global();
+    const double stopMs = FramesMs(static_cast<std::int64_t>(ReadWaveSamples(SourceDir() + "/assets/stop.wav", Rate).size()));
     std::vector<double> cueLengths;
     for (int i = 0; i < 200; ++i) {
         const std::int64_t start = TFastTimer::Counter();
         player.StartCue();
-        QTest::qWait(100 + static_cast<int>(random->bounded(1901)));
+        QTest::qWait(RandomIntervalMs());
         player.StopCue();
         cueLengths.push_back(Ms(TFastTimer::Counter() - start));
-        // The stop sound and a silence that parts it from the next cue, whichever buffers the
-        // requests are taken with.
-        QTest::qWait(250 + static_cast<int>(random->bounded(251)));
+        // The stop sound, then the pause: the silence before the next cue is at least the pause
+        // less a buffer, whichever buffers the requests are taken with.
+        QTest::qWait(static_cast<int>(std::ceil(stopMs)) + RandomIntervalMs());
     }
     isLoading = false;
     for (std::thread& thread : load)
         thread.join();
-    // A machine shared with others may still hold up the sound server once in a long while.
-    EXPECT_LE(player.Underruns(), 1);
+    EXPECT_EQ(player.Underruns(), 0);
+    // The last stop sound reaches the sink a stream latency after its request.
+    QTest::qWait(static_cast<int>(player.OutputLatency() * 1000) + 200);
 
+    // A cue that broke off for a moment would be found as two sounds.
     const std::vector<TRecordedSound> sounds = Sounds();
     ASSERT_EQ(sounds.size(), 200u);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
@@ -237,6 +261,43 @@ TEST_F(SoundServerTest, EveryCueSoundsOnALoadedMachine)
         // with the stream's next buffer).
         EXPECT_NEAR(FramesMs(sounds[i].Loud - sounds[i].Start), cueLengths[i], 70);
     }
+}
+
+// The main run as above, in a window of a real X server (a virtual one) instead of the headless
+// platform: the test program runs that test again on the X server, with its own sound server
+// and recording.
+TEST(SoundCuePlayer, MainRunSoundsInAWindowOfAnXServer)
+{
+    const QString server = QStandardPaths::findExecutable("Xvfb");
+    if (server.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the main run under an X server is not tried";
+    QProcess display;
+    display.start(server, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(display.waitForStarted(5000)) << display.errorString().toStdString();
+    QByteArray number;
+    while (!number.contains('\n') && display.waitForReadyRead(10000))
+        number += display.readAllStandardOutput();
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb did not say its display";
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"-platform", "xcb", "--gtest_filter=SoundServerTest.EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset"});
+    const bool isDone = run.waitForFinished(300000);
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    display.terminate();
+    display.waitForFinished(5000);
+    ASSERT_TRUE(isDone) << output.toStdString();
+    if (output.contains("the sound server cannot start here"))
+        GTEST_SKIP() << output.section("the sound server cannot start here", 1, 1).section('\n', 0, 0).prepend("the sound server cannot start here").toStdString();
+    std::cout << output.section("main run on the", 1, 1).section('\n', 0, 0).prepend("main run on the").toStdString()
+              << "\n";
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("main run on the xcb platform: 20 cues recorded, 20 with their stop sound"))
+        << output.toStdString();
 }
 
 // A device that goes away during the run ends it, through the window's failure handling.
