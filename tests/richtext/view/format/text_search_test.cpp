@@ -200,3 +200,14 @@ TEST_F(SearchTest, WordsAtAPoint)
     EXPECT_EQ(itemNo, -1);
     EXPECT_TRUE(word.isEmpty());
 }
+
+TEST_F(SearchTest, AWholeWordSearchFromInsideAWordSeesTheLettersBeforeIt)
+{
+    Doc.AreaWidth = 400;
+    Doc.AddNL(QStringLiteral("catcat cat"), 0, 0);
+    Format(Doc);
+    // The selection ends after the first "cat": the second one is glued to it, the third stands alone.
+    Doc.SetSelection({0, 0, 1, 4});
+    EXPECT_TRUE(Find(QStringLiteral("cat"), true, false, true));
+    EXPECT_EQ(Sel(Doc), T(0, 8, 0, 11));
+}
