@@ -96,7 +96,12 @@ void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSo
         PLazyNode previous = nullptr;
         std::uint32_t index = 0;
         bool visit = false;
-        for (PLazyNode child : children) {
+        const std::size_t count = children.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            // The new order visits the records anywhere in memory: they are fetched ahead, to be written.
+            if (i + kPrefetchDistance < count)
+                __builtin_prefetch(children[i + kPrefetchDistance], 1);
+            PLazyNode child = children[i];
             const TLazyNodeStates states = child->States;
             visit = visit || !states.Contains(vsInitialized) || states.Contains(vsHasChildren);
             child->PrevSibling = previous;
