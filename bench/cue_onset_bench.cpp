@@ -4,7 +4,8 @@
 // with the stopwatch's start. The capture path's own delay is calibrated out first with cues whose first
 // sample's output time the stream reports. Printed for the cue player and, in the same run, for a looping
 // sound effect started on request (the stopwatch then starts at the request) and for the other stream
-// candidate, an audio sink pulling from the same kind of reader, in milliseconds.
+// candidate, an audio sink pulling from the same kind of reader, in milliseconds; with the time the cue
+// player took to open and how long after the stop's request its stop sound came.
 //   bench_cue_onset [--cues N]
 #include "app/tests/pelmar/cue_player.h"
 #include "app/tests/pelmar/wave_samples.h"

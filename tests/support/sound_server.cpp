@@ -101,8 +101,9 @@ TPrivateSoundServer::TPrivateSoundServer()
     if (IsRealTimeAllowed())
         QProcess::execute("chrt", {"-a", "-f", "-p", "20", QString::number(FDaemon.processId())});
     qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-    // Without a stream of low latency the sink wakes up every two seconds, and a stream that
-    // joins it waits until then before it plays; a desktop's sink always has some client.
+    // A silent stream of low latency keeps the sink running in short blocks, as a desktop's
+    // sink with its clients does: an idle sink wakes up only every few seconds, and a stream
+    // that joins it can wait that long before it plays.
     QProcessEnvironment silenceEnv = QProcessEnvironment::systemEnvironment();
     silenceEnv.insert("PULSE_SERVER", "unix:" + socket);
     FSilence.setProcessEnvironment(silenceEnv);
