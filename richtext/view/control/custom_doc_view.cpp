@@ -379,9 +379,9 @@ void TCustomDocView::SelectAll() { FDVData->SelectAll(); }
 
 QPoint TCustomDocView::ClientToDocument(QPoint APoint) const
 {
-    int left = 0, top = 0;
-    FDVData->GetOrigin(left, top);
-    return QPoint(APoint.x() - left + FDVData->GetHOffs(), APoint.y() - top + FDVData->GetVOffs());
+    // The scroll offsets already hold the vertical placement of a short document: taking the
+    // origin off as well would move the point up by that shift a second time.
+    return QPoint(APoint.x() + FDVData->GetHOffs(), APoint.y() + FDVData->GetVOffs());
 }
 
 void TCustomDocView::ActivateScrollTimer(bool Slow)
