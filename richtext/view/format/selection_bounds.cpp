@@ -19,9 +19,10 @@ bool TCustomDVFormattedData::DrawItemExists(int DrawItemNo) const
     if (DrawItemNo < 0 || DrawItemNo >= F->DrawItems.Count())
         return false;
     const TDVDrawLineInfo* d = F->DrawItems[DrawItemNo];
-    if (d->ItemNo < 0 || d->ItemNo >= ItemCount() || !GetItem(d->ItemNo))
+    if (!d || d->ItemNo < 0 || d->ItemNo >= ItemCount() || !GetItem(d->ItemNo))
         return false;
-    return GetItem(d->ItemNo)->StyleNo < 0 || d->Offs - 1 + d->Length <= ItemLength(d->ItemNo);
+    return GetItem(d->ItemNo)->StyleNo < 0
+        || (d->Offs >= 1 && d->Length >= 0 && d->Offs - 1 + d->Length <= ItemLength(d->ItemNo));
 }
 
 bool TCustomDVFormattedData::SelectionExists(bool AllowReset, bool UsePartialSelected)

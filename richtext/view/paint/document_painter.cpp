@@ -9,6 +9,7 @@
 #include "richtext/model/styles/text_measure.h"
 #include "richtext/model/unicode_text.h"
 #include "richtext/view/format/formatted_data_impl.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
 #include <QWidget>
 
@@ -84,6 +85,7 @@ void TDVDocumentPainter::Run()
     FindFirst();
     PaintParagraphs();
     PaintTextBacks();
+    PaintSoftPageBreaks();
     PaintItems();
     PaintWordPainters();
     if (!R.PrintMode) {
@@ -96,16 +98,30 @@ void TDVDocumentPainter::Run()
     }
 }
 
-bool TDVDocumentPainter::DrawItemValid(int n) const
+// The page breaks a print layout placed, where they fall among the visible lines.
+void TDVDocumentPainter::PaintSoftPageBreaks()
 {
-    const TDVDrawLineInfo* d = D.DrawItems()[n];
-    if (!d || d->ItemNo < 0 || d->ItemNo >= D.ItemCount())
-        return false;
-    const TCustomDVItemInfo* item = D.GetItem(d->ItemNo);
-    if (item->StyleNo < 0)
-        return true;
-    return d->Offs >= 1 && d->Length >= 0
-        && d->Offs + d->Length - 1 <= DVULength(D.GetItemTextR(d->ItemNo), item->ItemOptions);
+    const TDVSoftPageBreakList* breaks = D.GetSoftPageBreaks();
+    if (!breaks || !D.GetOptions().Contains(dvoShowPageBreaks) || FFirst < 0 || FFirst > FLast)
+        return;
+    const TDVDrawLines& items = D.DrawItems();
+    const int firstItemNo = items[FFirst]->ItemNo;
+    for (int i = 0; i < breaks->Count(); ++i) {
+        const TDVSoftPageBreakInfo& b = *breaks->Items(i);
+        if (b.ItemNo < firstItemNo)
+            continue;
+        int no = -1;
+        int offs = 0;
+        D.Item2DrawItem(b.ItemNo, b.Offset, no, offs);
+        if (no > FLast)
+            break;
+        if (no < 0 || (no == 0 && b.ExtraData < 0))
+            continue;
+        const int y = b.ExtraData < 0 ? ScreenLineTop(no)
+                                      : D.GetItem(b.ItemNo)->GetSoftPageBreakDY(b.ExtraData) + items[no]->Top;
+        FStyle->DrawPageBreak(FCanvas, y - FVShift - 1, FHShift, dvpbSoftPageBreak, D.GetParentControl(), &D, b.ItemNo);
+        ForgetStyle();
+    }
 }
 
 bool TDVDocumentPainter::IsFirstDrawItemOfItem(int n) const
@@ -165,13 +181,13 @@ void TDVDocumentPainter::PaintParagraphs()
     if (FFirst >= count)
         return;
     int i = FFirst;
-    while (i > 0 && (!DrawItemValid(i) || !BeginsBorderItem(i)))
+    while (i > 0 && (!D.DrawItemExists(i) || !BeginsBorderItem(i)))
         --i;
     const int clipBottom = FDocClip.top() + FDocClip.height();
     int sectionStart = -1;
     bool passedBottom = false;
     for (; i < count; ++i) {
-        if (!DrawItemValid(i)) {
+        if (!D.DrawItemExists(i)) {
             FLast = std::min(FLast, i - 1);
             break;
         }
@@ -284,7 +300,7 @@ void TDVDocumentPainter::PaintItems()
     const bool showBreaks = D.GetOptions().Contains(dvoShowPageBreaks);
     const bool showCheckpoints = D.GetOptions().Contains(dvoShowCheckpoints);
     for (int n = FFirst; n <= FLast; ++n) {
-        if (!DrawItemValid(n)) {
+        if (!D.DrawItemExists(n)) {
             FLast = n - 1;
             break;
         }

@@ -41,8 +41,6 @@ private:
         int Bottom = 0;
     };
 
-    // Draw item n is usable: its item exists and still holds the characters it shows.
-    bool DrawItemValid(int n) const;
     bool IsFirstDrawItemOfItem(int n) const;
     bool IsLastDrawItemOfItem(int n) const;
     bool BeginsBorderItem(int n) const;
@@ -51,6 +49,7 @@ private:
     void PaintParagraphs();
     void PaintParagraphSection(int First, int Last);
     void PaintTextBacks();
+    void PaintSoftPageBreaks();
     void PaintItems();
     void ComputeLineBand(int n);
     void PaintNonTextItem(int n, const TDVDrawLineInfo& d, TCustomDVItemInfo& Item);

@@ -3,6 +3,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/items/word_painters.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
 namespace {
 
@@ -337,6 +338,72 @@ TEST_F(PaintTest, PageBreaksCheckpointsAndWordMarksFollowTheOptions)
         TPaintFlags flags;
         flags.PrintMode = c.Print;
         Paint({}, flags);
+        EXPECT_EQ(log, c.Expected);
+    }
+}
+
+namespace {
+
+// A print job whose page N begins at item N - 1 - Shift (ExtraData -1: at its line) or at a point
+// inside it.
+class TPagesAtItems : public IDVPrintLayout
+{
+public:
+    TPagesAtItems(int APages, int AShift, int AExtraData) : Pages(APages), Shift(AShift), ExtraData(AExtraData) { }
+    int Pages;
+    int Shift;
+    int ExtraData;
+    int PageCount() const override { return Pages; }
+    bool IsComplexSoftPageBreak(int) const override { return false; }
+    void AssignComplexSoftPageBreakToItem(int, TCustomDVFormattedData&) override { }
+    void GetFirstItemOnPageEx(int PageNo, int& ItemNo, int& OffsetInItem, int& Extra) const override
+    {
+        ItemNo = PageNo - 1 - Shift;
+        OffsetInItem = 1;
+        Extra = ExtraData;
+    }
+};
+
+} // namespace
+
+TEST_F(PaintTest, SoftPageBreaksAreDrawnAtTheLineTheirPageBeginsWith)
+{
+    std::vector<std::string> log;
+    Sheet.OnDrawPageBreak = [&](TDVStyle&, TCanvas&, int Y, int, TDVPageBreakType Type, QObject*, bool& DoDefault) {
+        log.push_back((Type == dvpbPageBreak ? "break " : "soft break ") + std::to_string(Y));
+        DoDefault = false;
+    };
+    for (const char* text : {"aaaa", "bbb", "cc"})
+        Doc.AddNL(QString::fromLatin1(text), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Item(1).Top, 15);
+    ASSERT_EQ(Item(2).Top, 25);
+
+    struct TCase
+    {
+        int Pages;
+        int Shift;
+        int ExtraData;
+        bool Show;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        // Pages 2 and 3 begin with the second and third lines; the first page has no break.
+        {3, 0, -1, true, {"soft break 14", "soft break 24"}},
+        {3, 0, -1, false, {}},
+        // A break inside an item's own layout sits its offset below the draw item's top.
+        {2, 0, 3, true, {"soft break 17"}},
+        // A page beginning at the very first line is no break, unless it begins inside the item.
+        {2, 1, -1, true, {}},
+        {2, 1, 3, true, {"soft break 7"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Pages << " " << c.Shift << " " << c.ExtraData << " " << c.Show);
+        Doc.Options.Set(dvoShowPageBreaks, c.Show);
+        TPagesAtItems layout(c.Pages, c.Shift, c.ExtraData);
+        Doc.AssignSoftPageBreaks(layout);
+        log.clear();
+        Paint({}, {});
         EXPECT_EQ(log, c.Expected);
     }
 }
