@@ -198,6 +198,9 @@ void DVSetLinearSelection(TCustomDVFormattedData& Root, int Start, int Length)
     int pos2 = int(std::clamp<long long>((long long)Start + Length, INT_MIN, INT_MAX)), offs2 = 0, no2 = -1;
     TCustomDVData* d1 = nullptr;
     TCustomDVData* d2 = nullptr;
+    // A negative index lies before the text: nothing is selected and nothing changes.
+    if (pos1 < 0 || pos2 < 0)
+        return;
     if (!LinearToDocView(Root, pos1, offs1, no1, d1) || !LinearToDocView(Root, pos2, offs2, no2, d2) || d1 != d2)
         return;
     auto* target = dynamic_cast<TCustomDVFormattedData*>(d1->Edit());
