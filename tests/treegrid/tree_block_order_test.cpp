@@ -2,9 +2,6 @@
 // see them in chain order, and destroying a tree frees every node once.
 #include "tests/treegrid/tree_fixture.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -193,10 +190,8 @@ TEST(TreeBlockOrder, CacheOfAListInAnyOrderAnswersAsALinearWalk)
             t.EndUpdate();
             if (!c.ShowHidden)
                 t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() - toShowHiddenNodes);
-            if (c.Worker) {
-                for (int spin = 0; spin < 5000 && !t.TreeStates().Contains(tsUseCache); ++spin)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            }
+            if (c.Worker)
+                ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
             ExpectCacheAsALinearWalk(t);
         }
     }

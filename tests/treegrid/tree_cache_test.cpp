@@ -3,25 +3,9 @@
 
 #include "treegrid/cache/worker_thread.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-namespace {
-// Runs the event loop until the condition holds or five seconds passed.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-} // namespace
 
 TEST(TreeCache, SwitchesOnAboveTwoThousandVisibleNodes)
 {

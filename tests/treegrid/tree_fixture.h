@@ -4,6 +4,9 @@
 #include "platform/timer_service.h"
 #include "treegrid/base_lazy_tree.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRect>
 #include <QSize>
 
@@ -91,6 +94,17 @@ struct TTreeHarness
 };
 
 // All nodes that currently exist, in tree order.
+// Runs the event loop until the condition holds or twenty seconds passed (a loaded machine is slow
+// to schedule the cache worker).
+inline bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
 inline std::vector<PLazyNode> AllNodes(TBaseLazyTree& t)
 {
     std::vector<PLazyNode> nodes;
