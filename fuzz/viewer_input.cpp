@@ -144,7 +144,10 @@ void EditAndReformat(TDocView& View, TFuzzInput& Input, int Choice)
     int first = 0, last = 0;
     data.Item2FirstDrawItem(itemNo, first);
     data.Item2LastDrawItem(itemNo, last);
-    data.SetItemTextW(itemNo, SomeText(Input, 24));
+    // An edit replaces the selection: none is left pointing past the new text.
+    View.Deselect();
+    QString text = SomeText(Input, 24);
+    data.SetItemTextW(itemNo, text.isEmpty() ? QStringLiteral("a") : text);
     if (data.CalculateMinDocWidthPlus(0, nullptr, nullptr) != minWidth) {
         View.Format();
         return;
