@@ -2,7 +2,7 @@
 // walks on and wraps, a pause resets the search, and a miss beeps.
 #include "input_fixture.h"
 
-#include "treegrid/input/popup_services.h"
+#include "platform/beep.h"
 
 #include <QKeyEvent>
 

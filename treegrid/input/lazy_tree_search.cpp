@@ -4,8 +4,8 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "platform/beep.h"
 #include "platform/event_guard.h"
-#include "treegrid/input/popup_services.h"
 
 void TLazyTreeInput::SetMode(TLTIncrementalSearch value)
 {

@@ -1,6 +1,5 @@
 #include "treegrid/input/popup_services.h"
 
-#include <QApplication>
 #include <QMenu>
 
 #include <utility>
@@ -11,12 +10,6 @@ TMenuPresenter& Presenter()
 {
     static TMenuPresenter presenter;
     return presenter;
-}
-
-std::function<void()>& BeepSink()
-{
-    static std::function<void()> sink;
-    return sink;
 }
 
 } // namespace
@@ -34,17 +27,4 @@ void PopupMenuAt(QMenu* menu, QPoint globalPos)
 TMenuPresenter SetMenuPresenter(TMenuPresenter presenter)
 {
     return std::exchange(Presenter(), std::move(presenter));
-}
-
-void SystemBeep()
-{
-    if (BeepSink())
-        BeepSink()();
-    else
-        QApplication::beep();
-}
-
-std::function<void()> SetBeepSink(std::function<void()> sink)
-{
-    return std::exchange(BeepSink(), std::move(sink));
 }

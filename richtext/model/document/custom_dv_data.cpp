@@ -1,5 +1,6 @@
 #include "richtext/model/document/custom_dv_data.h"
 
+#include "platform/beep.h"
 #include "platform/event_guard.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/draw_lines.h"
@@ -10,7 +11,6 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -260,7 +260,7 @@ void TCustomDVData::Beep()
 {
     const TDVStyle* style = GetDVStyle();
     if (style && style->UseSound)
-        QApplication::beep();
+        SystemBeep();
 }
 
 void TCustomDVData::AdjustInItemsRange(int& ItemNo) const

@@ -38,6 +38,10 @@ void TDVControlItemInfo::SetControl(std::unique_ptr<QWidget> AControl)
         (void)FControl.release();
     FControl = std::move(AControl);
     FGuard = FControl.get();
+    // A widget never given a size takes its preferred one when it is first shown, after the layout
+    // measured it; it takes it now, so that the layout measures the size it is shown at.
+    if (FControl && !FControl->testAttribute(Qt::WA_Resized))
+        FControl->adjustSize();
 }
 
 void TDVControlItemInfo::Assign(const TCustomDVItemInfo& Source)

@@ -430,6 +430,9 @@ void TCustomDocView::GenerateMouseMove()
 
 void TCustomDocView::BeginOleDrag()
 {
+    // A drag asked for while the document goes (its items let go of the mouse) has nothing to drag.
+    if (!FDVData || Destroying())
+        return;
     QWidget* target = this;
     if (auto* root = dynamic_cast<TDocViewDVData*>(FDVData->GetAbsoluteRootData()))
         target = root->DocView();

@@ -154,3 +154,23 @@ TEST(Controls, ControlItemsRoundTripThroughDVFRecords)
     EXPECT_EQ(asked, "box");
     ASSERT_NE(qobject_cast<QPushButton*>(fromEvent->Control()), nullptr);
 }
+
+// A control never given a size is measured at the size it takes when first shown (its preferred
+// one), so that the layout made before it is shown still holds after; a size given is kept.
+TEST(Controls, AControlIsMeasuredAtTheSizeItIsShownAt)
+{
+    for (const bool sized : {false, true}) {
+        QWidget window;
+        TDVRootData doc;
+        auto button = std::make_unique<QPushButton>("OK");
+        if (sized)
+            button->resize(150, 40);
+        const QSize expected = sized ? QSize(150, 40) : button->sizeHint();
+        TDVControlItemInfo item(&doc, std::move(button), dvvaBaseline);
+        EXPECT_EQ(item.Control()->size(), expected) << sized;
+        item.Control()->setParent(&window);
+        window.show();
+        item.Control()->show();
+        EXPECT_EQ(item.Control()->size(), expected) << sized;
+    }
+}

@@ -1,6 +1,7 @@
-// Soft page breaks from a print layout, screen line numbers, items at a point, selecting a line or a control, protection and sticking items; selection queries and deleting paragraphs.
+// Soft page breaks from a print layout, screen line numbers, items at a point, selecting a line or a control, protection and sticking items (and their beep); selection queries and deleting paragraphs.
 #include "selection_fixture.h"
 
+#include "platform/beep.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
@@ -104,6 +105,45 @@ TEST_F(DocumentServices, LineNumbersAndLinesOfAWrappedParagraph)
     EXPECT_EQ(data, &D);
     EXPECT_EQ(itemNo, 1);
     EXPECT_FALSE(onOwner);
+}
+
+// Counts the warning beeps while it lives and puts the previous sink back after.
+class TBeepCounter
+{
+public:
+    TBeepCounter() : Previous(SetBeepSink([this] { ++Beeps; })) { }
+    ~TBeepCounter() { SetBeepSink(Previous); }
+    int Beeps = 0;
+
+private:
+    std::function<void()> Previous;
+};
+
+TEST_F(DocumentServices, StickingRefusesSilentlyOnlyWhenAskedAndBeepsOnlyWithSoundOn)
+{
+    const int no = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Protection = TDVProtectOptions{dvprSticking};
+    Sheet.TextStyles()[no].Size = 8;
+    D.AddNL(QStringLiteral("glued"), no, 0);
+    D.AddNL(QStringLiteral("on"), no, -1);
+    D.AddNL(QStringLiteral("free"), 0, -1);
+    Lay(D);
+    struct TCase
+    {
+        int FirstItemNo;
+        bool NoSound;
+        bool UseSound;
+        bool Sticking;
+        int Beeps;
+    };
+    for (const TCase& c : {TCase{0, true, true, true, 0}, TCase{0, false, true, true, 1},
+             TCase{0, false, false, true, 0}, TCase{1, false, true, false, 0}})
+    {
+        Sheet.UseSound = c.UseSound;
+        TBeepCounter counter;
+        EXPECT_EQ(D.IsSticking(c.FirstItemNo, c.NoSound), c.Sticking) << c.FirstItemNo << c.NoSound << c.UseSound;
+        EXPECT_EQ(counter.Beeps, c.Beeps) << c.FirstItemNo << c.NoSound << c.UseSound;
+    }
 }
 
 TEST_F(DocumentServices, StickingItemsRefuseInsertionBetweenThemAndProtectionIsReadFromStyles)

@@ -1,4 +1,4 @@
-// A Cyrillic document in the viewer, with real fonts: lists, pictures, notes, a link, a selection and a right-to-left paragraph; the grabbed viewer and the RTF export go to PELMAR_SCREENSHOTS when it names a folder.
+// A Cyrillic document in the viewer, with real fonts: lists, pictures, notes, a link under the mouse, a selection and a right-to-left paragraph; the grabbed viewer and the RTF export go to PELMAR_SCREENSHOTS when it names a folder.
 #include "paint_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
@@ -7,7 +7,9 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 
 namespace {
 
@@ -46,6 +48,8 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     Sheet.TextStyles()[0].Color = clWindowText;
     Sheet.TextStyles()[1].Color = clNavy;
     Sheet.TextStyles()[4].Color = clBlue;
+    Sheet.TextStyles()[4].HoverColor = clRed;
+    Sheet.TextStyles()[4].HoverBackColor = clYellow;
     Sheet.SelColor = clHighlight;
     Sheet.SelTextColor = clHighlightText;
     Sheet.InactiveSelColor = clHighlight;
@@ -94,6 +98,7 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
         p.fillRect(80, 5, 20, 50, QColor(60, 160, 90));
     }
     Doc.AddPictureEx("chart", std::make_unique<TDVBitmapGraphic>(chart), -1, dvvaBaseline);
+    const int link = Doc.ItemCount();
     Doc.AddNL(QString::fromUtf8(" и ссылка на методику"), 4, -1);
     Doc.AddNL(QString::fromUtf8("Текст со сноской"), 0, 0);
     AddNote<TDVFootnoteItemInfo>(Doc, QString::fromUtf8("Сноска"));
@@ -107,6 +112,16 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
     Doc.Item2DrawItem(3, 7, endNo, endOffs);
     Doc.SetSelection({startNo, endNo, startOffs, endOffs});
     view.InvalidateView();
+    // The mouse rests on the link, which shows its hover colours.
+    int linkX = 0, linkY = 0;
+    ASSERT_TRUE(Doc.GetItemClientCoords(link, linkX, linkY));
+    const QPointF over(linkX + 40, linkY + 6);
+    QMouseEvent move(QEvent::MouseMove, over, view.viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    int hovered = -1;
+    view.OnDVMouseMove = [&](int id) { hovered = id; };
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    ASSERT_EQ(hovered, 0) << "the mouse is over the document's one link";
 
     const QImage image = view.viewport()->grab().toImage();
     // Something of every colour that matters was painted: text, the selection and the picture.
@@ -118,6 +133,7 @@ TEST_F(PaintTest, CyrillicDocumentPaintsEveryKindOfContent)
         return false;
     };
     EXPECT_TRUE(has(QColor(200, 80, 60)));
+    EXPECT_TRUE(has(QColor(255, 255, 0))) << "the hovered link's background";
     EXPECT_TRUE(has(QColor(ColorToRGB(clHighlight) & 0xFF, (ColorToRGB(clHighlight) >> 8) & 0xFF,
         (ColorToRGB(clHighlight) >> 16) & 0xFF)));
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
