@@ -117,7 +117,8 @@ void TCustomDVFormattedData::GetScreenLineBounds(int DrawItemNo, int& First, int
 int TCustomDVFormattedData::GetDrawItemNo(int BoundLine, int Option) const
 {
     const int count = F->DrawItems.Count();
-    if (count == 0 || F->DrawItems[0]->Top >= BoundLine)
+    // A single draw item is the answer for every line, also for one below it.
+    if (count <= 1 || F->DrawItems[0]->Top >= BoundLine)
         return 0;
     if (Option == 3 && F->DrawItems[count - 1]->Top < BoundLine)
         return count - 1;

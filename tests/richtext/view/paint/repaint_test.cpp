@@ -99,3 +99,16 @@ TEST_F(RepaintTest, ItemBackgroundIsTheParagraphColourOrTheDocumentBackgroundBeh
     EXPECT_EQ(bmp->size(), QSize(8, 6));
     EXPECT_EQ(bmp->pixelColor(4, 3), QColor(Qt::red));
 }
+
+TEST_F(RepaintTest, AOneLineDocumentAnswersItsOnlyDrawItemForAnyLine)
+{
+    Doc.AddNL(QStringLiteral("abc"), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Doc.DrawItems().Count(), 1);
+    for (int option = 0; option <= 3; ++option)
+        for (int line : {0, 5, 6, 1000}) {
+            SCOPED_TRACE(testing::Message() << "option " << option << ", line " << line);
+            EXPECT_EQ(Doc.GetDrawItemNo(line, option), 0);
+        }
+    EXPECT_EQ(Doc.GetFirstItemVisible(), 0);
+}
