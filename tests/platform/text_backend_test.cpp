@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -218,18 +219,17 @@ TEST(QtTextBackend, SurrogatePairKeepsItsAdvanceOnTheHighUnit)
     EXPECT_EQ(fit, 3);
 }
 
-// A shaped cluster's whole-pixel edges, measured the plain way: every grapheme's glyphs asked of
-// the whole layout one grapheme at a time, a glyph shared by several graphemes counted for the
-// first of them.
-struct TReferenceCluster
+// A grapheme's fractional edges, measured the plain way: every grapheme's glyphs asked of the
+// whole layout one grapheme at a time, a glyph shared by several graphemes counted for the first
+// of them. In logical order.
+struct TReferenceEdges
 {
     int Start = 0;
-    int X = 0;
-    int Width = 0;
-    bool operator==(const TReferenceCluster&) const = default;
+    qreal Left = 0;
+    qreal Right = 0;
 };
 
-std::vector<TReferenceCluster> ReferenceClusters(const QString& text, const QFont& font, Qt::LayoutDirection dir)
+std::vector<TReferenceEdges> ReferenceEdges(const QString& text, const QFont& font, Qt::LayoutDirection dir)
 {
     QTextLayout layout(text, font);
     QTextOption option;
@@ -243,7 +243,7 @@ std::vector<TReferenceCluster> ReferenceClusters(const QString& text, const QFon
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     std::map<std::pair<quint32, qint64>, int> owners;
-    std::vector<std::pair<qreal, TReferenceCluster>> found;
+    std::vector<TReferenceEdges> found;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     int start = 0;
     while (start < text.size()) {
@@ -261,14 +261,30 @@ std::vector<TReferenceCluster> ReferenceClusters(const QString& text, const QFon
                 any = true;
             }
         }
-        const int x = static_cast<int>(std::lround(left));
-        found.push_back({left, {start, x, static_cast<int>(std::lround(right)) - x}});
+        found.push_back({start, left, right});
         start = end;
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+// A shaped cluster's whole-pixel edges, measured the plain way, in visual order.
+struct TReferenceCluster
+{
+    int Start = 0;
+    int X = 0;
+    int Width = 0;
+    bool operator==(const TReferenceCluster&) const = default;
+};
+
+std::vector<TReferenceCluster> ReferenceClusters(const QString& text, const QFont& font, Qt::LayoutDirection dir)
+{
+    std::vector<TReferenceEdges> found = ReferenceEdges(text, font, dir);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.Left < b.Left; });
     std::vector<TReferenceCluster> clusters;
-    for (const auto& f : found)
-        clusters.push_back(f.second);
+    for (const TReferenceEdges& f : found) {
+        const int x = static_cast<int>(std::lround(f.Left));
+        clusters.push_back({f.Start, x, static_cast<int>(std::lround(f.Right)) - x});
+    }
     return clusters;
 }
 
@@ -303,6 +319,101 @@ TEST(QtTextBackend, ShapedRunsGiveTheEdgesOfEveryGraphemesGlyphs)
             const Qt::LayoutDirection qdir = dir == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
             EXPECT_EQ(got, ReferenceClusters(text, f.ToQFont(), qdir)) << text.toStdString();
         }
+    }
+}
+
+// The plain way's advances per unit: the cumulative widths of the graphemes, rounded.
+QVector<int> ReferenceAdvances(const QString& text, const QFont& font)
+{
+    QVector<int> advances(text.size(), 0);
+    qreal sum = 0;
+    int rounded = 0;
+    for (const TReferenceEdges& e : ReferenceEdges(text, font, Qt::LeftToRight)) {
+        sum += e.Right - e.Left;
+        const int next = static_cast<int>(std::lround(sum));
+        advances[e.Start] = next - rounded;
+        rounded = next;
+    }
+    return advances;
+}
+
+TEST(QtTextBackend, OneShapingGivesWhatEveryGraphemeAskedAloneGives)
+{
+    // Shaped texts in both directions, in a font that has most of them and in one that leaves
+    // scripts to other fonts (so that a right-to-left item is drawn with several fonts).
+    const QString texts[] = {
+        QString::fromUtf8("\u05D0\u05B8\u05D1\u05BC \u05E9\u05C1 office fi"),                    // pointed Hebrew
+        QString::fromUtf8("\u0627\u0644\u0639\u064E\u0631\u064E\u0628\u0650\u064A\u0651\u064E\u0629 \u0644\u0627"), // vowelled Arabic, lam-alef
+        QString::fromUtf8("\u0644\u0627 \u0627\u0644\u0644\u0647 \u0661\u0662\u0663 abc \u05D0 123 (\u05D0[\u05D1])"), // mixed, digits, brackets
+        QString::fromUtf8("\u0438\u0306 \u00E9e\u0301\u1EBF \u0391\u0392 a\u0308\u0323\u20DD"),           // marks on Cyrillic, Latin, Greek
+        QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA \U0001D400"), // emoji, pairs
+        QString::fromUtf8("abc \u202B\u05D0\u05D1 def\u202C \u200E\u200Fx \u2067\u05D2\u2069"),           // direction controls
+        QString::fromUtf8("\u0928\u092E\u0938\u094D\u0924\u0947 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u4E2D\u6587\u3001"), // Indic, Thai, CJK
+        QString::fromUtf8("\u05D0 \u3001 \u05D1 \u2794 \u0633\u0644 \u2794\u00B7\u061F"),                  // other fonts inside right-to-left text
+        QString::fromUtf8("\ta\tb\t\t\u05D0\u05D1 c  "),                                                 // tabs, trailing spaces
+        QString::fromUtf8("\u0301\u0301a \u05D0\u05D1  "),                                                 // marks first, spaces last
+    };
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}) {
+        TQtTextBackend b;
+        TFont f;
+        f.SetName(family);
+        f.SetHeight(family.startsWith(QLatin1Char('D')) ? -13 : -20);
+        for (const QString& text : texts) {
+            QVector<int> advances;
+            b.Advances(f, text, advances);
+            EXPECT_EQ(advances, ReferenceAdvances(text, f.ToQFont())) << family.toStdString() << " " << text.toStdString();
+            for (const TTextDirection dir : {TTextDirection::tdLeftToRight, TTextDirection::tdRightToLeft}) {
+                const TTextRunLayout run = b.LayoutRun(f, text, dir);
+                std::vector<TReferenceCluster> got;
+                for (const TGlyphCluster& k : run.Clusters)
+                    got.push_back({k.Start, k.X, k.Width});
+                const Qt::LayoutDirection qdir = dir == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+                EXPECT_EQ(got, ReferenceClusters(text, f.ToQFont(), qdir))
+                    << family.toStdString() << " " << text.toStdString() << " direction " << static_cast<int>(dir);
+            }
+        }
+    }
+}
+
+TEST(QtTextBackend, CharactersThatAreNotPrintedTakeNoRoomAndLeaveTheNextWhereItIsDrawn)
+{
+    // A soft hyphen or a line end has an advance in the font but is not printed: the glyphs after
+    // it are drawn right after the x, and their clusters start there (asking a layout for one
+    // grapheme's glyphs places them after the unprinted advance).
+    TQtTextBackend b;
+    TFont f;
+    f.SetHeight(-16);
+    for (const QString& text : {QString::fromUtf8("x\u00ADy\u05D0"), QString::fromUtf8("x\r\ny\u05D0")}) {
+        const TTextRunLayout run = b.LayoutRun(f, text, TTextDirection::tdLeftToRight);
+        ASSERT_GE(run.Clusters.size(), 3u);
+        const TGlyphCluster& x = run.Clusters[0];
+        const TGlyphCluster& hidden = run.Clusters[1];
+        const TGlyphCluster& y = run.Clusters[2];
+        EXPECT_EQ(y.Start, text.indexOf(QLatin1Char('y')));
+        EXPECT_EQ(hidden.Width, 0) << text.toStdString();
+        EXPECT_EQ(y.X, x.X + x.Width) << text.toStdString();
+
+        // Given advances, the y moves with its own cluster, not with the unprinted one.
+        std::vector<int> given(static_cast<std::size_t>(text.size()), 0);
+        given[0] = 20;
+        given[1] = 10;
+        given[static_cast<std::size_t>(y.Start)] = 20;
+        given.back() = 20;
+        QImage img(100, 30, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            b.DrawLayout(painter, f, Qt::black, QPoint(0, 0), b.LayoutRun(f, text, TTextDirection::tdLeftToRight, given));
+        }
+        auto inked = [&](int from, int to) {
+            for (int px = from; px < to; ++px)
+                for (int py = 0; py < img.height(); ++py)
+                    if (qGray(img.pixel(px, py)) < 128)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(inked(20, 30)) << text.toStdString(); // the unprinted character's room
+        EXPECT_TRUE(inked(30, 40)) << text.toStdString();  // the y
     }
 }
 
