@@ -108,5 +108,7 @@ int main(int argc, char** argv)
     Report("run-level DrawRun, right to left", freshRun, freshText);
     Report("first shaping (Advances), right to left", firstShaping, freshText);
     std::printf("goal: run-level drawing within 1.5 times drawText: %s\n", run <= 1.5 * drawText ? "met" : "missed");
+    std::printf("goal: first shaping at par with drawText (within 1.2 times): %s\n",
+                firstShaping <= 1.2 * freshText ? "met" : "missed");
     return 0;
 }

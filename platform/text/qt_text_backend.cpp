@@ -118,8 +118,9 @@ public:
     int ItemCount = 0;
 
     const QScriptItem& Item(int i) const { return Engine.layoutData->items.at(FirstItem + i); }
-    int ItemStart(int i) const { return std::max(Item(i).position, Line.from); }
-    int ItemEnd(int i) const { return std::min(Line.from + Line.length, Item(i).position + Engine.length(FirstItem + i)); }
+    // The units of item i on the line.
+    int ItemStart(int i) const { return FBounds[static_cast<std::size_t>(i)]; }
+    int ItemEnd(int i) const { return FBounds[static_cast<std::size_t>(i) + 1]; }
     // The number of glyph i of item.
     int Glyph(int item, int i) const { return FBase[static_cast<std::size_t>(item)] + i; }
     bool Printed(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].Run >= 0; }
@@ -139,6 +140,7 @@ private:
         qreal X = 0;
         qreal Advance = 0;
     };
+    std::vector<int> FBounds; // where every item starts on the line, and the line's end
     std::vector<int> FBase; // the number of every item's first glyph, and the count at the end
     std::vector<TPlace> FPlaces;
 };
@@ -155,9 +157,11 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs
     FBase.assign(1, 0);
     std::vector<quint8> levels(static_cast<std::size_t>(ItemCount));
     for (int i = 0; i < ItemCount; ++i) {
+        FBounds.push_back(std::max(Item(i).position, Line.from));
         FBase.push_back(FBase.back() + Item(i).num_glyphs);
         levels[static_cast<std::size_t>(i)] = static_cast<quint8>(Item(i).analysis.bidiLevel);
     }
+    FBounds.push_back(Line.from + std::max(0, static_cast<int>(Line.length)));
     FPlaces.resize(static_cast<std::size_t>(Count()));
     std::vector<int> visual(static_cast<std::size_t>(ItemCount));
     if (ItemCount > 0)
@@ -222,7 +226,7 @@ std::vector<int> SameGlyphs(const TLineGlyphs& glyphs)
 {
     struct TDrawn
     {
-        qint64 X;
+        qreal X; // exact: positions are whole 64ths of a pixel
         quint32 Index;
         int Glyph;
         bool operator<(const TDrawn& o) const { return std::tie(X, Index, Glyph) < std::tie(o.X, o.Index, o.Glyph); }
@@ -231,7 +235,7 @@ std::vector<int> SameGlyphs(const TLineGlyphs& glyphs)
     drawn.reserve(static_cast<std::size_t>(glyphs.Count()));
     for (int g = 0; g < glyphs.Count(); ++g) {
         if (glyphs.Printed(g))
-            drawn.push_back({std::llround(glyphs.X(g) * 4096), glyphs.GlyphIndex(g), g});
+            drawn.push_back({glyphs.X(g), glyphs.GlyphIndex(g), g});
     }
     std::sort(drawn.begin(), drawn.end());
     std::vector<int> same(static_cast<std::size_t>(glyphs.Count()), -1);
