@@ -521,8 +521,10 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
         shaped->Runs = line.glyphRuns();
         shaped->Clusters = ShapedClusters(layout, shaped->Runs, shaped->Owners);
         ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
-        std::stable_sort(shaped->Clusters.begin(), shaped->Clusters.end(),
-                         [](const TShapedCluster& a, const TShapedCluster& b) { return a.Left < b.Left; });
+        // Into visual order; clusters at the same place keep their logical order.
+        std::sort(shaped->Clusters.begin(), shaped->Clusters.end(), [](const TShapedCluster& a, const TShapedCluster& b) {
+            return a.Left < b.Left || (a.Left == b.Left && a.Start < b.Start);
+        });
     } else {
         shaped->Advances.fill(0, text.size());
     }
