@@ -1,0 +1,27 @@
+// The clusters of a line shaped by Qt's text layout, read from its text engine's one shaping.
+#pragma once
+
+#include <QGlyphRun>
+#include <QList>
+#include <vector>
+
+class QTextLayout;
+
+// A cluster with the fractional edges it has in the shaped line.
+struct TShapedCluster
+{
+    int Start = 0;
+    int Length = 0;
+    qreal Left = 0;
+    qreal Right = 0;
+    bool RightToLeft = false;
+};
+
+// The clusters of a shaped line, one per grapheme in logical order, with the extent of the
+// glyphs they own: from the glyph where the grapheme's first unit starts to the glyph before the
+// next grapheme's (or the last one the grapheme shares), in every item the grapheme covers. A
+// glyph shared by several graphemes (a ligature) belongs to the first of them; a grapheme without
+// a printed glyph (a tab, a control) stands where the cursor stands before it. Owners receives,
+// for every glyph of every run, the first unit of the cluster that owns it (-1 if none does).
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
+                                           std::vector<std::vector<int>>& owners);
