@@ -163,6 +163,43 @@ public:
 
 
     // ---- resize and controls (resize/, control/) ----
+    // The resize handles of the selected picture or control (none when none is selected), and the
+    // part of the document that keeps them.
+    class TDVItemResizer* Resizer() const;
+    class TDVResizeHandles& ResizeHandles();
+    // The embedded control whose size the document is changing now (none otherwise).
+    QWidget* ResizingControl() const;
+    // Makes handles when the selection is exactly one whole resizable picture or control (never in
+    // a read-only editor, with dvoNoImageResize or in a read-only paragraph); frees the old ones.
+    void CreateResizer();
+    // Makes them again when the layout replaced the draw item they stand on.
+    void UpdateResizer();
+    // The mouse drags a handle; elsewhere the viewer's handling.
+    void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(int X, int Y, TShiftState Shift) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // While a handle is dragged, shows or hides its frame (each call toggles it).
+    void XorDrawing() override;
+    // Ends a handle drag without resizing; true when there was one.
+    bool CancelResize();
+    // Resizes item ItemNo to a draw item of Width x Height (its spacing taken off, at least 1 x 1),
+    // one dvutModifyItem group; raises the root editor's OnItemResize.
+    void ResizeItem(int ItemNo, int Width, int Height);
+    // A click on a resizable or click-select item selects it whole.
+    void AdjustMouseUpSelection() override;
+    // The handles, drawn after the items.
+    void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) override;
+    // The drag frame in client coordinates while it is shown (empty otherwise), and drawing it.
+    QRect ResizeFrameRect() const;
+    void DrawResizeFrame(TCanvas& Canvas) const;
+    // Bracket of a change that may alter an item's size: the saved minimum width of its section,
+    // then the reformat the change needs.
+    void BeginItemModify(int ItemNo, int& ModifyData);
+    void EndItemModify(int ItemNo, int ModifyData);
+    // An embedded control follows its draw item: reformatted when its size changed, else moved.
+    void AdjustControlPlacement(int ItemNo);
+    // Gives an embedded control item a new size (Reformat: lays the document out for it).
+    void ResizeControl(int ItemNo, int NewWidth, int NewHeight, bool Reformat);
     // ---- end of resize and controls ----
 
 
