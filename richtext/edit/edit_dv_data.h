@@ -151,6 +151,38 @@ public:
 
 
     // ---- insertion and deletion (insert/) ----
+    // Places Item with its raw Text at the caret, splitting or replacing the item under it, and
+    // reformats what changed; the item is always consumed. False (with a beep) when nothing could
+    // be inserted. CaretBefore leaves the caret before the new item; Option1 lets a text item
+    // inherit the tag of the text item it is appended to, Option2 runs the item-text-edited
+    // notification for the halves of a split text item.
+    bool InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString& Text, bool Option1,
+        bool CaretBefore, bool Option2, QString& ErrorText);
+    // The core of InsertSomething: ItemNo receives the new item's index (-1 when a list marker was
+    // dropped), ItemsAdded the items added in all; Item becomes empty once consumed or freed.
+    bool PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, TDVRawByteString& Text, bool NewPara,
+        int& ParaNoToApply, bool& FullReformat, int& ItemsAdded, int& ItemNo, bool Option1, bool Option2,
+        QString& ErrorText);
+    // Whether the selection may be deleted (protection, read-only paragraphs, persistent checkpoints).
+    bool CanDelete();
+    // Deletes the selection in an undo group of its own and leaves the caret at the deletion
+    // point; true when something was deleted or nothing was selected.
+    bool DeleteSelection();
+    // The layout after an edit of the draw items StartDrawItemNo..EndDrawItemNo: the whole document
+    // when FullFormat and the minimum document width changed, else exactly those paragraphs.
+    void Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo);
+    // The item-text-edited notification: the handler of the root data may give the edited item a
+    // new tag and style, recorded for undo. The second form opens a group of UndoType first when
+    // the handler changed anything.
+    using TDVItemTextEditEvent = std::function<void(
+        const TDVRawByteString& OldText, TDVEditDVData& DVData, int ItemNo, TDVTag& NewTag, int& NewStyleNo)>;
+    TDVItemTextEditEvent OnItemTextEdit;
+    void ItemTextEdited(const TDVRawByteString& OldText, int ItemNo);
+    void ItemTextEditedInGroup(const TDVRawByteString& OldText, int ItemNo, TDVUndoType UndoType);
+    // Whether a paragraph of ItemNo holds a persistent checkpoint; moving ItemNo's persistent
+    // checkpoint to a neighbour in the same paragraph that has none (false when there is none).
+    bool ParaHasPersistentCP(int ItemNo) const;
+    bool MovePersistentCPToNeighbour(int ItemNo);
     // ---- end of insertion and deletion ----
 
 
