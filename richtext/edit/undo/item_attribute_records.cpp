@@ -25,17 +25,6 @@ void TDVUndoChangeVAlignInfo::Undo(TDVEditDVData& DVData)
     DVData.Do_ChangeVAlign(ItemNo, VAlign);
 }
 
-void TDVUndoResizeInfo::Undo(TDVEditDVData& DVData)
-{
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
-    DVData.Do_Resize(ItemNo, Width, Height);
-}
-
-bool TDVUndoResizeInfo::RequiresFullReformat2(TDVEditDVData& DVData)
-{
-    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
-}
-
 void TDVUndoExtraIntProperty::Undo(TDVEditDVData& DVData)
 {
     OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
