@@ -148,10 +148,55 @@ public:
     void Do_AddCP(int ItemNo, std::unique_ptr<TDVCPInfo> Checkpoint);
     void Do_DeleteCP(int ItemNo);
     void Do_MoveCP(int FromItemNo, int ToItemNo);
+    // Properties by name of the item ItemNo, or of SubObject inside it: UndoInfo is an empty record
+    // of the class to record (none: the plain one). Each answers the record while it is in a list,
+    // else none (no undo, or nothing changed); an unknown name raises EDocViewError and writes nothing.
+    class TDVUndoModifyItemIntProperty* Do_ModifyItemIntProperty(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemIntProperty> UndoInfo, bool AffectWidth, bool AffectSize, int Value,
+        const QString& PropertyName);
+    class TDVUndoModifyItemStrProperty* Do_ModifyItemStrProperty(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemStrProperty> UndoInfo, const QString& Value,
+        const QString& PropertyName);
+    // PropList: the names with their new values; only the values that differ are recorded.
+    class TDVUndoModifyItemIntProperties* Do_ModifyItemIntProperties(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemIntProperties> UndoInfo, bool AffectWidth, bool AffectSize,
+        const std::vector<std::pair<QString, int>>& PropList);
     // ---- end of attribute primitives ----
 
 
     // ---- insertion and deletion (insert/) ----
+    // Places Item with its raw Text at the caret, splitting or replacing the item under it, and
+    // reformats what changed; the item is always consumed. False (with a beep) when nothing could
+    // be inserted. CaretBefore leaves the caret before the new item; Option1 lets a text item
+    // inherit the tag of the text item it is appended to, Option2 runs the item-text-edited
+    // notification for the halves of a split text item.
+    bool InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString& Text, bool Option1,
+        bool CaretBefore, bool Option2, QString& ErrorText);
+    // The core of InsertSomething: ItemNo receives the new item's index (-1 when a list marker was
+    // dropped), ItemsAdded the items added in all; Item becomes empty once consumed or freed.
+    bool PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, TDVRawByteString& Text, bool NewPara,
+        int& ParaNoToApply, bool& FullReformat, int& ItemsAdded, int& ItemNo, bool Option1, bool Option2,
+        QString& ErrorText);
+    // Whether the selection may be deleted (protection, read-only paragraphs, persistent checkpoints).
+    bool CanDelete();
+    // Deletes the selection in an undo group of its own and leaves the caret at the deletion
+    // point; true when something was deleted or nothing was selected.
+    bool DeleteSelection();
+    // The layout after an edit of the draw items StartDrawItemNo..EndDrawItemNo: the whole document
+    // when FullFormat and the minimum document width changed, else exactly those paragraphs.
+    void Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo);
+    // The item-text-edited notification: the handler of the root data may give the edited item a
+    // new tag and style, recorded for undo. The second form opens a group of UndoType first when
+    // the handler changed anything.
+    using TDVItemTextEditEvent = std::function<void(
+        const TDVRawByteString& OldText, TDVEditDVData& DVData, int ItemNo, TDVTag& NewTag, int& NewStyleNo)>;
+    TDVItemTextEditEvent OnItemTextEdit;
+    void ItemTextEdited(const TDVRawByteString& OldText, int ItemNo);
+    void ItemTextEditedInGroup(const TDVRawByteString& OldText, int ItemNo, TDVUndoType UndoType);
+    // Whether a paragraph of ItemNo holds a persistent checkpoint; moving ItemNo's persistent
+    // checkpoint to a neighbour in the same paragraph that has none (false when there is none).
+    bool ParaHasPersistentCP(int ItemNo) const;
+    bool MovePersistentCPToNeighbour(int ItemNo);
     // ---- end of insertion and deletion ----
 
 
