@@ -20,6 +20,7 @@ class TDVUndoInfo;
 class TDVUndoInsertItemsInfo;
 class TDVUndoList;
 class TDVUndoModifyItemProps;
+class TTimerService;
 
 class TDVEditDVData : public TDocViewDVData
 {
@@ -200,6 +201,87 @@ public:
 
 
     // ---- caret (caret/) ----
+    // Caret positions (caret/caret_position.cpp). OnChangeCaretLine rebuilds CharEnds for the line
+    // of CaretDrawItemNo and selects the stop of a caret at draw item offset T + 2 (T -2: before a
+    // non-text item, -1: at a text draw item's start or after a non-text item).
+    void OnChangeCaretLine(int T);
+    // Moves CaretDrawItemNo (or an item position) off a list marker: to the next draw item's start,
+    // or backwards to the previous one's end when there is one.
+    void SkipCaretMarker(bool Forward, int& DrawItemOffs);
+    void SkipItemMarker(int& ItemNo, int& ItemOffs, bool Forward) const;
+    // Where the caret stands in its paragraph and line; CountBR: a line break starts or ends a
+    // paragraph too.
+    bool IsCaretAtTheBeginningOfPara(bool CountBR) const;
+    bool IsCaretAtTheEndOfPara(bool CountBR) const;
+    bool IsCaretAtTheBeginningOfLine() const;
+    bool IsCaretAtTheEndOfLine() const;
+    bool IsCaretAtTheLastLine() const;
+    bool NotFormatted() const;
+    // Gives an empty document one empty paragraph of the current styles, formatted, with the caret in it.
+    void PrepareForEdit();
+    void GetSelStart(int& DINo, int& DIOffs) override;
+    // Formatting that keeps the caret: a resize or tail pass keeps its item position, a full pass
+    // puts it at the document start.
+    void Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas, bool OnlyTail,
+        bool NoCaching, bool Reformatting) override;
+
+    // Showing the caret (caret/change_caret.cpp). ChangeCaret validates the caret (an invalid stop
+    // puts it at the document start with a warning), shows it while the control has the focus,
+    // makes the current styles follow it (unless KeepStyles), highlights a hyperlink under it,
+    // scrolls to it (ScrollToCaret) and reports the move; RefreshBefore repaints first.
+    void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool RefreshBefore, bool KeepStyles);
+    // The control lost the focus: no caret is shown.
+    void DestroyCaret();
+    // The caret as it is painted now (client coordinates, empty when none) and the stop's point.
+    QRect CaretRect() const;
+    // Paints the caret over the document (the control's overlay step after painting).
+    void DrawCaretOverlay(QPainter& Painter);
+    // The timers of caret blinking and of the custom caret (tests give fakes; none: the event loop's).
+    void SetCaretTimerService(TTimerService* Service);
+    // The custom caret: timer 3 while CustomCaretInterval is above 0; drawn through the editor's
+    // OnDrawCustomCaret over the document, erased by repainting its place.
+    void ActivateCustomCaretTimer();
+    void DeactivateCustomCaretTimer();
+    void ResetCustomCaretTimer() override;
+    void DrawCustomCaret();
+    void ClearCustomCaret();
+    int CustomCaretInterval() const;
+    void SetCustomCaretInterval(int Value);
+    QRect FCustomCaretRect;
+    // Erases the custom caret, paints, and draws it again when active.
+    void PaintBuffered(TCanvas& Canvas, const QRect& R) override;
+    // Hyperlinks in an editable editor: built for a read-only one (or with IgnoreReadOnly), cleared
+    // when it becomes editable again.
+    using TCustomDVFormattedData::BuildJumpsCoords;
+    void BuildJumpsCoords(bool IgnoreReadOnly);
+    void ClearJumpsCoords();
+
+    // The selection with a caret (caret/edit_selection.cpp): without a selection the caret stands for it.
+    void GetSelBounds(int& StartNo, int& EndNo, int& StartOffs, int& EndOffs, bool Normalize) const override;
+    void GetSelectionBoundsEx(
+        int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize) override;
+    // After a mouse selection: the caret goes to the selection's moving end.
+    void DoOnSelection(bool AllowScrolling) override;
+    // Selects the word around the caret in a text item.
+    void SelectCurrentWord();
+    void SrchStart(bool Down, bool FromStart, int& strt, int& offs) override;
+    void SrchSelectIt(int strt, int offs, int len, bool Invert) override;
+    // The client point of the caret for the input method window.
+    QPoint GetIMEWinCoord() const;
+    // The partially selected item changes: the caret-move event is raised.
+    void SetPartialSelectedItem(TCustomDVItemInfo* Item) override;
+    void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected) override;
+    // The current styles survive deleting unused styles; the history does not.
+    void MarkStylesInUse(TDVDeleteUnusedStylesData& Data) override;
+    void AfterDeleteStyles(TDVDeleteUnusedStylesData& Data) override;
+
+    // Drag and drop (caret/edit_dragging.cpp): the drop caret record of the root lives while any
+    // drag over the control uses it; a drag out of the editor may move the selection.
+    void CreateDragDropCaretInfo();
+    void ReleaseDragDropCaretInfo();
+    TDVDragDropCaretInfo* GetDragDropCaretInfo() override;
+    bool InitDragging(Qt::DropActions& Effects) override;
+    void DoneDragging(bool FDeleteSelection) override;
     // ---- end of caret ----
 
 

@@ -33,6 +33,8 @@ struct TDVEditDVData::TImpl
 
 
     // ---- caret ----
+    // The caret's display and bookkeeping, made on first use (caret/edit_caret.cpp).
+    std::shared_ptr<class TDVEditCaret> Caret;
     // ---- end of caret ----
 
 

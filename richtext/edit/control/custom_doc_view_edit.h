@@ -117,6 +117,16 @@ public:
 
 
     // ---- caret display (caret/) ----
+    // The blink interval of a custom caret in milliseconds; 0 or less: the standard 1-pixel caret.
+    int CustomCaretInterval() const;
+    void SetCustomCaretInterval(int Value);
+    // Draws the custom caret in Rect (client coordinates) over the document; OnMeasureCustomCaret
+    // may change the rectangle first.
+    std::function<void(TCustomDocViewEdit* Sender, TCanvas& Canvas, const QRect& Rect)> OnDrawCustomCaret;
+    std::function<void(TCustomDocViewEdit* Sender, QRect& Rect)> OnMeasureCustomCaret;
+    // The caret moved (raised by the document after every placement).
+    std::function<void()> OnCaretMove;
+    void AfterCaretMove();
     // ---- end of caret display ----
 
 
