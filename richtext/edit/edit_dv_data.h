@@ -152,6 +152,19 @@ public:
     void Do_AddCP(int ItemNo, std::unique_ptr<TDVCPInfo> Checkpoint);
     void Do_DeleteCP(int ItemNo);
     void Do_MoveCP(int FromItemNo, int ToItemNo);
+    // Properties by name of the item ItemNo, or of SubObject inside it: UndoInfo is an empty record
+    // of the class to record (none: the plain one). Each answers the record while it is in a list,
+    // else none (no undo, or nothing changed); an unknown name raises EDocViewError and writes nothing.
+    class TDVUndoModifyItemIntProperty* Do_ModifyItemIntProperty(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemIntProperty> UndoInfo, bool AffectWidth, bool AffectSize, int Value,
+        const QString& PropertyName);
+    class TDVUndoModifyItemStrProperty* Do_ModifyItemStrProperty(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemStrProperty> UndoInfo, const QString& Value,
+        const QString& PropertyName);
+    // PropList: the names with their new values; only the values that differ are recorded.
+    class TDVUndoModifyItemIntProperties* Do_ModifyItemIntProperties(int ItemNo, class IDVNamedProperties* SubObject,
+        std::unique_ptr<class TDVUndoModifyItemIntProperties> UndoInfo, bool AffectWidth, bool AffectSize,
+        const std::vector<std::pair<QString, int>>& PropList);
     // ---- end of attribute primitives ----
 
 
