@@ -259,7 +259,7 @@ void TCustomDVNoteItemInfo::UpdateStyles(TDVDeleteUnusedStylesData& Data)
     FDocument->DoUpdateStyles(Data);
 }
 
-void TCustomDVNoteItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TCustomDVNoteItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     TDVSeqItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);
     FDocument->MovingToUndoList(AContainerUndoItem);

@@ -1,0 +1,43 @@
+// The edit document's private state: its collaborators, one section per area of the editor.
+#pragma once
+
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/edit_part.h"
+
+#include <vector>
+
+struct TDVEditDVData::TImpl
+{
+    explicit TImpl(TDVEditDVData& AOwner) : Owner(AOwner) { }
+
+    TDVEditDVData& Owner;
+
+    // ---- core ----
+    // The collaborators registered with the document, in the order they were made.
+    std::vector<TDVEditPart*> Parts;
+    // ---- end of core ----
+
+
+    // ---- item primitives ----
+    // ---- end of item primitives ----
+
+
+    // ---- attribute primitives ----
+    // ---- end of attribute primitives ----
+
+
+    // ---- insertion and deletion ----
+    // ---- end of insertion and deletion ----
+
+
+    // ---- caret ----
+    // ---- end of caret ----
+
+
+    // ---- styles and lists ----
+    // ---- end of styles and lists ----
+
+
+    // ---- resize and controls ----
+    // ---- end of resize and controls ----
+};
