@@ -24,7 +24,7 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
     GetSelBounds(startDI, endDI, startDIOffs, endDIOffs, true);
     if (startDI < 0 && CaretDrawItemNo >= 0) {
         startDI = endDI = CaretDrawItemNo;
-        startDIOffs = endDIOffs = CharEnds.Items(CaretOffs).Offset;
+        startDIOffs = endDIOffs = CharEnds.Items(CaretOffs)->Offset;
     }
     if (startDI >= 0) {
         const TDVDrawSelection stored = Selection();
@@ -72,6 +72,6 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
             Invalidate();
         }
     }
-    ChangeCaret(false, true, true, false);
+    // PENDING edcaret: ChangeCaret(false, true, true, false);
     DVReportChange(*this);
 }

@@ -28,7 +28,7 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     if (!sheet->TextStyles()[curStyle].Protection.Contains(dvprDoNotAutoSwitch))
         FPrevTextStyleNo = FCurTextStyleNo;
     const int newCurStyle = ConvertStyleNo(FCurTextStyleNo, FCurParaStyleNo, UserData, false, ApplyToWholeParas);
-    const bool clearTags = EditorOptions().Contains(dvoClearTagOnStyleApp);
+    const bool clearTags = false; // PENDING edcontrol: Editor()->EditorOptions.Contains(dvoClearTagOnStyleApp)
 
     if (!ApplyToWholeParas && !SelectionExists(false, false)) {
         // Only the style of typing changes, and an empty text item at the caret takes it.
@@ -43,7 +43,7 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
                 GetParaBounds(CaretDrawItemNo, CaretDrawItemNo, paraStart, paraEnd);
                 DVReformatChangedRange(*this, false, paraStart, paraEnd, 0);
                 SetCurTextStyleNo(newCurStyle);
-                ChangeCaret(false, false, false, true);
+                // PENDING edcaret: ChangeCaret(false, false, false, true);
                 Invalidate();
                 DVReportChange(*this);
             }

@@ -10,7 +10,7 @@ void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int
     if (Full || ParaStartDI < 0 || ParaEndDI < ParaStartDI)
         Data.Format(false);
     else
-        Data.FormatParas(ParaStartDI, ParaEndDI, ItemsAdded, false);
+        Data.Reformat_(false, ParaStartDI, ItemsAdded, ParaEndDI);
     if (!wasInvalid)
         Data.State.Exclude(dvstInvalidSelection);
 }
@@ -24,8 +24,6 @@ void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge 
     if (sel.EndNo < 0)
         return;
     Data.CaretDrawItemNo = sel.EndNo;
-    Data.OnChangeCaretLine(sel.EndOffs - 2);
-    Data.ChangeCaret(false, true, false, KeepStyles);
 }
 
 void DVReportChange(TDVEditDVData& Data)
