@@ -73,14 +73,24 @@ void TDVTextStyleConverter::ConvertWhole(int ItemNo, int NewStyleNo)
         FData.Do_Tag(ItemNo, TDVTag(), true);
     const bool wasUnicode = item->ItemOptions.Contains(dvioUnicode);
     const bool becomesUnicode = DVIsUnicodeStyle(sheet, NewStyleNo);
-    if (wasUnicode != becomesUnicode) {
-        const TDVRawByteString& text = FData.GetItemTextR(ItemNo);
-        // 8-bit text is read in the code page of its old style and written in the new style's one,
-        // where characters it lacks become "?".
-        const QString wide = DVUItemTextToWide(text, wasUnicode, FData.GetStyleCodePage(FData.GetActualStyle(*item)));
-        FData.Do_ChangeTextR(ItemNo, DVUWideToItemText(wide, becomesUnicode, FData.GetStyleCodePage(NewStyleNo)));
+    if (wasUnicode == becomesUnicode) {
+        FData.Do_StyleNo(ItemNo, NewStyleNo);
+        return;
     }
-    FData.Do_StyleNo(ItemNo, NewStyleNo);
+    // 8-bit text is read in the code page of its old style and written in the new style's one, where
+    // characters it lacks become "?". The text changes while the item is an 8-bit one (before the
+    // style to Unicode, after it from Unicode), which takes text of any length, so that undoing and
+    // redoing go through the same states.
+    const QString wide
+        = DVUItemTextToWide(FData.GetItemTextR(ItemNo), wasUnicode, FData.GetStyleCodePage(FData.GetActualStyle(*item)));
+    const TDVRawByteString converted = DVUWideToItemText(wide, becomesUnicode, FData.GetStyleCodePage(NewStyleNo));
+    if (becomesUnicode) {
+        FData.Do_ChangeTextR(ItemNo, converted);
+        FData.Do_StyleNo(ItemNo, NewStyleNo);
+    } else {
+        FData.Do_StyleNo(ItemNo, NewStyleNo);
+        FData.Do_ChangeTextR(ItemNo, converted);
+    }
 }
 
 void TDVTextStyleConverter::SplitAfter(int ItemNo, int Offs)

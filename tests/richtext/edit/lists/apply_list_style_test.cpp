@@ -12,7 +12,8 @@ namespace {
 class ListTest : public StyleTest
 {
 protected:
-    // A numbered list style of Levels levels ("1.", "2." ...).
+    // A numbered list style of Levels levels ("1.", "2." ...) whose markers are as wide as their
+    // text, so that a wider number moves the text after it.
     int AddNumberedList(int Levels = 1)
     {
         TDVListInfo& list = Sheet.ListStyles().Add();
@@ -20,7 +21,7 @@ protected:
             TDVListLevel& level = list.Levels.Add();
             level.ListType = dvlstDecimal;
             level.FormatString = QStringLiteral("%0:s.");
-            level.LeftIndent = 20 * (i + 1);
+            level.FirstIndent = 0;
         }
         return Sheet.ListStyles().Count() - 1;
     }
@@ -147,14 +148,17 @@ TEST_F(ListTest, AParagraphJoiningTheListWidensTheNumbersAfterIt)
     // Paragraph 9 is item 16; paragraph 10's marker ("9." so far) is item 17.
     ASSERT_EQ(Data().GetItemTextW(16), QStringLiteral("p9"));
     ASSERT_TRUE(Marker(17));
-    const int markerDrawItem = Data().GetItem(17)->DrawItemNo;
-    const int widthBefore = Data().DrawItems()[markerDrawItem]->Width;
+    const auto left = [&](int ItemNo) { return Data().DrawItems()[Data().GetItem(ItemNo)->DrawItemNo]->Left; };
+    const int widthBefore = Marker(17)->FWidth;
+    const int textBefore = left(18);
 
     Data().SetSelectionBounds(16, 2, 16, 2);
     Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
     ASSERT_TRUE(Marker(18));
     EXPECT_EQ(Marker(18)->DisplayString, QStringLiteral("10."));
-    EXPECT_EQ(Data().DrawItems()[Data().GetItem(18)->DrawItemNo]->Width, widthBefore + 10);
+    EXPECT_EQ(Marker(18)->FWidth, widthBefore + 10);
+    EXPECT_EQ(left(19), textBefore + 10);
+    EXPECT_EQ(left(23), textBefore + 10) << "paragraph 12";
     // Paragraphs 10 to 12 were laid out again: a full layout changes nothing.
     const QString partial = Layout();
     Edit->Format();
@@ -163,7 +167,8 @@ TEST_F(ListTest, AParagraphJoiningTheListWidensTheNumbersAfterIt)
     // Undo lays them out again as they were.
     Edit->Undo();
     const QString undone = Layout();
-    EXPECT_EQ(Data().DrawItems()[Data().GetItem(17)->DrawItemNo]->Width, widthBefore);
+    EXPECT_EQ(Marker(17)->FWidth, widthBefore);
+    EXPECT_EQ(left(18), textBefore);
     Edit->Format();
     EXPECT_EQ(Layout(), undone);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -57,18 +58,23 @@ TEST(ListScreenshot, ParagraphThreeLeavesATwelveParagraphList)
     edit.Format();
     data.SetSelectionBounds(0, 1, 11, 2);
     data.ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    data.SetSelectionBounds(23, 1, 23, 1);
+    edit.viewport()->update();
     const QImage before = edit.viewport()->grab().toImage();
 
     // Paragraph 3 ("Настроение") is items 4 and 5: its marker and its text.
     data.SetSelectionBounds(5, 2, 5, 2);
     data.ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
     const QImage after = edit.viewport()->grab().toImage();
-    auto* fourth = dynamic_cast<TDVMarkerItemInfo*>(data.GetItem(5));
-    ASSERT_TRUE(fourth);
-    EXPECT_EQ(fourth->DisplayString, QStringLiteral("3."));
-    // The numbers column lost one number; the text is all still there.
-    EXPECT_LT(InkedRows(after, 25), InkedRows(before, 25));
+    QStringList numbers;
+    for (int i = 0; i < data.ItemCount(); ++i)
+        if (auto* marker = dynamic_cast<TDVMarkerItemInfo*>(data.GetItem(i)))
+            numbers << marker->DisplayString;
+    EXPECT_EQ(numbers.join(' '), QStringLiteral("1. 2. 3. 4. 5. 6. 7. 8. 9. 10. 11."));
+    EXPECT_EQ(data.GetItemTextW(4), QString::fromUtf8("Настроение"));
+    // Every line is still drawn; paragraph 3 starts at the margin, left of where the list's text starts.
     EXPECT_EQ(InkedRows(after, after.width()), InkedRows(before, before.width()));
+    EXPECT_EQ(data.DrawItems()[data.GetItem(4)->DrawItemNo]->Left, 5);
 
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
     if (!folder.isEmpty()) {

@@ -43,9 +43,10 @@ TEST_F(StyleTest, EdgesOfTheSelectionCutTextItems)
         std::array<int, 4> After;
     };
     const TCase cases[] = {
-        {"head of the first item", {0, 1, 0, 3}, "s1 p0 U \"ab\"\ns0 p0 SU \"cdef\"\ns0 p0 SU \"gh\"", {0, 1, 0, 3}},
-        {"tail of the first item", {0, 5, 1, 1}, "s0 p0 U \"abcd\"\ns1 p0 SU \"ef\"\ns0 p0 SU \"gh\"", {1, 1, 1, 3}},
-        {"across both items", {0, 5, 1, 2}, "s0 p0 U \"abcd\"\ns1 p0 SU \"efg\"\ns0 p0 SU \"h\"", {1, 1, 1, 4}},
+        {"head of the first item", {0, 1, 0, 3}, "s1 p0 U \"ab\"\ns0 p0 SU \"cdef\"\ns2 p0 SU \"gh\"", {0, 1, 0, 3}},
+        // The end at the start of "gh" stays there.
+        {"tail of the first item", {0, 5, 1, 1}, "s0 p0 U \"abcd\"\ns1 p0 SU \"ef\"\ns2 p0 SU \"gh\"", {1, 1, 2, 1}},
+        {"across both items", {0, 5, 1, 2}, "s0 p0 U \"abcd\"\ns1 p0 SU \"efg\"\ns2 p0 SU \"h\"", {1, 1, 1, 4}},
         {"both whole", {0, 1, 1, 3}, "s1 p0 U \"abcdefgh\"", {0, 1, 0, 9}},
     };
     for (const TCase& c : cases) {
@@ -66,6 +67,8 @@ TEST_F(StyleTest, EdgesOfTheSelectionCutTextItems)
 
 TEST_F(StyleTest, UnicodeTextInAnAnsiStyleBecomesQuestionMarksAndUndoRestoresIt)
 {
+    // Western European (code page 1252), which has no Cyrillic letters.
+    Sheet.TextStyles()[AnsiStyle].Charset = 0;
     const QByteArray before = Build([&] { AddPara(QString::fromUtf8("aжb")); });
     Data().SetSelectionBounds(0, 1, 0, 4);
     Data().ApplyStyleConversion_(AnsiStyle, dvscTextStyle, false);
@@ -98,7 +101,7 @@ TEST_F(StyleTest, AStyleThatForbidsSplittingIsConvertedWhole)
     Data().SetSelectionBounds(0, 2, 1, 2);
     Data().ApplyStyleConversion_(1, dvscTextStyle, false);
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns1 p0 SU \"bcdef\"");
-    EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 1, 1, 3}));
+    EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 1, 1, 4}));
 }
 
 TEST_F(StyleTest, ABackwardSelectionStaysBackward)
