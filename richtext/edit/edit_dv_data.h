@@ -291,6 +291,41 @@ public:
 
 
     // ---- styles and lists (styles/, lists/) ----
+    // The conversion that the editor's style command in progress answers new styles with (none: every
+    // style stays); a TDVStyleConversionEvent_ (styles/style_conversion.h). The editor sets it before
+    // calling the operations below.
+    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText,
+        int& NewStyleNo, bool ToWholeParagraphs)>
+        FCurStyleConversion;
+    // The answer of FCurStyleConversion for one style (StyleNo itself without a handler).
+    int ConvertStyleNo(int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText, bool ToWholeParagraphs);
+    // Gives the paragraphs of the selection (or of the caret) paragraph style ParaStyleNo; with any
+    // other kind than dvscParaStyle the handler answers the style of each one (ParaStyleNo is then its
+    // UserData). Keeps the selection and reports the change.
+    void ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType ConvType);
+    // Gives the selected text (whole paragraphs with ApplyToWholeParas) the text styles the handler
+    // answers, cutting text items at the selection's edges and joining equal neighbours, in one
+    // dvutStyleNo group. Without a selection only the current style changes (and an empty text item
+    // at the caret takes it).
+    void ApplyStyleConversion_(int UserData, TDVEStyleConversionType ConvType, bool ApplyToWholeParas);
+
+    // Renumbering bookkeeping (lists/markers_update.h) and the list operations.
+    struct TMarkersUpdate;
+    enum TDVParaListOperation { dvplopChange, dvplopRemove, dvplopLevel };
+    // Puts the paragraphs of the selection (or of the caret) into list AListNo at level AListLevel
+    // (dvplopChange; -1: the old level, or 0), takes them out of their lists (dvplopRemove) or moves
+    // their levels by AListLevel (dvplopLevel), in one dvutList group; then lays out again the
+    // paragraphs after them whose numbers changed width. AStartFrom restarts the numbering at the
+    // first paragraph when AUseStartFrom; ARecursive is accepted for tables and not used here.
+    void ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, bool AUseStartFrom, bool ARecursive,
+        TDVParaListOperation Operation);
+    // The variable-width lists and the sequences of the paragraphs of StartNo..EndNo, collected before
+    // an edit adds or (ForDeletion) removes markers or sequence fields there.
+    TMarkersUpdate PrepareForUpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo, bool ForDeletion);
+    // After the edit: lays out again the paragraphs after the range up to the last marker or field
+    // whose number can have changed, recording that range for undo.
+    void UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update);
+    void UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo);
     // ---- end of styles and lists ----
 
 
