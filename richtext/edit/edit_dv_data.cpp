@@ -132,3 +132,99 @@ TDVUndoInfo* TDVEditDVData::AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info)
     list->AddInfo(std::move(Info));
     return result;
 }
+
+std::unique_ptr<TCustomDVItemInfo> TDVEditDVData::CreateTextItemCopy(const TCustomDVItemInfo& Source) const
+{
+    std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(const_cast<TDVEditDVData*>(this), Source.StyleNo);
+    item->Assign(Source);
+    item->StyleNo = Source.StyleNo;
+    const TDVItemOptions source = Source.ItemOptions;
+    item->ItemOptions = TDVItemOptions();
+    if (source.Contains(dvioSameAsPrev))
+        item->ItemOptions.Include(dvioSameAsPrev);
+    if (source.Contains(dvioUnicode))
+        item->ItemOptions.Include(dvioUnicode);
+    item->Tag = DVCopyTag(Source.Tag, TagsArePChars());
+    return item;
+}
+
+namespace {
+
+// Paragraph flags of a new item: a line break only where it does not continue the line.
+void SetParaFlags(TCustomDVItemInfo& Item, bool BR, bool SameAsPrev)
+{
+    Item.SetSameAsPrev(SameAsPrev);
+    Item.SetBR(BR);
+}
+
+} // namespace
+
+std::unique_ptr<TCustomDVItemInfo> TDVEditDVData::CreateTextItem(
+    const TDVTag& Tag, int ParaNo, bool BR, bool SameAsPrev, int StyleNo) const
+{
+    std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(const_cast<TDVEditDVData*>(this), StyleNo);
+    item->StyleNo = StyleNo;
+    item->ParaNo = ParaNo;
+    if (DVIsUnicodeStyle(GetDVStyle(), GetActualStyle2(StyleNo, ParaNo)))
+        item->ItemOptions.Include(dvioUnicode);
+    SetParaFlags(*item, BR, SameAsPrev);
+    item->Tag = Tag;
+    return item;
+}
+
+std::unique_ptr<TCustomDVItemInfo> TDVEditDVData::CreateTextItemFrom(
+    const TDVTag& Tag, const TCustomDVItemInfo& Template, bool BR, bool SameAsPrev) const
+{
+    std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(const_cast<TDVEditDVData*>(this), Template.StyleNo);
+    item->Assign(Template);
+    item->StyleNo = Template.StyleNo;
+    item->ItemOptions = TDVItemOptions();
+    if (DVIsUnicodeStyle(GetDVStyle(), GetActualStyle(Template)))
+        item->ItemOptions.Include(dvioUnicode);
+    SetParaFlags(*item, BR, SameAsPrev);
+    item->Tag = Tag;
+    return item;
+}
+
+int TDVEditDVData::GetParaEndItemNo(int ItemNo) const
+{
+    int i = ItemNo + 1;
+    while (i < ItemCount() && !GetItem(i)->ParaStart(false))
+        ++i;
+    return i - 1;
+}
+
+bool TDVEditDVData::NeedsFullReformat(int Before, int After) const
+{
+    const int width = DocumentWidth();
+    return Before != After && (Before >= width || After > width);
+}
+
+bool TDVEditDVData::SetParaNoOfRange(int First, int Last, int ParaNo, bool& FullReformat)
+{
+    FullReformat = false;
+    if (First > Last)
+        return false;
+    const TDVStyle* style = GetDVStyle();
+    const auto isProtected = [&](int OldParaNo) {
+        return style && OldParaNo >= 0 && OldParaNo < style->ParaStyles().Count()
+            && style->ParaStyles()[OldParaNo].Options.Contains(dvpaoStyleProtect);
+    };
+    const int before = CalculateParaSectionsMinWidthDef(First, Last);
+    bool changed = false;
+    for (int i = First; i <= Last; ++i) {
+        TCustomDVItemInfo* item = GetItem(i);
+        if (item->ParaNo == ParaNo)
+            continue;
+        // A protected paragraph style changes only where keeping it would split a paragraph.
+        if (isProtected(item->ParaNo) && !(!item->ParaStart(false) && i > 0 && GetItem(i - 1)->ParaNo == ParaNo))
+            continue;
+        item->ParaNo = ParaNo;
+        changed = true;
+    }
+    if (changed) {
+        const int after = CalculateParaSectionsMinWidthDef(First, Last);
+        FullReformat = after > DocumentWidth() || before >= DocumentWidth();
+    }
+    return changed;
+}

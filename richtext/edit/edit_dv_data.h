@@ -113,6 +113,11 @@ public:
     void Do_DeleteSubstring(int ItemNo, int Index, int Length);
     void Do_InsertSubstring(int ItemNo, int Index, const TDVRawByteString& s);
     void Do_ChangeTextR(int ItemNo, const TDVRawByteString& s);
+
+    // Hooks of the document model. A note's document replaced in the editor is kept for undo
+    // (undo/change_doc_undo.cpp); as an editing operation it is a group of its own, refused while
+    // read-only.
+    bool ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo, QIODevice* Stream, bool Editing) override;
     // ---- end of core ----
 
 

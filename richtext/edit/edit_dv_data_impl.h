@@ -15,6 +15,8 @@ struct TDVEditDVData::TImpl
     // ---- core ----
     // The collaborators registered with the document, in the order they were made.
     std::vector<TDVEditPart*> Parts;
+    // Above 0 while a group of either list is undone or redone.
+    int PerformingUndo = 0;
     // ---- end of core ----
 
 

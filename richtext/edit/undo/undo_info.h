@@ -35,6 +35,8 @@ public:
     virtual void SetItemsRange(int& StartItem, int& EndItem, TDVEditDVData& DVData) { }
     // How many items the undo adds (negative: removes).
     virtual int ItemsAdded() const { return 0; }
+    // Whether the record brackets a sequence of property changes of one item, and which end it is.
+    virtual bool IsModifyTerminator(bool& Opening) const { return false; }
     // The document the record's list belongs to.
     TCustomDVFormattedData* GetUndoListOwnerDVData() const;
 };

@@ -66,7 +66,11 @@ public:
     void SetUndoGroupMode(bool GroupUndo) { GroupModeCount += GroupUndo ? 1 : -1; }
 
 private:
-    void AfterPerform(bool IsRedo);
+    // Reverses the last group, then drops it once it is used up; a raising record empties both
+    // lists of the document.
+    void Perform(TDVEditDVData& DVData, bool IsRedo);
+    // Empties the redo list when an editing step is about to give the undo list's open group its first record.
+    void BeforeFirstRecord();
     int FReformatLock = 0;
     TCustomDVFormattedData* FDVData;
     int FLimit = -1;

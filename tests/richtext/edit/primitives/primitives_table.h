@@ -16,7 +16,8 @@ struct TPrimitiveRow
     std::string Name;
     // Fills the empty document (laid out afterwards by the runner).
     std::function<void(TDVEditDVData&)> Build;
-    // The primitive calls, run inside one undo group.
+    // The primitive calls, run inside one undo group (the runner lays the document out afterwards,
+    // as the editing operations do).
     std::function<void(TDVEditDVData&)> Call;
     // False for a call that must change nothing and record nothing.
     bool Changes = true;
@@ -42,6 +43,7 @@ inline void CheckPrimitiveRow(TDVEditDVData& D, const std::function<void()>& For
     D.BeginUndoSequence(dvutCustom, true);
     Row.Call(D);
     D.EndUndoSequence();
+    Format();
     const QByteArray after = PrimitiveDVF(D);
     if (!Row.Changes) {
         EXPECT_EQ(D.UndoList->Count(), 0);
