@@ -164,6 +164,38 @@ public:
 
 
     // ---- insertion and deletion (insert/) ----
+    // Places Item with its raw Text at the caret, splitting or replacing the item under it, and
+    // reformats what changed; the item is always consumed. False (with a beep) when nothing could
+    // be inserted. CaretBefore leaves the caret before the new item; Option1 lets a text item
+    // inherit the tag of the text item it is appended to, Option2 runs the item-text-edited
+    // notification for the halves of a split text item.
+    bool InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString& Text, bool Option1,
+        bool CaretBefore, bool Option2, QString& ErrorText);
+    // The core of InsertSomething: ItemNo receives the new item's index (-1 when a list marker was
+    // dropped), ItemsAdded the items added in all; Item becomes empty once consumed or freed.
+    bool PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, TDVRawByteString& Text, bool NewPara,
+        int& ParaNoToApply, bool& FullReformat, int& ItemsAdded, int& ItemNo, bool Option1, bool Option2,
+        QString& ErrorText);
+    // Whether the selection may be deleted (protection, read-only paragraphs, persistent checkpoints).
+    bool CanDelete();
+    // Deletes the selection in an undo group of its own and leaves the caret at the deletion
+    // point; true when something was deleted or nothing was selected.
+    bool DeleteSelection();
+    // The layout after an edit of the draw items StartDrawItemNo..EndDrawItemNo: the whole document
+    // when FullFormat and the minimum document width changed, else exactly those paragraphs.
+    void Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo);
+    // The item-text-edited notification: the handler of the root data may give the edited item a
+    // new tag and style, recorded for undo. The second form opens a group of UndoType first when
+    // the handler changed anything.
+    using TDVItemTextEditEvent = std::function<void(
+        const TDVRawByteString& OldText, TDVEditDVData& DVData, int ItemNo, TDVTag& NewTag, int& NewStyleNo)>;
+    TDVItemTextEditEvent OnItemTextEdit;
+    void ItemTextEdited(const TDVRawByteString& OldText, int ItemNo);
+    void ItemTextEditedInGroup(const TDVRawByteString& OldText, int ItemNo, TDVUndoType UndoType);
+    // Whether a paragraph of ItemNo holds a persistent checkpoint; moving ItemNo's persistent
+    // checkpoint to a neighbour in the same paragraph that has none (false when there is none).
+    bool ParaHasPersistentCP(int ItemNo) const;
+    bool MovePersistentCPToNeighbour(int ItemNo);
     // ---- end of insertion and deletion ----
 
 
@@ -176,6 +208,43 @@ public:
 
 
     // ---- resize and controls (resize/, control/) ----
+    // The resize handles of the selected picture or control (none when none is selected), and the
+    // part of the document that keeps them.
+    class TDVItemResizer* Resizer() const;
+    class TDVResizeHandles& ResizeHandles();
+    // The embedded control whose size the document is changing now (none otherwise).
+    QWidget* ResizingControl() const;
+    // Makes handles when the selection is exactly one whole resizable picture or control (never in
+    // a read-only editor, with dvoNoImageResize or in a read-only paragraph); frees the old ones.
+    void CreateResizer();
+    // Makes them again when the layout replaced the draw item they stand on.
+    void UpdateResizer();
+    // The mouse drags a handle; elsewhere the viewer's handling.
+    void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(int X, int Y, TShiftState Shift) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // While a handle is dragged, shows or hides its frame (each call toggles it).
+    void XorDrawing() override;
+    // Ends a handle drag without resizing; true when there was one.
+    bool CancelResize();
+    // Resizes item ItemNo to a draw item of Width x Height (its spacing taken off, at least 1 x 1),
+    // one dvutModifyItem group; raises the root editor's OnItemResize.
+    void ResizeItem(int ItemNo, int Width, int Height);
+    // A click on a resizable or click-select item selects it whole.
+    void AdjustMouseUpSelection() override;
+    // The handles, drawn after the items.
+    void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) override;
+    // The drag frame in client coordinates while it is shown (empty otherwise), and drawing it.
+    QRect ResizeFrameRect() const;
+    void DrawResizeFrame(TCanvas& Canvas) const;
+    // Bracket of a change that may alter an item's size: the saved minimum width of its section,
+    // then the reformat the change needs.
+    void BeginItemModify(int ItemNo, int& ModifyData);
+    void EndItemModify(int ItemNo, int ModifyData);
+    // An embedded control follows its draw item: reformatted when its size changed, else moved.
+    void AdjustControlPlacement(int ItemNo);
+    // Gives an embedded control item a new size (Reformat: lays the document out for it).
+    void ResizeControl(int ItemNo, int NewWidth, int NewHeight, bool Reformat);
     // ---- end of resize and controls ----
 
 
