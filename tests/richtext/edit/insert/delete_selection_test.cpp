@@ -129,6 +129,25 @@ TEST_F(DeleteSelectionTest, AParagraphWithAPersistentCheckpointIsNotJoined)
     EXPECT_NE(before, withCP);
 }
 
+TEST_F(DeleteSelectionTest, ALineAfterADeletedParagraphStartStartsTheParagraphInstead)
+{
+    const int other = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add();
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("def");
+        AddText("ghi", other);
+    });
+    Data().GetItem(2)->SetBR(true);
+    const QByteArray withLine = DVF();
+    // "def" goes; the line "ghi" after it must not join the paragraph of "abc".
+    ASSERT_TRUE(DeleteRange(1, 1, 1, 4));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns" + std::to_string(other) + " p0 U \"ghi\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), withLine);
+    EXPECT_NE(before, withLine);
+}
+
 TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)
 {
     const QByteArray before = Build([&] { AddPara("abc"); });

@@ -152,4 +152,62 @@ TEST_F(InsertSomethingTest, TheNewItemOfTheCurrentStyleTakesTheCurrentTag)
     EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns0 p0 SU \"xy\" #7");
 }
 
+TEST_F(InsertSomethingTest, AnInsertionReplacingTheSelectionIsOneUndoStepAndReadOnlyRefusesIt)
+{
+    const QByteArray before = Build([&] { AddPara("abcdef"); });
+    Data().SetSelectionBounds(0, 2, 0, 5);
+    Edit->SetReadOnly(true);
+    EXPECT_FALSE(Edit->BeforeInserting());
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), before);
+
+    Edit->SetReadOnly(false);
+    Data().SetSelectionBounds(0, 2, 0, 5);
+    ASSERT_TRUE(Edit->BeforeInserting());
+    TDVRawByteString text;
+    QString error;
+    ASSERT_TRUE(Data().InsertSomething(Picture(), text, true, false, true, error));
+    Edit->AfterInserting();
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\n"
+                      "s-3 p0 S \"\"\n"
+                      "s0 p0 SU \"ef\"");
+    EXPECT_EQ(Data().UndoList->Count(), 1);
+    EXPECT_EQ(Edit->UndoAction(), dvutInsert);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Beeps, 1);
+}
+
+TEST_F(InsertSomethingTest, APersistentCheckpointOfAReplacedEmptyItemStaysWithTheNewItem)
+{
+    Build([&] {
+        AddPara("abc");
+        AddPara("");
+    });
+    Data().CreateItemCheckpoint(1, 0, QStringLiteral("keep"), false);
+    Data().GetItem(1)->Checkpoint->Persistent = true;
+    const QByteArray before = DVF();
+    ASSERT_TRUE(InsertAt(1, 1, Picture()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-3 p0 - \"\" cp");
+    ASSERT_TRUE(Data().GetItem(1)->Checkpoint);
+    EXPECT_TRUE(Data().GetItem(1)->Checkpoint->Persistent);
+    EXPECT_EQ(Data().GetItem(1)->Checkpoint->Name, QStringLiteral("keep"));
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(InsertSomethingTest, BothHalvesOfASplitTextAreReportedAsEdited)
+{
+    Build([&] { AddPara("abcdef"); });
+    QStringList reports;
+    Data().OnItemTextEdit = [&](const TDVRawByteString& OldText, TDVEditDVData& D, int ItemNo, TDVTag& NewTag,
+                                int& NewStyleNo) {
+        reports << QStringLiteral("%1 %2 %3").arg(DVURawToWide(OldText)).arg(ItemNo).arg(D.GetItemTextW(ItemNo));
+        NewTag = ItemNo + 10;
+    };
+    ASSERT_TRUE(InsertAt(0, 3, Picture()));
+    EXPECT_EQ(reports, QStringList({"abcdef 0 ab", "abcdef 1 cdef"}));
+    EXPECT_EQ(Dump(), "s0 p0 U \"ab\" #10\ns-3 p0 S \"\"\ns0 p0 SU \"cdef\" #11");
+}
+
 } // namespace
