@@ -1,0 +1,14 @@
+// Lays out again the paragraphs that a style or list operation changed, and gives the selection and the caret back.
+#pragma once
+
+#include "richtext/edit/styles/text_style_converter.h"
+
+class TDVEditDVData;
+
+// A full layout when Full, else the paragraphs of the old draw items ParaStartDI..ParaEndDI after
+// ItemsAdded items were added (negative: removed); the selection counts as invalid meanwhile.
+void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int ParaEndDI, int ItemsAdded);
+// Selects Start..End (Start may lie after End: a backward selection), with the caret at End.
+void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge End, bool KeepStyles);
+// Tells the editor control that its document changed.
+void DVReportChange(TDVEditDVData& Data);
