@@ -368,12 +368,6 @@ void TCustomDocViewEdit::ResizeControl(int ItemNo, int NewWidth, int NewHeight)
     Change();
 }
 
-void TCustomDocViewEdit::AfterCaretMove()
-{
-    if (!Destroying() && OnCaretMove)
-        OnCaretMove();
-}
-
 bool TCustomDocViewEdit::event(QEvent* event)
 {
     const bool undo = event->type() == TDVEditorUndoEvent::EventType();

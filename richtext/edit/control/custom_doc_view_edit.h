@@ -68,11 +68,9 @@ public:
     std::function<void()> OnCurParaStyleChanged;
 
     // ---- editor control (control/) ----
-    // Editing options, the formats taken from drag and drop, and the blink interval of a
-    // custom-drawn caret in milliseconds (0: the painted caret).
+    // Editing options, and the formats taken from drag and drop.
     TDVEditorOptions EditorOptions = DVDefaultEditorOptions;
     TDVDragDropFormats AcceptDragDropFormats = DVDefaultAcceptDragDropFormats;
-    int CustomCaretInterval = 0;
     // Stores the read-only flag alone, without rebuilding links or placing the caret (cell editors).
     void SetFReadOnly(bool Value);
     // Whether a change from outside may begin (a refusal beeps).
@@ -105,12 +103,9 @@ public:
     void BeginUndoCustomGroup(const QString& Name);
     // Resizes an embedded control item, one dvutModifyItem group.
     void ResizeControl(int ItemNo, int NewWidth, int NewHeight);
-    // Raises OnCaretMove.
-    void AfterCaretMove();
 
     // A change is about to begin; clearing CanEdit refuses it (with a beep).
     std::function<void(bool& CanEdit)> OnChanging;
-    std::function<void()> OnCaretMove;
     // A picture or control was resized with the handles (the values are -1).
     std::function<void(TCustomDVFormattedData* DVData, int ItemNo, int Val1, int Val2)> OnItemResize;
     // ---- end of editor control ----

@@ -44,7 +44,7 @@ TEST_F(EditorControlTest, DefaultsOfTheEditor)
     EXPECT_EQ(Edit->AcceptDragDropFormats, TDVDragDropFormats::FromBits(191));
     EXPECT_FALSE(Edit->AcceptDragDropFormats.Contains(dvddURL));
     EXPECT_EQ(Edit->UndoLimit(), -1);
-    EXPECT_EQ(Edit->CustomCaretInterval, 0);
+    EXPECT_EQ(Edit->CustomCaretInterval(), 0);
     EXPECT_EQ(Edit->TabNavigation(), dvtnNone);
     EXPECT_FALSE(Edit->KeyboardScroll());
     EXPECT_TRUE(Edit->Flags.Contains(dvflRootEditor));

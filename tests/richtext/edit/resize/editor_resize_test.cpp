@@ -71,14 +71,18 @@ TEST_F(EditorResizeTest, ACtrlDragOfACornerResizesThePictureInOneUndoGroupAndLea
     const QByteArray before = BuildPicture();
     SelectPicture();
     ASSERT_NE(Data().Resizer(), nullptr);
-    EXPECT_EQ(Data().Resizer()->ItemNo(), 1);
+    EXPECT_EQ(Data().Resizer()->ItemNo(), 2);
     EXPECT_EQ(QSize(Data().Resizer()->Width(), Data().Resizer()->Height()), QSize(102, 62));
 
-    // The handles: black 6 x 6 squares 3 px inside the picture's corners.
+    // The handles: black 6 x 6 frames 3 px inside the picture's corners, the picture inverted inside.
     const QImage handles = Grab("handles");
     const QPoint corner = HandlePoint(dvrhRightBottom);
-    for (const QPoint& p : {corner, corner + QPoint(-3, -3), corner + QPoint(2, 2), HandlePoint(dvrhLeftTop)})
+    for (const QPoint& p : {corner + QPoint(-3, -3), corner + QPoint(2, 2), HandlePoint(dvrhLeftTop) + QPoint(-3, 0)})
         EXPECT_TRUE(IsBlack(handles, p)) << p.x() << "," << p.y();
+    const QColor green(Qt::darkGreen);
+    for (const QPoint& p : {corner, HandlePoint(dvrhTop)})
+        EXPECT_EQ(QColor(handles.pixel(p)), QColor(255 - green.red(), 255 - green.green(), 255 - green.blue()));
+    EXPECT_EQ(QColor(handles.pixel(corner + QPoint(-5, -5))), green);
 
     // Ctrl-dragging the right-bottom corner by (20, 10) grows the frame on all sides, the height
     // following the width (100 x 60 to 140 x 84).
