@@ -20,6 +20,7 @@ class TDVUndoInfo;
 class TDVUndoInsertItemsInfo;
 class TDVUndoList;
 class TDVUndoModifyItemProps;
+class TTimerService;
 
 class TDVEditDVData : public TDocViewDVData
 {
@@ -169,18 +170,207 @@ public:
 
 
     // ---- insertion and deletion (insert/) ----
+    // Places Item with its raw Text at the caret, splitting or replacing the item under it, and
+    // reformats what changed; the item is always consumed. False (with a beep) when nothing could
+    // be inserted. CaretBefore leaves the caret before the new item; Option1 lets a text item
+    // inherit the tag of the text item it is appended to, Option2 runs the item-text-edited
+    // notification for the halves of a split text item.
+    bool InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString& Text, bool Option1,
+        bool CaretBefore, bool Option2, QString& ErrorText);
+    // The core of InsertSomething: ItemNo receives the new item's index (-1 when a list marker was
+    // dropped), ItemsAdded the items added in all; Item becomes empty once consumed or freed.
+    bool PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, TDVRawByteString& Text, bool NewPara,
+        int& ParaNoToApply, bool& FullReformat, int& ItemsAdded, int& ItemNo, bool Option1, bool Option2,
+        QString& ErrorText);
+    // Whether the selection may be deleted (protection, read-only paragraphs, persistent checkpoints).
+    bool CanDelete();
+    // Deletes the selection in an undo group of its own and leaves the caret at the deletion
+    // point; true when something was deleted or nothing was selected.
+    bool DeleteSelection();
+    // The layout after an edit of the draw items StartDrawItemNo..EndDrawItemNo: the whole document
+    // when FullFormat and the minimum document width changed, else exactly those paragraphs.
+    void Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo);
+    // The item-text-edited notification: the handler of the root data may give the edited item a
+    // new tag and style, recorded for undo. The second form opens a group of UndoType first when
+    // the handler changed anything.
+    using TDVItemTextEditEvent = std::function<void(
+        const TDVRawByteString& OldText, TDVEditDVData& DVData, int ItemNo, TDVTag& NewTag, int& NewStyleNo)>;
+    TDVItemTextEditEvent OnItemTextEdit;
+    void ItemTextEdited(const TDVRawByteString& OldText, int ItemNo);
+    void ItemTextEditedInGroup(const TDVRawByteString& OldText, int ItemNo, TDVUndoType UndoType);
+    // Whether a paragraph of ItemNo holds a persistent checkpoint; moving ItemNo's persistent
+    // checkpoint to a neighbour in the same paragraph that has none (false when there is none).
+    bool ParaHasPersistentCP(int ItemNo) const;
+    bool MovePersistentCPToNeighbour(int ItemNo);
     // ---- end of insertion and deletion ----
 
 
     // ---- caret (caret/) ----
+    // Caret positions (caret/caret_position.cpp). OnChangeCaretLine rebuilds CharEnds for the line
+    // of CaretDrawItemNo and selects the stop of a caret at draw item offset T + 2 (T -2: before a
+    // non-text item, -1: at a text draw item's start or after a non-text item).
+    void OnChangeCaretLine(int T);
+    // Moves CaretDrawItemNo (or an item position) off a list marker: to the next draw item's start,
+    // or backwards to the previous one's end when there is one.
+    void SkipCaretMarker(bool Forward, int& DrawItemOffs);
+    void SkipItemMarker(int& ItemNo, int& ItemOffs, bool Forward) const;
+    // Where the caret stands in its paragraph and line; CountBR: a line break starts or ends a
+    // paragraph too.
+    bool IsCaretAtTheBeginningOfPara(bool CountBR) const;
+    bool IsCaretAtTheEndOfPara(bool CountBR) const;
+    bool IsCaretAtTheBeginningOfLine() const;
+    bool IsCaretAtTheEndOfLine() const;
+    bool IsCaretAtTheLastLine() const;
+    bool NotFormatted() const;
+    // Gives an empty document one empty paragraph of the current styles, formatted, with the caret in it.
+    void PrepareForEdit();
+    void GetSelStart(int& DINo, int& DIOffs) override;
+    // Formatting that keeps the caret: a resize or tail pass keeps its item position, a full pass
+    // puts it at the document start.
+    void Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas, bool OnlyTail,
+        bool NoCaching, bool Reformatting) override;
+
+    // Showing the caret (caret/change_caret.cpp). ChangeCaret validates the caret (an invalid stop
+    // puts it at the document start with a warning), shows it while the control has the focus,
+    // makes the current styles follow it (unless KeepStyles), highlights a hyperlink under it,
+    // scrolls to it (ScrollToCaret) and reports the move; RefreshBefore repaints first.
+    void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool RefreshBefore, bool KeepStyles);
+    // The control lost the focus: no caret is shown.
+    void DestroyCaret();
+    // The caret as it is painted now (client coordinates, empty when none) and the stop's point.
+    QRect CaretRect() const;
+    // Paints the caret over the document (the control's overlay step after painting).
+    void DrawCaretOverlay(QPainter& Painter);
+    // The timers of caret blinking and of the custom caret (tests give fakes; none: the event loop's).
+    void SetCaretTimerService(TTimerService* Service);
+    // The custom caret: timer 3 while CustomCaretInterval is above 0; drawn through the editor's
+    // OnDrawCustomCaret over the document, erased by repainting its place.
+    void ActivateCustomCaretTimer();
+    void DeactivateCustomCaretTimer();
+    void ResetCustomCaretTimer() override;
+    void DrawCustomCaret();
+    void ClearCustomCaret();
+    int CustomCaretInterval() const;
+    void SetCustomCaretInterval(int Value);
+    QRect FCustomCaretRect;
+    // Erases the custom caret, paints, and draws it again when active.
+    void PaintBuffered(TCanvas& Canvas, const QRect& R) override;
+    // Hyperlinks in an editable editor: built for a read-only one (or with IgnoreReadOnly), cleared
+    // when it becomes editable again.
+    using TCustomDVFormattedData::BuildJumpsCoords;
+    void BuildJumpsCoords(bool IgnoreReadOnly);
+    void ClearJumpsCoords();
+
+    // The selection with a caret (caret/edit_selection.cpp): without a selection the caret stands for it.
+    void GetSelBounds(int& StartNo, int& EndNo, int& StartOffs, int& EndOffs, bool Normalize) const override;
+    void GetSelectionBoundsEx(
+        int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize) override;
+    // After a mouse selection: the caret goes to the selection's moving end.
+    void DoOnSelection(bool AllowScrolling) override;
+    // Selects the word around the caret in a text item.
+    void SelectCurrentWord();
+    void SrchStart(bool Down, bool FromStart, int& strt, int& offs) override;
+    void SrchSelectIt(int strt, int offs, int len, bool Invert) override;
+    // The client point of the caret for the input method window.
+    QPoint GetIMEWinCoord() const;
+    // The partially selected item changes: the caret-move event is raised.
+    void SetPartialSelectedItem(TCustomDVItemInfo* Item) override;
+    void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected) override;
+    // The current styles survive deleting unused styles; the history does not.
+    void MarkStylesInUse(TDVDeleteUnusedStylesData& Data) override;
+    void AfterDeleteStyles(TDVDeleteUnusedStylesData& Data) override;
+
+    // Drag and drop (caret/edit_dragging.cpp): the drop caret record of the root lives while any
+    // drag over the control uses it; a drag out of the editor may move the selection.
+    void CreateDragDropCaretInfo();
+    void ReleaseDragDropCaretInfo();
+    TDVDragDropCaretInfo* GetDragDropCaretInfo() override;
+    bool InitDragging(Qt::DropActions& Effects) override;
+    void DoneDragging(bool FDeleteSelection) override;
     // ---- end of caret ----
 
 
     // ---- styles and lists (styles/, lists/) ----
+    // The conversion that the editor's style command in progress answers new styles with (none: every
+    // style stays); a TDVStyleConversionEvent_ (styles/style_conversion.h). The editor sets it before
+    // calling the operations below.
+    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText,
+        int& NewStyleNo, bool ToWholeParagraphs)>
+        FCurStyleConversion;
+    // The answer of FCurStyleConversion for one style (StyleNo itself without a handler).
+    int ConvertStyleNo(int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText, bool ToWholeParagraphs);
+    // Gives the paragraphs of the selection (or of the caret) paragraph style ParaStyleNo; with any
+    // other kind than dvscParaStyle the handler answers the style of each one (ParaStyleNo is then its
+    // UserData). Keeps the selection and reports the change.
+    void ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType ConvType);
+    // Gives the selected text (whole paragraphs with ApplyToWholeParas) the text styles the handler
+    // answers, cutting text items at the selection's edges and joining equal neighbours, in one
+    // dvutStyleNo group. Without a selection only the current style changes (and an empty text item
+    // at the caret takes it).
+    void ApplyStyleConversion_(int UserData, TDVEStyleConversionType ConvType, bool ApplyToWholeParas);
+    // A non-text item's associated text style (StyleNo, the item's own field) as the handler answers
+    // it for text, recorded for undo; nothing without a handler.
+    void DoCurrentTextStyleConversion(
+        int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) override;
+
+    // Renumbering bookkeeping (lists/markers_update.h) and the list operations.
+    struct TMarkersUpdate;
+    enum TDVParaListOperation { dvplopChange, dvplopRemove, dvplopLevel };
+    // Puts the paragraphs of the selection (or of the caret) into list AListNo at level AListLevel
+    // (dvplopChange; -1: the old level, or 0), takes them out of their lists (dvplopRemove) or moves
+    // their levels by AListLevel (dvplopLevel), in one dvutList group; then lays out again the
+    // paragraphs after them whose numbers changed width. AStartFrom restarts the numbering at the
+    // first paragraph when AUseStartFrom; ARecursive is accepted for tables and not used here.
+    void ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, bool AUseStartFrom, bool ARecursive,
+        TDVParaListOperation Operation);
+    // The variable-width lists and the sequences of the paragraphs of StartNo..EndNo, collected before
+    // an edit adds or (ForDeletion) removes markers or sequence fields there.
+    TMarkersUpdate PrepareForUpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo, bool ForDeletion);
+    // After the edit: lays out again the paragraphs after the range up to the last marker or field
+    // whose number can have changed, recording that range for undo.
+    void UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update);
+    void UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo);
     // ---- end of styles and lists ----
 
 
     // ---- resize and controls (resize/, control/) ----
+    // The resize handles of the selected picture or control (none when none is selected), and the
+    // part of the document that keeps them.
+    class TDVItemResizer* Resizer() const;
+    class TDVResizeHandles& ResizeHandles();
+    // The embedded control whose size the document is changing now (none otherwise).
+    QWidget* ResizingControl() const;
+    // Makes handles when the selection is exactly one whole resizable picture or control (never in
+    // a read-only editor, with dvoNoImageResize or in a read-only paragraph); frees the old ones.
+    void CreateResizer();
+    // Makes them again when the layout replaced the draw item they stand on.
+    void UpdateResizer();
+    // The mouse drags a handle; elsewhere the viewer's handling.
+    void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(int X, int Y, TShiftState Shift) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // While a handle is dragged, shows or hides its frame (each call toggles it).
+    void XorDrawing() override;
+    // Ends a handle drag without resizing; true when there was one.
+    bool CancelResize();
+    // Resizes item ItemNo to a draw item of Width x Height (its spacing taken off, at least 1 x 1),
+    // one dvutModifyItem group; raises the root editor's OnItemResize.
+    void ResizeItem(int ItemNo, int Width, int Height);
+    // A click on a resizable or click-select item selects it whole.
+    void AdjustMouseUpSelection() override;
+    // The handles, drawn after the items.
+    void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) override;
+    // The drag frame in client coordinates while it is shown (empty otherwise), and drawing it.
+    QRect ResizeFrameRect() const;
+    void DrawResizeFrame(TCanvas& Canvas) const;
+    // Bracket of a change that may alter an item's size: the saved minimum width of its section,
+    // then the reformat the change needs.
+    void BeginItemModify(int ItemNo, int& ModifyData);
+    void EndItemModify(int ItemNo, int ModifyData);
+    // An embedded control follows its draw item: reformatted when its size changed, else moved.
+    void AdjustControlPlacement(int ItemNo);
+    // Gives an embedded control item a new size (Reformat: lays the document out for it).
+    void ResizeControl(int ItemNo, int NewWidth, int NewHeight, bool Reformat);
     // ---- end of resize and controls ----
 
 
