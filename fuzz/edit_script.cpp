@@ -2,8 +2,8 @@
 // (text in ANSI and Unicode styles, pictures, breaks, tabs, list paragraphs, checkpoints, tags) and
 // runs a script of steps, each in an undo group of its own, interleaved with Undo and Redo. After
 // every step the paragraphs keep their rules (the first item starts a paragraph, a list marker
-// starts one and the next item continues it, a full-width item stands alone, the marker list
-// follows the document order); an Undo gives back the document as it was before the group it
+// starts one and the next item continues it, a full-width item stands alone, the items of a
+// paragraph share its style, the marker list follows the document order); an Undo gives back the document as it was before the group it
 // reverses, a Redo the document after it, and undoing everything at the end the document as built.
 // Byte 0 chooses the document's item count; then items, then steps, each an operation byte and its
 // arguments.
@@ -134,6 +134,8 @@ void CheckParagraphs(TDVEditDVData& Data)
             FuzzCheck(item->CanBeBorderStart(), "a list marker starts its paragraph");
             FuzzCheck(next && next->SameAsPrev(), "a list marker is followed by an item of its paragraph");
         }
+        if (!item->CanBeBorderStart())
+            FuzzCheck(item->ParaNo == Data.GetItem(i - 1)->ParaNo, "the items of a paragraph share its style");
         if (IsFullWidth(item)) {
             FuzzCheck(item->CanBeBorderStart(), "a full-width item starts a paragraph");
             FuzzCheck(!next || next->CanBeBorderStart(), "the item after a full-width item starts a paragraph");
@@ -173,21 +175,19 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
     bool fullReformat = false;
     switch (Operation) {
     case 0: {
-        const int last = itemNo + Input.Byte() % (count - itemNo);
-        Data.Do_Para(itemNo, last, fullReformat, Input.Byte() % ParaStyleCount);
+        // Paragraph styles go to whole paragraphs, as the styling operations give them.
+        int first = 0, last = 0;
+        Data.ExpandToPara(itemNo, itemNo + Input.Byte() % (count - itemNo), first, last);
+        Data.Do_Para(first, last, fullReformat, Input.Byte() % ParaStyleCount);
         break;
     }
     case 1: {
+        int first = 0, last = 0;
+        Data.ExpandToPara(itemNo, itemNo + Input.Byte() % (count - itemNo), first, last);
         TDVIntegerList list;
-        const int length = 1 + Input.Byte() % (count - itemNo);
-        for (int i = 0; i < length; ++i)
-            list.Add(Input.Byte() % ParaStyleCount);
-        // A paragraph keeps one style: the list gives every item of a paragraph its first value.
-        for (int i = 1; i < length; ++i)
-            if (!Data.GetItem(itemNo + i)->CanBeBorderStart())
-                list.Put(i, list[i - 1]);
-        if (Data.GetItem(itemNo)->CanBeBorderStart())
-            Data.Do_ParaList(itemNo, list, fullReformat);
+        for (int i = first; i <= last; ++i)
+            list.Add(Data.GetItem(i)->CanBeBorderStart() ? Input.Byte() % ParaStyleCount : list[i - first - 1]);
+        Data.Do_ParaList(first, list, fullReformat);
         break;
     }
     case 2:
@@ -199,10 +199,17 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
             Data.Do_NewLine(itemNo, false, fullReformat, Input.Byte() % ParaStyleCount);
         break;
     case 4:
-        if (MayContinue(Data, itemNo))
+        // A new line inside the paragraph before, as a caller makes it: no page break before it,
+        // and the paragraph's style.
+        if (MayContinue(Data, itemNo)) {
+            Data.Do_PageBreak(itemNo, false);
+            int first = 0, last = 0;
+            Data.ExpandToPara(itemNo, itemNo, first, last);
+            Data.Do_Para(itemNo, last, fullReformat, Data.GetItem(itemNo - 1)->ParaNo);
             Data.Do_BR(itemNo, true, fullReformat);
-        else if (item->BR())
+        } else if (item->BR()) {
             Data.Do_BR(itemNo, false, fullReformat);
+        }
         break;
     case 5:
         Data.Do_PageBreak(itemNo, Input.Bool());

@@ -291,10 +291,86 @@ public:
 
 
     // ---- styles and lists (styles/, lists/) ----
+    // The conversion that the editor's style command in progress answers new styles with (none: every
+    // style stays); a TDVStyleConversionEvent_ (styles/style_conversion.h). The editor sets it before
+    // calling the operations below.
+    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText,
+        int& NewStyleNo, bool ToWholeParagraphs)>
+        FCurStyleConversion;
+    // The answer of FCurStyleConversion for one style (StyleNo itself without a handler).
+    int ConvertStyleNo(int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText, bool ToWholeParagraphs);
+    // Gives the paragraphs of the selection (or of the caret) paragraph style ParaStyleNo; with any
+    // other kind than dvscParaStyle the handler answers the style of each one (ParaStyleNo is then its
+    // UserData). Keeps the selection and reports the change.
+    void ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType ConvType);
+    // Gives the selected text (whole paragraphs with ApplyToWholeParas) the text styles the handler
+    // answers, cutting text items at the selection's edges and joining equal neighbours, in one
+    // dvutStyleNo group. Without a selection only the current style changes (and an empty text item
+    // at the caret takes it).
+    void ApplyStyleConversion_(int UserData, TDVEStyleConversionType ConvType, bool ApplyToWholeParas);
+    // A non-text item's associated text style (StyleNo, the item's own field) as the handler answers
+    // it for text, recorded for undo; nothing without a handler.
+    void DoCurrentTextStyleConversion(
+        int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) override;
+
+    // Renumbering bookkeeping (lists/markers_update.h) and the list operations.
+    struct TMarkersUpdate;
+    enum TDVParaListOperation { dvplopChange, dvplopRemove, dvplopLevel };
+    // Puts the paragraphs of the selection (or of the caret) into list AListNo at level AListLevel
+    // (dvplopChange; -1: the old level, or 0), takes them out of their lists (dvplopRemove) or moves
+    // their levels by AListLevel (dvplopLevel), in one dvutList group; then lays out again the
+    // paragraphs after them whose numbers changed width. AStartFrom restarts the numbering at the
+    // first paragraph when AUseStartFrom; ARecursive is accepted for tables and not used here.
+    void ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, bool AUseStartFrom, bool ARecursive,
+        TDVParaListOperation Operation);
+    // The variable-width lists and the sequences of the paragraphs of StartNo..EndNo, collected before
+    // an edit adds or (ForDeletion) removes markers or sequence fields there.
+    TMarkersUpdate PrepareForUpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo, bool ForDeletion);
+    // After the edit: lays out again the paragraphs after the range up to the last marker or field
+    // whose number can have changed, recording that range for undo.
+    void UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update);
+    void UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo);
     // ---- end of styles and lists ----
 
 
     // ---- resize and controls (resize/, control/) ----
+    // The resize handles of the selected picture or control (none when none is selected), and the
+    // part of the document that keeps them.
+    class TDVItemResizer* Resizer() const;
+    class TDVResizeHandles& ResizeHandles();
+    // The embedded control whose size the document is changing now (none otherwise).
+    QWidget* ResizingControl() const;
+    // Makes handles when the selection is exactly one whole resizable picture or control (never in
+    // a read-only editor, with dvoNoImageResize or in a read-only paragraph); frees the old ones.
+    void CreateResizer();
+    // Makes them again when the layout replaced the draw item they stand on.
+    void UpdateResizer();
+    // The mouse drags a handle; elsewhere the viewer's handling.
+    void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(int X, int Y, TShiftState Shift) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // While a handle is dragged, shows or hides its frame (each call toggles it).
+    void XorDrawing() override;
+    // Ends a handle drag without resizing; true when there was one.
+    bool CancelResize();
+    // Resizes item ItemNo to a draw item of Width x Height (its spacing taken off, at least 1 x 1),
+    // one dvutModifyItem group; raises the root editor's OnItemResize.
+    void ResizeItem(int ItemNo, int Width, int Height);
+    // A click on a resizable or click-select item selects it whole.
+    void AdjustMouseUpSelection() override;
+    // The handles, drawn after the items.
+    void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) override;
+    // The drag frame in client coordinates while it is shown (empty otherwise), and drawing it.
+    QRect ResizeFrameRect() const;
+    void DrawResizeFrame(TCanvas& Canvas) const;
+    // Bracket of a change that may alter an item's size: the saved minimum width of its section,
+    // then the reformat the change needs.
+    void BeginItemModify(int ItemNo, int& ModifyData);
+    void EndItemModify(int ItemNo, int ModifyData);
+    // An embedded control follows its draw item: reformatted when its size changed, else moved.
+    void AdjustControlPlacement(int ItemNo);
+    // Gives an embedded control item a new size (Reformat: lays the document out for it).
+    void ResizeControl(int ItemNo, int NewWidth, int NewHeight, bool Reformat);
     // ---- end of resize and controls ----
 
 

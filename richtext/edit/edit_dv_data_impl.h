@@ -43,5 +43,8 @@ struct TDVEditDVData::TImpl
 
 
     // ---- resize and controls ----
+    // The resize handles (a TDVResizeHandles), made on first use: collaborators register with the
+    // document, which must exist by then.
+    std::unique_ptr<TDVEditPart> ResizeHandles;
     // ---- end of resize and controls ----
 };

@@ -1,8 +1,74 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include "platform/beep.h"
+#include "platform/canvas.h"
+#include "platform/cursors.h"
+#include "platform/event_guard.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "platform/beep.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/view/data/drag_drop_caret.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace {
+
+// Turns group mode off again on every way out of a command that turned it on.
+class TUndoGroupModeScope
+{
+public:
+    explicit TUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
+    ~TUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
+    TUndoGroupModeScope(const TUndoGroupModeScope&) = delete;
+    TUndoGroupModeScope& operator=(const TUndoGroupModeScope&) = delete;
+
+private:
+    TDVEditDVData& FData;
+};
+
+// The cell editor working inside an editor now, or none.
+TCustomDocViewEdit* ActiveCellEditor(const TCustomDocViewEdit& Editor)
+{
+    return dynamic_cast<TCustomDocViewEdit*>(Editor.InplaceEditor());
+}
+
+// The drag-and-drop formats a MIME type is one of.
+TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
+{
+    if (MimeType == DVClipboardMimeType(dvcfDVF))
+        return {dvddDVF};
+    if (MimeType == DVClipboardMimeType(dvcfRTF) || MimeType == QLatin1String("application/rtf"))
+        return {dvddRTF};
+    if (MimeType == QLatin1String("text/plain"))
+        return {dvddText, dvddUnicodeText};
+    if (MimeType == QLatin1String("text/uri-list"))
+        return {dvddFiles, dvddURL};
+    if (MimeType == DVClipboardMimeType(dvcfURL))
+        return {dvddURL};
+    if (MimeType == QLatin1String("image/x-emf") || MimeType == QLatin1String("application/x-qt-windows-mime;value=\"Enhanced Metafile\""))
+        return {dvddMetafile};
+    if (MimeType == QLatin1String("application/x-qt-image") || MimeType.startsWith(QLatin1String("image/")))
+        return {dvddBitmap};
+    return {};
+}
+
+} // namespace
+
+QEvent::Type TDVEditorUndoEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type TDVEditorRedoEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 struct TCustomDocViewEdit::TImpl
 {
@@ -10,6 +76,7 @@ struct TCustomDocViewEdit::TImpl
     bool Modified = false;
 
     // ---- editor control ----
+    int LockCount = 0;
     // ---- end of editor control ----
 
 
@@ -27,6 +94,13 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     Flags.Include(dvflRootEditor);
     Flags.Exclude(dvflUseJumps);
     Flags.Exclude(dvflUseExternalLeading);
+    Cursor = crIBeam;
+    LiveSpellingMode = dvlspOnChange;
+    DVData()->TabNavigation = dvtnNone;
+    SetWidgetCursor(viewport(), Cursor);
+    // Drops arrive at the viewport, which hands them to the scroll area's drop target.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 TCustomDocViewEdit::~TCustomDocViewEdit() = default;
@@ -38,8 +112,17 @@ std::unique_ptr<TDocViewDVData> TCustomDocViewEdit::GetDVDataClass()
 
 TDVEditDVData* TCustomDocViewEdit::EditDVData() const { return static_cast<TDVEditDVData*>(DVData()); }
 
-bool TCustomDocViewEdit::ReadOnly() const { return FImpl->ReadOnly; }
-void TCustomDocViewEdit::SetReadOnly(bool Value) { FImpl->ReadOnly = Value; }
+bool TCustomDocViewEdit::ReadReadOnly() const { return FImpl->ReadOnly; }
+
+void TCustomDocViewEdit::WriteReadOnly(bool Value)
+{
+    FImpl->ReadOnly = Value;
+    // A read-only editor shows no resize handles.
+    EditDVData()->CreateResizer();
+    InvalidateView();
+}
+
+void TCustomDocViewEdit::SetFReadOnly(bool Value) { FImpl->ReadOnly = Value; }
 bool TCustomDocViewEdit::Modified() const { return FImpl->Modified; }
 void TCustomDocViewEdit::SetModified(bool Value) { FImpl->Modified = Value; }
 int TCustomDocViewEdit::UndoLimit() const { return EditDVData()->UndoList->Limit(); }
@@ -79,24 +162,117 @@ void TCustomDocViewEdit::CurParaStyleChange()
         OnCurParaStyleChanged();
 }
 
-bool TCustomDocViewEdit::BeforeChange(bool)
+bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
 {
-    if (ReadOnly() || !Style()) {
-        EditDVData()->Beep();
+    TDVEditDVData* data = EditDVData();
+    bool allowed = !ReadOnly() && Style() && (FromOutside || !data->CaptureMouseItem());
+    if (allowed && OnChanging) {
+        bool canEdit = true;
+        OnChanging(canEdit);
+        allowed = canEdit;
+    }
+    if (!allowed) {
+        data->Beep();
         return false;
     }
+    RootEditor()->EditDVData()->ClearSoftPageBreaks();
     return true;
+}
+
+bool TCustomDocViewEdit::BeforeInserting()
+{
+    TDVEditDVData* data = EditDVData();
+    if (data->PartialSelectedItem() || !data->CanDelete()) {
+        data->State.Exclude(dvstDoNotClearCurTag);
+        data->Beep();
+        return false;
+    }
+    if (!BeforeChange(false)) {
+        data->State.Exclude(dvstDoNotClearCurTag);
+        return false;
+    }
+    data->BeginUndoSequence(dvutInsert, true);
+    data->SetUndoGroupMode(true);
+    const int textStyleNo = data->FCurTextStyleNo;
+    data->DeleteSelection();
+    data->Deselect(nullptr, true);
+    SetCurTextStyleNo(textStyleNo);
+    return true;
+}
+
+void TCustomDocViewEdit::AfterInserting()
+{
+    TDVEditDVData* data = EditDVData();
+    data->SetUndoGroupMode(false);
+    data->Refresh();
+    Change();
+}
+
+bool TCustomDocViewEdit::CanDelete() { return TopLevelEditor()->EditDVData()->CanDelete(); }
+
+void TCustomDocViewEdit::DeleteSelection()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        cell->DeleteSelection();
+        return;
+    }
+    TDVEditDVData* data = EditDVData();
+    if (!data->SelectionExists(false, true) || !BeforeChange(false))
+        return;
+    data->DeleteSelection();
+    Change();
+    InvalidateView();
 }
 
 void TCustomDocViewEdit::Change() { DoChange(true); }
 
 void TCustomDocViewEdit::DoChange(bool ClearRedo)
 {
+    TDVEditDVData* data = EditDVData();
+    data->CreateResizer();
     FImpl->Modified = true;
+    data->ClearSoftPageBreaks();
     if (ClearRedo)
-        EditDVData()->RedoList->Clear();
+        data->RedoList->Clear();
     if (OnChange)
         OnChange();
+}
+
+void TCustomDocViewEdit::BeginUpdate()
+{
+    if (FImpl->LockCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TCustomDocViewEdit::EndUpdate()
+{
+    if (FImpl->LockCount == 0)
+        return;
+    if (--FImpl->LockCount > 0)
+        return;
+    setUpdatesEnabled(true);
+    if (isVisible()) {
+        Reformat();
+        InvalidateView();
+    }
+}
+
+int TCustomDocViewEdit::LockCount() const { return FImpl->LockCount; }
+
+TCustomDocViewEdit* TCustomDocViewEdit::TopLevelEditor()
+{
+    TCustomDocViewEdit* editor = this;
+    while (TCustomDocViewEdit* cell = ActiveCellEditor(*editor))
+        editor = cell;
+    return editor;
+}
+
+TCustomDocViewEdit* TCustomDocViewEdit::RootEditor()
+{
+    if (auto* root = dynamic_cast<TDocViewDVData*>(EditDVData()->GetAbsoluteRootData()))
+        if (auto* editor = dynamic_cast<TCustomDocViewEdit*>(root->DocView()))
+            return editor;
+    return this;
 }
 
 void TCustomDocViewEdit::Undo() { UndoOrRedo(false); }
@@ -110,6 +286,21 @@ void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
     }
     TDVEditDVData* data = EditDVData();
     TDVUndoList& list = IsRedo ? *data->RedoList : *data->UndoList;
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        // The cell's own history first; else the outer document's, once the cell editor is closed.
+        if ((IsRedo ? cell->RedoAction() : cell->UndoAction()) != dvutNone) {
+            if (IsRedo)
+                cell->Redo();
+            else
+                cell->Undo();
+        } else if (list.CurrentUndoType() != dvutNone) {
+            if (IsRedo)
+                QCoreApplication::postEvent(this, new TDVEditorRedoEvent());
+            else
+                QCoreApplication::postEvent(this, new TDVEditorUndoEvent());
+        }
+        return;
+    }
     if (list.Count() == 0) {
         data->Beep();
         return;
@@ -119,11 +310,168 @@ void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
     else
         list.Undo(*data);
     DoChange(false);
+    if (isVisible())
+        setFocus(Qt::OtherFocusReason);
 }
 
-TDVUndoType TCustomDocViewEdit::UndoAction() const { return EditDVData()->UndoList->CurrentUndoType(); }
-TDVUndoType TCustomDocViewEdit::RedoAction() const { return EditDVData()->RedoList->CurrentUndoType(); }
+TDVUndoType TCustomDocViewEdit::UndoAction() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        if (const TDVUndoType type = cell->UndoAction(); type != dvutNone)
+            return type;
+    return EditDVData()->UndoList->CurrentUndoType();
+}
+
+TDVUndoType TCustomDocViewEdit::RedoAction() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        if (const TDVUndoType type = cell->RedoAction(); type != dvutNone)
+            return type;
+    return EditDVData()->RedoList->CurrentUndoType();
+}
+
+QString TCustomDocViewEdit::UndoName() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this); cell && cell->UndoAction() != dvutNone)
+        return cell->UndoName();
+    return EditDVData()->UndoList->CurrentUndoCaption();
+}
+
+QString TCustomDocViewEdit::RedoName() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this); cell && cell->RedoAction() != dvutNone)
+        return cell->RedoName();
+    return EditDVData()->RedoList->CurrentUndoCaption();
+}
+
+void TCustomDocViewEdit::ClearUndo()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        cell->ClearUndo();
+    EditDVData()->UndoList->Clear();
+    EditDVData()->RedoList->Clear();
+}
+
+void TCustomDocViewEdit::SetUndoGroupMode(bool GroupUndo) { EditDVData()->SetUndoGroupMode(GroupUndo); }
+void TCustomDocViewEdit::BeginUndoGroup(TDVUndoType UndoType) { EditDVData()->BeginUndoSequence(UndoType, true); }
+
+void TCustomDocViewEdit::BeginUndoCustomGroup(const QString& Name)
+{
+    EditDVData()->BeginNamedUndoSequence(dvutCustom, Name, true);
+}
+
+void TCustomDocViewEdit::ResizeControl(int ItemNo, int NewWidth, int NewHeight)
+{
+    TDVEditDVData* data = EditDVData();
+    data->BeginUndoSequence(dvutModifyItem, true);
+    data->Do_Resize(ItemNo, NewWidth, NewHeight);
+    Change();
+}
+
+bool TCustomDocViewEdit::event(QEvent* event)
+{
+    const bool undo = event->type() == TDVEditorUndoEvent::EventType();
+    if (!undo && event->type() != TDVEditorRedoEvent::EventType())
+        return TCustomDocView::event(event);
+    Guarded(undo ? "Posted undo in the editor" : "Posted redo in the editor", [&] {
+        DestroyInplace();
+        if (undo)
+            Undo();
+        else
+            Redo();
+    });
+    return true;
+}
+
+void TCustomDocViewEdit::paintEvent(QPaintEvent* event)
+{
+    TCustomDocView::paintEvent(event);
+    Guarded("Painting the editor's overlay", [&] {
+        if (!Style())
+            return;
+        QPainter painter(viewport());
+        TCanvas canvas(&painter);
+        if (TextBackend())
+            canvas.SetTextBackend(TextBackend());
+        canvas.SetClipRect(event->rect());
+        PaintOverlay(canvas);
+    });
+}
+
+void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
+{
+    TDVEditDVData* data = EditDVData();
+    data->DrawResizeFrame(Canvas);
+    const QRect dropCaret = data->GetDragDropCaretRect();
+    if (!dropCaret.isEmpty())
+        DVDrawDragDropCaret(Canvas, dropCaret);
+}
+
+void TCustomDocViewEdit::AfterVScroll()
+{
+    TDVScroller::AfterVScroll();
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomDocViewEdit::AfterHScroll()
+{
+    TDVScroller::AfterHScroll();
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && EditorOptions.Contains(dvoDoNotWantReturns)) {
+        event->ignore();
+        return;
+    }
+    TCustomDocView::keyPressEvent(event);
+}
+
+bool TCustomDocViewEdit::focusNextPrevChild(bool next)
+{
+    if (EditorOptions.Contains(dvoWantTabs))
+        return false;
+    return TCustomDocView::focusNextPrevChild(next);
+}
+
+bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
+{
+    return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));
+}
+
+bool TCustomDocViewEdit::OleDragEnter(int X, int Y) { return OleDragOver(X, Y); }
+
+bool TCustomDocViewEdit::OleDragOver(int X, int Y)
+{
+    if (ReadOnly())
+        return false;
+    TDVEditDVData* data = EditDVData();
+    data->SetDragDropCaretTo(X, Y);
+    const TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
+    return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
+}
+
+void TCustomDocViewEdit::OleDragLeave() { EditDVData()->RemoveDragDropCaret(); }
+
+Qt::DropAction TCustomDocViewEdit::OleDrop(
+    const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
+{
+    // Inserting dropped data comes with pasting; until then a drop changes nothing and the source
+    // keeps what it sent.
+    EditDVData()->RemoveDragDropCaret();
+    return Qt::IgnoreAction;
+}
 
 TDocViewEdit::TDocViewEdit(QWidget* parent)
     : TCustomDocViewEdit(parent)
 { }
+
+void TDocViewEdit::SetTabNavigation(TDVTabNavigationType Value)
+{
+    if (Value != dvtnNone)
+        throw EDocViewError("Not supported in editor");
+}

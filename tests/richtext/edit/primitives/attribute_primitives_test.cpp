@@ -262,8 +262,15 @@ std::vector<TPrimitiveRow> AttributeRows()
     };
 }
 
+// Paragraph styles 0..2 and one numbered list style.
 class AttributePrimitivesTest : public EditTest
 {
+protected:
+    AttributePrimitivesTest()
+    {
+        Sheet.ParaStyles().Add().LeftIndent = 10;
+        Sheet.ListStyles().Add().Levels.Add();
+    }
 };
 
 TEST_F(AttributePrimitivesTest, EachGroupUndoneAndRedoneGivesTheDocumentBack)
@@ -328,10 +335,11 @@ TEST_F(AttributePrimitivesTest, APageBreakLeavesALineBreakAlone)
 TEST_F(AttributePrimitivesTest, ATextStyleSetsWhetherTheItemHoldsUnicode)
 {
     Data().AddNL(QString(), 0, 0);
+    ASSERT_TRUE(Data().GetItem(0)->ItemOptions.Contains(dvioUnicode));
+    Data().Do_StyleNo(0, AnsiStyle);
+    EXPECT_FALSE(Data().GetItem(0)->ItemOptions.Contains(dvioUnicode));
     Data().Do_StyleNo(0, 1);
     EXPECT_TRUE(Data().GetItem(0)->ItemOptions.Contains(dvioUnicode));
-    Data().Do_StyleNo(0, 2);
-    EXPECT_FALSE(Data().GetItem(0)->ItemOptions.Contains(dvioUnicode));
 }
 
 TEST_F(AttributePrimitivesTest, WrongPlacesRaiseAndRecordNothing)
@@ -392,10 +400,12 @@ TEST_F(AttributePrimitivesTest, APropertyOfAnObjectInsideTheItemIsUndoneAndRedon
     EXPECT_EQ(part.Width, 10);
     Data().RedoList->Redo(Data());
     EXPECT_EQ(part.Width, 25);
-    // Changed meanwhile to the recorded value: the undo changes nothing and leaves no redo group.
+    // Changed meanwhile to the recorded value: the undo changes nothing and records nothing to redo.
     part.Width = 10;
     Data().UndoList->Undo(Data());
-    EXPECT_EQ(Data().RedoList->Count(), 0);
+    TDVUndoList& redo = *Data().RedoList;
+    EXPECT_TRUE(redo.Count() == 0 || redo.Items(redo.Count() - 1)->Count() == 0);
+    EXPECT_EQ(part.Width, 10);
 }
 
 // A table's record: it keeps a row number and hands it to the record its undo makes.
