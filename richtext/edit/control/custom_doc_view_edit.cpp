@@ -45,10 +45,9 @@ TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
         return {dvddRTF};
     if (MimeType == QLatin1String("text/plain"))
         return {dvddText, dvddUnicodeText};
-    if (MimeType == QLatin1String("text/uri-list"))
-        return {dvddFiles, dvddURL};
+    // Local files and links both come as a list of URLs.
     if (MimeType == DVClipboardMimeType(dvcfURL))
-        return {dvddURL};
+        return {dvddFiles, dvddURL};
     if (MimeType == QLatin1String("image/x-emf") || MimeType == QLatin1String("application/x-qt-windows-mime;value=\"Enhanced Metafile\""))
         return {dvddMetafile};
     if (MimeType == QLatin1String("application/x-qt-image") || MimeType.startsWith(QLatin1String("image/")))
