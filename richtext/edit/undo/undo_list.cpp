@@ -218,12 +218,15 @@ void TDVUndoInfos::Undo(TDVEditDVData& DVData, bool Reformat)
     DVData.BeginRedoSequence(UndoType, Caption);
     Perform(DVData, Reformat);
     DVData.UndoDest = udNone;
+    // Records whose undo changed nothing leave nothing to redo.
+    DVData.RedoList->EndItem();
 }
 
 void TDVUndoInfos::Redo(TDVEditDVData& DVData, bool Reformat)
 {
     DVData.BeginNamedUndoSequence(UndoType, Caption, true);
     Perform(DVData, Reformat);
+    DVData.UndoList->PopIfEmpty();
 }
 
 bool TDVUndoInfos::CanDelete() const

@@ -304,3 +304,16 @@ TEST_F(UndoListTest, ClearEmptiesBothListsAndTheModifiedMark)
     EXPECT_FALSE(Edit->Modified());
     EXPECT_TRUE(Data().State.Contains(dvstEditorUnformatted));
 }
+
+TEST_F(UndoListTest, AnUndoThatChangesNothingLeavesNothingToRedo)
+{
+    Data().BeginUndoSequence(dvutModifyItem, true);
+    Data().Do_ChangeTextR(0, DVUWideToRaw("ab"));
+    // Set back meanwhile without a primitive: the record's undo finds its old text in place.
+    Data().SetItemTextR(0, DVUWideToRaw("xy"));
+    Undo();
+    EXPECT_EQ(Text(), "xy");
+    EXPECT_EQ(Undos().Count(), 0);
+    EXPECT_EQ(Redos().Count(), 0);
+    EXPECT_EQ(Edit->RedoAction(), dvutNone);
+}
