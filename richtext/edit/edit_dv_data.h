@@ -308,6 +308,10 @@ public:
     // dvutStyleNo group. Without a selection only the current style changes (and an empty text item
     // at the caret takes it).
     void ApplyStyleConversion_(int UserData, TDVEStyleConversionType ConvType, bool ApplyToWholeParas);
+    // A non-text item's associated text style (StyleNo, the item's own field) as the handler answers
+    // it for text, recorded for undo; nothing without a handler.
+    void DoCurrentTextStyleConversion(
+        int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs) override;
 
     // Renumbering bookkeeping (lists/markers_update.h) and the list operations.
     struct TMarkersUpdate;

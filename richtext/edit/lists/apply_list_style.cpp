@@ -33,7 +33,7 @@ void TDVEditDVData::ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, 
             const bool partial = newMinWidth == oldMinWidth
                 || (newMinWidth <= DocumentWidth() && oldMinWidth < DocumentWidth());
             DVReformatChangedRange(*this, !partial, paraStartDI, paraEndDI, applier.ItemsAdded);
-            DVSelectWithCaretAtEnd(*this, applier.Start, applier.End, false);
+            DVSelectWithCaretAtEnd(*this, applier.Start, applier.End);
             UpdateView();
             update.ListNos = applier.ListNos;
             update.LastMarkerIndex = applier.LastMarkerIndex;

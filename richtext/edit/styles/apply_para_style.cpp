@@ -22,10 +22,6 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
     }
     int startDI, endDI, startDIOffs, endDIOffs;
     GetSelBounds(startDI, endDI, startDIOffs, endDIOffs, true);
-    if (startDI < 0 && CaretDrawItemNo >= 0) {
-        startDI = endDI = CaretDrawItemNo;
-        startDIOffs = endDIOffs = CharEnds.Items(CaretOffs)->Offset;
-    }
     if (startDI >= 0) {
         const TDVDrawSelection stored = Selection();
         TDVItemEdge selStart, selEnd;
@@ -68,10 +64,10 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
             int paraStartDI, paraEndDI;
             GetParaBounds(startDI, endDI, paraStartDI, paraEndDI);
             DVReformatChangedRange(*this, fullReformat, paraStartDI, paraEndDI, 0);
-            DVSelectWithCaretAtEnd(*this, selStart, selEnd, false);
+            DVSelectWithCaretAtEnd(*this, selStart, selEnd);
             Invalidate();
         }
     }
-    // PENDING edcaret: ChangeCaret(false, true, true, false);
+    ChangeCaret(false, true, true, false);
     DVReportChange(*this);
 }

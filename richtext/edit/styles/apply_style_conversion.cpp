@@ -15,6 +15,15 @@ int TDVEditDVData::ConvertStyleNo(int StyleNo, int ParaStyleNo, int UserData, bo
     return newStyle;
 }
 
+void TDVEditDVData::DoCurrentTextStyleConversion(
+    int& StyleNo, int ParaStyleNo, int ItemNo, int UserData, bool ToWholeParagraphs)
+{
+    if (!FCurStyleConversion)
+        return;
+    // StyleNo is the item's field: the primitive changes it and records the old value.
+    Do_AssociatedTextStyleNo(ItemNo, ConvertStyleNo(StyleNo, ParaStyleNo, UserData, true, ToWholeParagraphs));
+}
+
 void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType ConvType, bool ApplyToWholeParas)
 {
     if (TCustomDVItemInfo* partial = PartialSelectedItem()) {
@@ -28,11 +37,11 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     if (!sheet->TextStyles()[curStyle].Protection.Contains(dvprDoNotAutoSwitch))
         FPrevTextStyleNo = FCurTextStyleNo;
     const int newCurStyle = ConvertStyleNo(FCurTextStyleNo, FCurParaStyleNo, UserData, false, ApplyToWholeParas);
-    const bool clearTags = false; // PENDING edcontrol: Editor()->EditorOptions.Contains(dvoClearTagOnStyleApp)
+    const bool clearTags = Editor() && Editor()->EditorOptions.Contains(dvoClearTagOnStyleApp);
 
     if (!ApplyToWholeParas && !SelectionExists(false, false)) {
         // Only the style of typing changes, and an empty text item at the caret takes it.
-        const int itemNo = CaretDrawItemNo >= 0 ? DrawItems()[CaretDrawItemNo]->ItemNo : -1;
+        const int itemNo = GetCurItemNo();
         if (itemNo >= 0 && GetItem(itemNo)->StyleNo >= 0 && ItemLength(itemNo) == 0) {
             BeginUndoSequence(dvutStyleNo, true);
             TDVTextStyleConverter converter(*this, UserData, false, clearTags);
@@ -43,7 +52,7 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
                 GetParaBounds(CaretDrawItemNo, CaretDrawItemNo, paraStart, paraEnd);
                 DVReformatChangedRange(*this, false, paraStart, paraEnd, 0);
                 SetCurTextStyleNo(newCurStyle);
-                // PENDING edcaret: ChangeCaret(false, false, false, true);
+                ChangeCaret(false, false, false, true);
                 Invalidate();
                 DVReportChange(*this);
             }
@@ -80,11 +89,11 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     DVReformatChangedRange(*this, !partial, paraStartDI, paraEndDI, converter.ItemsAdded);
     if (State.Contains(dvstSkipFormatting))
         return;
-    SetCurTextStyleNo(newCurStyle);
     if (backwards)
-        DVSelectWithCaretAtEnd(*this, converter.End, converter.Start, true);
+        DVSelectWithCaretAtEnd(*this, converter.End, converter.Start);
     else
-        DVSelectWithCaretAtEnd(*this, converter.Start, converter.End, true);
+        DVSelectWithCaretAtEnd(*this, converter.Start, converter.End);
+    SetCurTextStyleNo(newCurStyle);
     Invalidate();
     UpdateView();
     DVReportChange(*this);

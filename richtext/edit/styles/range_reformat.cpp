@@ -15,15 +15,12 @@ void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int
         Data.State.Exclude(dvstInvalidSelection);
 }
 
-void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge End, bool KeepStyles)
+void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge End)
 {
     if (Start.ItemNo < 0 || End.ItemNo < 0 || End.ItemNo >= Data.ItemCount() || Start.ItemNo >= Data.ItemCount())
         return;
     Data.RestoreSelBounds(Start.ItemNo, End.ItemNo, Start.Offs, End.Offs);
-    const TDVDrawSelection sel = Data.Selection();
-    if (sel.EndNo < 0)
-        return;
-    Data.CaretDrawItemNo = sel.EndNo;
+    Data.DoOnSelection(true);
 }
 
 void DVReportChange(TDVEditDVData& Data)

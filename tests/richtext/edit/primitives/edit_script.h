@@ -11,6 +11,7 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <string>
@@ -117,7 +118,7 @@ public:
     // Runs one step in its own undo group; answers what it did.
     std::string Step()
     {
-        const int op = In.Byte() % 14;
+        const int op = In.Byte() % 15;
         D.BeginUndoSequence(dvutCustom, true);
         std::string done = Run(op);
         D.EndUndoSequence();
@@ -253,6 +254,19 @@ private:
                 D.Do_AddCP(i, std::move(cp));
             }
             return "checkpoint " + std::to_string(i);
+        }
+        case 13: { // the document of a note replaced
+            const int i = Find(count, [&](int k) { return dynamic_cast<TCustomDVNoteItemInfo*>(D.GetItem(k)) != nullptr; });
+            if (i < 0)
+                return "none";
+            TDVFootnoteItemInfo source(&D, 0, 1, false);
+            source.Document()->AddNL(Text(0), In.Byte() % 2, 0);
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            source.Document()->SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+            buffer.seek(0);
+            static_cast<TCustomDVNoteItemInfo*>(D.GetItem(i))->ReplaceDocument(&buffer, i);
+            return "replace the note " + std::to_string(i);
         }
         default: { // characters typed into a text item
             const int i = Find(count, [&](int k) { return D.GetItem(k)->StyleNo >= 0; });
