@@ -266,8 +266,6 @@ TEST_F(EditorControlTest, TabStaysInTheEditorUnderWantTabsAndReturnGoesToTheWind
 TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIsPossible)
 {
     BuildSample();
-    if (!Data().GetDragDropCaretInfo())
-        GTEST_SKIP() << "the drop caret record comes with the caret's part of the editor";
     struct
     {
         const char* Name;
@@ -277,8 +275,8 @@ TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIs
     } cases[] = {
         {"text", QStringLiteral("text/plain"), false, true},
         {"document", DVClipboardMimeType(dvcfDVF), false, true},
-        {"URL", QStringLiteral("text/uri-list"), false, true},
-        {"URL only", DVClipboardMimeType(dvcfURL), false, false},
+        {"files", QStringLiteral("text/uri-list"), false, true},
+        {"HTML", DVClipboardMimeType(dvcfHTML), false, false},
         {"unknown", QStringLiteral("application/x-unknown"), false, false},
         {"text, read-only", QStringLiteral("text/plain"), true, false},
     };
@@ -290,9 +288,12 @@ TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIs
         QCoreApplication::sendEvent(Edit->viewport(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.Accepted) << c.Name;
         EXPECT_EQ(!Data().GetDragDropCaretRect().isEmpty(), c.Accepted) << c.Name;
-        QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(Edit->viewport(), &leave);
+        if (c.Accepted) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(Edit->viewport(), &leave);
+        }
         EXPECT_TRUE(Data().GetDragDropCaretRect().isEmpty()) << c.Name;
+        EXPECT_EQ(Data().GetDragDropCaretInfo(), nullptr) << c.Name << ": the record goes with the drag";
     }
 }
 
