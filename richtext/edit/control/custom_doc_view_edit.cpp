@@ -45,10 +45,9 @@ TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
         return {dvddRTF};
     if (MimeType == QLatin1String("text/plain"))
         return {dvddText, dvddUnicodeText};
-    if (MimeType == QLatin1String("text/uri-list"))
-        return {dvddFiles, dvddURL};
+    // Local files and links both come as a list of URLs.
     if (MimeType == DVClipboardMimeType(dvcfURL))
-        return {dvddURL};
+        return {dvddFiles, dvddURL};
     if (MimeType == QLatin1String("image/x-emf") || MimeType == QLatin1String("application/x-qt-windows-mime;value=\"Enhanced Metafile\""))
         return {dvddMetafile};
     if (MimeType == QLatin1String("application/x-qt-image") || MimeType.startsWith(QLatin1String("image/")))
@@ -117,8 +116,16 @@ bool TCustomDocViewEdit::ReadReadOnly() const { return FImpl->ReadOnly; }
 void TCustomDocViewEdit::WriteReadOnly(bool Value)
 {
     FImpl->ReadOnly = Value;
+    TDVEditDVData* data = EditDVData();
+    // Links of a read-only editor work without Ctrl, as in a viewer.
+    if (Value)
+        data->BuildJumpsCoords(true);
+    else
+        data->ClearJumpsCoords();
     // A read-only editor shows no resize handles.
-    EditDVData()->CreateResizer();
+    data->CreateResizer();
+    if (!data->NotFormatted())
+        TopLevelEditor()->EditDVData()->ChangeCaret(false, false, false, true);
     InvalidateView();
 }
 
@@ -175,6 +182,7 @@ bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
         data->Beep();
         return false;
     }
+    data->PrepareForEdit();
     RootEditor()->EditDVData()->ClearSoftPageBreaks();
     return true;
 }
@@ -232,6 +240,7 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     data->CreateResizer();
     FImpl->Modified = true;
     data->ClearSoftPageBreaks();
+    data->ClearJumpsCoords();
     if (ClearRedo)
         data->RedoList->Clear();
     if (OnChange)
@@ -401,6 +410,7 @@ void TCustomDocViewEdit::paintEvent(QPaintEvent* event)
 void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
 {
     TDVEditDVData* data = EditDVData();
+    data->DrawCaretOverlay(*Canvas.Handle());
     data->DrawResizeFrame(Canvas);
     const QRect dropCaret = data->GetDragDropCaretRect();
     if (!dropCaret.isEmpty())
@@ -410,6 +420,7 @@ void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
 void TCustomDocViewEdit::AfterVScroll()
 {
     TDVScroller::AfterVScroll();
+    EditDVData()->ChangeCaret(false, false, false, false);
     GenerateMouseMove();
     RefreshAfterScroll(false);
 }
@@ -417,14 +428,47 @@ void TCustomDocViewEdit::AfterVScroll()
 void TCustomDocViewEdit::AfterHScroll()
 {
     TDVScroller::AfterHScroll();
+    EditDVData()->ChangeCaret(false, false, false, false);
     GenerateMouseMove();
     RefreshAfterScroll(false);
 }
 
+void TCustomDocViewEdit::focusInEvent(QFocusEvent* event)
+{
+    TCustomDocView::focusInEvent(event);
+    Guarded("Focus entering the editor", [&] {
+        // The empty paragraph of an empty document comes with its first change, not with the focus:
+        // content added after the window was shown would otherwise follow a stray empty line.
+        TDVEditDVData* data = EditDVData();
+        if (Style() && !data->NotFormatted() && !data->GetAbsoluteRootData()->State.Contains(dvstClearing)) {
+            data->ChangeCaret(true, false, false, true);
+            InvalidateView();
+        }
+    });
+}
+
+void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
+{
+    TCustomDocView::focusOutEvent(event);
+    Guarded("Focus leaving the editor", [&] {
+        TDVEditDVData* data = EditDVData();
+        if (Destroying() || data->GetAbsoluteRootData()->State.Contains(dvstNoKillFocusEvents))
+            return;
+        data->ClearJumpsCoords();
+        GenerateMouseMove();
+        if (Style() && !data->NotFormatted())
+            data->DestroyCaret();
+    });
+}
+
 void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isReturn && EditorOptions.Contains(dvoDoNotWantReturns)) {
+    bool leftToWindow = false;
+    Guarded("Key in the editor", [&] {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
+    });
+    if (leftToWindow) {
         event->ignore();
         return;
     }
@@ -443,7 +487,15 @@ bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
     return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));
 }
 
-bool TCustomDocViewEdit::OleDragEnter(int X, int Y) { return OleDragOver(X, Y); }
+bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
+{
+    // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
+    EditDVData()->CreateDragDropCaretInfo();
+    if (OleDragOver(X, Y))
+        return true;
+    OleDragLeave();
+    return false;
+}
 
 bool TCustomDocViewEdit::OleDragOver(int X, int Y)
 {
@@ -455,14 +507,18 @@ bool TCustomDocViewEdit::OleDragOver(int X, int Y)
     return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
 }
 
-void TCustomDocViewEdit::OleDragLeave() { EditDVData()->RemoveDragDropCaret(); }
+void TCustomDocViewEdit::OleDragLeave()
+{
+    EditDVData()->RemoveDragDropCaret();
+    EditDVData()->ReleaseDragDropCaretInfo();
+}
 
 Qt::DropAction TCustomDocViewEdit::OleDrop(
     const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
 {
     // Inserting dropped data comes with pasting; until then a drop changes nothing and the source
     // keeps what it sent.
-    EditDVData()->RemoveDragDropCaret();
+    OleDragLeave();
     return Qt::IgnoreAction;
 }
 

@@ -135,9 +135,12 @@ protected:
     virtual bool ReadReadOnly() const;
     // The posted undo and redo requests.
     bool event(QEvent* event) override;
-    // The document, then the overlay: the drag frame of the resize handles and the drop caret.
+    // The document, then the overlay: the caret, the drag frame of the resize handles and the drop caret.
     void paintEvent(QPaintEvent* event) override;
     virtual void PaintOverlay(TCanvas& Canvas);
+    // The caret is shown while the control has the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // Return is left to the window (a dialog's default button) under dvoDoNotWantReturns.
     void keyPressEvent(QKeyEvent* event) override;
     // Tab stays in the editor under dvoWantTabs.
