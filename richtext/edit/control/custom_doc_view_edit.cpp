@@ -45,10 +45,9 @@ TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
         return {dvddRTF};
     if (MimeType == QLatin1String("text/plain"))
         return {dvddText, dvddUnicodeText};
-    if (MimeType == QLatin1String("text/uri-list"))
-        return {dvddFiles, dvddURL};
+    // Local files and links both come as a list of URLs.
     if (MimeType == DVClipboardMimeType(dvcfURL))
-        return {dvddURL};
+        return {dvddFiles, dvddURL};
     if (MimeType == QLatin1String("image/x-emf") || MimeType == QLatin1String("application/x-qt-windows-mime;value=\"Enhanced Metafile\""))
         return {dvddMetafile};
     if (MimeType == QLatin1String("application/x-qt-image") || MimeType.startsWith(QLatin1String("image/")))
@@ -464,8 +463,12 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
 
 void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isReturn && EditorOptions.Contains(dvoDoNotWantReturns)) {
+    bool leftToWindow = false;
+    Guarded("Key in the editor", [&] {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
+    });
+    if (leftToWindow) {
         event->ignore();
         return;
     }
