@@ -463,8 +463,12 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
 
 void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isReturn && EditorOptions.Contains(dvoDoNotWantReturns)) {
+    bool leftToWindow = false;
+    Guarded("Key in the editor", [&] {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
+    });
+    if (leftToWindow) {
         event->ignore();
         return;
     }

@@ -120,13 +120,16 @@ void TDVEditDVData::UpdateResizer()
     const TDVItemResizer* resizer = Resizer();
     if (!resizer)
         return;
+    // A partial layout replaces draw items without clearing the handles.
     const int no = resizer->DrawItemNo();
-    if (no >= DrawItems().Count() || DrawItems()[no] != resizer->DrawItem())
+    if (no >= DrawItems().Count() || DrawItems()[no] != resizer->DrawItem()
+        || DrawItems()[no]->ItemNo != resizer->ItemNo())
         CreateResizer();
 }
 
 void TDVEditDVData::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
+    UpdateResizer();
     TDVResizeHandles& handles = ResizeHandles();
     int offs = 0;
     handles.DownDrawItemNo = -1;
@@ -143,6 +146,10 @@ void TDVEditDVData::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, 
 void TDVEditDVData::MouseMove(int X, int Y, TShiftState Shift)
 {
     TDVItemResizer* resizer = Resizer();
+    if (resizer && !resizer->Dragging()) {
+        UpdateResizer();
+        resizer = Resizer();
+    }
     if (resizer && resizer->Dragging()) {
         XorDrawing();
         resizer->DragTo(Shift, X, Y, GetHOffs(), GetVOffs());
@@ -219,6 +226,7 @@ void TDVEditDVData::DrawResizeFrame(TCanvas& Canvas) const
 
 void TDVEditDVData::DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last)
 {
+    UpdateResizer();
     if (const TDVItemResizer* resizer = Resizer())
         resizer->Draw(Canvas, HShift, VShift);
 }

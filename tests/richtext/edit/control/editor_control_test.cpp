@@ -70,7 +70,14 @@ TEST_F(EditorControlTest, DefaultsOfTheEditor)
 
 TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
 {
-    const QByteArray before = BuildSample();
+    BuildSample();
+    // Something to undo, so that a refused Undo is told from an empty history.
+    Edit->BeginUndoGroup(dvutPara);
+    bool fullReformat = false;
+    Data().Do_Para(2, 2, fullReformat, 1);
+    Edit->Change();
+    Edit->SetModified(false);
+    const QByteArray before = DVF();
     Edit->SetReadOnly(true);
     int changes = 0;
     Edit->OnChange = [&] { ++changes; };
@@ -89,6 +96,10 @@ TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
              Edit->DeleteSelection();
          }},
         {"ResizeItem", [&] { Data().ResizeItem(1, 80, 60); }},
+        {"BeforeInserting", [&] {
+             Data().SetSelectionBounds(0, 2, 0, 2);
+             EXPECT_FALSE(Edit->BeforeInserting());
+         }},
     };
     for (const auto& c : commands) {
         const int beeps = Beeps;
@@ -98,7 +109,8 @@ TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
     }
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(Edit->Modified());
-    EXPECT_EQ(Edit->UndoAction(), dvutNone);
+    EXPECT_EQ(Edit->UndoAction(), dvutPara);
+    EXPECT_EQ(Edit->RedoAction(), dvutNone);
 
     // Selected whole, the picture gets no handles while read-only; they come back with editing.
     Data().SetSelectionBounds(1, 0, 1, 1);

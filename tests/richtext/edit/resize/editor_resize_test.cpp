@@ -170,6 +170,21 @@ TEST_F(EditorResizeTest, HandlesOnlyForOneWholeResizablePictureInAnEditableParag
     EXPECT_EQ(Data().Resizer(), nullptr) << "read-only paragraph";
 }
 
+TEST_F(EditorResizeTest, HandlesFollowAPartialLayoutThatReplacesTheirDrawItem)
+{
+    BuildPicture();
+    SelectPicture();
+    const int no = Data().FindDrawItemByItem(2);
+    Data().FormatParas(no, no, 0, true);
+    Grab("after_partial_layout");
+    ASSERT_NE(Data().Resizer(), nullptr);
+    EXPECT_EQ(Data().Resizer()->DrawItem(), Data().DrawItems()[Data().FindDrawItemByItem(2)]);
+    TDVResizeHandleIndex index = dvrhLeft;
+    const QPoint corner = HandlePoint(dvrhLeftTop);
+    EXPECT_TRUE(Data().Resizer()->GetResizeHandleAt(corner.x(), corner.y(), Data().GetHOffs(), Data().GetVOffs(), index));
+    EXPECT_EQ(index, dvrhLeftTop);
+}
+
 TEST_F(EditorResizeTest, AClickOnThePictureSelectsItWhole)
 {
     BuildPicture();
