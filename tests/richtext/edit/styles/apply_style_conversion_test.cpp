@@ -110,7 +110,10 @@ TEST_F(StyleTest, ABackwardSelectionStaysBackward)
     Data().SetSelectionBounds(0, 5, 0, 3);
     Data().ApplyStyleConversion_(1, dvscTextStyle, false);
     EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 3, 1, 1}));
-    EXPECT_EQ(Data().CaretDrawItemNo, Data().Selection().EndNo);
+    // The caret stands at the moving end: the start of a draw item inside a line is the end stop
+    // of the draw item before it.
+    const TDVCharPos& caret = *Data().CharEnds[Data().CaretOffs];
+    EXPECT_EQ(caret.X, Data().DrawItems()[Data().Selection().EndNo]->Left);
 }
 
 TEST_F(StyleTest, WithoutASelectionOnlyTheStyleOfTypingChanges)
