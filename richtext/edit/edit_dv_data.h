@@ -144,7 +144,9 @@ public:
     void Do_BR(int ItemNo, bool BR, bool& FullReformat);
     void Do_PageBreak(int ItemNo, bool PageBreak);
     void Do_ChangeVAlign(int ItemNo, TDVVAlign VAlign);
-    void Do_Resize(int ItemNo, int Width, int Height);
+    // Resizes an embedded control (Reformat: lay it out for the new size at once; an undo leaves
+    // that to its group).
+    void Do_Resize(int ItemNo, int Width, int Height, bool Reformat = true);
     void Do_ExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int Value);
     void Do_ExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value);
     void Do_ItemModifyTerminator(int ItemNo, bool Opening);

@@ -1,8 +1,9 @@
-// The recorded primitives of item attributes: text styles, alignment, extra properties, tags and reformat requests.
+// The recorded primitives of item attributes: text styles, alignment, control size, extra properties, tags and reformat requests.
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/primitives/new_record.h"
 #include "richtext/edit/undo/item_attribute_records.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -55,6 +56,21 @@ void TDVEditDVData::Do_ChangeVAlign(int ItemNo, TDVVAlign VAlign)
     record->VAlign = item->VAlign;
     AddUndoInfo(std::move(record));
     item->VAlign = VAlign;
+}
+
+void TDVEditDVData::Do_Resize(int ItemNo, int Width, int Height, bool Reformat)
+{
+    auto* item = dynamic_cast<TDVControlItemInfo*>(GetItem(ItemNo));
+    if (!item || !item->Control())
+        return;
+    QWidget* control = item->Control();
+    if (control->width() == Width && control->height() == Height)
+        return;
+    auto record = DVNewUndoRecord<TDVUndoResizeInfo>(dvuModifyItem, ItemNo);
+    record->Width = control->width();
+    record->Height = control->height();
+    AddUndoInfo(std::move(record));
+    ResizeControl(ItemNo, Width, Height, Reformat);
 }
 
 void TDVEditDVData::Do_ExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int Value)

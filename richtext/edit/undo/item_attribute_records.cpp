@@ -25,6 +25,17 @@ void TDVUndoChangeVAlignInfo::Undo(TDVEditDVData& DVData)
     DVData.Do_ChangeVAlign(ItemNo, VAlign);
 }
 
+void TDVUndoResizeInfo::Undo(TDVEditDVData& DVData)
+{
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    DVData.Do_Resize(ItemNo, Width, Height, false);
+}
+
+bool TDVUndoResizeInfo::RequiresFullReformat2(TDVEditDVData& DVData)
+{
+    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
+}
+
 void TDVUndoExtraIntProperty::Undo(TDVEditDVData& DVData)
 {
     OldWidth = DVUndoItemMinWidth(DVData, ItemNo);

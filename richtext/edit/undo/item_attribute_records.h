@@ -1,4 +1,4 @@
-// Undo records of item attributes: text style, associated text style, alignment, extra properties, tag and reformat requests.
+// Undo records of item attributes: text style, associated text style, alignment, control size, extra properties, tag and reformat requests.
 #pragma once
 
 #include "richtext/edit/undo/undo_info.h"
@@ -32,6 +32,18 @@ public:
     TDVVAlign VAlign = dvvaBaseline;
 
     void Undo(TDVEditDVData& DVData) override;
+};
+
+// The size an embedded control had.
+class TDVUndoResizeInfo : public TDVUndoItemNoInfo
+{
+public:
+    int OldWidth = 0;
+    int Width = 0;
+    int Height = 0;
+
+    void Undo(TDVEditDVData& DVData) override;
+    bool RequiresFullReformat2(TDVEditDVData& DVData) override;
 };
 
 class TDVUndoExtraIntProperty : public TDVUndoItemNoInfo

@@ -8,6 +8,7 @@
 #include "richtext/model/integer_list.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/named_properties.h"
+#include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/picture_items.h"
 #include "tests/richtext/edit/edit_fixture.h"
 
@@ -486,6 +487,28 @@ TEST_F(AttributePrimitivesTest, CheckpointsKeepTheirChainThroughUndoAndRedo)
     Data().RedoList->Redo(Data());
     EXPECT_EQ(names(), QStringLiteral("a b c /3"));
     EXPECT_EQ(Data().GetItem(1)->Checkpoint->ItemInfo, Data().GetItem(1));
+}
+
+TEST_F(AttributePrimitivesTest, AControlsSizeIsUndoneAndRedone)
+{
+    auto control = std::make_unique<QWidget>();
+    control->resize(40, 20);
+    QWidget* widget = control.get();
+    Data().AddControlEx("c", std::move(control), 0, dvvaBaseline);
+    Edit->Format();
+    Data().BeginUndoSequence(dvutModifyItem, true);
+    Data().Do_Resize(0, 40, 20);
+    Data().EndUndoSequence();
+    EXPECT_EQ(Data().UndoList->Count(), 0);
+    Data().BeginUndoSequence(dvutModifyItem, true);
+    Data().Do_Resize(0, 60, 30);
+    Data().EndUndoSequence();
+    EXPECT_EQ(widget->size(), QSize(60, 30));
+    ASSERT_EQ(Data().UndoList->Count(), 1);
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(widget->size(), QSize(40, 20));
+    Data().RedoList->Redo(Data());
+    EXPECT_EQ(widget->size(), QSize(60, 30));
 }
 
 } // namespace
