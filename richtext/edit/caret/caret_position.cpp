@@ -146,6 +146,8 @@ void TDVEditDVData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
             CharEnds.Clear();
         }
     }
+    if (SelectionExists(false, false))
+        CreateResizer();
     ChangeCaret(false, false, false, !State.Contains(dvstEditorUnformatted));
     State.Exclude(dvstEditorUnformatted);
 }

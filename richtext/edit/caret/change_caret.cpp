@@ -43,8 +43,10 @@ void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bo
 {
     if (State.Contains(dvstSkipFormatting))
         return;
-    if (RefreshBefore)
+    if (RefreshBefore) {
+        UpdateResizer();
         UpdateView();
+    }
     TDVEditCaret& caret = DVEditCaret(*this);
     TCustomDocViewEdit* editor = Editor();
     const bool focused = IsControlFocused();
@@ -54,6 +56,12 @@ void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bo
         return;
     }
     int height = 0, x = 0, top = 0;
+    // While resize handles are shown there is no caret, but the styles follow the selection.
+    const bool handles = Resizer() != nullptr;
+    if (handles) {
+        DestroyCaret();
+        editor->AfterCaretMove();
+    }
     if (CaretDrawItemNo >= 0) {
         if (CaretOffs < 0 || CaretOffs >= CharEnds.Count()) {
             // A stop lost by an operation must not take the editor down: the caret starts over.
@@ -74,7 +82,8 @@ void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bo
         top = d.Top - 1;
         if (CaretHeight != 0 && focused)
             DestroyCaret();
-        if (!GetDragDropCaretInfo() && focused) {
+        if (!handles && !GetDragDropCaretInfo()
+            && !(editor->ReadOnly() && editor->EditorOptions.Contains(dvoHideReadOnlyCaret)) && focused) {
             // The bar's bottom is the draw item's bottom (document coordinates: the display
             // follows scrolling).
             const QRect rect(x, d.Top + d.Height - height, 1, height);
@@ -122,7 +131,7 @@ void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bo
                 }
             }
         }
-        if (item->GetBoolValueEx(dvbpHotColdJump, &style)) {
+        if (item->GetBoolValueEx(dvbpHotColdJump, &style) && !editor->EditorOptions.Contains(dvoNoCaretHighlightJumps)) {
             SetLastJumpMovedAbove(item->JumpID);
             State.Include(dvstDrawHover);
             Invalidate();
@@ -131,7 +140,7 @@ void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bo
             State.Exclude(dvstDrawHover);
             Invalidate();
         }
-        if (ScrollToCaret && CaretHeight != 0 && !CaptureMouseItem())
+        if (!handles && ScrollToCaret && CaretHeight != 0 && !CaptureMouseItem())
             ShowRectangle(x, top, 5, height);
     }
     editor->AfterCaretMove();

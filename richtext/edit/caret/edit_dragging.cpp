@@ -55,9 +55,5 @@ void TDVEditDVData::DoneDragging(bool FDeleteSelection)
     TDocViewDVData::DoneDragging(FDeleteSelection);
     if (!FDeleteSelection)
         return;
-    TCustomDocViewEdit* editor = Editor();
-    if (!editor->BeforeChange(false))
-        return;
-    if (DeleteSelection())
-        editor->Change();
+    Editor()->DeleteSelection();
 }

@@ -42,6 +42,7 @@ void TDVEditDVData::DoOnSelection(bool AllowScrolling)
     }
     CaretDrawItemNo = sel.EndNo;
     OnChangeCaretLine(sel.EndOffs - 2);
+    CreateResizer();
     ChangeCaret(false, AllowScrolling, false, false);
 }
 

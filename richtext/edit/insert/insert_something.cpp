@@ -45,6 +45,13 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     }
     if (itemNo < 0)
         return true;
+    // A list marker never ends its paragraph: an empty text item of the current style follows it.
+    if (GetItem(itemNo)->StyleNo == dvsListMarker
+        && (itemNo + 1 >= ItemCount() || !GetItem(itemNo + 1)->SameAsPrev())) {
+        InsertEmptyTextItem(itemNo + 1, DVCopyTag(FCurTag, TagsArePChars()), false, true, FCurTextStyleNo,
+            GetItem(itemNo)->ParaNo);
+        ++itemsAdded;
+    }
 
     const TCustomDVItemInfo* item = GetItem(itemNo);
     // Only the caret's paragraphs are laid out again unless the document's width can change.
@@ -156,7 +163,8 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
         if ((afterMarker && (fullWidth || (!Item->SameAsPrev() && !marker))) || (persistent && paraPersistent)) {
             ItemNo = caretItemNo + 1;
         } else {
-            Item->SetSameAsPrev(caretItem->SameAsPrev());
+            // A list marker and a full-width item always start their paragraph.
+            Item->SetSameAsPrev(!marker && !fullWidth && caretItem->SameAsPrev());
             if (!marker)
                 Item->SetBR(caretItem->BR());
             Item->SetPageBreakBefore(caretItem->PageBreakBefore());

@@ -8,8 +8,8 @@ TEST_F(CaretTest, ThePaintedCaretBlinksWhileFocusedAndIsGoneAfterFocusOut)
     AddPara(QStringLiteral("abc"));
     Format();
     Focus();
-    const QImage plain = Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     PlaceCaret(0, 2);
+    const QImage plain = Painted(false);
     EXPECT_TRUE(CaretTimers.IsActive(DVCaretBlinkTimerId));
     EXPECT_EQ(CaretTimers.Interval(DVCaretBlinkTimerId), std::max(1, QApplication::cursorFlashTime() / 2));
     // A 1-pixel bar inverted over the line: 12 pixels from y 3 at x 15, over the first

@@ -3,6 +3,7 @@
 
 #include "../edit_fixture.h"
 
+#include "platform/canvas.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QPainter>
@@ -66,12 +67,18 @@ protected:
         return s;
     }
 
-    // The viewport as painted, with the caret over it.
-    QImage Painted()
+    // The viewport as the document paints it, with the caret over it when Caret is set.
+    QImage Painted(bool Caret = true)
     {
-        QImage image = Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage image(Edit->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
         QPainter painter(&image);
-        Data().DrawCaretOverlay(painter);
+        TCanvas canvas(&painter);
+        if (Edit->TextBackend())
+            canvas.SetTextBackend(Edit->TextBackend());
+        Data().PaintBuffered(canvas, image.rect());
+        if (Caret)
+            Data().DrawCaretOverlay(painter);
         return image;
     }
     // The pixels that differ between two images of the same size.

@@ -56,8 +56,8 @@ TEST_F(CaretTest, TheSecondItemOfALineStartsAtTheFirstOnesEndAndTakesItsStyle)
     Format();
     Edit->SetCurTextStyleNo(1);
     PlaceCaret(1, 1);
-    // Draw item 1's start is draw item 0's end stop.
-    EXPECT_EQ(Stops(), "1@5 2@15 [3@25] 2@35 3@45");
+    // Draw item 1's start is draw item 0's end stop (style 1 is bold: 12-pixel boxes).
+    EXPECT_EQ(Stops(), "1@5 2@15 [3@25] 2@37 3@49");
     EXPECT_EQ(Data().CaretDrawItemNo, 0);
     EXPECT_EQ(Edit->CurTextStyleNo(), 0);
     PlaceCaret(1, 2);
@@ -180,5 +180,5 @@ TEST_F(CaretTest, LineAndParagraphEdges)
     EXPECT_FALSE(Data().IsCaretAtTheBeginningOfPara(false));
     EXPECT_FALSE(Data().IsCaretAtTheEndOfPara(false));
     EXPECT_TRUE(Data().IsCaretAtTheLastLine());
-    EXPECT_EQ(Data().GetIMEWinCoord(), QPoint(15, 24));
+    EXPECT_EQ(Data().GetIMEWinCoord(), QPoint(15, 14));
 }

@@ -21,9 +21,10 @@ TEST_F(CaretTest, ABackwardsSelectionStaysSoWithTheCaretAtItsMovingEnd)
         int FromY, FromOffs, ToY, ToOffs;
         int CaretItem, CaretOffs;
     };
+    // Out of the word it started in, a selection grows by whole words: it ends at "hello"'s start.
     const TCase cases[] = {
-        {"in a line", 8, 9, 8, 3, 0, 3},
-        {"over two paragraphs", 18, 7, 8, 4, 0, 4},
+        {"in a line", 8, 9, 8, 3, 0, 1},
+        {"over two paragraphs", 18, 7, 8, 4, 0, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -110,8 +111,10 @@ TEST_F(CaretTest, ASearchGoesOnFromTheCaret)
 
 TEST_F(CaretTest, DeletingUnusedStylesKeepsTheCurrentOnesAndEmptiesTheHistory)
 {
-    while (Sheet.TextStyles().Count() < 6)
-        Sheet.TextStyles().Add();
+    // Seven styles, none of them kept as standard.
+    ASSERT_EQ(Sheet.TextStyles().Count(), 7);
+    for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+        Sheet.TextStyles()[i].SetStandard(false);
     AddPara(QStringLiteral("abc"), 0);
     AddText(QStringLiteral("def"), 4);
     Format();
@@ -122,7 +125,7 @@ TEST_F(CaretTest, DeletingUnusedStylesKeepsTheCurrentOnesAndEmptiesTheHistory)
     int events = 0;
     Edit->OnCurTextStyleChanged = [&] { ++events; };
     Data().DeleteUnusedStyles(true, false, false);
-    // Styles 1, 2, 3 went: 4 became 1 and 5 became 2.
+    // Styles 1, 2, 3 and 6 went: 4 became 1 and 5 became 2.
     EXPECT_EQ(Sheet.TextStyles().Count(), 3);
     EXPECT_EQ(Edit->CurTextStyleNo(), 2);
     EXPECT_EQ(Data().FPrevTextStyleNo, 1);

@@ -56,6 +56,7 @@ TEST_F(DeleteSelectionTest, ResultsOfSelections)
         {"the picture alone: its neighbours join", 2, 0, 2, 1, "s0 p0 U \"abc\"\ns0 p0 U \"defg\""},
         {"from inside the first to inside the last", 1, 2, 3, 2, "s0 p0 U \"abc\"\ns0 p0 U \"dg\""},
         {"the whole second paragraph", 1, 1, 3, 3, "s0 p0 U \"abc\"\ns0 p0 U \"\""},
+        {"everything leaves one empty item", 0, 1, 3, 3, "s0 p0 U \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -6,6 +6,8 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
 
 namespace {
@@ -126,6 +128,30 @@ TEST_F(InsertSomethingTest, AListMarkerInsideTextIsDroppedAndCountsAsDone)
     ASSERT_TRUE(InsertAt(0, 2, std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false)));
     EXPECT_EQ(DVF(), before);
     EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(InsertSomethingTest, AListMarkerTakesAnEmptyParagraphAndReplacesAnOlderMarkerThere)
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    list.Levels.Add().ListType = dvlstBullet;
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("");
+    });
+    const auto marker = [&] { return std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false); };
+    // The marker is never left without text after it.
+    ASSERT_TRUE(InsertAt(1, 1, marker()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"");
+    EXPECT_EQ(Data().GetCurItemNo(), 2);
+    const QByteArray listed = DVF();
+    // A second marker in that empty list paragraph replaces the first.
+    ASSERT_TRUE(InsertAt(2, 1, marker()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"");
+    EXPECT_EQ(Data().GetMarkers(false)->Count(), 1);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), listed);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
 }
 
 TEST_F(InsertSomethingTest, AReadOnlyParagraphStyleRefuses)

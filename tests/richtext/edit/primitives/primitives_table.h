@@ -53,10 +53,10 @@ inline void CheckPrimitiveRow(TDVEditDVData& D, const std::function<void()>& For
     ASSERT_EQ(D.UndoList->Count(), 1);
     EXPECT_NE(after, before);
     D.UndoList->Undo(D);
-    EXPECT_EQ(PrimitiveDVF(D), before);
+    EXPECT_EQ(PrimitiveDVF(D).toStdString(), before.toStdString());
     ASSERT_EQ(D.RedoList->Count(), 1);
     D.RedoList->Redo(D);
-    EXPECT_EQ(PrimitiveDVF(D), after);
+    EXPECT_EQ(PrimitiveDVF(D).toStdString(), after.toStdString());
     D.UndoList->Undo(D);
-    EXPECT_EQ(PrimitiveDVF(D), before);
+    EXPECT_EQ(PrimitiveDVF(D).toStdString(), before.toStdString());
 }

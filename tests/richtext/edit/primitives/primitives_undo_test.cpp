@@ -153,10 +153,11 @@ TEST_F(ItemPrimitivesTest, UndoingAGroupRestoresTheDocumentAndRedoingRepeatsIt)
                 d.AddSeqInList(1);
             },
             [&](TDVEditDVData& d) { d.Do_DeleteItem(1, fr); }},
-        {"items with string tags deleted",
+        {"tagged items deleted",
             [](TDVEditDVData& d) {
-                d.AddNLTag(QStringLiteral("one"), 0, 0, TDVTag::FromString(QStringLiteral("first")));
-                d.AddNLTag(QStringLiteral("two"), 1, -1, TDVTag::FromString(QStringLiteral("second")));
+                d.AddNLTag(QStringLiteral("one"), 0, 0, 11);
+                d.AddNLTag(QStringLiteral("two"), 1, -1, 12);
+                d.AddNLTag(QStringLiteral("three"), 1, 0, 13);
             },
             [&](TDVEditDVData& d) { d.Do_DeleteItems(0, 1, fr); }},
         {"an empty range deleted", ThreeRuns, [&](TDVEditDVData& d) { d.Do_DeleteItems(2, 1, fr); }, false},

@@ -2,6 +2,7 @@
 #include "tests/richtext/edit/styles/style_test_support.h"
 
 #include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/numbering/label_item.h"
 
 namespace {
 
@@ -146,4 +147,24 @@ TEST_F(StyleTest, WholeParagraphsTakeTheStyleFromEdgeToEdge)
     Data().SetSelectionBounds(0, 2, 0, 2);
     Data().ApplyStyleConversion_(1, dvscTextStyle, true);
     EXPECT_EQ(Dump(), "s1 p0 U \"abcdef\"\ns0 p0 U \"ghi\"");
+}
+
+TEST_F(StyleTest, ALabelsTextStyleIsConvertedWithTheTextAroundIt)
+{
+    const QByteArray before = Build([&] {
+        AddPara("ab");
+        auto label = std::make_unique<TDVLabelItemInfo>(&Data(), 0, QStringLiteral("L"));
+        label->SetSameAsPrev(true);
+        Edit->AddItem(QString(), std::move(label));
+        AddText("cd");
+    });
+    Data().SetSelectionBounds(0, 1, 2, 3);
+    Data().ApplyStyleConversion_(2, dvscTextStyle, false);
+    auto* label = dynamic_cast<TDVLabelItemInfo*>(Data().GetItem(1));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->TextStyleNo, 2);
+    EXPECT_EQ(Dump().substr(0, 12), "s2 p0 U \"ab\"");
+    Edit->Undo();
+    EXPECT_EQ(label->TextStyleNo, 0);
+    EXPECT_EQ(DVF(), before);
 }
