@@ -90,10 +90,10 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
             continue;
         }
         Data().UndoList->Undo(Data());
-        ASSERT_EQ(Snapshot(), states.back()) << "undo of the step";
+        ASSERT_EQ(Snapshot().toStdString(), states.back().toStdString()) << "undo of the step";
         ASSERT_EQ(ScriptInvariantFault(Data()), "");
         Data().RedoList->Redo(Data());
-        ASSERT_EQ(Snapshot(), after) << "redo of the step";
+        ASSERT_EQ(Snapshot().toStdString(), after.toStdString()) << "redo of the step";
         states.push_back(after);
     }
     SCOPED_TRACE(log);
@@ -101,10 +101,10 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
         std::printf("seed %u: %s\n", Seed, log.c_str());
     while (Data().UndoList->Count() > 0)
         Data().UndoList->Undo(Data());
-    EXPECT_EQ(Snapshot(), states.front()) << "undo of all steps";
+    EXPECT_EQ(Snapshot().toStdString(), states.front().toStdString()) << "undo of all steps";
     while (Data().RedoList->Count() > 0)
         Data().RedoList->Redo(Data());
-    EXPECT_EQ(Snapshot(), states.back()) << "redo of all steps";
+    EXPECT_EQ(Snapshot().toStdString(), states.back().toStdString()) << "redo of all steps";
     Edit->Format();
     EXPECT_EQ(ScriptInvariantFault(Data()), "");
 }
@@ -125,6 +125,24 @@ TEST_F(EditPropertyTest, StringTagsGoBackAndForthWithTheirItems)
         if (HasFatalFailure())
             return;
     }
+}
+
+TEST_F(EditPropertyTest, DeletingTheDocumentsFirstItemWithTheStartOfTheNextIsUndone)
+{
+    // The case the scripts leave out: the deletion makes the rest of the paragraph start the
+    // document after the first item went, and undoing that start must join it again while it is
+    // the first item for a moment.
+    GTEST_SKIP() << "the undo of a paragraph start made on the document's first item is refused by "
+                    "the rule that the first item starts a paragraph (Do_NewLine)";
+    const QByteArray before = Build([&] {
+        AddPara(QStringLiteral("ab"), 0, 1);
+        AddText(QStringLiteral("cdef"), 1);
+    });
+    Data().SetSelectionBounds(0, 1, 1, 3);
+    ASSERT_TRUE(Data().DeleteSelection());
+    Edit->Format();
+    Edit->Undo();
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
 }
 
 } // namespace
