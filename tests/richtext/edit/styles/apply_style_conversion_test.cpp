@@ -111,10 +111,9 @@ TEST_F(StyleTest, ABackwardSelectionStaysBackward)
     Data().SetSelectionBounds(0, 5, 0, 3);
     Data().ApplyStyleConversion_(1, dvscTextStyle, false);
     EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 3, 1, 1}));
-    // The caret stands at the moving end: the start of a draw item inside a line is the end stop
-    // of the draw item before it.
-    const TDVCharPos& caret = *Data().CharEnds[Data().CaretOffs];
-    EXPECT_EQ(caret.X, Data().DrawItems()[Data().Selection().EndNo]->Left);
+    // The caret stands at the selection's end, "c": the start of the converted item or the end of the one before.
+    const std::pair<int, int> caret{Data().GetCurItemNo(), Data().GetOffsetInCurItem()};
+    EXPECT_TRUE(caret == std::make_pair(1, 1) || caret == std::make_pair(0, 3)) << caret.first << " " << caret.second;
 }
 
 TEST_F(StyleTest, WithoutASelectionOnlyTheStyleOfTypingChanges)
