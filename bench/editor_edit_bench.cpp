@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -27,8 +28,9 @@ namespace {
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
+// 20 rounds at 50 places; a first argument sets fewer rounds (a quick look).
 constexpr int Places = 50;
-constexpr int Rounds = 20;
+int Rounds = 20;
 constexpr int BigDeletion = 830;
 
 double Milliseconds(const std::function<void()>& Work)
@@ -227,6 +229,9 @@ void PrintRow(const char* What, const std::vector<double>& Ours, const std::vect
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1)
+        Rounds = std::max(1, std::atoi(argv[1]));
     TBench bench;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",
         SampleParagraphCount, ScreenWidth, ScreenHeight, Rounds * Places, Places);
@@ -308,7 +313,5 @@ int main(int argc, char** argv)
     const long long at10000 = SampleHeapInUse();
     std::printf("Undo limit 100: heap at group 100 %lld bytes, at group 10,000 %lld bytes (%+.3f%%)\n", at100,
         at10000, 100.0 * double(at10000 - at100) / double(at100));
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
     return 0;
 }

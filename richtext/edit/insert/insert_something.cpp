@@ -59,7 +59,15 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     if (!partial)
         partial = CalculateMinDocWidthPlus(0, nullptr, GetFormatCanvas()) == DocumentWidth();
     if (partial && CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
-        FormatParas(CharEnds.Items(0)->DrawItemNo, CharEnds.Items(CharEnds.Count() - 1)->DrawItemNo, itemsAdded, false);
+        // The caret line, widened to whole items (a wrapped text item has several lines).
+        const TDVDrawLines& lines = DrawItems();
+        int first = CharEnds.Items(0)->DrawItemNo;
+        int last = CharEnds.Items(CharEnds.Count() - 1)->DrawItemNo;
+        while (first > 0 && lines[first - 1]->ItemNo == lines[first]->ItemNo)
+            --first;
+        while (last + 1 < lines.Count() && lines[last + 1]->ItemNo == lines[last]->ItemNo)
+            ++last;
+        FormatParas(first, last, itemsAdded, false);
         if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker)
             UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {

@@ -10,7 +10,7 @@ void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int
     if (Full || ParaStartDI < 0 || ParaEndDI < ParaStartDI)
         Data.Format(false);
     else
-        Data.Reformat_(false, ParaStartDI, ItemsAdded, ParaEndDI);
+        Data.FormatParas(ParaStartDI, ParaEndDI, ItemsAdded, true);
     if (!wasInvalid)
         Data.State.Exclude(dvstInvalidSelection);
 }

@@ -2,48 +2,42 @@
 
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
+#include "richtext/edit/undo/undo_width_rule.h"
 #include "richtext/model/unicode_text.h"
 
 #include <stdexcept>
 
-bool DVUndoItemWidthChanged(TDVEditDVData& DVData, int ItemNo, int OldWidth)
-{
-    if (ItemNo < 0 || ItemNo >= DVData.ItemCount())
-        return false;
-    return DVData.NeedsFullReformat(OldWidth, DVData.CalculateMinItemWidthPlusEx(ItemNo));
-}
-
 void TDVUndoDeleteSubstringInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVData.CalculateMinItemWidthPlusEx(ItemNo);
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
     DVData.Do_InsertSubstring(ItemNo, Index, s);
 }
 
 bool TDVUndoDeleteSubstringInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 {
-    return DVUndoItemWidthChanged(DVData, ItemNo, OldWidth);
+    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
 }
 
 void TDVUndoInsertSubstringInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVData.CalculateMinItemWidthPlusEx(ItemNo);
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
     DVData.Do_DeleteSubstring(ItemNo, Index, Length);
 }
 
 bool TDVUndoInsertSubstringInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 {
-    return DVUndoItemWidthChanged(DVData, ItemNo, OldWidth);
+    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
 }
 
 void TDVUndoChangeTextInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVData.CalculateMinItemWidthPlusEx(ItemNo);
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
     DVData.Do_ChangeTextR(ItemNo, s);
 }
 
 bool TDVUndoChangeTextInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 {
-    return DVUndoItemWidthChanged(DVData, ItemNo, OldWidth);
+    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
 }
 
 namespace {

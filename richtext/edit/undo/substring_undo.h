@@ -34,7 +34,3 @@ public:
     void Undo(TDVEditDVData& DVData) override;
     bool RequiresFullReformat2(TDVEditDVData& DVData) override;
 };
-
-// The width rule of a record: whether the item's minimum width, now against OldWidth before the
-// record's undo, calls for a full reformat.
-bool DVUndoItemWidthChanged(TDVEditDVData& DVData, int ItemNo, int OldWidth);

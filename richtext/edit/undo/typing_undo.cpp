@@ -2,6 +2,7 @@
 
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
+#include "richtext/edit/undo/undo_width_rule.h"
 #include "richtext/model/doc_view_error.h"
 
 namespace {
@@ -12,7 +13,7 @@ int CharBytes(bool Unicode) { return Unicode ? 2 : 1; }
 
 void TDVUndoTypingInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVData.CalculateMinItemWidthPlusEx(ItemNo);
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
     TDVRawByteString text = DVData.GetItemTextR(ItemNo);
     if (Unicode && text.size() % 2 != 0)
         throw EDocViewError(DVErrUnicodeOperation);
@@ -27,7 +28,7 @@ void TDVUndoTypingInfo::Undo(TDVEditDVData& DVData)
 
 void TDVRedoTypingInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVData.CalculateMinItemWidthPlusEx(ItemNo);
+    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
     const int bytes = CharBytes(Unicode);
     const int position = Index - CharCount();
     TDVRawByteString text = DVData.GetItemTextR(ItemNo);
@@ -39,5 +40,5 @@ void TDVRedoTypingInfo::Undo(TDVEditDVData& DVData)
 
 bool TDVRedoTypingInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 {
-    return DVUndoItemWidthChanged(DVData, ItemNo, OldWidth);
+    return DVUndoMinWidthChanged(DVData, ItemNo, OldWidth);
 }

@@ -78,6 +78,30 @@ TEST_F(InsertSomethingTest, CaretBeforeAndAtTheEdgesOfAText)
     }
 }
 
+TEST_F(InsertSomethingTest, InsertingOnALaterLineOfAWrappedTextLaysOutAsAFullLayoutWould)
+{
+    Build([&] {
+        AddPara("first paragraph");
+        AddPara("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
+        AddPara("last");
+    });
+    ASSERT_GT(Data().DrawItems().Count(), 4);
+    // Inside "iiii", several lines down the wrapped item.
+    ASSERT_TRUE(InsertAt(1, 43, Picture()));
+    const auto layout = [&] {
+        std::string result;
+        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
+            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
+            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
+                + "w" + std::to_string(dli->Width) + " ";
+        }
+        return result;
+    };
+    const std::string partial = layout();
+    Format();
+    EXPECT_EQ(partial, layout());
+}
+
 TEST_F(InsertSomethingTest, ModifyProtectedTextBeepsAndStaysAsItWas)
 {
     const int prot = Sheet.TextStyles().Count();

@@ -111,7 +111,9 @@ TEST_F(StyleTest, ABackwardSelectionStaysBackward)
     Data().SetSelectionBounds(0, 5, 0, 3);
     Data().ApplyStyleConversion_(1, dvscTextStyle, false);
     EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 3, 1, 1}));
-    EXPECT_EQ(Data().CaretDrawItemNo, Data().Selection().EndNo);
+    // The caret stands at the selection's end, "c": the start of the converted item or the end of the one before.
+    const std::pair<int, int> caret{Data().GetCurItemNo(), Data().GetOffsetInCurItem()};
+    EXPECT_TRUE(caret == std::make_pair(1, 1) || caret == std::make_pair(0, 3)) << caret.first << " " << caret.second;
 }
 
 TEST_F(StyleTest, WithoutASelectionOnlyTheStyleOfTypingChanges)
