@@ -150,7 +150,7 @@ public:
     // Replaces the document of Note, item ItemNo of this document (-1: not known), by the DVF of
     // Stream (none: the note's document is emptied); Editing makes it an editing operation of its
     // own. The editor keeps the former document in an undo record and reports the change; the base
-    // replaces it without undo and answers false: no undo record was made.
+    // replaces it without undo. False when the owner refused the change: nothing was replaced.
     virtual bool ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo, QIODevice* Stream, bool Editing);
     // Printing: fills bmp with what lies behind it when it is placed at (Left, Top) of the printed
     // area, in screen pixels, with the item background of the given layer; the printed documents

@@ -24,7 +24,7 @@ bool TDVSubData::LoadRTFFromStream(QIODevice& Stream)
     return TCustomDVData::LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
-void TDVSubData::MovingToUndoList(void* AContainerUndoItem)
+void TDVSubData::MovingToUndoList(TDVUndoInfo* AContainerUndoItem)
 {
     for (int i = 0; i < ItemCount(); ++i)
         GetItem(i)->MovingToUndoList(i, this, AContainerUndoItem);

@@ -65,7 +65,7 @@ public:
         PDVIntegerList PListStylesMapping, bool AsSubDoc) override;
 
     // Tells every item that the owning item moves into or out of the editor's undo list.
-    void MovingToUndoList(void* AContainerUndoItem);
+    void MovingToUndoList(TDVUndoInfo* AContainerUndoItem);
     void MovingFromUndoList();
 
 private:

@@ -127,7 +127,7 @@ void TDVControlItemInfo::Inserting(TCustomDVData* DVData, TDVRawByteString& Text
     TDVRectItemInfo::Inserting(DVData, Text, Safe);
 }
 
-void TDVControlItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TDVControlItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     if (FControl)
         FControl->setParent(nullptr);

@@ -43,7 +43,7 @@ public:
     bool GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const override;
     void Focusing() override;
     void Inserting(TCustomDVData* DVData, TDVRawByteString& Text, bool Safe) override;
-    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem) override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int& Value) const override;

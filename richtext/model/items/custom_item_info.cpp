@@ -128,7 +128,7 @@ void TCustomDVItemInfo::Assign(const TCustomDVItemInfo& Source)
     Hint = Source.Hint;
 }
 
-void TCustomDVItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void*)
+void TCustomDVItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo*)
 {
     if (DVData) {
         TDVRawByteString text = DVData->GetItemTextR(ItemNo);

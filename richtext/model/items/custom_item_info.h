@@ -32,6 +32,8 @@ class TDVMultiDrawItemPart;
 class TDVRTFFontTable;
 class TDVStoreSubDVData;
 class TDVStyle;
+// An undo record of the editor, which keeps items that leave the document.
+class TDVUndoInfo;
 class TDVWordPainterList;
 struct TDVCPInfo;
 template <typename T> class TDVList;
@@ -154,7 +156,7 @@ public:
     // Palettes (nothing to do on true-colour displays), undo, loading.
     virtual void UpdatePaletteInfo(TDVPaletteAction PaletteAction, bool ForceRecreateCopy, const void* Palette,
         const void* LogPalette) { }
-    virtual void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem);
+    virtual void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem);
     virtual void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) { }
     virtual void FinalizeUndoGroup() { }
     virtual void BeforeUndoChangeProperty() { }

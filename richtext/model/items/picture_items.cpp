@@ -124,7 +124,7 @@ int TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas*, TCu
     return sad ? MulDiv(w, sad->ppixDevice, sad->ppixScreen) : w;
 }
 
-void TDVGraphicItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TDVGraphicItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     ImageCopy.reset();
     TDVRectItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);

@@ -38,7 +38,7 @@ public:
     int ReadHeight() const override { return GetImageHeight(nullptr) + 2 * Spacing; }
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
     const TDVGraphic* AsImage() const override { return Image.get(); }
-    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem) override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     void UpdatePaletteInfo(TDVPaletteAction PaletteAction, bool ForceRecreateCopy, const void* Palette,
         const void* LogPalette) override;
     bool GetBoolValue(TDVItemBoolProperty Prop) const override;

@@ -375,7 +375,7 @@ void TDVMarkerItemInfo::UpdateStyles(TDVDeleteUnusedStylesData& Data)
         ListNo = TDVDeleteUnusedStylesData::Renumbered(Data.UsedListStyles(), ListNo);
 }
 
-void TDVMarkerItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TDVMarkerItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     if (DVData)
         DVData->DeleteMarkerFromList(this, false);

@@ -111,7 +111,7 @@ public:
     // Styles and undo.
     void MarkStylesInUse(TDVDeleteUnusedStylesData& Data) override;
     void UpdateStyles(TDVDeleteUnusedStylesData& Data) override;
-    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem) override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
 
 private:

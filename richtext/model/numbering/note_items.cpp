@@ -119,9 +119,8 @@ bool TCustomDVNoteItemInfo::Replace(QIODevice* Stream, int ItemNo, bool Editing)
     }
     QIODevice* source = Stream ? &buffer : nullptr;
     if (TCustomDVData* parent = ParentDVData())
-        parent->ReplaceNoteDocument(*this, ItemNo, source, Editing);
-    else
-        LoadDocument(source);
+        return parent->ReplaceNoteDocument(*this, ItemNo, source, Editing);
+    LoadDocument(source);
     return true;
 }
 
@@ -259,7 +258,7 @@ void TCustomDVNoteItemInfo::UpdateStyles(TDVDeleteUnusedStylesData& Data)
     FDocument->DoUpdateStyles(Data);
 }
 
-void TCustomDVNoteItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TCustomDVNoteItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     TDVSeqItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);
     FDocument->MovingToUndoList(AContainerUndoItem);
@@ -349,5 +348,5 @@ std::unique_ptr<TDVDrawLineInfo> TCustomDVData::CreateFootnoteDrawItem(TDVFootno
 bool TCustomDVData::ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int, QIODevice* Stream, bool)
 {
     Note.LoadDocument(Stream);
-    return false;
+    return true;
 }

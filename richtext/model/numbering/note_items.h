@@ -49,7 +49,8 @@ public:
     // Replaces the document by the DVF of Stream (none: the document is emptied) through the
     // containing document (ItemNo: the note's index there, -1 when not known), which may keep the
     // former document for undo; ReplaceDocumentEd does it as an editing operation of its own.
-    // False, and nothing changes, for a stream that is not DVF the document can read.
+    // False, and nothing changes, for a stream that is not DVF the document can read, or when the
+    // containing document refuses the change (a read-only editor).
     bool ReplaceDocument(QIODevice* Stream, int ItemNo);
     bool ReplaceDocumentEd(QIODevice* Stream);
 
@@ -70,7 +71,7 @@ public:
         TDVSaveOptions SaveOptions, bool UseCSS, TDVHTMLBulletList* Bullets) override;
     void MarkStylesInUse(TDVDeleteUnusedStylesData& Data) override;
     void UpdateStyles(TDVDeleteUnusedStylesData& Data) override;
-    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem) override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
 
 private:

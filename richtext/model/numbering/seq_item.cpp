@@ -105,7 +105,7 @@ void TDVSeqItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData* D
         + DVMakeRTFNameStr(Text, codePage, duplicate) + "}}}");
 }
 
-void TDVSeqItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem)
+void TDVSeqItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     if (DVData)
         DVData->DeleteSeqFromList(this, false);

@@ -51,7 +51,7 @@ public:
     void SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData* DVData, int ItemNo, double TwipsPerPixel,
         int Level, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
         TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable) override;
-    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, void* AContainerUndoItem) override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
 
 private:

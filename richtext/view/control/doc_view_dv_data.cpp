@@ -467,7 +467,7 @@ bool TDocViewDVData::CanStartDragging()
     return !GetOptions().Contains(dvoDisallowDrag) && !FDragging;
 }
 
-bool TDocViewDVData::InitDragging()
+bool TDocViewDVData::InitDragging(Qt::DropActions&)
 {
     if (GetOptions().Contains(dvoDisallowDrag) || FDragging)
         return false;

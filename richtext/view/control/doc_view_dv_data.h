@@ -151,7 +151,7 @@ public:
 
     // Dragging the content out (root only).
     bool CanStartDragging() override;
-    bool InitDragging() override;
+    bool InitDragging(Qt::DropActions& Effects) override;
     void DoneDragging(bool FDeleteSelection) override;
     bool IsDragging() override;
     void SetClickCoords(int X, int Y) override;

@@ -10,13 +10,14 @@ void TCustomDVFormattedData::DoDrag()
 {
     State.Exclude(dvstStartingDragDrop);
     State.Include(dvstCanDragDropDeleteSelection);
-    if (!InitDragging())
+    Qt::DropActions effects = Qt::CopyAction;
+    if (!InitDragging(effects))
         return;
     Qt::DropAction action = Qt::IgnoreAction;
     try {
         auto mime = std::make_unique<QMimeData>();
         DVWriteSelectionMime(*this, {dvmfDVF, dvmfRTF, dvmfText, dvmfImage}, GetColor(), GetBackground(), *mime);
-        action = ExecuteDrag(std::move(mime), Qt::CopyAction);
+        action = ExecuteDrag(std::move(mime), effects);
     } catch (...) {
         // The root must forget the drag whatever happened, or no drag could start again.
         DoneDragging(false);

@@ -112,6 +112,11 @@ TCustomDVItemInfo* TCustomDVFormattedData::CaptureMouseItem() const { return F->
 TCustomDVItemInfo* TCustomDVFormattedData::PartialSelectedItem() const { return F->PartialSelectedItem; }
 void TCustomDVFormattedData::SetPartialSelectedItem(TCustomDVItemInfo* Item) { F->PartialSelectedItem = Item; }
 TDVSelectingInfo* TCustomDVFormattedData::SelectingInfo() const { return F->SelectingInfo.get(); }
+TCustomDVItemInfo* TCustomDVFormattedData::ActiveItem() const { return F->ActiveItem; }
+void TCustomDVFormattedData::SetActiveItem(TCustomDVItemInfo* Item) { F->ActiveItem = Item; }
+int TCustomDVFormattedData::LastJumpMovedAbove() const { return F->LastJumpMovedAbove; }
+void TCustomDVFormattedData::SetLastJumpMovedAbove(int JumpId) { F->LastJumpMovedAbove = JumpId; }
+bool TCustomDVFormattedData::AlreadyFormatted() const { return F->AlreadyFormatted; }
 TDVDrawSelection TCustomDVFormattedData::Selection() const { return F->Sel; }
 void TCustomDVFormattedData::SetSelection(const TDVDrawSelection& Value) { F->Sel = Value; }
 

@@ -231,7 +231,8 @@ public:
     virtual void DeselectPartiallySelectedItem(TCustomDVItemInfo* NewPartiallySelected);
     virtual void DoOnSelection(bool AllowScrolling) { }
     virtual bool CanStartDragging() { return false; }
-    virtual bool InitDragging() { return false; }
+    // Starts a drag of the selection: false refuses it; Effects, copying on entry, may gain moving.
+    virtual bool InitDragging(Qt::DropActions& Effects) { return false; }
     virtual void DoneDragging(bool FDeleteSelection) { }
     virtual bool IsDragging() { return false; }
     virtual void SetClickCoords(int X, int Y) { }
@@ -392,6 +393,14 @@ public:
     void SetDragDropCaret(int ItemNo, int Offs);
     void RemoveDragDropCaret();
     QRect GetDragDropCaretRect();
+
+    // What the editor's caret follows: the item shown in its active state, the hyperlink drawn
+    // hovered, and the one-shot mark that the next layout call is the echo of a size change.
+    TCustomDVItemInfo* ActiveItem() const;
+    void SetActiveItem(TCustomDVItemInfo* Item);
+    int LastJumpMovedAbove() const;
+    void SetLastJumpMovedAbove(int JumpId);
+    bool AlreadyFormatted() const;
 
 private:
     // Keeps the hyperlink rectangles in step with the draw items after a partial pass.

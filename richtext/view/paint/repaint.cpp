@@ -139,6 +139,9 @@ bool TCustomDVFormattedData::IsControlFocused() const
     QWidget* control = GetParentControl();
     if (!control)
         return false;
+    // A scroll area keeps the focus for the viewport it shows the document in.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control->parentWidget()); area && area->viewport() == control)
+        control = area;
     QWidget* focused = QApplication::focusWidget();
     return focused && (focused == control || control->isAncestorOf(focused));
 }

@@ -25,7 +25,7 @@ public:
     std::vector<bool> Done;
 
     TDVFOptions GetDVFOptions() const override { return DVDefaultDVFOptions; }
-    bool InitDragging() override
+    bool InitDragging(Qt::DropActions&) override
     {
         if (Refuse || Dragging)
             return false;

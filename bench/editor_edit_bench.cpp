@@ -1,0 +1,317 @@
+// Edits of the sample document in our editor and in a QTextEdit, both 800 x 600 on the offscreen
+// screen in one process: a picture in the middle of a word, a deletion across two paragraphs, bold
+// on three words and a list on three paragraphs, each done, undone and redone 1,000 times at 50
+// places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
+// QTextDocument's undo stack). Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
+// Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
+#include "sample_document.h"
+
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/styles/list_info.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int ScreenWidth = 800;
+constexpr int ScreenHeight = 600;
+// 20 rounds at 50 places; a first argument sets fewer rounds (a quick look).
+constexpr int Places = 50;
+int Rounds = 20;
+constexpr int BigDeletion = 830;
+
+double Milliseconds(const std::function<void()>& Work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> Times, double P)
+{
+    std::sort(Times.begin(), Times.end());
+    return Times[std::min(Times.size() - 1, size_t(P * double(Times.size())))];
+}
+
+// One kind of edit on both sides: prepares the place (untimed), then edits.
+struct TEditKind
+{
+    const char* Name;
+    std::function<void(int Paragraph)> Ours;
+    std::function<void(int Paragraph)> Peer;
+};
+
+// The times of one side: the edit, its Undo and its Redo, each followed by a repaint.
+struct TTimes
+{
+    std::vector<double> Edit, Undo, Redo;
+};
+
+// The first position inside a word of a text (between two letters), 1-based as the editor counts.
+int MidWord(const QString& Text)
+{
+    for (int i = 3; i < Text.size(); ++i)
+        if (Text[i - 1].isLetter() && Text[i].isLetter())
+            return i + 1;
+    return 1;
+}
+
+// The end of the third word of a text, 1-based.
+int AfterThreeWords(const QString& Text)
+{
+    int words = 0;
+    for (int i = 1; i < Text.size(); ++i)
+        if (Text[i - 1].isLetter() && !Text[i].isLetter() && ++words == 3)
+            return i + 1;
+    return Text.size() + 1;
+}
+
+class TBench
+{
+public:
+    TBench() : Paragraphs(SampleParagraphs())
+    {
+        SetUpSampleStyles(Sheet);
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstDecimal;
+        level.FormatString = QStringLiteral("%0:s.");
+        level.LeftIndent = 30;
+        Edit.SetStyle(&Sheet);
+        Edit.setFrameStyle(QFrame::NoFrame);
+        Edit.resize(ScreenWidth, ScreenHeight);
+        BuildSampleDocument(*Edit.EditDVData(), Paragraphs);
+        Edit.show();
+        Edit.Format();
+        Data().FCurStyleConversion = [](TCustomDocViewEdit*, int, int, int UserData, bool, int& NewStyleNo, bool) {
+            NewStyleNo = UserData;
+        };
+
+        Peer.setFrameStyle(QFrame::NoFrame);
+        Peer.document()->setDefaultFont(SampleQtFont(Sheet));
+        Peer.document()->setDocumentMargin(5);
+        BuildSampleQTextDocument(*Peer.document(), Paragraphs);
+        Peer.document()->setUndoRedoEnabled(false);
+        Peer.document()->setUndoRedoEnabled(true);
+        Peer.resize(ScreenWidth, ScreenHeight);
+        Peer.show();
+        Picture = QImage(24, 16, QImage::Format_RGB32);
+        Picture.fill(Qt::darkGreen);
+        Peer.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture")), Picture);
+        QApplication::processEvents();
+    }
+
+    TDVEditDVData& Data() { return *Edit.EditDVData(); }
+    // The first item of a paragraph of the sample (five runs each), and its text.
+    static int FirstItem(int Paragraph) { return Paragraph * 5; }
+    QString RunText(int Paragraph, int RunNo) const { return Paragraphs[size_t(Paragraph)].Runs[RunNo]; }
+    int QtPosition(int Paragraph, int RunNo, int Offs) const
+    {
+        int pos = Peer.document()->findBlockByNumber(Paragraph).position();
+        for (int r = 0; r < RunNo; ++r)
+            pos += RunText(Paragraph, r).size();
+        return pos + Offs - 1;
+    }
+    void RepaintOurs() { Edit.viewport()->repaint(); }
+    void RepaintQt() { Peer.viewport()->repaint(); }
+
+    std::vector<TEditKind> Kinds()
+    {
+        return {
+            {"picture mid-word",
+                [this](int p) {
+                    const int offs = MidWord(RunText(p, 0));
+                    Data().SetSelectionBounds(FirstItem(p), offs, FirstItem(p), offs);
+                    auto item = std::make_unique<TDVGraphicItemInfo>(
+                        &Data(), std::make_unique<TDVBitmapGraphic>(Picture), dvvaBaseline);
+                    TDVRawByteString name("picture");
+                    QString error;
+                    Data().InsertSomething(std::move(item), name, true, false, false, error);
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document());
+                    c.setPosition(QtPosition(p, 0, MidWord(RunText(p, 0))));
+                    c.insertImage(QStringLiteral("picture"));
+                }},
+            {"deletion across two paragraphs",
+                [this](int p) {
+                    const int last = FirstItem(p) + 4;
+                    Data().SetSelectionBounds(last, MidWord(RunText(p, 4)), FirstItem(p + 1), MidWord(RunText(p + 1, 0)));
+                    Data().DeleteSelection();
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document());
+                    c.setPosition(QtPosition(p, 4, MidWord(RunText(p, 4))));
+                    c.setPosition(QtPosition(p + 1, 0, MidWord(RunText(p + 1, 0))), QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                }},
+            {"bold on three words",
+                [this](int p) {
+                    Data().SetSelectionBounds(FirstItem(p), 1, FirstItem(p), AfterThreeWords(RunText(p, 0)));
+                    Data().ApplyStyleConversion_(1, dvscTextStyle, false);
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document());
+                    c.setPosition(QtPosition(p, 0, 1));
+                    c.setPosition(QtPosition(p, 0, AfterThreeWords(RunText(p, 0))), QTextCursor::KeepAnchor);
+                    QTextCharFormat bold;
+                    bold.setFontWeight(QFont::Bold);
+                    c.mergeCharFormat(bold);
+                }},
+            {"list on three paragraphs",
+                [this](int p) {
+                    Data().SetSelectionBounds(FirstItem(p), 1, FirstItem(p + 2) + 4, RunText(p + 2, 4).size() + 1);
+                    Data().ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document()->findBlockByNumber(p));
+                    c.beginEditBlock();
+                    QTextList* list = c.createList(QTextListFormat::ListDecimal);
+                    list->add(Peer.document()->findBlockByNumber(p + 1));
+                    list->add(Peer.document()->findBlockByNumber(p + 2));
+                    c.endEditBlock();
+                }},
+        };
+    }
+
+    // Each edit at each place, Rounds times: edit, Undo, Redo (timed), Undo again (not timed).
+    void Measure(const std::function<void(int)>& Edit_, const std::function<void()>& Undo,
+        const std::function<void()>& Redo, const std::function<void()>& Repaint, TTimes& Times)
+    {
+        for (int round = 0; round < Rounds; ++round)
+            for (int place = 0; place < Places; ++place) {
+                const int p = 100 + place * (SampleParagraphCount - 200) / Places;
+                Times.Edit.push_back(Milliseconds([&] {
+                    Edit_(p);
+                    Repaint();
+                }));
+                Times.Undo.push_back(Milliseconds([&] {
+                    Undo();
+                    Repaint();
+                }));
+                Times.Redo.push_back(Milliseconds([&] {
+                    Redo();
+                    Repaint();
+                }));
+                Undo();
+            }
+    }
+
+    std::vector<TSampleParagraph> Paragraphs;
+    TDVStyle Sheet;
+    TDocViewEdit Edit;
+    QTextEdit Peer;
+    QImage Picture;
+};
+
+void PrintRow(const char* What, const std::vector<double>& Ours, const std::vector<double>& Qt)
+{
+    const double ours99 = Percentile(Ours, 0.99), qt99 = Percentile(Qt, 0.99);
+    std::printf("  %-6s ours p50 %7.3f p99 %7.3f ms | Qt p50 %7.3f p99 %7.3f ms | p99 %.2f x Qt%s\n", What,
+        Percentile(Ours, 0.5), ours99, Percentile(Qt, 0.5), qt99, qt99 / ours99,
+        ours99 < 2.0 && ours99 <= qt99 ? "" : "  (goal missed)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1)
+        Rounds = std::max(1, std::atoi(argv[1]));
+    TBench bench;
+    std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",
+        SampleParagraphCount, ScreenWidth, ScreenHeight, Rounds * Places, Places);
+    for (const TEditKind& kind : bench.Kinds()) {
+        TTimes ours, qt;
+        bench.Measure(kind.Ours, [&] { bench.Edit.Undo(); }, [&] { bench.Edit.Redo(); }, [&] { bench.RepaintOurs(); }, ours);
+        bench.Measure(kind.Peer, [&] { bench.Peer.document()->undo(); }, [&] { bench.Peer.document()->redo(); },
+            [&] { bench.RepaintQt(); }, qt);
+        std::printf("%s\n", kind.Name);
+        PrintRow("edit", ours.Edit, qt.Edit);
+        PrintRow("undo", ours.Undo, qt.Undo);
+        PrintRow("redo", ours.Redo, qt.Redo);
+    }
+
+    // 830 paragraphs from the middle: about 1 MB of UTF-16 text.
+    const int from = SampleParagraphCount / 2;
+    long long bytes = 0;
+    for (int p = from; p < from + BigDeletion; ++p)
+        for (int r = 0; r < 5; ++r)
+            bytes += bench.RunText(p, r).size() * 2;
+    TDVEditDVData& data = bench.Data();
+    const double oursDelete = Milliseconds([&] {
+        data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
+        data.DeleteSelection();
+        bench.RepaintOurs();
+    });
+    const double oursUndo = Milliseconds([&] {
+        bench.Edit.Undo();
+        bench.RepaintOurs();
+    });
+    const double oursRedo = Milliseconds([&] {
+        bench.Edit.Redo();
+        bench.RepaintOurs();
+    });
+    bench.Edit.Undo();
+    QTextCursor c(bench.Peer.document());
+    const double qtDelete = Milliseconds([&] {
+        c.setPosition(bench.QtPosition(from, 0, 1));
+        c.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        bench.RepaintQt();
+    });
+    const double qtUndo = Milliseconds([&] {
+        bench.Peer.document()->undo();
+        bench.RepaintQt();
+    });
+    const double qtRedo = Milliseconds([&] {
+        bench.Peer.document()->redo();
+        bench.RepaintQt();
+    });
+    bench.Peer.document()->undo();
+    std::printf("Deleting %d paragraphs (%.2f MB): ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, Qt %.1f ms\n",
+        BigDeletion, bytes / 1e6, oursDelete, qtDelete, oursRedo, qtRedo);
+    std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
+
+    // Memory kept per undo group: bold on three words at 100 places, nothing undone.
+    const auto perGroup = [&](const std::function<void(int)>& Edit_) {
+        const long long before = SampleHeapInUse();
+        for (int i = 0; i < 100; ++i)
+            Edit_(100 + i * 150);
+        return (SampleHeapInUse() - before) / 100;
+    };
+    const std::vector<TEditKind> kinds = bench.Kinds();
+    const long long oursPerGroup = perGroup(kinds[2].Ours);
+    const long long qtPerGroup = perGroup(kinds[2].Peer);
+    std::printf("Heap per bold edit kept for undo: ours %lld bytes, Qt %lld bytes\n", oursPerGroup, qtPerGroup);
+
+    // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was
+    // at group 100.
+    bench.Edit.SetUndoLimit(100);
+    const int p = SampleParagraphCount / 3;
+    long long at100 = 0;
+    for (int group = 1; group <= 10000; ++group) {
+        data.SetSelectionBounds(TBench::FirstItem(p), 1, TBench::FirstItem(p), AfterThreeWords(bench.RunText(p, 0)));
+        data.ApplyStyleConversion_(group % 2, dvscTextStyle, false);
+        if (group == 100)
+            at100 = SampleHeapInUse();
+    }
+    const long long at10000 = SampleHeapInUse();
+    std::printf("Undo limit 100: heap at group 100 %lld bytes, at group 10,000 %lld bytes (%+.3f%%)\n", at100,
+        at10000, 100.0 * double(at10000 - at100) / double(at100));
+    return 0;
+}

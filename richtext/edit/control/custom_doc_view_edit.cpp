@@ -1,0 +1,533 @@
+#include "richtext/edit/control/custom_doc_view_edit.h"
+
+#include "platform/beep.h"
+#include "platform/canvas.h"
+#include "platform/cursors.h"
+#include "platform/event_guard.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/view/data/drag_drop_caret.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace {
+
+// Turns group mode off again on every way out of a command that turned it on.
+class TUndoGroupModeScope
+{
+public:
+    explicit TUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
+    ~TUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
+    TUndoGroupModeScope(const TUndoGroupModeScope&) = delete;
+    TUndoGroupModeScope& operator=(const TUndoGroupModeScope&) = delete;
+
+private:
+    TDVEditDVData& FData;
+};
+
+// The cell editor working inside an editor now, or none.
+TCustomDocViewEdit* ActiveCellEditor(const TCustomDocViewEdit& Editor)
+{
+    return dynamic_cast<TCustomDocViewEdit*>(Editor.InplaceEditor());
+}
+
+// The drag-and-drop formats a MIME type is one of.
+TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
+{
+    if (MimeType == DVClipboardMimeType(dvcfDVF))
+        return {dvddDVF};
+    if (MimeType == DVClipboardMimeType(dvcfRTF) || MimeType == QLatin1String("application/rtf"))
+        return {dvddRTF};
+    if (MimeType == QLatin1String("text/plain"))
+        return {dvddText, dvddUnicodeText};
+    // Local files and links both come as a list of URLs.
+    if (MimeType == DVClipboardMimeType(dvcfURL))
+        return {dvddFiles, dvddURL};
+    if (MimeType == QLatin1String("image/x-emf") || MimeType == QLatin1String("application/x-qt-windows-mime;value=\"Enhanced Metafile\""))
+        return {dvddMetafile};
+    if (MimeType == QLatin1String("application/x-qt-image") || MimeType.startsWith(QLatin1String("image/")))
+        return {dvddBitmap};
+    return {};
+}
+
+} // namespace
+
+QEvent::Type TDVEditorUndoEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type TDVEditorRedoEvent::EventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct TCustomDocViewEdit::TImpl
+{
+    bool ReadOnly = false;
+    bool Modified = false;
+
+    // ---- editor control ----
+    int LockCount = 0;
+    // ---- end of editor control ----
+
+
+    // ---- caret display ----
+    // ---- end of caret display ----
+};
+
+TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
+    : TCustomDocView(parent)
+    , FImpl(std::make_unique<TImpl>())
+{
+    // The viewer's constructor made a viewer document; the editor needs its own kind.
+    CreateDocument();
+    SetKeyboardScroll(false);
+    Flags.Include(dvflRootEditor);
+    Flags.Exclude(dvflUseJumps);
+    Flags.Exclude(dvflUseExternalLeading);
+    Cursor = crIBeam;
+    LiveSpellingMode = dvlspOnChange;
+    DVData()->TabNavigation = dvtnNone;
+    SetWidgetCursor(viewport(), Cursor);
+    // Drops arrive at the viewport, which hands them to the scroll area's drop target.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+TCustomDocViewEdit::~TCustomDocViewEdit() = default;
+
+std::unique_ptr<TDocViewDVData> TCustomDocViewEdit::GetDVDataClass()
+{
+    return std::make_unique<TDVEditDVData>(this);
+}
+
+TDVEditDVData* TCustomDocViewEdit::EditDVData() const { return static_cast<TDVEditDVData*>(DVData()); }
+
+bool TCustomDocViewEdit::ReadReadOnly() const { return FImpl->ReadOnly; }
+
+void TCustomDocViewEdit::WriteReadOnly(bool Value)
+{
+    FImpl->ReadOnly = Value;
+    TDVEditDVData* data = EditDVData();
+    // Links of a read-only editor work without Ctrl, as in a viewer.
+    if (Value)
+        data->BuildJumpsCoords(true);
+    else
+        data->ClearJumpsCoords();
+    // A read-only editor shows no resize handles.
+    data->CreateResizer();
+    if (!data->NotFormatted())
+        TopLevelEditor()->EditDVData()->ChangeCaret(false, false, false, true);
+    InvalidateView();
+}
+
+void TCustomDocViewEdit::SetFReadOnly(bool Value) { FImpl->ReadOnly = Value; }
+bool TCustomDocViewEdit::Modified() const { return FImpl->Modified; }
+void TCustomDocViewEdit::SetModified(bool Value) { FImpl->Modified = Value; }
+int TCustomDocViewEdit::UndoLimit() const { return EditDVData()->UndoList->Limit(); }
+void TCustomDocViewEdit::SetUndoLimit(int Value) { EditDVData()->UndoList->SetLimit(Value); }
+
+int TCustomDocViewEdit::CurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::CurParaStyleNo() const { return EditDVData()->FCurParaStyleNo; }
+
+void TCustomDocViewEdit::SetCurTextStyleNo(int Value)
+{
+    TDVEditDVData* data = EditDVData();
+    if (Value == data->FCurTextStyleNo && !data->State.Contains(dvstForceStyleChangeEvent))
+        return;
+    data->FCurTextStyleNo = Value;
+    data->State.Exclude(dvstForceStyleChangeEvent);
+    CurTextStyleChange();
+}
+
+void TCustomDocViewEdit::SetCurParaStyleNo(int Value)
+{
+    TDVEditDVData* data = EditDVData();
+    if (Value == data->FCurParaStyleNo && !data->State.Contains(dvstForceStyleChangeEvent))
+        return;
+    data->FCurParaStyleNo = Value;
+    CurParaStyleChange();
+}
+
+void TCustomDocViewEdit::CurTextStyleChange()
+{
+    if (Style() && !Destroying() && OnCurTextStyleChanged)
+        OnCurTextStyleChanged();
+}
+
+void TCustomDocViewEdit::CurParaStyleChange()
+{
+    if (Style() && !Destroying() && OnCurParaStyleChanged)
+        OnCurParaStyleChanged();
+}
+
+bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
+{
+    TDVEditDVData* data = EditDVData();
+    bool allowed = !ReadOnly() && Style() && (FromOutside || !data->CaptureMouseItem());
+    if (allowed && OnChanging) {
+        bool canEdit = true;
+        OnChanging(canEdit);
+        allowed = canEdit;
+    }
+    if (!allowed) {
+        data->Beep();
+        return false;
+    }
+    data->PrepareForEdit();
+    RootEditor()->EditDVData()->ClearSoftPageBreaks();
+    return true;
+}
+
+bool TCustomDocViewEdit::BeforeInserting()
+{
+    TDVEditDVData* data = EditDVData();
+    if (data->PartialSelectedItem() || !data->CanDelete()) {
+        data->State.Exclude(dvstDoNotClearCurTag);
+        data->Beep();
+        return false;
+    }
+    if (!BeforeChange(false)) {
+        data->State.Exclude(dvstDoNotClearCurTag);
+        return false;
+    }
+    data->BeginUndoSequence(dvutInsert, true);
+    data->SetUndoGroupMode(true);
+    const int textStyleNo = data->FCurTextStyleNo;
+    data->DeleteSelection();
+    data->Deselect(nullptr, true);
+    SetCurTextStyleNo(textStyleNo);
+    return true;
+}
+
+void TCustomDocViewEdit::AfterInserting()
+{
+    TDVEditDVData* data = EditDVData();
+    data->SetUndoGroupMode(false);
+    data->Refresh();
+    Change();
+}
+
+bool TCustomDocViewEdit::CanDelete() { return TopLevelEditor()->EditDVData()->CanDelete(); }
+
+void TCustomDocViewEdit::DeleteSelection()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        cell->DeleteSelection();
+        return;
+    }
+    TDVEditDVData* data = EditDVData();
+    if (!data->SelectionExists(false, true) || !BeforeChange(false))
+        return;
+    data->DeleteSelection();
+    Change();
+    InvalidateView();
+}
+
+void TCustomDocViewEdit::Change() { DoChange(true); }
+
+void TCustomDocViewEdit::DoChange(bool ClearRedo)
+{
+    TDVEditDVData* data = EditDVData();
+    data->CreateResizer();
+    FImpl->Modified = true;
+    data->ClearSoftPageBreaks();
+    data->ClearJumpsCoords();
+    if (ClearRedo)
+        data->RedoList->Clear();
+    if (OnChange)
+        OnChange();
+}
+
+void TCustomDocViewEdit::BeginUpdate()
+{
+    if (FImpl->LockCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TCustomDocViewEdit::EndUpdate()
+{
+    if (FImpl->LockCount == 0)
+        return;
+    if (--FImpl->LockCount > 0)
+        return;
+    setUpdatesEnabled(true);
+    if (isVisible()) {
+        Reformat();
+        InvalidateView();
+    }
+}
+
+int TCustomDocViewEdit::LockCount() const { return FImpl->LockCount; }
+
+TCustomDocViewEdit* TCustomDocViewEdit::TopLevelEditor()
+{
+    TCustomDocViewEdit* editor = this;
+    while (TCustomDocViewEdit* cell = ActiveCellEditor(*editor))
+        editor = cell;
+    return editor;
+}
+
+TCustomDocViewEdit* TCustomDocViewEdit::RootEditor()
+{
+    if (auto* root = dynamic_cast<TDocViewDVData*>(EditDVData()->GetAbsoluteRootData()))
+        if (auto* editor = dynamic_cast<TCustomDocViewEdit*>(root->DocView()))
+            return editor;
+    return this;
+}
+
+void TCustomDocViewEdit::Undo() { UndoOrRedo(false); }
+void TCustomDocViewEdit::Redo() { UndoOrRedo(true); }
+
+void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
+{
+    if (ReadOnly()) {
+        SystemBeep();
+        return;
+    }
+    TDVEditDVData* data = EditDVData();
+    TDVUndoList& list = IsRedo ? *data->RedoList : *data->UndoList;
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        // The cell's own history first; else the outer document's, once the cell editor is closed.
+        if ((IsRedo ? cell->RedoAction() : cell->UndoAction()) != dvutNone) {
+            if (IsRedo)
+                cell->Redo();
+            else
+                cell->Undo();
+        } else if (list.CurrentUndoType() != dvutNone) {
+            if (IsRedo)
+                QCoreApplication::postEvent(this, new TDVEditorRedoEvent());
+            else
+                QCoreApplication::postEvent(this, new TDVEditorUndoEvent());
+        }
+        return;
+    }
+    if (list.Count() == 0) {
+        data->Beep();
+        return;
+    }
+    if (IsRedo)
+        list.Redo(*data);
+    else
+        list.Undo(*data);
+    DoChange(false);
+    if (isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+TDVUndoType TCustomDocViewEdit::UndoAction() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        if (const TDVUndoType type = cell->UndoAction(); type != dvutNone)
+            return type;
+    return EditDVData()->UndoList->CurrentUndoType();
+}
+
+TDVUndoType TCustomDocViewEdit::RedoAction() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        if (const TDVUndoType type = cell->RedoAction(); type != dvutNone)
+            return type;
+    return EditDVData()->RedoList->CurrentUndoType();
+}
+
+QString TCustomDocViewEdit::UndoName() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this); cell && cell->UndoAction() != dvutNone)
+        return cell->UndoName();
+    return EditDVData()->UndoList->CurrentUndoCaption();
+}
+
+QString TCustomDocViewEdit::RedoName() const
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this); cell && cell->RedoAction() != dvutNone)
+        return cell->RedoName();
+    return EditDVData()->RedoList->CurrentUndoCaption();
+}
+
+void TCustomDocViewEdit::ClearUndo()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        cell->ClearUndo();
+    EditDVData()->UndoList->Clear();
+    EditDVData()->RedoList->Clear();
+}
+
+void TCustomDocViewEdit::SetUndoGroupMode(bool GroupUndo) { EditDVData()->SetUndoGroupMode(GroupUndo); }
+void TCustomDocViewEdit::BeginUndoGroup(TDVUndoType UndoType) { EditDVData()->BeginUndoSequence(UndoType, true); }
+
+void TCustomDocViewEdit::BeginUndoCustomGroup(const QString& Name)
+{
+    EditDVData()->BeginNamedUndoSequence(dvutCustom, Name, true);
+}
+
+void TCustomDocViewEdit::ResizeControl(int ItemNo, int NewWidth, int NewHeight)
+{
+    TDVEditDVData* data = EditDVData();
+    data->BeginUndoSequence(dvutModifyItem, true);
+    data->Do_Resize(ItemNo, NewWidth, NewHeight);
+    Change();
+}
+
+bool TCustomDocViewEdit::event(QEvent* event)
+{
+    const bool undo = event->type() == TDVEditorUndoEvent::EventType();
+    if (!undo && event->type() != TDVEditorRedoEvent::EventType())
+        return TCustomDocView::event(event);
+    Guarded(undo ? "Posted undo in the editor" : "Posted redo in the editor", [&] {
+        DestroyInplace();
+        if (undo)
+            Undo();
+        else
+            Redo();
+    });
+    return true;
+}
+
+void TCustomDocViewEdit::paintEvent(QPaintEvent* event)
+{
+    TCustomDocView::paintEvent(event);
+    Guarded("Painting the editor's overlay", [&] {
+        if (!Style())
+            return;
+        QPainter painter(viewport());
+        TCanvas canvas(&painter);
+        if (TextBackend())
+            canvas.SetTextBackend(TextBackend());
+        canvas.SetClipRect(event->rect());
+        PaintOverlay(canvas);
+    });
+}
+
+void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
+{
+    TDVEditDVData* data = EditDVData();
+    data->DrawCaretOverlay(*Canvas.Handle());
+    data->DrawResizeFrame(Canvas);
+    const QRect dropCaret = data->GetDragDropCaretRect();
+    if (!dropCaret.isEmpty())
+        DVDrawDragDropCaret(Canvas, dropCaret);
+}
+
+void TCustomDocViewEdit::AfterVScroll()
+{
+    TDVScroller::AfterVScroll();
+    EditDVData()->ChangeCaret(false, false, false, false);
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomDocViewEdit::AfterHScroll()
+{
+    TDVScroller::AfterHScroll();
+    EditDVData()->ChangeCaret(false, false, false, false);
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomDocViewEdit::focusInEvent(QFocusEvent* event)
+{
+    TCustomDocView::focusInEvent(event);
+    Guarded("Focus entering the editor", [&] {
+        // The empty paragraph of an empty document comes with its first change, not with the focus:
+        // content added after the window was shown would otherwise follow a stray empty line.
+        TDVEditDVData* data = EditDVData();
+        if (Style() && !data->NotFormatted() && !data->GetAbsoluteRootData()->State.Contains(dvstClearing)) {
+            data->ChangeCaret(true, false, false, true);
+            InvalidateView();
+        }
+    });
+}
+
+void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
+{
+    TCustomDocView::focusOutEvent(event);
+    Guarded("Focus leaving the editor", [&] {
+        TDVEditDVData* data = EditDVData();
+        if (Destroying() || data->GetAbsoluteRootData()->State.Contains(dvstNoKillFocusEvents))
+            return;
+        data->ClearJumpsCoords();
+        GenerateMouseMove();
+        if (Style() && !data->NotFormatted())
+            data->DestroyCaret();
+    });
+}
+
+void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
+{
+    bool leftToWindow = false;
+    Guarded("Key in the editor", [&] {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
+    });
+    if (leftToWindow) {
+        event->ignore();
+        return;
+    }
+    TCustomDocView::keyPressEvent(event);
+}
+
+bool TCustomDocViewEdit::focusNextPrevChild(bool next)
+{
+    if (EditorOptions.Contains(dvoWantTabs))
+        return false;
+    return TCustomDocView::focusNextPrevChild(next);
+}
+
+bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
+{
+    return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));
+}
+
+bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
+{
+    // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
+    EditDVData()->CreateDragDropCaretInfo();
+    if (OleDragOver(X, Y))
+        return true;
+    OleDragLeave();
+    return false;
+}
+
+bool TCustomDocViewEdit::OleDragOver(int X, int Y)
+{
+    if (ReadOnly())
+        return false;
+    TDVEditDVData* data = EditDVData();
+    data->SetDragDropCaretTo(X, Y);
+    const TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
+    return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
+}
+
+void TCustomDocViewEdit::OleDragLeave()
+{
+    EditDVData()->RemoveDragDropCaret();
+    EditDVData()->ReleaseDragDropCaretInfo();
+}
+
+Qt::DropAction TCustomDocViewEdit::OleDrop(
+    const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
+{
+    // Inserting dropped data comes with pasting; until then a drop changes nothing and the source
+    // keeps what it sent.
+    OleDragLeave();
+    return Qt::IgnoreAction;
+}
+
+TDocViewEdit::TDocViewEdit(QWidget* parent)
+    : TCustomDocViewEdit(parent)
+{ }
+
+void TDocViewEdit::SetTabNavigation(TDVTabNavigationType Value)
+{
+    if (Value != dvtnNone)
+        throw EDocViewError("Not supported in editor");
+}

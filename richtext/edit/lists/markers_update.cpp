@@ -1,0 +1,120 @@
+// Renumbering: collecting the lists and sequences an edit touches, and laying out again the paragraphs whose numbers changed.
+#include "richtext/edit/edit_dv_data.h"
+
+#include "richtext/edit/lists/markers_update.h"
+#include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/numbering/seq_item.h"
+#include "richtext/model/styles/style_sheet.h"
+
+namespace {
+
+// Where an item of the document tree lies for this document: its number here, -2 when it lies at
+// or before Before here, -1 outside this document.
+int PlaceAfter(const TDVEditDVData& Data, const TCustomDVItemInfo* Item, int Before)
+{
+    const int found = Data.FindItemFrom(0, Item);
+    if (found < 0)
+        return -1;
+    return found <= Before ? -2 : found;
+}
+
+bool HasVariableWidth(const TDVStyle* Sheet, int ListNo)
+{
+    return Sheet && ListNo >= 0 && ListNo < Sheet->ListStyles().Count() && Sheet->ListStyles()[ListNo].HasVariableWidth();
+}
+
+} // namespace
+
+TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo, bool ForDeletion)
+{
+    TMarkersUpdate update;
+    TDVMarkerList* markers = GetMarkers(false);
+    TDVSeqList* seqs = GetSeqList(false);
+    if (StartNo < 0 || ItemCount() == 0 || (!markers && !seqs))
+        return update;
+    StartNo = std::min(StartNo, ItemCount() - 1);
+    EndNo = std::clamp(EndNo, StartNo, ItemCount() - 1);
+    int first, last;
+    ExpandToPara(StartNo, EndNo, first, last);
+    const TDVStyle* sheet = GetDVStyle();
+    bool markerFound = false, seqFound = false;
+    for (int i = first; i <= last; ++i) {
+        TCustomDVItemInfo* item = GetItem(i);
+        if (auto* marker = markers ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr) {
+            if (!HasVariableWidth(sheet, marker->ListNo))
+                continue;
+            update.ListNos.AddUnique(marker->ListNo);
+            const int index = marker->GetIndexInList(markers);
+            if (!ForDeletion)
+                update.LastMarkerIndex = index;
+            else if (!markerFound)
+                update.LastMarkerIndex = index - 1;
+            markerFound = true;
+        } else if (auto* seq = seqs ? dynamic_cast<TDVSeqItemInfo*>(item) : nullptr) {
+            const QString name = seq->SeqName.toLower();
+            if (!update.SeqNames.contains(name)) {
+                update.SeqNames.append(name);
+                update.SeqNames.sort();
+            }
+            const int index = seqs->CachedIndexOf(seq);
+            if (!ForDeletion)
+                update.LastSeqIndex = index;
+            else if (!seqFound)
+                update.LastSeqIndex = index - 1;
+            seqFound = true;
+        }
+    }
+    update.RangeEnd = last;
+    return update;
+}
+
+void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
+{
+    TDVMarkerList* markers = GetMarkers(false);
+    TDVSeqList* seqs = GetSeqList(false);
+    if ((!markers && !seqs) || Update.Empty())
+        return;
+    int lastItem = -1;
+    bool outside = false;
+    const auto consider = [&](const TCustomDVItemInfo* Item) {
+        const int place = PlaceAfter(*this, Item, Update.RangeEnd);
+        if (place == -1)
+            outside = true;
+        lastItem = std::max(lastItem, place);
+    };
+    if (markers && Update.ListNos.Count() > 0) {
+        const int index = FindLastMarkerIndex(Update.LastMarkerIndex, Update.ListNos);
+        if (index >= 0)
+            consider(markers->Items(index));
+    }
+    if (seqs && !Update.SeqNames.isEmpty()) {
+        const int index = FindLastSeqIndex(Update.LastSeqIndex, Update.SeqNames);
+        if (index >= 0)
+            consider(seqs->Items(index));
+    }
+    if (outside) {
+        // Numbers after this document changed (this one lies inside an item): the whole tree is laid out again.
+        auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData());
+        if (root) {
+            root->Format_(true, false, true, 0, nullptr, false, false, false);
+            Do_ReformateRange(-1, -1, true);
+            root->Invalidate();
+        }
+        return;
+    }
+    if (lastItem < 0)
+        return;
+    int first, last;
+    ExpandToPara(Update.RangeEnd + 1, lastItem, first, last);
+    Do_ReformateRange(first, last, false);
+    int firstDI, lastDI;
+    Item2FirstDrawItem(first, firstDI);
+    Item2LastDrawItem(last, lastDI);
+    if (firstDI >= 0 && lastDI >= firstDI)
+        FormatParasExact(firstDI, lastDI, 0, false, false);
+}
+
+void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
+{
+    UpdateAfterMarkersOrSeq(PrepareForUpdateRangeAfterMarkersOrSeq(StartNo, EndNo, false));
+}

@@ -1,0 +1,23 @@
+// What an edit that adds or removes list markers or sequence fields must lay out again once their numbers changed.
+#pragma once
+
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/integer_list.h"
+
+#include <QStringList>
+
+// Collected over an item range before the edit, used after it.
+struct TDVEditDVData::TMarkersUpdate
+{
+    // The variable-width list styles met (numbers change the markers' widths).
+    TDVIntegerList ListNos;
+    // The lower-cased sequence names met, sorted, each once.
+    QStringList SeqNames;
+    // Marker-list and sequence-list positions after which numbers may have changed (-1: from the start).
+    int LastMarkerIndex = -1;
+    int LastSeqIndex = -1;
+    // The last item of the examined paragraphs.
+    int RangeEnd = -1;
+
+    bool Empty() const { return ListNos.Count() == 0 && SeqNames.isEmpty(); }
+};

@@ -1,0 +1,372 @@
+#include "richtext/edit/undo/undo_list.h"
+
+#include "richtext/edit/edit_dv_data_impl.h"
+#include "richtext/edit/undo/composite_undo.h"
+#include "richtext/edit/undo/typing_undo.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/draw_lines.h"
+#include "richtext/view/control/custom_doc_view.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsTypingGroup(const TDVUndoInfos& Group)
+{
+    return Group.Count() == 1 && Group.Items(0)->Action == dvuTyping;
+}
+
+// Runs while a group is undone or redone; records made meanwhile belong to that step.
+class TPerformingUndo
+{
+public:
+    explicit TPerformingUndo(TDVEditDVData& Data) : FData(Data) { ++FData.Impl().PerformingUndo; }
+    ~TPerformingUndo() { --FData.Impl().PerformingUndo; }
+
+private:
+    TDVEditDVData& FData;
+};
+
+} // namespace
+
+TDVUndoList::TDVUndoList(TCustomDVFormattedData* DVData)
+    : FDVData(DVData)
+{ }
+
+void TDVUndoList::SetLimit(int Value)
+{
+    FLimit = Value;
+    if (FLimit < 0)
+        return;
+    while (Count() > FLimit)
+        Delete(0);
+}
+
+bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo)
+{
+    if (FLimit == 0)
+        return false;
+    if (GroupModeCount > 0 && Count() > 0) {
+        if (!IsTypingGroup(*Items(Count() - 1)))
+            return true;
+    }
+    QString caption = Caption;
+    if (Count() > 0 && Items(Count() - 1)->Count() == 0) {
+        const TDVUndoInfos* empty = Items(Count() - 1);
+        CaretItemNo = empty->CaretItemNo;
+        CaretOffs = empty->CaretOffs;
+        caption = empty->Caption;
+        Delete(Count() - 1);
+    }
+    if (FLimit > 0)
+        while (Count() >= FLimit)
+            Delete(0);
+    auto group = std::make_unique<TDVUndoInfos>();
+    group->UndoType = UndoType;
+    group->Caption = caption;
+    group->CaretItemNo = CaretItemNo;
+    group->CaretOffs = CaretOffs;
+    Add(std::move(group));
+    return true;
+}
+
+void TDVUndoList::EndItem()
+{
+    if (Count() > 0 && Items(Count() - 1)->Count() == 0)
+        Delete(Count() - 1);
+}
+
+void TDVUndoList::PopIfEmpty()
+{
+    if (GroupModeCount <= 0)
+        EndItem();
+}
+
+void TDVUndoList::BeforeFirstRecord()
+{
+    // A new change makes the groups of the redo list belong to another document: the first
+    // record of an editing step (not of an undo or redo) empties it.
+    auto* data = dynamic_cast<TDVEditDVData*>(FDVData);
+    if (!data || data->UndoList.get() != this || data->Impl().PerformingUndo > 0)
+        return;
+    if (Count() > 0 && Items(Count() - 1)->Count() == 0)
+        data->RedoList->Clear();
+}
+
+void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
+{
+    if (Count() == 0)
+        throw EDocViewError("Can't modify empty undo list");
+    TDVUndoInfos* last = Items(Count() - 1);
+    if (IsTypingGroup(*last))
+        throw EDocViewError("Incorrect adding into undo list");
+    BeforeFirstRecord();
+    Info->FUndoList = this;
+    last->Add(std::move(Info));
+}
+
+void TDVUndoList::AddInfos(std::unique_ptr<TDVUndoInfos> Infos)
+{
+    Infos->ChangeUndoList(this);
+    Add(std::move(Infos));
+}
+
+void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
+{
+    if (FLimit == 0)
+        return;
+    // In group mode the character joins the open group as an inserted substring: a typing record
+    // there would refuse the group's later records.
+    if (GroupModeCount > 0 && Count() > 0 && !IsTypingGroup(*Items(Count() - 1))) {
+        TDVUndoInfos* group = Items(Count() - 1);
+        auto* previous = group->Count() > 0 ? dynamic_cast<TDVUndoInsertSubstringInfo*>(group->Items(group->Count() - 1))
+                                            : nullptr;
+        if (previous && previous->Action == dvuInsertSubstring && previous->ItemNo == CaretItemNo
+            && previous->Index + previous->Length == CaretOffs) {
+            ++previous->Length;
+            return;
+        }
+        auto info = std::make_unique<TDVUndoInsertSubstringInfo>();
+        info->ItemNo = CaretItemNo;
+        info->Index = CaretOffs;
+        info->Length = 1;
+        AddInfo(std::move(info));
+        return;
+    }
+    EndItem();
+    if (Count() > 0) {
+        TDVUndoInfos* last = Items(Count() - 1);
+        auto* typing = dynamic_cast<TDVUndoTypingInfo*>(last->Items(0));
+        if (typing && typing->ItemNo == CaretItemNo && typing->Index + typing->Length == CaretOffs) {
+            ++typing->Length;
+            ++last->CaretOffs;
+            return;
+        }
+    }
+    BeginItem(dvutTyping, QString(), CaretOffs, CaretItemNo);
+    BeforeFirstRecord();
+    auto info = std::make_unique<TDVUndoTypingInfo>();
+    info->ItemNo = CaretItemNo;
+    info->Index = CaretOffs;
+    info->Length = 1;
+    info->Unicode = Unicode;
+    info->FUndoList = this;
+    Items(Count() - 1)->Add(std::move(info));
+}
+
+void TDVUndoList::AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, int CaretOffs)
+{
+    EndItem();
+    if (Count() > 0) {
+        TDVUndoInfos* last = Items(Count() - 1);
+        auto* untyping = dynamic_cast<TDVRedoTypingInfo*>(last->Items(0));
+        if (untyping && untyping->ItemNo == CaretItemNo && untyping->Index - untyping->CharCount() == CaretOffs) {
+            untyping->s += Chars;
+            --last->CaretOffs;
+            return;
+        }
+    }
+    if (!BeginItem(dvutTyping, QString(), CaretOffs, CaretItemNo))
+        return;
+    auto info = std::make_unique<TDVRedoTypingInfo>();
+    info->ItemNo = CaretItemNo;
+    info->Index = CaretOffs;
+    info->s = Chars;
+    info->Unicode = Chars.size() >= 2;
+    info->FUndoList = this;
+    Items(Count() - 1)->Add(std::move(info));
+}
+
+TDVUndoType TDVUndoList::CurrentUndoType() const { return Count() > 0 ? Items(Count() - 1)->UndoType : dvutNone; }
+
+QString TDVUndoList::CurrentUndoCaption() const { return Count() > 0 ? Items(Count() - 1)->Caption : QString(); }
+
+void TDVUndoList::Undo(TDVEditDVData& DVData) { Perform(DVData, false); }
+void TDVUndoList::Redo(TDVEditDVData& DVData) { Perform(DVData, true); }
+
+void TDVUndoList::Perform(TDVEditDVData& DVData, bool IsRedo)
+{
+    if (Count() == 0)
+        throw EDocViewError("Undo buffer is empty");
+    TDVUndoInfos* group = Items(Count() - 1);
+    try {
+        if (IsRedo)
+            group->Redo(DVData, FReformatLock <= 0);
+        else
+            group->Undo(DVData, FReformatLock <= 0);
+    } catch (...) {
+        // The group is half reversed and its counterpart half recorded: neither list describes
+        // the document any more. Both are emptied, the document is laid out anew, and the error
+        // goes on to the caller.
+        DVData.UndoDest = udNone;
+        DVData.UndoList->Clear();
+        DVData.RedoList->Clear();
+        if (FReformatLock <= 0)
+            DVData.Format(false);
+        throw;
+    }
+    if (Count() == 0 || Items(Count() - 1) != group)
+        return;
+    if (group->CanDelete())
+        Delete(Count() - 1);
+    else
+        group->CaretOffs += dynamic_cast<TDVUndoTypingInfo*>(group->Items(0)) ? -1 : 1;
+}
+
+void TDVUndoInfos::Undo(TDVEditDVData& DVData, bool Reformat)
+{
+    DVData.BeginRedoSequence(UndoType, Caption);
+    Perform(DVData, Reformat);
+    DVData.UndoDest = udNone;
+    // Records whose undo changed nothing leave nothing to redo.
+    DVData.RedoList->EndItem();
+}
+
+void TDVUndoInfos::Redo(TDVEditDVData& DVData, bool Reformat)
+{
+    DVData.BeginNamedUndoSequence(UndoType, Caption, true);
+    Perform(DVData, Reformat);
+    DVData.UndoList->PopIfEmpty();
+}
+
+bool TDVUndoInfos::CanDelete() const
+{
+    if (Count() == 0)
+        return true;
+    const TDVUndoInfo* first = Items(0);
+    if (const auto* typing = dynamic_cast<const TDVUndoTypingInfo*>(first))
+        return typing->Length == 0;
+    if (const auto* untyping = dynamic_cast<const TDVRedoTypingInfo*>(first))
+        return untyping->s.isEmpty();
+    if (const auto* composite = dynamic_cast<const TDVCompositeUndo*>(first))
+        return !composite->UndoList || composite->UndoList->Count() == 0;
+    return true;
+}
+
+void TDVUndoInfos::ChangeUndoList(TDVUndoList* List)
+{
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->FUndoList = List;
+}
+
+namespace {
+
+// The draw items whose paragraphs a group's undo reformats, from the items its records touch.
+struct TAffectedRange
+{
+    int StartDrawItemNo = 0;
+    int EndDrawItemNo = 0;
+    int ItemsAdded = 0;
+    bool Format = false;
+    bool SuperFormat = false;
+};
+
+TAffectedRange AffectedRange(const TDVUndoInfos& Group, TDVEditDVData& D)
+{
+    TAffectedRange range;
+    int start = D.ItemCount() - 1;
+    int end = 0;
+    int first = start;
+    int last = end;
+    for (int i = Group.Count() - 1; i >= 0; --i) {
+        TDVUndoInfo* info = Group.Items(i);
+        range.Format = range.Format || info->RequiresFormat();
+        range.SuperFormat = range.SuperFormat || info->RequiresSuperFormat();
+        info->SetItemsRange(first, last, D);
+        const int added = info->ItemsAdded();
+        if (range.ItemsAdded > 0)
+            last += range.ItemsAdded;
+        if (added > 0)
+            last += added;
+        range.ItemsAdded += added;
+        start = std::min(start, first);
+        end = std::max(end, last);
+    }
+    if (end < start)
+        std::swap(start, end);
+    start = std::max(start, 0);
+    end = std::max(end, start);
+    if (end + range.ItemsAdded < start)
+        end = start - range.ItemsAdded;
+    end = std::min(end, D.ItemCount() - 1);
+    const int drawCount = D.DrawItems().Count();
+    if (drawCount == 0)
+        return range;
+    int dStart = -1;
+    int dEnd = -1;
+    if (start >= 0 && start < D.ItemCount())
+        D.Item2FirstDrawItem(start, dStart);
+    if (end >= 0 && end < D.ItemCount())
+        D.Item2LastDrawItem(end, dEnd);
+    dStart = dStart < 0 ? 0 : std::min(dStart, drawCount - 1);
+    dEnd = dEnd < 0 ? drawCount - 1 : std::min(dEnd, drawCount - 1);
+    if (dEnd < dStart)
+        std::swap(dStart, dEnd);
+    D.GetParaBounds(dStart, dEnd, range.StartDrawItemNo, range.EndDrawItemNo);
+    return range;
+}
+
+// A bracket of property changes: its end and item.
+bool IsTerminator(TDVUndoInfo& Info, bool& Opening, int& ItemNo)
+{
+    if (!Info.IsModifyTerminator(Opening))
+        return false;
+    if (auto* itemInfo = dynamic_cast<TDVUndoItemNoInfo*>(&Info))
+        ItemNo = itemInfo->ItemNo;
+    return true;
+}
+
+} // namespace
+
+void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
+{
+    if (Count() == 0)
+        return;
+    TPerformingUndo performing(D);
+    D.Deselect(nullptr, false);
+    TAffectedRange range = AffectedRange(*this, D);
+    const bool wasFormatted = D.DrawItems().Count() > 0;
+    bool fullReformat = false;
+    int depth = 0;
+    int bracketItemNo = -1;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TDVUndoInfo* info = Items(i);
+        bool opening = false;
+        int terminatorItemNo = -1;
+        const bool terminator = IsTerminator(*info, opening, terminatorItemNo);
+        if (depth == 0)
+            fullReformat = range.Format && (fullReformat || info->RequiresFullReformat1(D));
+        if (terminator) {
+            if (!opening) {
+                if (depth == 0)
+                    bracketItemNo = terminatorItemNo;
+                ++depth;
+            } else if (--depth == 0) {
+                if (auto* itemInfo = dynamic_cast<TDVUndoItemNoInfo*>(info))
+                    itemInfo->ItemNo = bracketItemNo;
+            }
+        }
+        if (info->RequiresFormattedDocBefore()) {
+            D.Format(false);
+            range.Format = false;
+        }
+        info->Undo(D);
+        if (depth == 0)
+            fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
+    }
+    if (Reformat && range.Format) {
+        if (!wasFormatted)
+            D.Format(false);
+        else if (fullReformat && D.CalculateMinDocWidthPlus(0, nullptr, nullptr) != D.DocumentWidth())
+            D.Format(false);
+        else
+            D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
+    }
+    // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.
+    if (Reformat && !D.DocView()->InplaceEditor() && CaretItemNo >= 0 && CaretItemNo < D.ItemCount())
+        D.SetSelectionBounds(CaretItemNo, CaretOffs, CaretItemNo, CaretOffs);
+    D.Invalidate();
+    if (range.SuperFormat)
+        if (auto* root = dynamic_cast<TCustomDVFormattedData*>(D.GetAbsoluteRootData()); root && root != &D)
+            root->Format(false);
+}

@@ -1,0 +1,84 @@
+// The undo and redo lists: groups of records that one Undo or Redo reverses, their limit, group mode and the coalescing of typed characters.
+#pragma once
+
+#include "richtext/edit/undo/undo_info.h"
+#include "richtext/model/dv_list.h"
+
+#include <QString>
+
+// A group: the records one editing operation appended, in recording order, with the caret
+// position (item, offset in the item) to restore after it is undone or redone.
+class TDVUndoInfos : public TDVList<TDVUndoInfo>
+{
+public:
+    QString Caption;
+    TDVUndoType UndoType = dvutNone;
+    int CaretItemNo = 0;
+    int CaretOffs = 0;
+
+    // Reverses the group, recording the reversal into the redo list (Undo) or the undo list (Redo).
+    void Undo(TDVEditDVData& DVData, bool Reformat);
+    void Redo(TDVEditDVData& DVData, bool Reformat);
+    // Whether the group may be dropped after an undo or redo step.
+    bool CanDelete() const;
+    // Points every record at List.
+    void ChangeUndoList(TDVUndoList* List);
+
+private:
+    void Perform(TDVEditDVData& DVData, bool Reformat);
+};
+
+class TDVUndoList : public TDVList<TDVUndoInfos>
+{
+public:
+    explicit TDVUndoList(TCustomDVFormattedData* DVData);
+
+    // The document the list belongs to (the absolute root data).
+    TCustomDVFormattedData* DVData() const { return FDVData; }
+    // Maximum number of groups: -1 unlimited, 0 undo switched off. Lowering it frees the oldest groups.
+    int Limit() const { return FLimit; }
+    void SetLimit(int Value);
+    // Group mode is on while above 0.
+    int GroupModeCount = 0;
+
+    // Opens a group; false only when the limit is 0.
+    bool BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo);
+    // Removes the last group when it holds no record (PopIfEmpty: only outside group mode).
+    void EndItem();
+    void PopIfEmpty();
+    // Appends a record to the last group (the list takes it).
+    void AddInfo(std::unique_ptr<TDVUndoInfo> Info);
+    // Appends a whole group and points its records at this list.
+    void AddInfos(std::unique_ptr<TDVUndoInfos> Infos);
+    // Records one typed character at (CaretItemNo, CaretOffs), coalescing with the typing group before.
+    void AddTyping(int CaretItemNo, int CaretOffs, bool Unicode);
+    // Records characters that undoing typing removed (redo list).
+    void AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, int CaretOffs);
+    TDVUndoType CurrentUndoType() const;
+    QString CurrentUndoCaption() const;
+    // Reverse the last group; an empty list raises "Undo buffer is empty".
+    void Undo(TDVEditDVData& DVData);
+    void Redo(TDVEditDVData& DVData);
+    // While locked, undoing and redoing change the items without reformatting them.
+    void LockRFR() { ++FReformatLock; }
+    void UnlockRFR() { --FReformatLock; }
+    bool ReformatLocked() const { return FReformatLock > 0; }
+    void SetUndoGroupMode(bool GroupUndo) { GroupModeCount += GroupUndo ? 1 : -1; }
+
+private:
+    // Reverses the last group, then drops it once it is used up; a raising record empties both
+    // lists of the document.
+    void Perform(TDVEditDVData& DVData, bool IsRedo);
+    // Empties the redo list when an editing step is about to give the undo list's open group its first record.
+    void BeforeFirstRecord();
+    int FReformatLock = 0;
+    TCustomDVFormattedData* FDVData;
+    int FLimit = -1;
+};
+
+// The redo list: its records are made by undoing.
+class TDVRedoList : public TDVUndoList
+{
+public:
+    using TDVUndoList::TDVUndoList;
+};

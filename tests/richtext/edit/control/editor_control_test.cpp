@@ -1,0 +1,312 @@
+// The editor control: its defaults, read-only mode, the change protocol, undo and redo with the group types commands leave, posted requests, the update lock, Tab and Return, and drops.
+#include "richtext/edit/edit_fixture.h"
+
+#include "platform/cursors.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/items/control_item_info.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/items/text_items.h"
+#include "richtext/model/support/clipboard_formats.h"
+
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+namespace {
+
+class EditorControlTest : public EditTest
+{
+protected:
+    // "abc" and a 40 x 30 picture in one paragraph, then "def".
+    QByteArray BuildSample()
+    {
+        return Build([this] {
+            AddPara(QStringLiteral("abc"));
+            AddPicture(40, 30);
+            AddPara(QStringLiteral("def"));
+        });
+    }
+    bool SendKey(QWidget* Target, int Key)
+    {
+        QKeyEvent event(QEvent::KeyPress, Key, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &event);
+        return event.isAccepted();
+    }
+};
+
+TEST_F(EditorControlTest, DefaultsOfTheEditor)
+{
+    EXPECT_EQ(Edit->Cursor, crIBeam);
+    EXPECT_EQ(Edit->EditorOptions, (TDVEditorOptions{dvoCtrlJumps, dvoWantTabs}));
+    EXPECT_EQ(Edit->AcceptDragDropFormats, TDVDragDropFormats::FromBits(191));
+    EXPECT_FALSE(Edit->AcceptDragDropFormats.Contains(dvddURL));
+    EXPECT_EQ(Edit->UndoLimit(), -1);
+    EXPECT_EQ(Edit->CustomCaretInterval(), 0);
+    EXPECT_EQ(Edit->TabNavigation(), dvtnNone);
+    EXPECT_FALSE(Edit->KeyboardScroll());
+    EXPECT_TRUE(Edit->Flags.Contains(dvflRootEditor));
+    EXPECT_FALSE(Edit->Flags.Contains(dvflUseJumps));
+    EXPECT_FALSE(Edit->Flags.Contains(dvflUseExternalLeading));
+    EXPECT_EQ(Edit->LiveSpellingMode, dvlspOnChange);
+    EXPECT_FALSE(Edit->ReadOnly());
+    EXPECT_FALSE(Edit->Modified());
+    EXPECT_EQ(Edit->RootEditor(), Edit.get());
+    EXPECT_EQ(Edit->TopLevelEditor(), Edit.get());
+    // The drop target is registered: drops reach the window.
+    EXPECT_TRUE(Edit->viewport()->acceptDrops());
+
+    Edit->SetTabNavigation(dvtnNone);
+    try {
+        Edit->SetTabNavigation(dvtnTab);
+        FAIL() << "an editor took Tab navigation";
+    } catch (const EDocViewError& e) {
+        EXPECT_STREQ(e.what(), "Not supported in editor");
+    }
+    EXPECT_EQ(Edit->TabNavigation(), dvtnNone);
+}
+
+TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
+{
+    BuildSample();
+    // Something to undo, so that a refused Undo is told from an empty history.
+    Edit->BeginUndoGroup(dvutPara);
+    bool fullReformat = false;
+    Data().Do_Para(2, 2, fullReformat, 1);
+    Edit->Change();
+    Edit->SetModified(false);
+    const QByteArray before = DVF();
+    Edit->SetReadOnly(true);
+    int changes = 0;
+    Edit->OnChange = [&] { ++changes; };
+
+    struct
+    {
+        const char* Name;
+        std::function<void()> Run;
+    } commands[] = {
+        {"BeforeChange", [&] { EXPECT_FALSE(Edit->BeforeChange(false)); }},
+        {"CanChange", [&] { EXPECT_FALSE(Edit->CanChange()); }},
+        {"Undo", [&] { Edit->Undo(); }},
+        {"Redo", [&] { Edit->Redo(); }},
+        {"DeleteSelection", [&] {
+             Edit->SelectAll();
+             Edit->DeleteSelection();
+         }},
+        {"ResizeItem", [&] { Data().ResizeItem(1, 80, 60); }},
+        {"BeforeInserting", [&] {
+             Data().SetSelectionBounds(0, 2, 0, 2);
+             EXPECT_FALSE(Edit->BeforeInserting());
+         }},
+    };
+    for (const auto& c : commands) {
+        const int beeps = Beeps;
+        c.Run();
+        EXPECT_EQ(Beeps, beeps + 1) << c.Name;
+        EXPECT_EQ(DVF(), before) << c.Name;
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(Edit->Modified());
+    EXPECT_EQ(Edit->UndoAction(), dvutPara);
+    EXPECT_EQ(Edit->RedoAction(), dvutNone);
+
+    // Selected whole, the picture gets no handles while read-only; they come back with editing.
+    Data().SetSelectionBounds(1, 0, 1, 1);
+    Data().CreateResizer();
+    EXPECT_EQ(Data().Resizer(), nullptr);
+    Edit->SetReadOnly(false);
+    EXPECT_NE(Data().Resizer(), nullptr);
+    Edit->SetReadOnly(true);
+    EXPECT_EQ(Data().Resizer(), nullptr);
+}
+
+TEST_F(EditorControlTest, OnChangingAndNothingToUndoRefuseWithABeepAndNoChangeEvent)
+{
+    const QByteArray before = BuildSample();
+    int changes = 0;
+    Edit->OnChange = [&] { ++changes; };
+    bool allow = false;
+    Edit->OnChanging = [&](bool& CanEdit) { CanEdit = allow; };
+    EXPECT_FALSE(Edit->BeforeChange(true));
+    Edit->SelectAll();
+    Edit->DeleteSelection();
+    EXPECT_EQ(Beeps, 2);
+    EXPECT_EQ(DVF(), before);
+
+    allow = true;
+    EXPECT_TRUE(Edit->BeforeChange(true));
+    Edit->Undo();
+    Edit->Redo();
+    EXPECT_EQ(Beeps, 4);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(Edit->Modified());
+}
+
+// A paragraph style change of item 2 as a command of the given group would record it.
+void ChangeParaStyle(TDVEditDVData& Data)
+{
+    bool fullReformat = false;
+    Data.Do_Para(2, 2, fullReformat, 1);
+}
+
+TEST_F(EditorControlTest, UndoActionIsTheTypeOfTheGroupTheCommandOpened)
+{
+    const QByteArray before = Build([this] {
+        AddPara(QStringLiteral("abc"));
+        AddPicture(40, 30);
+        AddPara(QStringLiteral("def"));
+        auto control = std::make_unique<QLineEdit>();
+        control->resize(50, 20);
+        Edit->AddControlExTag("box", std::move(control), -1, dvvaBaseline, 0);
+    });
+    struct
+    {
+        const char* Name;
+        std::function<void()> Run;
+        TDVUndoType Type;
+        QString Caption;
+    } commands[] = {
+        {"BeginUndoGroup", [&] {
+             Edit->BeginUndoGroup(dvutPara);
+             ChangeParaStyle(Data());
+             Edit->Change();
+         }, dvutPara, {}},
+        {"BeginUndoCustomGroup", [&] {
+             Edit->BeginUndoCustomGroup(QStringLiteral("Mark the answer"));
+             ChangeParaStyle(Data());
+             Edit->Change();
+         }, dvutCustom, QStringLiteral("Mark the answer")},
+        {"ResizeItem", [&] { Data().ResizeItem(1, 62, 32); }, dvutModifyItem, {}},
+        {"ResizeControl", [&] { Edit->ResizeControl(3, 80, 30); }, dvutModifyItem, {}},
+        {"insertion", [&] {
+             Data().SetSelectionBounds(0, 2, 0, 2);
+             ASSERT_TRUE(Edit->BeforeInserting());
+             TDVRawByteString text;
+             QString error;
+             Data().InsertSomething(std::make_unique<TDVBreakItemInfo>(&Data()), text, false, false, false, error);
+             Edit->AfterInserting();
+         }, dvutInsert, {}},
+    };
+    for (const auto& c : commands) {
+        Edit->ClearUndo();
+        Edit->SetModified(false);
+        c.Run();
+        const QByteArray after = DVF();
+        EXPECT_NE(after, before) << c.Name;
+        EXPECT_TRUE(Edit->Modified()) << c.Name;
+        EXPECT_EQ(Edit->UndoAction(), c.Type) << c.Name;
+        EXPECT_EQ(Edit->UndoName(), c.Caption) << c.Name;
+        EXPECT_EQ(Edit->RedoAction(), dvutNone) << c.Name;
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before) << c.Name << ": one Undo reverses the whole command";
+        EXPECT_EQ(Edit->UndoAction(), dvutNone) << c.Name;
+        EXPECT_EQ(Edit->RedoAction(), c.Type) << c.Name;
+        Edit->Redo();
+        EXPECT_EQ(DVF(), after) << c.Name;
+        Edit->Undo();
+    }
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(EditorControlTest, PostedUndoAndRedoRunFromTheEventLoop)
+{
+    const QByteArray before = BuildSample();
+    Edit->BeginUndoGroup(dvutPara);
+    ChangeParaStyle(Data());
+    Edit->Change();
+    const QByteArray after = DVF();
+    QCoreApplication::postEvent(Edit.get(), new TDVEditorUndoEvent());
+    EXPECT_EQ(DVF(), after) << "nothing happens before the event loop runs";
+    QCoreApplication::sendPostedEvents(Edit.get());
+    EXPECT_EQ(DVF(), before);
+    QCoreApplication::postEvent(Edit.get(), new TDVEditorRedoEvent());
+    QCoreApplication::sendPostedEvents(Edit.get());
+    EXPECT_EQ(DVF(), after);
+}
+
+TEST_F(EditorControlTest, UpdatesStayOffUntilTheLastEndUpdate)
+{
+    BuildSample();
+    Edit->BeginUpdate();
+    Edit->BeginUpdate();
+    EXPECT_FALSE(Edit->updatesEnabled());
+    Edit->EndUpdate();
+    EXPECT_FALSE(Edit->updatesEnabled());
+    EXPECT_EQ(Edit->LockCount(), 1);
+    Edit->EndUpdate();
+    EXPECT_TRUE(Edit->updatesEnabled());
+    EXPECT_EQ(Edit->LockCount(), 0);
+    Edit->EndUpdate();
+    EXPECT_EQ(Edit->LockCount(), 0) << "an unmatched EndUpdate changes nothing";
+}
+
+TEST_F(EditorControlTest, TabStaysInTheEditorUnderWantTabsAndReturnGoesToTheWindowWithoutReturns)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* editor = new TDocViewEdit(&form);
+    auto* after = new QLineEdit(&form);
+    layout->addWidget(editor);
+    layout->addWidget(after);
+    editor->SetTextBackend(std::make_shared<TFixedTextBackend>());
+    editor->SetStyle(&Sheet);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+
+    for (const bool wantTabs : {true, false}) {
+        editor->EditorOptions.Set(dvoWantTabs, wantTabs);
+        editor->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(editor->hasFocus());
+        SendKey(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->hasFocus(), wantTabs);
+        EXPECT_EQ(after->hasFocus(), !wantTabs);
+    }
+
+    editor->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(SendKey(editor, Qt::Key_Return));
+    editor->EditorOptions.Include(dvoDoNotWantReturns);
+    EXPECT_FALSE(SendKey(editor, Qt::Key_Return)) << "Return is left to the window";
+    EXPECT_FALSE(SendKey(editor, Qt::Key_Enter));
+}
+
+TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIsPossible)
+{
+    BuildSample();
+    struct
+    {
+        const char* Name;
+        QString MimeType;
+        bool ReadOnly;
+        bool Accepted;
+    } cases[] = {
+        {"text", QStringLiteral("text/plain"), false, true},
+        {"document", DVClipboardMimeType(dvcfDVF), false, true},
+        {"files", QStringLiteral("text/uri-list"), false, true},
+        {"HTML", DVClipboardMimeType(dvcfHTML), false, false},
+        {"unknown", QStringLiteral("application/x-unknown"), false, false},
+        {"text, read-only", QStringLiteral("text/plain"), true, false},
+    };
+    for (const auto& c : cases) {
+        Edit->SetReadOnly(c.ReadOnly);
+        QMimeData data;
+        data.setData(c.MimeType, QByteArray("x"));
+        QDragEnterEvent enter(QPoint(20, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Edit->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.Accepted) << c.Name;
+        EXPECT_EQ(!Data().GetDragDropCaretRect().isEmpty(), c.Accepted) << c.Name;
+        if (c.Accepted) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(Edit->viewport(), &leave);
+        }
+        EXPECT_TRUE(Data().GetDragDropCaretRect().isEmpty()) << c.Name;
+        EXPECT_EQ(Data().GetDragDropCaretInfo(), nullptr) << c.Name << ": the record goes with the drag";
+    }
+}
+
+} // namespace

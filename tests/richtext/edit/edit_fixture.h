@@ -1,0 +1,125 @@
+// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes and a short dump of the items.
+#pragma once
+
+#include "platform/beep.h"
+#include "platform/system_metrics.h"
+#include "platform/text/fixed_text_backend.h"
+#include "platform/timer_service.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class EditTest : public ::testing::Test
+{
+protected:
+    EditTest()
+    {
+        DVSetPixelsPerInchOverride(96);
+        SetSystemMetrics(TSystemMetrics::Fixed());
+        PreviousBeepSink = SetBeepSink([this] { ++Beeps; });
+        // Text style 0 and the others of a new sheet are Unicode; AnsiStyle is an 8-bit one.
+        AnsiStyle = Sheet.TextStyles().Count();
+        Sheet.TextStyles().Add().Unicode = false;
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+            Sheet.TextStyles()[i].Size = 8;
+        Sheet.Color = clWhite;
+        Edit = std::make_unique<TDocViewEdit>();
+        Edit->SetTextBackend(std::make_shared<TFixedTextBackend>());
+        Edit->SetTimerService(&Timers);
+        Edit->SetStyle(&Sheet);
+        Edit->setFrameStyle(QFrame::NoFrame);
+        Edit->resize(200, 100);
+        Edit->show();
+        QApplication::processEvents();
+    }
+    ~EditTest() override
+    {
+        Edit.reset();
+        SetBeepSink(PreviousBeepSink);
+        SetSystemMetrics(TSystemMetrics::Fixed());
+        DVSetPixelsPerInchOverride(0);
+    }
+
+    TDVEditDVData& Data() const { return *Edit->EditDVData(); }
+
+    // Building: a paragraph of paragraph style ParaNo, text continuing the last paragraph, a
+    // Width x Height picture (ParaNo -1: continuing the paragraph), a checkpoint on the last item.
+    void AddPara(const QString& Text, int StyleNo = 0, int ParaNo = 0) { Edit->AddNL(Text, StyleNo, ParaNo); }
+    void AddText(const QString& Text, int StyleNo = 0) { Edit->AddNL(Text, StyleNo, -1); }
+    void AddPicture(int Width, int Height, int ParaNo = -1)
+    {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        Edit->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), ParaNo, dvvaBaseline, 0);
+    }
+    // Builds, formats, and answers the DVF of the result.
+    QByteArray Build(const std::function<void()>& Add)
+    {
+        Add();
+        Edit->Format();
+        return DVF();
+    }
+    void Format() { Edit->Format(); }
+
+    // The whole document as DVF.
+    QByteArray DVF() const
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Edit->SaveDVFToStream(buffer, false);
+        return bytes;
+    }
+
+    // One line per item: style, paragraph style, options (S same as previous, B line break,
+    // P page break before, U Unicode, G grouped with the next), text, and a tag when there is one.
+    std::string Dump() const
+    {
+        QStringList lines;
+        const TDVEditDVData& data = Data();
+        for (int i = 0; i < data.ItemCount(); ++i) {
+            const TCustomDVItemInfo* item = data.GetItem(i);
+            QString options;
+            const std::pair<TDVItemOption, QChar> letters[] = {{dvioSameAsPrev, 'S'}, {dvioBR, 'B'},
+                {dvioPageBreakBefore, 'P'}, {dvioUnicode, 'U'}, {dvioGroupWithNext, 'G'}};
+            for (const auto& [option, letter] : letters)
+                if (item->ItemOptions.Contains(option))
+                    options += letter;
+            QString line = QStringLiteral("s%1 p%2 %3 \"%4\"")
+                               .arg(item->StyleNo)
+                               .arg(item->ParaNo)
+                               .arg(options.isEmpty() ? QStringLiteral("-") : options,
+                                   item->StyleNo >= 0 ? data.GetItemTextW(i) : QString::fromLatin1(data.GetItemTextR(i)));
+            if (item->Tag.HasString())
+                line += QStringLiteral(" #\"%1\"").arg(item->Tag.StringValue());
+            else if (item->Tag.IntValue() != 0)
+                line += QStringLiteral(" #%1").arg(item->Tag.IntValue());
+            if (item->Checkpoint)
+                line += QStringLiteral(" cp");
+            lines << line;
+        }
+        return lines.join('\n').toStdString();
+    }
+
+    TDVStyle Sheet;
+    int AnsiStyle = 0;
+    TFakeTimerService Timers;
+    std::unique_ptr<TDocViewEdit> Edit;
+    int Beeps = 0;
+
+private:
+    std::function<void()> PreviousBeepSink;
+};

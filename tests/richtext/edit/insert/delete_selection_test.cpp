@@ -1,0 +1,187 @@
+// Deleting the selection: joined paragraphs keep the first style, whole paragraphs leave an empty item, protection refuses, persistent checkpoints move to a neighbour, and one undo restores the bytes.
+#include "richtext/edit/edit_fixture.h"
+
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/items/item_list.h"
+
+namespace {
+
+class DeleteSelectionTest : public EditTest
+{
+protected:
+    // Selects from (StartNo, StartOffs) to (EndNo, EndOffs) and deletes.
+    bool DeleteRange(int StartNo, int StartOffs, int EndNo, int EndOffs)
+    {
+        Data().SetSelectionBounds(StartNo, StartOffs, EndNo, EndOffs);
+        return Data().DeleteSelection();
+    }
+    void AddPersistentCP(int ItemNo)
+    {
+        Data().CreateItemCheckpoint(ItemNo, 0, QStringLiteral("keep"), false);
+        Data().GetItem(ItemNo)->Checkpoint->Persistent = true;
+    }
+};
+
+TEST_F(DeleteSelectionTest, ACrossParagraphDeletionJoinsThemInTheFirstStyle)
+{
+    const QByteArray before = Build([&] {
+        AddPara("abc", 0, 1);
+        AddPara("def", 0, 2);
+    });
+    ASSERT_TRUE(DeleteRange(0, 2, 1, 3));
+    EXPECT_EQ(Dump(), "s0 p1 U \"af\"");
+    EXPECT_EQ(Data().GetCurItemNo(), 0);
+    EXPECT_EQ(Data().GetOffsetInCurItem(), 2);
+    EXPECT_EQ(Data().UndoList->Count(), 1);
+    EXPECT_EQ(Data().UndoList->CurrentUndoType(), dvutDelete);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(DeleteSelectionTest, ResultsOfSelections)
+{
+    // A document of two paragraphs ("abc" in style 0, then "de" and a picture and "fg"), the
+    // selection, and what is left.
+    struct Case {
+        const char* Name;
+        int StartNo, StartOffs, EndNo, EndOffs;
+        const char* Dump;
+    };
+    const Case cases[] = {
+        {"inside one item", 0, 2, 0, 3, "s0 p0 U \"ac\"\ns0 p0 U \"de\"\ns-3 p0 S \"picture\"\ns0 p0 SU \"fg\""},
+        {"a whole paragraph leaves an empty item", 0, 1, 0, 4,
+            "s0 p0 U \"\"\ns0 p0 U \"de\"\ns-3 p0 S \"picture\"\ns0 p0 SU \"fg\""},
+        {"the picture alone: its neighbours join", 2, 0, 2, 1, "s0 p0 U \"abc\"\ns0 p0 U \"defg\""},
+        {"from inside the first to inside the last", 1, 2, 3, 2, "s0 p0 U \"abc\"\ns0 p0 U \"dg\""},
+        {"the whole second paragraph", 1, 1, 3, 3, "s0 p0 U \"abc\"\ns0 p0 U \"\""},
+        {"everything leaves one empty item", 0, 1, 3, 3, "s0 p0 U \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        const QByteArray before = Build([&] {
+            AddPara("abc");
+            AddPara("de");
+            AddPicture(20, 10);
+            AddText("fg");
+        });
+        ASSERT_TRUE(DeleteRange(c.StartNo, c.StartOffs, c.EndNo, c.EndOffs));
+        EXPECT_EQ(Dump(), c.Dump);
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+    }
+}
+
+TEST_F(DeleteSelectionTest, DeleteProtectionRefusesTheWholeItemButNotAPart)
+{
+    const int prot = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Protection.Include(dvprDeleteProtect);
+    const QByteArray before = Build([&] {
+        AddPara("ab");
+        AddText("cde", prot);
+        AddText("fg");
+    });
+    Data().SetSelectionBounds(0, 2, 2, 2);
+    EXPECT_FALSE(Data().CanDelete());
+    EXPECT_FALSE(Data().DeleteSelection());
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), before);
+
+    ASSERT_TRUE(DeleteRange(1, 2, 1, 3));
+    EXPECT_EQ(Dump(), "s0 p0 U \"ab\"\ns" + std::to_string(prot) + " p0 SU \"ce\"\ns0 p0 SU \"fg\"");
+}
+
+TEST_F(DeleteSelectionTest, APersistentCheckpointMovesToANeighbourOfItsParagraph)
+{
+    const int other = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add();
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddText("def", other);
+        AddText("ghi");
+    });
+    AddPersistentCP(1);
+    const QByteArray withCP = DVF();
+    ASSERT_TRUE(DeleteRange(1, 1, 1, 4));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abcghi\" cp");
+    ASSERT_TRUE(Data().GetItem(0)->Checkpoint);
+    EXPECT_TRUE(Data().GetItem(0)->Checkpoint->Persistent);
+    EXPECT_EQ(Data().GetItem(0)->Checkpoint->Name, QStringLiteral("keep"));
+    Edit->Undo();
+    EXPECT_EQ(DVF(), withCP);
+    EXPECT_NE(before, withCP);
+}
+
+TEST_F(DeleteSelectionTest, AParagraphWithAPersistentCheckpointIsNotJoined)
+{
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("def");
+    });
+    AddPersistentCP(1);
+    const QByteArray withCP = DVF();
+    Data().SetSelectionBounds(0, 2, 1, 2);
+    EXPECT_FALSE(Data().CanDelete());
+    EXPECT_FALSE(Data().DeleteSelection());
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), withCP);
+    EXPECT_NE(before, withCP);
+}
+
+TEST_F(DeleteSelectionTest, ALineAfterADeletedParagraphStartStartsTheParagraphInstead)
+{
+    const int other = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add();
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("def");
+        AddText("ghi", other);
+    });
+    Data().GetItem(2)->SetBR(true);
+    const QByteArray withLine = DVF();
+    // "def" goes; the line "ghi" after it must not join the paragraph of "abc".
+    ASSERT_TRUE(DeleteRange(1, 1, 1, 4));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns" + std::to_string(other) + " p0 U \"ghi\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), withLine);
+    EXPECT_NE(before, withLine);
+}
+
+TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)
+{
+    const QByteArray before = Build([&] { AddPara("abc"); });
+    DVPlaceCaretAtItem(Data(), 0, 2);
+    EXPECT_TRUE(Data().DeleteSelection());
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Data().UndoList->Count(), 0);
+}
+
+TEST_F(DeleteSelectionTest, ADropPositionInsideTheSelectionRefusesAndOneAfterItFollows)
+{
+    Build([&] {
+        AddPara("abc");
+        AddPara("defgh");
+    });
+    Data().CreateDragDropCaretInfo();
+    TDVDragDropCaretInfo* drop = Data().GetDragDropCaretInfo();
+    ASSERT_NE(drop, nullptr);
+    drop->DVData = &Data();
+    drop->ItemNo = 0;
+    drop->ItemOffs = 2;
+    Data().SetSelectionBounds(0, 1, 0, 3);
+    EXPECT_FALSE(Data().DeleteSelection());
+    EXPECT_EQ(Beeps, 1);
+
+    // "bc" + the paragraph break + "de" go; the drop position before "g" follows to "a|f|gh".
+    drop->ItemNo = 1;
+    drop->ItemOffs = 4;
+    ASSERT_TRUE(DeleteRange(0, 2, 1, 3));
+    EXPECT_EQ(Dump(), "s0 p0 U \"afgh\"");
+    EXPECT_EQ(drop->ItemNo, 0);
+    EXPECT_EQ(drop->ItemOffs, 3);
+    Data().ReleaseDragDropCaretInfo();
+}
+
+} // namespace

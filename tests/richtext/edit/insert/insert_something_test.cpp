@@ -1,0 +1,263 @@
+// Placing items at the caret: splitting a text item, replacing an empty one, protection refusals, full-width items, and one undo group restoring the bytes.
+#include "richtext/edit/edit_fixture.h"
+
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/styles/list_info.h"
+#include "richtext/model/unicode_text.h"
+
+namespace {
+
+class InsertSomethingTest : public EditTest
+{
+protected:
+    std::unique_ptr<TCustomDVItemInfo> Picture(int Width = 20, int Height = 10)
+    {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return std::make_unique<TDVGraphicItemInfo>(&Data(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline);
+    }
+    // Inserts Item at item position (ItemNo, Offs) in an insertion group, as the editor's commands do.
+    bool InsertAt(int ItemNo, int Offs, std::unique_ptr<TCustomDVItemInfo> Item, bool CaretBefore = false)
+    {
+        DVPlaceCaretAtItem(Data(), ItemNo, Offs);
+        Data().BeginUndoSequence(dvutInsert, true);
+        TDVRawByteString text;
+        QString error;
+        return Data().InsertSomething(std::move(Item), text, true, CaretBefore, true, error);
+    }
+};
+
+TEST_F(InsertSomethingTest, PictureInsideAWordSplitsItAndOneUndoJoinsIt)
+{
+    const QByteArray before = Build([&] { AddPara("abcdef"); });
+    ASSERT_TRUE(InsertAt(0, 4, Picture()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\n"
+                      "s-3 p0 S \"\"\n"
+                      "s0 p0 SU \"def\"");
+    // The caret stands after the picture.
+    EXPECT_EQ(Data().GetCurItemNo(), 1);
+    EXPECT_EQ(Data().GetOffsetInCurItem(), 1);
+    EXPECT_EQ(Data().UndoList->Count(), 1);
+    EXPECT_EQ(Data().UndoList->CurrentUndoType(), dvutInsert);
+
+    Edit->Undo();
+    EXPECT_EQ(Data().ItemCount(), 1);
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(InsertSomethingTest, CaretBeforeAndAtTheEdgesOfAText)
+{
+    // (caret offset, caret before the new item) -> the dump and the caret's item and offset.
+    struct Case {
+        int Offs;
+        bool CaretBefore;
+        const char* Dump;
+        int CaretItem;
+        int CaretOffs;
+    };
+    const Case cases[] = {
+        {1, false, "s-3 p0 - \"\"\ns0 p0 SU \"abc\"", 0, 1},
+        {4, false, "s0 p0 U \"abc\"\ns-3 p0 S \"\"", 1, 1},
+        // Before the picture is the end of "abc": the caret shows there.
+        {4, true, "s0 p0 U \"abc\"\ns-3 p0 S \"\"", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Dump);
+        Data().Clear();
+        Build([&] { AddPara("abc"); });
+        ASSERT_TRUE(InsertAt(0, c.Offs, Picture(), c.CaretBefore));
+        EXPECT_EQ(Dump(), c.Dump);
+        EXPECT_EQ(Data().GetCurItemNo(), c.CaretItem);
+        EXPECT_EQ(Data().GetOffsetInCurItem(), c.CaretOffs);
+    }
+}
+
+TEST_F(InsertSomethingTest, InsertingOnALaterLineOfAWrappedTextLaysOutAsAFullLayoutWould)
+{
+    Build([&] {
+        AddPara("first paragraph");
+        AddPara("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
+        AddPara("last");
+    });
+    ASSERT_GT(Data().DrawItems().Count(), 4);
+    // Inside "iiii", several lines down the wrapped item.
+    ASSERT_TRUE(InsertAt(1, 43, Picture()));
+    const auto layout = [&] {
+        std::string result;
+        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
+            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
+            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
+                + "w" + std::to_string(dli->Width) + " ";
+        }
+        return result;
+    };
+    const std::string partial = layout();
+    Format();
+    EXPECT_EQ(partial, layout());
+}
+
+TEST_F(InsertSomethingTest, ModifyProtectedTextBeepsAndStaysAsItWas)
+{
+    const int prot = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Protection.Include(dvprModifyProtect);
+    const QByteArray before = Build([&] { AddPara("abcdef", prot); });
+    EXPECT_FALSE(InsertAt(0, 3, Picture()));
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), before);
+    Data().EndUndoSequence();
+    EXPECT_EQ(Data().UndoList->Count(), 0);
+    // At its end the text is not modified: the picture goes after it.
+    EXPECT_TRUE(InsertAt(0, 7, Picture()));
+    EXPECT_EQ(Data().ItemCount(), 2);
+}
+
+TEST_F(InsertSomethingTest, ALineInsideAParagraphSplitsIt)
+{
+    const QByteArray before = Build([&] { AddPara("abcdef", 0, 1); });
+    ASSERT_TRUE(InsertAt(0, 4, std::make_unique<TDVBreakItemInfo>(&Data())));
+    EXPECT_EQ(Dump(), "s0 p1 U \"abc\"\n"
+                      "s-1 p0 - \"\"\n"
+                      "s0 p1 U \"def\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(InsertSomethingTest, AnEmptyParagraphGivesItsPlaceAndFlagsToTheNewItem)
+{
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("");
+        AddPara("def");
+    });
+    Data().GetItem(1)->SetPageBreakBefore(true);
+    const QByteArray withBreak = DVF();
+    ASSERT_TRUE(InsertAt(1, 1, Picture()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\n"
+                      "s-3 p0 P \"\"\n"
+                      "s0 p0 U \"def\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), withBreak);
+    EXPECT_NE(before, withBreak);
+}
+
+TEST_F(InsertSomethingTest, AListMarkerInsideTextIsDroppedAndCountsAsDone)
+{
+    const QByteArray before = Build([&] { AddPara("abc"); });
+    ASSERT_TRUE(InsertAt(0, 2, std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false)));
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(InsertSomethingTest, AListMarkerTakesAnEmptyParagraphAndReplacesAnOlderMarkerThere)
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    list.Levels.Add().ListType = dvlstBullet;
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("");
+    });
+    const auto marker = [&] { return std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false); };
+    // The marker is never left without text after it.
+    ASSERT_TRUE(InsertAt(1, 1, marker()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"");
+    EXPECT_EQ(Data().GetCurItemNo(), 2);
+    const QByteArray listed = DVF();
+    // A second marker in that empty list paragraph replaces the first.
+    ASSERT_TRUE(InsertAt(2, 1, marker()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"");
+    EXPECT_EQ(Data().GetMarkers(false)->Count(), 1);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), listed);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(InsertSomethingTest, AReadOnlyParagraphStyleRefuses)
+{
+    const int readOnly = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Options.Include(dvpaoReadOnly);
+    const QByteArray before = Build([&] { AddPara("abc", 0, readOnly); });
+    Data().FCurParaStyleNo = readOnly;
+    EXPECT_FALSE(InsertAt(0, 2, Picture()));
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(InsertSomethingTest, TheNewItemOfTheCurrentStyleTakesTheCurrentTag)
+{
+    Build([&] { AddPara("abc"); });
+    Data().FCurTag = 7;
+    auto item = Data().CreateTextItem(0, 0, false, false, 0);
+    DVPlaceCaretAtItem(Data(), 0, 4);
+    Data().BeginUndoSequence(dvutInsert, true);
+    TDVRawByteString text = DVUWideToRaw(QStringLiteral("xy"));
+    QString error;
+    ASSERT_TRUE(Data().InsertSomething(std::move(item), text, true, false, true, error));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns0 p0 SU \"xy\" #7");
+}
+
+TEST_F(InsertSomethingTest, AnInsertionReplacingTheSelectionIsOneUndoStepAndReadOnlyRefusesIt)
+{
+    const QByteArray before = Build([&] { AddPara("abcdef"); });
+    Data().SetSelectionBounds(0, 2, 0, 5);
+    Edit->SetReadOnly(true);
+    EXPECT_FALSE(Edit->BeforeInserting());
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(DVF(), before);
+
+    Edit->SetReadOnly(false);
+    Data().SetSelectionBounds(0, 2, 0, 5);
+    ASSERT_TRUE(Edit->BeforeInserting());
+    TDVRawByteString text;
+    QString error;
+    ASSERT_TRUE(Data().InsertSomething(Picture(), text, true, false, true, error));
+    Edit->AfterInserting();
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\n"
+                      "s-3 p0 S \"\"\n"
+                      "s0 p0 SU \"ef\"");
+    EXPECT_EQ(Data().UndoList->Count(), 1);
+    EXPECT_EQ(Edit->UndoAction(), dvutInsert);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Beeps, 1);
+}
+
+TEST_F(InsertSomethingTest, APersistentCheckpointOfAReplacedEmptyItemStaysWithTheNewItem)
+{
+    Build([&] {
+        AddPara("abc");
+        AddPara("");
+    });
+    Data().CreateItemCheckpoint(1, 0, QStringLiteral("keep"), false);
+    Data().GetItem(1)->Checkpoint->Persistent = true;
+    const QByteArray before = DVF();
+    ASSERT_TRUE(InsertAt(1, 1, Picture()));
+    EXPECT_EQ(Dump(), "s0 p0 U \"abc\"\ns-3 p0 - \"\" cp");
+    ASSERT_TRUE(Data().GetItem(1)->Checkpoint);
+    EXPECT_TRUE(Data().GetItem(1)->Checkpoint->Persistent);
+    EXPECT_EQ(Data().GetItem(1)->Checkpoint->Name, QStringLiteral("keep"));
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(InsertSomethingTest, BothHalvesOfASplitTextAreReportedAsEdited)
+{
+    Build([&] { AddPara("abcdef"); });
+    QStringList reports;
+    Data().OnItemTextEdit = [&](const TDVRawByteString& OldText, TDVEditDVData& D, int ItemNo, TDVTag& NewTag,
+                                int& NewStyleNo) {
+        reports << QStringLiteral("%1 %2 %3").arg(DVURawToWide(OldText)).arg(ItemNo).arg(D.GetItemTextW(ItemNo));
+        NewTag = ItemNo + 10;
+    };
+    ASSERT_TRUE(InsertAt(0, 3, Picture()));
+    EXPECT_EQ(reports, QStringList({"abcdef 0 ab", "abcdef 1 cdef"}));
+    EXPECT_EQ(Dump(), "s0 p0 U \"ab\" #10\ns-3 p0 S \"\"\ns0 p0 SU \"cdef\" #11");
+}
+
+} // namespace

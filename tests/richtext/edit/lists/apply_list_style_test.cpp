@@ -1,0 +1,174 @@
+// Lists applied to, removed from and re-levelled over the paragraphs of a selection, and the paragraphs after them laid out again when their numbers change width.
+#include "tests/richtext/edit/styles/style_test_support.h"
+
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/styles/list_info.h"
+
+#include <QStringList>
+
+namespace {
+
+class ListTest : public StyleTest
+{
+protected:
+    // A numbered list style of Levels levels ("1.", "2." ...) whose markers are as wide as their
+    // text, so that a wider number moves the text after it.
+    int AddNumberedList(int Levels = 1)
+    {
+        TDVListInfo& list = Sheet.ListStyles().Add();
+        for (int i = 0; i < Levels; ++i) {
+            TDVListLevel& level = list.Levels.Add();
+            level.ListType = dvlstDecimal;
+            level.FormatString = QStringLiteral("%0:s.");
+            level.FirstIndent = 0;
+        }
+        return Sheet.ListStyles().Count() - 1;
+    }
+    TDVMarkerItemInfo* Marker(int ItemNo) const { return dynamic_cast<TDVMarkerItemInfo*>(Data().GetItem(ItemNo)); }
+    // "counter/level" of every marker, in document order.
+    QString Markers() const
+    {
+        QStringList r;
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            if (TDVMarkerItemInfo* m = Marker(i))
+                r << QStringLiteral("%1@%2:%3/%4").arg(i).arg(m->ListNo).arg(m->Counter).arg(m->Level);
+        return r.join(' ');
+    }
+    // Every draw item as "item left,top width x height".
+    QString Layout() const
+    {
+        QStringList r;
+        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
+            const TDVDrawLineInfo& d = *Data().DrawItems()[i];
+            r << QStringLiteral("%1 %2,%3 %4x%5").arg(d.ItemNo).arg(d.Left).arg(d.Top).arg(d.Width).arg(d.Height);
+        }
+        return r.join('\n');
+    }
+    void SelectParagraphs(int FirstItemNo, int LastItemNo)
+    {
+        Data().SetSelectionBounds(FirstItemNo, 1, LastItemNo, Data().GetOffsAfterItem(LastItemNo));
+    }
+};
+
+} // namespace
+
+TEST_F(ListTest, AListOverParagraphLineAndParagraphNumbersTheParagraphs)
+{
+    const int list = AddNumberedList();
+    const QByteArray before = Build([&] {
+        AddPara("one");
+        AddText("two");
+        Data().GetItem(1)->SetSameAsPrev(false);
+        Data().GetItem(1)->SetBR(true);
+        AddPara("three");
+    });
+    SelectParagraphs(0, 2);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    EXPECT_EQ(Dump(), "s-11 p0 - \"\"\ns0 p0 SU \"one\"\ns0 p0 BU \"two\"\ns-11 p0 - \"\"\ns0 p0 SU \"three\"");
+    EXPECT_EQ(Markers(), "0@0:1/0 3@0:2/0");
+    EXPECT_EQ(Edit->UndoAction(), dvutList);
+    EXPECT_EQ(SelectionItems(), (std::array<int, 4>{1, 1, 4, 6}));
+    const QByteArray listed = DVF();
+
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Markers(), "");
+    Edit->Redo();
+    EXPECT_EQ(DVF(), listed);
+    EXPECT_EQ(Markers(), "0@0:1/0 3@0:2/0");
+
+    // Removing the lists gives the paragraphs back as they were.
+    SelectParagraphs(1, 4);
+    Data().ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(SelectionItems(), (std::array<int, 4>{0, 1, 2, 6}));
+}
+
+TEST_F(ListTest, LevelsClampAndAStartValueResetsOnlyTheFirstParagraph)
+{
+    const int list = AddNumberedList(3);
+    Build([&] {
+        AddPara("one");
+        AddPara("two");
+    });
+    SelectParagraphs(0, 1);
+    Data().ApplyListStyle(list, 0, 5, true, false, TDVEditDVData::dvplopChange);
+    ASSERT_EQ(Markers(), "0@0:5/0 2@0:6/0");
+    EXPECT_TRUE(Marker(0)->Reset);
+    EXPECT_FALSE(Marker(2)->Reset);
+
+    struct TStep
+    {
+        int Delta;
+        const char* Markers;
+    };
+    const TStep steps[] = {{-1, "0@0:5/0 2@0:6/0"}, {1, "0@0:5/1 2@0:6/1"}, {5, "0@0:5/2 2@0:6/2"}, {-1, "0@0:5/1 2@0:6/1"}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Delta);
+        SelectParagraphs(1, 3);
+        Data().ApplyListStyle(-1, step.Delta, -1, false, false, TDVEditDVData::dvplopLevel);
+        EXPECT_EQ(Markers(), step.Markers);
+        EXPECT_TRUE(Marker(0)->Reset);
+    }
+}
+
+TEST_F(ListTest, RemovingAListTakesTheMarkersCheckpointAndTagAlong)
+{
+    const int list = AddNumberedList();
+    Build([&] { AddPara("one"); });
+    SelectParagraphs(0, 0);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    Data().BeginUndoSequence(dvutAddCheckpoint, true);
+    Data().Do_Tag(0, 7, true);
+    Data().Do_AddCP(0, std::make_unique<TDVCPInfo>());
+    Data().EndUndoSequence();
+    ASSERT_EQ(Dump(), "s-11 p0 - \"\" #7 cp\ns0 p0 SU \"one\"");
+    // A new list keeps them on the new marker.
+    SelectParagraphs(1, 1);
+    Data().ApplyListStyle(list, -1, 1, false, false, TDVEditDVData::dvplopChange);
+    EXPECT_EQ(Dump(), "s-11 p0 - \"\" #7 cp\ns0 p0 SU \"one\"");
+    Data().ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
+    EXPECT_EQ(Dump(), "s0 p0 U \"one\"");
+    EXPECT_EQ(Data().CPCount, 0);
+}
+
+TEST_F(ListTest, AParagraphJoiningTheListWidensTheNumbersAfterIt)
+{
+    const int list = AddNumberedList();
+    Edit->resize(400, 400);
+    Build([&] {
+        for (int i = 1; i <= 12; ++i)
+            AddPara(QStringLiteral("p%1").arg(i));
+    });
+    SelectParagraphs(0, 7);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    SelectParagraphs(17, 19);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    // Paragraph 9 is item 16; paragraph 10's marker ("9." so far) is item 17.
+    ASSERT_EQ(Data().GetItemTextW(16), QStringLiteral("p9"));
+    ASSERT_TRUE(Marker(17));
+    const auto left = [&](int ItemNo) { return Data().DrawItems()[Data().GetItem(ItemNo)->DrawItemNo]->Left; };
+    const int widthBefore = Marker(17)->FWidth;
+    const int textBefore = left(18);
+
+    Data().SetSelectionBounds(16, 2, 16, 2);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    ASSERT_TRUE(Marker(18));
+    EXPECT_EQ(Marker(18)->DisplayString, QStringLiteral("10."));
+    EXPECT_EQ(Marker(18)->FWidth, widthBefore + 10);
+    EXPECT_EQ(left(19), textBefore + 10);
+    EXPECT_EQ(left(23), textBefore + 10) << "paragraph 12";
+    // Paragraphs 10 to 12 were laid out again: a full layout changes nothing.
+    const QString partial = Layout();
+    Edit->Format();
+    EXPECT_EQ(Layout(), partial);
+
+    // Undo lays them out again as they were.
+    Edit->Undo();
+    const QString undone = Layout();
+    EXPECT_EQ(Marker(17)->FWidth, widthBefore);
+    EXPECT_EQ(left(18), textBefore);
+    Edit->Format();
+    EXPECT_EQ(Layout(), undone);
+}
