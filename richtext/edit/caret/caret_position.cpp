@@ -1,6 +1,7 @@
 // Where the caret stands: its stops, list markers passed over, paragraph and line edges, and formatting that keeps it.
 #include "richtext/edit/caret/caret_line.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/undo/undo_list.h"
 
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/items/custom_item_info.h"
@@ -80,10 +81,12 @@ bool TDVEditDVData::NotFormatted() const { return DrawItems().Count() == 0; }
 
 namespace {
 
-// An empty document with a style sheet gets one empty text item of the current styles.
+// An empty document with a style sheet gets one empty text item of the current styles. Not while
+// there is history: the item is not recorded, so undoing the edit that emptied the document would
+// leave it behind.
 bool AddEmptyParagraph(TDVEditDVData& Data)
 {
-    if (Data.ItemCount() > 0 || !Data.GetDVStyle())
+    if (Data.ItemCount() > 0 || !Data.GetDVStyle() || Data.UndoList->Count() > 0 || Data.RedoList->Count() > 0)
         return false;
     Data.AddItemR(TDVRawByteString(),
         Data.CreateTextItem(TDVTag(), Data.FCurParaStyleNo, false, false, Data.FCurTextStyleNo));

@@ -182,3 +182,23 @@ TEST_F(CaretTest, LineAndParagraphEdges)
     EXPECT_TRUE(Data().IsCaretAtTheLastLine());
     EXPECT_EQ(Data().GetIMEWinCoord(), QPoint(15, 14));
 }
+
+TEST_F(CaretTest, AnEditThatEmptiesTheDocumentIsUndoneExactly)
+{
+    AddPara(QStringLiteral("one"));
+    AddPara(QStringLiteral("two"));
+    Format();
+    const QByteArray before = DVF();
+    bool fullReformat = false;
+    Data().BeginUndoSequence(dvutDelete, true);
+    Data().Do_DeleteItems(0, 1, fullReformat);
+    Data().EndUndoSequence();
+    // No unrecorded empty paragraph takes the deleted ones' place...
+    Format();
+    EXPECT_EQ(Data().ItemCount(), 0);
+    EXPECT_EQ(Data().CaretDrawItemNo, -1);
+    // ...so undoing gives the document back to the byte.
+    Edit->Undo();
+    Format();
+    EXPECT_EQ(DVF(), before);
+}

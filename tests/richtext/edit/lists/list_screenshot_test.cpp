@@ -50,6 +50,8 @@ TEST(ListScreenshot, ParagraphThreeLeavesATwelveParagraphList)
     edit.resize(420, 300);
     edit.show();
     QApplication::processEvents();
+    // Without the focus no caret is painted: the two images show the list only.
+    edit.clearFocus();
     TDVEditDVData& data = *edit.EditDVData();
     const char* const items[] = {"Сон", "Аппетит", "Настроение", "Тревога", "Внимание", "Память", "Работоспособность",
         "Общение", "Интересы", "Планы на будущее", "Поддержка близких", "Самооценка"};
