@@ -88,3 +88,22 @@ TEST_F(CaretTest, TheCustomCaretIsDrawnByTheApplicationOnItsTimer)
     Edit->SetCustomCaretInterval(0);
     EXPECT_FALSE(CaretTimers.IsActive(DVCustomCaretTimerId));
 }
+
+TEST_F(CaretTest, TheEditorWindowShowsTheCaretOnlyWhileFocused)
+{
+    AddPara(QStringLiteral("abc"));
+    Format();
+    const auto grab = [&] { return Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    FocusOut();
+    const QImage plain = grab();
+    Focus();
+    PlaceCaret(0, 2);
+    EXPECT_EQ(Differing(plain, grab()), 12);
+    FocusOut();
+    EXPECT_EQ(Data().CaretHeight, 0);
+    EXPECT_EQ(Differing(plain, grab()), 0);
+    // The focus back brings the caret back where it was.
+    Focus();
+    EXPECT_EQ(Data().CaretRect(), QRect(15, 3, 1, 12));
+    EXPECT_EQ(Differing(plain, grab()), 12);
+}
