@@ -1,6 +1,7 @@
 // Fuzzes the editor's recorded editing steps with undo and redo: the input builds a small document
 // (text in ANSI and Unicode styles, pictures, breaks, tabs, list paragraphs, checkpoints, tags) and
-// runs a script of steps, each in an undo group of its own, interleaved with Undo and Redo. After
+// runs a script of steps (the attribute primitives, deleting a selection, placing a picture at the
+// caret), each in an undo group of its own, interleaved with Undo and Redo. After
 // every step the paragraphs keep their rules (the first item starts a paragraph, a list marker
 // starts one and the next item continues it, a full-width item stands alone, the items of a
 // paragraph share its style, the marker list follows the document order); an Undo gives back the document as it was before the group it
@@ -17,6 +18,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/integer_list.h"
 #include "richtext/model/items/item_list.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/screen_and_device.h"
@@ -69,7 +71,9 @@ QString SomeText(TFuzzInput& Input)
 
 std::unique_ptr<TDVGraphic> SomePicture(TFuzzInput& Input)
 {
-    QImage image(1 + Input.Byte() % 40, 1 + Input.Byte() % 30, QImage::Format_RGB32);
+    const int width = 1 + Input.Byte() % 40;
+    const int height = 1 + Input.Byte() % 30;
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
     return std::make_unique<TDVBitmapGraphic>(image);
 }
@@ -84,26 +88,31 @@ void BuildDocument(TDVEditDVData& Data, TFuzzInput& Input)
         const int before = Data.ItemCount();
         switch (kind) {
         case 0:
-        case 1:
-            Data.AddNL(SomeText(Input), Input.Byte() % TextStyleCount, Input.Bool() ? para : -1);
+        case 1: {
+            const QString text = SomeText(Input);
+            const int style = Input.Byte() % TextStyleCount;
+            Data.AddNL(text, style, Input.Bool() ? para : -1);
             break;
-        case 2:
-            Data.AddPictureEx("pic", SomePicture(Input), Input.Bool() ? para : -1, dvvaBaseline);
+        }
+        case 2: {
+            std::unique_ptr<TDVGraphic> picture = SomePicture(Input);
+            Data.AddPictureEx("pic", std::move(picture), Input.Bool() ? para : -1, dvvaBaseline);
             break;
+        }
         case 3:
             Data.AddBreak();
             break;
-        case 4:
-            Data.AddTab(Input.Byte() % TextStyleCount, Input.Bool() ? para : -1);
+        case 4: {
+            const int style = Input.Byte() % TextStyleCount;
+            Data.AddTab(style, Input.Bool() ? para : -1);
             break;
+        }
         case 5:
             Data.AddNL(SomeText(Input), 0, para);
             Data.SetListMarkerInfo(Data.ItemCount() - 1, 0, 0, 1, para, false);
             break;
         default:
             Data.AddNL(SomeText(Input), 2, para);
-            if (Input.Bool() && Data.ItemCount() > 1 && !Data.GetItem(Data.ItemCount() - 1)->CanBeBorderStart())
-                Data.GetItem(Data.ItemCount() - 1)->SetBR(true);
             break;
         }
         if (Data.ItemCount() > before && Input.Byte() % 4 == 0)
@@ -149,6 +158,14 @@ void CheckParagraphs(TDVEditDVData& Data)
             last = itemNo;
         }
     }
+}
+
+// A caret offset in item ItemNo: 1 .. length + 1 in text, 0 or 1 elsewhere.
+int SomeOffset(TDVEditDVData& Data, int ItemNo, TFuzzInput& Input)
+{
+    if (Data.GetItem(ItemNo)->StyleNo < 0)
+        return Input.Byte() % 2;
+    return 1 + Input.Byte() % (Data.ItemLength(ItemNo) + 1);
 }
 
 // Whether item ItemNo may join the paragraph before it, or begin a new line in it.
@@ -228,24 +245,46 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
         break;
     case 9: {
         static const TDVExtraItemProperty props[] = {dvepVShift, dvepSpacing, dvepImageWidth, dvepImageHeight};
-        Data.Do_ExtraIntProperty(itemNo, props[Input.Byte() % 4], Input.Byte() % 50);
+        const TDVExtraItemProperty prop = props[Input.Byte() % 4];
+        Data.Do_ExtraIntProperty(itemNo, prop, Input.Byte() % 50);
         break;
     }
     case 10:
         Data.Do_ExtraStrProperty(itemNo, dvespHint, SomeText(Input));
         break;
-    case 11:
-        Data.Do_Tag(itemNo, TDVTag(Input.Byte() % 4), Input.Bool());
+    case 11: {
+        const TDVTag tag(Input.Byte() % 4);
+        Data.Do_Tag(itemNo, tag, Input.Bool());
         break;
+    }
     case 12:
         if (item->Checkpoint)
             Data.Do_DeleteCP(itemNo);
         else
             Data.Do_AddCP(itemNo, std::make_unique<TDVCPInfo>());
         break;
-    default:
+    case 13:
         Data.Do_MoveCP(itemNo, Input.Byte() % count);
         break;
+    case 18: {
+        // The selection from one place to another (either way round) deleted.
+        const int endNo = Input.Byte() % count;
+        const int startOffset = SomeOffset(Data, itemNo, Input);
+        Data.SetSelectionBounds(itemNo, startOffset, endNo, SomeOffset(Data, endNo, Input));
+        Data.DeleteSelection();
+        break;
+    }
+    default: {
+        // A picture placed at a caret position.
+        const int offset = SomeOffset(Data, itemNo, Input);
+        Data.SetSelectionBounds(itemNo, offset, itemNo, offset);
+        auto picture = std::make_unique<TDVGraphicItemInfo>(&Data, SomePicture(Input), dvvaBaseline);
+        picture->StyleNo = dvsPicture;
+        TDVRawByteString text("pic");
+        QString error;
+        Data.InsertSomething(std::move(picture), text, true, Input.Bool(), true, error);
+        break;
+    }
     }
 }
 
@@ -283,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<QByteArray> beforeUndo;
     std::vector<QByteArray> afterRedo;
     for (int step = 0; step < 64 && !input.Empty(); ++step) {
-        const int operation = input.Byte() % 18;
+        const int operation = input.Byte() % 20;
         if (operation == 14 || operation == 15) {
             if (doc.UndoList->Count() == 0)
                 continue;

@@ -62,8 +62,7 @@ void TDVEditDVData::Do_NewLine(int ItemNo, bool SameAsPrev, bool& FullReformat, 
 {
     FullReformat = false;
     TCustomDVItemInfo* item = GetItem(ItemNo);
-    // The first item always starts the first paragraph.
-    if (item->GetBoolValue(dvbpFullWidth) || item->SameAsPrev() == SameAsPrev || (SameAsPrev && ItemNo == 0))
+    if (item->GetBoolValue(dvbpFullWidth) || item->SameAsPrev() == SameAsPrev)
         return;
     if (SameAsPrev) {
         bool brReformat = false;
@@ -79,7 +78,7 @@ void TDVEditDVData::Do_NewLine(int ItemNo, bool SameAsPrev, bool& FullReformat, 
     record->LastAffectedItemNo = lastAffected;
     AddUndoInfo(std::move(record));
     const int endItemNo = lastAffected != -1 ? lastAffected : ItemNo;
-    if (SameAsPrev)
+    if (SameAsPrev && ItemNo > 0)
         Do_Para(ItemNo, endItemNo, FullReformat, GetItem(ItemNo - 1)->ParaNo);
     else if (ParaNo != -1)
         Do_Para(ItemNo, endItemNo, FullReformat, ParaNo);
@@ -91,8 +90,8 @@ void TDVEditDVData::Do_BR(int ItemNo, bool BR, bool& FullReformat)
     FullReformat = false;
     TCustomDVItemInfo* item = GetItem(ItemNo);
     if (BR) {
-        // A line break continues a paragraph: never on the first item nor on a full-width one.
-        if (!item->CanBeBorderStart() || ItemNo == 0 || item->GetBoolValue(dvbpFullWidth))
+        // A line break continues a paragraph: never on a full-width item.
+        if (!item->CanBeBorderStart() || item->GetBoolValue(dvbpFullWidth))
             return;
     } else if (!item->BR()) {
         return;

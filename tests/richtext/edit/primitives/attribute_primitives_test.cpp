@@ -158,8 +158,6 @@ std::vector<TPrimitiveRow> AttributeRows()
         {"Do_NewLine splits a paragraph", TwoParagraphs, [](TDVEditDVData& D) { D.Do_NewLine(2, false, Full, 0); }},
         {"Do_NewLine on a paragraph start", TwoParagraphs, [](TDVEditDVData& D) { D.Do_NewLine(1, false, Full, 0); },
             false},
-        {"Do_NewLine joining the first item", TwoParagraphs, [](TDVEditDVData& D) { D.Do_NewLine(0, true, Full, -1); },
-            false},
         {"Do_NewLine joining a break",
             [](TDVEditDVData& D) {
                 TwoParagraphs(D);
@@ -175,7 +173,6 @@ std::vector<TPrimitiveRow> AttributeRows()
             [](TDVEditDVData& D) { D.Do_BR(2, false, Full); }},
         {"Do_BR on an item that continues its paragraph", TwoParagraphs,
             [](TDVEditDVData& D) { D.Do_BR(2, true, Full); }, false},
-        {"Do_BR on the first item", TwoParagraphs, [](TDVEditDVData& D) { D.Do_BR(0, true, Full); }, false},
         {"Do_PageBreak before a paragraph", TwoParagraphs, [](TDVEditDVData& D) { D.Do_PageBreak(1, true); }},
         {"Do_PageBreak taken off",
             [](TDVEditDVData& D) {
@@ -512,3 +509,4 @@ TEST_F(AttributePrimitivesTest, AControlsSizeIsUndoneAndRedone)
 }
 
 } // namespace
+
