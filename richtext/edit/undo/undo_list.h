@@ -32,6 +32,8 @@ class TDVUndoList : public TDVList<TDVUndoInfos>
 {
 public:
     explicit TDVUndoList(TCustomDVFormattedData* DVData);
+    // The groups go while the list is whole: records that keep items ask it for its document.
+    ~TDVUndoList() override { Clear(); }
 
     // The document the list belongs to (the absolute root data).
     TCustomDVFormattedData* DVData() const { return FDVData; }
