@@ -129,11 +129,8 @@ TEST_F(EditPropertyTest, StringTagsGoBackAndForthWithTheirItems)
 
 TEST_F(EditPropertyTest, DeletingTheDocumentsFirstItemWithTheStartOfTheNextIsUndone)
 {
-    // The case the scripts leave out: the deletion makes the rest of the paragraph start the
-    // document after the first item went, and undoing that start must join it again while it is
-    // the first item for a moment.
-    GTEST_SKIP() << "the undo of a paragraph start made on the document's first item is refused by "
-                    "the rule that the first item starts a paragraph (Do_NewLine)";
+    // The deletion makes the rest of the paragraph start the document after the first item went,
+    // and undoing that start must join it again while it is the first item for a moment.
     const QByteArray before = Build([&] {
         AddPara(QStringLiteral("ab"), 0, 1);
         AddText(QStringLiteral("cdef"), 1);

@@ -280,8 +280,6 @@ private:
         }
         case 16: { // the selection deleted
             const std::string where = Select();
-            if (RemovesTheFirstParagraphStart())
-                return "none";
             return "delete the selection " + where + (D.DeleteSelection() ? "" : " refused");
         }
         case 17: { // a paragraph style applied to the selection
@@ -331,16 +329,6 @@ private:
             --Offs;
     }
     static std::string Where(int ItemNo, int Offs) { return std::to_string(ItemNo) + ":" + std::to_string(Offs); }
-    // Whether the selection takes the whole first item while the next item continues its paragraph:
-    // the deletion then makes that item start the document's first paragraph after the first item
-    // left, and the undo of that change is refused by the rule that the first item starts a
-    // paragraph. Such selections are left out of the scripts until that undo replays.
-    bool RemovesTheFirstParagraphStart()
-    {
-        int startNo = 0, endNo = 0, startOffs = 0, endOffs = 0;
-        D.GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
-        return startNo == 0 && startOffs <= D.GetOffsBeforeItem(0) && endNo > 0;
-    }
     // Selects between two positions (either may come first); answers them.
     std::string Select()
     {
