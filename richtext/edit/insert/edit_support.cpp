@@ -3,6 +3,8 @@
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/insert/insert_helpers.h"
 
+#include <optional>
+
 void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo)
 {
     if (FullFormat && CalculateMinDocWidthPlus(0, nullptr, GetFormatCanvas()) != DocumentWidth()) {
@@ -18,37 +20,41 @@ void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdd
     FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsAdded, false, true);
 }
 
+namespace {
+
+// Asks the root's handler for the edited item's tag and style and records what it changed; with a
+// group type, a group of that type is opened first, and only when the handler changed anything.
+void NotifyItemTextEdited(TDVEditDVData& DVData, const TDVRawByteString& OldText, int ItemNo,
+    std::optional<TDVUndoType> GroupType)
+{
+    auto* root = dynamic_cast<TDVEditDVData*>(DVData.GetAbsoluteRootData());
+    if (!root || !root->OnItemTextEdit || ItemNo < 0 || ItemNo >= DVData.ItemCount())
+        return;
+    TCustomDVItemInfo* item = DVData.GetItem(ItemNo);
+    TDVTag newTag = item->Tag;
+    const int oldStyleNo = DVData.GetActualStyle(*item);
+    int newStyleNo = oldStyleNo;
+    root->OnItemTextEdit(OldText, DVData, ItemNo, newTag, newStyleNo);
+    if (GroupType) {
+        if (newTag == item->Tag && newStyleNo == oldStyleNo)
+            return;
+        DVData.BeginUndoSequence(*GroupType, true);
+    }
+    DVData.Do_Tag(ItemNo, newTag, false);
+    if (newStyleNo != oldStyleNo)
+        DVData.Do_StyleNo(ItemNo, newStyleNo);
+}
+
+} // namespace
+
 void TDVEditDVData::ItemTextEdited(const TDVRawByteString& OldText, int ItemNo)
 {
-    auto* root = dynamic_cast<TDVEditDVData*>(GetAbsoluteRootData());
-    if (!root || !root->OnItemTextEdit || ItemNo < 0 || ItemNo >= ItemCount())
-        return;
-    TCustomDVItemInfo* item = GetItem(ItemNo);
-    TDVTag newTag = item->Tag;
-    const int oldStyleNo = GetActualStyle(*item);
-    int newStyleNo = oldStyleNo;
-    root->OnItemTextEdit(OldText, *this, ItemNo, newTag, newStyleNo);
-    Do_Tag(ItemNo, newTag, false);
-    if (newStyleNo != oldStyleNo)
-        Do_StyleNo(ItemNo, newStyleNo);
+    NotifyItemTextEdited(*this, OldText, ItemNo, std::nullopt);
 }
 
 void TDVEditDVData::ItemTextEditedInGroup(const TDVRawByteString& OldText, int ItemNo, TDVUndoType UndoType)
 {
-    auto* root = dynamic_cast<TDVEditDVData*>(GetAbsoluteRootData());
-    if (!root || !root->OnItemTextEdit || ItemNo < 0 || ItemNo >= ItemCount())
-        return;
-    TCustomDVItemInfo* item = GetItem(ItemNo);
-    TDVTag newTag = item->Tag;
-    const int oldStyleNo = GetActualStyle(*item);
-    int newStyleNo = oldStyleNo;
-    root->OnItemTextEdit(OldText, *this, ItemNo, newTag, newStyleNo);
-    if (newTag == item->Tag && newStyleNo == oldStyleNo)
-        return;
-    BeginUndoSequence(UndoType, true);
-    Do_Tag(ItemNo, newTag, false);
-    if (newStyleNo != oldStyleNo)
-        Do_StyleNo(ItemNo, newStyleNo);
+    NotifyItemTextEdited(*this, OldText, ItemNo, UndoType);
 }
 
 bool TDVEditDVData::ParaHasPersistentCP(int ItemNo) const
