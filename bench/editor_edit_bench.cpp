@@ -28,7 +28,8 @@ namespace {
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
-// 20 rounds at 50 places; a first argument sets fewer rounds (a quick look).
+// 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
+// edits whose names contain it ("-" runs none: only the big deletion and the memory).
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -232,10 +233,13 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc > 1)
         Rounds = std::max(1, std::atoi(argv[1]));
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     TBench bench;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",
         SampleParagraphCount, ScreenWidth, ScreenHeight, Rounds * Places, Places);
     for (const TEditKind& kind : bench.Kinds()) {
+        if (!QString::fromLatin1(kind.Name).contains(only))
+            continue;
         TTimes ours, qt;
         bench.Measure(kind.Ours, [&] { bench.Edit.Undo(); }, [&] { bench.Edit.Redo(); }, [&] { bench.RepaintOurs(); }, ours);
         bench.Measure(kind.Peer, [&] { bench.Peer.document()->undo(); }, [&] { bench.Peer.document()->redo(); },
