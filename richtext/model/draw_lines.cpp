@@ -5,6 +5,7 @@
 #include "richtext/model/unicode_text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -57,15 +58,59 @@ bool TDVDrawLineInfo::SplitAt(int, const TDVScreenAndDevice&, bool, TDVFootnoteR
     return false;
 }
 
-TDVDrawLineInfo* TDVDrawLines::Items(int Index) const
+void TDVDrawLines::ThrowIndexError(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(Index);
-    return FItems[size_t(Index)].get();
+    throw EListError(Index);
+}
+
+void TDVDrawLines::ApplyShift(int Index) const
+{
+    const int last = std::min(Index, Count() - 1);
+    for (int i = FShiftFrom; i <= last; ++i)
+        if (TDVDrawLineInfo* d = FItems[size_t(i)].get()) {
+            d->Top += FShiftTop;
+            d->ItemNo += FShiftItemNo;
+        }
+    FShiftFrom = last + 1;
+    if (FShiftFrom >= Count()) {
+        FShiftFrom = INT_MAX;
+        FShiftTop = 0;
+        FShiftItemNo = 0;
+    }
+}
+
+void TDVDrawLines::ApplyAllShift() const
+{
+    if (FShiftFrom != INT_MAX)
+        ApplyShift(Count() - 1);
+}
+
+void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
+{
+    From = std::max(From, 0);
+    if (From >= Count() || (DTop == 0 && DItemNo == 0))
+        return;
+    if (FShiftFrom < From)
+        ApplyShift(From - 1);
+    if (FShiftFrom == INT_MAX) {
+        FShiftFrom = From;
+        FShiftTop = DTop;
+        FShiftItemNo = DItemNo;
+        return;
+    }
+    // The draw items between From and the deferred move have it already: they take the new one at once.
+    for (int i = From; i < FShiftFrom; ++i)
+        if (TDVDrawLineInfo* d = FItems[size_t(i)].get()) {
+            d->Top += DTop;
+            d->ItemNo += DItemNo;
+        }
+    FShiftTop += DTop;
+    FShiftItemNo += DItemNo;
 }
 
 int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
 {
+    ApplyAllShift();
     FItems.push_back(std::move(Item));
     return Count() - 1;
 }
@@ -75,6 +120,11 @@ void TDVDrawLines::Clear()
     FItems.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
+    FShiftFrom = INT_MAX;
+    FShiftTop = 0;
+    FShiftItemNo = 0;
+    FInPass = false;
+    FPassRoom = FirstPassRoom;
 }
 
 void TDVDrawLines::MarkForDelete(int Index1, int Index2)
@@ -82,11 +132,15 @@ void TDVDrawLines::MarkForDelete(int Index1, int Index2)
     if (Index2 >= Index1) {
         if (Index1 < 0 || Index2 >= Count())
             throw EListError(Index1 < 0 ? Index1 : Index2);
+        // The slots to reuse are brought up to date: new draw items never take a deferred move.
+        if (Index2 >= FShiftFrom)
+            ApplyShift(Index2);
         for (int i = Index1; i <= Index2; ++i)
             FItems[size_t(i)].reset();
     }
     FStartDeletedIndex = Index1;
     FDeletedCount = std::max(Index2 - Index1 + 1, 0);
+    FInPass = true;
 }
 
 void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
@@ -101,7 +155,24 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     }
     if (Index < 0 || Index > Count())
         throw EListError(Index);
+    if (Index > FShiftFrom)
+        ApplyShift(Index - 1);
+    // Past its last marked slot a pass inserts many draw items at one place: room for them is
+    // made in growing blocks of free slots, which DeleteMarked removes when they are left over.
+    if (FInPass && FStartDeletedIndex == Index) {
+        const int room = FPassRoom;
+        FPassRoom *= 2;
+        std::vector<std::unique_ptr<TDVDrawLineInfo>> gap(static_cast<size_t>(room));
+        FItems.insert(FItems.begin() + Index, std::make_move_iterator(gap.begin()), std::make_move_iterator(gap.end()));
+        if (FShiftFrom != INT_MAX)
+            FShiftFrom += room;
+        FDeletedCount = room;
+        Insert(Index, std::move(Item));
+        return;
+    }
     FItems.insert(FItems.begin() + Index, std::move(Item));
+    if (FShiftFrom != INT_MAX)
+        ++FShiftFrom;
 }
 
 void TDVDrawLines::Delete(int Index)
@@ -109,20 +180,28 @@ void TDVDrawLines::Delete(int Index)
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
     FItems[size_t(Index)].reset();
-    if (FDeletedCount != 0) {
+    if (FDeletedCount != 0 || (FInPass && Index == FStartDeletedIndex - 1)) {
         --FStartDeletedIndex;
         ++FDeletedCount;
         return;
     }
     FItems.erase(FItems.begin() + Index);
+    if (FShiftFrom != INT_MAX && Index < FShiftFrom)
+        --FShiftFrom;
+    if (FShiftFrom >= Count())
+        ApplyAllShift();
 }
 
 void TDVDrawLines::DeleteMarked()
 {
+    FInPass = false;
+    FPassRoom = FirstPassRoom;
     if (FDeletedCount == 0)
         return;
     const auto first = FItems.begin() + FStartDeletedIndex;
     FItems.erase(first, first + FDeletedCount);
+    if (FShiftFrom != INT_MAX)
+        FShiftFrom -= FDeletedCount;
     FDeletedCount = 0;
 }
 

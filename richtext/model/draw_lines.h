@@ -4,6 +4,7 @@
 #include "richtext/model/item_options.h"
 #include "richtext/model/screen_and_device.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,10 @@ private:
 // Owns its draw items. A range of slots can be marked for reuse while a
 // part of the document is laid out again, so that new draw items overwrite
 // old slots instead of shifting the tail of the list for every insertion.
+//
+// Moving every draw item below a changed part (ShiftTail) is deferred: the
+// list keeps the move for its tail and applies it to a draw item when the
+// item is asked for, so an edit costs what it changes, not what lies below it.
 class TDVDrawLines
 {
 public:
@@ -98,10 +103,25 @@ public:
 
     int Count() const { return int(FItems.size()); }
     // Raises EListError outside 0 .. Count - 1; a marked slot answers null.
-    TDVDrawLineInfo* Items(int Index) const;
+    TDVDrawLineInfo* Items(int Index) const
+    {
+        if (Index < 0 || Index >= Count()) [[unlikely]]
+            ThrowIndexError(Index);
+        if (Index >= FShiftFrom) [[unlikely]]
+            ApplyShift(Index);
+        return FItems[size_t(Index)].get();
+    }
     TDVDrawLineInfo* operator[](int Index) const { return Items(Index); }
+    // Top and ItemNo of a draw item, without applying a deferred move to the
+    // items before it (for searches that probe the whole list).
+    int TopAt(int Index) const { return Peek(Index)->Top + (Index >= FShiftFrom ? FShiftTop : 0); }
+    int ItemNoAt(int Index) const { return Peek(Index)->ItemNo + (Index >= FShiftFrom ? FShiftItemNo : 0); }
     int Add(std::unique_ptr<TDVDrawLineInfo> Item);
     void Clear();
+
+    // Moves the draw items from From to the end down by DTop and renumbers
+    // their items by DItemNo.
+    void ShiftTail(int From, int DTop, int DItemNo);
 
     // Frees the draw items of Index1..Index2 and keeps their slots.
     void MarkForDelete(int Index1, int Index2);
@@ -143,7 +163,26 @@ public:
     }
 
 private:
+    [[noreturn]] static void ThrowIndexError(int Index);
+    const TDVDrawLineInfo* Peek(int Index) const
+    {
+        if (Index < 0 || Index >= Count() || !FItems[size_t(Index)]) [[unlikely]]
+            ThrowIndexError(Index);
+        return FItems[size_t(Index)].get();
+    }
+    // Applies the deferred move to the draw items up to Index.
+    void ApplyShift(int Index) const;
+    void ApplyAllShift() const;
+
     std::vector<std::unique_ptr<TDVDrawLineInfo>> FItems;
     int FStartDeletedIndex = -1;
     int FDeletedCount = 0;
+    // Between MarkForDelete and DeleteMarked; the next block of free slots a pass gets.
+    static constexpr int FirstPassRoom = 16;
+    bool FInPass = false;
+    int FPassRoom = FirstPassRoom;
+    // The deferred move: draw items from FShiftFrom to the end still lack it.
+    mutable int FShiftFrom = INT_MAX;
+    mutable int FShiftTop = 0;
+    mutable int FShiftItemNo = 0;
 };

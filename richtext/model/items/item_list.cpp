@@ -84,14 +84,46 @@ std::unique_ptr<TDVCPInfo> TDVCPInfo::CreateCopy(bool TagsArePChars) const
     return copy;
 }
 
-void TDVItemList::Check(int Index) const
+void TDVItemList::ThrowIndexError(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(Index);
+    throw EListError(Index);
+}
+
+void TDVItemList::ApplyShift(int Index) const
+{
+    const int last = std::min(Index, Count() - 1);
+    for (int i = FShiftFrom; i <= last; ++i)
+        if (TCustomDVItemInfo* item = FItems[size_t(i)].get(); item && item->DrawItemNo >= 0)
+            item->DrawItemNo += FShiftDelta;
+    FShiftFrom = last + 1;
+    if (FShiftFrom >= Count()) {
+        FShiftFrom = INT_MAX;
+        FShiftDelta = 0;
+    }
+}
+
+void TDVItemList::ShiftDrawItemNos(int Index, int Delta)
+{
+    Index = std::max(Index, 0);
+    if (Index >= Count() || Delta == 0)
+        return;
+    if (FShiftFrom < Index)
+        ApplyShift(Index - 1);
+    if (FShiftFrom == INT_MAX) {
+        FShiftFrom = Index;
+        FShiftDelta = Delta;
+        return;
+    }
+    // The items between Index and the deferred move have it already: they take the new one at once.
+    for (int i = Index; i < FShiftFrom; ++i)
+        if (TCustomDVItemInfo* item = FItems[size_t(i)].get(); item && item->DrawItemNo >= 0)
+            item->DrawItemNo += Delta;
+    FShiftDelta += Delta;
 }
 
 void TDVItemList::AddObject(const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    ApplyAllShifts();
     Item->ItemText = ItemText;
     FItems.push_back(std::move(Item));
 }
@@ -100,8 +132,13 @@ void TDVItemList::InsertObject(int Index, const TDVRawByteString& ItemText, std:
 {
     if (Index < 0 || Index > Count())
         throw EListError(Index);
+    // A new item never takes a deferred move.
+    if (Index > FShiftFrom)
+        ApplyShift(Index - 1);
     Item->ItemText = ItemText;
     FItems.insert(FItems.begin() + Index, std::move(Item));
+    if (FShiftFrom != INT_MAX)
+        ++FShiftFrom;
 }
 
 int TDVItemList::IndexOfObject(const TCustomDVItemInfo* Item) const
@@ -112,41 +149,28 @@ int TDVItemList::IndexOfObject(const TCustomDVItemInfo* Item) const
     return -1;
 }
 
-const TDVRawByteString& TDVItemList::Get(int Index) const
-{
-    Check(Index);
-    return FItems[size_t(Index)]->ItemText;
-}
-
 void TDVItemList::Put(int Index, const TDVRawByteString& Text)
 {
     Check(Index);
     FItems[size_t(Index)]->ItemText = Text;
 }
 
-TCustomDVItemInfo* TDVItemList::GetObject(int Index) const
-{
-    Check(Index);
-    return FItems[size_t(Index)].get();
-}
-
 std::unique_ptr<TCustomDVItemInfo> TDVItemList::PutObject(int Index, std::unique_ptr<TCustomDVItemInfo> Item)
 {
-    Check(Index);
+    GetObject(Index);
     std::swap(FItems[size_t(Index)], Item);
     return Item;
 }
 
 void TDVItemList::FreeObject(int Index)
 {
-    Check(Index);
+    GetObject(Index);
     FItems[size_t(Index)].reset();
 }
 
 void TDVItemList::Delete(int Index)
 {
-    Check(Index);
-    FItems.erase(FItems.begin() + Index);
+    DeleteRange(Index, 1);
 }
 
 void TDVItemList::DeleteRange(int Index, int Count)
@@ -154,8 +178,13 @@ void TDVItemList::DeleteRange(int Index, int Count)
     if (Count <= 0)
         return;
     Check(Index);
-    Check(Index + Count - 1);
+    // The items that go leave with their DrawItemNo up to date.
+    GetObject(Index + Count - 1);
     FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
+    if (FShiftFrom != INT_MAX)
+        FShiftFrom -= Count;
+    if (FShiftFrom >= this->Count())
+        ApplyAllShifts();
 }
 
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory)

@@ -4,6 +4,7 @@
 #include "richtext/model/integer_list.h"
 #include "richtext/model/items/custom_item_info.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,9 +40,19 @@ public:
     void InsertObject(int Index, const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item);
     int IndexOfObject(const TCustomDVItemInfo* Item) const;
     // Index errors raise EListError.
-    const TDVRawByteString& Get(int Index) const;
+    const TDVRawByteString& Get(int Index) const
+    {
+        Check(Index);
+        return FItems[size_t(Index)]->ItemText;
+    }
     void Put(int Index, const TDVRawByteString& Text);
-    TCustomDVItemInfo* GetObject(int Index) const;
+    TCustomDVItemInfo* GetObject(int Index) const
+    {
+        Check(Index);
+        if (Index >= FShiftFrom) [[unlikely]]
+            ApplyShift(Index);
+        return FItems[size_t(Index)].get();
+    }
     // Replaces the entry's object and hands back the old one.
     std::unique_ptr<TCustomDVItemInfo> PutObject(int Index, std::unique_ptr<TCustomDVItemInfo> Item);
     // Frees the object of an entry; the entry stays (null) until it is deleted.
@@ -49,12 +60,36 @@ public:
     // Removes entries (freeing what they still hold).
     void Delete(int Index);
     void DeleteRange(int Index, int Count);
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FShiftFrom = INT_MAX;
+        FShiftDelta = 0;
+    }
+    // Moves the first draw items of the items from Index on by Delta (an item without one keeps none).
+    // The move is deferred: an item takes it when GetObject hands it out, or at ApplyAllShifts.
+    void ShiftDrawItemNos(int Index, int Delta);
+    // Brings every item's DrawItemNo up to date, for a caller that reaches items without GetObject.
+    void ApplyAllShifts() const
+    {
+        if (FShiftFrom != INT_MAX)
+            ApplyShift(Count() - 1);
+    }
     void Reserve(int Count) { FItems.reserve(size_t(Count)); }
 
 private:
-    void Check(int Index) const;
+    void Check(int Index) const
+    {
+        if (Index < 0 || Index >= Count()) [[unlikely]]
+            ThrowIndexError(Index);
+    }
+    [[noreturn]] static void ThrowIndexError(int Index);
+    // Applies the deferred move to the items up to Index.
+    void ApplyShift(int Index) const;
     std::vector<std::unique_ptr<TCustomDVItemInfo>> FItems;
+    // The deferred move: the items from FShiftFrom to the end still lack it.
+    mutable int FShiftFrom = INT_MAX;
+    mutable int FShiftDelta = 0;
 };
 
 using TDVItemFactory = std::function<std::unique_ptr<TCustomDVItemInfo>(TCustomDVData* DVData)>;

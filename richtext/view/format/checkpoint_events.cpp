@@ -40,6 +40,9 @@ void TCustomDVFormattedData::AfterVScroll()
     TCheckpointData above = nullptr;
     TCheckpointData first = nullptr;
     int firstY = 0;
+    // Checkpoints reach their items without the item list: moves it defers are applied first.
+    if (FirstCP)
+        Items().ApplyAllShifts();
     for (TCheckpointData cp = FirstCP; cp; cp = cp->Next) {
         if (!cp->RaiseEvent)
             continue;

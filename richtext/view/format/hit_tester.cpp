@@ -118,16 +118,16 @@ int TCustomDVFormattedData::GetDrawItemNo(int BoundLine, int Option) const
 {
     const int count = F->DrawItems.Count();
     // A single draw item is the answer for every line, also for one below it.
-    if (count <= 1 || F->DrawItems[0]->Top >= BoundLine)
+    if (count <= 1 || F->DrawItems.TopAt(0) >= BoundLine)
         return 0;
-    if (Option == 3 && F->DrawItems[count - 1]->Top < BoundLine)
+    if (Option == 3 && F->DrawItems.TopAt(count - 1) < BoundLine)
         return count - 1;
     if (Option == 2)
         return std::min(1, count - 1);
     int lo = 1, hi = count - 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (F->DrawItems[mid]->Top < BoundLine)
+        if (F->DrawItems.TopAt(mid) < BoundLine)
             lo = mid + 1;
         else
             hi = mid;
@@ -142,7 +142,7 @@ int TCustomDVFormattedData::GetDrawItemNo(int BoundLine, int Option) const
         // Fewer than two lines above: scanning starts at the top, or the first line's items would be passed over.
         return lines < 2 ? 0 : last;
     }
-    while (candidate < count - 1 && F->DrawItems[candidate]->Top < BoundLine)
+    while (candidate < count - 1 && F->DrawItems.TopAt(candidate) < BoundLine)
         ++candidate;
     return candidate;
 }

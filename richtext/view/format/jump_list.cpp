@@ -96,6 +96,7 @@ void TCustomDVFormattedData::GetCheckpointXY(TCheckpointData CheckpointData, int
         return;
     }
     const TCustomDVItemInfo* item = CheckpointData->ItemInfo;
+    Items().ApplyAllShifts();
     const int no = item ? item->DrawItemNo : -1;
     if (no < 0 || no >= F->DrawItems.Count())
         throw EDocViewError(DVErrMustBeFormatted);

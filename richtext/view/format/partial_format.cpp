@@ -26,7 +26,7 @@ bool FitsLayout(const TCustomDVFormattedData& D, int StartDrawItemNo, int EndDra
         return false;
     if (EndDrawItemNo == count - 1)
         return true;
-    const long long last = (long long)items[count - 1]->ItemNo + ItemsInserted;
+    const long long last = (long long)items.ItemNoAt(count - 1) + ItemsInserted;
     const long long next = (long long)items[EndDrawItemNo + 1]->ItemNo + ItemsInserted;
     return last == D.ItemCount() - 1 && items[EndDrawItemNo + 1]->ItemNo != items[EndDrawItemNo]->ItemNo
         && next > items[StartDrawItemNo]->ItemNo;
@@ -215,17 +215,11 @@ void TCustomDVFormattedData::FormatParasExact(
     int shift = 0;
     if (ItemsInserted != 0 || countDelta != 0 || newBottom != nextTop) {
         shift = below ? newBottom - nextTop : 0;
-        int lastFirstItem = -1;
-        for (int i = newEnd; i < items.Count(); ++i) {
-            TDVDrawLineInfo* dli = items[i];
-            dli->Top += shift;
-            dli->ItemNo += ItemsInserted;
-            if (dli->ItemNo != lastFirstItem) {
-                lastFirstItem = dli->ItemNo;
-                if (!ItemsAreShared())
-                    GetItem(dli->ItemNo)->DrawItemNo = i;
-            }
-        }
+        // The draw items below move lazily; the items after the range keep their first draw items,
+        // now countDelta places away.
+        items.ShiftTail(newEnd, shift, ItemsInserted);
+        if (countDelta != 0 && newEnd < items.Count() && !ItemsAreShared())
+            Items().ShiftDrawItemNos(items.ItemNoAt(newEnd), countDelta);
         // The old height was that of a full pass: below the range it moves with the layout.
         int height = below ? oldDocumentHeight + shift : newBottom + GetBottomMargin();
         height = std::clamp(height, 0, DVMaxDocumentHeight);

@@ -186,7 +186,7 @@ void TCustomDVFormattedData::SetMouseCapture(TCustomDVItemInfo* Item, int& Left,
     const int itemNo = GetItemNo(Item);
     int no = F->LastDIMovedAbove;
     if (!DrawItemExists(no) || F->DrawItems[no]->ItemNo != itemNo) {
-        no = Item->DrawItemNo;
+        no = itemNo >= 0 ? GetItem(itemNo)->DrawItemNo : Item->DrawItemNo;
         F->LastDIMovedAbove = no;
     }
     if (!DrawItemExists(no))

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,7 +134,10 @@ TEST(DrawLines, MarkingNothing)
     lines.MarkForDelete(2, 1);
     EXPECT_EQ(lines.DeletedCount(), 0);
     lines.Insert(2, Fresh(100));
-    EXPECT_EQ(lines.Count(), 4);
+    lines.DeleteMarked();
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines[2]->ItemNo, 100);
+    EXPECT_EQ(lines[3]->ItemNo, 2);
 }
 
 TEST(DrawLines, PiecesOfItemText)
@@ -163,4 +170,89 @@ TEST(DrawLines, PiecesOfItemText)
     EXPECT_EQ(lines.GetSubString(0, items, 4, 100), " w");
     EXPECT_EQ(DVURawToWide(lines.GetString(1, items)), QString::fromUtf8("ивет "));
     EXPECT_EQ(DVURawToWide(lines.GetSubString(1, items, 4, 100)), QString::fromUtf8("т "));
+}
+
+// Moves of the tail, partial passes, insertions and deletions in random order give the list an
+// eager model gives: whether the moves were read before (Items) or only peeked at (TopAt).
+TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
+{
+    struct TEntry
+    {
+        int Top, ItemNo;
+    };
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
+        TDVDrawLines lines;
+        std::vector<TEntry> model;
+        for (int i = 0; i < 30; ++i) {
+            lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i, true));
+            model.push_back({i * 10, i});
+        }
+        int fresh = 1000;
+        std::string log;
+        for (int step = 0; step < 200; ++step) {
+            const int count = int(model.size());
+            switch (below(6)) {
+            case 0: case 1: {
+                const int from = below(count + 1), dt = below(21) - 10, di = below(5) - 2;
+                log += " shift " + std::to_string(from);
+                lines.ShiftTail(from, dt, di);
+                for (int i = from; i < count; ++i)
+                    model[size_t(i)] = {model[size_t(i)].Top + dt, model[size_t(i)].ItemNo + di};
+                break;
+            }
+            case 2: { // a pass: some slots marked, filled, then more inserted or one taken back
+                if (count == 0)
+                    break;
+                const int first = below(count), last = first + below(std::min(4, count - first));
+                const int fills = below(40);
+                log += " pass " + std::to_string(first) + ".." + std::to_string(last) + " +" + std::to_string(fills);
+                lines.MarkForDelete(first, last);
+                model.erase(model.begin() + first, model.begin() + last + 1);
+                for (int k = 0; k < fills; ++k) {
+                    lines.Insert(first + k, TDVDrawLineInfo::CreateEx(0, fresh, 5, 10, fresh, true));
+                    model.insert(model.begin() + first + k, TEntry{fresh, fresh});
+                    ++fresh;
+                }
+                if (fills > 0 && below(3) == 0) {
+                    lines.Delete(first + fills - 1);
+                    model.erase(model.begin() + first + fills - 1);
+                }
+                lines.DeleteMarked();
+                break;
+            }
+            case 3: {
+                const int at = below(count + 1);
+                log += " insert " + std::to_string(at);
+                lines.Insert(at, TDVDrawLineInfo::CreateEx(0, fresh, 5, 10, fresh, true));
+                model.insert(model.begin() + at, TEntry{fresh, fresh});
+                ++fresh;
+                break;
+            }
+            case 4:
+                if (count > 0) {
+                    const int at = below(count);
+                    log += " delete " + std::to_string(at);
+                    lines.Delete(at);
+                    model.erase(model.begin() + at);
+                }
+                break;
+            default:
+                if (count > 0) {
+                    const int at = below(count);
+                    log += " read " + std::to_string(at);
+                    ASSERT_EQ(lines[at]->Top, model[size_t(at)].Top) << log;
+                }
+                break;
+            }
+            ASSERT_EQ(lines.Count(), int(model.size())) << "seed " << seed << log;
+            for (int i = 0; i < lines.Count(); ++i) {
+                ASSERT_EQ(lines.TopAt(i), model[size_t(i)].Top) << "seed " << seed << " at " << i << log;
+                ASSERT_EQ(lines.ItemNoAt(i), model[size_t(i)].ItemNo) << "seed " << seed << " at " << i << log;
+            }
+        }
+        for (int i = 0; i < lines.Count(); ++i)
+            ASSERT_EQ(lines[i]->ItemNo, model[size_t(i)].ItemNo) << "seed " << seed << " at " << i << log;
+    }
 }
