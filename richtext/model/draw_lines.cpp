@@ -92,6 +92,10 @@ void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
         return;
     if (FShiftFrom < From)
         ApplyShift(From - 1);
+    // A move above the deferred one either goes at once to the draw items up to it, or the deferred
+    // one goes at once to the draw items below it and the new one is deferred from From: the shorter way.
+    if (FShiftFrom != INT_MAX && FShiftFrom - From > Count() - FShiftFrom)
+        ApplyAllShift();
     if (FShiftFrom == INT_MAX) {
         FShiftFrom = From;
         FShiftTop = DTop;

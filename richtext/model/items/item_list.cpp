@@ -109,6 +109,10 @@ void TDVItemList::ShiftDrawItemNos(int Index, int Delta)
         return;
     if (FShiftFrom < Index)
         ApplyShift(Index - 1);
+    // A move above the deferred one either goes at once to the items up to it, or the deferred one
+    // goes at once to the items below it and the new one is deferred from Index: the shorter way.
+    if (FShiftFrom != INT_MAX && FShiftFrom - Index > Count() - FShiftFrom)
+        ApplyAllShifts();
     if (FShiftFrom == INT_MAX) {
         FShiftFrom = Index;
         FShiftDelta = Delta;

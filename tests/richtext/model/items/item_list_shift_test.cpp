@@ -29,8 +29,8 @@ TEST(ItemListShift, DeferredMovesGiveWhatMovingAtOnceGives)
         TDVItemList list;
         std::vector<int> model;
         for (int i = 0; i < 30; ++i) {
-            // Some items have no draw item (-1): they never move.
-            const int no = i % 7 == 3 ? -1 : i * 2;
+            // Some items have no draw item (-1): they never move. The others stay far from 0.
+            const int no = i % 7 == 3 ? -1 : 1000 + i * 2;
             list.AddObject({}, ItemAt(no));
             model.push_back(no);
         }
@@ -48,7 +48,7 @@ TEST(ItemListShift, DeferredMovesGiveWhatMovingAtOnceGives)
                 break;
             }
             case 2: {
-                const int at = below(count + 1), no = below(2) == 0 ? -1 : 500 + step;
+                const int at = below(count + 1), no = below(2) == 0 ? -1 : 5000 + step;
                 log += " insert " + std::to_string(at);
                 list.InsertObject(at, {}, ItemAt(no));
                 model.insert(model.begin() + at, no);
