@@ -4,6 +4,13 @@
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
 // QTextDocument's undo stack). Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
 // Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
+//
+// The memory kept per group is measured the same way on both sides: bold on three words at 100 places
+// of a freshly built document, whose heap growth includes the undo history, minus the heap growth of
+// the same edits on another fresh document that records no undo (ours: undo limit 0; Qt: undo and redo
+// switched off). Fresh documents start with empty stacks, so the growth of each side's list of groups
+// (its capacity) is counted; the heap after clearing the stacks would not show it for Qt, whose
+// clearing keeps the capacity of its list of commands.
 #include "sample_document.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -22,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -83,7 +91,8 @@ int AfterThreeWords(const QString& Text)
 class TBench
 {
 public:
-    TBench() : Paragraphs(SampleParagraphs())
+    // Without RecordUndo neither side records undo.
+    explicit TBench(bool RecordUndo = true) : Paragraphs(SampleParagraphs())
     {
         SetUpSampleStyles(Sheet);
         TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
@@ -94,6 +103,8 @@ public:
         Edit.setFrameStyle(QFrame::NoFrame);
         Edit.resize(ScreenWidth, ScreenHeight);
         BuildSampleDocument(*Edit.EditDVData(), Paragraphs);
+        if (!RecordUndo)
+            Edit.SetUndoLimit(0);
         Edit.show();
         Edit.Format();
         Data().FCurStyleConversion = [](TCustomDocViewEdit*, int, int, int UserData, bool, int& NewStyleNo, bool) {
@@ -103,9 +114,10 @@ public:
         Peer.setFrameStyle(QFrame::NoFrame);
         Peer.document()->setDefaultFont(SampleQtFont(Sheet));
         Peer.document()->setDocumentMargin(5);
-        BuildSampleQTextDocument(*Peer.document(), Paragraphs);
+        // Built with undo off, so that the undo stack starts empty and without capacity.
         Peer.document()->setUndoRedoEnabled(false);
-        Peer.document()->setUndoRedoEnabled(true);
+        BuildSampleQTextDocument(*Peer.document(), Paragraphs);
+        Peer.document()->setUndoRedoEnabled(RecordUndo);
         Peer.resize(ScreenWidth, ScreenHeight);
         Peer.show();
         Picture = QImage(24, 16, QImage::Format_RGB32);
@@ -225,6 +237,39 @@ void PrintRow(const char* What, const std::vector<double>& Ours, const std::vect
         ours99 < 2.0 && ours99 <= qt99 ? "" : "  (goal missed)");
 }
 
+// Heap growth per edit of bold on three words at 100 places of a fresh bench, on each side.
+struct THeapPerEdit
+{
+    double Ours = 0;
+    double Qt = 0;
+};
+
+THeapPerEdit BoldHeapPerEdit(bool RecordUndo, double* OursCleared)
+{
+    constexpr int Edits = 100;
+    TBench bench(RecordUndo);
+    const TEditKind bold = bench.Kinds()[2];
+    // The repaint requests the edits post are handled before each reading of the heap.
+    const auto perEdit = [&](const std::function<void(int)>& Edit_) {
+        QApplication::processEvents();
+        const long long before = SampleHeapInUse();
+        // From the last place to the first: a split adds an item, which would move the places after it.
+        for (int i = Edits - 1; i >= 0; --i)
+            Edit_(100 + i * 150);
+        QApplication::processEvents();
+        return double(SampleHeapInUse() - before) / Edits;
+    };
+    THeapPerEdit heap;
+    heap.Ours = perEdit(bold.Ours);
+    heap.Qt = perEdit(bold.Peer);
+    if (OursCleared) {
+        const long long withGroups = SampleHeapInUse();
+        bench.Edit.ClearUndo();
+        *OursCleared = double(withGroups - SampleHeapInUse()) / Edits;
+    }
+    return heap;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,11 +279,12 @@ int main(int argc, char** argv)
     if (argc > 1)
         Rounds = std::max(1, std::atoi(argv[1]));
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    TBench bench;
+    auto benchOwner = std::make_unique<TBench>();
+    TBench& bench = *benchOwner;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",
         SampleParagraphCount, ScreenWidth, ScreenHeight, Rounds * Places, Places);
     for (const TEditKind& kind : bench.Kinds()) {
-        if (!QString::fromLatin1(kind.Name).contains(only))
+        if (only == QLatin1String("-") || !QString::fromLatin1(kind.Name).contains(only))
             continue;
         TTimes ours, qt;
         bench.Measure(kind.Ours, [&] { bench.Edit.Undo(); }, [&] { bench.Edit.Redo(); }, [&] { bench.RepaintOurs(); }, ours);
@@ -291,31 +337,30 @@ int main(int argc, char** argv)
         BigDeletion, bytes / 1e6, oursDelete, qtDelete, oursRedo, qtRedo);
     std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
 
-    // Memory kept per undo group: bold on three words at 100 places, nothing undone.
-    const auto perGroup = [&](const std::function<void(int)>& Edit_) {
-        const long long before = SampleHeapInUse();
-        for (int i = 0; i < 100; ++i)
-            Edit_(100 + i * 150);
-        return (SampleHeapInUse() - before) / 100;
-    };
-    const std::vector<TEditKind> kinds = bench.Kinds();
-    const long long oursPerGroup = perGroup(kinds[2].Ours);
-    const long long qtPerGroup = perGroup(kinds[2].Peer);
-    std::printf("Heap per bold edit kept for undo: ours %lld bytes, Qt %lld bytes\n", oursPerGroup, qtPerGroup);
-
     // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was
-    // at group 100.
+    // at group 100. Between edits the events are processed, as the event loop does between a user's
+    // edits: otherwise the repaint requests posted by every edit would pile up in Qt's queue.
     bench.Edit.SetUndoLimit(100);
     const int p = SampleParagraphCount / 3;
     long long at100 = 0;
     for (int group = 1; group <= 10000; ++group) {
         data.SetSelectionBounds(TBench::FirstItem(p), 1, TBench::FirstItem(p), AfterThreeWords(bench.RunText(p, 0)));
         data.ApplyStyleConversion_(group % 2, dvscTextStyle, false);
+        QApplication::processEvents();
         if (group == 100)
             at100 = SampleHeapInUse();
     }
     const long long at10000 = SampleHeapInUse();
     std::printf("Undo limit 100: heap at group 100 %lld bytes, at group 10,000 %lld bytes (%+.3f%%)\n", at100,
         at10000, 100.0 * double(at10000 - at100) / double(at100));
+    benchOwner.reset();
+
+    // Memory kept per undo group (see the head of the file): the heap growth with undo recorded minus
+    // the heap growth without; ours also with the heap its ClearUndo hands back, for comparison.
+    double oursCleared = 0;
+    const THeapPerEdit withUndo = BoldHeapPerEdit(true, &oursCleared);
+    const THeapPerEdit withoutUndo = BoldHeapPerEdit(false, nullptr);
+    std::printf("Heap per bold edit kept for undo: ours %.0f bytes, Qt %.0f bytes (ours' ClearUndo frees %.0f)\n",
+        withUndo.Ours - withoutUndo.Ours, withUndo.Qt - withoutUndo.Qt, oursCleared);
     return 0;
 }

@@ -109,8 +109,9 @@ public:
     // reformat of the document.
     bool NeedsFullReformat(int Before, int After) const;
 
-    // Substring primitives (undo/substring_undo.cpp). Length -1: up to the end.
-    void Do_DeleteSubstring(int ItemNo, int Index, int Length);
+    // Substring primitives (undo/substring_undo.cpp). Length -1: up to the end. The deleted text is
+    // answered: a caller that moves it into another item shares it with the undo record.
+    TDVRawByteString Do_DeleteSubstring(int ItemNo, int Index, int Length);
     void Do_InsertSubstring(int ItemNo, int Index, const TDVRawByteString& s);
     void Do_ChangeTextR(int ItemNo, const TDVRawByteString& s);
 

@@ -74,6 +74,8 @@ public:
             item.reset();
         FItems.clear();
     }
+    // Gives back the room reserved for further entries.
+    void Squeeze() { FItems.shrink_to_fit(); }
     // Orders the entries by address.
     void SortPointers()
     {

@@ -216,8 +216,7 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
             if (IsProtected(caretItemNo, dvprModifyProtect))
                 return refuse();
             const TDVRawByteString oldText = GetItemTextR(caretItemNo);
-            TDVRawByteString tail = DVUCopy(oldText, offs, length - offs + 1, caretItem->ItemOptions);
-            Do_DeleteSubstring(caretItemNo, offs, -1);
+            TDVRawByteString tail = Do_DeleteSubstring(caretItemNo, offs, -1);
             std::unique_ptr<TCustomDVItemInfo> second = CreateTextItemCopy(*caretItem);
             second->SetSameAsPrev(true);
             bool fr = false;

@@ -96,8 +96,8 @@ void TDVTextStyleConverter::ConvertWhole(int ItemNo, int NewStyleNo)
 void TDVTextStyleConverter::SplitAfter(int ItemNo, int Offs)
 {
     TCustomDVItemInfo* item = FData.GetItem(ItemNo);
-    TDVRawByteString rest = DVUCopy(FData.GetItemTextR(ItemNo), Offs, FData.ItemLength(ItemNo) - Offs + 1, item->ItemOptions);
-    FData.Do_DeleteSubstring(ItemNo, Offs, -1);
+    // The text after the cut moves into the new item, sharing one copy with the undo record.
+    TDVRawByteString rest = FData.Do_DeleteSubstring(ItemNo, Offs, -1);
     std::unique_ptr<TCustomDVItemInfo> part = FData.CreateTextItemCopy(*item);
     part->SetSameAsPrev(true);
     bool fullReformat = false;

@@ -79,7 +79,7 @@ public:
 
 // Changes nothing: makes the undo of its group lay out ItemNo..LastAffectedItemNo again, and with
 // SuperReformat the whole root document.
-class TDVUndoReformateRange : public TDVUndoItemNoInfo
+class TDVUndoReformateRange : public TDVUndoItemReachInfo
 {
 public:
     bool SuperReformat = false;

@@ -1,6 +1,7 @@
 #include "richtext/edit/undo/item_records.h"
 
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/undo/undo_list.h"
 #include "richtext/edit/undo/undo_width_rule.h"
 
 void DVUndoFreeItem(TCustomDVData* DVData, std::unique_ptr<TCustomDVItemInfo> Item)
@@ -15,9 +16,11 @@ void DVUndoFreeItem(TCustomDVData* DVData, std::unique_ptr<TCustomDVItemInfo> It
     Item.reset();
 }
 
+TCustomDVFormattedData* TDVUndoListLink::OwnerDVData() const { return FUndoList ? FUndoList->DVData() : nullptr; }
+
 TDVUndoItemInfo::~TDVUndoItemInfo()
 {
-    DVUndoFreeItem(GetUndoListOwnerDVData(), std::move(Item));
+    DVUndoFreeItem(OwnerDVData(), std::move(Item));
 }
 
 void TDVUndoDeleteItemInfo::Undo(TDVEditDVData& DVData)
@@ -55,7 +58,7 @@ void TDVUndoReplaceItemInfo::Undo(TDVEditDVData& DVData)
 
 TDVUndoItemListInfo::~TDVUndoItemListInfo()
 {
-    TCustomDVData* owner = GetUndoListOwnerDVData();
+    TCustomDVData* owner = OwnerDVData();
     for (int i = 0; i < List.Count(); ++i)
         DVUndoFreeItem(owner, List.PutObject(i, nullptr));
 }

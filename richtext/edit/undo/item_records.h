@@ -13,11 +13,22 @@ class TCustomDVData;
 // checkpoint it still holds) is freed. DVData may be none (the record never reached a list).
 void DVUndoFreeItem(TCustomDVData* DVData, std::unique_ptr<TCustomDVItemInfo> Item);
 
+// The list a record that keeps items joined: its document frees them.
+class TDVUndoListLink
+{
+public:
+    TCustomDVFormattedData* OwnerDVData() const;
+
+protected:
+    TDVUndoList* FUndoList = nullptr;
+};
+
 // A record that keeps one item object until its undo hands it back to the document.
-class TDVUndoItemInfo : public TDVUndoRawStringInfo
+class TDVUndoItemInfo : public TDVUndoRawStringInfo, protected TDVUndoListLink
 {
 public:
     ~TDVUndoItemInfo() override;
+    void SetUndoList(TDVUndoList* List) override { FUndoList = List; }
     std::unique_ptr<TCustomDVItemInfo> Item;
 };
 
@@ -48,10 +59,11 @@ public:
 };
 
 // A record that keeps a list of item objects (with their texts).
-class TDVUndoItemListInfo : public TDVUndoInfo
+class TDVUndoItemListInfo : public TDVUndoInfo, protected TDVUndoListLink
 {
 public:
     ~TDVUndoItemListInfo() override;
+    void SetUndoList(TDVUndoList* List) override { FUndoList = List; }
     TDVItemList List;
 };
 
@@ -76,7 +88,7 @@ public:
 };
 
 // The insertion of Count items at ItemNo: its undo deletes them.
-class TDVUndoInsertItemsInfo : public TDVUndoItemNoInfo
+class TDVUndoInsertItemsInfo : public TDVUndoItemReachInfo
 {
 public:
     bool FR = false;
@@ -88,7 +100,7 @@ public:
 };
 
 // The insertion of one item at ItemNo: its undo deletes it.
-class TDVUndoInsertItemInfo : public TDVUndoItemNoInfo
+class TDVUndoInsertItemInfo : public TDVUndoItemReachInfo
 {
 public:
     bool FR = false;

@@ -24,7 +24,7 @@ public:
 };
 
 // Whether item ItemNo continued its paragraph, and its paragraph style before.
-class TDVUndoNewLineInfo : public TDVUndoItemNoInfo
+class TDVUndoNewLineInfo : public TDVUndoItemReachInfo
 {
 public:
     bool FR = false;

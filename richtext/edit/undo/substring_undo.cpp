@@ -51,15 +51,15 @@ void StoreModifiedText(TDVEditDVData& DVData, int ItemNo, TDVRawByteString& Text
 
 } // namespace
 
-void TDVEditDVData::Do_DeleteSubstring(int ItemNo, int Index, int Length)
+TDVRawByteString TDVEditDVData::Do_DeleteSubstring(int ItemNo, int Index, int Length)
 {
     TDVRawByteString text = GetItemTextR(ItemNo);
     const TDVItemOptions options = GetItem(ItemNo)->ItemOptions;
     if (Length == -1)
         Length = DVULength(text, options) - Index + 1;
     if (Length <= 0)
-        return;
-    const TDVRawByteString deleted = DVUCopy(text, Index, Length, options);
+        return TDVRawByteString();
+    TDVRawByteString deleted = DVUCopy(text, Index, Length, options);
     if (TDVUndoList* list = GetUndoList()) {
         auto info = std::make_unique<TDVUndoDeleteSubstringInfo>();
         info->ItemNo = ItemNo;
@@ -69,6 +69,7 @@ void TDVEditDVData::Do_DeleteSubstring(int ItemNo, int Index, int Length)
     }
     DVUDelete(text, Index, Length, options);
     StoreModifiedText(*this, ItemNo, text);
+    return deleted;
 }
 
 void TDVEditDVData::Do_InsertSubstring(int ItemNo, int Index, const TDVRawByteString& s)

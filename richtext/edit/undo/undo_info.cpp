@@ -1,13 +1,14 @@
 #include "richtext/edit/undo/undo_info.h"
 
-#include "richtext/edit/undo/undo_list.h"
-
-TCustomDVFormattedData* TDVUndoInfo::GetUndoListOwnerDVData() const
+void TDVUndoItemNoInfo::SetItemsRange(int& StartItem, int& EndItem, TDVEditDVData&)
 {
-    return FUndoList ? FUndoList->DVData() : nullptr;
+    if (ItemNo < 0)
+        return;
+    StartItem = ItemNo;
+    EndItem = ItemNo;
 }
 
-void TDVUndoItemNoInfo::SetItemsRange(int& StartItem, int& EndItem, TDVEditDVData&)
+void TDVUndoItemReachInfo::SetItemsRange(int& StartItem, int& EndItem, TDVEditDVData&)
 {
     if (ItemNo < 0)
         return;

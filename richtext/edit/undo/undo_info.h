@@ -18,9 +18,11 @@ public:
     TDVUndoInfo(const TDVUndoInfo&) = delete;
     TDVUndoInfo& operator=(const TDVUndoInfo&) = delete;
 
+    // Every record of a group is kept for as long as the group: records keep only what their undo
+    // needs, in as few bytes as the fields allow.
     TDVUndoAction Action = dvuMisc;
-    // The list the record belongs to (set when it is added).
-    TDVUndoList* FUndoList = nullptr;
+    // Told the list the record joins; records that keep items free them through its document.
+    virtual void SetUndoList(TDVUndoList* List) { }
 
     // Asked before and after the record's undo: whether the change can alter the document's width.
     virtual bool RequiresFullReformat1(TDVEditDVData& DVData) { return false; }
@@ -37,8 +39,6 @@ public:
     virtual int ItemsAdded() const { return 0; }
     // Whether the record brackets a sequence of property changes of one item, and which end it is.
     virtual bool IsModifyTerminator(bool& Opening) const { return false; }
-    // The document the record's list belongs to.
-    TCustomDVFormattedData* GetUndoListOwnerDVData() const;
 };
 
 // A record of one item.
@@ -46,6 +46,14 @@ class TDVUndoItemNoInfo : public TDVUndoInfo
 {
 public:
     int ItemNo = -1;
+
+    void SetItemsRange(int& StartItem, int& EndItem, TDVEditDVData& DVData) override;
+};
+
+// A record of one item whose change can reach the following items of its paragraph.
+class TDVUndoItemReachInfo : public TDVUndoItemNoInfo
+{
+public:
     // The last item of the paragraph the change reached (-1: only ItemNo).
     int LastAffectedItemNo = -1;
 

@@ -55,7 +55,7 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
         const TDVUndoInfos* empty = Items(Count() - 1);
         CaretItemNo = empty->CaretItemNo;
         CaretOffs = empty->CaretOffs;
-        caption = empty->Caption;
+        caption = empty->Caption();
         Delete(Count() - 1);
     }
     if (FLimit > 0)
@@ -63,7 +63,7 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
             Delete(0);
     auto group = std::make_unique<TDVUndoInfos>();
     group->UndoType = UndoType;
-    group->Caption = caption;
+    group->SetCaption(caption);
     group->CaretItemNo = CaretItemNo;
     group->CaretOffs = CaretOffs;
     Add(std::move(group));
@@ -72,8 +72,12 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
 
 void TDVUndoList::EndItem()
 {
-    if (Count() > 0 && Items(Count() - 1)->Count() == 0)
+    if (Count() == 0)
+        return;
+    if (Items(Count() - 1)->Count() == 0)
         Delete(Count() - 1);
+    else if (GroupModeCount <= 0)
+        Items(Count() - 1)->Squeeze();
 }
 
 void TDVUndoList::PopIfEmpty()
@@ -101,7 +105,7 @@ void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
     if (IsTypingGroup(*last))
         throw EDocViewError("Incorrect adding into undo list");
     BeforeFirstRecord();
-    Info->FUndoList = this;
+    Info->SetUndoList(this);
     last->Add(std::move(Info));
 }
 
@@ -150,7 +154,7 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
     info->Index = CaretOffs;
     info->Length = 1;
     info->Unicode = Unicode;
-    info->FUndoList = this;
+    info->SetUndoList(this);
     Items(Count() - 1)->Add(std::move(info));
 }
 
@@ -173,13 +177,13 @@ void TDVUndoList::AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, in
     info->Index = CaretOffs;
     info->s = Chars;
     info->Unicode = Chars.size() >= 2;
-    info->FUndoList = this;
+    info->SetUndoList(this);
     Items(Count() - 1)->Add(std::move(info));
 }
 
 TDVUndoType TDVUndoList::CurrentUndoType() const { return Count() > 0 ? Items(Count() - 1)->UndoType : dvutNone; }
 
-QString TDVUndoList::CurrentUndoCaption() const { return Count() > 0 ? Items(Count() - 1)->Caption : QString(); }
+QString TDVUndoList::CurrentUndoCaption() const { return Count() > 0 ? Items(Count() - 1)->Caption() : QString(); }
 
 void TDVUndoList::Undo(TDVEditDVData& DVData) { Perform(DVData, false); }
 void TDVUndoList::Redo(TDVEditDVData& DVData) { Perform(DVData, true); }
@@ -215,7 +219,7 @@ void TDVUndoList::Perform(TDVEditDVData& DVData, bool IsRedo)
 
 void TDVUndoInfos::Undo(TDVEditDVData& DVData, bool Reformat)
 {
-    DVData.BeginRedoSequence(UndoType, Caption);
+    DVData.BeginRedoSequence(UndoType, Caption());
     Perform(DVData, Reformat);
     DVData.UndoDest = udNone;
     // Records whose undo changed nothing leave nothing to redo.
@@ -224,7 +228,7 @@ void TDVUndoInfos::Undo(TDVEditDVData& DVData, bool Reformat)
 
 void TDVUndoInfos::Redo(TDVEditDVData& DVData, bool Reformat)
 {
-    DVData.BeginNamedUndoSequence(UndoType, Caption, true);
+    DVData.BeginNamedUndoSequence(UndoType, Caption(), true);
     Perform(DVData, Reformat);
     DVData.UndoList->PopIfEmpty();
 }
@@ -246,7 +250,7 @@ bool TDVUndoInfos::CanDelete() const
 void TDVUndoInfos::ChangeUndoList(TDVUndoList* List)
 {
     for (int i = 0; i < Count(); ++i)
-        Items(i)->FUndoList = List;
+        Items(i)->SetUndoList(List);
 }
 
 namespace {

@@ -6,12 +6,16 @@
 
 #include <QString>
 
+#include <memory>
+
 // A group: the records one editing operation appended, in recording order, with the caret
-// position (item, offset in the item) to restore after it is undone or redone.
+// position (item, offset in the item) to restore after it is undone or redone. Groups are kept by
+// the hundred, so a group holds a caption only when it has one.
 class TDVUndoInfos : public TDVList<TDVUndoInfo>
 {
 public:
-    QString Caption;
+    QString Caption() const { return FCaption ? *FCaption : QString(); }
+    void SetCaption(const QString& Value) { FCaption = Value.isEmpty() ? nullptr : std::make_unique<QString>(Value); }
     TDVUndoType UndoType = dvutNone;
     int CaretItemNo = 0;
     int CaretOffs = 0;
@@ -26,6 +30,7 @@ public:
 
 private:
     void Perform(TDVEditDVData& DVData, bool Reformat);
+    std::unique_ptr<QString> FCaption;
 };
 
 class TDVUndoList : public TDVList<TDVUndoInfos>
@@ -45,7 +50,8 @@ public:
 
     // Opens a group; false only when the limit is 0.
     bool BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo);
-    // Removes the last group when it holds no record (PopIfEmpty: only outside group mode).
+    // Removes the last group when it holds no record (PopIfEmpty: only outside group mode); outside
+    // group mode a group with records gives back the room its list of records reserved.
     void EndItem();
     void PopIfEmpty();
     // Appends a record to the last group (the list takes it).

@@ -2,7 +2,7 @@
 #pragma once
 
 // What an undo group stands for (what UndoAction reports).
-enum TDVUndoType {
+enum TDVUndoType : unsigned char {
     dvutNone,
     dvutDelete,
     dvutInsert,
@@ -22,7 +22,7 @@ enum TDVUndoType {
 };
 
 // The elementary change a record reverses; only dvuTyping changes how the lists treat a record.
-enum TDVUndoAction {
+enum TDVUndoAction : unsigned char {
     dvuMisc,
     dvuDeleteItem,
     dvuDeleteItems,

@@ -34,6 +34,29 @@ TEST_F(StyleTest, MiddleOfAWordSplitsInThreeAndComesBack)
     EXPECT_EQ(SelectionItems(), (std::array<int, 4>{0, 3, 0, 5}));
 }
 
+// The text after a cut moves into the new item and is kept by the cut's undo record without a copy
+// of its own: editing the new item afterwards must leave the record's text as it was.
+TEST_F(StyleTest, TextMovedByACutComesBackAsItWasAfterTheNewItemIsEdited)
+{
+    const QByteArray before = Build([&] { AddPara("abcdef"); });
+    Data().SetSelectionBounds(0, 1, 0, 3);
+    Data().ApplyStyleConversion_(1, dvscTextStyle, false);
+    const QByteArray converted = DVF();
+    Data().SetSelectionBounds(1, 2, 1, 4);
+    Data().DeleteSelection();
+    EXPECT_EQ(Dump(), "s1 p0 U \"ab\"\ns0 p0 SU \"cf\"");
+    const QByteArray edited = DVF();
+
+    Edit->Undo();
+    EXPECT_EQ(DVF(), converted);
+    Edit->Undo();
+    EXPECT_EQ(Dump(), Abcdef);
+    EXPECT_EQ(DVF(), before);
+    Edit->Redo();
+    Edit->Redo();
+    EXPECT_EQ(DVF(), edited);
+}
+
 TEST_F(StyleTest, EdgesOfTheSelectionCutTextItems)
 {
     struct TCase
