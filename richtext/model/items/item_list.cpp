@@ -12,6 +12,7 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -156,6 +157,29 @@ void TDVItemList::DeleteRange(int Index, int Count)
     Check(Index);
     Check(Index + Count - 1);
     FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
+}
+
+void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
+{
+    if (Count <= 0)
+        return;
+    Check(Index);
+    Check(Index + Count - 1);
+    const auto first = FItems.begin() + Index;
+    const auto last = first + Count;
+    Dest.FItems.reserve(Dest.FItems.size() + size_t(Count));
+    Dest.FItems.insert(Dest.FItems.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
+        std::make_move_iterator(std::make_reverse_iterator(first)));
+    FItems.erase(first, last);
+}
+
+void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
+{
+    if (Index < 0 || Index > Count())
+        throw EListError(Index);
+    FItems.insert(FItems.begin() + Index, std::make_move_iterator(Source.FItems.rbegin()),
+        std::make_move_iterator(Source.FItems.rend()));
+    Source.FItems.clear();
 }
 
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory)
