@@ -125,6 +125,8 @@ public:
     // ---- item primitives (primitives/, undo/ item records) ----
     void Do_DeleteItem(int ItemNo, bool& FullReformat);
     void Do_DeleteItems(int StartItemNo, int EndItemNo, bool& FullReformat);
+    // The same for a caller that has measured the range's minimum width (DVUndoRangeMinWidth) already.
+    void Do_DeleteItemsOfWidth(int StartItemNo, int EndItemNo, int MinWidth, bool& FullReformat);
     void Do_InsertItem(int ItemNo, TDVRawByteString& s, bool& FullReformat, bool FromUndo,
         std::unique_ptr<TCustomDVItemInfo> Item);
     TDVUndoInsertItemsInfo* Do_InsertItems_1(int ItemNo, int Count);

@@ -195,8 +195,9 @@ bool TDVEditDVData::DeleteSelection()
             }
         }
         if (endNo - 1 >= startNo + 1) {
-            maxDeletedWidth = std::max(maxDeletedWidth, CalculateMinItemsWidthPlusEx(startNo + 1, endNo - 1));
-            Do_DeleteItems(startNo + 1, endNo - 1, fr);
+            const int width = CalculateMinItemsWidthPlusEx(startNo + 1, endNo - 1);
+            maxDeletedWidth = std::max(maxDeletedWidth, width);
+            Do_DeleteItemsOfWidth(startNo + 1, endNo - 1, width, fr);
             note();
             removed += endNo - 1 - startNo;
         }

@@ -59,7 +59,14 @@ void TDVEditDVData::Do_DeleteItems(int StartItemNo, int EndItemNo, bool& FullRef
 {
     if (EndItemNo < StartItemNo)
         return;
-    FullReformat = DVUndoRangeMinWidth(*this, StartItemNo, EndItemNo) == DocumentWidth();
+    Do_DeleteItemsOfWidth(StartItemNo, EndItemNo, DVUndoRangeMinWidth(*this, StartItemNo, EndItemNo), FullReformat);
+}
+
+void TDVEditDVData::Do_DeleteItemsOfWidth(int StartItemNo, int EndItemNo, int MinWidth, bool& FullReformat)
+{
+    if (EndItemNo < StartItemNo)
+        return;
+    FullReformat = MinWidth == DocumentWidth();
     for (int i = EndItemNo; i >= StartItemNo; --i)
         if (GetItem(i)->Checkpoint)
             Do_DeleteCP(i);
@@ -69,11 +76,20 @@ void TDVEditDVData::Do_DeleteItems(int StartItemNo, int EndItemNo, bool& FullRef
         record->StartItemNo = StartItemNo;
         record->EndItemNo = EndItemNo;
         auto* info = static_cast<TDVUndoDeleteItemsInfo*>(AddUndoInfo(std::move(record)));
-        for (int i = EndItemNo; i >= StartItemNo; --i) {
-            std::unique_ptr<TCustomDVItemInfo> item = DVTakeItemToUndo(*this, i, info);
-            const TDVRawByteString text = item->ItemText;
-            info->List.AddObject(text, std::move(item));
+        // The items hear that they leave from the last to the first, then leave the list together;
+        // if one refuses, those told so far go to the record as they would one by one.
+        int i = EndItemNo;
+        try {
+            for (; i >= StartItemNo; --i) {
+                TCustomDVItemInfo* item = GetItem(i);
+                DVForgetItemReferences(*this, item, nullptr);
+                item->MovingToUndoList(i, this, info);
+            }
+        } catch (...) {
+            Items().MoveRangeReversedTo(i + 1, EndItemNo - i, info->List);
+            throw;
         }
+        Items().MoveRangeReversedTo(StartItemNo, EndItemNo - StartItemNo + 1, info->List);
         return;
     }
     for (int i = StartItemNo; i <= EndItemNo; ++i)
@@ -139,14 +155,15 @@ void TDVEditDVData::Do_InsertItems(int ItemNo, TDVItemList& List, bool& FullRefo
 {
     const int count = List.Count();
     TDVUndoInsertItemsInfo* record = Do_InsertItems_1(ItemNo, count);
+    // The list holds the items from the last to the first: each hears that it goes in (its text may
+    // change), then all enter the document with one shift of the tail.
     for (int i = 0; i < count; ++i) {
         TDVRawByteString text = List.Get(i);
-        std::unique_ptr<TCustomDVItemInfo> item = List.PutObject(i, nullptr);
-        TCustomDVItemInfo* raw = item.get();
-        raw->Inserting(this, text, false);
-        Items().InsertObject(ItemNo, text, std::move(item));
-        Enter(*this, *raw, ItemNo, FromUndo);
+        List.GetObject(i)->Inserting(this, text, false);
+        List.Put(i, text);
     }
-    List.Clear();
+    Items().InsertReversedFrom(ItemNo, List);
+    for (int i = ItemNo; i < ItemNo + count; ++i)
+        Enter(*this, *GetItem(i), i, FromUndo);
     Do_InsertItems_2(ItemNo, count, FullReformat, record);
 }

@@ -84,12 +84,16 @@ bool TDVUndoDeleteItemsInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 
 void TDVUndoInsertItemsInfo::Undo(TDVEditDVData& DVData)
 {
-    DVData.Do_DeleteItems(ItemNo, ItemNo + Count - 1, FR);
+    const int last = ItemNo + Count - 1;
+    const int width = MeasuredWidth >= 0 ? MeasuredWidth : DVUndoRangeMinWidth(DVData, ItemNo, last);
+    MeasuredWidth = -1;
+    DVData.Do_DeleteItemsOfWidth(ItemNo, last, width, FR);
 }
 
 bool TDVUndoInsertItemsInfo::RequiresFullReformat1(TDVEditDVData& DVData)
 {
-    return DVUndoRangeMinWidth(DVData, ItemNo, ItemNo + Count - 1) >= DVData.DocumentWidth();
+    MeasuredWidth = DVUndoRangeMinWidth(DVData, ItemNo, ItemNo + Count - 1);
+    return MeasuredWidth >= DVData.DocumentWidth();
 }
 
 void TDVUndoInsertItemInfo::Undo(TDVEditDVData& DVData)

@@ -93,6 +93,9 @@ class TDVUndoInsertItemsInfo : public TDVUndoItemReachInfo
 public:
     bool FR = false;
     int Count = 0;
+    // The minimum width of the items that RequiresFullReformat1 measured for the Undo right after it
+    // (-1: not measured).
+    int MeasuredWidth = -1;
     void Undo(TDVEditDVData& DVData) override;
     int ItemsAdded() const override { return -Count; }
     bool RequiresFullReformat1(TDVEditDVData& DVData) override;

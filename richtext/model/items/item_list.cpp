@@ -12,6 +12,7 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -189,6 +190,43 @@ void TDVItemList::DeleteRange(int Index, int Count)
         FShiftFrom -= Count;
     if (FShiftFrom >= this->Count())
         ApplyAllShifts();
+}
+
+void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
+{
+    if (Count <= 0)
+        return;
+    Check(Index);
+    Check(Index + Count - 1);
+    // The items that go leave with their DrawItemNo up to date.
+    GetObject(Index + Count - 1);
+    Dest.ApplyAllShifts();
+    const auto first = FItems.begin() + Index;
+    const auto last = first + Count;
+    Dest.FItems.reserve(Dest.FItems.size() + size_t(Count));
+    Dest.FItems.insert(Dest.FItems.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
+        std::make_move_iterator(std::make_reverse_iterator(first)));
+    FItems.erase(first, last);
+    if (FShiftFrom != INT_MAX)
+        FShiftFrom -= Count;
+    if (FShiftFrom >= this->Count())
+        ApplyAllShifts();
+}
+
+void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
+{
+    if (Index < 0 || Index > Count())
+        throw EListError(Index);
+    // The new items never take a deferred move.
+    Source.ApplyAllShifts();
+    if (Index > FShiftFrom)
+        ApplyShift(Index - 1);
+    const int added = Source.Count();
+    FItems.insert(FItems.begin() + Index, std::make_move_iterator(Source.FItems.rbegin()),
+        std::make_move_iterator(Source.FItems.rend()));
+    Source.Clear();
+    if (FShiftFrom != INT_MAX)
+        FShiftFrom += added;
 }
 
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory)

@@ -60,6 +60,12 @@ public:
     // Removes entries (freeing what they still hold).
     void Delete(int Index);
     void DeleteRange(int Index, int Count);
+    // Moves Count entries from Index to the end of Dest, the last of them first (their texts go with
+    // their objects): one shift of the tail for the whole range.
+    void MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest);
+    // Moves every entry of Source to Index, the last of Source first, and empties Source: the entry
+    // Source ends with stands at Index afterwards.
+    void InsertReversedFrom(int Index, TDVItemList& Source);
     void Clear()
     {
         FItems.clear();

@@ -451,6 +451,7 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
     const bool unicode = Item.ItemOptions.Contains(dvioUnicode);
     const bool wraps = Wraps(Item);
     bool atItemStart = StartOffset == 0;
+    const int firstDrawItemNo = S.Count;
     int pos = StartOffset;
     int remaining = std::min(CharCount, int(S.Text.size()) - StartOffset);
     while (remaining > 0) {
@@ -541,7 +542,8 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
         const TDVDrawLineInfo& placed = *dli;
         if (jump)
             AddJump(drawItemNo, placed, StartOffset > 0 ? F.nJmps - 1 : F.nJmps, fontInfo.JumpCursor);
-        InsertDrawItem(std::move(dli), Item, pos == 0);
+        // The item's first draw item may start past a leading space trimmed at the line start.
+        InsertDrawItem(std::move(dli), Item, StartOffset == 0 && drawItemNo == firstDrawItemNo);
         pos += piece;
         remaining -= piece;
         if (consumed) {

@@ -240,6 +240,67 @@ TEST_F(ItemPrimitivesTest, RecordsReportTheItemsTheirUndoAddsOrRemoves)
     EXPECT_EQ(Dump(), original);
 }
 
+// A range leaves the document and comes back in one move: the record keeps it from the last item
+// to the first, its list markers leave the numbering and come back into it in document order, and
+// a list of items goes in with its last entry first.
+TEST_F(ItemPrimitivesTest, ARangeLeavesAndComesBackInDocumentOrderWithItsNumbering)
+{
+    bool fr = false;
+    ListAndPicture(Data());
+    Data().AddNL(QStringLiteral("three"), 0, 0);
+    Data().SetListMarkerInfo(Data().ItemCount() - 1, 0, 0, 1, 0, false);
+    Edit->Format();
+    const std::string original = Dump();
+    std::vector<TCustomDVItemInfo*> range;
+    for (int i = 1; i <= 4; ++i)
+        range.push_back(Data().GetItem(i));
+    TDVMarkerList* markers = Data().GetMarkers(false);
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->Count(), 3);
+    const auto numbering = [&] {
+        std::vector<std::pair<TCustomDVItemInfo*, int>> result;
+        for (int i = 0; i < markers->Count(); ++i)
+            result.emplace_back(markers->Items(i), markers->Items(i)->Counter);
+        return result;
+    };
+    const auto numbered = numbering();
+    EXPECT_EQ(numbered[2].second, 3);
+
+    Data().BeginUndoSequence(dvutCustom, true);
+    Data().Do_DeleteItems(1, 4, fr);
+    Data().EndUndoSequence();
+    Edit->Format();
+    auto* record = dynamic_cast<TDVUndoDeleteItemsInfo*>(LastGroup().Items(0));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->List.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(record->List.GetObject(i), range[size_t(3 - i)]) << i;
+    ASSERT_EQ(markers->Count(), 1);
+    EXPECT_EQ(markers->Items(0)->Counter, 1);
+
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(Dump(), original);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(Data().GetItem(i), range[size_t(i - 1)]) << i;
+    EXPECT_EQ(numbering(), numbered);
+    Data().RedoList->Redo(Data());
+    ASSERT_EQ(markers->Count(), 1);
+    EXPECT_EQ(markers->Items(0)->Counter, 1);
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(numbering(), numbered);
+
+    TDVItemList list;
+    list.AddObject(Raw(QStringLiteral("c")), Data().CreateTextItem(0, 0, false, true, 0));
+    list.AddObject(Raw(QStringLiteral("b")), Data().CreateTextItem(0, 0, false, true, 0));
+    list.AddObject(Raw(QStringLiteral("a")), Data().CreateTextItem(0, 0, false, false, 0));
+    Data().BeginUndoSequence(dvutCustom, true);
+    Data().Do_InsertItems(0, list, fr, false);
+    Data().EndUndoSequence();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(Data().GetItemTextW(0) + Data().GetItemTextW(1) + Data().GetItemTextW(2) + Data().GetItemTextW(3),
+        QStringLiteral("abctop"));
+}
+
 TEST_F(ItemPrimitivesTest, WithoutAHistoryThePrimitivesChangeTheDocumentAndRecordNothing)
 {
     bool fr = false;

@@ -63,6 +63,30 @@ TEST_F(FormatTest, LinesBreakAtSpacesThatTheTrimmedLayoutSwallows)
     EXPECT_EQ(offs, 1);
 }
 
+// An item that starts on a new line with its leading space swallowed still knows its first draw
+// item (edits map their items to draw items through it), left-aligned and justified.
+TEST_F(FormatTest, ItemStartingWithASpaceSwallowedAtTheLineStartKnowsItsFirstDrawItem)
+{
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    for (const int paraNo : {0, justified}) {
+        SCOPED_TRACE(paraNo);
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AddNL(QStringLiteral("aaaaaaaaa"), 0, paraNo);
+        doc.AddNL(QStringLiteral(" bb cc"), 0, -1);
+        doc.AddNL(QStringLiteral("dd"), 0, paraNo);
+        doc.Format(false);
+        const TDVDrawLines& items = doc.DrawItems();
+        ASSERT_GE(items.Count(), 2);
+        EXPECT_EQ(items[1]->ItemNo, 1);
+        EXPECT_EQ(items[1]->Offs, 2);
+        for (int i = 0; i < items.Count(); ++i)
+            if (i == 0 || items[i - 1]->ItemNo != items[i]->ItemNo)
+                EXPECT_EQ(doc.GetItem(items[i]->ItemNo)->DrawItemNo, i) << items[i]->ItemNo;
+    }
+}
+
 TEST_F(FormatTest, TrailingSpaceHangsInsteadOfMovingAWordThatFits)
 {
     // Only the space after "bbbb" passes the edge: the word stays, the space is swallowed at the break.
