@@ -8,11 +8,14 @@
 
 namespace {
 
-// Where an item of the document tree lies for this document: its number here, -2 when it lies at
-// or before Before here, -1 outside this document.
-int PlaceAfter(const TDVEditDVData& Data, const TCustomDVItemInfo* Item, int Before)
+// Where an entry of a marker or sequence list lies for this document: its number here (of the item
+// holding it, when it lies inside one), -2 when it lies at or before Before here, -1 outside this
+// document.
+template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item, int Before)
 {
-    const int found = Data.FindItemFrom(0, Item);
+    int found = DVFindItemNear(Data, *Item, Item->FCachedPlace);
+    if (found < 0)
+        found = Data.FindItemFrom(0, Item);
     if (found < 0)
         return -1;
     return found <= Before ? -2 : found;
@@ -76,7 +79,7 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
         return;
     int lastItem = -1;
     bool outside = false;
-    const auto consider = [&](const TCustomDVItemInfo* Item) {
+    const auto consider = [&](auto* Item) {
         const int place = PlaceAfter(*this, Item, Update.RangeEnd);
         if (place == -1)
             outside = true;
