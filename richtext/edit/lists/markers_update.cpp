@@ -6,6 +6,9 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Where an entry of a marker or sequence list lies for this document: its number here (of the item
@@ -19,6 +22,28 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
     if (found < 0)
         return -1;
     return found <= Before ? -2 : found;
+}
+
+// The items of this document (holding them, for entries inside items) of the entries of a list
+// after position From that Changed picks and that lie after item After; entries met in document
+// order, so a search through the items goes on from the last one found.
+template <typename TList, typename TChanged>
+void CollectPlacesAfter(
+    const TDVEditDVData& Data, TList& List, int From, int After, std::vector<int>& ItemNos, const TChanged& Changed)
+{
+    int searchFrom = After + 1;
+    for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
+        auto* entry = List.Items(i);
+        if (!Changed(*entry))
+            continue;
+        int itemNo = DVFindItemNear(Data, *entry, entry->FCachedPlace);
+        if (itemNo < 0)
+            itemNo = Data.FindItemFrom(searchFrom, entry);
+        if (itemNo <= After)
+            continue;
+        searchFrom = itemNo;
+        ItemNos.push_back(itemNo);
+    }
 }
 
 bool HasVariableWidth(const TDVStyle* Sheet, int ListNo)
@@ -110,11 +135,31 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
     int first, last;
     ExpandToPara(Update.RangeEnd + 1, lastItem, first, last);
     Do_ReformateRange(first, last, false);
-    int firstDI, lastDI;
-    Item2FirstDrawItem(first, firstDI);
-    Item2LastDrawItem(last, lastDI);
-    if (firstDI >= 0 && lastDI >= firstDI)
-        FormatParasExact(firstDI, lastDI, 0, false, false);
+    // Only the paragraphs holding renumbered markers and fields change: they are laid out again, in
+    // runs of adjacent paragraphs, and the paragraphs between them stay as they are.
+    std::vector<int> itemNos;
+    if (markers)
+        CollectPlacesAfter(*this, *markers, Update.LastMarkerIndex, Update.RangeEnd, itemNos,
+            [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
+    if (seqs)
+        CollectPlacesAfter(*this, *seqs, Update.LastSeqIndex, Update.RangeEnd, itemNos,
+            [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
+    std::sort(itemNos.begin(), itemNos.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const int itemNo : itemNos) {
+        ExpandToPara(itemNo, itemNo, first, last);
+        if (!runs.empty() && first <= runs.back().second + 1)
+            runs.back().second = std::max(runs.back().second, last);
+        else
+            runs.emplace_back(first, last);
+    }
+    for (const auto& [runFirst, runLast] : runs) {
+        int firstDI, lastDI;
+        Item2FirstDrawItem(runFirst, firstDI);
+        Item2LastDrawItem(runLast, lastDI);
+        if (firstDI >= 0 && lastDI >= firstDI)
+            FormatParasExact(firstDI, lastDI, 0, false, false);
+    }
 }
 
 void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
