@@ -2,6 +2,7 @@
 #include "richtext/edit/edit_dv_data.h"
 
 #include "richtext/edit/lists/markers_update.h"
+#include "richtext/edit/undo/renumber_record.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -92,6 +93,7 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
             seqFound = true;
         }
     }
+    update.RangeStart = first;
     update.RangeEnd = last;
     return update;
 }
@@ -132,37 +134,41 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
     }
     if (lastItem < 0)
         return;
-    int first, last;
-    ExpandToPara(Update.RangeEnd + 1, lastItem, first, last);
-    Do_ReformateRange(first, last, false);
-    // Only the paragraphs holding renumbered markers and fields change: they are laid out again, in
-    // runs of adjacent paragraphs, and the paragraphs between them stay as they are.
-    std::vector<int> itemNos;
-    if (markers)
-        CollectPlacesAfter(*this, *markers, Update.LastMarkerIndex, Update.RangeEnd, itemNos,
-            [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
-    if (seqs)
-        CollectPlacesAfter(*this, *seqs, Update.LastSeqIndex, Update.RangeEnd, itemNos,
-            [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
-    std::sort(itemNos.begin(), itemNos.end());
-    std::vector<std::pair<int, int>> runs;
-    for (const int itemNo : itemNos) {
-        ExpandToPara(itemNo, itemNo, first, last);
-        if (!runs.empty() && first <= runs.back().second + 1)
-            runs.back().second = std::max(runs.back().second, last);
-        else
-            runs.emplace_back(first, last);
-    }
-    for (const auto& [runFirst, runLast] : runs) {
-        int firstDI, lastDI;
-        Item2FirstDrawItem(runFirst, firstDI);
-        Item2LastDrawItem(runLast, lastDI);
-        if (firstDI >= 0 && lastDI >= firstDI)
-            FormatParasExact(firstDI, lastDI, 0, false, false);
-    }
+    auto record = std::make_unique<TDVUndoRenumberInfo>();
+    record->Update = Update;
+    AddUndoInfo(std::move(record));
+    DVLayOutRenumbered(*this, Update, Update.RangeEnd);
 }
 
 void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 {
     UpdateAfterMarkersOrSeq(PrepareForUpdateRangeAfterMarkersOrSeq(StartNo, EndNo, false));
+}
+
+void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
+{
+    std::vector<int> itemNos;
+    if (TDVMarkerList* markers = Data.GetMarkers(false))
+        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, itemNos,
+            [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
+    if (TDVSeqList* seqs = Data.GetSeqList(false))
+        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, itemNos,
+            [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
+    std::sort(itemNos.begin(), itemNos.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const int itemNo : itemNos) {
+        int first, last;
+        Data.ExpandToPara(itemNo, itemNo, first, last);
+        if (!runs.empty() && first <= runs.back().second + 1)
+            runs.back().second = std::max(runs.back().second, last);
+        else
+            runs.emplace_back(first, last);
+    }
+    for (const auto& [first, last] : runs) {
+        int firstDI, lastDI;
+        Data.Item2FirstDrawItem(first, firstDI);
+        Data.Item2LastDrawItem(last, lastDI);
+        if (firstDI >= 0 && lastDI >= firstDI)
+            Data.FormatParasExact(firstDI, lastDI, 0, false, false);
+    }
 }

@@ -182,6 +182,18 @@ void TCustomDVData::DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing)
         [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
 }
 
+int TCustomDVData::MarkerListPlace(int ItemNo)
+{
+    TDVMarkerList* list = GetMarkers(false);
+    return list ? InsertionIndex<TDVMarkerItemInfo>(*this, ItemNo, *list) : 0;
+}
+
+int TCustomDVData::SeqListPlace(int ItemNo)
+{
+    TDVSeqList* list = GetSeqList(false);
+    return list ? InsertionIndex<TDVSeqItemInfo>(*this, ItemNo, *list) : 0;
+}
+
 int TCustomDVData::SetListMarkerInfo(
     int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom)
 {
