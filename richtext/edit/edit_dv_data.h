@@ -331,8 +331,8 @@ public:
     // The variable-width lists and the sequences of the paragraphs of StartNo..EndNo, collected before
     // an edit adds or (ForDeletion) removes markers or sequence fields there.
     TMarkersUpdate PrepareForUpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo, bool ForDeletion);
-    // After the edit: lays out again the paragraphs after the range up to the last marker or field
-    // whose number can have changed, recording that range for undo.
+    // After the edit: lays out again the paragraphs after the range holding markers or fields whose
+    // numbers can have changed, recording them for undo and redo to do the same.
     void UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update);
     void UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo);
     // ---- end of styles and lists ----

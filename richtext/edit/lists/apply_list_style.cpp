@@ -37,6 +37,7 @@ void TDVEditDVData::ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, 
             UpdateView();
             update.ListNos = applier.ListNos;
             update.LastMarkerIndex = applier.LastMarkerIndex;
+            update.RangeStart = first;
             update.RangeEnd = last;
         }
     } catch (...) {

@@ -2,20 +2,49 @@
 #include "richtext/edit/edit_dv_data.h"
 
 #include "richtext/edit/lists/markers_update.h"
+#include "richtext/edit/undo/renumber_record.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// Where an item of the document tree lies for this document: its number here, -2 when it lies at
-// or before Before here, -1 outside this document.
-int PlaceAfter(const TDVEditDVData& Data, const TCustomDVItemInfo* Item, int Before)
+// Where an entry of a marker or sequence list lies for this document: its number here (of the item
+// holding it, when it lies inside one), -2 when it lies at or before Before here, -1 outside this
+// document.
+template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item, int Before)
 {
-    const int found = Data.FindItemFrom(0, Item);
+    int found = DVFindItemNear(Data, *Item, Item->FCachedPlace);
+    if (found < 0)
+        found = Data.FindItemFrom(0, Item);
     if (found < 0)
         return -1;
     return found <= Before ? -2 : found;
+}
+
+// The items of this document (holding them, for entries inside items) of the entries of a list
+// after position From that Changed picks and that lie after item After; entries met in document
+// order, so a search through the items goes on from the last one found.
+template <typename TList, typename TChanged>
+void CollectPlacesAfter(
+    const TDVEditDVData& Data, TList& List, int From, int After, std::vector<int>& ItemNos, const TChanged& Changed)
+{
+    int searchFrom = After + 1;
+    for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
+        auto* entry = List.Items(i);
+        if (!Changed(*entry))
+            continue;
+        int itemNo = DVFindItemNear(Data, *entry, entry->FCachedPlace);
+        if (itemNo < 0)
+            itemNo = Data.FindItemFrom(searchFrom, entry);
+        if (itemNo <= After)
+            continue;
+        searchFrom = itemNo;
+        ItemNos.push_back(itemNo);
+    }
 }
 
 bool HasVariableWidth(const TDVStyle* Sheet, int ListNo)
@@ -64,6 +93,7 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
             seqFound = true;
         }
     }
+    update.RangeStart = first;
     update.RangeEnd = last;
     return update;
 }
@@ -76,7 +106,7 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
         return;
     int lastItem = -1;
     bool outside = false;
-    const auto consider = [&](const TCustomDVItemInfo* Item) {
+    const auto consider = [&](auto* Item) {
         const int place = PlaceAfter(*this, Item, Update.RangeEnd);
         if (place == -1)
             outside = true;
@@ -104,17 +134,41 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
     }
     if (lastItem < 0)
         return;
-    int first, last;
-    ExpandToPara(Update.RangeEnd + 1, lastItem, first, last);
-    Do_ReformateRange(first, last, false);
-    int firstDI, lastDI;
-    Item2FirstDrawItem(first, firstDI);
-    Item2LastDrawItem(last, lastDI);
-    if (firstDI >= 0 && lastDI >= firstDI)
-        FormatParasExact(firstDI, lastDI, 0, false, false);
+    auto record = std::make_unique<TDVUndoRenumberInfo>();
+    record->Update = Update;
+    AddUndoInfo(std::move(record));
+    DVLayOutRenumbered(*this, Update, Update.RangeEnd);
 }
 
 void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 {
     UpdateAfterMarkersOrSeq(PrepareForUpdateRangeAfterMarkersOrSeq(StartNo, EndNo, false));
+}
+
+void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
+{
+    std::vector<int> itemNos;
+    if (TDVMarkerList* markers = Data.GetMarkers(false))
+        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, itemNos,
+            [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
+    if (TDVSeqList* seqs = Data.GetSeqList(false))
+        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, itemNos,
+            [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
+    std::sort(itemNos.begin(), itemNos.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const int itemNo : itemNos) {
+        int first, last;
+        Data.ExpandToPara(itemNo, itemNo, first, last);
+        if (!runs.empty() && first <= runs.back().second + 1)
+            runs.back().second = std::max(runs.back().second, last);
+        else
+            runs.emplace_back(first, last);
+    }
+    for (const auto& [first, last] : runs) {
+        int firstDI, lastDI;
+        Data.Item2FirstDrawItem(first, firstDI);
+        Data.Item2LastDrawItem(last, lastDI);
+        if (firstDI >= 0 && lastDI >= firstDI)
+            Data.FormatParasExact(firstDI, lastDI, 0, false, false);
+    }
 }

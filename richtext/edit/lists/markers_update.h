@@ -16,8 +16,14 @@ struct TDVEditDVData::TMarkersUpdate
     // Marker-list and sequence-list positions after which numbers may have changed (-1: from the start).
     int LastMarkerIndex = -1;
     int LastSeqIndex = -1;
-    // The last item of the examined paragraphs.
+    // The first and last item of the examined paragraphs.
+    int RangeStart = -1;
     int RangeEnd = -1;
 
     bool Empty() const { return ListNos.Count() == 0 && SeqNames.isEmpty(); }
 };
+
+// Lays out again the paragraphs holding markers and fields of Update's lists and sequences that
+// come after Update's marker-list and sequence-list positions and after item After, in runs of
+// adjacent paragraphs; the paragraphs between them stay as they are.
+void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After);

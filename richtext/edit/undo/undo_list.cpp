@@ -363,8 +363,11 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             D.Format(false);
         else if (fullReformat && D.CalculateMinDocWidthPlus(0, nullptr, nullptr) != D.DocumentWidth())
             D.Format(false);
-        else
+        else {
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
+            for (int i = 0; i < Count(); ++i)
+                Items(i)->LayOutApart(D);
+        }
     }
     // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.
     if (Reformat && !D.DocView()->InplaceEditor() && CaretItemNo >= 0 && CaretItemNo < D.ItemCount())

@@ -174,6 +174,10 @@ public:
     void DeleteMarkerFromList(TCustomDVItemInfo* Item, bool Clearing);
     void AddSeqInList(int ItemNo);
     void DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing);
+    // How many entries of the marker list (of the sequence list) come before item ItemNo in document
+    // order: the position a marker (a field) put at ItemNo takes. 0 without a list.
+    int MarkerListPlace(int ItemNo);
+    int SeqListPlace(int ItemNo);
     // Makes the paragraph of AItemNo a list paragraph; the marker's index, or -1.
     int SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom);
     // The marker of the paragraph of AItemNo: its index and values, or -1.

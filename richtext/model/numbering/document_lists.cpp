@@ -54,6 +54,29 @@ bool TreeClearing(TCustomDVData& DVData, bool Clearing)
     return Clearing && (!root || root->State.Contains(dvstClearing));
 }
 
+// Where the item at ItemNo goes in a list kept in document order: right after the nearest earlier
+// entry. Entries lying directly in DVData are compared by their item numbers, halving the list;
+// when a probe meets one that lies elsewhere (inside an item, or around this document), the tree
+// is searched back from ItemNo instead.
+template <typename TItem, typename TList> int InsertionIndex(TCustomDVData& DVData, int ItemNo, TList& List)
+{
+    int low = 0, high = List.Count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        TItem* entry = List.Items(middle);
+        const int entryNo = DVFindItemNear(DVData, *entry, entry->FCachedPlace);
+        if (entryNo < 0) {
+            TItem* prev = PrevInList<TItem>(DVData, ItemNo - 1, &List);
+            return prev ? List.CachedIndexOf(prev) + 1 : 0;
+        }
+        if (entryNo < ItemNo)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // Puts the item at ItemNo, when it is a TItem the list does not hold yet, right after the nearest
 // earlier one the list holds, and counts on from there.
 template <typename TItem, typename TList>
@@ -63,7 +86,9 @@ void Register(TCustomDVData& DVData, int ItemNo, TList* (TCustomDVData::*GetList
     TList* list = item ? (DVData.*GetList)(true) : nullptr;
     if (!list || item->GetIndexInList(list) >= 0)
         return;
-    const int index = list->InsertAfter(item, PrevInList<TItem>(DVData, ItemNo - 1, list));
+    const int index = InsertionIndex<TItem>(DVData, ItemNo, *list);
+    list->Insert(index, item);
+    item->FCachedPlace = {&DVData, ItemNo};
     list->RecalcCounters(index, DVData.GetDVStyle());
 }
 
@@ -155,6 +180,18 @@ void TCustomDVData::DeleteSeqFromList(TCustomDVItemInfo* Item, bool Clearing)
     const QString name = field ? field->SeqName.toLower() : QString();
     Unregister(*this, field, Clearing, &TCustomDVData::GetSeqList, &TCustomDVData::DestroySeqList,
         [&](const TDVSeqItemInfo& f) { return f.SeqName.toLower() == name; });
+}
+
+int TCustomDVData::MarkerListPlace(int ItemNo)
+{
+    TDVMarkerList* list = GetMarkers(false);
+    return list ? InsertionIndex<TDVMarkerItemInfo>(*this, ItemNo, *list) : 0;
+}
+
+int TCustomDVData::SeqListPlace(int ItemNo)
+{
+    TDVSeqList* list = GetSeqList(false);
+    return list ? InsertionIndex<TDVSeqItemInfo>(*this, ItemNo, *list) : 0;
 }
 
 int TCustomDVData::SetListMarkerInfo(

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/model/items/rect_item_info.h"
+#include "richtext/model/numbering/ordered_item_list.h"
 #include "richtext/model/styles/style_types.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ public:
     int FOverhang = 0;
     // The last position found in the marker list (-1: none).
     int FCachedIndexInList = -1;
+    // Where the item was last found in a document.
+    TDVItemPlace FCachedPlace;
     // The list style (negative: no list) and the level in it (0 the outermost; negative: none).
     int ListNo = -1;
     int Level = -1;

@@ -6,7 +6,23 @@
 #include <algorithm>
 #include <vector>
 
-// T has a public int FCachedIndexInList (-1 when none is cached).
+class TCustomDVData;
+class TCustomDVItemInfo;
+
+// Where an entry of such a list was last seen among the items of a document (its registration
+// sets it): a hint only, checked before it is used.
+struct TDVItemPlace
+{
+    const TCustomDVData* DVData = nullptr;
+    int ItemNo = -1;
+};
+
+// Item's number among the items of DVData itself, searched from Place outwards (edits move items by
+// a few places); -1 when Place names another document or DVData does not hold Item directly.
+// Place follows what is found.
+int DVFindItemNear(const TCustomDVData& DVData, const TCustomDVItemInfo& Item, TDVItemPlace& Place);
+
+// T has a public int FCachedIndexInList (-1 when none is cached) and a TDVItemPlace FCachedPlace.
 template <typename T> class TDVOrderedItemList
 {
 public:
@@ -63,14 +79,6 @@ public:
         for (T* item : FItems)
             item->FCachedIndexInList = -1;
         FItems.clear();
-    }
-    // Puts InsertMe right after AfterMe (at the front when AfterMe is none or not in the list);
-    // answers the position it took, from which counting goes on.
-    int InsertAfter(T* InsertMe, T* AfterMe)
-    {
-        const int index = AfterMe ? CachedIndexOf(AfterMe) + 1 : 0;
-        Insert(index, InsertMe);
-        return index;
     }
 
 protected:

@@ -24,6 +24,8 @@ public:
 
     // The last position found in the sequence list (-1: none).
     int FCachedIndexInList = -1;
+    // Where the item was last found in a document.
+    TDVItemPlace FCachedPlace;
     int Counter = 0;
     // Numbering of this sequence restarts here at StartFrom.
     int StartFrom = 1;

@@ -172,3 +172,44 @@ TEST_F(ListTest, AParagraphJoiningTheListWidensTheNumbersAfterIt)
     Edit->Format();
     EXPECT_EQ(Layout(), undone);
 }
+
+// Numbers after the edit that change in paragraphs apart from each other, with plain paragraphs
+// between them (the last one widening): after the edit, its Undo and its Redo the layout is the one
+// a full layout gives.
+TEST_F(ListTest, RenumberedParagraphsApartFromEachOtherAreLaidOutAsAFullLayoutWould)
+{
+    const int list = AddNumberedList();
+    Edit->resize(400, 600);
+    Build([&] {
+        for (int i = 1; i <= 16; ++i)
+            AddPara(QStringLiteral("p%1").arg(i));
+    });
+    // Paragraphs 16, 13, 12 and 10 (items 15, 12, 11, 9), then 1 to 5, join the list.
+    for (const int itemNo : {15, 12, 11, 9}) {
+        SelectParagraphs(itemNo, itemNo);
+        Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    }
+    SelectParagraphs(0, 4);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    ASSERT_EQ(Data().GetItemTextW(13), QStringLiteral("p9"));
+    EXPECT_EQ(Marker(14)->DisplayString, QStringLiteral("6."));
+    EXPECT_EQ(Marker(23)->DisplayString, QStringLiteral("9."));
+    const auto matchesFullLayout = [&](const char* When) {
+        const QString partial = Layout();
+        Edit->Format();
+        EXPECT_EQ(Layout(), partial) << When;
+    };
+    const int widthBefore = Marker(23)->FWidth;
+
+    SelectParagraphs(13, 13);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    EXPECT_EQ(Marker(15)->DisplayString, QStringLiteral("7."));
+    EXPECT_EQ(Marker(24)->FWidth, widthBefore + 10);
+    matchesFullLayout("edit");
+    Edit->Undo();
+    EXPECT_EQ(Marker(23)->FWidth, widthBefore);
+    matchesFullLayout("undo");
+    Edit->Redo();
+    EXPECT_EQ(Marker(24)->FWidth, widthBefore + 10);
+    matchesFullLayout("redo");
+}

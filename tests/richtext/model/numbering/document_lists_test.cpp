@@ -246,6 +246,23 @@ TEST_F(DocumentLists, RegistrationFollowsDocumentOrderIntoDocumentsInsideItems)
     EXPECT_EQ(Shown(), (QStringList{"1.", "2."}));
 }
 
+// Within one document too, markers land in the list in document order whatever order they are
+// registered in, also after the items before them moved since they were registered.
+TEST_F(DocumentLists, RegistrationFollowsDocumentOrderAfterItemsMoved)
+{
+    std::vector<int> markers;
+    for (int i = 0; i < 9; ++i)
+        markers.push_back(AppendMarker(Doc, List, 0));
+    for (const int k : {4, 0, 8, 2, 6})
+        Doc.AddMarkerInList(markers[size_t(k)]);
+    EXPECT_EQ(Order({&Doc}), (QStringList{"0:0", "0:4", "0:8", "0:12", "0:16"}));
+    Doc.DeleteItems(0, 2);
+    for (const int k : {7, 1, 5, 3})
+        Doc.AddMarkerInList(markers[size_t(k)] - 2);
+    EXPECT_EQ(Order({&Doc}), (QStringList{"0:0", "0:2", "0:4", "0:6", "0:8", "0:10", "0:12", "0:14"}));
+    EXPECT_EQ(Shown(), (QStringList{"1.", "2.", "3.", "4.", "5.", "6.", "7.", "8."}));
+}
+
 // A document inside an item that keeps its own lists numbers separately, is passed over when the
 // main document places its markers, and frees its lists with itself.
 TEST_F(DocumentLists, DocumentsWithListsOfTheirOwn)
