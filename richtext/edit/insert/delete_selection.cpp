@@ -175,6 +175,10 @@ bool TDVEditDVData::DeleteSelection()
 
     int removed = 0;
     int maxDeletedWidth = 0;
+    // The first and last items keep part of their paragraph sections, which the deletion joins: the
+    // joined section can be wider than the document, or narrower when one of them set its width.
+    const int oldEdgeWidth =
+        std::max(CalculateParaSectionsMinWidthDef(startNo, startNo), CalculateParaSectionsMinWidthDef(endNo, endNo));
     bool lastKept = false;
     if (endNo > startNo) {
         // The last item loses its selected head, or goes.
@@ -297,7 +301,11 @@ bool TDVEditDVData::DeleteSelection()
         drop->ItemOffs = caretOffs;
     }
 
-    Reformat_(fullReformat || maxDeletedWidth >= DocumentWidth(), paraFirst, -removed, paraLast);
+    const int joinedFirst = std::clamp(std::min(caretNo, startNo), 0, ItemCount() - 1);
+    const int joinedWidth =
+        CalculateParaSectionsMinWidthDef(joinedFirst, std::clamp(startNo + 1, joinedFirst, ItemCount() - 1));
+    Reformat_(fullReformat || maxDeletedWidth >= DocumentWidth() || NeedsFullReformat(oldEdgeWidth, joinedWidth),
+        paraFirst, -removed, paraLast);
     DVPlaceCaretAtItem(*this, caretNo, caretOffs);
     ApplyParaStyle(GetItem(caretNo)->ParaNo, dvscParaStyle);
     UpdateAfterMarkersOrSeq(numbering);

@@ -37,6 +37,10 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     bool fullReformat = false;
     int itemsAdded = 0;
     int itemNo = -1;
+    // The minimum width of the caret's paragraph section before the insertion: an item put into a
+    // word splits it, and the section may become narrower than the document.
+    const int caretItemNo = CaretDrawItemNo >= 0 && DrawItems().Count() > 0 ? GetCurItemNo() : -1;
+    const int oldMinWidth = caretItemNo >= 0 ? CalculateParaSectionsMinWidthDef(caretItemNo, caretItemNo) : 0;
     if (PartialSelectedItem()
         || !PlaceItemAtCaret(Item, Text, false, paraNoToApply, fullReformat, itemsAdded, itemNo, Option1, Option2,
             ErrorText)) {
@@ -55,7 +59,10 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
 
     const TCustomDVItemInfo* item = GetItem(itemNo);
     // Only the caret's paragraphs are laid out again unless the document's width can change.
-    bool partial = !fullReformat && CalculateMinItemWidthPlusEx(itemNo) <= DocumentWidth();
+    const int newMinWidth
+        = CalculateParaSectionsMinWidthDef(std::max(itemNo - 1, 0), std::min(itemNo + itemsAdded, ItemCount() - 1));
+    bool partial = !fullReformat && CalculateMinItemWidthPlusEx(itemNo) <= DocumentWidth()
+        && (caretItemNo < 0 || !NeedsFullReformat(oldMinWidth, newMinWidth));
     if (!partial)
         partial = CalculateMinDocWidthPlus(0, nullptr, GetFormatCanvas()) == DocumentWidth();
     if (partial && CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {

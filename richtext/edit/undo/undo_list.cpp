@@ -330,6 +330,16 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     D.Deselect(nullptr, false);
     TAffectedRange range = AffectedRange(*this, D);
     const bool wasFormatted = D.DrawItems().Count() > 0;
+    // The records' own width rules see only the items they touch, while joining or splitting
+    // items (a marker and its first item, a word cut by a deleted item) changes the minimum width
+    // of the whole paragraph section around them: the reformatted paragraphs are measured before
+    // and after, and a change that can move the document's width lays out everything.
+    int firstItemNo = -1, lastItemNo = -1, oldMinWidth = 0;
+    if (wasFormatted && range.Format) {
+        firstItemNo = D.DrawItems().ItemNoAt(range.StartDrawItemNo);
+        lastItemNo = D.DrawItems().ItemNoAt(range.EndDrawItemNo);
+        oldMinWidth = D.CalculateParaSectionsMinWidthDef(firstItemNo, lastItemNo);
+    }
     bool fullReformat = false;
     int depth = 0;
     int bracketItemNo = -1;
@@ -357,6 +367,11 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         info->Undo(D);
         if (depth == 0)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
+    }
+    if (firstItemNo >= 0 && !fullReformat && D.ItemCount() > 0) {
+        const int first = std::min(firstItemNo, D.ItemCount() - 1);
+        fullReformat = D.NeedsFullReformat(
+            oldMinWidth, D.CalculateParaSectionsMinWidthDef(first, std::max(first, lastItemNo + range.ItemsAdded)));
     }
     if (Reformat && range.Format) {
         if (!wasFormatted)

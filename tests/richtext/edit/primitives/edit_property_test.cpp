@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -50,6 +52,29 @@ protected:
         return buffer.data();
     }
     void RunSeed(unsigned Seed, bool StringTags);
+    // The layout an edit left (draw items, the first draw item of every item, the height) must be
+    // the one a full layout gives; afterwards the full layout is in place.
+    void ExpectLayoutOfAFullPass(const char* After)
+    {
+        const std::string left = Layout();
+        Edit->Format();
+        EXPECT_EQ(left, Layout()) << "the layout after " << After;
+    }
+    std::string Layout()
+    {
+        std::string s;
+        const TDVDrawLines& items = Data().DrawItems();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TDVDrawLineInfo* d = items[i];
+            s += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + " " + std::to_string(d->Length) + " "
+                + std::to_string(d->Left) + " " + std::to_string(d->Top) + " " + std::to_string(d->Width) + " "
+                + std::to_string(d->Height) + (d->FromNewLine ? " n]" : "]");
+        }
+        s += " first draw items:";
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            s += " " + std::to_string(Data().GetItem(i)->DrawItemNo);
+        return s + " height " + std::to_string(Data().DocumentHeight());
+    }
 };
 
 void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
@@ -82,7 +107,13 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
         const std::string done = script.Step();
         log += done + "; ";
         SCOPED_TRACE(log);
-        Edit->Format();
+        // Primitives leave the layout to their caller; the editor's commands lay out what they changed.
+        static const char* const commands[] = {"insert at the caret", "delete the selection", "paragraph style",
+            "text style", "list operation"};
+        if (std::any_of(std::begin(commands), std::end(commands), [&](const char* c) { return done.rfind(c, 0) == 0; }))
+            ExpectLayoutOfAFullPass("the step");
+        else
+            Edit->Format();
         ASSERT_EQ(ScriptInvariantFault(Data()), "");
         const QByteArray after = Snapshot();
         if (Data().UndoList->Count() == groups) {
@@ -92,8 +123,10 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
         Data().UndoList->Undo(Data());
         ASSERT_EQ(Snapshot().toStdString(), states.back().toStdString()) << "undo of the step";
         ASSERT_EQ(ScriptInvariantFault(Data()), "");
+        ExpectLayoutOfAFullPass("the undo");
         Data().RedoList->Redo(Data());
         ASSERT_EQ(Snapshot().toStdString(), after.toStdString()) << "redo of the step";
+        ExpectLayoutOfAFullPass("the redo");
         states.push_back(after);
     }
     SCOPED_TRACE(log);

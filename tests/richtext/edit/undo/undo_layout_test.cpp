@@ -1,7 +1,10 @@
 #include "../edit_fixture.h"
 
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/draw_lines.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
 
 // Undoing and redoing lays out only the paragraphs a group touched; the result must be the layout
@@ -19,7 +22,7 @@ protected:
                 + std::to_string(d->Length) + " " + std::to_string(d->Left) + "," + std::to_string(d->Top) + " "
                 + std::to_string(d->Width) + "x" + std::to_string(d->Height) + "]";
         }
-        return result;
+        return result + " width " + std::to_string(Data().DocumentWidth());
     }
     // The layout now, then after a full format (which must agree).
     void ExpectFullLayout(const char* Step)
@@ -63,5 +66,81 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
         EXPECT_EQ(Layout(), after);
         Data().UndoList->Undo(Data());
         Format();
+    }
+}
+
+// The editor is 200 px wide (190 for text): a word wider than that widens the document, and every
+// line then is laid out at the new width. Commands and their undo and redo must notice when the
+// paragraphs they change make the document wider or give back the width a word took.
+TEST_F(UndoLayoutTest, ChangesThatMoveTheDocumentsWidthLayOutAsAFullFormatWould)
+{
+    const auto insertPicture = [&](int ItemNo, int Offs) {
+        DVPlaceCaretAtItem(Data(), ItemNo, Offs);
+        Data().BeginUndoSequence(dvutInsert, true);
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        TDVRawByteString text;
+        QString error;
+        ASSERT_TRUE(Data().InsertSomething(
+            std::make_unique<TDVGraphicItemInfo>(&Data(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline), text,
+            true, false, true, error));
+    };
+    const auto deleteSelection = [&](int ItemNo, int From, int To) {
+        Data().SetSelectionBounds(ItemNo, From, ItemNo, To);
+        ASSERT_TRUE(Data().DeleteSelection());
+    };
+    // A numbered list whose marker "1." stays on the line of the paragraph's first word.
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    TDVListLevel& level = list.Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.FirstIndent = 0;
+    const int listNo = Sheet.ListStyles().Count() - 1;
+    struct TCase
+    {
+        const char* Name;
+        const char* Text;
+        std::function<void()> Do;
+        int WidthBefore, WidthAfter;
+    };
+    const TCase cases[] = {
+        // A picture cuts the widest word: the document narrows (its undo widens it again).
+        {"a picture splits the widest word", "abcdefghijklmnopqrstuvwxyz end", [&] { insertPicture(1, 14); }, 260,
+            190},
+        // Deleting a space joins two words into one wider than the text area, and back.
+        {"a deletion joins two words", "abcdefghijklmn opqrstuvwxyz end", [&] { deleteSelection(1, 15, 16); }, 190,
+            260},
+        // Deleting the tail of the widest word gives the width back.
+        {"a deletion shortens the widest word", "abcdefghijklmnopqrstuvwxyz end",
+            [&] { deleteSelection(1, 11, 27); }, 260, 190},
+        // The marker and the first word make one unbreakable run wider than the text area: undoing
+        // the list takes the marker away and gives the width back.
+        {"a list marker widens the first word", "abcdefghijklmnopqr end",
+            [&] {
+                Data().SetSelectionBounds(1, 1, 1, 1);
+                Data().ApplyListStyle(listNo, 0, 1, false, false, TDVEditDVData::dvplopChange);
+            },
+            190, 200},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        Data().UndoList->Clear();
+        Data().RedoList->Clear();
+        AddPara("first line");
+        AddPara(c.Text);
+        // Wraps after "dddd" at 190 px and after "eeee" at 260.
+        AddPara("aaaa bbbb cccc dddd eeee ffff");
+        Format();
+        ASSERT_EQ(Data().DocumentWidth(), c.WidthBefore);
+        c.Do();
+        ExpectFullLayout("the command");
+        EXPECT_EQ(Data().DocumentWidth(), c.WidthAfter);
+        Data().UndoList->Undo(Data());
+        ExpectFullLayout("its undo");
+        EXPECT_EQ(Data().DocumentWidth(), c.WidthBefore);
+        Data().RedoList->Redo(Data());
+        ExpectFullLayout("its redo");
+        EXPECT_EQ(Data().DocumentWidth(), c.WidthAfter);
     }
 }

@@ -423,3 +423,14 @@ TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
     EXPECT_EQ(no, 0);
     EXPECT_EQ(offs, 0);
 }
+
+TEST_F(FormatTest, AnItemWhoseLeadingSpaceGoesAtABreakKnowsItsFirstDrawItem)
+{
+    // The space that starts the second item is swallowed by the break, so the item's first draw
+    // item starts at its second character; it still is the item's first draw item.
+    Doc.AddNL(QString(10, QLatin1Char('a')), 0, 0);
+    Doc.AddNL(QStringLiteral(" bbb"), 0, -1);
+    Format(Doc);
+    ASSERT_EQ(Dump(Doc), "[0 1 10 5 5 100 10]|[1 2 3 5 15 30 10]");
+    EXPECT_EQ(Doc.GetItem(1)->DrawItemNo, 1);
+}
