@@ -7,7 +7,7 @@
 
 void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo)
 {
-    if (FullFormat && CalculateMinDocWidthPlus(0, nullptr, GetFormatCanvas()) != DocumentWidth()) {
+    if (FullFormat && FullLayoutDocumentWidth() != DocumentWidth()) {
         Format(false);
         Invalidate();
         return;

@@ -64,7 +64,7 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     bool partial = !fullReformat && CalculateMinItemWidthPlusEx(itemNo) <= DocumentWidth()
         && (caretItemNo < 0 || !NeedsFullReformat(oldMinWidth, newMinWidth));
     if (!partial)
-        partial = CalculateMinDocWidthPlus(0, nullptr, GetFormatCanvas()) == DocumentWidth();
+        partial = FullLayoutDocumentWidth() == DocumentWidth();
     if (partial && CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
         // The caret line, widened to whole items (a wrapped text item has several lines).
         const TDVDrawLines& lines = DrawItems();

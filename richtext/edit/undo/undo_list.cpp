@@ -376,7 +376,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     if (Reformat && range.Format) {
         if (!wasFormatted)
             D.Format(false);
-        else if (fullReformat && D.CalculateMinDocWidthPlus(0, nullptr, nullptr) != D.DocumentWidth())
+        else if (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth())
             D.Format(false);
         else {
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);

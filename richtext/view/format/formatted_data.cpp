@@ -365,6 +365,18 @@ void TCustomDVFormattedData::Format(bool NoCaching)
     Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
 }
 
+int TCustomDVFormattedData::FullLayoutDocumentWidth()
+{
+    TCanvas* canvas = GetFormatCanvas();
+    TDVScreenAndDevice sad = InitScreenAndDevice(*canvas);
+    sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
+    sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    const int minWidth = CalculateMinDocWidthPlus(0, &sad, canvas);
+    const int areaText = GetWidth() - sad.LeftMargin - sad.RightMargin;
+    const int minText = DVClampLength(DVXToDevice(DVClampLength(GetMinTextWidth()), sad));
+    return std::max({areaText, minWidth, minText});
+}
+
 void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas,
     bool OnlyTail, bool NoCaching, bool Reformatting)
 {

@@ -179,6 +179,9 @@ public:
     int CalculateParaSectionsMinWidthDef(int StartItemNo, int EndItemNo);
     int CalculateParaSectionMinWidthDef(int StartItemNo);
     int CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas);
+    // The document width a full layout would choose now: the widest unbreakable run, at least the
+    // text area and the minimum text width.
+    int FullLayoutDocumentWidth();
     int CalculateMinWidthAfterInsert(TCustomDVItemInfo& Item, int InsertItemNo);
     void AdjustJumpsCoords();
     void AdjustChildrenCoords();

@@ -391,10 +391,7 @@ void TPass::PlaceVertically(TDVDrawLineInfo& dli, int A, int Desc, const TParaIn
 
 void TPass::InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece)
 {
-    // A text item whose leading space went at a line break starts past its first character: its
-    // first draw item is still the first one laid out for it (a pass starts at an item's start).
-    const bool first = FirstPiece || S.Count == 0 || F.DrawItems.ItemNoAt(S.Count - 1) != dli->ItemNo;
-    if (first && !D.ItemsAreShared())
+    if (FirstPiece && !D.ItemsAreShared())
         Item.DrawItemNo = S.Count;
     F.DrawItems.Insert(S.Count, std::move(dli));
     ++S.Count;
