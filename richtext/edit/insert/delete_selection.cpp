@@ -274,8 +274,13 @@ bool TDVEditDVData::DeleteSelection()
         const int next = startNo + 1;
         if (next < ItemCount()) {
             if (first->GetBoolValue(dvbpFullWidth)) {
+                // What follows a full-width item starts a paragraph: not a new line of its paragraph.
                 Do_NewLine(next, false, fr, -1);
                 note();
+                if (GetItem(next)->BR()) {
+                    Do_BR(next, false, fr);
+                    note();
+                }
             } else if (lastKept) {
                 Do_NewLine(next, true, fr, -1);
                 note();

@@ -149,6 +149,27 @@ TEST_F(DeleteSelectionTest, ALineAfterADeletedParagraphStartStartsTheParagraphIn
     EXPECT_NE(before, withLine);
 }
 
+TEST_F(DeleteSelectionTest, WhatFollowsABreakAfterADeletionStartsAParagraph)
+{
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        Edit->AddBreak();
+        AddPara("def");
+        AddPara("ghi");
+    });
+    Data().GetItem(3)->SetBR(true);
+    const QByteArray withLine = DVF();
+    // From just after the break into the line "ghi": what is left of the line follows the break,
+    // which stands alone, so it starts a paragraph instead of continuing one.
+    ASSERT_TRUE(DeleteRange(1, 1, 3, 2));
+    ASSERT_EQ(Data().ItemCount(), 3);
+    EXPECT_TRUE(Data().GetItem(2)->CanBeBorderStart());
+    EXPECT_EQ(Data().GetItemTextW(2), QStringLiteral("hi"));
+    Edit->Undo();
+    EXPECT_EQ(DVF(), withLine);
+    EXPECT_NE(before, withLine);
+}
+
 TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)
 {
     const QByteArray before = Build([&] { AddPara("abc"); });
