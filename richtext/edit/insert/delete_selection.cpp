@@ -248,7 +248,10 @@ bool TDVEditDVData::DeleteSelection()
             if ((sameAsPrev || wasLast) && startNo > 0) {
                 caretNo = startNo - 1;
                 caretOffs = GetOffsAfterItem(caretNo);
-                if (lastKept && startNo < ItemCount() && !GetItem(startNo)->SameAsPrev()) {
+                // The kept end of the selection, or the next line of a list paragraph whose only
+                // item before it went, continues the paragraph: a list marker keeps an item after it.
+                if ((lastKept || afterMarker) && startNo < ItemCount() && !GetItem(startNo)->SameAsPrev()
+                    && (lastKept || !GetItem(startNo)->CanBeBorderStart())) {
                     Do_NewLine(startNo, true, fr, -1);
                     note();
                 }

@@ -213,3 +213,24 @@ TEST_F(ListTest, RenumberedParagraphsApartFromEachOtherAreLaidOutAsAFullLayoutWo
     EXPECT_EQ(Marker(24)->FWidth, widthBefore + 10);
     matchesFullLayout("redo");
 }
+
+TEST_F(ListTest, DeletingTheFirstLineOfAListParagraphMovesItsNextLineUpToTheMarker)
+{
+    const int list = AddNumberedList();
+    Build([&] {
+        AddPara("one");
+        AddText("two");
+        Data().GetItem(1)->SetSameAsPrev(false);
+        Data().GetItem(1)->SetBR(true);
+    });
+    SelectParagraphs(0, 1);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    ASSERT_EQ(Dump(), "s-11 p0 - \"\"\ns0 p0 SU \"one\"\ns0 p0 BU \"two\"");
+    const QByteArray listed = DVF();
+    // "one" goes whole: the marker keeps an item of its paragraph, the line "two" after it.
+    Data().SetSelectionBounds(1, 1, 1, 4);
+    ASSERT_TRUE(Data().DeleteSelection());
+    EXPECT_EQ(Dump(), "s-11 p0 - \"\"\ns0 p0 SU \"two\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), listed);
+}
