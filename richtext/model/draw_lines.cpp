@@ -63,58 +63,16 @@ void TDVDrawLines::ThrowIndexError(int Index)
     throw EListError(Index);
 }
 
-void TDVDrawLines::ApplyShift(int Index) const
-{
-    const int last = std::min(Index, Count() - 1);
-    for (int i = FShiftFrom; i <= last; ++i)
-        if (TDVDrawLineInfo* d = FItems[size_t(i)].get()) {
-            d->Top += FShiftTop;
-            d->ItemNo += FShiftItemNo;
-        }
-    FShiftFrom = last + 1;
-    if (FShiftFrom >= Count()) {
-        FShiftFrom = INT_MAX;
-        FShiftTop = 0;
-        FShiftItemNo = 0;
-    }
-}
-
-void TDVDrawLines::ApplyAllShift() const
-{
-    if (FShiftFrom != INT_MAX)
-        ApplyShift(Count() - 1);
-}
-
 void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
 {
     From = std::max(From, 0);
-    if (From >= Count() || (DTop == 0 && DItemNo == 0))
-        return;
-    if (FShiftFrom < From)
-        ApplyShift(From - 1);
-    // A move above the deferred one either goes at once to the draw items up to it, or the deferred
-    // one goes at once to the draw items below it and the new one is deferred from From: the shorter way.
-    if (FShiftFrom != INT_MAX && FShiftFrom - From > Count() - FShiftFrom)
-        ApplyAllShift();
-    if (FShiftFrom == INT_MAX) {
-        FShiftFrom = From;
-        FShiftTop = DTop;
-        FShiftItemNo = DItemNo;
-        return;
-    }
-    // The draw items between From and the deferred move have it already: they take the new one at once.
-    for (int i = From; i < FShiftFrom; ++i)
-        if (TDVDrawLineInfo* d = FItems[size_t(i)].get()) {
-            d->Top += DTop;
-            d->ItemNo += DItemNo;
-        }
-    FShiftTop += DTop;
-    FShiftItemNo += DItemNo;
+    if (From < Count() && (DTop != 0 || DItemNo != 0))
+        FShift.Add(From, {DTop, DItemNo}, Count(), Mover());
 }
 
 int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
 {
-    ApplyAllShift();
+    FShift.TakeAll(Count(), Mover());
     FItems.push_back(std::move(Item));
     return Count() - 1;
 }
@@ -124,9 +82,7 @@ void TDVDrawLines::Clear()
     FItems.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
-    FShiftFrom = INT_MAX;
-    FShiftTop = 0;
-    FShiftItemNo = 0;
+    FShift.Reset();
     FInPass = false;
     FPassRoom = FirstPassRoom;
 }
@@ -137,8 +93,8 @@ void TDVDrawLines::MarkForDelete(int Index1, int Index2)
         if (Index1 < 0 || Index2 >= Count())
             throw EListError(Index1 < 0 ? Index1 : Index2);
         // The slots to reuse are brought up to date: new draw items never take a deferred move.
-        if (Index2 >= FShiftFrom)
-            ApplyShift(Index2);
+        if (FShift.Covers(Index2))
+            FShift.Take(Index2, Count(), Mover());
         for (int i = Index1; i <= Index2; ++i)
             FItems[size_t(i)].reset();
     }
@@ -159,24 +115,20 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     }
     if (Index < 0 || Index > Count())
         throw EListError(Index);
-    if (Index > FShiftFrom)
-        ApplyShift(Index - 1);
     // Past its last marked slot a pass inserts many draw items at one place: room for them is
     // made in growing blocks of free slots, which DeleteMarked removes when they are left over.
     if (FInPass && FStartDeletedIndex == Index) {
         const int room = FPassRoom;
         FPassRoom *= 2;
+        FShift.Inserted(Index, room, Count(), Mover());
         std::vector<std::unique_ptr<TDVDrawLineInfo>> gap(static_cast<size_t>(room));
         FItems.insert(FItems.begin() + Index, std::make_move_iterator(gap.begin()), std::make_move_iterator(gap.end()));
-        if (FShiftFrom != INT_MAX)
-            FShiftFrom += room;
         FDeletedCount = room;
         Insert(Index, std::move(Item));
         return;
     }
+    FShift.Inserted(Index, 1, Count(), Mover());
     FItems.insert(FItems.begin() + Index, std::move(Item));
-    if (FShiftFrom != INT_MAX)
-        ++FShiftFrom;
 }
 
 void TDVDrawLines::Delete(int Index)
@@ -190,10 +142,7 @@ void TDVDrawLines::Delete(int Index)
         return;
     }
     FItems.erase(FItems.begin() + Index);
-    if (FShiftFrom != INT_MAX && Index < FShiftFrom)
-        --FShiftFrom;
-    if (FShiftFrom >= Count())
-        ApplyAllShift();
+    FShift.Removed(Index, 1, Count());
 }
 
 void TDVDrawLines::DeleteMarked()
@@ -204,8 +153,7 @@ void TDVDrawLines::DeleteMarked()
         return;
     const auto first = FItems.begin() + FStartDeletedIndex;
     FItems.erase(first, first + FDeletedCount);
-    if (FShiftFrom != INT_MAX)
-        FShiftFrom -= FDeletedCount;
+    FShift.Removed(FStartDeletedIndex, FDeletedCount, Count());
     FDeletedCount = 0;
 }
 

@@ -1,10 +1,10 @@
 // Draw items of a formatted document (an item or text piece on a screen line) and their list.
 #pragma once
 
+#include "richtext/model/deferred_shift.h"
 #include "richtext/model/item_options.h"
 #include "richtext/model/screen_and_device.h"
 
-#include <climits>
 #include <memory>
 #include <vector>
 
@@ -107,15 +107,15 @@ public:
     {
         if (Index < 0 || Index >= Count()) [[unlikely]]
             ThrowIndexError(Index);
-        if (Index >= FShiftFrom) [[unlikely]]
-            ApplyShift(Index);
+        if (FShift.Covers(Index)) [[unlikely]]
+            FShift.Take(Index, Count(), Mover());
         return FItems[size_t(Index)].get();
     }
     TDVDrawLineInfo* operator[](int Index) const { return Items(Index); }
     // Top and ItemNo of a draw item, without applying a deferred move to the
     // items before it (for searches that probe the whole list).
-    int TopAt(int Index) const { return Peek(Index)->Top + (Index >= FShiftFrom ? FShiftTop : 0); }
-    int ItemNoAt(int Index) const { return Peek(Index)->ItemNo + (Index >= FShiftFrom ? FShiftItemNo : 0); }
+    int TopAt(int Index) const { return Peek(Index)->Top + FShift.PendingAt(Index).Top; }
+    int ItemNoAt(int Index) const { return Peek(Index)->ItemNo + FShift.PendingAt(Index).ItemNo; }
     int Add(std::unique_ptr<TDVDrawLineInfo> Item);
     void Clear();
 
@@ -170,9 +170,30 @@ private:
             ThrowIndexError(Index);
         return FItems[size_t(Index)].get();
     }
-    // Applies the deferred move to the draw items up to Index.
-    void ApplyShift(int Index) const;
-    void ApplyAllShift() const;
+    // A move of draw items: down by Top, their items renumbered by ItemNo.
+    struct TMove
+    {
+        int Top = 0;
+        int ItemNo = 0;
+        TMove& operator+=(const TMove& Other)
+        {
+            Top += Other.Top;
+            ItemNo += Other.ItemNo;
+            return *this;
+        }
+    };
+    struct TMover
+    {
+        const TDVDrawLines* List;
+        void operator()(int Index, const TMove& Move) const
+        {
+            if (TDVDrawLineInfo* d = List->FItems[size_t(Index)].get()) {
+                d->Top += Move.Top;
+                d->ItemNo += Move.ItemNo;
+            }
+        }
+    };
+    TMover Mover() const { return {this}; }
 
     std::vector<std::unique_ptr<TDVDrawLineInfo>> FItems;
     int FStartDeletedIndex = -1;
@@ -181,8 +202,5 @@ private:
     static constexpr int FirstPassRoom = 16;
     bool FInPass = false;
     int FPassRoom = FirstPassRoom;
-    // The deferred move: draw items from FShiftFrom to the end still lack it.
-    mutable int FShiftFrom = INT_MAX;
-    mutable int FShiftTop = 0;
-    mutable int FShiftItemNo = 0;
+    mutable TDVDeferredShift<TMove> FShift;
 };

@@ -90,40 +90,11 @@ void TDVItemList::ThrowIndexError(int Index)
     throw EListError(Index);
 }
 
-void TDVItemList::ApplyShift(int Index) const
-{
-    const int last = std::min(Index, Count() - 1);
-    for (int i = FShiftFrom; i <= last; ++i)
-        if (TCustomDVItemInfo* item = FItems[size_t(i)].get(); item && item->DrawItemNo >= 0)
-            item->DrawItemNo += FShiftDelta;
-    FShiftFrom = last + 1;
-    if (FShiftFrom >= Count()) {
-        FShiftFrom = INT_MAX;
-        FShiftDelta = 0;
-    }
-}
-
 void TDVItemList::ShiftDrawItemNos(int Index, int Delta)
 {
     Index = std::max(Index, 0);
-    if (Index >= Count() || Delta == 0)
-        return;
-    if (FShiftFrom < Index)
-        ApplyShift(Index - 1);
-    // A move above the deferred one either goes at once to the items up to it, or the deferred one
-    // goes at once to the items below it and the new one is deferred from Index: the shorter way.
-    if (FShiftFrom != INT_MAX && FShiftFrom - Index > Count() - FShiftFrom)
-        ApplyAllShifts();
-    if (FShiftFrom == INT_MAX) {
-        FShiftFrom = Index;
-        FShiftDelta = Delta;
-        return;
-    }
-    // The items between Index and the deferred move have it already: they take the new one at once.
-    for (int i = Index; i < FShiftFrom; ++i)
-        if (TCustomDVItemInfo* item = FItems[size_t(i)].get(); item && item->DrawItemNo >= 0)
-            item->DrawItemNo += Delta;
-    FShiftDelta += Delta;
+    if (Index < Count() && Delta != 0)
+        FShift.Add(Index, Delta, Count(), Mover());
 }
 
 void TDVItemList::AddObject(const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item)
@@ -137,13 +108,9 @@ void TDVItemList::InsertObject(int Index, const TDVRawByteString& ItemText, std:
 {
     if (Index < 0 || Index > Count())
         throw EListError(Index);
-    // A new item never takes a deferred move.
-    if (Index > FShiftFrom)
-        ApplyShift(Index - 1);
+    FShift.Inserted(Index, 1, Count(), Mover());
     Item->ItemText = ItemText;
     FItems.insert(FItems.begin() + Index, std::move(Item));
-    if (FShiftFrom != INT_MAX)
-        ++FShiftFrom;
 }
 
 int TDVItemList::IndexOfObject(const TCustomDVItemInfo* Item) const
@@ -186,10 +153,7 @@ void TDVItemList::DeleteRange(int Index, int Count)
     // The items that go leave with their DrawItemNo up to date.
     GetObject(Index + Count - 1);
     FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
-    if (FShiftFrom != INT_MAX)
-        FShiftFrom -= Count;
-    if (FShiftFrom >= this->Count())
-        ApplyAllShifts();
+    FShift.Removed(Index, Count, this->Count());
 }
 
 void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
@@ -207,10 +171,7 @@ void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
     Dest.FItems.insert(Dest.FItems.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
         std::make_move_iterator(std::make_reverse_iterator(first)));
     FItems.erase(first, last);
-    if (FShiftFrom != INT_MAX)
-        FShiftFrom -= Count;
-    if (FShiftFrom >= this->Count())
-        ApplyAllShifts();
+    FShift.Removed(Index, Count, this->Count());
 }
 
 void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
@@ -219,14 +180,10 @@ void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
         throw EListError(Index);
     // The new items never take a deferred move.
     Source.ApplyAllShifts();
-    if (Index > FShiftFrom)
-        ApplyShift(Index - 1);
-    const int added = Source.Count();
+    FShift.Inserted(Index, Source.Count(), Count(), Mover());
     FItems.insert(FItems.begin() + Index, std::make_move_iterator(Source.FItems.rbegin()),
         std::make_move_iterator(Source.FItems.rend()));
     Source.Clear();
-    if (FShiftFrom != INT_MAX)
-        FShiftFrom += added;
 }
 
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory)

@@ -1,10 +1,10 @@
 // The item list of a document, checkpoints, the item-type registry and the bookkeeping of the unused-style purge.
 #pragma once
 
+#include "richtext/model/deferred_shift.h"
 #include "richtext/model/integer_list.h"
 #include "richtext/model/items/custom_item_info.h"
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,8 +49,8 @@ public:
     TCustomDVItemInfo* GetObject(int Index) const
     {
         Check(Index);
-        if (Index >= FShiftFrom) [[unlikely]]
-            ApplyShift(Index);
+        if (FShift.Covers(Index)) [[unlikely]]
+            FShift.Take(Index, Count(), Mover());
         return FItems[size_t(Index)].get();
     }
     // Replaces the entry's object and hands back the old one.
@@ -69,18 +69,13 @@ public:
     void Clear()
     {
         FItems.clear();
-        FShiftFrom = INT_MAX;
-        FShiftDelta = 0;
+        FShift.Reset();
     }
     // Moves the first draw items of the items from Index on by Delta (an item without one keeps none).
     // The move is deferred: an item takes it when GetObject hands it out, or at ApplyAllShifts.
     void ShiftDrawItemNos(int Index, int Delta);
     // Brings every item's DrawItemNo up to date, for a caller that reaches items without GetObject.
-    void ApplyAllShifts() const
-    {
-        if (FShiftFrom != INT_MAX)
-            ApplyShift(Count() - 1);
-    }
+    void ApplyAllShifts() const { FShift.TakeAll(Count(), Mover()); }
     void Reserve(int Count) { FItems.reserve(size_t(Count)); }
 
 private:
@@ -90,12 +85,19 @@ private:
             ThrowIndexError(Index);
     }
     [[noreturn]] static void ThrowIndexError(int Index);
-    // Applies the deferred move to the items up to Index.
-    void ApplyShift(int Index) const;
+    // Moves an item's first draw item (an item without one keeps none).
+    struct TMover
+    {
+        const TDVItemList* List;
+        void operator()(int Index, int Delta) const
+        {
+            if (TCustomDVItemInfo* item = List->FItems[size_t(Index)].get(); item && item->DrawItemNo >= 0)
+                item->DrawItemNo += Delta;
+        }
+    };
+    TMover Mover() const { return {this}; }
     std::vector<std::unique_ptr<TCustomDVItemInfo>> FItems;
-    // The deferred move: the items from FShiftFrom to the end still lack it.
-    mutable int FShiftFrom = INT_MAX;
-    mutable int FShiftDelta = 0;
+    mutable TDVDeferredShift<int> FShift;
 };
 
 using TDVItemFactory = std::function<std::unique_ptr<TCustomDVItemInfo>(TCustomDVData* DVData)>;
