@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,10 @@ TEST(DVScrollBarTest, IsRepaintedOnlyWhenAChangeMovesWhatItShows)
         c.Change();
         QApplication::processEvents();
         EXPECT_EQ(counter.Paints > 0, c.Repaints) << c.What;
-        // A bar left unpainted shows what painting it afresh would show.
+        // What the window shows of the bar is what painting it afresh gives.
+        const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 16, 200).toImage();
+        const QImage fresh = bar->grab().toImage();
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32)) << c.What;
         if (!c.Repaints)
             EXPECT_EQ(bar->grab().toImage(), before) << c.What;
     }
