@@ -234,12 +234,14 @@ TEST_F(UndoLogTest, PackedGroupsLeavingTheListFreeTheItemsTheyKeep)
         {"history cleared", [this] { Edit->ClearUndo(); }, 4},
         {"editor destroyed", [this] { Edit.reset(); }, 4},
     };
+    // Outlives the editors, which tell it of the controls their records destroy.
+    int destroyedInUndoList = 0;
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
+        destroyedInUndoList = 0;
         Edit = std::make_unique<TDocViewEdit>();
         Edit->SetTextBackend(std::make_shared<TFixedTextBackend>());
         Edit->SetStyle(&Sheet);
-        int destroyedInUndoList = 0;
         Edit->OnControlAction = [&](TCustomDVData*, TDVControlAction Action, int, QWidget*) {
             destroyedInUndoList += Action == dvcaDestroyInUndoList;
         };
