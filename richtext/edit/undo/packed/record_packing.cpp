@@ -16,13 +16,13 @@
 
 // Layout of a packed group: a byte with the undo type (its high bit: a caption follows), the caret
 // item and offset, the caption (its UTF-16 code units), then the records to the end. A record is a
-// tag: 0 for a record kept whole (its address follows), otherwise its kind in the table below
-// plus one, followed by its fields (and first its action when that is not the kind's usual one). Item numbers are kept as the difference from
-// the item number written before (the caret item first), which is small within one edit; other
-// numbers as zigzag varints; raw strings as their bytes, or, when another holder shares them (the
-// text a split moved into a new item), as a reference to the shared block, moved in and out of the
-// bytes.
-// A group kept whole is the byte 0xFF and the address of its object.
+// tag: 0 for a record kept whole (its address follows), otherwise its kind in the table below plus
+// one, followed by its fields (and first by its action when that is not the kind's usual one).
+// Item numbers are kept as the difference from the item number written before (the caret item
+// first), which is small within one edit; other numbers as zigzag varints; raw strings as their
+// bytes, or, when another holder shares them (the text a split moved into a new item), as a
+// reference to the shared block, moved in and out of the bytes. A group kept whole is the byte 0xFF
+// and the address of its object.
 
 namespace {
 
@@ -295,7 +295,7 @@ std::uint64_t DVReadUndoVarint(const unsigned char*& Position)
 void DVAppendUndoBytes(std::vector<unsigned char>& Bytes, const void* Value, size_t Count)
 {
     if (Bytes.size() + Count > Bytes.capacity())
-        Bytes.reserve(std::max(Bytes.size() + Count, Bytes.size() + Bytes.size() / 8 + 256));
+        Bytes.reserve(std::max(Bytes.size() + Count, Bytes.size() + Bytes.size() / 16 + 1024));
     const auto* bytes = static_cast<const unsigned char*>(Value);
     Bytes.insert(Bytes.end(), bytes, bytes + Count);
 }

@@ -17,8 +17,9 @@ void DVPackUndoGroup(std::unique_ptr<TDVUndoInfos> Group, std::vector<unsigned c
 // longer own anything.
 std::unique_ptr<TDVUndoInfos> DVUnpackUndoGroup(const unsigned char* Begin, const unsigned char* End, TDVUndoList* List);
 
-// Appends Value to Bytes, growing them by an eighth at a time: a long history keeps little room
-// it does not use.
+// Appends Value to Bytes, growing them by a sixteenth (at least a kilobyte) at a time: a long
+// history keeps little room it does not use, and the blocks given up on the way are too big for the
+// allocator's caches of small blocks, which would keep them from other uses.
 void DVAppendUndoBytes(std::vector<unsigned char>& Bytes, const void* Value, size_t Count);
 
 // An unsigned number as a varint (seven bits a byte, the low ones first, the high bit marking that
