@@ -10,7 +10,8 @@
 // the same edits on another fresh document that records no undo (ours: undo limit 0; Qt: undo and redo
 // switched off). Fresh documents start with empty stacks, so the growth of each side's list of groups
 // (its capacity) is counted; the heap after clearing the stacks would not show it for Qt, whose
-// clearing keeps the capacity of its list of commands.
+// clearing keeps the capacity of its list of commands. Both are measured after a first run that is not
+// counted, so that neither is charged with what a process fills once.
 #include "sample_document.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -357,7 +358,11 @@ int main(int argc, char** argv)
 
     // Memory kept per undo group (see the head of the file): the heap growth with undo recorded minus
     // the heap growth without; ours also with the heap its ClearUndo hands back, for comparison.
+    // The heap of the first fresh bench after the big one grows about 30 bytes per edit more than that
+    // of the ones after it, with undo or without: a first run whose figures are dropped keeps that
+    // out of the difference.
     double oursCleared = 0;
+    BoldHeapPerEdit(false, nullptr);
     const THeapPerEdit withUndo = BoldHeapPerEdit(true, &oursCleared);
     const THeapPerEdit withoutUndo = BoldHeapPerEdit(false, nullptr);
     std::printf("Heap per bold edit kept for undo: ours %.0f bytes, Qt %.0f bytes (ours' ClearUndo frees %.0f)\n",

@@ -33,51 +33,86 @@ TDVUndoList::TDVUndoList(TCustomDVFormattedData* DVData)
     : FDVData(DVData)
 { }
 
+TDVUndoInfos* TDVUndoList::Items(int Index)
+{
+    if (Index == Count() - 1 && FLast)
+        return FLast.get();
+    return FLog.Whole(Index);
+}
+
+void TDVUndoList::Clear()
+{
+    FLog.Clear();
+    FLast.reset();
+}
+
+void TDVUndoList::Append(std::unique_ptr<TDVUndoInfos> Group)
+{
+    if (FLast)
+        FLog.Push(std::move(FLast));
+    FLast = std::move(Group);
+}
+
+void TDVUndoList::DeleteLast()
+{
+    FLast.reset();
+    if (FLog.Count() > 0)
+        FLast = FLog.PopBack();
+}
+
+void TDVUndoList::DeleteFirst()
+{
+    if (FLog.Count() > 0)
+        FLog.DropFront();
+    else
+        FLast.reset();
+}
+
 void TDVUndoList::SetLimit(int Value)
 {
     FLimit = Value;
     if (FLimit < 0)
         return;
     while (Count() > FLimit)
-        Delete(0);
+        DeleteFirst();
 }
 
 bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo)
 {
     if (FLimit == 0)
         return false;
-    if (GroupModeCount > 0 && Count() > 0) {
-        if (!IsTypingGroup(*Items(Count() - 1)))
+    if (GroupModeCount > 0 && FLast) {
+        if (!IsTypingGroup(*FLast))
             return true;
     }
     QString caption = Caption;
-    if (Count() > 0 && Items(Count() - 1)->Count() == 0) {
-        const TDVUndoInfos* empty = Items(Count() - 1);
-        CaretItemNo = empty->CaretItemNo;
-        CaretOffs = empty->CaretOffs;
-        caption = empty->Caption();
-        Delete(Count() - 1);
+    // An empty last group gives way without the one before it being unpacked.
+    if (FLast && FLast->Count() == 0) {
+        CaretItemNo = FLast->CaretItemNo;
+        CaretOffs = FLast->CaretOffs;
+        caption = FLast->Caption();
+        FLast.reset();
     }
     if (FLimit > 0)
         while (Count() >= FLimit)
-            Delete(0);
+            DeleteFirst();
     auto group = std::make_unique<TDVUndoInfos>();
     group->UndoType = UndoType;
     group->SetCaption(caption);
     group->CaretItemNo = CaretItemNo;
     group->CaretOffs = CaretOffs;
-    Add(std::move(group));
+    Append(std::move(group));
     return true;
 }
 
 void TDVUndoList::EndItem()
 {
-    if (Count() == 0)
+    if (!FLast)
         return;
-    if (Items(Count() - 1)->Count() == 0)
-        Delete(Count() - 1);
+    if (FLast->Count() == 0)
+        DeleteLast();
     else if (GroupModeCount <= 0)
-        Items(Count() - 1)->Squeeze();
+        FLast->Squeeze();
 }
 
 void TDVUndoList::PopIfEmpty()
@@ -93,15 +128,15 @@ void TDVUndoList::BeforeFirstRecord()
     auto* data = dynamic_cast<TDVEditDVData*>(FDVData);
     if (!data || data->UndoList.get() != this || data->Impl().PerformingUndo > 0)
         return;
-    if (Count() > 0 && Items(Count() - 1)->Count() == 0)
+    if (FLast && FLast->Count() == 0)
         data->RedoList->Clear();
 }
 
 void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
 {
-    if (Count() == 0)
+    if (!FLast)
         throw EDocViewError("Can't modify empty undo list");
-    TDVUndoInfos* last = Items(Count() - 1);
+    TDVUndoInfos* last = FLast.get();
     if (IsTypingGroup(*last))
         throw EDocViewError("Incorrect adding into undo list");
     BeforeFirstRecord();
@@ -112,7 +147,7 @@ void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
 void TDVUndoList::AddInfos(std::unique_ptr<TDVUndoInfos> Infos)
 {
     Infos->ChangeUndoList(this);
-    Add(std::move(Infos));
+    Append(std::move(Infos));
 }
 
 void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
@@ -121,8 +156,8 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
         return;
     // In group mode the character joins the open group as an inserted substring: a typing record
     // there would refuse the group's later records.
-    if (GroupModeCount > 0 && Count() > 0 && !IsTypingGroup(*Items(Count() - 1))) {
-        TDVUndoInfos* group = Items(Count() - 1);
+    if (GroupModeCount > 0 && FLast && !IsTypingGroup(*FLast)) {
+        TDVUndoInfos* group = FLast.get();
         auto* previous = group->Count() > 0 ? dynamic_cast<TDVUndoInsertSubstringInfo*>(group->Items(group->Count() - 1))
                                             : nullptr;
         if (previous && previous->Action == dvuInsertSubstring && previous->ItemNo == CaretItemNo
@@ -138,8 +173,8 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
         return;
     }
     EndItem();
-    if (Count() > 0) {
-        TDVUndoInfos* last = Items(Count() - 1);
+    if (FLast) {
+        TDVUndoInfos* last = FLast.get();
         auto* typing = dynamic_cast<TDVUndoTypingInfo*>(last->Items(0));
         if (typing && typing->ItemNo == CaretItemNo && typing->Index + typing->Length == CaretOffs) {
             ++typing->Length;
@@ -155,14 +190,14 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
     info->Length = 1;
     info->Unicode = Unicode;
     info->SetUndoList(this);
-    Items(Count() - 1)->Add(std::move(info));
+    FLast->Add(std::move(info));
 }
 
 void TDVUndoList::AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, int CaretOffs)
 {
     EndItem();
-    if (Count() > 0) {
-        TDVUndoInfos* last = Items(Count() - 1);
+    if (FLast) {
+        TDVUndoInfos* last = FLast.get();
         auto* untyping = dynamic_cast<TDVRedoTypingInfo*>(last->Items(0));
         if (untyping && untyping->ItemNo == CaretItemNo && untyping->Index - untyping->CharCount() == CaretOffs) {
             untyping->s += Chars;
@@ -178,21 +213,21 @@ void TDVUndoList::AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, in
     info->s = Chars;
     info->Unicode = Chars.size() >= 2;
     info->SetUndoList(this);
-    Items(Count() - 1)->Add(std::move(info));
+    FLast->Add(std::move(info));
 }
 
-TDVUndoType TDVUndoList::CurrentUndoType() const { return Count() > 0 ? Items(Count() - 1)->UndoType : dvutNone; }
+TDVUndoType TDVUndoList::CurrentUndoType() const { return FLast ? FLast->UndoType : dvutNone; }
 
-QString TDVUndoList::CurrentUndoCaption() const { return Count() > 0 ? Items(Count() - 1)->Caption() : QString(); }
+QString TDVUndoList::CurrentUndoCaption() const { return FLast ? FLast->Caption() : QString(); }
 
 void TDVUndoList::Undo(TDVEditDVData& DVData) { Perform(DVData, false); }
 void TDVUndoList::Redo(TDVEditDVData& DVData) { Perform(DVData, true); }
 
 void TDVUndoList::Perform(TDVEditDVData& DVData, bool IsRedo)
 {
-    if (Count() == 0)
+    if (!FLast)
         throw EDocViewError("Undo buffer is empty");
-    TDVUndoInfos* group = Items(Count() - 1);
+    TDVUndoInfos* group = FLast.get();
     try {
         if (IsRedo)
             group->Redo(DVData, FReformatLock <= 0);
@@ -209,10 +244,10 @@ void TDVUndoList::Perform(TDVEditDVData& DVData, bool IsRedo)
             DVData.Format(false);
         throw;
     }
-    if (Count() == 0 || Items(Count() - 1) != group)
+    if (FLast.get() != group)
         return;
     if (group->CanDelete())
-        Delete(Count() - 1);
+        DeleteLast();
     else
         group->CaretOffs += dynamic_cast<TDVUndoTypingInfo*>(group->Items(0)) ? -1 : 1;
 }

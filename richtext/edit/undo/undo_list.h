@@ -1,6 +1,7 @@
 // The undo and redo lists: groups of records that one Undo or Redo reverses, their limit, group mode and the coalescing of typed characters.
 #pragma once
 
+#include "richtext/edit/undo/packed/undo_log.h"
 #include "richtext/edit/undo/undo_info.h"
 #include "richtext/model/dv_list.h"
 
@@ -33,12 +34,26 @@ private:
     std::unique_ptr<QString> FCaption;
 };
 
-class TDVUndoList : public TDVList<TDVUndoInfos>
+// The groups of one list. Only the last group, the one that is appended to, typed into, undone or
+// redone, lives as a TDVUndoInfos with record objects; the closed groups before it are kept packed
+// in a log (a few bytes per small record), and the one before becomes whole again when the last
+// one goes. Records that keep items or other big state stay whole objects inside the log.
+class TDVUndoList
 {
 public:
     explicit TDVUndoList(TCustomDVFormattedData* DVData);
     // The groups go while the list is whole: records that keep items ask it for its document.
-    ~TDVUndoList() override { Clear(); }
+    virtual ~TDVUndoList() { Clear(); }
+    TDVUndoList(const TDVUndoList&) = delete;
+    TDVUndoList& operator=(const TDVUndoList&) = delete;
+
+    int Count() const { return FLog.Count() + (FLast ? 1 : 0); }
+    // A group: the last one as it lives; an older one is unpacked where it stands, and stays whole
+    // until it is packed again.
+    TDVUndoInfos* Items(int Index);
+    TDVUndoInfos* operator[](int Index) { return Items(Index); }
+    // Frees every group, the oldest first.
+    void Clear();
 
     // The document the list belongs to (the absolute root data).
     TCustomDVFormattedData* DVData() const { return FDVData; }
@@ -79,6 +94,14 @@ private:
     void Perform(TDVEditDVData& DVData, bool IsRedo);
     // Empties the redo list when an editing step is about to give the undo list's open group its first record.
     void BeforeFirstRecord();
+    // Makes Group the last one, packing the one before.
+    void Append(std::unique_ptr<TDVUndoInfos> Group);
+    // Frees the last group; the one before becomes the last.
+    void DeleteLast();
+    // Frees the oldest group.
+    void DeleteFirst();
+    std::unique_ptr<TDVUndoInfos> FLast;
+    TDVUndoLog FLog{this};
     int FReformatLock = 0;
     TCustomDVFormattedData* FDVData;
     int FLimit = -1;
