@@ -139,11 +139,17 @@ struct TQtTextBackend::TCache
         // characters of the other planes in a hash.
         std::array<std::unique_ptr<std::array<int, 256>>, 256> Pages;
         QHash<char32_t, int> AstralAdvances;
+        // Glyphs of the basic-plane characters looked up so far, paged as the advances; Unknown
+        // where not looked up yet.
+        static constexpr quint32 UnknownGlyph = 0xFFFFFFFF;
+        std::array<std::unique_ptr<std::array<quint32, 256>>, 256> GlyphPages;
         TTextMetrics Text;
         // The advance of a basic-plane character, measured on first use.
         int BasicAdvance(char16_t code);
         // The advance of a character of another plane, measured on first use.
         int AstralAdvance(QStringView pair);
+        // The font's glyph of a basic-plane character (0: none), looked up on first use.
+        quint32 BasicGlyph(char16_t code);
     };
     std::mutex Lock;
     QHash<QString, std::shared_ptr<TEntry>> Entries;
@@ -155,6 +161,8 @@ struct TQtTextBackend::TCache
     std::shared_ptr<TEntry> Get(const TFont& font);
     // Advances of simple text, character by character, from the entry's cache.
     void SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out);
+    // Glyphs of text without surrogates, character by character, from the entry's cache.
+    void SimpleGlyphs(TEntry& e, const QString& text, QList<quint32>& out);
     // The text shaped in a direction, from the cache of recently shaped texts when it is there.
     std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
     QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
@@ -250,6 +258,33 @@ int TQtTextBackend::TCache::TEntry::AstralAdvance(QStringView pair)
     return advance;
 }
 
+quint32 TQtTextBackend::TCache::TEntry::BasicGlyph(char16_t code)
+{
+    std::unique_ptr<std::array<quint32, 256>>& page = GlyphPages[code >> 8];
+    if (!page) {
+        page = std::make_unique<std::array<quint32, 256>>();
+        page->fill(UnknownGlyph);
+    }
+    quint32& glyph = (*page)[code & 0xFF];
+    if (glyph == UnknownGlyph) {
+        const QChar c(code);
+        int count = 1;
+        if (!Raw.glyphIndexesForChars(&c, 1, &glyph, &count) || count != 1)
+            glyph = 0;
+    }
+    return glyph;
+}
+
+void TQtTextBackend::TCache::SimpleGlyphs(TEntry& e, const QString& text, QList<quint32>& out)
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    out.resize(text.size());
+    quint32* glyphs = out.data();
+    const QChar* units = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        glyphs[i] = e.BasicGlyph(units[i].unicode());
+}
+
 void TQtTextBackend::TCache::SimpleAdvances(TEntry& e, QStringView text, QVector<int>& out)
 {
     std::lock_guard<std::mutex> guard(Lock);
@@ -313,8 +348,9 @@ bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShape
     const QString& text = run.Text;
     if (!e.Raw.isValid() || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
         return false;
-    const QList<quint32> glyphs = e.Raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+    QList<quint32> glyphs;
+    SimpleGlyphs(e, text, glyphs);
+    if (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
         return false; // characters from other fonts: the layout finds them
     QVector<int> own;
     if (advances.empty()) {

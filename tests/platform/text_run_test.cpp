@@ -191,6 +191,40 @@ TEST(TextRun, ArabicIsDrawnAsQPainterDrawsIt)
     }
 }
 
+TEST(TextRun, SimpleTextIsDrawnAsQPainterDrawsItFirstAndWhenItsGlyphsAreKnown)
+{
+    const auto backend = std::make_shared<TQtTextBackend>();
+    // Letters of three pages of the basic plane in two families whose glyphs are numbered apart,
+    // each drawn twice: the second time every glyph comes from what the first drawing looked up.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString& family : {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans Mono")})
+            for (const QString& text : {QStringLiteral("Hello, world 123"), QString::fromUtf8("Съешь ещё булок"),
+                     QString::fromUtf8("\u2013 Über \u2116 5 \u2014")}) {
+                TFont f;
+                f.SetName(family);
+                f.SetHeight(-20);
+                f.SetColor(clBlack);
+                QImage ours = White(300, 40);
+                QImage theirs = White(300, 40);
+                int ascent = 0;
+                {
+                    TCanvas c(&ours);
+                    c.SetTextBackend(backend);
+                    c.Font.Assign(f);
+                    c.Brush.Style = TBrushStyle::bsClear;
+                    ascent = c.TextMetrics().Ascent;
+                    c.TextOut(10, 5, text);
+                }
+                {
+                    QPainter p(&theirs);
+                    p.setFont(f.ToQFont());
+                    p.setPen(Qt::black);
+                    p.drawText(QPoint(10, 5 + ascent), text);
+                }
+                EXPECT_EQ(ours, theirs) << family.toStdString() << ": " << text.toStdString() << ", pass " << pass;
+            }
+}
+
 TEST(TextRun, ShapedTextMeasuresWhatItDraws)
 {
     TQtTextBackend qt;

@@ -3,6 +3,7 @@
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
@@ -203,7 +204,9 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
                     --ItemNo;
                     --ItemsAdded;
                 }
-                if (auto* prev = FindPrevItemOfClass<TDVMarkerItemInfo>(ItemNo - 1))
+                const TDVMarkerList* markers = GetMarkers(false);
+                const int prevIndex = markers ? MarkerListPlace(ItemNo) - 1 : -1;
+                if (const TDVMarkerItemInfo* prev = prevIndex >= 0 ? markers->Items(prevIndex) : nullptr)
                     if (prev->ListNo != newMarker->ListNo && AreListsCompatible(style, prev->ListNo, newMarker->ListNo))
                         newMarker->ListNo = prev->ListNo;
             }

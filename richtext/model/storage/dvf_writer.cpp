@@ -270,9 +270,9 @@ void TDVFWriter::FillPageLayout(TDVLayoutInfo& Layout)
 
 void TDVFWriter::WriteMarkerState(int StartItemNo)
 {
+    // The last marker before the part: the state the part's lists continue from.
     const TDVMarkerList* list = FDoc.GetMarkers(false);
-    auto* marker = list ? FDoc.FindPrevItemOfClass<TDVMarkerItemInfo>(StartItemNo - 1) : nullptr;
-    const int index = marker ? marker->GetIndexInList(list) : -1;
+    const int index = list ? FDoc.MarkerListPlace(StartItemNo) - 1 : -1;
     if (index < 0)
         return;
     WriteDocumentHeader(2, FBinary ? 2 : 0, MarkerStateRecord);

@@ -2,6 +2,7 @@
 
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
+#include "richtext/view/control/dv_scroll_bar.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <QDropEvent>
@@ -40,6 +41,8 @@ TDVScroller::TDVScroller(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new TDVScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TDVScrollBar(Qt::Horizontal));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);

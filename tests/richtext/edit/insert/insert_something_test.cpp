@@ -178,6 +178,41 @@ TEST_F(InsertSomethingTest, AListMarkerTakesAnEmptyParagraphAndReplacesAnOlderMa
     EXPECT_EQ(DVF(), before);
 }
 
+TEST_F(InsertSomethingTest, AListMarkerContinuesTheNearestEarlierListThatNumbersAlike)
+{
+    // Lists 0 and 1 number alike; list 2 shows bullets.
+    for (int l = 0; l < 2; ++l) {
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstDecimal;
+        level.FormatString = QStringLiteral("%0:s.");
+    }
+    Sheet.ListStyles().Add().Levels.Add().ListType = dvlstBullet;
+    const auto marker = [&](int ListNo) { return std::make_unique<TDVMarkerItemInfo>(&Data(), ListNo, 0, 1, false); };
+    struct TCase
+    {
+        std::vector<int> Earlier; // lists of the earlier list paragraphs, in order
+        int Inserted;
+        int Expected;
+    };
+    const TCase cases[] = {{{0}, 1, 0}, {{2}, 1, 1}, {{}, 1, 1}, {{0, 2}, 1, 1}, {{2, 0}, 1, 0}, {{0, 1}, 1, 0}};
+    for (const TCase& c : cases) {
+        Data().Clear();
+        Build([&] {
+            for (size_t i = 0; i < c.Earlier.size(); ++i)
+                AddPara("");
+            AddPara("text");
+            AddPara("");
+        });
+        // Each earlier paragraph becomes a list paragraph, first to last.
+        for (size_t i = 0; i < c.Earlier.size(); ++i)
+            ASSERT_TRUE(InsertAt(int(2 * i), 1, marker(c.Earlier[i])));
+        ASSERT_TRUE(InsertAt(Data().ItemCount() - 1, 1, marker(c.Inserted)));
+        const TDVMarkerList* markers = Data().GetMarkers(false);
+        ASSERT_EQ(markers->Count(), int(c.Earlier.size()) + 1);
+        EXPECT_EQ(markers->Items(markers->Count() - 1)->ListNo, c.Expected) << c.Earlier.size() << " " << c.Expected;
+    }
+}
+
 TEST_F(InsertSomethingTest, AReadOnlyParagraphStyleRefuses)
 {
     const int readOnly = Sheet.ParaStyles().Count();
