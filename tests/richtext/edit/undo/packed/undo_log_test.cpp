@@ -358,15 +358,16 @@ TEST_F(UndoLogTest, LongRunsOfUndoAndRedoRestoreEveryStep)
     std::vector<QByteArray> states{DVF()};
     for (int n = 0; n < 80; ++n) {
         const int groups = Undos().Count();
+        // In a group of its own, as the editor's commands run them.
+        Data().BeginUndoSequence(dvutCustom, true);
         edits[n % std::size(edits)](Data(), n);
+        Data().EndUndoSequence();
         Format();
-        // An edit the last group took in (or one that changed nothing) moves the state that group
-        // leads to.
-        ASSERT_GE(Undos().Count(), groups);
+        // An edit that opened no group changed nothing.
         if (Undos().Count() > groups)
             states.push_back(DVF());
         else
-            states.back() = DVF();
+            ASSERT_EQ(DVF(), states.back()) << n;
     }
     ASSERT_GT(states.size(), 30u);
     ASSERT_EQ(size_t(Undos().Count()), states.size() - 1);
