@@ -148,6 +148,8 @@ public:
                 [this](int p) {
                     const int offs = MidWord(RunText(p, 0));
                     Data().SetSelectionBounds(FirstItem(p), offs, FirstItem(p), offs);
+                    // One undo group, as the editor's insertion commands open.
+                    Data().BeginUndoSequence(dvutInsert, true);
                     auto item = std::make_unique<TDVGraphicItemInfo>(
                         &Data(), std::make_unique<TDVBitmapGraphic>(Picture), dvvaBaseline);
                     TDVRawByteString name("picture");
