@@ -37,6 +37,13 @@ void DVSetControlTrueTop(QWidget& Control, int TrueTop)
     Control.move(Control.x(), DVGetClampedControlTop(TrueTop));
 }
 
+void DVPlaceControlsAtTrueTops(QWidget& Parent)
+{
+    for (QObject* child : Parent.children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w->property(TrueTopProperty).isValid())
+            DVSetControlTrueTop(*w, DVGetControlTrueTop(*w));
+}
+
 TDVScroller::TDVScroller(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
@@ -238,9 +245,7 @@ void TDVScroller::ScrollChildren(int dx, int dy)
 
 void TDVScroller::UpdateChildrenTops()
 {
-    for (QObject* child : viewport()->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w->property(TrueTopProperty).isValid())
-            DVSetControlTrueTop(*w, DVGetControlTrueTop(*w));
+    DVPlaceControlsAtTrueTops(*viewport());
 }
 
 void TDVScroller::AfterVScroll()

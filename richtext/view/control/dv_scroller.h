@@ -25,6 +25,8 @@ inline constexpr int DVMaxVScrollUnits = 32000;
 int DVGetClampedControlTop(int TrueTop);
 int DVGetControlTrueTop(const QWidget& Control);
 void DVSetControlTrueTop(QWidget& Control, int TrueTop);
+// Places every child control of Parent that has a true top at its clamped top.
+void DVPlaceControlsAtTrueTops(QWidget& Parent);
 
 class TDVScroller : public QAbstractScrollArea, public IDVDropTargetOwner
 {

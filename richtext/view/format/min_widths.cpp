@@ -6,6 +6,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
 #include "richtext/model/unicode_text.h"
+#include "richtext/view/control/dv_scroller.h"
 
 #include <QWidget>
 
@@ -262,4 +263,7 @@ void TCustomDVFormattedData::AdjustChildrenCoords()
         if (auto* item = dynamic_cast<TDVNonTextItemInfo*>(GetItem(dli->ItemNo)))
             item->AdjustInserted(dli->Left - GetZHOffs(), dli->Top - GetZVOffs(), true);
     }
+    // The items give their controls new true tops: a layout of part of the document moves the
+    // controls below it there too.
+    DVPlaceControlsAtTrueTops(*parent);
 }

@@ -144,3 +144,43 @@ TEST_F(UndoLayoutTest, ChangesThatMoveTheDocumentsWidthLayOutAsAFullFormatWould)
         EXPECT_EQ(Data().DocumentWidth(), c.WidthAfter);
     }
 }
+
+// An embedded control below a line whose height a change moves shows where a full format puts it,
+// after the change's partial layout and after its undo and redo.
+TEST_F(UndoLayoutTest, ControlsBelowALineThatChangesHeightMoveWithIt)
+{
+    AddPara("abcdef");
+    AddPicture(20, 40);
+    AddPara("ijk");
+    auto control = std::make_unique<QWidget>();
+    control->resize(30, 12);
+    QWidget* shown = control.get();
+    Data().AddControlEx("control", std::move(control), 0, dvvaBaseline);
+    AddPara("lmn");
+    Format();
+    const auto expectWhereAFullFormatPutsIt = [&](const char* Step, TDVVAlign Align) {
+        const QRect partial = shown->geometry();
+        Format();
+        EXPECT_EQ(partial, shown->geometry()) << Step << " to alignment " << int(Align);
+    };
+    for (TDVVAlign align : {dvvaMiddle, dvvaAbsTop, dvvaAbsBottom, dvvaAbsMiddle}) {
+        // The picture's line gets another height, laid out as the group's undo lays it out.
+        Data().BeginUndoSequence(dvutCustom, true);
+        Data().Do_ChangeVAlign(1, align);
+        Data().EndUndoSequence();
+        Data().UndoList->Undo(Data());
+        Data().RedoList->Redo(Data());
+        expectWhereAFullFormatPutsIt("redo", align);
+        Data().UndoList->Undo(Data());
+        expectWhereAFullFormatPutsIt("undo", align);
+    }
+    // A line taller on the screen: the same through the editor's own command.
+    const int big = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Size = 30;
+    const QRect before = shown->geometry();
+    Data().SetSelectionBounds(0, 1, 0, 7);
+    Data().FCurStyleConversion = [&](TCustomDocViewEdit*, int, int, int, bool, int& NewStyleNo, bool) { NewStyleNo = big; };
+    Data().ApplyStyleConversion_(0, dvscTextStyle, false);
+    EXPECT_NE(shown->geometry(), before);
+    expectWhereAFullFormatPutsIt("a bigger font", dvvaBaseline);
+}
