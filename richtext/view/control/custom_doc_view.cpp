@@ -236,7 +236,6 @@ void TCustomDocView::FormatWithFlags(
     if (FSmallStep == 0)
         return;
     FDVData->Format_(OnlyResized, ForceFormat, false, 0, GetFormatCanvas(Canvas), OnlyTail, NoCaching, Reformatting);
-    UpdateChildrenTops();
 }
 
 void TCustomDocView::Format()

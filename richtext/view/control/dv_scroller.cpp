@@ -243,11 +243,6 @@ void TDVScroller::ScrollChildren(int dx, int dy)
     }
 }
 
-void TDVScroller::UpdateChildrenTops()
-{
-    DVPlaceControlsAtTrueTops(*viewport());
-}
-
 void TDVScroller::AfterVScroll()
 {
     if (OnVScrolled)

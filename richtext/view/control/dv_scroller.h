@@ -80,8 +80,6 @@ public:
     virtual void SetHPos(int Value);
     // Moves the child controls with the content.
     void ScrollChildren(int dx, int dy);
-    // Places every child control at the clamped top of its true top.
-    void UpdateChildrenTops();
     // Runs a scroll bar action as the bar's arrows, page areas, thumb and ends do.
     void VScrollAction(QAbstractSlider::SliderAction Action, int TrackPos = 0);
     void HScrollAction(QAbstractSlider::SliderAction Action, int TrackPos = 0);
