@@ -103,9 +103,19 @@ void TDVEditDVData::BeginRedoSequence(TDVUndoType UndoType, const QString& Capti
     UndoDest = RedoList->BeginItem(UndoType, Caption, GetOffsetInCurItem(), GetCurItemNo()) ? udRedo : udNone;
 }
 
-void TDVEditDVData::EndUndoSequence() { UndoList->EndItem(); }
+void TDVEditDVData::EndUndoSequence()
+{
+    UndoList->EndItem();
+    if (UndoList->GroupModeCount <= 0 && UndoDest == udUndo)
+        UndoDest = udNone;
+}
 
-void TDVEditDVData::SetUndoGroupMode(bool GroupUndo) { UndoList->SetUndoGroupMode(GroupUndo); }
+void TDVEditDVData::SetUndoGroupMode(bool GroupUndo)
+{
+    UndoList->SetUndoGroupMode(GroupUndo);
+    if (!GroupUndo && UndoList->GroupModeCount == 0)
+        EndUndoSequence();
+}
 
 void TDVEditDVData::FinalizeUndoGroup()
 {
@@ -123,8 +133,13 @@ void TDVEditDVData::FinalizeUndoGroup()
         chosen->FinalizeUndoGroup();
 }
 
+unsigned TDVEditDVData::EditCount() const { return FImpl->EditCount; }
+
+void TDVEditDVData::NoteEdit() { ++FImpl->EditCount; }
+
 TDVUndoInfo* TDVEditDVData::AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info)
 {
+    NoteEdit();
     TDVUndoList* list = GetUndoList();
     if (!list)
         return nullptr;

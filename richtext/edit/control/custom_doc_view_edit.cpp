@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/cursors.h"
 #include "platform/event_guard.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
@@ -16,19 +17,6 @@
 #include <QPaintEvent>
 
 namespace {
-
-// Turns group mode off again on every way out of a command that turned it on.
-class TUndoGroupModeScope
-{
-public:
-    explicit TUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
-    ~TUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
-    TUndoGroupModeScope(const TUndoGroupModeScope&) = delete;
-    TUndoGroupModeScope& operator=(const TUndoGroupModeScope&) = delete;
-
-private:
-    TDVEditDVData& FData;
-};
 
 // The cell editor working inside an editor now, or none.
 TCustomDocViewEdit* ActiveCellEditor(const TCustomDocViewEdit& Editor)
@@ -76,6 +64,8 @@ struct TCustomDocViewEdit::TImpl
 
     // ---- editor control ----
     int LockCount = 0;
+    // The document's edit count when the insertion in progress began.
+    unsigned InsertingEdits = 0;
     // ---- end of editor control ----
 
 
@@ -199,6 +189,7 @@ bool TCustomDocViewEdit::BeforeInserting()
         data->State.Exclude(dvstDoNotClearCurTag);
         return false;
     }
+    FImpl->InsertingEdits = data->EditCount();
     data->BeginUndoSequence(dvutInsert, true);
     data->SetUndoGroupMode(true);
     const int textStyleNo = data->FCurTextStyleNo;
@@ -210,10 +201,11 @@ bool TCustomDocViewEdit::BeforeInserting()
 
 void TCustomDocViewEdit::AfterInserting()
 {
+    // The layout of the insertion asked for the repaint of what it changed: the next paint shows it.
     TDVEditDVData* data = EditDVData();
     data->SetUndoGroupMode(false);
-    data->Refresh();
-    Change();
+    if (data->EditCount() != FImpl->InsertingEdits)
+        Change();
 }
 
 bool TCustomDocViewEdit::CanDelete() { return TopLevelEditor()->EditDVData()->CanDelete(); }
@@ -227,8 +219,8 @@ void TCustomDocViewEdit::DeleteSelection()
     TDVEditDVData* data = EditDVData();
     if (!data->SelectionExists(false, true) || !BeforeChange(false))
         return;
+    // The document reports the change when there was one.
     data->DeleteSelection();
-    Change();
     InvalidateView();
 }
 
@@ -372,9 +364,11 @@ void TCustomDocViewEdit::BeginUndoCustomGroup(const QString& Name)
 void TCustomDocViewEdit::ResizeControl(int ItemNo, int NewWidth, int NewHeight)
 {
     TDVEditDVData* data = EditDVData();
+    TDVEditCommand command(*data, true);
     data->BeginUndoSequence(dvutModifyItem, true);
     data->Do_Resize(ItemNo, NewWidth, NewHeight);
-    Change();
+    data->EndUndoSequence();
+    command.ReportChange();
 }
 
 bool TCustomDocViewEdit::event(QEvent* event)

@@ -78,7 +78,8 @@ public:
     // Opens the undo group of an insertion and deletes the selection it replaces; false (with a
     // beep) when the selection cannot be deleted or the change is refused.
     bool BeforeInserting();
-    // Closes what BeforeInserting opened: group mode off, repaint, Change.
+    // Closes what BeforeInserting opened: group mode off (the group is closed), and Change when the
+    // insertion changed the document; what changed is repainted by the next paint.
     void AfterInserting();
     // Whether the selection can be deleted.
     bool CanDelete();
@@ -96,7 +97,8 @@ public:
     QString RedoName() const;
     // Empties both lists (a cell editor's first).
     void ClearUndo();
-    // Group mode: every group opened meanwhile goes into the last one.
+    // Group mode (nested): every group opened meanwhile goes into the last one, which stays open
+    // until the last call switching it off closes it (an empty one is dropped).
     void SetUndoGroupMode(bool GroupUndo);
     // Opens a group of the given type (dvutCustom with a caption) for the changes that follow.
     void BeginUndoGroup(TDVUndoType UndoType);

@@ -8,11 +8,14 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/unicode_text.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QVBoxLayout>
 
 namespace {
@@ -310,3 +313,51 @@ TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIs
 }
 
 } // namespace
+
+namespace {
+
+// Counts the paint events of a widget and the region each one painted.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Paints = 0;
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            ++Paints;
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// Mended: the insertion command repainted the whole view at once, so that a caller whose update
+// followed painted every typed character twice.
+TEST_F(EditorControlTest, AnInsertionPaintsOnlyWhatItChangedAndOnlyOnceTheEventLoopRuns)
+{
+    Edit->resize(300, 200);
+    Build([this] {
+        for (int i = 1; i <= 12; ++i)
+            AddPara(QStringLiteral("paragraph %1").arg(i));
+    });
+    QApplication::processEvents();
+    TPaintCounter counter(Edit->viewport());
+    Data().SetSelectionBounds(0, 3, 0, 3);
+    ASSERT_TRUE(Edit->BeforeInserting());
+    TDVRawByteString text = DVUWideToRaw(QStringLiteral("x"));
+    QString error;
+    ASSERT_TRUE(Data().InsertSomething(Data().CreateTextItem(0, 0, false, false, 0), text, true, false, true, error));
+    Edit->AfterInserting();
+    EXPECT_EQ(counter.Paints, 0) << "nothing is painted before the event loop runs";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 1);
+    const QRect changed = counter.Painted.boundingRect();
+    EXPECT_TRUE(changed.contains(QPoint(20, 10))) << "the first line";
+    EXPECT_LT(changed.height(), Edit->viewport()->height() / 2) << "the lines below did not change";
+}

@@ -4,6 +4,7 @@
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
 
@@ -183,4 +184,50 @@ TEST_F(UndoLayoutTest, ControlsBelowALineThatChangesHeightMoveWithIt)
     Data().ApplyStyleConversion_(0, dvscTextStyle, false);
     EXPECT_NE(shown->geometry(), before);
     expectWhereAFullFormatPutsIt("a bigger font", dvvaBaseline);
+}
+
+// Mended: the Redo of one group holding a deletion across paragraphs and a later insertion laid out
+// the paragraphs the first record named, not those the later one moved, and a right-aligned
+// paragraph below stood at the left margin.
+TEST_F(UndoLayoutTest, RedoOfADeletionAndALaterInsertionInOneGroupLaysOutWhatAFullFormatWould)
+{
+    Sheet.ParaStyles().Add().Alignment = dvaRight;
+    Edit->resize(480, 400);
+    for (const int firstAlignment : {0, 1}) {
+        for (const bool oneGroup : {true, false}) {
+            SCOPED_TRACE(std::string(oneGroup ? "one custom group" : "two groups") + ", first paragraph "
+                + (firstAlignment == 1 ? "right" : "left"));
+            Data().Clear();
+            for (int i = 1; i <= 12; ++i)
+                AddPara(QStringLiteral("paragraph %1").arg(i), 0, (i - 1 + firstAlignment) % 2);
+            Format();
+            if (oneGroup) {
+                Edit->BeginUndoCustomGroup(QStringLiteral("macro"));
+                Edit->SetUndoGroupMode(true);
+            }
+            Data().SetSelectionBounds(0, 4, 5, 4);
+            ASSERT_TRUE(Data().DeleteSelection());
+            // The paragraph now fifth ("paragraph 10") gets a break before it.
+            ASSERT_EQ(Data().GetItemTextW(4), QStringLiteral("paragraph 10"));
+            DVPlaceCaretAtItem(Data(), 4, 1);
+            if (!oneGroup)
+                Data().BeginUndoSequence(dvutInsert, true);
+            TDVRawByteString text;
+            QString error;
+            ASSERT_TRUE(Data().InsertSomething(std::make_unique<TDVBreakItemInfo>(&Data()), text, true, false, true, error));
+            if (oneGroup)
+                Edit->SetUndoGroupMode(false);
+            ExpectFullLayout("the commands");
+            const int groups = oneGroup ? 1 : 2;
+            ASSERT_EQ(Data().UndoList->Count(), groups);
+            for (int i = 0; i < groups; ++i) {
+                Edit->Undo();
+                ExpectFullLayout("undo");
+            }
+            for (int i = 0; i < groups; ++i) {
+                Edit->Redo();
+                ExpectFullLayout("redo");
+            }
+        }
+    }
 }
