@@ -80,6 +80,7 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     // The viewer's constructor made a viewer document; the editor needs its own kind.
     CreateDocument();
     SetKeyboardScroll(false);
+    SetVDisableNoScroll(true);
     Flags.Include(dvflRootEditor);
     Flags.Exclude(dvflUseJumps);
     Flags.Exclude(dvflUseExternalLeading);

@@ -183,6 +183,8 @@ public:
     // The marker of the paragraph of AItemNo: its index and values, or -1.
     int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom);
     void RemoveListMarker(int ItemNo);
+    // Makes the markers' texts anew from their list styles (after the style sheet changed).
+    void RefreshListMarkers();
     void RecalcMarker(int AItemNo, bool AllowCreateList);
     // The highest marker-list position after Index whose marker's list is in ListNos; -1 when none.
     int FindLastMarkerIndex(int Index, const TDVIntegerList& ListNos);
@@ -261,6 +263,8 @@ public:
     void AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
     void AddNLTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag) { AddNLWTag(s, StyleNo, ParaNo, Tag); }
     void AddNL(const QString& s, int StyleNo, int ParaNo) { AddNLWTag(s, StyleNo, ParaNo, 0); }
+    // Format with its placeholders ("%s", "%n:s", "%%") filled from Args, as one text item.
+    void AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo);
     void AddTab(int TextStyleNo, int ParaNo);
     void AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag);
     void AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color) { AddBreakExTag(Width, Style, Color, 0); }

@@ -631,14 +631,6 @@ void TCustomDocView::mouseReleaseEvent(QMouseEvent* event)
     });
 }
 
-void TCustomDocView::keyPressEvent(QKeyEvent* event)
-{
-    Guarded("Key in the viewer", [&] {
-        int key = event->key();
-        KeyDown(key, event->modifiers());
-    });
-}
-
 void TCustomDocView::focusInEvent(QFocusEvent* event)
 {
     Guarded("Focus entering the viewer", [&] {
@@ -708,6 +700,9 @@ void TCustomDocView::AssignEvents(const TCustomDocView& Source)
     OnRepaint = Source.OnRepaint;
     OnClick = Source.OnClick;
     OnDblClick = Source.OnDblClick;
+    OnKeyDown = Source.OnKeyDown;
+    OnKeyUp = Source.OnKeyUp;
+    OnKeyPress = Source.OnKeyPress;
 }
 
 TDocView::TDocView(QWidget* parent) : TCustomDocView(parent) { }

@@ -170,19 +170,43 @@ public:
     void AddHotspot(int ImageIndex, TImageList* ImageList, bool FromNewLine);
     void AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo,
         const TDVTag& Tag);
+    void AddHotspotEx(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddHotspotExTag(Name, ImageIndex, HotImageIndex, ImageList, ParaNo, 0);
+    }
     void AddBullet(int ImageIndex, TImageList* ImageList, bool FromNewLine);
+    void AddBulletEx(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddBulletExTag(Name, ImageIndex, ImageList, ParaNo, 0);
+    }
     void AddBulletExTag(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag);
     // A picture in paragraph style 1 on a new line.
     void AddPicture(std::unique_ptr<TDVGraphic> gr);
+    void AddPictureEx(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddPictureExTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
     void AddPictureExTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
+    void AddHotPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddHotPictureTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
     void AddHotPictureTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
     // A control in paragraph style 1 (Center) or 0 on a new line.
     void AddControl(std::unique_ptr<QWidget> ctrl, bool Center);
+    void AddControlEx(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign)
+    {
+        AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, 0);
+    }
     void AddControlExTag(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
+    // Format with its placeholders ("%s", "%n:s", "%%") filled from Args, as one text item.
+    void AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo);
     void DeleteItems(int FirstItemNo, int Count);
+    // Deletes the paragraphs of FirstItemNo..LastItemNo and lays out what is left around them.
+    void DeleteParas(int FirstItemNo, int LastItemNo);
     void DeleteSection(const QString& CpName);
     void AppendFrom(TCustomDocView& Source);
 
@@ -203,8 +227,15 @@ public:
     bool SaveHTML(const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
     bool SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
         const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
+    // The same into a stream; Path is the folder pictures are saved in.
+    bool SaveHTMLToStream(
+        QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
+    bool SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix,
+        const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
     bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
     bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
+    bool LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph);
+    bool LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
     bool SaveText(const QString& FileName, int LineWidth);
     bool SaveTextW(const QString& FileName, int LineWidth);
     // The selection of the innermost chosen sub-document with SelectionOnly.
@@ -217,10 +248,20 @@ public:
     // DVF, else RTF ("{\rtf"), else text (UTF-16 by IsTextUnicode); true only for DVF or RTF: after
     // loading text the answer is false.
     bool LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode);
+    // Whether the stream holds more than 5 bytes from its position on, the first of them "{\rtf"; the
+    // position goes back to the start of the stream.
+    static bool IsRTFStream(QIODevice& Stream);
 
-    // Selection (the document does the work).
+    // Selection (the document does the work): item positions; the rectangle in screen coordinates;
+    // the word (or non-text item) under a client point; an embedded control's item.
     void Deselect();
     void SelectAll();
+    bool SelectionExists() const;
+    void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize) const;
+    void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+    QRect GetSelectionRect() const;
+    void SelectWordAt(int X, int Y);
+    bool SelectControl(const QWidget* AControl);
     // A point of the window in document coordinates.
     QPoint ClientToDocument(QPoint APoint) const;
     // The selection as character indices, as plain edit controls count text (linear_selection.cpp):
@@ -246,12 +287,109 @@ public:
     virtual bool CopyDef();
     void CopyDVF();
     void CopyRTF();
+    // Text goes to the clipboard as one entry: CopyText and CopyTextW put the selection's text,
+    // CopyTextA the text as the document's 8-bit code page gives it (characters it lacks become "?").
     void CopyText();
+    void CopyTextA();
+    void CopyTextW();
     void CopyImage();
     // The selection as text, as the raw bytes of its items' text forms, and its picture (none).
-    QString GetSelText();
+    QString GetSelText() { return GetSelTextW(); }
+    QString GetSelTextW();
     QByteArray GetSelTextA();
     const TDVGraphic* GetSelectedImage();
+
+    // The word under a client point, in the document that holds it (ItemNo -1 and an empty word when
+    // there is no item): raw, as text (through the item's code page), as 8-bit text in the
+    // item's code page, and as UTF-16 text.
+    void GetWordAtR(int X, int Y, TCustomDVFormattedData*& ADVData, int& AItemNo, TDVRawByteString& AWord);
+    void GetWordAt(int X, int Y, TCustomDVFormattedData*& ADVData, int& AItemNo, QString& AWord);
+    QByteArray GetWordAtA(int X, int Y);
+    QString GetWordAtW(int X, int Y);
+    QString GetWordAt(int X, int Y) { return GetWordAtW(X, Y); }
+
+    // Item information of the root document (doc_view_items.cpp).
+    TCustomDVItemInfo* GetItem(int ItemNo) const;
+    int GetItemNo(const TCustomDVItemInfo* Item) const;
+    int GetItemStyle(int ItemNo) const;
+    TDVTag GetItemTag(int ItemNo) const;
+    void SetItemTag(int ItemNo, const TDVTag& ATag);
+    int GetItemPara(int ItemNo) const;
+    bool IsParaStart(int ItemNo) const;
+    bool IsFromNewLine(int ItemNo) const;
+    int GetOffsBeforeItem(int ItemNo) const;
+    int GetOffsAfterItem(int ItemNo) const;
+    QString GetItemText(int ItemNo) const { return GetItemTextW(ItemNo); }
+    QString GetItemTextW(int ItemNo) const;
+    QByteArray GetItemTextA(int ItemNo) const;
+    TDVRawByteString GetItemTextR(int ItemNo) const;
+    void SetItemText(int ItemNo, const QString& s) { SetItemTextW(ItemNo, s); }
+    void SetItemTextW(int ItemNo, const QString& s);
+    void SetItemTextA(int ItemNo, const QByteArray& s);
+    void SetItemTextR(int ItemNo, const TDVRawByteString& s);
+    void GetBreakInfo(int ItemNo, unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag) const;
+    void SetBreakInfo(int ItemNo, unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    void GetBulletInfo(int ItemNo, QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag) const;
+    void SetBulletInfo(int ItemNo, const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void GetHotspotInfo(int ItemNo, QByteArray& AName, int& AImageIndex, int& AHotImageIndex, TImageList*& AImageList,
+        TDVTag& ATag) const;
+    void SetHotspotInfo(int ItemNo, const QByteArray& AName, int AImageIndex, int AHotImageIndex,
+        TImageList* AImageList, const TDVTag& ATag);
+    void GetPictureInfo(int ItemNo, QByteArray& AName, TDVGraphic*& Agr, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    bool SetPictureInfo(int ItemNo, const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign,
+        const TDVTag& ATag);
+    void GetControlInfo(int ItemNo, QByteArray& AName, QWidget*& Actrl, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    bool SetControlInfo(int ItemNo, const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    void GetTextInfo(int ItemNo, QString& AText, TDVTag& ATag) const;
+    bool GetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int& Value) const;
+    bool SetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int Value);
+    bool GetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, QString& Value) const;
+    bool SetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value);
+    int FindControlItemNo(const QWidget* actrl) const;
+    // Where an item's first draw item stands, in document and in client coordinates.
+    bool GetItemCoords(int ItemNo, int& Left, int& Top) const;
+    bool GetItemClientCoords(int ItemNo, int& Left, int& Top) const;
+    // The item at a client point, in the document that holds it; true when there is one.
+    bool GetItemAt(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, int& OffsetInItem, bool Strict) const;
+    // The item that has the keyboard focus (Tab navigation) and its document; ItemNo -1 when none.
+    void GetFocusedItem(TCustomDVFormattedData*& ADVData, int& AItemNo) const;
+    int GetLineNo(int ItemNo, int ItemOffs) const;
+    void SetAddParagraphMode(bool AllowNewPara);
+
+    // Checkpoints and hyperlinks of the root document.
+    TCheckpointData GetFirstCheckpoint() const;
+    TCheckpointData GetNextCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData GetLastCheckpoint() const;
+    TCheckpointData GetPrevCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData GetItemCheckpoint(int ItemNo) const;
+    TCheckpointData FindCheckpointByName(const QString& Name) const;
+    TCheckpointData FindCheckpointByTag(const TDVTag& Tag) const;
+    TCheckpointData GetCheckpointByNo(int No) const;
+    void GetCheckpointInfo(TCheckpointData CheckpointData, TDVTag& Tag, QString& Name, bool& RaiseEvent) const;
+    int GetCheckpointNo(TCheckpointData CheckpointData) const;
+    int GetCheckpointItemNo(TCheckpointData CheckpointData) const;
+    void GetCheckpointXY(TCheckpointData CheckpointData, int& X, int& Y) const;
+    int GetCheckpointYEx(TCheckpointData CheckpointData) const;
+    // The position of checkpoint number No (a number without a checkpoint raises, as GetCheckpointByNo does).
+    int GetCheckpointY(int No) const;
+    void SetCheckpointInfo(int ItemNo, const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    bool RemoveCheckpoint(int ItemNo);
+    int GetJumpPointY(int id) const;
+    int GetJumpPointItemNo(int id) const;
+    void GetJumpPointLocation(int id, TCustomDVFormattedData*& DVData, int& ItemNo) const;
+
+    // Lists and styles of the root document.
+    int SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom);
+    int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom) const;
+    void RemoveListMarker(int ItemNo);
+    void RefreshListMarkers();
+    void MarkStylesInUse(TDVDeleteUnusedStylesData& Data);
+    void DeleteMarkedStyles(TDVDeleteUnusedStylesData& Data);
+    void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+
+    // Page breaks a print layout computed, shown in the view; removing them repaints when there were any.
+    void AssignSoftPageBreaks(IDVPrintLayout& DVPrint);
+    void ClearSoftPageBreaks();
 
     // Animation entries (animations come later; these keep only the mark).
     void StartAnimation();
@@ -346,7 +484,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -165,7 +165,13 @@ void TCustomDocView::AddControlExTag(
     DVData()->AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, Tag);
 }
 
+void TCustomDocView::AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo)
+{
+    DVData()->AddFmt(Format, Args, StyleNo, ParaNo);
+}
+
 void TCustomDocView::DeleteItems(int FirstItemNo, int Count) { DVData()->DeleteItems(FirstItemNo, Count); }
+void TCustomDocView::DeleteParas(int FirstItemNo, int LastItemNo) { DVData()->DeleteParas(FirstItemNo, LastItemNo); }
 void TCustomDocView::DeleteSection(const QString& CpName) { DVData()->DeleteSection(CpName); }
 void TCustomDocView::AppendFrom(TCustomDocView& Source) { DVData()->AppendFrom(Source.DVData()); }
 
@@ -309,6 +315,35 @@ bool TCustomDocView::SaveHTMLEx(const QString& FileName, const QString& Title, c
         FBackground.get());
 }
 
+bool TCustomDocView::SaveHTMLToStream(
+    QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    return DVData()->SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, GetEffectiveColor(), imgSaveNo,
+        LeftMargin, TopMargin, RightMargin, BottomMargin, FBackground.get(), nullptr);
+}
+
+bool TCustomDocView::SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title,
+    const QString& ImagesPrefix, const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix,
+    TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    TColor currentFileColor = GetEffectiveColor();
+    return DVData()->SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
+        GetEffectiveColor(), currentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
+        FBackground.get(), nullptr);
+}
+
+bool TCustomDocView::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph)
+{
+    return DVData()->LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomDocView::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int ParaNo, bool DefAsSingleParagraph)
+{
+    return DVData()->LoadTextFromStreamW(Stream, StyleNo, ParaNo, DefAsSingleParagraph);
+}
+
 bool TCustomDocView::LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph)
 {
     return DVData()->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph);
@@ -355,6 +390,13 @@ bool TCustomDocView::SaveTextToStreamW(
     return data->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
 }
 
+bool TCustomDocView::IsRTFStream(QIODevice& Stream)
+{
+    const bool rtf = Stream.size() - Stream.pos() > 5 && Stream.peek(5) == QByteArrayLiteral("{\\rtf");
+    Stream.seek(0);
+    return rtf;
+}
+
 bool TCustomDocView::LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode)
 {
     Clear();
@@ -363,7 +405,8 @@ bool TCustomDocView::LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicod
         return true;
     Stream.seek(start);
     Clear();
-    if (Stream.size() - start > 5 && Stream.peek(5) == QByteArrayLiteral("{\\rtf")) {
+    if (IsRTFStream(Stream)) {
+        Stream.seek(start);
         if (LoadRTFFromStream(Stream))
             return true;
     }

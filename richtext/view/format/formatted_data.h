@@ -369,6 +369,9 @@ public:
         TCustomDVFormattedData*& DVData, bool ClientCoords);
     // The word under a client point; ItemNo -1 and an empty word when there is none.
     void GetWordAtR(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, TDVRawByteString& Word);
+    // Selects the word (a non-text item: the item) under a client point in the document holding it,
+    // when selection is allowed.
+    void SelectWordAt(int X, int Y);
 
     // Copying and dragging the selection, and the drop caret (richtext/view/data/).
     // Copy puts every format on the clipboard; CopyDef the formats the dvoAutoCopy options name (it

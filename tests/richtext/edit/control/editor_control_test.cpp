@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -360,4 +361,32 @@ TEST_F(EditorControlTest, AnInsertionPaintsOnlyWhatItChangedAndOnlyOnceTheEventL
     const QRect changed = counter.Painted.boundingRect();
     EXPECT_TRUE(changed.contains(QPoint(20, 10))) << "the first line";
     EXPECT_LT(changed.height(), Edit->viewport()->height() / 2) << "the lines below did not change";
+}
+
+// The editor keeps its vertical bar, disabled, while there is nothing to scroll; a viewer hides it.
+TEST_F(EditorControlTest, TheVerticalBarStaysDisabledWhileThereIsNothingToScroll)
+{
+    Build([this] { AddPara(QStringLiteral("short")); });
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
+    for (int i = 0; i < 30; ++i)
+        AddPara(QStringLiteral("line %1").arg(i));
+    Format();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isEnabled());
+    Data().Clear();
+    Format();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
+
+    TDocView viewer;
+    viewer.SetStyle(&Sheet);
+    viewer.resize(200, 100);
+    viewer.AddNL(QStringLiteral("short"), 0, 0);
+    viewer.show();
+    viewer.Format();
+    QApplication::processEvents();
+    EXPECT_FALSE(viewer.verticalScrollBar()->isVisible());
 }

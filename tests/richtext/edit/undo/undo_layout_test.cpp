@@ -70,11 +70,13 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
     }
 }
 
-// The editor is 200 px wide (190 for text): a word wider than that widens the document, and every
-// line then is laid out at the new width. Commands and their undo and redo must notice when the
-// paragraphs they change make the document wider or give back the width a word took.
+// The editor is 200 px wide (190 for text, its vertical bar hidden): a word wider than that widens
+// the document, and every line then is laid out at the new width. Commands and their undo and redo
+// must notice when the paragraphs they change make the document wider or give back the width a
+// word took.
 TEST_F(UndoLayoutTest, ChangesThatMoveTheDocumentsWidthLayOutAsAFullFormatWould)
 {
+    Edit->SetVScrollVisible(false);
     const auto insertPicture = [&](int ItemNo, int Offs) {
         DVPlaceCaretAtItem(Data(), ItemNo, Offs);
         Data().BeginUndoSequence(dvutInsert, true);
