@@ -21,7 +21,21 @@ void TDVChangedItems::Touch(TDVUndoInfo& Info, TDVEditDVData& D)
     first = std::max(first, 0);
     last = std::min(last, D.ItemCount() - 1);
     for (int i = first; i <= last; ++i)
-        FTouched.insert(D.GetItem(i));
+        FTouched.emplace_back(D.GetItem(i), i);
+}
+
+int TDVChangedItems::IndexNow(const TDVEditDVData& D, const TCustomDVItemInfo* Item, int Then) const
+{
+    // Items before the change keep their places, items after it move by the items added.
+    const int count = D.ItemCount();
+    for (const int i : {Then, Then + ItemsAdded(D)})
+        if (i >= 0 && i < count && D.GetItem(i) == Item)
+            return i;
+    if (FPlaces.empty())
+        for (int i = 0; i < count; ++i)
+            FPlaces.emplace(D.GetItem(i), i);
+    const auto place = FPlaces.find(Item);
+    return place == FPlaces.end() ? -1 : place->second;
 }
 
 int TDVChangedItems::ItemsAdded(const TDVEditDVData& D) const { return D.ItemCount() - int(FBefore.size()); }
@@ -40,12 +54,13 @@ void TDVChangedItems::Widen(const TDVEditDVData& D, int& StartDrawItemNo, int& E
     // The changed items in the new list: first .. last (last is first - 1 when items only went).
     int first = head;
     int last = newCount - 1 - tail;
-    if (!FTouched.empty())
-        for (int i = 0; i < newCount; ++i)
-            if (FTouched.count(D.GetItem(i))) {
-                first = std::min(first, i);
-                last = std::max(last, i);
-            }
+    for (const auto& [item, then] : FTouched) {
+        const int i = IndexNow(D, item, then);
+        if (i >= 0) {
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
+    }
     if (first > last && newCount == oldCount)
         return;
     const TDVDrawLines& lines = D.DrawItems();

@@ -1,7 +1,8 @@
 // The items an undone or redone group changed, from the item list before and after and from what its records touched: the part of the old layout to lay out again.
 #pragma once
 
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TCustomDVItemInfo;
@@ -24,6 +25,11 @@ public:
     int ItemsAdded(const TDVEditDVData& D) const;
 
 private:
+    // Where a touched item stands now (-1: it left the list); Then is where it stood when touched.
+    int IndexNow(const TDVEditDVData& D, const TCustomDVItemInfo* Item, int Then) const;
+
     std::vector<const TCustomDVItemInfo*> FBefore;
-    std::unordered_set<const TCustomDVItemInfo*> FTouched;
+    std::vector<std::pair<const TCustomDVItemInfo*, int>> FTouched;
+    // Every item's place, made when an item is not where it is looked for first.
+    mutable std::unordered_map<const TCustomDVItemInfo*, int> FPlaces;
 };
