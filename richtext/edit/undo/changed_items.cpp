@@ -5,82 +5,71 @@
 #include "richtext/model/draw_lines.h"
 
 #include <algorithm>
-#include <climits>
 
-TDVChangedItems::TDVChangedItems(const TDVEditDVData& D)
-{
-    FBefore.reserve(size_t(D.ItemCount()));
-    for (int i = 0; i < D.ItemCount(); ++i)
-        FBefore.push_back(D.GetItem(i));
-}
-
-void TDVChangedItems::Touch(TDVUndoInfo& Info, TDVEditDVData& D)
+int TDVChangedItems::Touch(TDVUndoInfo& Info, TDVEditDVData& D)
 {
     int first = INT_MAX, last = -1;
     Info.SetItemsRange(first, last, D);
+    if (first > last)
+        return -1;
     first = std::max(first, 0);
-    last = std::min(last, D.ItemCount() - 1);
-    for (int i = first; i <= last; ++i)
-        FTouched.emplace_back(D.GetItem(i), i);
+    // A record may name the place after the last item, where its undo puts items back.
+    if (first < D.ItemCount()) {
+        FFirst = std::min(FFirst, first);
+        FLast = std::max(FLast, std::min(last, D.ItemCount() - 1));
+    }
+    return first;
 }
 
-int TDVChangedItems::IndexNow(const TDVEditDVData& D, const TCustomDVItemInfo* Item, int Then) const
+void TDVChangedItems::Before(TDVUndoInfo& Info, TDVEditDVData& D)
 {
-    // Items before the change keep their places, items after it move by the items added.
-    const int count = D.ItemCount();
-    for (const int i : {Then, Then + ItemsAdded(D)})
-        if (i >= 0 && i < count && D.GetItem(i) == Item)
-            return i;
-    if (FPlaces.empty())
-        for (int i = 0; i < count; ++i)
-            FPlaces.emplace(D.GetItem(i), i);
-    const auto place = FPlaces.find(Item);
-    return place == FPlaces.end() ? -1 : place->second;
+    FAt = Touch(Info, D);
+    // Asked before the undo: a record that gives its items back to the list forgets them.
+    FAdding = Info.ItemsAdded();
 }
 
-int TDVChangedItems::ItemsAdded(const TDVEditDVData& D) const { return D.ItemCount() - int(FBefore.size()); }
+void TDVChangedItems::After(TDVUndoInfo& Info, TDVEditDVData& D)
+{
+    if (FAdding != 0 && FAt >= 0) {
+        FAdded += FAdding;
+        FFirst = std::min(FFirst, FAt);
+        if (FAdding > 0) {
+            // Items went in at FAt: the changed ones from there on moved down.
+            if (FLast >= FAt)
+                FLast += FAdding;
+            FLast = std::max(FLast, FAt + FAdding - 1);
+        } else {
+            // Items went out from FAt on: those after them moved up, and where they were the items
+            // around FAt now meet.
+            FLast = FLast >= FAt - FAdding ? FLast + FAdding : std::max(FLast, FAt);
+        }
+    }
+    Touch(Info, D);
+}
 
 void TDVChangedItems::Widen(const TDVEditDVData& D, int& StartDrawItemNo, int& EndDrawItemNo) const
 {
     const int newCount = D.ItemCount();
-    const int oldCount = int(FBefore.size());
-    const int shared = std::min(newCount, oldCount);
-    int head = 0;
-    while (head < shared && D.GetItem(head) == FBefore[size_t(head)])
-        ++head;
-    int tail = 0;
-    while (tail < shared - head && D.GetItem(newCount - 1 - tail) == FBefore[size_t(oldCount - 1 - tail)])
-        ++tail;
-    // The changed items in the new list: first .. last (last is first - 1 when items only went).
-    int first = head;
-    int last = newCount - 1 - tail;
-    for (const auto& [item, then] : FTouched) {
-        const int i = IndexNow(D, item, then);
-        if (i >= 0) {
-            first = std::min(first, i);
-            last = std::max(last, i);
-        }
-    }
-    if (first > last && newCount == oldCount)
-        return;
     const TDVDrawLines& lines = D.DrawItems();
-    if (newCount == 0 || lines.Count() == 0)
+    if (FFirst > FLast || newCount == 0 || lines.Count() == 0)
         return;
+    const int first = std::min(FFirst, newCount - 1);
+    const int last = std::clamp(FLast, first - 1, newCount - 1);
     // From the paragraph of the item before the first changed one, to the end of the paragraph of
     // the first item after the last.
-    int start = std::clamp(first - 1, 0, newCount - 1);
+    int start = std::max(first - 1, 0);
     while (start > 0 && !D.GetItem(start)->ParaStart(false))
         --start;
     int end = std::min(last + 1, newCount - 1);
     while (end + 1 < newCount && !D.GetItem(end + 1)->ParaStart(false))
         ++end;
-    // The old draw items of these items: the head and the tail kept them.
+    // The old draw items of these items: those before the change and after it kept them.
     int startDI = start < first ? D.GetItem(start)->DrawItemNo : 0;
     if (startDI < 0 || startDI >= lines.Count())
         startDI = 0;
     int endDI = lines.Count() - 1;
     if (end > last && end < newCount - 1) {
-        const int oldEnd = end - (newCount - oldCount);
+        const int oldEnd = end - FAdded;
         endDI = std::clamp(D.GetItem(end)->DrawItemNo, 0, lines.Count() - 1);
         while (endDI + 1 < lines.Count() && lines.ItemNoAt(endDI + 1) == oldEnd)
             ++endDI;

@@ -1,35 +1,36 @@
-// The items an undone or redone group changed, from the item list before and after and from what its records touched: the part of the old layout to lay out again.
+// The items an undone or redone group changed, followed record by record through what each one touches and where it adds or removes items: the part of the old layout to lay out again.
 #pragma once
 
-#include <unordered_map>
-#include <utility>
-#include <vector>
+#include <climits>
 
-class TCustomDVItemInfo;
 class TDVEditDVData;
 class TDVUndoInfo;
 
 class TDVChangedItems
 {
 public:
-    // Remembers the item list as it is before the first record.
-    explicit TDVChangedItems(const TDVEditDVData& D);
-    // The items Info touches now; asked before and after its undo, as a record names its items in
-    // the list of either side.
-    void Touch(TDVUndoInfo& Info, TDVEditDVData& D);
+    // Around the undo of each record: the items it names in the list of that moment (a record names
+    // them in the list of either side), and the items its undo adds or removes at its first item.
+    void Before(TDVUndoInfo& Info, TDVEditDVData& D);
+    void After(TDVUndoInfo& Info, TDVEditDVData& D);
     // After the last record: widens the old draw items StartDrawItemNo..EndDrawItemNo to whole
-    // paragraphs around every changed item. Items before the first changed one and after the last
-    // are the same objects in both lists, so that their old draw items still describe them.
+    // paragraphs around every changed item. Items before the first changed one keep their places
+    // and items after the last one only moved by the items added, so that their old draw items
+    // still describe them.
     void Widen(const TDVEditDVData& D, int& StartDrawItemNo, int& EndDrawItemNo) const;
     // The items added in all (negative: removed).
-    int ItemsAdded(const TDVEditDVData& D) const;
+    int ItemsAdded() const { return FAdded; }
 
 private:
-    // Where a touched item stands now (-1: it left the list); Then is where it stood when touched.
-    int IndexNow(const TDVEditDVData& D, const TCustomDVItemInfo* Item, int Then) const;
+    // Adds the items Info names now; answers the first of them (-1: none), which may be the place
+    // after the last item.
+    int Touch(TDVUndoInfo& Info, TDVEditDVData& D);
 
-    std::vector<const TCustomDVItemInfo*> FBefore;
-    std::vector<std::pair<const TCustomDVItemInfo*, int>> FTouched;
-    // Every item's place, made when an item is not where it is looked for first.
-    mutable std::unordered_map<const TCustomDVItemInfo*, int> FPlaces;
+    // The changed items in the list of the moment (none while FFirst > FLast).
+    int FFirst = INT_MAX;
+    int FLast = -1;
+    // The first item of the record being undone and the items its undo adds.
+    int FAt = -1;
+    int FAdding = 0;
+    int FAdded = 0;
 };

@@ -387,7 +387,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     // the first and the last record of a group may lie anywhere: what changed is found as they go.
     std::optional<TDVChangedItems> changed;
     if (Reformat && wasFormatted && range.Format)
-        changed.emplace(D);
+        changed.emplace();
     bool fullReformat = false;
     int depth = 0;
     int bracketItemNo = -1;
@@ -413,10 +413,10 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             range.Format = false;
         }
         if (changed)
-            changed->Touch(*info, D);
+            changed->Before(*info, D);
         info->Undo(D);
         if (changed)
-            changed->Touch(*info, D);
+            changed->After(*info, D);
         if (depth == 0)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
     }
@@ -433,7 +433,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         else {
             if (changed) {
                 changed->Widen(D, range.StartDrawItemNo, range.EndDrawItemNo);
-                range.ItemsAdded = changed->ItemsAdded(D);
+                range.ItemsAdded = changed->ItemsAdded();
             }
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
             for (int i = 0; i < Count(); ++i)
