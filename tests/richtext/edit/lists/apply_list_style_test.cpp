@@ -253,8 +253,13 @@ TEST_F(ListTest, AParagraphStartingAPageKeepsItsPageBreakOnTheMarkerAndUndoGives
     EXPECT_EQ(DVF(), before);
     Edit->Redo();
     EXPECT_EQ(DVF(), listed);
-    // Leaving the list gives the page break back to the paragraph's first item.
+    // Leaving the list gives the page break back to the paragraph's first item, and its Undo to the
+    // marker.
     Data().SetSelectionBounds(2, 2, 2, 2);
     Data().ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
+    EXPECT_EQ(DVF(), before);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), listed);
+    Edit->Redo();
     EXPECT_EQ(DVF(), before);
 }

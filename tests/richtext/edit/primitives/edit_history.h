@@ -334,6 +334,14 @@ public:
         }
     }
 
+    // A page break before some of the paragraphs (list paragraphs included: their marker starts them).
+    void BreakPagesBeforeSomeParagraphs()
+    {
+        for (int i = 1; i < D.ItemCount(); ++i)
+            if (D.GetItem(i)->ParaStart(false) && In.Byte() % 4 == 0)
+                D.GetItem(i)->SetPageBreakBefore(true);
+    }
+
     // One command chosen by the input; some of its choices change nothing.
     void Command(TEditHistory& History)
     {

@@ -1,4 +1,4 @@
-// Random editing scripts with the editor's history in view: steps of the script, the editor's commands (many changing nothing), custom groups in group mode, changes outside any group, right-to-left paragraphs with pictures and their resizes, and long chains of Undo and Redo, at undo limits 1, 2 and none. After every step, Undo and Redo the document, the lists, the modified mark and the layout are checked against a model; the seed is printed and can be replayed (PELMAR_EDIT_SEED, with PELMAR_EDIT_LOG for the steps).
+// Random editing scripts with the editor's history in view: steps of the script, the editor's commands (many changing nothing), custom groups in group mode, changes outside any group, paragraphs starting a page, right-to-left paragraphs with pictures and their resizes, and long chains of Undo and Redo, at undo limits 1, 2 and none. After every step, Undo and Redo the document, the lists, the modified mark and the layout are checked against a model; the seed is printed and can be replayed (PELMAR_EDIT_SEED, with PELMAR_EDIT_LOG for the steps).
 #include "tests/richtext/edit/edit_fixture.h"
 #include "tests/richtext/edit/primitives/edit_history.h"
 #include "tests/richtext/edit/primitives/edit_script.h"
@@ -66,6 +66,7 @@ void EditHistoryTest::RunSeed(unsigned Seed, int Limit)
     script.BuildDocument();
     for (int n = in.Byte() % 3; n > 0; --n)
         commands.AddRightToLeftParagraph();
+    commands.BreakPagesBeforeSomeParagraphs();
     Edit->Format();
     ASSERT_EQ(ScriptInvariantFault(Data()), "");
     int failures = 0;
