@@ -364,12 +364,15 @@ TEST_F(EditorControlTest, AnInsertionPaintsOnlyWhatItChangedAndOnlyOnceTheEventL
 }
 
 // The editor keeps its vertical bar, disabled, while there is nothing to scroll; a viewer hides it.
+// The editor goes to PELMAR_SCREENSHOTS when it names a folder.
 TEST_F(EditorControlTest, TheVerticalBarStaysDisabledWhileThereIsNothingToScroll)
 {
     Build([this] { AddPara(QStringLiteral("short")); });
     QApplication::processEvents();
     EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
     EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
+    if (const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !folder.isEmpty())
+        EXPECT_TRUE(Edit->grab().save(folder + QStringLiteral("/editor_short_document.png")));
     for (int i = 0; i < 30; ++i)
         AddPara(QStringLiteral("line %1").arg(i));
     Format();
