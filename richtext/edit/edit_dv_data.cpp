@@ -33,6 +33,7 @@ void TDVEditDVData::Clear()
     Editor()->SetModified(false);
     UndoList->Clear();
     RedoList->Clear();
+    UndoDest = udNone;
     FPrevTextStyleNo = 0;
     SetCurTextStyleNo(0);
     SetCurParaStyleNo(0);

@@ -350,8 +350,11 @@ void TCustomDocViewEdit::ClearUndo()
 {
     if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
         cell->ClearUndo();
-    EditDVData()->UndoList->Clear();
-    EditDVData()->RedoList->Clear();
+    TDVEditDVData* data = EditDVData();
+    data->UndoList->Clear();
+    data->RedoList->Clear();
+    // No group is open any more: nothing records until the next one opens.
+    data->UndoDest = udNone;
 }
 
 void TCustomDocViewEdit::SetUndoGroupMode(bool GroupUndo) { EditDVData()->SetUndoGroupMode(GroupUndo); }

@@ -57,14 +57,20 @@ TEST_F(HistoryTest, AClosedGroupTakesNoMoreRecords)
     EXPECT_EQ(Data().GetItem(0)->ParaNo, 0);
     EXPECT_EQ(Data().GetItem(1)->ParaNo, 1);
 
-    // A group that stayed empty was dropped: a change after it raises nothing.
-    Data().UndoList->Clear();
-    Edit->BeginUndoGroup(dvutPara);
-    Data().EndUndoSequence();
-    Caret(0, 1);
-    EXPECT_NO_THROW(Data().ApplyParaStyle(1, dvscParaStyle));
-    EXPECT_EQ(Undos().Count(), 0);
-    EXPECT_EQ(Data().GetItem(0)->ParaNo, 1);
+    // A group that stayed empty was dropped, or the history was emptied while a group was open: a
+    // change after it raises nothing.
+    for (const bool emptied : {false, true}) {
+        Edit->ClearUndo();
+        Edit->BeginUndoGroup(dvutPara);
+        if (emptied)
+            Edit->ClearUndo();
+        else
+            Data().EndUndoSequence();
+        Caret(0, 1);
+        EXPECT_NO_THROW(Data().ApplyParaStyle(emptied ? 0 : 1, dvscParaStyle)) << emptied;
+        EXPECT_EQ(Undos().Count(), 0) << emptied;
+        EXPECT_EQ(Data().GetItem(0)->ParaNo, emptied ? 0 : 1) << emptied;
+    }
 }
 
 // Mended: a custom group whose first command changed nothing was dropped although group mode was
