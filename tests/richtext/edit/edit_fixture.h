@@ -7,10 +7,10 @@
 #include "platform/timer_service.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/model/draw_lines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "tests/richtext/edit/layout_dump.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -85,23 +85,8 @@ protected:
         return bytes;
     }
 
-    // The layout: every draw item (item, offset+length, left,top, width x height, "n" when it starts a
-    // line), the first draw item of every item and the document's height.
-    std::string LayoutDump() const
-    {
-        std::string s;
-        const TDVDrawLines& items = Data().DrawItems();
-        for (int i = 0; i < items.Count(); ++i) {
-            const TDVDrawLineInfo* d = items[i];
-            s += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + "+" + std::to_string(d->Length) + " "
-                + std::to_string(d->Left) + "," + std::to_string(d->Top) + " " + std::to_string(d->Width) + "x"
-                + std::to_string(d->Height) + (d->FromNewLine ? " n]" : "]");
-        }
-        s += " first draw items:";
-        for (int i = 0; i < Data().ItemCount(); ++i)
-            s += " " + std::to_string(Data().GetItem(i)->DrawItemNo);
-        return s + " height " + std::to_string(Data().DocumentHeight());
-    }
+    // The layout as text (layout_dump.h).
+    std::string LayoutDump() const { return EditLayoutDump(Data()); }
     // Whether the layout an edit left is the one a full layout gives (which is in place afterwards).
     ::testing::AssertionResult LaidOutAsAFullLayoutWould()
     {

@@ -6,11 +6,12 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/draw_lines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "tests/richtext/edit/layout_dump.h"
+#include "tests/richtext/edit/primitives/edit_script.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -47,22 +48,7 @@ public:
         D.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
         return buffer.data();
     }
-    // The draw items, the first draw item of every item and the height.
-    std::string Layout() const
-    {
-        std::string s;
-        const TDVDrawLines& items = D.DrawItems();
-        for (int i = 0; i < items.Count(); ++i) {
-            const TDVDrawLineInfo* d = items[i];
-            s += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + "+" + std::to_string(d->Length) + " "
-                + std::to_string(d->Left) + "," + std::to_string(d->Top) + " " + std::to_string(d->Width) + "x"
-                + std::to_string(d->Height) + (d->FromNewLine ? " n]" : "]");
-        }
-        s += " first draw items:";
-        for (int i = 0; i < D.ItemCount(); ++i)
-            s += " " + std::to_string(D.GetItem(i)->DrawItemNo);
-        return s + " height " + std::to_string(D.DocumentHeight());
-    }
+    std::string Layout() const { return EditLayoutDump(D); }
 
     // Starts over from the document as it is: both lists emptied.
     void Reset()
@@ -514,27 +500,9 @@ private:
         return 0;
     }
     int Pick(int n) { return n <= 0 ? 0 : In.Byte() % n; }
-    // An item and an offset in it (never inside a surrogate pair).
-    void Position(int& ItemNo, int& Offs)
-    {
-        ItemNo = Pick(D.ItemCount());
-        if (D.GetItem(ItemNo)->StyleNo < 0) {
-            Offs = Pick(2);
-            return;
-        }
-        Offs = 1 + Pick(D.ItemLength(ItemNo) + 1);
-        if (Offs > 1 && Offs <= D.ItemLength(ItemNo) && D.GetItemTextW(ItemNo).at(Offs - 1).isLowSurrogate())
-            --Offs;
-    }
-    static std::string Where(int ItemNo, int Offs) { return std::to_string(ItemNo) + ":" + std::to_string(Offs); }
-    std::string Select()
-    {
-        int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
-        Position(startNo, startOffs);
-        Position(endNo, endOffs);
-        D.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
-        return Where(startNo, startOffs) + "-" + Where(endNo, endOffs);
-    }
+    void Position(int& ItemNo, int& Offs) { ScriptPosition(D, In, ItemNo, Offs); }
+    static std::string Where(int ItemNo, int Offs) { return ScriptWhere(ItemNo, Offs); }
+    std::string Select() { return ScriptSelect(D, In); }
     std::unique_ptr<TDVGraphic> Picture()
     {
         QImage image(4 + In.Byte() % 30, 4 + In.Byte() % 20, QImage::Format_RGB32);

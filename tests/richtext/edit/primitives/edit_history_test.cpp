@@ -6,30 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <random>
-#include <vector>
 
 namespace {
-
-QByteArray ScriptBytes(unsigned Seed, int Size)
-{
-    std::mt19937 random(Seed * 7919u + 17u);
-    QByteArray bytes(Size, '\0');
-    for (char& b : bytes)
-        b = char(random() & 0xFF);
-    return bytes;
-}
-
-std::vector<unsigned> Seeds()
-{
-    const QByteArray one = qgetenv("PELMAR_EDIT_SEED");
-    if (!one.isEmpty())
-        return {one.toUInt()};
-    std::vector<unsigned> seeds;
-    for (unsigned s = 1; s <= 100; ++s)
-        seeds.push_back(s);
-    return seeds;
-}
 
 // The steps of the script that are the editor's commands: they lay out what they changed, and all
 // but the insertion report their change.
@@ -123,7 +101,7 @@ void EditHistoryTest::RunSeed(unsigned Seed, int Limit)
 TEST_F(EditHistoryTest, TheHistoryFollowsEveryStepUndoAndRedoAtEveryUndoLimit)
 {
     for (const int limit : {-1, 1, 2}) {
-        for (const unsigned seed : Seeds()) {
+        for (const unsigned seed : ScriptSeeds(100)) {
             RunSeed(seed, limit);
             if (HasFailure())
                 return;
