@@ -8,6 +8,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"
 
@@ -126,7 +127,28 @@ void TCustomDocViewEdit::SetModified(bool Value) { FImpl->Modified = Value; }
 int TCustomDocViewEdit::UndoLimit() const { return EditDVData()->UndoList->Limit(); }
 void TCustomDocViewEdit::SetUndoLimit(int Value) { EditDVData()->UndoList->SetLimit(Value); }
 
-int TCustomDocViewEdit::CurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::CurTextStyleNo() const
+{
+    const TDVEditDVData* data = EditDVData();
+    const TDVStyle* sheet = data->GetDVStyle();
+    if (!sheet || data->FCurParaStyleNo < 0 || data->FCurParaStyleNo >= sheet->ParaStyles().Count())
+        return data->FCurTextStyleNo;
+    return data->GetActualStyle2(data->FCurTextStyleNo, data->FCurParaStyleNo);
+}
+
+int TCustomDocViewEdit::ActualCurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::CurItemNo() const { return EditDVData()->GetCurItemNo(); }
+int TCustomDocViewEdit::OffsetInCurItem() const { return EditDVData()->GetOffsetInCurItem(); }
+
+int TCustomDocViewEdit::CurItemStyle()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        return cell->CurItemStyle();
+    TDVEditDVData* data = EditDVData();
+    data->PrepareForEdit();
+    const int itemNo = data->GetCurItemNo();
+    return itemNo < 0 ? CurTextStyleNo() : data->GetItemStyle(itemNo);
+}
 int TCustomDocViewEdit::CurParaStyleNo() const { return EditDVData()->FCurParaStyleNo; }
 
 void TCustomDocViewEdit::SetCurTextStyleNo(int Value)

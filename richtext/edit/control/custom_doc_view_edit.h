@@ -47,10 +47,20 @@ public:
     void SetUndoLimit(int Value);
 
     // The current text and paragraph styles (stored in the document); setting reports a change.
+    // CurTextStyleNo answers the paragraph's default text style where the stored one stands for it;
+    // ActualCurTextStyleNo answers the stored one.
     int CurTextStyleNo() const;
     void SetCurTextStyleNo(int Value);
+    int ActualCurTextStyleNo() const;
     int CurParaStyleNo() const;
     void SetCurParaStyleNo(int Value);
+
+    // The item at the caret and the caret's offset in it (-1 and 0 before the document is laid out),
+    // and that item's style, asked of the active cell editor when there is one (an empty document
+    // gets its empty paragraph first; without a layout: the current text style).
+    int CurItemNo() const;
+    int OffsetInCurItem() const;
+    int CurItemStyle();
 
     // The change protocol: whether a change may begin (refusal beeps); a completed change.
     virtual bool BeforeChange(bool FromOutside);

@@ -2,6 +2,7 @@
 #include "richtext/edit/edit_fixture.h"
 
 #include "platform/cursors.h"
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/control_item_info.h"
@@ -70,6 +71,42 @@ TEST_F(EditorControlTest, DefaultsOfTheEditor)
         EXPECT_STREQ(e.what(), "Not supported in editor");
     }
     EXPECT_EQ(Edit->TabNavigation(), dvtnNone);
+}
+
+// The caret's item, its offset and style, and the current text style resolved through the
+// paragraph's default where the stored one stands for it.
+TEST_F(EditorControlTest, TheCurrentItemAndTheCurrentTextStyleAtTheCaret)
+{
+    // An empty document gets its empty paragraph when its item's style is asked.
+    EXPECT_EQ(Edit->CurItemNo(), -1);
+    EXPECT_EQ(Edit->CurItemStyle(), 0);
+    EXPECT_EQ(Data().ItemCount(), 1);
+    EXPECT_EQ(Edit->CurItemNo(), 0);
+
+    Sheet.ParaStyles().Add().DefStyleNo = AnsiStyle;
+    Build([this] {
+        AddPara(QStringLiteral("abc"));
+        AddPicture(40, 30);
+        AddPara(QStringLiteral("default"), dvsDefStyle, 1);
+    });
+    struct TCase
+    {
+        int ItemNo, Offs, ItemStyle, TextStyle, ActualTextStyle;
+    };
+    const TCase cases[] = {
+        {0, 2, 0, 0, 0},
+        {1, 1, dvsPicture, 0, 0},
+        {2, 4, AnsiStyle, AnsiStyle, dvsDefStyle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ItemNo);
+        DVPlaceCaretAtItem(Data(), c.ItemNo, c.Offs);
+        EXPECT_EQ(Edit->CurItemNo(), c.ItemNo);
+        EXPECT_EQ(Edit->OffsetInCurItem(), c.Offs);
+        EXPECT_EQ(Edit->CurItemStyle(), c.ItemStyle);
+        EXPECT_EQ(Edit->CurTextStyleNo(), c.TextStyle);
+        EXPECT_EQ(Edit->ActualCurTextStyleNo(), c.ActualTextStyle);
+    }
 }
 
 TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
