@@ -55,17 +55,6 @@ protected:
     {
         return Dump(D) + " h=" + std::to_string(D.DocumentHeight());
     }
-    // Every item names its first draw item.
-    static void ExpectItemsPointAtTheirDrawItems(const TCustomDVFormattedData& D)
-    {
-        for (int i = 0; i < D.ItemCount(); ++i) {
-            const int no = D.GetItem(i)->DrawItemNo;
-            ASSERT_GE(no, 0) << i;
-            EXPECT_EQ(D.DrawItems()[no]->ItemNo, i);
-            EXPECT_TRUE(no == 0 || D.DrawItems()[no - 1]->ItemNo != i) << i;
-        }
-    }
-
     TPartDocument Doc{&Sheet};
 };
 
