@@ -35,6 +35,13 @@ void TCustomDVFormattedData::Item2DrawItem(int ItemNo, int ItemOffs, int& DrawIt
         return;
     }
     const int count = F->DrawItems.Count();
+    // Before the item's first draw item (a leading space swallowed at a break): the same place is
+    // the end of the line before.
+    if (no > 0 && ItemOffs < F->DrawItems[no]->Offs) {
+        DrawItemNo = no - 1;
+        DrawItemOffs = GetOffsAfterDrawItem(no - 1);
+        return;
+    }
     while (true) {
         const TDVDrawLineInfo* dli = F->DrawItems[no];
         if (ItemOffs <= dli->Offs + dli->Length || no == count - 1) {

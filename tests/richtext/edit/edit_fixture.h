@@ -1,4 +1,4 @@
-// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes and a short dump of the items.
+// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes, a short dump of the items and one of the draw items.
 #pragma once
 
 #include "platform/beep.h"
@@ -112,6 +112,18 @@ protected:
             lines << line;
         }
         return lines.join('\n').toStdString();
+    }
+
+    // Where the draw items are: "item@left,top wWidth " each.
+    std::string DrawItemsDump() const
+    {
+        std::string result;
+        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
+            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
+            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
+                + "w" + std::to_string(dli->Width) + " ";
+        }
+        return result;
     }
 
     TDVStyle Sheet;

@@ -4,6 +4,7 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/items/item_list.h"
+#include "richtext/model/numbering/note_items.h"
 
 namespace {
 
@@ -168,6 +169,30 @@ TEST_F(DeleteSelectionTest, WhatFollowsABreakAfterADeletionStartsAParagraph)
     Edit->Undo();
     EXPECT_EQ(DVF(), withLine);
     EXPECT_NE(before, withLine);
+}
+
+// A deletion that takes two endnotes renumbers the one left in the joined paragraph ("iii"
+// becomes "i"); the joined paragraph is laid out with the note's new width, as a full layout does.
+TEST_F(DeleteSelectionTest, ANoteRenumberedByADeletionTakesItsNewWidth)
+{
+    Build([&] {
+        for (int p = 1; p <= 10; ++p) {
+            AddPara(QStringLiteral("text %1").arg(p));
+            auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
+            note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+            note->ParaNo = -1;
+            Edit->AddItem(QString(), std::move(note));
+            Data().AddSeqInList(Data().ItemCount() - 1);
+        }
+    });
+    const auto noteText = [&](int ItemNo) { return static_cast<TDVEndnoteItemInfo*>(Data().GetItem(ItemNo))->Text; };
+    ASSERT_EQ(noteText(5).toStdString(), "iii");
+    // From inside "text 1" to the start of "text 3".
+    ASSERT_TRUE(DeleteRange(0, 3, 4, 1));
+    ASSERT_EQ(noteText(1).toStdString(), "i");
+    const std::string partial = DrawItemsDump();
+    Format();
+    EXPECT_EQ(partial, DrawItemsDump());
 }
 
 TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)

@@ -88,18 +88,35 @@ TEST_F(InsertSomethingTest, InsertingOnALaterLineOfAWrappedTextLaysOutAsAFullLay
     ASSERT_GT(Data().DrawItems().Count(), 4);
     // Inside "iiii", several lines down the wrapped item.
     ASSERT_TRUE(InsertAt(1, 43, Picture()));
-    const auto layout = [&] {
-        std::string result;
-        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
-            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
-            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
-                + "w" + std::to_string(dli->Width) + " ";
-        }
-        return result;
-    };
-    const std::string partial = layout();
+    const std::string partial = DrawItemsDump();
     Format();
-    EXPECT_EQ(partial, layout());
+    EXPECT_EQ(partial, DrawItemsDump());
+}
+
+// A break put where the second line of a justified paragraph begins makes the first line the
+// paragraph's last: it is no longer stretched, as a full layout shows it; Undo stretches it again.
+TEST_F(InsertSomethingTest, ABreakAtASecondJustifiedLineEndsTheLineBeforeIt)
+{
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    Edit->resize(480, 100);
+    // 430 pixels of words and a one-space item fill the first line; the tab does not fit after them.
+    Build([&] {
+        AddPara("aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd", 0, justified);
+        AddText(" ");
+        Edit->AddTab(0, -1);
+        AddText("eeee");
+    });
+    ASSERT_TRUE(Data().DrawItems()[1]->GetSpaceBefore() > 0) << "the first line is stretched";
+    ASSERT_TRUE(Data().DrawItems()[5]->FromNewLine) << "the tab starts the second line";
+    const std::string stretched = DrawItemsDump();
+    ASSERT_TRUE(InsertAt(2, 0, std::make_unique<TDVBreakItemInfo>(&Data())));
+    EXPECT_EQ(Data().DrawItems()[1]->GetSpaceBefore(), 0);
+    const std::string partial = DrawItemsDump();
+    Format();
+    EXPECT_EQ(partial, DrawItemsDump());
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(DrawItemsDump(), stretched);
 }
 
 TEST_F(InsertSomethingTest, ModifyProtectedTextBeepsAndStaysAsItWas)
