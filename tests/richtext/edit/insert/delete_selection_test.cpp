@@ -171,28 +171,44 @@ TEST_F(DeleteSelectionTest, WhatFollowsABreakAfterADeletionStartsAParagraph)
     EXPECT_NE(before, withLine);
 }
 
-// A deletion that takes two endnotes renumbers the one left in the joined paragraph ("iii"
-// becomes "i"); the joined paragraph is laid out with the note's new width, as a full layout does.
-TEST_F(DeleteSelectionTest, ANoteRenumberedByADeletionTakesItsNewWidth)
+// A deletion that takes endnotes renumbers the ones after it ("iv" becomes "ii"): each is laid out
+// with its new width, as a full layout does, after the deletion, its undo and its redo.
+TEST_F(DeleteSelectionTest, NotesRenumberedByADeletionTakeTheirNewWidths)
 {
-    Build([&] {
-        for (int p = 1; p <= 10; ++p) {
-            AddPara(QStringLiteral("text %1").arg(p));
-            auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
-            note->Document()->AddNL(QStringLiteral("note"), 0, 0);
-            note->ParaNo = -1;
-            Edit->AddItem(QString(), std::move(note));
-            Data().AddSeqInList(Data().ItemCount() - 1);
-        }
-    });
-    const auto noteText = [&](int ItemNo) { return static_cast<TDVEndnoteItemInfo*>(Data().GetItem(ItemNo))->Text; };
-    ASSERT_EQ(noteText(5).toStdString(), "iii");
-    // From inside "text 1" to the start of "text 3".
-    ASSERT_TRUE(DeleteRange(0, 3, 4, 1));
-    ASSERT_EQ(noteText(1).toStdString(), "i");
-    const std::string partial = DrawItemsDump();
-    Format();
-    EXPECT_EQ(partial, DrawItemsDump());
+    struct TCase
+    {
+        int StartOffs, EndNo, EndOffs;
+    };
+    // Ten paragraphs "text N" and a note: from inside the first one to the start of a later one,
+    // or to after its note.
+    const TCase cases[] = {{3, 4, 1}, {2, 6, 1}, {1, 5, 1}, {1, 8, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.StartOffs) + " " + std::to_string(c.EndNo) + " " + std::to_string(c.EndOffs));
+        Data().Clear();
+        Data().UndoList->Clear();
+        Data().RedoList->Clear();
+        Build([&] {
+            for (int p = 1; p <= 10; ++p) {
+                AddPara(QStringLiteral("text %1").arg(p));
+                auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
+                note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+                note->ParaNo = -1;
+                Edit->AddItem(QString(), std::move(note));
+                Data().AddSeqInList(Data().ItemCount() - 1);
+            }
+        });
+        const auto expectFullLayout = [&](const char* Step) {
+            const std::string partial = DrawItemsDump();
+            Format();
+            EXPECT_EQ(partial, DrawItemsDump()) << Step;
+        };
+        ASSERT_TRUE(DeleteRange(0, c.StartOffs, c.EndNo, c.EndOffs));
+        expectFullLayout("the deletion");
+        Data().UndoList->Undo(Data());
+        expectFullLayout("its undo");
+        Data().RedoList->Redo(Data());
+        expectFullLayout("its redo");
+    }
 }
 
 TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)
