@@ -1,8 +1,6 @@
 // Right-to-left text with a real font: the caret stops and the selection follow the glyphs as drawn, in right-to-left paragraphs and in left-to-right ones; the images go to PELMAR_SCREENSHOTS when it names a folder.
 #include "caret_fixture.h"
 
-#include "platform/text/qt_text_backend.h"
-
 namespace {
 
 class CaretRightToLeftTest : public CaretTest
@@ -10,17 +8,11 @@ class CaretRightToLeftTest : public CaretTest
 protected:
     CaretRightToLeftTest()
     {
-        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
-            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
-            Sheet.TextStyles()[i].Size = 11;
-        }
-        Sheet.SelColor = Sheet.InactiveSelColor = clHighlight;
-        Sheet.SelTextColor = Sheet.InactiveSelTextColor = clHighlightText;
+        UseRealFont();
         LeftToRight = Sheet.ParaStyles().Count();
         Sheet.ParaStyles().Add().BiDiMode = dvbdLeftToRight;
         RightToLeft = Sheet.ParaStyles().Count();
         Sheet.ParaStyles().Add().BiDiMode = dvbdRightToLeft;
-        Edit->SetTextBackend(std::make_shared<TQtTextBackend>());
         Edit->resize(420, 90);
     }
     int LeftToRight = 0;
@@ -30,13 +22,6 @@ protected:
 const QString Greeting = QString::fromUtf8("مرحبا بالعالم"); // "hello world"
 
 } // namespace
-
-void Save(const QImage& Image, const QString& Name)
-{
-    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
-        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
-}
 
 // Every caret position of a line, shown, is found again by a click on the caret; inside the
 // Arabic word the stops run right to left as its letters are drawn, and a selection of its second
@@ -95,6 +80,6 @@ TEST_F(CaretRightToLeftTest, CaretsAndSelectionsFollowTheDrawnLetters)
                     ++(px >= left - 1 && px <= right + 1 ? inside : outside);
         EXPECT_GT(inside, 0);
         EXPECT_EQ(outside, 0) << "between " << left << " and " << right;
-        Save(shown.scaled(shown.size() * 2), QStringLiteral("caret_right_to_left_%1.png").arg(++shot));
+        SaveImage(shown.scaled(shown.size() * 2), QStringLiteral("caret_right_to_left_%1.png").arg(++shot));
     }
 }
