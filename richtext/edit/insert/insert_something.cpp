@@ -254,8 +254,17 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
                 return refuse();
             if (fullWidth || caretItem->SameAsPrev())
                 ParaNoToApply = -1;
-            if (!caretItem->SameAsPrev() && Item->SameAsPrev())
+            // As before a non-text item: a full-width item never continues a list marker's
+            // paragraph, an empty item of the current style stays with the marker.
+            const bool afterMarker = caretItemNo > 0 && GetItem(caretItemNo - 1)->StyleNo == dvsListMarker;
+            if (afterMarker && (fullWidth || (persistent && DVHasPersistentCP(*caretItem)))) {
+                InsertEmptyTextItem(caretItemNo, DVCopyTag(FCurTag, TagsArePChars()), false, true, FCurTextStyleNo,
+                    caretItem->ParaNo);
+                ++ItemNo;
+                ++ItemsAdded;
+            } else if (!caretItem->SameAsPrev() && Item->SameAsPrev()) {
                 takeOverStart(caretItemNo);
+            }
         }
     }
 

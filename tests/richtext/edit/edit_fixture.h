@@ -8,6 +8,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -64,6 +65,18 @@ protected:
         QImage image(Width, Height, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         Edit->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), ParaNo, dvvaBaseline, 0);
+    }
+    // Paragraphs "text 1" .. "text Count", each ending in an endnote (numbered i, ii, iii...).
+    void AddParagraphsWithEndnotes(int Count)
+    {
+        for (int p = 1; p <= Count; ++p) {
+            AddPara(QStringLiteral("text %1").arg(p));
+            auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
+            note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+            note->ParaNo = -1;
+            Edit->AddItem(QString(), std::move(note));
+            Data().AddSeqInList(Data().ItemCount() - 1);
+        }
     }
     // Builds, formats, and answers the DVF of the result.
     QByteArray Build(const std::function<void()>& Add)

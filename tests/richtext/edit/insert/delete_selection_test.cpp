@@ -4,7 +4,6 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/items/item_list.h"
-#include "richtext/model/numbering/note_items.h"
 
 namespace {
 
@@ -187,16 +186,7 @@ TEST_F(DeleteSelectionTest, NotesRenumberedByADeletionTakeTheirNewWidths)
         Data().Clear();
         Data().UndoList->Clear();
         Data().RedoList->Clear();
-        Build([&] {
-            for (int p = 1; p <= 10; ++p) {
-                AddPara(QStringLiteral("text %1").arg(p));
-                auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
-                note->Document()->AddNL(QStringLiteral("note"), 0, 0);
-                note->ParaNo = -1;
-                Edit->AddItem(QString(), std::move(note));
-                Data().AddSeqInList(Data().ItemCount() - 1);
-            }
-        });
+        Build([&] { AddParagraphsWithEndnotes(10); });
         const auto expectFullLayout = [&](const char* Step) {
             const std::string partial = DrawItemsDump();
             Format();

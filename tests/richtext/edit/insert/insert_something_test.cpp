@@ -195,6 +195,40 @@ TEST_F(InsertSomethingTest, AListMarkerTakesAnEmptyParagraphAndReplacesAnOlderMa
     EXPECT_EQ(DVF(), before);
 }
 
+// A break before the text right after a list marker does not join the marker's paragraph: an
+// empty item of the current style stays with the marker, the break stands alone and the text
+// starts a paragraph after it, whatever item follows the marker.
+TEST_F(InsertSomethingTest, ABreakRightAfterAListMarkerLeavesTheMarkerAnEmptyItem)
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    list.Levels.Add().ListType = dvlstBullet;
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> AfterMarker;
+        const char* Follows;
+    };
+    const TCase cases[] = {
+        {"text", [&] { AddText("abc"); }, "s0 p0 U \"abc\""},
+        {"a picture", [&] { AddPicture(8, 8); }, "s-3 p0 - \"picture\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Data().Clear();
+        Data().UndoList->Clear();
+        const QByteArray before = Build([&] {
+            AddPara("first");
+            Edit->AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false));
+            Data().GetItem(1)->ParaNo = 0;
+            c.AfterMarker();
+        });
+        ASSERT_TRUE(InsertAt(2, Data().GetItem(2)->StyleNo < 0 ? 0 : 1, std::make_unique<TDVBreakItemInfo>(&Data())));
+        EXPECT_EQ(Dump(), std::string("s0 p0 U \"first\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"\ns-1 p0 - \"\"\n") + c.Follows);
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+    }
+}
+
 TEST_F(InsertSomethingTest, AListMarkerContinuesTheNearestEarlierListThatNumbersAlike)
 {
     // Lists 0 and 1 number alike; list 2 shows bullets.
