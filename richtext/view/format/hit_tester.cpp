@@ -256,7 +256,8 @@ void TCustomDVFormattedData::FindDrawItemAtPos(int X, int Y, int& DrawItemNo, in
             const int spaceBefore = d->GetSpaceBefore();
             // Text of an explicit direction, or holding right-to-left characters, is placed
             // character by character; a position is where its caret is drawn, a pixel left of it.
-            if (GetItemBiDiMode(d->ItemNo) != dvbdUnspecified || DVUHasRightToLeftChars(canvas, shown, item->ItemOptions)) {
+            if (GetItemBiDiMode(d->ItemNo) != dvbdUnspecified
+                || DVUHasRightToLeftChars(canvas, shown, item->ItemOptions)) {
                 std::vector<int> positions;
                 if (DVUGetCharPositions(canvas, shown, positions, d->Width - spaceBefore, item->ItemOptions)) {
                     long long bestDist = LLONG_MAX;

@@ -411,7 +411,8 @@ bool TDVDocumentPainter::PlacedByCharacters(int n) const
     const TDVDrawLineInfo* d = D.DrawItems()[n];
     if (D.GetItemBiDiMode(d->ItemNo) != dvbdUnspecified)
         return true;
-    return DVUHasRightToLeftChars(MeasureCanvas(), DisplayText(n, 1, d->Length, false), D.GetItem(d->ItemNo)->ItemOptions);
+    return DVUHasRightToLeftChars(
+        MeasureCanvas(), DisplayText(n, 1, d->Length, false), D.GetItem(d->ItemNo)->ItemOptions);
 }
 
 int TDVDocumentPainter::TextWidth(

@@ -61,7 +61,8 @@ TEST_F(CaretRightToLeftTest, CaretsAndSelectionsFollowTheDrawnLetters)
             Data().FindDrawItemAtPos(caret.left(), d->Top + d->Height / 2, no, drawOffs, false);
             Data().DrawItem2Item(no, drawOffs, itemNo, itemOffs);
             if (itemNo != 0 || itemOffs != offs)
-                lost += " " + std::to_string(offs) + "->" + std::to_string(itemOffs) + "@" + std::to_string(caret.left());
+                lost += " " + std::to_string(offs) + "->" + std::to_string(itemOffs) + "@"
+                    + std::to_string(caret.left());
         }
         EXPECT_EQ(lost, "") << Stops();
         // After the word's first, second, third and fourth letter.

@@ -289,7 +289,8 @@ TEST_F(PartialFormatTest, RangesThatDoNotFitTheLayoutGetAFullPass)
         ASSERT_FALSE(Doc.AfterFormat.empty());
         EXPECT_FALSE(Doc.AfterFormat.back().Partial) << c.Start << " " << c.End << " " << c.Inserted;
         ASSERT_EQ(Warnings.size(), 1) << c.Start << " " << c.End << " " << c.Inserted;
-        EXPECT_TRUE(Warnings[0].startsWith(QStringLiteral("A partial layout of draw items"))) << Warnings[0].toStdString();
+        EXPECT_TRUE(Warnings[0].startsWith(QStringLiteral("A partial layout of draw items")))
+            << Warnings[0].toStdString();
     }
     // Items added after the last draw item are laid out by a pass that reaches it.
     Doc.AddNL(QStringLiteral("four"), 0, 0);
