@@ -7,7 +7,7 @@
 #include <string>
 
 // Every draw item (item, offset+length, left,top, width x height, "n" when it starts a line), the
-// first draw item of every item and the document's height.
+// first draw item of every item and the document's height and width.
 inline std::string EditLayoutDump(const TCustomDVFormattedData& D)
 {
     std::string s;
@@ -21,5 +21,5 @@ inline std::string EditLayoutDump(const TCustomDVFormattedData& D)
     s += " first draw items:";
     for (int i = 0; i < D.ItemCount(); ++i)
         s += " " + std::to_string(D.GetItem(i)->DrawItemNo);
-    return s + " height " + std::to_string(D.DocumentHeight());
+    return s + " height " + std::to_string(D.DocumentHeight()) + " width " + std::to_string(D.DocumentWidth());
 }

@@ -13,25 +13,8 @@
 class UndoLayoutTest : public EditTest
 {
 protected:
-    std::string Layout() const
-    {
-        std::string result;
-        const TDVDrawLines& lines = Data().DrawItems();
-        for (int i = 0; i < lines.Count(); ++i) {
-            const TDVDrawLineInfo* d = lines[i];
-            result += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + "+"
-                + std::to_string(d->Length) + " " + std::to_string(d->Left) + "," + std::to_string(d->Top) + " "
-                + std::to_string(d->Width) + "x" + std::to_string(d->Height) + "]";
-        }
-        return result + " width " + std::to_string(Data().DocumentWidth());
-    }
     // The layout now, then after a full format (which must agree).
-    void ExpectFullLayout(const char* Step)
-    {
-        const std::string partial = Layout();
-        Format();
-        EXPECT_EQ(partial, Layout()) << Step;
-    }
+    void ExpectFullLayout(const char* Step) { EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << Step; }
 };
 
 TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
@@ -41,7 +24,7 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
     AddText(" and more", AnsiStyle);
     AddPara("third");
     Format();
-    const std::string original = Layout();
+    const std::string original = LayoutDump();
     struct TStep
     {
         const char* Name;
@@ -58,13 +41,13 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
         Data().BeginUndoSequence(dvutCustom, true);
         step.Do();
         Format();
-        const std::string after = Layout();
+        const std::string after = LayoutDump();
         Data().UndoList->Undo(Data());
         ExpectFullLayout("undo");
-        EXPECT_EQ(Layout(), original);
+        EXPECT_EQ(LayoutDump(), original);
         Data().RedoList->Redo(Data());
         ExpectFullLayout("redo");
-        EXPECT_EQ(Layout(), after);
+        EXPECT_EQ(LayoutDump(), after);
         Data().UndoList->Undo(Data());
         Format();
     }
@@ -232,4 +215,24 @@ TEST_F(UndoLayoutTest, RedoOfADeletionAndALaterInsertionInOneGroupLaysOutWhatAFu
             }
         }
     }
+}
+
+// A group that takes endnotes out renumbers the notes after it ("iv" becomes "ii"), and its undo
+// numbers them back: both lay those notes out with the widths of their new numbers, as a full
+// layout does, though no renumbering was recorded.
+TEST_F(UndoLayoutTest, NotesRenumberedByAGroupTakeTheirNewWidthsInItsUndoAndRedo)
+{
+    AddParagraphsWithEndnotes(6);
+    Format();
+    // The notes of the first two paragraphs.
+    Data().BeginUndoSequence(dvutCustom, true);
+    bool fr = false;
+    Data().Do_DeleteItem(3, fr);
+    Data().Do_DeleteItem(1, fr);
+    Data().EndUndoSequence();
+    Format();
+    Data().UndoList->Undo(Data());
+    ExpectFullLayout("undo");
+    Data().RedoList->Redo(Data());
+    ExpectFullLayout("redo");
 }
