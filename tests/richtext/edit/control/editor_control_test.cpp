@@ -83,11 +83,13 @@ TEST_F(EditorControlTest, TheCurrentItemAndTheCurrentTextStyleAtTheCaret)
     EXPECT_EQ(Data().ItemCount(), 1);
     EXPECT_EQ(Edit->CurItemNo(), 0);
 
+    Data().Clear();
+    const int paraNo = Sheet.ParaStyles().Count();
     Sheet.ParaStyles().Add().DefStyleNo = AnsiStyle;
-    Build([this] {
+    Build([&] {
         AddPara(QStringLiteral("abc"));
         AddPicture(40, 30);
-        AddPara(QStringLiteral("default"), dvsDefStyle, 1);
+        AddPara(QStringLiteral("default"), dvsDefStyle, paraNo);
     });
     struct TCase
     {

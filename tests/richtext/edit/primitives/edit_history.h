@@ -76,7 +76,9 @@ public:
         CheckStructure();
         if (FInMacro) {
             FMacroReports = FMacroReports || (changed && kind.Reports);
-            if (!kind.LaysOut)
+            if (kind.LaysOut)
+                CheckLayout("the step in the macro");
+            else
                 Edit.Format();
             return;
         }
