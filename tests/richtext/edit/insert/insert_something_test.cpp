@@ -225,6 +225,34 @@ TEST_F(InsertSomethingTest, ABreakRightAfterAListMarkerLeavesTheMarkerAnEmptyIte
     }
 }
 
+// A break at the end of the first line of a list paragraph ends the paragraph there: the items on
+// the lines after it become a paragraph of their own, laid out without the list's indent as a full
+// layout lays them out; Undo lays them out in the list again.
+TEST_F(InsertSomethingTest, ABreakInsideAListParagraphLaysOutTheRestAsAParagraphOfItsOwn)
+{
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstBullet;
+    level.LeftIndent = 24;
+    const int listNo = Sheet.ListStyles().Count() - 1;
+    Edit->resize(200, 200);
+    Build([&] {
+        AddPara("first");
+        Edit->AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), listNo, 0, 1, false));
+        Data().GetItem(1)->ParaNo = 0;
+        AddText("abc");
+        // Too long for the rest of the first line: it starts the second one.
+        AddText("wwwwwwwwwwwwww");
+        AddText(" tail");
+    });
+    ASSERT_TRUE(Data().DrawItems()[3]->FromNewLine);
+    const std::string listed = LayoutDump();
+    ASSERT_TRUE(InsertAt(2, 4, std::make_unique<TDVBreakItemInfo>(&Data())));
+    ASSERT_FALSE(Data().GetItem(4)->SameAsPrev());
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(LayoutDump(), listed);
+}
+
 TEST_F(InsertSomethingTest, AListMarkerContinuesTheNearestEarlierListThatNumbersAlike)
 {
     // Lists 0 and 1 number alike; list 2 shows bullets.
