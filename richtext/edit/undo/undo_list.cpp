@@ -428,15 +428,19 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             oldMinWidth, D.CalculateParaSectionsMinWidthDef(first, std::max(first, lastItemNo + range.ItemsAdded)));
     }
     if (Reformat && range.Format) {
-        if (!wasFormatted)
+        bool full = !wasFormatted || (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth());
+        if (!full && changed) {
+            const int start = range.StartDrawItemNo, end = range.EndDrawItemNo;
+            changed->Widen(D, range.StartDrawItemNo, range.EndDrawItemNo);
+            range.ItemsAdded = changed->ItemsAdded();
+            // The width rule above measured the records' own range only: paragraphs changed beyond
+            // it may be those that set the document's width.
+            full = (range.StartDrawItemNo < start || range.EndDrawItemNo > end)
+                && D.FullLayoutDocumentWidth() != D.DocumentWidth();
+        }
+        if (full) {
             D.Format(false);
-        else if (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth())
-            D.Format(false);
-        else {
-            if (changed) {
-                changed->Widen(D, range.StartDrawItemNo, range.EndDrawItemNo);
-                range.ItemsAdded = changed->ItemsAdded();
-            }
+        } else {
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
             for (int i = 0; i < Count(); ++i)
                 Items(i)->LayOutApart(D);

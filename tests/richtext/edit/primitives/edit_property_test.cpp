@@ -106,7 +106,9 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
 
 TEST_F(EditPropertyTest, EveryStepUndoneAndRedoneGivesTheDocumentsBeforeAndAfterIt)
 {
-    for (const unsigned seed : ScriptSeeds(60)) {
+    // 214: a break inserted at the end of a list paragraph's first line; 274: the undo of a list
+    // applied over many paragraphs, which narrows the document.
+    for (const unsigned seed : ScriptSeeds(60, {214, 274})) {
         RunSeed(seed, false);
         if (HasFatalFailure())
             return;

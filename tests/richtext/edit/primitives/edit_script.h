@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,7 +124,8 @@ inline std::string ScriptSelect(TCustomDVFormattedData& D, TFuzzInput& In)
     return ScriptWhere(startNo, startOffs) + "-" + ScriptWhere(endNo, endOffs);
 }
 
-// The script bytes of a seed, and the seeds to run: PELMAR_EDIT_SEED replays one, else 1 .. Count.
+// The script bytes of a seed, and the seeds to run: PELMAR_EDIT_SEED replays one, else 1 .. Count
+// and the later seeds that once found a fault.
 inline QByteArray ScriptBytes(unsigned Seed, int Size)
 {
     std::mt19937 random(Seed);
@@ -133,7 +135,7 @@ inline QByteArray ScriptBytes(unsigned Seed, int Size)
     return bytes;
 }
 
-inline std::vector<unsigned> ScriptSeeds(unsigned Count)
+inline std::vector<unsigned> ScriptSeeds(unsigned Count, std::initializer_list<unsigned> Found = {})
 {
     const QByteArray one = qgetenv("PELMAR_EDIT_SEED");
     if (!one.isEmpty())
@@ -141,6 +143,7 @@ inline std::vector<unsigned> ScriptSeeds(unsigned Count)
     std::vector<unsigned> seeds;
     for (unsigned s = 1; s <= Count; ++s)
         seeds.push_back(s);
+    seeds.insert(seeds.end(), Found);
     return seeds;
 }
 
