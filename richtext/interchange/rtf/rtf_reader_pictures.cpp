@@ -2,11 +2,10 @@
 #include "richtext/interchange/rtf/rtf_picture_decoding.h"
 #include "richtext/interchange/rtf/rtf_reader_impl.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/picture_file.h"
 #include "richtext/model/text_routines.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -15,38 +14,6 @@
 namespace {
 
 constexpr int HexBufferSize = 65536;
-
-// The graphic class of a picture file, by its extension; empty for formats without one here.
-QString GraphicClassOfFile(const QString& Path)
-{
-    const QString suffix = QFileInfo(Path).suffix().toLower();
-    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("dib"))
-        return QStringLiteral("TBitmap");
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe")
-        || suffix == QLatin1String("jfif"))
-        return QStringLiteral("TJPEGImage");
-    if (suffix == QLatin1String("ico"))
-        return QStringLiteral("TIcon");
-    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
-        return QStringLiteral("TMetafile");
-    return {};
-}
-
-// The bytes of a regular local file no larger than a picture may be; nullopt for anything else
-// (devices, pipes, folders, missing or oversized files).
-std::optional<QByteArray> ReadPictureFile(const QString& Path)
-{
-    const QFileInfo info(Path);
-    if (!info.isFile() || info.size() > RTFMaxPictureBytes)
-        return std::nullopt;
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return std::nullopt;
-    QByteArray data = file.read(RTFMaxPictureBytes + 1);
-    if (data.size() > RTFMaxPictureBytes)
-        return std::nullopt;
-    return data;
-}
 
 } // namespace
 
@@ -288,10 +255,10 @@ std::unique_ptr<TDVGraphic> TDVRTFReader::TImpl::LoadFieldPicture(const QString&
         if (graphic)
             return graphic;
     }
-    const QString className = GraphicClassOfFile(Path);
+    const QString className = DVGraphicClassOfFile(Path);
     if (className.isEmpty())
         return nullptr;
-    const std::optional<QByteArray> data = ReadPictureFile(Path);
+    const std::optional<QByteArray> data = DVReadPictureFile(Path);
     if (!data)
         return nullptr;
     graphic = DVCreateGraphic(className);
