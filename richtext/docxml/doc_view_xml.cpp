@@ -115,19 +115,39 @@ void InsertAtCaret(TCustomDocViewEdit& Editor, TDVXMLReadResult& Result)
     if (read.ItemCount() == 0)
         return;
 
-    bool fullReformat = false;
+    bool fr = false;
     const int caretItemNo = data.CaretDrawItemNo >= 0 ? data.GetCurItemNo() : -1;
     int index = data.ItemCount();
+    // Whether the first item takes over the paragraph start of the caret item, and the caret item's
+    // empty paragraph that the insertion replaces.
+    bool takeOver = false;
+    bool replaced = false;
+    TCustomDVItemInfo* first = read.GetItem(0);
+    bool firstStartsPara = !Result.FirstContinuesParagraph || first->GetBoolValue(dvbpFullWidth)
+        || first->PageBreakBefore();
     if (caretItemNo >= 0) {
+        const TCustomDVItemInfo* caretItem = data.GetItem(caretItemNo);
         const int offs = data.GetOffsetInCurItem();
-        if (data.IsParaProtected(data.GetItem(caretItemNo)->ParaNo, dvpaoReadOnly)) {
+        if (data.IsParaProtected(caretItem->ParaNo, dvpaoReadOnly)) {
             data.Beep();
             return;
         }
-        if (offs >= data.GetOffsAfterItem(caretItemNo)) {
+        const bool emptyPara = caretItem->StyleNo >= 0 && data.GetItemTextR(caretItemNo).isEmpty()
+            && !caretItem->SameAsPrev() && !caretItem->BR() && !caretItem->Checkpoint
+            && (caretItemNo + 1 == data.ItemCount() || data.GetItem(caretItemNo + 1)->ParaStart(false));
+        if (emptyPara) {
+            // The first item starts the paragraph in its place.
+            if (caretItem->PageBreakBefore())
+                first->SetPageBreakBefore(true);
+            data.Do_DeleteItem(caretItemNo, fr);
+            index = caretItemNo;
+            firstStartsPara = true;
+            replaced = true;
+        } else if (offs >= data.GetOffsAfterItem(caretItemNo)) {
             index = caretItemNo + 1;
         } else if (offs <= data.GetOffsBeforeItem(caretItemNo)) {
             index = caretItemNo;
+            takeOver = !firstStartsPara && !caretItem->SameAsPrev();
         } else {
             // Inside a text item: its tail becomes an item of its own after the insertion.
             if (data.IsProtected(caretItemNo, dvprModifyProtect)) {
@@ -135,34 +155,43 @@ void InsertAtCaret(TCustomDocViewEdit& Editor, TDVXMLReadResult& Result)
                 return;
             }
             TDVRawByteString tail = data.Do_DeleteSubstring(caretItemNo, offs, -1);
-            std::unique_ptr<TCustomDVItemInfo> second = data.CreateTextItemCopy(*data.GetItem(caretItemNo));
+            std::unique_ptr<TCustomDVItemInfo> second = data.CreateTextItemCopy(*caretItem);
             second->SetSameAsPrev(true);
-            data.Do_InsertItem(caretItemNo + 1, tail, fullReformat, false, std::move(second));
+            data.Do_InsertItem(caretItemNo + 1, tail, fr, false, std::move(second));
             index = caretItemNo + 1;
         }
     }
 
-    TCustomDVItemInfo* first = read.GetItem(0);
-    const bool firstStartsPara = !Result.FirstContinuesParagraph || first->GetBoolValue(dvbpFullWidth)
-        || first->PageBreakBefore();
-    // A list marker keeps the text of its paragraph: a new paragraph goes before the marker.
-    if (firstStartsPara && index > 0 && data.GetItem(index - 1)->StyleNo == dvsListMarker)
-        --index;
-    const TCustomDVItemInfo* prev = index > 0 ? data.GetItem(index - 1) : nullptr;
-    if (!firstStartsPara && prev && !prev->GetBoolValue(dvbpFullWidth)) {
-        first->SetSameAsPrev(true);
-        first->ParaNo = prev->ParaNo;
+    if (takeOver) {
+        const TCustomDVItemInfo* start = data.GetItem(index);
+        first->SetSameAsPrev(false);
+        first->ParaNo = start->ParaNo;
+        first->SetBR(start->BR());
+        first->SetPageBreakBefore(start->PageBreakBefore());
+    } else {
+        // A list marker keeps the text of its paragraph: a new paragraph goes before the marker.
+        if (firstStartsPara && !replaced && index > 0 && data.GetItem(index - 1)->StyleNo == dvsListMarker)
+            --index;
+        const TCustomDVItemInfo* prev = index > 0 ? data.GetItem(index - 1) : nullptr;
+        if (!firstStartsPara && prev && !prev->GetBoolValue(dvbpFullWidth)) {
+            first->SetSameAsPrev(true);
+            first->ParaNo = prev->ParaNo;
+        }
     }
     const int count = read.ItemCount();
     const bool lastFullWidth = read.GetItem(count - 1)->GetBoolValue(dvbpFullWidth);
     TDVItemList list;
     TakeItemsReversed(read, list);
-    bool fr = false;
     data.Do_InsertItems(index, list, fr, false);
     const int last = index + count - 1;
-    // Nothing continues a paragraph after a full-width item.
-    if (lastFullWidth && last + 1 < data.ItemCount() && data.GetItem(last + 1)->SameAsPrev())
-        data.Do_NewLine(last + 1, false, fr, -1);
+    if (last + 1 < data.ItemCount()) {
+        // The paragraph start that the first item took over continues after the last one; nothing
+        // continues a paragraph after a full-width item.
+        if (takeOver && !lastFullWidth)
+            data.Do_NewLine(last + 1, true, fr, -1);
+        else if (lastFullWidth && data.GetItem(last + 1)->SameAsPrev())
+            data.Do_NewLine(last + 1, false, fr, -1);
+    }
     Editor.Format();
     Editor.InvalidateView();
     DVPlaceCaretAtItem(data, last, data.GetOffsAfterItem(last));

@@ -114,7 +114,7 @@ void XMLReadLayout(const TXMLTag& Document, TDVXMLLayout& Layout)
     XMLReadBool(Document, "hscrollbarvisible", Layout.HScrollVisible);
     XMLReadBool(Document, "vscrollbarvisible", Layout.VScrollVisible);
     for (const auto& attr : IntAttrs)
-        XMLReadInt(Document, attr.Name, Layout.*attr.Field);
+        XMLReadLength(Document, attr.Name, Layout.*attr.Field);
     XMLReadFlags(Document, Layout.Options, OptionAttrs);
     XMLReadEnum(Document, "checkevent", CheckEventWords, false, Layout.CPEventKind);
     XMLReadEnum(Document, "bidimode", DVXMLBiDiWords, true, Layout.BiDiMode);

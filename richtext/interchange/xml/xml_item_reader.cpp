@@ -211,9 +211,9 @@ void TItemReader::ReadRect(const TXMLTag& Tag, TDVRectItemInfo& Item)
 {
     ReadNonText(Tag, Item);
     XMLReadEnum(Tag, "valign", DVXMLVAlignWords, true, Item.VAlign);
-    XMLReadInt(Tag, "vshift", Item.VShift);
+    XMLReadLength(Tag, "vshift", Item.VShift);
     XMLReadBool(Tag, "vshiftabs", Item.VShiftAbs);
-    if (XMLAttrValue(Tag, "spacing") && !XMLReadInt(Tag, "spacing", Item.Spacing))
+    if (XMLAttrValue(Tag, "spacing") && !XMLReadLength(Tag, "spacing", Item.Spacing))
         Item.Spacing = 1;
 }
 
@@ -309,10 +309,10 @@ void TItemReader::ReadPicture(const TXMLTag& Tag, bool Hot)
         item->Image = XMLLoadPictureHex(className, hex.toLatin1());
     if (!item->Image)
         return;
-    XMLReadInt(Tag, "width", item->ImageWidth);
-    XMLReadInt(Tag, "height", item->ImageHeight);
+    XMLReadLength(Tag, "width", item->ImageWidth);
+    XMLReadLength(Tag, "height", item->ImageHeight);
     int minHeight = item->MinHeightOnPage();
-    if (XMLReadInt(Tag, "minheighonpage", minHeight))
+    if (XMLReadLength(Tag, "minheighonpage", minHeight))
         item->SetMinHeightOnPage(minHeight);
     bool htmlSize = !item->NoHTMLImageSize;
     if (XMLReadBool(Tag, "htmlimagesize", htmlSize))
@@ -437,7 +437,7 @@ void TItemReader::ReadLabel(const TXMLTag& Tag, TDVLabelItemInfo& Label)
     const int styleNo = ReadStyleRef(Tag, "textstyleno", "textstyle", C.Maps->Text, C.Sheet->TextStyles());
     Label.TextStyleNo = styleNo < 0 ? DefaultStyleNo() : styleNo;
     int minWidth = Label.MinWidth();
-    if (XMLReadInt(Tag, "minwidth", minWidth))
+    if (XMLReadLength(Tag, "minwidth", minWidth))
         Label.SetMinWidth(minWidth);
     TDVLabelAlignment alignment = Label.Alignment();
     if (XMLReadEnum(Tag, "alignment", DVXMLLabelAlignWords, false, alignment))

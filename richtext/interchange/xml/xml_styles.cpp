@@ -73,15 +73,15 @@ void ReadFont(const TXMLTag& Tag, TFontInfo& Font)
 {
     ReadCommon(Tag, Font);
     XMLReadString(Tag, "fontname", Font.FontName);
-    XMLReadInt(Tag, "size", Font.Size);
+    XMLReadLength(Tag, "size", Font.Size);
     XMLReadCharset(Tag, "charset", Font.Charset);
     XMLReadColor(Tag, "color", Font.Color);
     XMLReadColor(Tag, "backcolor", Font.BackColor);
-    XMLReadInt(Tag, "charscale", Font.CharScale);
-    XMLReadInt(Tag, "charspacing", Font.CharSpacing);
+    XMLReadLength(Tag, "charscale", Font.CharScale);
+    XMLReadLength(Tag, "charspacing", Font.CharSpacing);
     XMLReadFlags(Tag, Font.Style, FontStyleAttrs);
     XMLReadFlags(Tag, Font.StyleEx, FontStyleExAttrs);
-    XMLReadInt(Tag, "vshift", Font.VShift);
+    XMLReadLength(Tag, "vshift", Font.VShift);
     XMLReadEnum(Tag, "subsuperscripttype", SubSuperScriptWords, false, Font.SubSuperScriptType);
     XMLReadEnum(Tag, "bidimode", DVXMLBiDiWords, true, Font.BiDiMode);
     XMLReadBool(Tag, "jump", Font.Jump);
@@ -164,6 +164,11 @@ void WriteHiddenSides(TXMLTag& Tag, const TDVSides<bool>& Sides, const TSideAttr
             XMLWriteBool(Tag, name, false);
 }
 
+bool ReadLength(const TXMLTag& Tag, const char* Name, int& Value)
+{
+    return XMLReadLength(Tag, Name, Value);
+}
+
 constexpr TSideAttrs BackOffsetAttrs{"backleftoffset", "backrightoffset", "backtopoffset", "backbottomoffset"};
 constexpr TSideAttrs BorderOffsetAttrs{"borderleftoffset", "borderrightoffset", "bordertopoffset", "borderbottomoffset"};
 constexpr TSideAttrs BorderVisibleAttrs{"borderleftvisible", "borderrightvisible", "bordertopvisible", "borderbottomvisible"};
@@ -173,21 +178,21 @@ void ReadPara(const TXMLTag& Tag, TParaInfo& Para)
     ReadCommon(Tag, Para);
     XMLReadEnum(Tag, "align", AlignWords, true, Para.Alignment);
     XMLReadEnum(Tag, "bidimode", DVXMLBiDiWords, true, Para.BiDiMode);
-    XMLReadInt(Tag, "firstindent", Para.FirstIndent);
-    XMLReadInt(Tag, "leftindent", Para.LeftIndent);
-    XMLReadInt(Tag, "rightindent", Para.RightIndent);
-    XMLReadInt(Tag, "spacebefore", Para.SpaceBefore);
-    XMLReadInt(Tag, "spaceafter", Para.SpaceAfter);
-    XMLReadInt(Tag, "linespacing", Para.LineSpacing);
+    XMLReadLength(Tag, "firstindent", Para.FirstIndent);
+    XMLReadLength(Tag, "leftindent", Para.LeftIndent);
+    XMLReadLength(Tag, "rightindent", Para.RightIndent);
+    XMLReadLength(Tag, "spacebefore", Para.SpaceBefore);
+    XMLReadLength(Tag, "spaceafter", Para.SpaceAfter);
+    XMLReadLength(Tag, "linespacing", Para.LineSpacing);
     XMLReadEnum(Tag, "linespacingtype", {{"%", dvlsPercent}, {"spacebetween", dvlsSpaceBetween}}, false,
         Para.LineSpacingType);
     XMLReadColor(Tag, "backcolor", Para.Background.Color);
-    ReadSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs, XMLReadInt);
+    ReadSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs, ReadLength);
     XMLReadColor(Tag, "bordercolor", Para.Border.Color);
-    XMLReadInt(Tag, "borderwidth", Para.Border.Width);
-    XMLReadInt(Tag, "borderintwidth", Para.Border.InternalWidth);
+    XMLReadLength(Tag, "borderwidth", Para.Border.Width);
+    XMLReadLength(Tag, "borderintwidth", Para.Border.InternalWidth);
     XMLReadEnum(Tag, "borderstyle", BorderStyleWords, false, Para.Border.Style);
-    ReadSides(Tag, Para.Border.BorderOffsets, BorderOffsetAttrs, XMLReadInt);
+    ReadSides(Tag, Para.Border.BorderOffsets, BorderOffsetAttrs, ReadLength);
     ReadSides(Tag, Para.Border.VisibleBorders, BorderVisibleAttrs, XMLReadBool);
     XMLReadInt(Tag, "nextparano", Para.NextParaNo);
     XMLReadFlag(Tag, "wrap", Para.Options, dvpaoNoWrap, true);
@@ -197,7 +202,7 @@ void ReadPara(const TXMLTag& Tag, TParaInfo& Para)
         if (!XMLSameText(child.Name, "tab"))
             continue;
         int position = 0;
-        XMLReadStrictInt(child, "position", position);
+        XMLReadLength(child, "position", position, true);
         TDVTabInfo& tab = Para.Tabs.Add();
         tab.SetPosition(position);
         XMLReadEnum(child, "align", TabAlignWords, false, tab.Align);
@@ -273,7 +278,7 @@ void ReadMarkerFont(const TXMLTag& Tag, TDVListLevel& Level)
     if (XMLReadString(Tag, "fontname", name))
         font.SetName(name);
     int size = font.Size();
-    if (XMLReadInt(Tag, "fontsize", size))
+    if (XMLReadLength(Tag, "fontsize", size))
         font.SetSize(size);
     TColor color = font.Color();
     if (XMLReadColor(Tag, "fontcolor", color))
@@ -354,9 +359,9 @@ void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level)
     QString wide;
     if (XMLReadString(Tag, "formatstrw", wide))
         Level.FormatStringW = DVFHexToWide(wide.toLatin1());
-    XMLReadInt(Tag, "leftindent", Level.LeftIndent);
-    XMLReadInt(Tag, "firstindent", Level.FirstIndent);
-    XMLReadInt(Tag, "markerindent", Level.MarkerIndent);
+    XMLReadLength(Tag, "leftindent", Level.LeftIndent);
+    XMLReadLength(Tag, "firstindent", Level.FirstIndent);
+    XMLReadLength(Tag, "markerindent", Level.MarkerIndent);
     XMLReadEnum(Tag, "markeralign", MarkerAlignWords, false, Level.MarkerAlignment);
     XMLReadFlag(Tag, "continuous", Level.Options, dvloContinuous);
     XMLReadFlag(Tag, "levelreset", Level.Options, dvloLevelReset);

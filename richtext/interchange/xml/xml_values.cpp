@@ -1,5 +1,6 @@
 #include "richtext/interchange/xml/xml_values.h"
 
+#include "richtext/interchange/xml/doc_xml_types.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/ansi_numbers.h"
 #include "richtext/model/items/item_types.h"
@@ -78,6 +79,18 @@ bool XMLReadStrictInt(const TXMLTag& Tag, const char* Name, int& Value)
         return false;
     if (!XMLReadInt(Tag, Name, Value))
         ConvertError(Tag, Name, *value, "integer value");
+    return true;
+}
+
+bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict)
+{
+    int value = Value;
+    if (!(Strict ? XMLReadStrictInt(Tag, Name, value) : XMLReadInt(Tag, Name, value)))
+        return false;
+    if (value < -XMLMaxLength || value > XMLMaxLength)
+        throw EDocViewXMLError("The value " + std::to_string(value) + " is beyond " + std::to_string(XMLMaxLength)
+            + " either way (attribute \"" + Name + "\" of element \"" + Tag.Name.toStdString() + "\")");
+    Value = value;
     return true;
 }
 

@@ -237,12 +237,27 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
     }
+    // At the start of a paragraph a continuing item takes over the paragraph's start.
+    DVPlaceCaretAtItem(Data(), 1, 1);
+    Insert(Xml("<document><utext br=\"0\" textstyleno=\"1\">2nd </utext></document>"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
     // A read-only editor refuses with a beep.
     Edit->SetReadOnly(true);
     const int beeps = Beeps;
     Insert(Xml("<document><utext>x</utext></document>"));
     EXPECT_EQ(DVF(), before);
     EXPECT_GT(Beeps, beeps);
+}
+
+TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
+{
+    Format();
+    Insert(Xml("<document><utext>a</utext><utext parastyleno=\"1\">b</utext></document>"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p1 U \"b\"");
+    Edit->Undo();
+    EXPECT_EQ(Dump(), "s0 p0 U \"\"");
 }
 
 TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)

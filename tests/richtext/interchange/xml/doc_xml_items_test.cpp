@@ -128,12 +128,22 @@ TEST_F(DocXmlItems, EveryKindIsWrittenReadAndWrittenAgainAlike)
             QString::fromUtf8(first).replace(number, QStringLiteral("\\1.bmp")).toStdString());
         EXPECT_EQ(first.count("imgsource") > 0, toFiles);
     }
+    Doc.Clear();
+    AddEveryKind();
+    static_cast<TDVBulletItemInfo*>(Doc.GetItem(6))->ImageIndex = 1;
     const QByteArray text = Write();
-    // The two bullets share one picture of the section, and refer to it as 0.
+    // Writing numbers the pictures in the XML only: the bullets keep their own image list.
+    EXPECT_EQ(static_cast<TDVBulletItemInfo*>(Doc.GetItem(6))->ImageList, &Bullets);
+    EXPECT_EQ(static_cast<TDVBulletItemInfo*>(Doc.GetItem(6))->ImageIndex, 1);
+    // Two bullets that share a picture share its element of the section.
+    EXPECT_EQ(text.count("<img>"), 2);
+    EXPECT_NE(text.indexOf("<bullet spacing=\"1\" img=\"0\">b1</bullet>"), -1);
+    EXPECT_NE(text.indexOf("<bullet br=\"0\" spacing=\"1\" img=\"1\">b2</bullet>"), -1);
+    static_cast<TDVBulletItemInfo*>(Doc.GetItem(6))->ImageIndex = 0;
+    const QByteArray shared = Write();
+    EXPECT_EQ(shared.count("<img>"), 1);
+    EXPECT_EQ(shared.count("img=\"0\""), 2);
     EXPECT_EQ(text.count("<bullets>"), 1);
-    EXPECT_EQ(text.count("<img>"), 1);
-    EXPECT_EQ(text.count("<bullet "), 2);
-    EXPECT_EQ(text.count("img=\"0\""), 2);
     EXPECT_NE(text.indexOf("<check tagnumber=\"5\" vis=\"0\">метка</check>"), -1) << text.toStdString();
     EXPECT_NE(text.indexOf("<pagebreak />\r\n<utext>после страницы</utext>"), -1);
     EXPECT_NE(text.indexOf("<text newpara=\"0\" parastyleno=\"1\" textstyleno=\"3\">"), -1);
@@ -362,6 +372,9 @@ TEST_F(DocXmlItems, RefusedInputChangesNothing)
     refused("<table rows=\"100000\" cols=\"100000\"><row /></table>", "\"rows\" and \"cols\"", EDocViewXMLError(""));
     refused("<table rows=\"-1\" cols=\"2\" />", "\"rows\"", EDocViewXMLError(""));
     refused("<table rows=\"2\" cols=\"2\" />", "\"table\"", EDocViewXMLError(""));
+    refused("<image class=\"TBitmap\" img=\"" + bmp + "\" width=\"2000000000\" />", "\"width\"", EDocViewXMLError(""));
+    // Elements nested past what the tree takes.
+    EXPECT_NE(Refused<EXMLParseError>(DocXml(QByteArray("<x>").repeated(1100))).find("nested deeper"), std::string::npos);
     // A checkpoint needs an item before it.
     EXPECT_NE(Refused<EListError>(DocXml("<check>cp</check>", section)).find("(-1)"), std::string::npos);
     // A table without a size adds nothing and stops nothing.

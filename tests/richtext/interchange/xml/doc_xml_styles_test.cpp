@@ -142,11 +142,30 @@ TEST_F(DocXmlStyles, ColoursAreWrittenByNameWhenTheyHaveOneAndBadOnesAreRefused)
     EXPECT_NE(message.find("\"color\" of element \"font\""), std::string::npos) << message;
 }
 
-TEST_F(DocXmlStyles, TabPositionsMustBeNumbers)
+TEST_F(DocXmlStyles, TabPositionsMustBeNumbersAndLengthsSane)
 {
     const std::string message = Refused<EConvertError>(
         DocXml("<utext>a</utext>", "<style><font /><para><tab position=\"x\" /></para></style>"));
     EXPECT_NE(message.find("\"position\" of element \"tab\""), std::string::npos) << message;
+    // A border two thousand million pixels wide, and the like, are refused by name.
+    const struct
+    {
+        QByteArray Styles;
+        const char* Named;
+    } cases[] = {
+        {"<font /><para borderstyle=\"triple\" borderwidth=\"2000000000\" />", "\"borderwidth\" of element \"para\""},
+        {"<font size=\"-40000\" /><para />", "\"size\" of element \"font\""},
+        {"<font /><para><tab position=\"32768\" /></para>", "\"position\" of element \"tab\""},
+        {"<font /><para backtopoffset=\"$7FFFFFFF\" />", "\"backtopoffset\" of element \"para\""},
+        {"<font /><para /><list><marker leftindent=\"99999\" /></list>", "\"leftindent\" of element \"marker\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Styles.toStdString());
+        const std::string refused = Refused<EDocViewXMLError>(DocXml("<utext>a</utext>", "<style>" + c.Styles + "</style>"));
+        EXPECT_NE(refused.find(c.Named), std::string::npos) << refused;
+    }
+    Read(DocXml("<utext>a</utext>", "<style><font size=\"32767\" /><para leftindent=\"-32767\" /></style>"));
+    EXPECT_EQ(Sheet.TextStyles()[0].Size, 32767);
 }
 
 // A sheet with something of every kind survives writing and reading.
