@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QBuffer>
 
+#include <cstdio>
+
 namespace {
 
 constexpr TDVFOptions WithStyles{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody, dvfoSaveControlsBody};
@@ -85,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TDVStyle sheet2;
         TDVRootData doc2(&sheet2);
         FuzzCheck(Read(first, doc2, sheet2, slmReplace), "what was written is read again");
-        FuzzCheck(Written(doc2, sheet2) == first, "written, read and written again gives the same bytes");
+        const QByteArray second = Written(doc2, sheet2);
+        if (second != first)
+            std::fprintf(stderr, "written first:\n%s\nwritten again:\n%s\n", first.constData(), second.constData());
+        FuzzCheck(second == first, "written, read and written again gives the same bytes");
     }
     return 0;
 }

@@ -24,7 +24,7 @@ void TImgListList::LoadFromXML(const TXMLTag& Element)
         if (XMLSameText(child.Name, "img"))
             FLists.push_back(XMLSharedImageList({XMLLoadBitmapHex(child.GetANSIValueString())}, true));
         else if (XMLSameText(child.Name, "imgsource"))
-            FLists.push_back(XMLSharedImageList({XMLLoadBitmapFile(XMLFilePath(child, child.GetValueString()))}, true));
+            FLists.push_back(XMLSharedImageList({XMLLoadBitmapFile(XMLFilePath(child, XMLElementText(child)))}, true));
     }
 }
 

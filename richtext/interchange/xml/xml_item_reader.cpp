@@ -52,14 +52,6 @@ int ReadStyleRef(const TXMLTag& Tag, const char* NumberAttr, const char* NameAtt
     return -1;
 }
 
-// The 8-bit text of an element in a code page (the name of a non-text item: the system one).
-QByteArray AnsiValue(const TXMLTag& Tag, unsigned CodePage)
-{
-    if (Tag.UnicodeMode == xmleANSI)
-        return Tag.Value;
-    return XMLWideToAnsi(Tag.GetValueString(), CodePage);
-}
-
 class TItemReader
 {
 public:
@@ -84,7 +76,7 @@ private:
     void Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text);
     void AddNamed(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item)
     {
-        Add(Tag, std::move(Item), AnsiValue(Tag, 0));
+        Add(Tag, std::move(Item), XMLElementAnsiText(Tag, 0));
     }
 
     void ReadText(const TXMLTag& Tag, bool AlwaysUnicode);
@@ -254,9 +246,9 @@ void TItemReader::ReadText(const TXMLTag& Tag, bool AlwaysUnicode)
     TDVRawByteString text;
     if (AlwaysUnicode || C.Sheet->TextStyles()[item->StyleNo].Unicode) {
         item->ItemOptions.Include(dvioUnicode);
-        text = Tag.GetRawUnicodeValueString();
+        text = XMLElementRawText(Tag);
     } else {
-        text = AnsiValue(Tag, unsigned(C.Data->GetStyleCodePage(item->StyleNo)));
+        text = XMLElementAnsiText(Tag, unsigned(C.Data->GetStyleCodePage(item->StyleNo)));
     }
     Add(Tag, std::move(item), text);
 }
@@ -277,7 +269,7 @@ void TItemReader::ReadCheckpoint(const TXMLTag& Tag)
     }
     bool raiseEvent = true;
     XMLReadBool(Tag, "vis", raiseEvent);
-    C.Data->SetCheckpointInfo(C.Index - 1, tag, Tag.GetValueString(), raiseEvent);
+    C.Data->SetCheckpointInfo(C.Index - 1, tag, XMLElementText(Tag), raiseEvent);
 }
 
 void TItemReader::ReadBreak(const TXMLTag& Tag)

@@ -48,7 +48,30 @@ bool XMLReadString(const TXMLTag& Tag, const char* Name, QString& Value)
     if (!value)
         return false;
     Value = *value;
+    Value.replace(QChar(0), QChar(0xFFFD));
     return true;
+}
+
+QString XMLElementText(const TXMLTag& Tag)
+{
+    return Tag.GetValueString().replace(QChar(0), QChar(0xFFFD));
+}
+
+QByteArray XMLElementRawText(const TXMLTag& Tag)
+{
+    QByteArray raw = Tag.GetRawUnicodeValueString();
+    for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+        if (raw[i] == 0 && raw[i + 1] == 0) {
+            raw[i] = char(0xFD);
+            raw[i + 1] = char(0xFF);
+        }
+    return raw;
+}
+
+QByteArray XMLElementAnsiText(const TXMLTag& Tag, unsigned CodePage)
+{
+    QByteArray text = Tag.UnicodeMode == xmleANSI ? Tag.Value : XMLWideToAnsi(Tag.GetValueString(), CodePage);
+    return text.replace('\0', '?');
 }
 
 bool XMLReadBool(const TXMLTag& Tag, const char* Name, bool& Value)

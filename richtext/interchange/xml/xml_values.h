@@ -17,8 +17,13 @@ using TDVXMLWords = std::initializer_list<std::pair<const char*, int>>;
 
 // The value of the attribute Name (any letter case), or null.
 const QString* XMLAttrValue(const TXMLTag& Tag, const char* Name);
-// The attribute's text; false (Value unchanged) when there is none.
+// The attribute's text; false (Value unchanged) when there is none. What documents take from XML
+// holds no NUL, which no XML can hold: it becomes U+FFFD (in 8-bit text "?"), as writing makes it.
 bool XMLReadString(const TXMLTag& Tag, const char* Name, QString& Value);
+// An element's text: as UTF-16, as raw Unicode, and as 8-bit text of a code page.
+QString XMLElementText(const TXMLTag& Tag);
+QByteArray XMLElementRawText(const TXMLTag& Tag);
+QByteArray XMLElementAnsiText(const TXMLTag& Tag, unsigned CodePage);
 // "1" sets and "0" clears; anything else leaves Value. True when it was set or cleared.
 bool XMLReadBool(const TXMLTag& Tag, const char* Name, bool& Value);
 // An integer in decimal or hexadecimal ("$", x or 0x in front); anything else leaves Value.

@@ -251,6 +251,21 @@ TEST_F(DocXmlItems, TextOfAnEightBitStyleTakesItsCodePage)
     EXPECT_EQ(Doc.GetItemTextR(3), QByteArray("??"));
 }
 
+// No XML can hold a NUL: read ones become what writing makes of them, so a document reads back alike.
+TEST_F(DocXmlItems, NulsReadBecomeReplacementCharacters)
+{
+    Read(DocXml(QByteArray("<utext hint=\"a\0b\">x\0y</utext><check>c\0p</check><text textstyleno=\"3\">z\0</text>", 78)));
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    EXPECT_EQ(Text(0), QStringLiteral("x\uFFFDy"));
+    EXPECT_EQ(Doc.GetItem(0)->Hint, QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(Doc.GetItem(0)->Checkpoint->Name, QStringLiteral("c\uFFFDp"));
+    EXPECT_EQ(Doc.GetItemTextR(1), QByteArray("z?"));
+    const QByteArray written = Write();
+    Doc.Clear();
+    Read(written);
+    EXPECT_EQ(Write(), written);
+}
+
 TEST_F(DocXmlItems, PicturesSavedTwiceGoIntoNewNumberedFilesNamedAfterOneComponentOfTheirName)
 {
     BaseFilePath = tmp.Path() + '/';
