@@ -63,10 +63,19 @@ bool Read(const QByteArray& Text, TDVRootData& Doc, TDVStyle& Sheet, TStyleLoadi
 
 } // namespace
 
+// The font configuration library that embedded controls load keeps allocations for the whole
+// process, which leak checking at its end would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Kept to the end of the process: the font caches that embedded controls fill stay reachable
+    // instead of being reported as leaks while the process ends.
+    new QApplication(*argc, *argv);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -56,6 +57,13 @@ const TXMLTag& FindRoot(const TXMLTree& Tree, const QString& RootElement)
     if (!root)
         throw EDocViewXMLError(DVXMLErrNoRootElement);
     return *root;
+}
+
+// The absolute folder of a file, with a "/" at its end.
+QString FolderOf(const QString& FileName)
+{
+    const QString folder = QFileInfo(FileName).absolutePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 TDVStyle& SheetOf(const TCustomDocView& Control)
@@ -302,9 +310,7 @@ void TDocViewXML::ReadFile(const QString& FileName, TReadKind Kind)
     if (!file.open(QIODevice::ReadOnly))
         throw EStreamError("Cannot open file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
             + file.errorString().toStdString());
-    TXMLTree folder(Encoding);
-    folder.ExtractBaseFilePath(FileName);
-    BaseFilePath = folder.BaseFilePath;
+    BaseFilePath = FolderOf(FileName);
     ReadStream(file, Kind);
 }
 
@@ -385,9 +391,7 @@ void TDocViewXML::SaveStream(QIODevice& Stream, bool Selection)
 
 void TDocViewXML::SaveFile(const QString& FileName, bool Selection)
 {
-    TXMLTree folder(Encoding);
-    folder.ExtractBaseFilePath(FileName);
-    BaseFilePath = folder.BaseFilePath;
+    BaseFilePath = FolderOf(FileName);
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EStreamError("Cannot create file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
