@@ -5,9 +5,9 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
-#include "richtext/model/document/dv_print_margins.h"
 #include "richtext/interchange/xml/xml_document.h"
 #include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/model/document/dv_print_margins.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -21,10 +21,7 @@
 
 namespace {
 
-// A copy of Source (name, value, its encoding and type, attributes and children) as a child of
-// Parent, or standing alone without one.
-std::unique_ptr<TXMLTag> CopyTag(const TXMLTag& Source);
-
+// Target becomes a copy of Source: name, value, its encoding and type, attributes and children.
 void CopyInto(const TXMLTag& Source, TXMLTag& Target)
 {
     Target.Name = Source.Name;

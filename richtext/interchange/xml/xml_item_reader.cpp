@@ -156,11 +156,11 @@ void TItemReader::ReadDefaults(const TXMLTag& Tag)
             return;
         }
         QString name;
-        if (XMLReadString(Tag, nameAttr, name)) {
-            const int found = StyleByName(styles, name);
-            value = found < 0 ? 0 : found;
-            ofSheet = found >= 0;
-        }
+        if (XMLReadString(Tag, nameAttr, name))
+            if (const int found = StyleByName(styles, name); found >= 0) {
+                value = found;
+                ofSheet = true;
+            }
     };
     readRef("textstyleno", "textstyle", C.Sheet->TextStyles(), C.Defaults.StyleNo, C.DefaultStyleOfSheet);
     readRef("parastyleno", "parastyle", C.Sheet->ParaStyles(), C.Defaults.ParaNo, C.DefaultParaOfSheet);

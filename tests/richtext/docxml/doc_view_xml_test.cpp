@@ -213,6 +213,9 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
         // Continuing the caret's paragraph, the rest of the word goes after the insertion.
         {"<utext br=\"0\">big </utext><utext br=\"0\" textstyleno=\"1\">new </utext>",
             "s0 p0 U \"Hello \"\ns0 p0 SU \"big \"\ns1 p0 SU \"new \"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
+        // Checkpoints come along.
+        {"<utext br=\"0\">big </utext><check>cp</check><utext br=\"0\">x</utext>",
+            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \" cp\ns0 p0 SU \"x\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
         // A paragraph of its own splits the caret's paragraph; a line keeps the rest on a paragraph of its own.
         {"<utext parastyleno=\"1\">centred</utext><break />",
             "s0 p0 U \"Hello \"\ns0 p1 U \"centred\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\""},

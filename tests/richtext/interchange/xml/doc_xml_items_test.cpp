@@ -306,6 +306,57 @@ TEST_F(DocXmlItems, AHandlerForUnknownElementsMayAddSeveralItems)
     EXPECT_TRUE(Doc.GetItem(1)->PageBreakBefore());
 }
 
+TEST_F(DocXmlItems, TheDefaultsServeItemsWithoutValuesOfTheirOwn)
+{
+    const QByteArray bmp = DVFBytesToHex(DVWriteBMP(Picture(2, 2, 0)));
+    Read(DocXml("<utext>a</utext><default textstyleno=\"2\" parastyle=\"centered\" valign=\"ABSTOP\" breakcolor=\"clRed\" "
+                "breakwidth=\"4\" /><break /><image class=\"TBitmap\" img=\"" + bmp + "\" /><utext>b</utext>"
+                "<utext textstyleno=\"-1\" parastyleno=\"0\">c</utext>"));
+    ASSERT_EQ(Doc.ItemCount(), 5);
+    // The first "default" counts from the start; later ones from where they stand.
+    EXPECT_EQ(Doc.GetItem(0)->StyleNo, 2);
+    EXPECT_EQ(Doc.GetItem(0)->ParaNo, 1);
+    const auto* line = static_cast<const TDVBreakItemInfo*>(Doc.GetItem(1));
+    EXPECT_EQ(line->LineWidth, 4);
+    EXPECT_EQ(line->Color, clRed);
+    EXPECT_EQ(static_cast<const TDVGraphicItemInfo*>(Doc.GetItem(2))->VAlign, dvvaAbsTop);
+    EXPECT_EQ(Doc.GetItem(4)->StyleNo, 2);
+    EXPECT_EQ(Doc.GetItem(4)->ParaNo, 0);
+    // Written with the same defaults, the items carry no values of their own, and read back alike.
+    TDVXMLWriteParams params;
+    params.Defaults = {2, 1, dvvaAbsTop, clRed, 4};
+    const QByteArray written = Write(params);
+    EXPECT_NE(written.indexOf("<default textstyleno=\"2\" parastyleno=\"1\" valign=\"abstop\" breakcolor=\"clRed\" "
+                              "breakwidth=\"4\" />\r\n<utext>a</utext>\r\n<break />"),
+        -1)
+        << written.toStdString();
+    Doc.Clear();
+    Read(written);
+    EXPECT_EQ(Write(params), written);
+}
+
+TEST_F(DocXmlItems, StylesReferredToByName)
+{
+    Doc.AddNL(QStringLiteral("a"), 1, 1);
+    Doc.AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Doc, 0, 0, 1, false));
+    Doc.AddNL(QStringLiteral("b"), 0, -1);
+    Sheet.ListStyles()[0].SetStyleName(QStringLiteral("Нумерация"));
+    TDVXMLWriteParams params;
+    params.UseStyleNames = true;
+    params.SaveStyles = false;
+    const QByteArray written = Write(params);
+    EXPECT_NE(written.indexOf("<utext parastyle=\"Centered\" textstyle=\"Heading\">a</utext>"), -1) << written.toStdString();
+    EXPECT_NE(written.indexOf(QStringLiteral("style=\"Нумерация\"").toUtf8()), -1);
+    const QByteArray dvf = DVF();
+    Doc.Clear();
+    Read(written);
+    EXPECT_EQ(DVF(), dvf);
+    // A name the sheet does not have gives the default.
+    Read(DocXml("<utext textstyle=\"nothing\" parastyle=\"nothing\">c</utext>"));
+    EXPECT_EQ(Doc.GetItem(3)->StyleNo, 0);
+    EXPECT_EQ(Doc.GetItem(3)->ParaNo, 0);
+}
+
 TEST_F(DocXmlItems, LineWidthsBeyondAByteKeepTheDefault)
 {
     Read(DocXml("<default breakwidth=\"4\" /><break width=\"300\" /><break width=\"-1\" /><break width=\"7\" />"
