@@ -378,7 +378,8 @@ void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, un
 {
     const TDVListLevel def;
     XMLWriteWord(Tag, "type", ListTypeWords, Level.ListType);
-    if (!Level.FormatString.isEmpty())
+    // Written whenever it is not a new level's, an empty one included.
+    if (Level.FormatString != def.FormatString)
         XMLWriteString(Tag, "formatstr", Level.FormatString);
     if (!Level.FormatStringW.isEmpty())
         XMLWriteString(Tag, "formatstrw", QString::fromLatin1(DVFWideToHex(Level.FormatStringW)));

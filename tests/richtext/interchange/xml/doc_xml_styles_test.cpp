@@ -229,6 +229,7 @@ TEST_F(DocXmlStyles, ASheetWrittenAndReadBackIsTheSame)
     numbered.Font().SetCharset(204);
     TDVListLevel& picture = list.Levels.Add();
     picture.ListType = dvlstPicture;
+    picture.FormatString.clear();
     QImage dot(6, 6, QImage::Format_RGB32);
     dot.fill(Qt::red);
     const TDVBitmapGraphic graphic(dot);
