@@ -1,21 +1,34 @@
 #include "richtext/interchange/rtf/rtf_header_tables.h"
 
+void TDVRTFNumberIndex::Renumber(int Old, int New, int Index)
+{
+    // An earlier entry with the old number keeps it found; else the old number now names none.
+    const auto old = FFirst.find(Old);
+    if (old != FFirst.end() && old->second == Index)
+        FFirst.erase(old);
+    FFirst.try_emplace(New, Index);
+}
+
+int TDVRTFNumberIndex::Find(int Number) const
+{
+    const auto it = FFirst.find(Number);
+    return it == FFirst.end() ? -1 : it->second;
+}
+
 void TDVRTFFontList::Add(int Number)
 {
     TDVRTFFont font;
     font.Number = Number;
-    push_back(font);
+    TDVRTFNumberedList::Add(font);
 }
 
 int TDVRTFFontList::GetFontIndex(int Number, int Default) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if ((*this)[size_t(i)].Number == Number)
-            return i;
+    if (const int index = IndexOf(Number); index >= 0)
+        return index;
     if (Number != Default)
-        for (int i = 0; i < Count(); ++i)
-            if ((*this)[size_t(i)].Number == Default)
-                return i;
+        if (const int index = IndexOf(Default); index >= 0)
+            return index;
     return 0;
 }
 
@@ -44,10 +57,8 @@ void TDVRTFStyleSheetEntry::Assign(const TDVRTFReaderState& State)
 
 TDVRTFStyleSheetEntry* TDVRTFStyleSheet::GetEntry(int Number) const
 {
-    for (const auto& entry : *this)
-        if (entry->Number == Number)
-            return entry.get();
-    return nullptr;
+    const int index = IndexOf(Number);
+    return index < 0 ? nullptr : (*this)[size_t(index)].get();
 }
 
 void TDVRTFCustomMarkerProperties::Assign(const TDVRTFCustomMarkerProperties& Source, bool FromDefaults)

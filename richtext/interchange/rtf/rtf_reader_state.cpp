@@ -231,18 +231,37 @@ void TDVRTFRowProperties::FinishRow()
 TDVRTFReaderState::TDVRTFReaderState() = default;
 TDVRTFReaderState::~TDVRTFReaderState() = default;
 
+QString TDVRTFReaderState::FieldCode() const
+{
+    return FFieldCodeBuffer ? FFieldCodeBuffer->mid(FFieldCodeStart, FFieldCodeLength) : QString();
+}
+
 TDVRTFRowProperties& TDVRTFReaderState::RowProps()
 {
-    if (!FRowProps)
+    if (!FRowProps) {
         FRowProps = std::make_shared<TDVRTFRowProperties>();
-    else if (FRowProps.use_count() > 1)
+    } else if (FRowProps.use_count() > 1 && FRowProps->FCopies < RTFMaxRowCopies) {
         FRowProps = std::make_shared<TDVRTFRowProperties>(*FRowProps);
+        ++FRowProps->FCopies;
+    }
     return *FRowProps;
 }
 
 void TDVRTFReaderState::ResetRowProps()
 {
-    FRowProps = std::make_shared<TDVRTFRowProperties>();
+    if (!FRowProps) {
+        FRowProps = std::make_shared<TDVRTFRowProperties>();
+        return;
+    }
+    const int copies = FRowProps->FCopies;
+    if (FRowProps.use_count() > 1 && copies < RTFMaxRowCopies) {
+        // The enclosing groups keep their definition.
+        FRowProps = std::make_shared<TDVRTFRowProperties>();
+        FRowProps->FCopies = copies + 1;
+        return;
+    }
+    FRowProps->Reset();
+    FRowProps->FCopies = copies;
 }
 
 void TDVRTFReaderState::Reset()
@@ -255,7 +274,8 @@ void TDVRTFReaderState::Reset()
     FRowProps.reset();
     FInNote = false;
     FCurrentBorderType = rtf_bt_Para;
-    FieldCode.clear();
+    SkipAnsiCount = 1;
+    FFieldCodeStart = FFieldCodeLength = 0;
     FBmkStartName.clear();
     FFieldPictureIncluded = false;
     FFieldInserted = false;
@@ -277,7 +297,10 @@ void TDVRTFReaderState::Assign(const TDVRTFReaderState& Source)
     FCurrentBorderType = Source.FCurrentBorderType;
     rds = Source.rds;
     ris = Source.ris;
-    FieldCode = Source.FieldCode;
+    SkipAnsiCount = Source.SkipAnsiCount;
+    FFieldCodeBuffer = Source.FFieldCodeBuffer;
+    FFieldCodeStart = Source.FFieldCodeStart;
+    FFieldCodeLength = Source.FFieldCodeLength;
     FFieldInserted = Source.FFieldInserted;
     FHFType = Source.FHFType;
 }
