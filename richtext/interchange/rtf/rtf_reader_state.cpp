@@ -96,6 +96,7 @@ TDVRTFParaProperties& TDVRTFParaProperties::operator=(const TDVRTFParaProperties
     NoTableEv = Source.NoTableEv;
     Tabs = Source.Tabs;
     FTabsReady = Source.FTabsReady;
+    FTabCopies = Source.FTabCopies;
     return *this;
 }
 
@@ -106,10 +107,12 @@ bool TDVRTFParaProperties::HasBorder() const
 
 TDVRTFTabList& TDVRTFParaProperties::EditTabs()
 {
-    if (!Tabs)
+    if (!Tabs) {
         Tabs = std::make_shared<TDVRTFTabList>();
-    else if (Tabs.use_count() > 1)
+    } else if (Tabs.use_count() > 1 && FTabCopies < RTFMaxNestedCopies) {
         Tabs = std::make_shared<TDVRTFTabList>(*Tabs);
+        ++FTabCopies;
+    }
     return *Tabs;
 }
 
@@ -129,7 +132,9 @@ TDVRTFMarkerProperties& TDVRTFParaProperties::GetMarkerProps()
 
 void TDVRTFParaProperties::Reset()
 {
+    const int copies = FTabCopies;
     *this = TDVRTFParaProperties();
+    FTabCopies = copies;
 }
 
 void TDVRTFParaProperties::Finalize()
@@ -240,7 +245,7 @@ TDVRTFRowProperties& TDVRTFReaderState::RowProps()
 {
     if (!FRowProps) {
         FRowProps = std::make_shared<TDVRTFRowProperties>();
-    } else if (FRowProps.use_count() > 1 && FRowProps->FCopies < RTFMaxRowCopies) {
+    } else if (FRowProps.use_count() > 1 && FRowProps->FCopies < RTFMaxNestedCopies) {
         FRowProps = std::make_shared<TDVRTFRowProperties>(*FRowProps);
         ++FRowProps->FCopies;
     }
@@ -254,7 +259,7 @@ void TDVRTFReaderState::ResetRowProps()
         return;
     }
     const int copies = FRowProps->FCopies;
-    if (FRowProps.use_count() > 1 && copies < RTFMaxRowCopies) {
+    if (FRowProps.use_count() > 1 && copies < RTFMaxNestedCopies) {
         // The enclosing groups keep their definition.
         FRowProps = std::make_shared<TDVRTFRowProperties>();
         FRowProps->FCopies = copies + 1;

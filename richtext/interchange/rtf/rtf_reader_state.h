@@ -55,9 +55,9 @@ enum TRTFris { risNorm, risBin, risHex };
 inline constexpr int RTFMaxTabsPerPara = 256;
 inline constexpr int RTFMaxCellsPerRow = 1024;
 inline constexpr int RTFMaxTableNesting = 64;
-// Row definitions that nested groups keep apart from each other; the groups nested deeper change
-// the innermost one of them.
-inline constexpr int RTFMaxRowCopies = 64;
+// Copies of a row definition or of a tab list that nested groups keep apart from the enclosing
+// groups' (each group changes its own copy); groups nested deeper change the innermost copy.
+inline constexpr int RTFMaxNestedCopies = 64;
 // Characters of one field instruction; a longer one ends the read with an error.
 inline constexpr int RTFMaxFieldCodeLength = 65536;
 
@@ -147,6 +147,8 @@ struct TDVRTFParaProperties
     // Shared between the saved copies of groups until one of them changes its tabs.
     std::shared_ptr<TDVRTFTabList> Tabs;
     bool FTabsReady = false;
+    // The copies of tab lists made for the enclosing groups (kept by pard).
+    int FTabCopies = 0;
 
     bool HasBorder() const;
     bool HasMarker() const { return MarkerProps != nullptr; }

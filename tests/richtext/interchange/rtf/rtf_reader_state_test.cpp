@@ -177,6 +177,40 @@ TEST(RTFReaderStateTest, ListTablesKeepTheirLevelTexts)
     EXPECT_EQ(overrides, std::vector<int>({1, -1}));
 }
 
+// Numbers may repeat, and the entry being read may be renumbered: the first entry that has a number
+// at the time of the lookup is the one found.
+TEST(RTFReaderStateTest, HeaderTablesFindTheFirstEntryWithANumber)
+{
+    TDVRTFReader reader;
+    QStringList seen;
+    reader.OnNewText = [&](TDVRTFReader& r, const QByteArray& t, TDVRTFPosition) {
+        seen << QString("%1 f%2 ls%3").arg(QString(t)).arg(r.RTFState().CharProps.FontIndex).arg(r.RTFState().ParaProps.ListOverrideIndex);
+    };
+    QBuffer buffer;
+    buffer.setData("{\\rtf1\\deff2{\\fonttbl{\\f1 A;}{\\f1 B;}{\\f2 C;}}"
+                   "{\\stylesheet{\\s3\\s4 Renumbered;}{\\s3 Second;}{\\s5\\sbasedon3\\snext4 Third;}{\\s6\\sbasedon5\\snext7 Fourth;}}"
+                   "{\\*\\listtable{\\list\\listid7\\listid8}{\\list\\listid5\\listid7}{\\list}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid7\\ls2\\ls3}{\\listoverride\\listid8\\ls2}{\\listoverride\\listid9\\ls2}"
+                   "{\\listoverride\\listid0}}"
+                   "\\f1\\ls2 a\\par\\f2\\ls3 b\\par\\f9\\ls9 c\\par\\f0\\ls0 d}");
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_EQ(reader.ReadFromStream(buffer), rtf_ec_OK);
+    EXPECT_EQ(seen, QStringList({"a f0 ls1", "b f2 ls0", "c f2 ls-1", "d f2 ls3"}));
+    const TDVRTFStyleSheet& styles = reader.StyleSheet();
+    ASSERT_EQ(styles.size(), 4u);
+    EXPECT_EQ(styles.GetEntry(4), styles[0].get());
+    EXPECT_EQ(styles.GetEntry(3), styles[1].get());
+    EXPECT_EQ(styles[2]->BasedOn, styles[1].get());
+    EXPECT_EQ(styles[2]->Next, styles[0].get());
+    EXPECT_EQ(styles[3]->BasedOn, styles[2].get());
+    EXPECT_EQ(styles[3]->Next, nullptr);
+    EXPECT_EQ(styles.GetEntry(0), nullptr);
+    std::vector<int> lists;
+    for (const auto& over : reader.ListOverrideTable())
+        lists.push_back(over->ListIndex);
+    EXPECT_EQ(lists, std::vector<int>({1, 0, -1, 2}));
+}
+
 TEST(RTFReaderStateTest, OldStyleNumberingEndsInTheParagraphMarker)
 {
     ReadAndLook("{\\rtf1{\\pn\\pnlvlbody\\pndec\\pnstart4{\\pntxtb (}{\\pntxta )}} x}", [](TDVRTFReader& r) {

@@ -156,9 +156,9 @@ TEST(RTFReaderTextTest, GivesTheTextLibreOfficeReads)
         EXPECT_EQ(r.Text.toStdString(), expected.toStdString()) << name.toStdString();
         if (name == "lo_anchored_picture.rtf")
             EXPECT_EQ(r.Pictures, 2);
-        // Cut before its last paragraph mark, a file loses none of its text.
+        // Cut before the brace that closes its last run, a file loses none of its text.
         if (name.startsWith("lo_")) {
-            const TTextRead cut = ReadText(data.left(data.lastIndexOf("\\par")));
+            const TTextRead cut = ReadText(data.left(data.lastIndexOf('}', data.lastIndexOf("\\par"))));
             EXPECT_EQ(cut.Code, rtf_ec_UnmatchedBrace) << name.toStdString();
             EXPECT_EQ(cut.Text.toStdString(), expected.toStdString()) << name.toStdString();
         }
