@@ -183,29 +183,28 @@ QByteArray PictureDocument()
 
 // Header tables and body words that look entries up by number, and nested field instructions,
 // built for a size factor.
+QByteArray Repeated(int Count, const std::function<QByteArray(QByteArray)>& Item, int Step = 1, int Modulo = 0)
+{
+    QByteArray rtf;
+    for (long long i = 0; i < Count; ++i)
+        rtf += Item(QByteArray::number(Modulo > 0 ? i * Step % Modulo : i));
+    return rtf;
+}
+
 QByteArray Fonts(int n)
 {
-    QByteArray rtf = "{\\rtf1{\\fonttbl";
-    for (int i = 0; i < n; ++i)
-        rtf += "{\\f" + QByteArray::number(i) + "\\fcharset204 F;}";
-    rtf += "}";
-    for (int i = 0; i < 10 * n; ++i)
-        rtf += "\\f" + QByteArray::number((i * 7919) % n) + " x";
-    return rtf + "}";
+    return "{\\rtf1{\\fonttbl" + Repeated(n, [](const QByteArray& i) { return "{\\f" + i + "\\fcharset204 F;}"; }) + "}"
+           + Repeated(10 * n, [](const QByteArray& i) { return "\\f" + i + " x"; }, 7919, n) + "}";
 }
 
 QByteArray ListsAndOverrides(int n)
 {
-    QByteArray rtf = "{\\rtf1{\\*\\listtable";
+    QByteArray rtf = "{\\rtf1{\\*\\listtable"
+                     + Repeated(n, [](const QByteArray& i) { return "{\\list\\listid" + i + "{\\listlevel{\\leveltext\\'02\\'00.;}}}"; })
+                     + "}{\\*\\listoverridetable";
     for (int i = 0; i < n; ++i)
-        rtf += "{\\list\\listid" + QByteArray::number(i) + "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}";
-    rtf += "}{\\*\\listoverridetable";
-    for (int i = 0; i < n; ++i)
-        rtf += "{\\listoverride\\listid" + QByteArray::number((i * 7919) % n) + "\\ls" + QByteArray::number(i) + "}";
-    rtf += "}";
-    for (int i = 0; i < 10 * n; ++i)
-        rtf += "\\ls" + QByteArray::number((i * 104729) % n) + " x\\par";
-    return rtf + "}";
+        rtf += "{\\listoverride\\ls" + QByteArray::number(i) + "\\listid" + QByteArray::number(i * 7919LL % n) + "}";
+    return rtf + "}" + Repeated(10 * n, [](const QByteArray& i) { return "\\ls" + i + " x\\par"; }, 104729, n) + "}";
 }
 
 QByteArray Styles(int n)
