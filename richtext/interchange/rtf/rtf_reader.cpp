@@ -98,6 +98,7 @@ void TDVRTFReader::TImpl::Clear()
     FieldCodeBuffer.clear();
     Text.clear();
     TextW.clear();
+    TranslatedText.clear();
     Position = rtf_ts_NewPara;
     MainPosition = rtf_ts_NewPara;
     MainNestingLevel = 0;
@@ -411,9 +412,12 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFKeyword()
 
 TDVRTFErrorCode TDVRTFReader::TImpl::OfferKeyword(QByteArrayView Keyword, int Param, bool fParam, bool& DoDefault)
 {
-    QByteArray text;
-    Owner.OnTranslateKeyword(Owner, Keyword, Param, fParam, text, DoDefault);
-    for (char c : std::as_const(text)) {
+    // One text buffer serves every call: a hook that translates nothing costs no construction.
+    Owner.OnTranslateKeyword(Owner, Keyword, Param, fParam, TranslatedText, DoDefault);
+    if (TranslatedText.isEmpty())
+        return rtf_ec_OK;
+    const QByteArray text = std::exchange(TranslatedText, QByteArray());
+    for (char c : text) {
         const TDVRTFErrorCode ec = HandleByte(static_cast<unsigned char>(c));
         if (ec != rtf_ec_OK)
             return ec;

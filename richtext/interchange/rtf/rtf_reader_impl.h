@@ -75,6 +75,8 @@ public:
 
     // Scanning.
     int lParam = 0;
+    // The text OnTranslateKeyword gives for a control word.
+    QByteArray TranslatedText;
     qint64 cbBin = 0;
     int PicHexVal = 0;
     bool PicHexStrt = true;
