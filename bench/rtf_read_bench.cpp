@@ -244,13 +244,13 @@ void SizeTest()
         {"styles", Styles, 25000},
         {"nested field codes", NestedFieldCodes, 2000},
     };
-    std::printf("\nSize test: the same structure at two sizes four times apart (best of three, CPU time)\n");
+    std::printf("\nSize test: the same structure at two sizes four times apart (best of five, CPU time)\n");
     std::printf("  %-22s %9s %9s %9s %9s %9s %9s %8s %8s\n", "", "size", "CPU", "peak", "4x size", "CPU", "peak", "time x", "memory x");
     for (const TCase& c : cases) {
         const QByteArray small = c.Make(c.Small);
         const QByteArray large = c.Make(4 * c.Small);
         TMeasure a, b;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             a.Take(ReadOnce(small, false));
             b.Take(ReadOnce(large, false));
         }

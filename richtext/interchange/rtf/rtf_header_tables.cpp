@@ -1,18 +1,51 @@
 #include "richtext/interchange/rtf/rtf_header_tables.h"
 
+void TDVRTFNumberIndex::Clear()
+{
+    FDirect.clear();
+    FHashed.clear();
+    FEntries = 0;
+}
+
+void TDVRTFNumberIndex::Set(int Number, int Index)
+{
+    if (Number >= 0 && Number < 2LL * FEntries + 1024) {
+        if (Number >= int(FDirect.size()))
+            FDirect.resize(size_t(Number) + 1, -1);
+        FDirect[size_t(Number)] = Index;
+    } else {
+        FHashed.emplace(Number, Index);
+    }
+}
+
+void TDVRTFNumberIndex::Add(int Number, int Index)
+{
+    ++FEntries;
+    if (Find(Number) < 0)
+        Set(Number, Index);
+}
+
 void TDVRTFNumberIndex::Renumber(int Old, int New, int Index)
 {
     // An earlier entry with the old number keeps it found; else the old number now names none.
-    const auto old = FFirst.find(Old);
-    if (old != FFirst.end() && old->second == Index)
-        FFirst.erase(old);
-    FFirst.try_emplace(New, Index);
+    if (Find(Old) == Index) {
+        if (Old >= 0 && Old < int(FDirect.size()) && FDirect[size_t(Old)] == Index)
+            FDirect[size_t(Old)] = -1;
+        else
+            FHashed.erase(Old);
+    }
+    if (Find(New) < 0)
+        Set(New, Index);
 }
 
 int TDVRTFNumberIndex::Find(int Number) const
 {
-    const auto it = FFirst.find(Number);
-    return it == FFirst.end() ? -1 : it->second;
+    if (Number >= 0 && Number < int(FDirect.size()) && FDirect[size_t(Number)] >= 0)
+        return FDirect[size_t(Number)];
+    if (FHashed.empty())
+        return -1;
+    const auto it = FHashed.find(Number);
+    return it == FHashed.end() ? -1 : it->second;
 }
 
 void TDVRTFFontList::Add(int Number)

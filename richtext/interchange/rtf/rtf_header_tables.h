@@ -18,16 +18,22 @@ enum TDVRTFFontFamily {
 class TDVRTFNumberIndex
 {
 public:
-    void Clear() { FFirst.clear(); }
+    void Clear();
     // An entry with Number was appended at Index.
-    void Add(int Number, int Index) { FFirst.try_emplace(Number, Index); }
+    void Add(int Number, int Index);
     // The last entry, at Index, changes its number from Old to New.
     void Renumber(int Old, int New, int Index);
     // -1 when no entry has Number.
     int Find(int Number) const;
 
 private:
-    std::unordered_map<int, int> FFirst;
+    // Small numbers, the usual ones, are looked up directly: the direct table may reach twice the
+    // entries (and a little more), so any numbers cost memory in proportion to the entries; the rest
+    // are hashed.
+    void Set(int Number, int Index);
+    std::vector<int> FDirect;
+    std::unordered_map<int, int> FHashed;
+    int FEntries = 0;
 };
 
 // A header table whose entries are found by a number of theirs (the first entry with the number

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,32 @@ TEST(RTFReaderStateTest, HeaderTablesFindTheFirstEntryWithANumber)
     for (const auto& over : reader.ListOverrideTable())
         lists.push_back(over->ListIndex);
     EXPECT_EQ(lists, std::vector<int>({1, 0, -1, 2}));
+}
+
+// The index answers what a scan of the entries would: small numbers, negative and huge ones,
+// repeated ones, and the last entry renumbered, in a fixed random mix.
+TEST(RTFReaderStateTest, TheNumberIndexAnswersAsAScan)
+{
+    TDVRTFNumberIndex index;
+    std::vector<int> numbers;
+    unsigned seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, int(seed >> 16); };
+    const int pool[] = {0, 1, 2, 7, 1023, 1024, 5000, -1, -70000, INT32_MAX, INT32_MIN};
+    const auto pick = [&] { return next() % 3 == 0 ? pool[next() % 11] : next() % 300; };
+    for (int step = 0; step < 3000; ++step) {
+        if (numbers.empty() || next() % 3 != 0) {
+            numbers.push_back(pick());
+            index.Add(numbers.back(), int(numbers.size()) - 1);
+        } else {
+            const int renumbered = pick();
+            index.Renumber(numbers.back(), renumbered, int(numbers.size()) - 1);
+            numbers.back() = renumbered;
+        }
+        for (int probe : {numbers.back(), pick(), pick()}) {
+            const auto first = std::find(numbers.begin(), numbers.end(), probe);
+            ASSERT_EQ(index.Find(probe), first == numbers.end() ? -1 : int(first - numbers.begin())) << step << " " << probe;
+        }
+    }
 }
 
 TEST(RTFReaderStateTest, OldStyleNumberingEndsInTheParagraphMarker)
