@@ -410,8 +410,9 @@ TEST_F(EditorControlTest, TheVerticalBarStaysDisabledWhileThereIsNothingToScroll
     QApplication::processEvents();
     EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
     EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
-    if (const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !folder.isEmpty()) {
         EXPECT_TRUE(Edit->grab().save(folder + QStringLiteral("/editor_short_document.png")));
+    }
     for (int i = 0; i < 30; ++i)
         AddPara(QStringLiteral("line %1").arg(i));
     Format();
