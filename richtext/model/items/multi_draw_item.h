@@ -29,11 +29,25 @@ public:
     int GetImageHeight() const override { return ImgHeight; }
 };
 
-// The draw item of an item split across pages; the printer asks where it may be cut.
-class TDVMultiDrawItemInfo : public TDVDrawLineInfo
+// The draw item of an item split across pages; the printer asks where it may be cut. Its parts are
+// the slices placed on successive pages, in page order.
+class TDVMultiDrawItemInfo : public TDVComplexLineHeightDrawLineInfo
 {
 public:
     TDVList<TDVMultiDrawItemPart> PartsList;
+
+    // Forgets the parts (the item moves to the next page); footnotes it reported are taken back
+    // from the list (ReleasedHeightAfterFootnotes: the height they gave back).
+    virtual void ResetPages(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+    {
+        PartsList.Clear();
+    }
+    // For an item placed whole on a page: adds the footnotes inside it to the list and, with
+    // FootnotesChangeHeight, lowers Height by their heights (and the separator's, once).
+    virtual void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) { }
+    // Lowers Height by the footnotes inside the item.
+    virtual void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) { }
 };
 
 // A picture or control printed in slices of at least MinHeightOnPage pixels.

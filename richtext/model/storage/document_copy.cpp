@@ -83,6 +83,11 @@ void TCustomDVData::AssignItemsFrom(TCustomDVData* Source)
         FItems = Source->FItems;
 }
 
+void TCustomDVData::ReleaseSharedItems()
+{
+    FItems = FOwnItems.get();
+}
+
 void TCustomDVData::AppendFrom(TCustomDVData* Source)
 {
     if (!Source)

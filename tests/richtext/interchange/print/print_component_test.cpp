@@ -1,0 +1,188 @@
+// The print component on the recording printer: the formatting counter, page ranges, copies and collation, margins against the unprintable edges, mirrored pages, document parameters, endnote pages and the viewer's page breaks.
+#include "print_fixture.h"
+
+#include "richtext/model/document/doc_parameters.h"
+#include "richtext/view/format/soft_page_breaks.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The leftmost column of an image that holds anything but white (-1: none).
+int FirstInkColumn(const QImage& Image)
+{
+    for (int x = 0; x < Image.width(); ++x)
+        for (int y = 0; y < Image.height(); ++y)
+            if (Image.pixel(x, y) != qRgb(255, 255, 255))
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(PrintTest, TenThousandFormattingsBringTheCounterBackToZero)
+{
+    int highest = 0;
+    Print->AssignSource(View.get());
+    for (int i = 1; i <= 10000; ++i) {
+        Print->FormatPages();
+        highest = std::max(highest, Print->FormattingID);
+        if (i == 9999)
+            EXPECT_EQ(Print->FormattingID, 9999);
+    }
+    EXPECT_EQ(Print->FormattingID, 0);
+    EXPECT_EQ(highest, 9999);
+    Print->FormatPages();
+    EXPECT_EQ(Print->FormattingID, 1);
+}
+
+TEST_F(PrintTest, AnEmptyRangeSendsNothingAndRaisesNoEvent)
+{
+    AddLines(200);
+    ASSERT_EQ(Format(), 5);
+    int events = 0;
+    Print->OnSendingToPrinter = [&](TCustomDocView*, int, TDVPrintingStep) { ++events; };
+    Print->PrintPages(5, 4, QStringLiteral("none"), 1, false);
+    EXPECT_TRUE(Device->Log.empty());
+    EXPECT_EQ(events, 0);
+}
+
+TEST_F(PrintTest, CopiesAreMadeByTheDeviceOrSentPageByPage)
+{
+    struct Case
+    {
+        bool Capability;
+        bool Collate;
+        std::string Pages;   // pages as sent, in order
+        int CopiesDuringJob; // the printer's copies while the job runs
+    };
+    const std::vector<Case> cases = {
+        {true, true, "1 2", 3},
+        {true, false, "1 1 1 2 2 2", 1},
+        {false, true, "1 2 1 2 1 2", 1},
+        {false, false, "1 1 1 2 2 2", 1},
+    };
+    AddLines(60);
+    ASSERT_EQ(Format(), 2);
+    for (const Case& c : cases) {
+        Device->CopiesCapability = c.Capability;
+        Device->Log.clear();
+        Printer().Copies = 7;
+        std::string pages;
+        int copiesDuringJob = 0;
+        Print->OnSendingToPrinter = [&](TCustomDocView*, int Page, TDVPrintingStep Step) {
+            if (Step != dvpsProceeding)
+                return;
+            pages += (pages.empty() ? "" : " ") + std::to_string(Page);
+            copiesDuringJob = Printer().Copies;
+        };
+        Print->Print(QStringLiteral("job"), 3, c.Collate);
+        SCOPED_TRACE(std::to_string(c.Capability) + std::to_string(c.Collate));
+        EXPECT_EQ(pages, c.Pages);
+        EXPECT_EQ(copiesDuringJob, c.CopiesDuringJob);
+        EXPECT_EQ(Device->LastJob.Copies, c.CopiesDuringJob);
+        EXPECT_EQ(Printer().Copies, 7);
+        EXPECT_EQ(Device->Log.front(), QStringLiteral("begin job copies %1 collate %2").arg(c.CopiesDuringJob).arg(c.Collate));
+        EXPECT_EQ(Device->Log.back(), QStringLiteral("end"));
+    }
+}
+
+TEST_F(PrintTest, AFailureWhileAPageIsDrawnAbortsTheJobAndRestoresTheCopies)
+{
+    AddLines(60);
+    ASSERT_EQ(Format(), 2);
+    Printer().Copies = 4;
+    Print->OnPagePrepaint = [](TDVPrint*, int PageNo, TCanvas&, bool, const QRect&, const QRect&) {
+        if (PageNo == 2)
+            throw std::runtime_error("out of paper");
+    };
+    EXPECT_THROW(Print->Print(QStringLiteral("job"), 2, false), std::runtime_error);
+    EXPECT_EQ(Device->Log.back(), QStringLiteral("abort"));
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_EQ(Printer().Copies, 4);
+}
+
+TEST_F(PrintTest, MarginsInsideTheUnprintableEdgeMoveOrStayByTheMode)
+{
+    // 5 mm (25 pixels) of the left edge cannot be printed; the left margin asks for 2 mm.
+    Device->Unprintable = QMargins(25, 0, 0, 0);
+    Print->SetLeftMarginMM(2);
+    AddLines(3);
+    struct Case
+    {
+        TDVFixMarginsMode Mode;
+        int Left;
+        int Right;
+    };
+    for (const Case& c : {Case{dvfmmAutoCorrect, 0, 35}, Case{dvfmmIgnore, -15, 50}}) {
+        Print->FixMarginsMode = c.Mode;
+        Format();
+        const TCustomMainPtblDVData& main = *Print->MainData();
+        EXPECT_EQ(main.TmpM.left(), c.Left) << c.Mode;
+        EXPECT_EQ(main.TmpM.right(), c.Right) << c.Mode;
+        // The text keeps its width: 60 mm of paper less 2 and 10 mm of margins.
+        EXPECT_EQ(main.TextAreaWidth(), 240) << c.Mode;
+        EXPECT_EQ(main.PhysM.left(), 25);
+    }
+}
+
+TEST_F(PrintTest, MirroredMarginsPutEvenPagesTextAtTheOtherMargin)
+{
+    Print->SetLeftMarginMM(30);
+    Print->SetRightMarginMM(10);
+    Print->SetMirrorMargins(true);
+    AddLines(120);
+    ASSERT_EQ(Format(), 3);
+    const std::vector<QImage> pages = PrintAll();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(FirstInkColumn(pages[0]), 150);
+    EXPECT_EQ(FirstInkColumn(pages[1]), 50);
+    EXPECT_EQ(FirstInkColumn(pages[2]), 150);
+}
+
+TEST_F(PrintTest, DocumentParametersBecomeWholeMillimetres)
+{
+    TDVDocParameters parameters;
+    parameters.Units = dvuInches;
+    parameters.LeftMargin = 0.75;
+    parameters.RightMargin = 1;
+    parameters.TopMargin = 0.5;
+    parameters.BottomMargin = 0.02;
+    parameters.HeaderY = 0.3;
+    parameters.FooterY = 0.4;
+    parameters.MirrorMargins = true;
+    Print->AssignDocParameters(parameters);
+    EXPECT_EQ(Print->LeftMarginMM(), 19);
+    EXPECT_EQ(Print->RightMarginMM(), 25);
+    EXPECT_EQ(Print->TopMarginMM(), 13);
+    EXPECT_EQ(Print->BottomMarginMM(), 1);
+    EXPECT_EQ(Print->HeaderYMM(), 8);
+    EXPECT_EQ(Print->FooterYMM(), 10);
+    EXPECT_TRUE(Print->MirrorMargins());
+}
+
+TEST_F(PrintTest, EndnotePagesAreCountedAndPrinted)
+{
+    AddLines(39);
+    AddNote<TDVEndnoteItemInfo>(10);
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Print->MainPagesCount(), 1);
+    EXPECT_EQ(Print->PagesCount(), 2);
+    EXPECT_EQ(PrintAll().size(), 2u);
+    Device->Pages.clear();
+    Print->PrintPages(2, 2, QStringLiteral("endnotes"), 1, false);
+    ASSERT_EQ(Device->Pages.size(), 1u);
+    EXPECT_NE(FirstInkColumn(Device->Pages[0]), -1);
+}
+
+TEST_F(PrintTest, AViewerShowsWhereTheJobsPagesBreak)
+{
+    AddLines(100);
+    ASSERT_EQ(Format(), 3);
+    View->DVData()->AssignSoftPageBreaks(*Print);
+    const TDVSoftPageBreakList* breaks = View->DVData()->SoftPageBreaks();
+    ASSERT_NE(breaks, nullptr);
+    ASSERT_EQ(breaks->Count(), 2);
+    EXPECT_EQ(breaks->Items(0)->ItemNo, 40);
+    EXPECT_EQ(breaks->Items(1)->ItemNo, 80);
+}
