@@ -300,6 +300,7 @@ bool TfrmDVPageSetup::Init()
     for (int i = 0; i < sources.size(); ++i)
         cmbSource->addItem(sources[i], i);
     cmbSource->setCurrentIndex(cmbSource->findData(device.PaperSource()));
+    cmbSource->setEnabled(!sources.isEmpty());
     cmbSize->clear();
     const QList<QPageSize> sizes = device.SupportedPageSizes();
     for (int i = 0; i < sizes.size(); ++i)

@@ -6,6 +6,7 @@
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/file_actions.h"
 #include "richtext/model/items/text_items.h"
+#include "richtext/model/save_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,26 @@ public:
     void SaveRTF(QIODevice& Stream, const QString&, TCustomDVData*, int, double, int, TDVColorList&, TDVIntegerList*,
         TDVIntegerList*, TDVIntegerList*, TDVRTFFontTable*) override
     {
-        Stream.write("\\par half");
+        Fail(Stream);
+    }
+    void SaveDVF(QIODevice& Stream, TCustomDVData*, int, int, const TDVRawByteString&, TDVMultiDrawItemPart*, bool) override
+    {
+        Fail(Stream);
+    }
+    void SaveToHTML(QIODevice& Stream, TCustomDVData*, int, const TDVRawByteString&, const QString&, const QString&, int&,
+        TColor, TDVSaveOptions, bool, TDVHTMLBulletList*) override
+    {
+        Fail(Stream);
+    }
+    TDVRawByteString AsText(int, TCustomDVData*, const TDVRawByteString&, const QString&, bool, bool) const override
+    {
+        throw std::runtime_error("disk full");
+    }
+
+private:
+    [[noreturn]] static void Fail(QIODevice& Stream)
+    {
+        Stream.write("half written");
         throw std::runtime_error("disk full");
     }
 };
@@ -184,6 +204,30 @@ TEST_F(FileActionsTest, AFailedSaveLeavesTheOldFileWholeAndAsksForANameNextTime)
     Dialogs.OnSave = [](TDVASaveDialogData&) { return false; };
     Save->ExecuteTarget(Editor);
     EXPECT_EQ(Dialogs.SaveRequests.size(), 2u);
+}
+
+TEST_F(FileActionsTest, AFailedExportInAnyFormatLeavesTheOldFileWhole)
+{
+    Export->Filter = {ffeDVF, ffeRTF, ffeTextANSI, ffeTextUnicode, ffeHTMLCSS, ffeHTML};
+    Editor->AddItem(QString(), std::make_unique<TFailingItem>(Editor->DVData()));
+    struct Case
+    {
+        const char* File;
+        int Entry;
+    };
+    for (const Case& c : {Case{"a.dvf", 1}, Case{"a.rtf", 2}, Case{"a.txt", 3}, Case{"u.txt", 4}, Case{"a.htm", 5},
+             Case{"b.htm", 6}}) {
+        const QString file = Tmp.Path() + u'/' + QString::fromLatin1(c.File);
+        WriteAll(file, "the old file");
+        Boxes.Clear();
+        Choose(file, c.Entry);
+        Export->ExecuteTarget(Editor);
+        EXPECT_EQ(ReadAll(file), "the old file") << c.File;
+        ASSERT_EQ(Boxes.Requests().size(), 1u) << c.File;
+        EXPECT_EQ(Boxes.Requests()[0].Caption, QStringLiteral("Error")) << c.File;
+    }
+    // Nothing else was left behind (no temporary files, no picture folders).
+    EXPECT_EQ(QDir(Tmp.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 6);
 }
 
 TEST_F(FileActionsTest, SaveAsWithoutSaveAndSaveWithoutSaveAsAreRefused)

@@ -207,4 +207,17 @@ TEST_F(PreviewTest, TheRussianWindowShowsTheDocumentAtFullPageAndAtAHundredPerce
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Предварительный просмотр"));
     EXPECT_EQ(Window->Button1->text(), QStringLiteral("Закрыть"));
     EXPECT_FALSE(shot.isNull());
+
+    // The viewer shows where the printed pages break.
+    Print->SetTopMarginMM(150);
+    const int pages = Format();
+    ASSERT_GE(pages, 2);
+    View->Options.Include(dvoShowPageBreaks);
+    View->resize(700, 600);
+    View->show();
+    View->Format();
+    View->DVData()->AssignSoftPageBreaks(*Print);
+    QApplication::processEvents();
+    ASSERT_EQ(View->DVData()->SoftPageBreaks()->Count(), pages - 1);
+    SaveScreenshot(*View, QStringLiteral("viewer_page_breaks"), tmp.Path());
 }
