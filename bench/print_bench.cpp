@@ -2,7 +2,8 @@
 // beside QTextDocument on the same printer and page, round by round in one process: making the
 // pages (AssignSource and FormatPages against a QTextDocument laid out for the page, pageCount()),
 // printing every page (Print against QTextDocument::print), and drawing one preview page at 100
-// percent. Prints the best time of each side, the heap growth of making the pages and the ratios.
+// percent. Prints the best time of each side, the heap growth of making the pages and the ratios;
+// the PDF files stay in PELMAR_SCREENSHOTS when that names a folder.
 #include "sample_document.h"
 
 #include "platform/print_devices.h"
@@ -56,9 +57,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QTemporaryDir folder;
-    const QString ourPdf = folder.filePath(QStringLiteral("ours.pdf"));
-    const QString qtPdf = folder.filePath(QStringLiteral("qt.pdf"));
+    // The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be looked at.
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    const QString folder = keep.isEmpty() ? temporary.path() : keep;
+    const QString ourPdf = folder + QStringLiteral("/sample_printed.pdf");
+    const QString qtPdf = folder + QStringLiteral("/sample_printed_by_qt.pdf");
 
     auto device = std::make_unique<TQtPrintDevice>(PdfPrinterName);
     TQtPrintDevice& pdf = *device;
@@ -72,8 +76,11 @@ int main(int argc, char** argv)
     TDocView view;
     view.SetStyle(&sheet);
     BuildSampleDocument(*view.DVData(), paragraphs);
+    // The sample's font in points, so that it is measured for the printer it is laid out on.
     QTextDocument qtDoc;
-    qtDoc.setDefaultFont(SampleQtFont(sheet));
+    QFont qtFont(sheet.TextStyles()[0].FontName);
+    qtFont.setPointSize(sheet.TextStyles()[0].Size);
+    qtDoc.setDefaultFont(qtFont);
     BuildSampleQTextDocument(qtDoc, paragraphs);
 
     QPrinter qtPrinter(QPrinter::HighResolution);

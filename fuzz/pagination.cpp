@@ -118,7 +118,10 @@ void CheckPages(TDVPrint& Print)
         const TDVPageInfo& page = main.Pages->Items(p);
         FuzzCheck(page.StartDrawItemNo >= 0 && page.StartDrawItemNo < items.Count(), "pages start at a draw item");
         FuzzCheck(page.StartDrawItemNo >= before.StartDrawItemNo, "pages start in draw item order");
-        if (page.StartDrawItemNo == before.StartDrawItemNo)
+        // The first page stays empty when the document begins low on it and its first block does
+        // not fit there; any other page that starts where the one before it did continues an item.
+        const bool emptyFirstPage = p == 1 && Print.StartAt > 0 && before.DocumentHeight <= 0;
+        if (page.StartDrawItemNo == before.StartDrawItemNo && !emptyFirstPage)
             FuzzCheck(page.StartPart == before.StartPart + 1 && page.StartPart >= 2,
                 "a page that continues an item shows its next part");
         if (page.StartPart >= 1) {
@@ -133,6 +136,13 @@ void CheckPages(TDVPrint& Print)
 }
 
 } // namespace
+
+// The font configuration library that fonts load keeps allocations for the whole process, which
+// leak checking at its end would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -169,8 +169,9 @@ TRecordingPrintDevice::~TRecordingPrintDevice()
 
 QSize TRecordingPrintDevice::PaperSize() const
 {
-    const QRectF inches = FLayout.fullRect(QPageLayout::Inch);
-    return QSize(int(std::lround(inches.width() * PixelsPerInchX)), int(std::lround(inches.height() * PixelsPerInchY)));
+    // Millimetres keep the paper's exact size (inches are rounded to hundredths).
+    const QRectF mm = FLayout.fullRect(QPageLayout::Millimeter);
+    return QSize(int(std::lround(mm.width() * PixelsPerInchX / 25.4)), int(std::lround(mm.height() * PixelsPerInchY / 25.4)));
 }
 
 QRect TRecordingPrintDevice::PrintableRect() const

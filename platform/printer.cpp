@@ -4,6 +4,7 @@
 #include "platform/print_devices.h"
 #include "platform/text/qt_text_backend.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -191,8 +192,16 @@ void TPrinter::SetTextBackend(std::shared_ptr<TTextBackend> Value)
 TPrinter& Printer()
 {
     std::unique_ptr<TPrinter>& slot = PrinterSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<TPrinter>(std::make_unique<TQtPrintDevice>());
+        // The printer goes with the application object, before the toolkit's own clean-up.
+        static const bool registered = [] {
+            if (QCoreApplication::instance())
+                qAddPostRoutine(FreePrinter);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     return *slot;
 }
 

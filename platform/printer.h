@@ -150,7 +150,7 @@ private:
 };
 
 // The process-wide printer, made on first use over the default print queue, or over a PDF file
-// when there is none.
+// when there is none; freed with the application object.
 TPrinter& Printer();
 // Puts another printer in place (none: the default is made again on next use) and answers the one
 // it replaces.

@@ -151,6 +151,8 @@ void TfrmDVPreview::Localize()
 
 void TfrmDVPreview::SetPageSetup(TdvActionPageSetup* Action)
 {
+    // Enabled as the command is now: only where the panel names a print component.
+    Action->UpdateTarget(nullptr);
     sbPageSetup->setDefaultAction(Action);
     sbPageSetup->setText(QString());
 }

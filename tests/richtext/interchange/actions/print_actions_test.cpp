@@ -5,6 +5,8 @@
 #include "richtext/interchange/actions/preview_form.h"
 #include "richtext/interchange/actions/print_actions.h"
 #include "richtext/interchange/print/print_preview.h"
+
+#include <QToolButton>
 #include "richtext/model/doc_view_error.h"
 
 namespace {
@@ -197,6 +199,8 @@ TEST_F(ActionsTest, ThePreviewShowsThePagesAndHandsOverToPrinting)
         EXPECT_TRUE(form.actPrint->isEnabled());
         EXPECT_FALSE(form.actPrior->isEnabled());
         EXPECT_TRUE(form.actNext->isEnabled());
+        // The panel names no print component: no page setup here.
+        EXPECT_FALSE(form.sbPageSetup->isEnabled());
         return int(QDialog::Accepted);
     };
     Dialogs.OnPrint = [](TDVAPrintDialogData&) { return true; };
@@ -215,4 +219,23 @@ TEST_F(ActionsTest, APreviewWindowOfAnotherClassIsRefused)
     TdvActionPrintPreview preview(&Form);
     preview.OnGetPreviewFormClass = [] { return std::make_unique<QDialog>(); };
     EXPECT_THROW(preview.ExecuteTarget(Editor), EDocViewError);
+}
+
+TEST_F(ActionsTest, APreviewWhosePrintCommandWentAwayShowsWithoutAPrintCommand)
+{
+    PrintOnForm();
+    AddEditorLines(3);
+    auto* print = new TdvActionPrint(nullptr);
+    TdvActionPrintPreview preview(nullptr);
+    preview.ActionPrint = print;
+    delete print;
+    bool printEnabled = true;
+    Dialogs.OnWindow = [&](QDialog& Window) {
+        printEnabled = static_cast<TfrmDVPreview&>(Window).actPrint->isEnabled();
+        return int(QDialog::Accepted);
+    };
+    preview.ExecuteTarget(Editor);
+    EXPECT_EQ(Dialogs.Windows, 1);
+    EXPECT_FALSE(printEnabled);
+    EXPECT_TRUE(Dialogs.PrintRequests.empty());
 }

@@ -4,6 +4,11 @@
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
+#include <QBuffer>
+#include "richtext/interchange/print/print_preview.h"
+
+#include <QApplication>
+
 #include <stdexcept>
 
 namespace {
@@ -185,4 +190,111 @@ TEST_F(PrintTest, AViewerShowsWhereTheJobsPagesBreak)
     ASSERT_EQ(breaks->Count(), 2);
     EXPECT_EQ(breaks->Items(0)->ItemNo, 40);
     EXPECT_EQ(breaks->Items(1)->ItemNo, 80);
+}
+
+TEST_F(PrintTest, APrintedControlTakesTheImageTheHandlerMakes)
+{
+    auto button = std::make_unique<QWidget>();
+    button->resize(60, 30);
+    View->AddControlExTag("control", std::move(button), 0, dvvaBaseline, 0);
+    int asked = 0;
+    Print->OnPrintComponent = [&](QWidget* PrintMe) {
+        ++asked;
+        QImage image(PrintMe->width(), PrintMe->height(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        return image;
+    };
+    ASSERT_EQ(Format(), 1);
+    const QImage page = PrintAll()[0];
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.pixel(70, 60), qRgb(255, 0, 255));
+    EXPECT_EQ(page.pixel(70, 100), qRgb(255, 255, 255));
+}
+
+TEST_F(PrintTest, APageSavedAsDVFHoldsThatPagesItems)
+{
+    AddLines(100);
+    ASSERT_EQ(Format(), 3);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(Print->SavePageAsDVF(stream, 2));
+    stream.seek(0);
+    TDocView page;
+    page.SetStyle(&Sheet);
+    ASSERT_TRUE(page.LoadDVFFromStream(stream));
+    ASSERT_EQ(page.ItemCount(), 40);
+    EXPECT_EQ(page.DVData()->GetItemText(0), QStringLiteral("line 40"));
+    EXPECT_EQ(page.DVData()->GetItemText(39), QStringLiteral("line 79"));
+}
+
+TEST_F(PrintTest, AHeaderOrFooterTallerThanItsRoomPushesTheTextAreaAway)
+{
+    struct Case
+    {
+        const char* Name;
+        int HeaderLines;
+        int FooterLines;
+        int Top;    // the text area's distance from the top edge
+        int Bottom; // and from the bottom edge
+    };
+    // Header and footer 10 mm (50 pixels) from the edges, text margins 10 mm.
+    const std::vector<Case> cases = {
+        {"short ones fit in the margins", 0, 0, 50, 50},
+        {"a header of three lines", 3, 0, 50 + 30, 50},
+        {"a footer of two lines", 0, 2, 50, 50 + 20},
+    };
+    AddLines(3);
+    for (const Case& c : cases) {
+        TDocView header, footer;
+        for (TDocView* v : {&header, &footer}) {
+            v->SetTextBackend(Backend);
+            v->SetStyle(&Sheet);
+        }
+        for (int i = 0; i < c.HeaderLines; ++i)
+            header.AddNL(QStringLiteral("header"), 0, 0);
+        for (int i = 0; i < c.FooterLines; ++i)
+            footer.AddNL(QStringLiteral("footer"), 0, 0);
+        Print->AssignSource(View.get());
+        Print->SetHeader(c.HeaderLines ? header.DVData() : nullptr);
+        Print->SetFooter(c.FooterLines ? footer.DVData() : nullptr);
+        ASSERT_EQ(Print->FormatPages(), 1) << c.Name;
+        EXPECT_EQ(Print->MainData()->TmpM.top(), c.Top) << c.Name;
+        EXPECT_EQ(Print->MainData()->TmpM.bottom(), c.Bottom) << c.Name;
+        if (c.HeaderLines)
+            EXPECT_EQ(Print->GetHeaderRect(), QRect(50, 50, 200, 10 * c.HeaderLines)) << c.Name;
+        if (c.FooterLines)
+            EXPECT_EQ(Print->GetFooterRect().bottom() + 1, 500 - 50) << c.Name;
+        Print->SetHeader(nullptr);
+        Print->SetFooter(nullptr);
+    }
+}
+
+TEST_F(PrintTest, APreviewWithoutPagesPaintsItsBackgroundAndRemembersTheZoom)
+{
+    TDVPrintPreview preview;
+    preview.resize(200, 200);
+    preview.SetZoom(75);
+    EXPECT_EQ(preview.ZoomPercent(), 75);
+    preview.Next();
+    EXPECT_EQ(preview.PageNo(), 1);
+    preview.show();
+    QApplication::processEvents();
+    const QImage empty = preview.grab().toImage();
+    EXPECT_EQ(empty.pixel(100, 100), ToQColor(clBtnShadow).rgb());
+    AddLines(50);
+    Format();
+    preview.SetDVPrint(Print.get());
+    preview.Last();
+    EXPECT_EQ(preview.PageNo(), 2);
+    preview.Next();
+    EXPECT_EQ(preview.PageNo(), 2);
+    preview.First();
+    preview.Prev();
+    EXPECT_EQ(preview.PageNo(), 1);
+    // The page is painted white inside its shadow.
+    preview.SetZoomMode(dvzmFullPage);
+    preview.grab();
+    ASSERT_TRUE(preview.viewport()->rect().contains(preview.PageRect()));
+    const QImage page = preview.grab().toImage();
+    EXPECT_EQ(page.pixel(preview.PageRect().center() + preview.viewport()->pos()), qRgb(255, 255, 255));
 }
