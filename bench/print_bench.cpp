@@ -83,13 +83,18 @@ int main(int argc, char** argv)
     qtDoc.setDefaultFont(qtFont);
     BuildSampleQTextDocument(qtDoc, paragraphs);
 
+    // QTextDocument::print puts 2 cm margins of its own on the whole paper; laid out for pageCount()
+    // the document gets the paper less 20 mm margins.
     QPrinter qtPrinter(QPrinter::HighResolution);
     qtPrinter.setOutputFormat(QPrinter::PdfFormat);
     qtPrinter.setOutputFileName(qtPdf);
     qtPrinter.setPageSize(QPageSize(QPageSize::A4));
     qtPrinter.setFullPage(true);
-    qtPrinter.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    const QSizeF textArea = qtPrinter.pageRect(QPrinter::DevicePixel).size();
+    QPrinter qtLayoutPrinter(QPrinter::HighResolution);
+    qtLayoutPrinter.setOutputFormat(QPrinter::PdfFormat);
+    qtLayoutPrinter.setPageSize(QPageSize(QPageSize::A4));
+    qtLayoutPrinter.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    const QSizeF textArea = qtLayoutPrinter.pageRect(QPrinter::DevicePixel).size();
 
     std::printf("Printing %d paragraphs, %lld characters, A4, 20 mm margins, PDF at %d dpi; %d rounds\n",
         SampleParagraphCount, SampleCharacterCount(paragraphs), Printer().PixelsPerInchY(), rounds);
@@ -101,7 +106,7 @@ int main(int argc, char** argv)
             const long long before = SampleHeapInUse();
             auto layoutDoc = std::unique_ptr<QTextDocument>(qtDoc.clone());
             qtPages.Take(Seconds([&] {
-                layoutDoc->documentLayout()->setPaintDevice(&qtPrinter);
+                layoutDoc->documentLayout()->setPaintDevice(&qtLayoutPrinter);
                 layoutDoc->setPageSize(textArea);
                 qtCount = layoutDoc->pageCount();
             }));

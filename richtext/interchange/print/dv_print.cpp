@@ -280,9 +280,9 @@ void TCustomDVPrint::Clear()
     TCustomMainPtblDVData* main = MainData();
     dv->FreeNotesLists();
     main->Pages->Clear();
-    main->ClearTemporal();
-    main->Clear();
+    // The source's items are let go first: clearing touches only the document's own.
     main->ReleaseSharedItems();
+    main->Clear();
     Ready = false;
 }
 
