@@ -200,7 +200,7 @@ void TCustomDVPrint::DrawPreview(int pgNo, TCanvas& Canvas, const QRect& PageRec
     painter->setWindow(0, 0, width, height);
     painter->setViewport(viewport);
     Canvas.Font.SetPixelsPerInch(main->PrnSad.ppiyDevice);
-    dv->DrawPage(pgNo, Canvas, true, PreviewCorrection);
+    dv->DrawPage(pgNo, Canvas, true, PreviewCorrection());
 }
 
 void TCustomDVPrint::MakePreview(int pgNo, QImage& bmp)

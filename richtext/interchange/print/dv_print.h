@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/interchange/print/printable_data.h"
+#include "richtext/model/document/dv_print_margins.h"
 #include "richtext/model/items/item_types.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/format/soft_page_breaks.h"
@@ -38,7 +39,8 @@ public:
     ~TCustomDVPrint() override;
 
     // Passed to text drawing when a page is drawn for a preview.
-    bool PreviewCorrection = true;
+    bool PreviewCorrection() const { return FPreviewCorrection; }
+    void SetPreviewCorrection(bool Value) { FPreviewCorrection = Value; }
     // Makes the image of an embedded control that is printed (none: the control's own image).
     TDVPrintComponentEvent OnPrintComponent;
     // The hidden control the pages are made in.
@@ -107,9 +109,13 @@ public:
 protected:
     // The hidden control; none in the base.
     virtual std::unique_ptr<TCustomPrintableDV> CreateDocView();
+
+private:
+    bool FPreviewCorrection = true;
 };
 
-class TDVPrint : public TCustomDVPrint
+// Document XML reads and writes its margins through IDVPrintMargins.
+class TDVPrint : public TCustomDVPrint, public IDVPrintMargins
 {
     Q_OBJECT
 
@@ -126,20 +132,24 @@ public:
     TDVPagePrepaintEvent OnPagePostpaint;
 
     // Millimetres.
-    bool MirrorMargins() const;
-    void SetMirrorMargins(bool Value);
-    int LeftMarginMM() const;
-    void SetLeftMarginMM(int Value);
-    int RightMarginMM() const;
-    void SetRightMarginMM(int Value);
-    int TopMarginMM() const;
-    void SetTopMarginMM(int Value);
-    int BottomMarginMM() const;
-    void SetBottomMarginMM(int Value);
-    int HeaderYMM() const;
-    void SetHeaderYMM(int Value);
-    int FooterYMM() const;
-    void SetFooterYMM(int Value);
+    bool MirrorMargins() const override;
+    void SetMirrorMargins(bool Value) override;
+    int LeftMarginMM() const override;
+    void SetLeftMarginMM(int Value) override;
+    int RightMarginMM() const override;
+    void SetRightMarginMM(int Value) override;
+    int TopMarginMM() const override;
+    void SetTopMarginMM(int Value) override;
+    int BottomMarginMM() const override;
+    void SetBottomMarginMM(int Value) override;
+    int HeaderYMM() const override;
+    void SetHeaderYMM(int Value) override;
+    int FooterYMM() const override;
+    void SetFooterYMM(int Value) override;
+    bool PreviewCorrection() const override { return TCustomDVPrint::PreviewCorrection(); }
+    void SetPreviewCorrection(bool Value) override { TCustomDVPrint::SetPreviewCorrection(Value); }
+    bool TransparentBackground() const override { return TCustomDVPrint::TransparentBackground(); }
+    void SetTransparentBackground(bool Value) override { TCustomDVPrint::SetTransparentBackground(Value); }
 
     // The viewer whose document is printed.
     void AssignSource(TCustomDocView* PrintMe);

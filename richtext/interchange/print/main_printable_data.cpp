@@ -354,7 +354,7 @@ void TPrintableDVData::DrawPageNotes(TCanvas& Canvas, int PageNo, bool Preview)
         TDVFootnoteRefList* list = PageExists(PageNo) ? Pages->Items(PageNo - 1).FootnoteDVDataList.get() : nullptr;
         if (list && list->Count() > 0) {
             for (int k = 0; k < list->Count(); ++k)
-                list->Items(k)->DrawPage(1, Canvas, Preview, print->PreviewCorrection);
+                list->Items(k)->DrawPage(1, Canvas, Preview, print->PreviewCorrection());
             DVDrawNoteSeparatorAbove(*Control(), PageNo, list->Items(0)->Top, Canvas, false);
         }
     }

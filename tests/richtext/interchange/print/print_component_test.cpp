@@ -1,13 +1,13 @@
-// The print component on the recording printer: the formatting counter, page ranges, copies and collation, margins against the unprintable edges, mirrored pages, document parameters, endnote pages and the viewer's page breaks.
+// The print component on the recording printer: the formatting counter, page ranges, copies and collation, margins against the unprintable edges, mirrored pages, document parameters, endnote pages, the viewer's page breaks and the margins document XML reads and writes.
 #include "print_fixture.h"
 
+#include "richtext/docxml/doc_view_xml.h"
+#include "richtext/interchange/print/print_preview.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
-#include <QBuffer>
-#include "richtext/interchange/print/print_preview.h"
-
 #include <QApplication>
+#include <QBuffer>
 
 #include <stdexcept>
 
@@ -143,6 +143,40 @@ TEST_F(PrintTest, MirroredMarginsPutEvenPagesTextAtTheOtherMargin)
     EXPECT_EQ(FirstInkColumn(pages[0]), 150);
     EXPECT_EQ(FirstInkColumn(pages[1]), 50);
     EXPECT_EQ(FirstInkColumn(pages[2]), 150);
+}
+
+TEST_F(PrintTest, TheMarginsOfADocumentXMLFilePlaceThePagesTextAndAreSavedWithIt)
+{
+    TDocViewXML component;
+    component.Encoding = QStringLiteral("UTF-8");
+    component.SetDocView(View.get());
+    component.DVPrint = Print.get();
+    component.LoadPrint = true;
+    component.SavePrint = true;
+    QBuffer in;
+    in.setData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dvxml><print leftmargin=\"30\" rightmargin=\"10\" "
+               "headermarginy=\"4\" mirrormargins=\"1\" previewcorrect=\"0\" printback=\"0\" /><document />"
+               "</dvxml>");
+    in.open(QIODevice::ReadOnly);
+    component.LoadFromStream(in);
+    EXPECT_EQ(Print->HeaderYMM(), 4);
+    EXPECT_EQ(Print->TopMarginMM(), 10);
+    EXPECT_FALSE(Print->PreviewCorrection());
+    EXPECT_TRUE(Print->TransparentBackground());
+    AddLines(50);
+    ASSERT_EQ(Format(), 2);
+    // 5 pixels a millimetre: odd pages' text at 30 mm, even pages' at 10 mm.
+    EXPECT_EQ(Print->MainData()->GetPrintableAreaLeft(1), 150);
+    EXPECT_EQ(Print->MainData()->GetPrintableAreaLeft(2), 50);
+    Print->SetBottomMarginMM(17);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    component.SaveToStream(out);
+    EXPECT_NE(out.data().indexOf("<print leftmargin=\"30\" rightmargin=\"10\" topmargin=\"10\" bottommargin=\"17\" "
+                                 "headermarginy=\"4\" footermarginy=\"10\" mirrormargins=\"1\" previewcorrect=\"0\" "
+                                 "printback=\"0\" />"),
+        -1)
+        << out.data().toStdString();
 }
 
 TEST_F(PrintTest, DocumentParametersBecomeWholeMillimetres)
