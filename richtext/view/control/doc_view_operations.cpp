@@ -10,8 +10,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-// The file commands: the HTML picture folder, the loss-of-formatting question, a failed save that leaves the old file whole and asks for a name next time, the export's remembered entry and the close question.
+// The file commands: the HTML picture folder, the loss-of-formatting question, a failed save that leaves the old file whole and asks for a name next time, the export's remembered entry, the exported files read by pandoc and LibreOffice, and the close question.
 #include "actions_fixture.h"
 
 #include "support/temp_dir.h"
@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -142,6 +146,47 @@ TEST_F(FileActionsTest, AnHTMLExportPutsItsPicturesInAFolderNamedAfterIt)
         // The prefix is the command's own again.
         EXPECT_EQ(Export->ImagePrefix, QStringLiteral("img"));
     }
+}
+
+TEST_F(FileActionsTest, ExportedFilesOpenInTheProgramsPeopleUse)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (pandoc.isEmpty() || office.isEmpty())
+        GTEST_SKIP() << "pandoc or LibreOffice (soffice) is not installed: the exported files were not opened";
+    AddPicture();
+    // The filter's entries: 1 RTF, 2 HTML with a style sheet, 3 HTML with font tags.
+    for (int entry : {2, 3}) {
+        SCOPED_TRACE(entry);
+        const QString folder = Tmp.Path() + QStringLiteral("/html%1").arg(entry);
+        QDir().mkpath(folder);
+        Choose(folder + QStringLiteral("/report.htm"), entry);
+        Export->ExecuteTarget(Editor);
+        QProcess reader;
+        reader.setWorkingDirectory(folder);
+        reader.start(pandoc, {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"), QStringLiteral("markdown"), QStringLiteral("--wrap=none"),
+                                 QStringLiteral("report.htm")});
+        ASSERT_TRUE(reader.waitForFinished(120000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        const QString markdown = QString::fromUtf8(reader.readAllStandardOutput());
+        EXPECT_TRUE(markdown.contains(QStringLiteral("line 0"))) << markdown.toStdString();
+        EXPECT_TRUE(markdown.contains(QStringLiteral("line 1"))) << markdown.toStdString();
+        const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\((report\\.files/img[^)\\s]*)"));
+        const QRegularExpressionMatch match = picture.match(markdown);
+        ASSERT_TRUE(match.hasMatch()) << markdown.toStdString();
+        EXPECT_FALSE(QImage(folder + u'/' + match.captured(1)).isNull());
+    }
+    const QString rtf = Tmp.Path() + QStringLiteral("/report.rtf");
+    Choose(rtf, 1);
+    Export->ExecuteTarget(Editor);
+    QProcess converter;
+    converter.start(office, {QStringLiteral("-env:UserInstallation=file://") + Tmp.Path() + QStringLiteral("/profile"),
+                                QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                                QStringLiteral("txt:Text"), QStringLiteral("--outdir"), Tmp.Path() + QStringLiteral("/text"), rtf});
+    ASSERT_TRUE(converter.waitForFinished(300000));
+    const QString text = QString::fromUtf8(ReadAll(Tmp.Path() + QStringLiteral("/text/report.txt")));
+    EXPECT_TRUE(text.contains(QStringLiteral("line 0\n")) || text.contains(QStringLiteral("line 0\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("line 1"))) << text.toStdString();
 }
 
 TEST_F(FileActionsTest, TheExportRemembersItsFileAndEntryButNotTheDocument)

@@ -110,8 +110,10 @@ TEST_F(ActionsTest, BothPageSetupTabsInRussian)
 {
     TTempDir tmp;
     DVASetLanguage(QStringLiteral("Russian"));
+    Printer().SetPageSize(QPageSize(QPageSize::A4));
     TfrmDVPageSetup window(Print.get());
     ASSERT_TRUE(window.Init());
+    EXPECT_EQ(window.cmbSize->currentText(), QPageSize(QPageSize::A4).name());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Параметры страницы"));
     EXPECT_EQ(window.gbMargins->title(), QStringLiteral(" Поля (миллиметры) "));
     EXPECT_EQ(window.btnCancel->text(), QStringLiteral("Отмена"));

@@ -47,6 +47,11 @@ protected:
             Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Serif");
             Sheet.TextStyles()[i].Size = 11;
         }
+        // Note numbers stand raised, as in the conclusions.
+        TFontInfo& raised = Sheet.TextStyles().Add();
+        raised.Assign(Sheet.TextStyles()[0]);
+        raised.SubSuperScriptType = dvsssSuperScript;
+        Raised = Sheet.TextStyles().Count() - 1;
         Print->SetLeftMarginMM(20);
         Print->SetRightMarginMM(15);
         Print->SetTopMarginMM(20);
@@ -76,6 +81,7 @@ protected:
 
     TTempDir Tmp;
     QString Folder;
+    int Raised = 0;
     TQtPrintDevice* Pdf = nullptr;
     // Draws the header setting ("- &p -") as the print commands do.
     TdvActionPrint Header{&Form};
@@ -84,11 +90,11 @@ protected:
 TEST_F(PdfTest, FootnotesAreNumberedFromOneOnEveryPageAndTheHeaderCountsPages)
 {
     AddText(1);
-    AddNote<TDVFootnoteItemInfo>(0)->Document()->AddNL(QStringLiteral(" alpha note"), 0, -1);
+    AddNote<TDVFootnoteItemInfo>(0, Raised)->Document()->AddNL(QStringLiteral(" alpha note"), 0, -1);
     AddText(1);
-    AddNote<TDVFootnoteItemInfo>(0)->Document()->AddNL(QStringLiteral(" beta note"), 0, -1);
+    AddNote<TDVFootnoteItemInfo>(0, Raised)->Document()->AddNL(QStringLiteral(" beta note"), 0, -1);
     AddText(30);
-    AddNote<TDVFootnoteItemInfo>(0)->Document()->AddNL(QStringLiteral(" gamma note"), 0, -1);
+    AddNote<TDVFootnoteItemInfo>(0, Raised)->Document()->AddNL(QStringLiteral(" gamma note"), 0, -1);
     const QStringList pages = PrintToPdf(QStringLiteral("footnotes_per_page"));
     if (pages.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -105,7 +111,7 @@ TEST_F(PdfTest, FootnotesAreNumberedFromOneOnEveryPageAndTheHeaderCountsPages)
 TEST_F(PdfTest, AnEndnotePageIsPrintedAfterTheText)
 {
     AddText(25);
-    TDVEndnoteItemInfo* note = AddNote<TDVEndnoteItemInfo>(0);
+    TDVEndnoteItemInfo* note = AddNote<TDVEndnoteItemInfo>(0, Raised);
     for (int i = 0; i < 12; ++i)
         note->Document()->AddNL(QStringLiteral("Примечание %1 в конце документа.").arg(i + 1), 0, 0);
     const QStringList pages = PrintToPdf(QStringLiteral("endnote_page"));
@@ -131,6 +137,7 @@ TEST_F(PdfTest, APictureOverThreePagesAndMirroredMargins)
     EXPECT_GE(Print->PagesCount(), 3);
     for (int p = 1; p <= 3; ++p)
         EXPECT_EQ(Print->MainData()->Pages->Items(p - 1).StartPart, p == 1 ? 0 : p);
-    if (!pages.isEmpty())
+    if (!pages.isEmpty()) {
         EXPECT_EQ(pages.size(), Print->PagesCount());
+    }
 }

@@ -32,8 +32,9 @@ TEST_F(PrintTest, TenThousandFormattingsBringTheCounterBackToZero)
     for (int i = 1; i <= 10000; ++i) {
         Print->FormatPages();
         highest = std::max(highest, Print->FormattingID);
-        if (i == 9999)
+        if (i == 9999) {
             EXPECT_EQ(Print->FormattingID, 9999);
+        }
     }
     EXPECT_EQ(Print->FormattingID, 0);
     EXPECT_EQ(highest, 9999);
@@ -294,10 +295,12 @@ TEST_F(PrintTest, AHeaderOrFooterTallerThanItsRoomPushesTheTextAreaAway)
         ASSERT_EQ(Print->FormatPages(), 1) << c.Name;
         EXPECT_EQ(Print->MainData()->TmpM.top(), c.Top) << c.Name;
         EXPECT_EQ(Print->MainData()->TmpM.bottom(), c.Bottom) << c.Name;
-        if (c.HeaderLines)
+        if (c.HeaderLines) {
             EXPECT_EQ(Print->GetHeaderRect(), QRect(50, 50, 200, 10 * c.HeaderLines)) << c.Name;
-        if (c.FooterLines)
+        }
+        if (c.FooterLines) {
             EXPECT_EQ(Print->GetFooterRect().bottom() + 1, 500 - 50) << c.Name;
+        }
         Print->SetHeader(nullptr);
         Print->SetFooter(nullptr);
     }

@@ -92,17 +92,17 @@ protected:
         return item;
     }
     // A note continuing the last paragraph, its document holding a note reference and Lines lines of
-    // text; the note.
-    template <typename TNote> TNote* AddNote(int Lines)
+    // text; the note. Its number and the reference take text style StyleNo.
+    template <typename TNote> TNote* AddNote(int Lines, int StyleNo = 0)
     {
         TDocViewDVData* data = View->DVData();
-        auto made = std::make_unique<TNote>(data, 0, 1, false);
+        auto made = std::make_unique<TNote>(data, StyleNo, 1, false);
         made->ParaNo = data->ItemCount() == 0 ? 0 : -1;
         TNote* note = made.get();
         View->AddItem(QString(), std::move(made));
         data->AddSeqInList(data->ItemCount() - 1);
         TDVNoteData& document = *note->Document();
-        document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document));
+        document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo));
         for (int i = 0; i < Lines; ++i)
             document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
         return note;
