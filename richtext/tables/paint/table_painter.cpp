@@ -38,6 +38,27 @@ void FrameInside(TCanvas& Canvas, const QRect& r, int Width, TColor Color)
     Canvas.Brush.Style = TBrushStyle::bsClear;
 }
 
+// The passes 0 .. Width - 1 of a border drawn inward from (Left, Top, Right, Bottom) whose lines
+// can meet the clip: no more passes than the rectangle's half, and of those only the ones whose
+// line falls inside the clip (a huge border costs what it shows).
+std::vector<int> VisiblePasses(int Width, int Left, int Top, int Right, int Bottom, const QRect& Clip)
+{
+    const long long most = std::max(1LL, (std::min((long long)Right - Left, (long long)Bottom - Top) + 1) / 2);
+    const long long w = std::min<long long>(Width, most);
+    std::vector<std::pair<long long, long long>> ranges{
+        {(long long)Clip.top() - 1 - Top, (long long)Clip.bottom() + 1 - Top},
+        {(long long)Bottom - Clip.bottom() - 1, (long long)Bottom - Clip.top() + 1},
+        {(long long)Clip.left() - 1 - Left, (long long)Clip.right() + 1 - Left},
+        {(long long)Right - Clip.right() - 1, (long long)Right - Clip.left() + 1}};
+    std::vector<int> passes;
+    for (auto [from, to] : ranges)
+        for (long long i = std::max(0LL, from); i <= std::min(to, w - 1); ++i)
+            passes.push_back(int(i));
+    std::sort(passes.begin(), passes.end());
+    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+    return passes;
+}
+
 // The painting of one table (or one printed piece of it) on one canvas, in canvas coordinates.
 class TDVTablePainter
 {
@@ -479,15 +500,20 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
     const TPenStyle gridStyle = EditableGrid ? grid.TableGridPenStyle : grid.TableGridReadOnlyPenStyle;
     const bool showGrid = ShowGrid && !Printing && gridStyle != TPenStyle::psClear;
     const int clipTop = ClipRect.top() - 1, clipBottom = ClipRect.bottom() + 2;
+    const int clipLeft = ClipRect.left() - 1, clipRight = ClipRect.right() + 2;
     const auto vline = [&](int x, int y1, int y2) {
         y1 = std::max(y1, clipTop);
         y2 = std::min(y2, clipBottom);
-        if (y1 >= y2)
+        if (y1 >= y2 || x < clipLeft || x >= clipRight)
             return;
         Canvas.MoveTo(x, y1);
         Canvas.LineTo(x, y2);
     };
     const auto hline = [&](int y, int x1, int x2) {
+        x1 = std::max(x1, clipLeft);
+        x2 = std::min(x2, clipRight);
+        if (x1 >= x2 || y < clipTop || y >= clipBottom)
+            return;
         Canvas.MoveTo(x1, y);
         Canvas.LineTo(x2, y);
     };
@@ -554,8 +580,6 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
     const TDVScreenAndDevice* sad = F->cursad;
     const bool finer = Printing && sad && sad->ppiyDevice > sad->ppiyScreen;
     const bool halftone = Printing && F->PrintOptions.Contains(dvtoHalftoneBorders);
-    // Passes beyond half the rectangle would draw over the ones already drawn.
-    const int most = std::max(1, (std::min(Right - Left, Bottom - Top) + 1) / 2);
     if (Style != dvtbColor) {
         TColor light, dark;
         const bool onHighlight = ColorToRGB(BackgroundColor) == ColorToRGB(clBtnHighlight);
@@ -597,8 +621,7 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
         }
         Canvas.Pen.Width = 1;
         Canvas.Pen.Style = TPenStyle::psSolid;
-        w = std::min(w, most);
-        for (int i = 0; i < w; ++i) {
+        for (const int i : VisiblePasses(w, Left, Top, Right, Bottom, ClipRect)) {
             Canvas.Pen.Color = light;
             if (light != clNone) {
                 if (sideT)
@@ -637,34 +660,20 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
     Canvas.Pen.Width = 1;
     Canvas.Pen.Style = TPenStyle::psSolid;
     Canvas.Pen.Color = color;
-    int right = Right - 1, bottom = Bottom - 1;
-    w = std::min(w, most);
-    if (Options().Contains(dvtoOverlappingCorners)) {
-        for (int i = 0; i < w; ++i) {
-            if (sideL)
-                vline(l + i, t, bottom + 1);
-            if (sideR)
-                vline(right - i, t, bottom + 1);
-            if (sideT)
-                hline(t + i, l, right + 1);
-            if (sideB)
-                hline(bottom - i, l, right + 1);
-        }
-    } else {
-        for (int i = 0; i < w; ++i) {
-            if (sideL)
-                vline(l, t, bottom + 1);
-            if (sideR)
-                vline(right, t, bottom + 1);
-            if (sideT)
-                hline(t, l, right + 1);
-            if (sideB)
-                hline(bottom, l, right + 1);
-            ++l;
-            ++t;
-            --right;
-            --bottom;
-        }
+    const int right = Right - 1, bottom = Bottom - 1;
+    const bool overlapping = Options().Contains(dvtoOverlappingCorners);
+    for (const int i : VisiblePasses(w, l, t, right, bottom, ClipRect)) {
+        // Overlapping corners run every line over the full side; otherwise the passes are concentric.
+        const int x1 = overlapping ? l : l + i, x2 = overlapping ? right : right - i;
+        const int y1 = overlapping ? t : t + i, y2 = overlapping ? bottom : bottom - i;
+        if (sideL)
+            vline(l + i, y1, y2 + 1);
+        if (sideR)
+            vline(right - i, y1, y2 + 1);
+        if (sideT)
+            hline(t + i, x1, x2 + 1);
+        if (sideB)
+            hline(bottom - i, x1, x2 + 1);
     }
     plainPen();
 }

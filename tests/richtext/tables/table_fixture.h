@@ -101,6 +101,25 @@ protected:
         TColor color = clNone;
         return Doc.LoadDVFFromStream(buffer, color, nullptr, nullptr);
     }
+    // Lays the document out and paints the client rectangle Clip (the whole area when empty) into a
+    // white image of its size.
+    QImage Paint(QRect Clip = {})
+    {
+        Doc.Format(false);
+        if (Clip.isEmpty())
+            Clip = QRect(0, 0, Doc.AreaWidth, std::max(1, Doc.DocumentHeight()));
+        QImage image(Clip.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        canvas.SetTextBackend(Backend);
+        Doc.PaintTo(canvas, Clip, false, false, false, false, 0, 0);
+        return image;
+    }
+    static TColor Pixel(const QImage& Image, int X, int Y)
+    {
+        const QColor c = Image.pixelColor(X, Y);
+        return RGBColor(c.red(), c.green(), c.blue());
+    }
     TDVTableItemInfo* TableAt(int ItemNo) const { return dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(ItemNo)); }
 
     TDVStyle Sheet;
