@@ -252,6 +252,22 @@ void TDVTableRows::ClearCells(std::vector<std::unique_ptr<TDVTableCellData>>* Ol
     }
 }
 
+void TDVTableRows::DoClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList)
+{
+    TDVTableClearCellsStep* step = nullptr;
+    TDVUndoInfo* container = nullptr;
+    if (const int itemNo = UndoItemNo(); itemNo >= 0) {
+        auto record = std::make_unique<TDVTableClearCellsStep>();
+        record->RowList = RowList;
+        record->ColList = ColList;
+        step = record.get();
+        container = Record(itemNo, std::move(record));
+        if (!container)
+            step = nullptr;
+    }
+    ClearCells(step ? &step->OldCells : nullptr, RowList, container, ColList);
+}
+
 void TDVTableRows::UndoClearCells(std::vector<std::unique_ptr<TDVTableCellData>>& OldCells,
     const std::vector<int>& RowList, const std::vector<int>& ColList)
 {
