@@ -237,6 +237,8 @@ public:
     void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
 
     // The item interface.
+    // A table takes another table's properties, rows and cells (a copy of each).
+    void Assign(const TCustomDVItemInfo& Source) override;
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
     bool GetBoolValue(TDVItemBoolProperty Prop) const override;
     bool GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const override;

@@ -170,3 +170,17 @@ void TDVTableItemInfo::LoadFromStreamEx(QIODevice& Stream, int StartRow)
     scope.Info().RowCount = 0;
     DVReadTableStream(*this, Stream);
 }
+
+void TDVTableItemInfo::Assign(const TCustomDVItemInfo& Source)
+{
+    TDVFullLineItemInfo::Assign(Source);
+    auto* table = dynamic_cast<const TDVTableItemInfo*>(&Source);
+    if (!table || table == this)
+        return;
+    // The stream carries the properties, the rows and the cells with their documents and pictures.
+    TDVMemoryStream stream;
+    const_cast<TDVTableItemInfo*>(table)->SaveToStream(stream);
+    stream.Seek(0, soFromBeginning);
+    LoadFromStream(stream);
+    F->BackgroundImageFileName = table->F->BackgroundImageFileName;
+}
