@@ -209,6 +209,13 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
 {
     const TDVTableItemInfo& t = *FTable;
     const int rowCount = t.RowCount(), cols = t.ColCount();
+    // Heading rows that leave no room for a body row on a page of their own are not repeated:
+    // each piece would hold nothing else.
+    const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
+    const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
+    if (FHeadingRowCount > 0 && FirstOnPage
+        && Y - b - (Fmt->RowStarts[FHeadingRowCount] - Dev(t.CellBorderWidth())) - o <= 0)
+        FHeadingRowCount = 0;
     const int h = FHeadingRowCount;
     TDVTablePrintPart* prev = nullptr;
     int start = h;
@@ -220,10 +227,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     }
     if (start >= rowCount)
         return false;
-    const int k0 = Dev(t.BorderWidth() + t.BorderVSpacing());
     const int bodyTop = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
-    const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
-    const int b = k0 - Dev(t.CellVSpacing());
     if (!prev && h > 0) {
         int taken = 0;
         for (int r = 0; r < h; ++r)
