@@ -497,10 +497,12 @@ private:
         if (nCols < 0 || (long long)nRows * nCols > DVTableMaxStreamCells)
             Invalid("Too many cells");
         if (Info.TopRow == 0) {
-            T.Rows().Reset(nRows, nCols);
-        } else if (Info.TopRow < 0 || (long long)Info.TopRow + nRows > T.RowCount() || T.ColCount() < nCols) {
-            WrongEnd();
+            NewCells(nRows, nCols);
+            FLoadedRows = nRows;
+            return;
         }
+        if (Info.TopRow < 0 || (long long)Info.TopRow + nRows > T.RowCount() || T.ColCount() < nCols)
+            WrongEnd();
         R.ReadListBegin();
         for (int r = Info.TopRow; r < Info.TopRow + nRows; ++r)
             for (int c = 0; c < nCols; ++c) {
@@ -517,6 +519,68 @@ private:
         if (!R.EndOfList())
             WrongEnd();
         FLoadedRows = nRows;
+    }
+
+    // A new grid: a cell is made only for a position that its record reaches uncovered, so that
+    // what is allocated stays within what the stream holds. Damage keeps the rows read whole.
+    void NewCells(int nRows, int nCols)
+    {
+        TDVTableRows& rows = T.Rows();
+        rows.Reset(0, 0);
+        for (int r = 0; r < nRows; ++r) {
+            TDVTableRow* row = rows.Add(0);
+            for (int c = 0; c < nCols; ++c)
+                row->InsertEmpty(c);
+        }
+        std::vector<bool> covered(size_t(nRows) * size_t(nCols), false);
+        int row = 0;
+        try {
+            R.ReadListBegin();
+            for (; row < nRows; ++row)
+                for (int c = 0; c < nCols; ++c) {
+                    if (covered[size_t(row) * size_t(nCols) + size_t(c)])
+                        continue;
+                    if (R.EndOfList())
+                        WrongEnd();
+                    const int colSpan = R.ReadInteger();
+                    const int rowSpan = R.ReadInteger();
+                    if (colSpan < 1 || rowSpan < 1)
+                        Invalid("Wrong cell span");
+                    const int cols = int(std::min<long long>(colSpan, nCols - c));
+                    const int spanned = int(std::min<long long>(rowSpan, nRows - row));
+                    for (int k = row; k < row + spanned; ++k)
+                        for (int m = c; m < c + cols; ++m)
+                            if (covered[size_t(k) * size_t(nCols) + size_t(m)])
+                                Invalid("Cell span cuts a merged cell");
+                    for (int k = row; k < row + spanned; ++k)
+                        for (int m = c; m < c + cols; ++m)
+                            covered[size_t(k) * size_t(nCols) + size_t(m)] = true;
+                    TDVTableRow* target = rows.Row(row);
+                    auto cell = std::make_unique<TDVTableCellData>(target);
+                    TDVTableCellData* placed = cell.get();
+                    cell->SetSpans(spanned, cols);
+                    target->PutCell(c, std::move(cell));
+                    CellComponent(*placed);
+                }
+            if (!R.EndOfList())
+                WrongEnd();
+        } catch (...) {
+            KeepWholeRows(row);
+            throw;
+        }
+    }
+
+    // After damage in row Row: the rows before it stay, their merged cells cut to them.
+    void KeepWholeRows(int Row)
+    {
+        TDVTableRows& rows = T.Rows();
+        while (rows.Count() > Row)
+            rows.Delete(rows.Count() - 1);
+        rows.ForEachCell([&](int r, int, TDVTableCellData& Cell) {
+            Cell.SetSpans(std::min(Cell.RowSpan(), Row - r), Cell.ColSpan());
+        });
+        if (rows.Count() == 0)
+            rows.Reset(0, 0);
     }
 
     // Merges the cell at once, so that the positions it covers take no record; a span that would

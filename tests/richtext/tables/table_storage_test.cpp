@@ -560,3 +560,44 @@ TEST_F(TableTest, LoadedTablesNumberTheSequenceFieldsOfTheirCells)
     Doc.DeleteItems(1, 1);
     EXPECT_EQ(counter(Doc, 1), 2);
 }
+
+// A grid is made from what the stream holds: a thousand by a thousand positions under one merged
+// cell are one cell; damage keeps the rows read whole, their merged cells cut to them.
+TEST_F(TableTest, ReadGridsHoldTheCellsTheStreamDescribes)
+{
+    TDVComponentWriter w;
+    StreamStart(w);
+    w.WriteStr("C");
+    w.WriteInteger(1000);
+    w.WriteInteger(1000);
+    w.WriteListBegin();
+    EmptyCell(w, 1000, 1000);
+    w.WriteListEnd();
+    QByteArray one = Finish(w);
+    TDVTableItemInfo table(&Doc);
+    QBuffer buffer(&one);
+    buffer.open(QIODevice::ReadOnly);
+    table.LoadFromStream(buffer);
+    EXPECT_EQ(table.RowCount(), 1000);
+    EXPECT_EQ(table.Cells(0, 0)->RowSpan(), 1000);
+    int cells = 0;
+    table.Rows().ForEachCell([&](int, int, TDVTableCellData&) { ++cells; });
+    EXPECT_EQ(cells, 1);
+
+    TDVComponentWriter d;
+    StreamStart(d);
+    d.WriteStr("C");
+    d.WriteInteger(3);
+    d.WriteInteger(2);
+    d.WriteListBegin();
+    EmptyCell(d, 1, 3);
+    EmptyCell(d);
+    EmptyCell(d);
+    QByteArray damaged = d.Bytes();
+    QBuffer rest(&damaged);
+    rest.open(QIODevice::ReadOnly);
+    EXPECT_THROW(table.LoadFromStream(rest), EStreamError);
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Cells(0, 0)->RowSpan(), 2);
+    EXPECT_NE(table.Cells(1, 1), nullptr);
+}
