@@ -166,8 +166,12 @@ private:
         Color("T.Color", I.Color, clWindow);
         Ident("T.BackgroundStyle", BackStyleNames[T.BackgroundStyle()], BackStyleNames[dvbsColor]);
         Integer("T.HeadingRowCount", I.HeadingRowCount, 0);
-        String("T.TextRowSeparator", I.TextRowSeparator);
-        String("T.TextColSeparator", I.TextColSeparator);
+        // Always written, also when empty: a table read back starts from CR LF, which an empty
+        // separator left out would turn into.
+        Name("T.TextRowSeparator");
+        W.WriteString(I.TextRowSeparator);
+        Name("T.TextColSeparator");
+        W.WriteString(I.TextColSeparator);
         Integer("T.BorderWidth", I.BorderWidth, 0);
         Color("T.BorderColor", I.BorderColor, clWindowText);
         Color("T.BorderLightColor", I.BorderLightColor, clBtnHighlight);

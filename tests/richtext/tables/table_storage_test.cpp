@@ -185,8 +185,8 @@ TEST_F(TableTest, StreamsWriteOnlyWhatDiffersFromTheDefaults)
     } cases[] = {
         {"defaults", [](TDVTableItemInfo&) {}, {"T.TextRowSeparator", "T.TextColSeparator"},
             {"T.Color", "T.CellPadding", "RowVAlign", "RowPageBreakBefore", "VisibleBorders", "C.Data"}},
-        {"empty separator", [](TDVTableItemInfo& t) { t.SetTextRowSeparator(QString()); }, {"T.TextColSeparator"},
-            {"T.TextRowSeparator"}},
+        {"empty separator", [](TDVTableItemInfo& t) { t.SetTextRowSeparator(QString()); },
+            {QByteArray("T.TextRowSeparator\x06\x00", 20), "T.TextColSeparator"}, {}},
         {"equal paddings", [](TDVTableItemInfo& t) { t.WriteCellPadding(3); }, {"T.CellPadding"},
             {"T.CellHPadding", "T.CellVPadding"}},
         {"one padding", [](TDVTableItemInfo& t) { t.WriteCellVPadding(3); }, {"T.CellVPadding"},
@@ -211,10 +211,8 @@ TEST_F(TableTest, StreamsWriteOnlyWhatDiffersFromTheDefaults)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         read.LoadFromStream(buffer);
-        // An empty separator is not written, so it reads back as the default.
-        EXPECT_EQ(read.TextRowSeparator(), QStringLiteral("\r\n"));
-        if (!table.TextRowSeparator().isEmpty())
-            EXPECT_EQ(Stream(read), stream) << c.Name;
+        EXPECT_EQ(read.TextRowSeparator(), table.TextRowSeparator()) << c.Name;
+        EXPECT_EQ(Stream(read), stream) << c.Name;
     }
 }
 
@@ -458,8 +456,9 @@ TEST_F(TableTest, DamagedStreamsAreRefused)
             table.LoadFromStream(buffer);
             ADD_FAILURE() << c.Name << " was read";
         } catch (const EStreamError& e) {
-            if (c.Message)
+            if (c.Message) {
                 EXPECT_STREQ(e.what(), c.Message) << c.Name;
+            }
         }
         EXPECT_EQ(table.StreamSaveInfo(), nullptr) << c.Name;
     }
