@@ -114,6 +114,7 @@ void TDVTableItemInfo::SetStateFlag(TDVTableState Flag, bool On)
 void TDVTableItemInfo::Changed()
 {
     F->State.Include(dvtsModified);
+    F->Rows.KeepMinWidths(false);
 }
 
 bool TDVTableItemInfo::CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const
@@ -318,6 +319,9 @@ int TDVTableItemInfo::ReadHeight() const
 
 int TDVTableItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData*) const
 {
+    // The cell widths kept by the last layout hold while that layout does.
+    if (F->State.Contains(dvtsModified) || F->Fmt.FWidth == 0)
+        F->Rows.KeepMinWidths(false);
     return const_cast<TDVTableItemInfo*>(this)->CalcMinWidth(sad, Canvas, true);
 }
 

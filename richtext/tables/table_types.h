@@ -92,6 +92,8 @@ public:
     TDVIntegerList RowStarts;
     int FWidth = 0;
     int FHeight = 0;
+    // The target width the layout was made for (-1 before the first).
+    long long Target = -1;
     // Row-major (row × column count + column), none where a position has no printable document;
     // only present in a printing record.
     std::unique_ptr<std::vector<std::unique_ptr<TDVTableCellPrintData>>> Rows;

@@ -295,8 +295,34 @@ int TDVTableRows::GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas
     int result = 0;
     for (int r = 0; r < Count(); ++r)
         if (TDVTableCellData* cell = Cell(r, Col); cell && cell->ColSpan() == 1)
-            result = std::max(result, cell->GetMinWidth(sad, Canvas));
+            result = std::max(result, CellMinWidth(r, Col, *cell, sad, Canvas));
     return result;
+}
+
+int TDVTableRows::CellMinWidth(int Row, int Col, TDVTableCellData& Cell, const TDVScreenAndDevice* sad, TCanvas* Canvas) const
+{
+    if (!FKeepMinWidths || sad)
+        return Cell.GetMinWidth(sad, Canvas);
+    const size_t size = size_t(Count()) * size_t(ColCount());
+    if (FMinWidths.size() != size || FMinWidthsCanvas != Canvas) {
+        FMinWidths.assign(size, TKeptMinWidth());
+        FMinWidthsCanvas = Canvas;
+    }
+    TKeptMinWidth& kept = FMinWidths[size_t(Row) * size_t(ColCount()) + size_t(Col)];
+    if (kept.Cell != &Cell || kept.ItemCount != Cell.ItemCount()) {
+        kept.Width = Cell.GetMinWidth(sad, Canvas);
+        kept.Cell = &Cell;
+        kept.ItemCount = Cell.ItemCount();
+    }
+    return kept.Width;
+}
+
+void TDVTableRows::KeepMinWidths(bool Keep) const
+{
+    FMinWidths.clear();
+    FMinWidths.shrink_to_fit();
+    FMinWidthsCanvas = nullptr;
+    FKeepMinWidths = Keep;
 }
 
 int TDVTableRows::GetColBestWidth(int Col) const

@@ -90,6 +90,13 @@ public:
 
     // Column and row questions of the layout.
     int GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
+    // The minimum width of the cell of its own at (Row, Col). While widths are kept, those measured
+    // on screen (no device record) on one canvas are remembered by position and given again while
+    // the same cell with as many items is there.
+    int CellMinWidth(int Row, int Col, TDVTableCellData& Cell, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
+    // Forgets the remembered widths and starts (Keep) or stops keeping them.
+    void KeepMinWidths(bool Keep) const;
+    bool KeepsMinWidths() const { return FKeepMinWidths; }
     int GetColBestWidth(int Col) const;
     int GetColPercentWidth(int Col, int Width) const;
     bool IsPercentColumn(int Col) const;
@@ -156,6 +163,15 @@ private:
     void CheckIndex(bool Valid) const;
 
     TDVTableItemInfo* FTable;
+    struct TKeptMinWidth
+    {
+        const TDVTableCellData* Cell = nullptr;
+        int ItemCount = 0;
+        int Width = 0;
+    };
+    mutable std::vector<TKeptMinWidth> FMinWidths;
+    mutable const TCanvas* FMinWidthsCanvas = nullptr;
+    mutable bool FKeepMinWidths = false;
 };
 
 // The text style of the first untagged text item of a document (0 when none), and the paragraph

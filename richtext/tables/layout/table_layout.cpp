@@ -195,7 +195,8 @@ long long TDVTableLayout::SpreadMergedMinimums(std::vector<int>& W) const
     for (int r = 0; r < M; ++r)
         for (int c = 0; c < N; ++c)
             if (TDVTableCellData* cell = R.Cell(r, c); cell && cell->ColSpan() > 1)
-                increase += SpreadMinimum(W, c, std::min(cell->ColSpan(), N - c), cell->GetMinWidth(T.cursad(), FCanvas));
+                increase += SpreadMinimum(
+                    W, c, std::min(cell->ColSpan(), N - c), R.CellMinWidth(r, c, *cell, T.cursad(), FCanvas));
     return increase;
 }
 
@@ -218,7 +219,7 @@ int TDVTableLayout::MinWidth(bool IncludeBestWidth)
             TDVTableCellData* cell = R.Cell(r, c);
             if (!cell || cell->ColSpan() <= 1)
                 continue;
-            int need = ignore ? 0 : cell->GetMinWidth(T.cursad(), FCanvas);
+            int need = ignore ? 0 : R.CellMinWidth(r, c, *cell, T.cursad(), FCanvas);
             if (best)
                 need = std::max(need, X(cell->BestWidth()));
             total += SpreadMinimum(w, c, std::min(cell->ColSpan(), N - c), need);
@@ -378,8 +379,18 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
         target = (long long)DocWidth * -(long long)I.BestWidth / 100;
     else
         target = allFixed ? 0 : std::max(MinWidth(true), DocWidth);
-    if (target != 0 && target == Fmt.FWidth && !NoCaching)
+    // The layout held stays while the target is the one it was made for: also when the content made
+    // the table wider than the target, or when the columns decide (target 0).
+    if (!NoCaching && Fmt.FWidth != 0 && (target == Fmt.FWidth || target == Fmt.Target))
         return;
+    if (!T.cursad()) {
+        // A new layout on screen measures the cells again and keeps their widths for the questions
+        // asked until the table changes.
+        R.KeepMinWidths(true);
+        if (I.BestWidth == 0 && !allFixed)
+            target = std::max(MinWidth(true), DocWidth);
+    }
+    Fmt.Target = target;
     Fmt.FWidth = Clamp(target);
     const int cellsWidth = allFixed ? 0 : Clamp((long long)Fmt.FWidth - HorzExtra());
     const int contentWidth = allFixed ? 0 : Clamp((long long)cellsWidth - X(2LL * N * I.CellHPadding));

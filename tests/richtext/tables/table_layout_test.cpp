@@ -129,6 +129,80 @@ TEST_F(TableTest, ASecondLayoutAtTheSameWidthIsKeptUntilTheTableChanges)
     EXPECT_EQ(table.Fmt().FHeight, height + 10);
 }
 
+// A layout is kept while the width it was made for comes again, also for a table wider than its
+// target and one whose columns decide; content changed behind the table's back shows after
+// Changed(), or at another width, as in a table built afresh.
+TEST_F(TableTest, LayoutsAreKeptForTheirTargetAndMadeAfreshAfterAChange)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Make;
+        bool FollowsWidth;
+    } cases[] = {
+        {"percent", [](TDVTableItemInfo& t) { t.WriteBestWidth(-50); }, true},
+        {"automatic", [](TDVTableItemInfo&) {}, true},
+        {"wider than its target",
+            [](TDVTableItemInfo& t) {
+                t.WriteBestWidth(-10);
+                SetText(t, 1, 1, QStringLiteral("abcdefghij"));
+            },
+            true},
+        {"columns decide",
+            [](TDVTableItemInfo& t) {
+                t.Cells(0, 0)->SetBestWidth(100);
+                t.Cells(0, 1)->SetBestWidth(50);
+            },
+            false},
+    };
+    const auto change = [](TDVTableItemInfo& t) { t.Cells(0, 0)->AddNL(QStringLiteral("abcdefghijklmnop"), 0, 0); };
+    const auto layout = [](TDVTableItemInfo& t) {
+        const TDVTableItemFormattingInfo& f = t.Fmt();
+        return std::vector<std::vector<int>>{{f.FWidth, f.FHeight}, Values(f.ColWidths), Values(f.RowHeights)};
+    };
+    // The layout of a table made with the change from the start, at the document's width.
+    const auto fresh = [&](const auto& c) {
+        TTableDocument doc(&Sheet);
+        doc.SetBackend(Backend);
+        doc.Flags = Doc.Flags;
+        doc.Margin = 0;
+        doc.AreaWidth = Doc.AreaWidth;
+        auto table = std::make_unique<TDVTableItemInfo>(2, 2, &doc);
+        TDVTableItemInfo& t = *table;
+        c.Make(t);
+        change(t);
+        doc.AddItem(QString(), std::move(table));
+        doc.Format(false);
+        return layout(t);
+    };
+    for (const auto& c : cases) {
+        Doc.Clear();
+        Doc.AreaWidth = 400;
+        TDVTableItemInfo& table = AddTable(2, 2);
+        c.Make(table);
+        Doc.Format(false);
+        const auto first = layout(table);
+        change(table);
+        Doc.Format(false);
+        EXPECT_EQ(layout(table), first) << c.Name;
+        table.Changed();
+        Doc.Format(false);
+        EXPECT_EQ(layout(table), fresh(c)) << c.Name;
+        EXPECT_NE(layout(table), first) << c.Name;
+
+        // Changed behind its back again, then laid out at another width.
+        SetText(table, 1, 0, QStringLiteral("abcdefghijklmnopqrst"));
+        const auto before = layout(table);
+        Doc.AreaWidth = 300;
+        Doc.Format(false);
+        if (c.FollowsWidth) {
+            EXPECT_GE(table.Fmt().ColWidths[0], 200) << c.Name;
+        } else {
+            EXPECT_EQ(layout(table), before) << c.Name;
+        }
+    }
+}
+
 TEST_F(TableTest, HugeBestWidthsDoNotWrapAround)
 {
     TDVTableItemInfo table(1, 3, &Doc);
