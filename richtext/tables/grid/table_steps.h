@@ -71,24 +71,26 @@ public:
     void Undo(TDVTableItemInfo& Table) override;
 };
 
-// New cells of a rectangle freed (made again), and covered entries inserted (removed again).
-class TDVTableFreeEmptyCellsStep : public TDVTableStep
+// A step over the rectangle of RowCount × ColCount positions from (Row, Col).
+class TDVTableRectStep : public TDVTableStep
 {
 public:
     int Row = 0;
     int Col = 0;
     int RowCount = 0;
     int ColCount = 0;
+};
+
+// New cells of a rectangle freed (made again), and covered entries inserted (removed again).
+class TDVTableFreeEmptyCellsStep : public TDVTableRectStep
+{
+public:
     void Undo(TDVTableItemInfo& Table) override;
 };
 
-class TDVTableInsertEmptyCellsStep : public TDVTableStep
+class TDVTableInsertEmptyCellsStep : public TDVTableRectStep
 {
 public:
-    int Row = 0;
-    int Col = 0;
-    int RowCount = 0;
-    int ColCount = 0;
     void Undo(TDVTableItemInfo& Table) override;
 };
 

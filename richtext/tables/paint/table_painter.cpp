@@ -79,6 +79,8 @@ private:
     void VerticalRules(const QRect& TableRect, bool HRules);
     void HorizontalRules(const QRect& TableRect, bool VRules, int FirstRow, TDVTablePrintPart* Part, int HP);
     void HRuleAt(int y, int Thickness, int x1, int x2);
+    // A solid one-pixel pen of Color (rules are drawn line by line).
+    void RulePen(TColor Color);
     void PaintCell(int Row, int Col, TDVTableCellData& Cell, const QRect& Box, int Page, bool Content,
         TDVTablePrintPart* Part, int PieceIndex);
     void PrintContent(int Row, int Col, TDVTableCellData& Cell, const QRect& Box, int Page, TDVTablePrintPart* Part,
@@ -136,9 +138,7 @@ void TDVTablePainter::VerticalRules(const QRect& TableRect, bool HRules)
     const int thickness = X(I.VRuleWidth);
     if (thickness <= 0)
         return;
-    C.Pen.Color = DVGetColorForMode(I.VRuleColor, Mode);
-    C.Pen.Width = 1;
-    C.Pen.Style = TPenStyle::psSolid;
+    RulePen(I.VRuleColor);
     const int d = HRules && I.HOutermostRule ? X(I.BorderWidth + I.BorderVSpacing / 2) : 0;
     const int top = std::max(TableRect.top() + d, Clip.top() - 1);
     const int bottom = std::min(TableRect.bottom() + 1 - d, Clip.bottom() + 2);
@@ -169,6 +169,13 @@ void TDVTablePainter::VerticalRules(const QRect& TableRect, bool HRules)
     }
 }
 
+void TDVTablePainter::RulePen(TColor Color)
+{
+    C.Pen.Color = DVGetColorForMode(Color, Mode);
+    C.Pen.Width = 1;
+    C.Pen.Style = TPenStyle::psSolid;
+}
+
 void TDVTablePainter::HRuleAt(int y, int Thickness, int x1, int x2)
 {
     const int first = std::max(y - Thickness / 2, Clip.top() - 1);
@@ -186,9 +193,7 @@ void TDVTablePainter::HorizontalRules(const QRect& TableRect, bool VRules, int F
     const int thickness = Y(I.HRuleWidth);
     if (thickness <= 0)
         return;
-    C.Pen.Color = DVGetColorForMode(I.HRuleColor, Mode);
-    C.Pen.Width = 1;
-    C.Pen.Style = TPenStyle::psSolid;
+    RulePen(I.HRuleColor);
     const int d = VRules && I.VOutermostRule ? Y(I.BorderWidth + I.BorderHSpacing / 2) : 0;
     const int x1 = TableRect.left() + d;
     const int x2 = TableRect.left() + Fm.FWidth - d;

@@ -231,3 +231,112 @@ TEST_F(TableGridTest, ClearedCellsKeepTheLookOfTheirFirstUntaggedText)
     EXPECT_EQ(table.Cells(0, 0), cell);
     EXPECT_EQ(Text(*cell), "taggedplain");
 }
+
+namespace {
+
+// Every position covered by exactly one cell whose spans stay inside the grid.
+void ExpectWhole(const TDVTableItemInfo& Table, const std::string& Where)
+{
+    const int rows = Table.RowCount(), cols = Table.ColCount();
+    std::vector<int> covers(size_t(rows) * size_t(cols), 0);
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(Table.Rows().Row(r)->Count(), cols) << Where;
+        for (int c = 0; c < cols; ++c)
+            if (const TDVTableCellData* cell = Table.Cells(r, c)) {
+                ASSERT_TRUE(cell->RowSpan() >= 1 && cell->ColSpan() >= 1) << Where;
+                ASSERT_TRUE(r + cell->RowSpan() <= rows && c + cell->ColSpan() <= cols) << Where;
+                for (int k = r; k < r + cell->RowSpan(); ++k)
+                    for (int m = c; m < c + cell->ColSpan(); ++m)
+                        ++covers[size_t(k) * size_t(cols) + size_t(m)];
+            }
+    }
+    for (size_t i = 0; i < covers.size(); ++i)
+        ASSERT_EQ(covers[i], 1) << Where << ", position " << i / size_t(cols) << ":" << i % size_t(cols);
+}
+
+} // namespace
+
+// Random sequences of grid operations with random places keep the grid whole, and undoing their
+// steps, last first, gives back the stream the table had after each earlier operation.
+TEST_F(TableGridTest, RandomOperationSequencesAreUndoneThroughEveryEarlierState)
+{
+    unsigned seed = 2024;
+    const auto next = [&seed](int Bound) {
+        seed = seed * 1103515245u + 12345u;
+        return Bound <= 0 ? 0 : int((seed >> 16) % unsigned(Bound));
+    };
+    int changes = 0;
+    for (int sequence = 0; sequence < 150; ++sequence) {
+        TDVTableItemInfo& table = Build(Grids[size_t(sequence) % std::size(Grids)]);
+        TUndoHolder holder(Doc);
+        std::vector<QByteArray> streams{Stream(table)};
+        std::vector<size_t> stepCounts{0};
+        std::string log = "sequence " + std::to_string(sequence) + ":";
+        for (int op = 0; op < 8; ++op) {
+            const int rows = table.RowCount(), cols = table.ColCount();
+            const int r = next(rows), c = next(cols);
+            const int kind = next(9);
+            log += " " + std::to_string(kind) + "@" + std::to_string(r) + "," + std::to_string(c);
+            switch (kind) {
+            case 0:
+                table.Rows().DoInsertRows(next(rows + 1), 1 + next(2), next(2) == 1, next(rows + 1) - 1);
+                break;
+            case 1:
+                table.Rows().DoInsertCols(next(cols + 1), 1 + next(2), next(2) == 1, next(cols + 1) - 1);
+                break;
+            case 2:
+                if (rows > 1)
+                    table.Rows().DoDeleteRows(r, 1 + next(std::min(2, rows - r - (r == 0 ? 1 : 0))), next(2) == 1);
+                break;
+            case 3:
+                if (cols > 1)
+                    table.Rows().DoDeleteCols(c, 1 + next(std::min(2, cols - c - (c == 0 ? 1 : 0))), next(2) == 1);
+                break;
+            case 4: {
+                const int colSpan = 1 + next(cols - c), rowSpan = 1 + next(rows - r);
+                if (table.CanMergeCells(r, c, colSpan, rowSpan, true))
+                    table.MergeCells(r, c, colSpan, rowSpan, true, next(2) == 1);
+                break;
+            }
+            case 5:
+                table.Rows().UnmergeRect(r, c, 1 + next(rows - r), 1 + next(cols - c), next(2) == 1, next(2) == 1);
+                break;
+            case 6:
+                table.Rows().SplitCellVertically(r, c, 2 + next(2));
+                break;
+            case 7:
+                table.Rows().SplitCellHorizontally(r, c, 2 + next(2));
+                break;
+            default: {
+                std::vector<int> rowList, colList;
+                table.Rows().ForEachCell([&](int row, int col, TDVTableCellData&) {
+                    if (next(2) == 0) {
+                        rowList.push_back(row);
+                        colList.push_back(col);
+                    }
+                });
+                table.Rows().DoClearCells(rowList, colList);
+            }
+            }
+            ExpectWhole(table, log);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(holder.Brackets, 0) << log;
+            streams.push_back(Stream(table));
+            stepCounts.push_back(holder.Steps.size());
+            changes += streams.back() != streams[streams.size() - 2];
+        }
+        for (size_t i = streams.size() - 1; i-- > 0;) {
+            while (holder.Steps.size() > stepCounts[i]) {
+                holder.Steps.back()->Undo(table);
+                holder.Steps.pop_back();
+            }
+            ExpectWhole(table, log + " undone to " + std::to_string(i));
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(Stream(table), streams[i]) << log << " undone to " << i;
+        }
+    }
+    // Most operations changed the table, so the sequences went through many grids.
+    EXPECT_GT(changes, 150 * 8 / 2);
+}
