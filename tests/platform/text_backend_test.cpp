@@ -1,5 +1,6 @@
 // Text measuring of both backends: fixed boxes for exact tests, Qt fonts whose extents add up.
 #include "platform/canvas.h"
+#include "platform/font.h"
 #include "platform/text/text_backend.h"
 
 #include <QChar>
@@ -429,3 +430,20 @@ TEST(TextBackendScope, RestoresThePreviousBackend)
 }
 
 } // namespace
+
+// Point sizes read from files may be anything: the height they make stays within an int, so a huge
+// size stays a huge one instead of wrapping round to a small or negative one.
+TEST(Font, HugeSizesKeepTheirSign)
+{
+    TFont font;
+    font.SetPixelsPerInch(96);
+    for (const int points : {10, 536870922, 2147483647, -536870922}) {
+        SCOPED_TRACE(points);
+        font.SetSize(points);
+        EXPECT_EQ(font.Height() < 0, points > 0);
+        EXPECT_EQ(font.Size() > 0, points > 0);
+    }
+    font.SetSize(10);
+    EXPECT_EQ(font.Height(), -13);
+    EXPECT_EQ(font.Size(), 10);
+}
