@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -446,4 +447,16 @@ TEST(Font, HugeSizesKeepTheirSign)
     font.SetSize(10);
     EXPECT_EQ(font.Height(), -13);
     EXPECT_EQ(font.Size(), 10);
+}
+
+// Advances of glyphs in fonts of absurd sizes add up to the largest extent, not round to negative
+// ones, so that nothing measured seems to fit where it does not.
+TEST(CumulativeExtents, SumsEndAtTheLargestExtent)
+{
+    const QVector<int> advances{2000000000, 2000000000, 5};
+    QVector<int> extents;
+    int fit = -1;
+    EXPECT_EQ(CumulativeExtents(advances, 2000000001, &fit, &extents), INT_MAX);
+    EXPECT_EQ(extents, QVector<int>({2000000000, INT_MAX, INT_MAX}));
+    EXPECT_EQ(fit, 1);
 }
