@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <random>
+
 namespace {
 
 QImage Tile(QRgb Colour)
@@ -334,6 +336,85 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
         } else {
             EXPECT_NE(Refused<EDocViewXMLError>(DocXml(nested)).find("nested deeper than 64"), std::string::npos);
         }
+    }
+}
+
+// Random tables, every property and cell attribute drawn from its range and cells merged at random,
+// read back to the same DVF: what the writer leaves out or the reader takes wrongly shows as a
+// difference in the component stream, which stores everything.
+TEST_F(DocXmlTables, RandomTablesReadBackToTheSameDocument)
+{
+    std::mt19937 random(4711);
+    const auto pick = [&](int From, int To) { return std::uniform_int_distribution<int>(From, To)(random); };
+    const TColor colors[] = {clNone, clWindow, clRed, clNavy, RGBColor(12, 34, 56), clBtnFace};
+    const auto color = [&] { return colors[pick(0, 5)]; };
+    const QString separators[] = {QStringLiteral("\r\n"), QStringLiteral("\t"), QStringLiteral("; "), QString()};
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Doc.Clear();
+        Doc.AddNL(QStringLiteral("до"), 0, 0);
+        TDVTableItemInfo& t = AddTable(Doc, pick(1, 5), pick(1, 5));
+        t.WriteBestWidth(pick(-100, 400));
+        t.WriteColor(color());
+        t.WriteBorderColor(color());
+        t.WriteBorderLightColor(color());
+        t.WriteBorderStyle(TDVTableBorderStyle(pick(0, 4)));
+        t.WriteBorderWidth(pick(0, 4));
+        t.WriteBorderHSpacing(pick(0, 5));
+        t.WriteBorderVSpacing(pick(0, 5));
+        t.WriteCellBorderColor(color());
+        t.WriteCellBorderLightColor(color());
+        t.WriteCellBorderStyle(TDVTableBorderStyle(pick(0, 4)));
+        t.WriteCellBorderWidth(pick(0, 3));
+        t.WriteCellHSpacing(pick(0, 5));
+        t.WriteCellVSpacing(pick(0, 5));
+        t.WriteCellHPadding(pick(0, 6));
+        t.WriteCellVPadding(pick(0, 6));
+        t.WriteHOutermostRule(pick(0, 1));
+        t.WriteVOutermostRule(pick(0, 1));
+        t.WriteHRuleColor(color());
+        t.WriteVRuleColor(color());
+        t.WriteHRuleWidth(pick(0, 3));
+        t.WriteVRuleWidth(pick(0, 3));
+        t.SetOptions(TDVTableOptions::FromBits(std::uint64_t(pick(0, (1 << DVTableOptionCount) - 1))));
+        t.SetPrintOptions(TDVTablePrintOptions::FromBits(std::uint64_t(pick(0, 7))));
+        t.SetTextColSeparator(separators[pick(0, 3)]);
+        t.SetTextRowSeparator(separators[pick(0, 3)]);
+        t.WriteHeadingRowCount(pick(0, t.RowCount()));
+        t.SetTableVisibleBorders(pick(0, 1), pick(0, 1), pick(0, 1), pick(0, 1));
+        for (int m = pick(0, 3); m > 0; --m) {
+            const int row = pick(0, t.RowCount() - 1), col = pick(0, t.ColCount() - 1);
+            const int colSpan = pick(1, 3), rowSpan = pick(1, 3);
+            if (t.CanMergeCells(row, col, colSpan, rowSpan, true))
+                t.MergeCells(row, col, colSpan, rowSpan, true, false);
+        }
+        for (int r = 0; r < t.RowCount(); ++r) {
+            t.Rows().Row(r)->VAlign = TDVCellVAlign(pick(0, 3));
+            t.Rows().Row(r)->PageBreakBefore = pick(0, 1);
+            for (int c = 0; c < t.ColCount(); ++c) {
+                TDVTableCellData* cell = t.Cells(r, c);
+                if (!cell)
+                    continue;
+                if (pick(0, 3) > 0)
+                    SetText(t, r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+                cell->SetBestWidth(pick(-50, 200));
+                cell->SetBestHeight(pick(0, 60));
+                cell->SetColor(color());
+                cell->SetBorderColor(color());
+                cell->SetBorderLightColor(color());
+                cell->SetVAlign(TDVCellVAlign(pick(0, 3)));
+                if (pick(0, 1))
+                    cell->SetHint(QStringLiteral("подсказка %1").arg(c));
+                TDVBooleanRect sides;
+                sides.SetValues(pick(0, 1), pick(0, 1), pick(0, 1), pick(0, 1));
+                cell->SetVisibleBorders(sides);
+            }
+        }
+        Doc.AddNL(QStringLiteral("после"), 0, 0);
+        const QByteArray dvf = DVF();
+        const QByteArray written = Write();
+        Reread(written);
+        EXPECT_EQ(DVF(), dvf) << written.toStdString();
     }
 }
 
