@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -54,10 +55,10 @@ TDVWordEnumThread::TDVWordEnumThread(TCustomDVData* Root, TCheckWord CheckWord, 
     Reset();
     FThread.reset(QThread::create([this] {
         Guarded("Live spelling", [&] { Execute(); });
-        const QMutexLocker lock(&FLock);
+        const std::lock_guard lock(FLock);
         FStopWorking = stFinished;
         FCurText.clear();
-        FAcknowledged.wakeAll();
+        FAcknowledged.notify_all();
     }));
     FThread->start(QThread::LowestPriority);
 }
@@ -74,34 +75,34 @@ bool TDVWordEnumThread::Paused() const
 
 void TDVWordEnumThread::Execute()
 {
-    QMutexLocker lock(&FLock);
+    std::unique_lock lock(FLock);
     while (!FTerminated) {
         if (FStopWorking == stRequested) {
             FStopWorking = stAcknowledged;
-            FAcknowledged.wakeAll();
+            FAcknowledged.notify_all();
         }
         if (FStopWorking != stWorking || FDone) {
-            FWake.wait(&FLock);
+            FWake.wait(lock);
             continue;
         }
         if (FDelaying) {
             const qint64 left = FDelayUntil - FClock->NowMs();
             if (left > 0) {
                 // A clock that is not the system's moves on its own schedule: look at it often.
-                FWake.wait(&FLock, QDeadlineTimer(std::min<qint64>(left, 10)));
+                FWake.wait_for(lock, std::chrono::milliseconds(std::min<qint64>(left, 10)));
                 continue;
             }
             FDelaying = false;
             continue;
         }
-        if (!Step()) {
+        if (!Step(lock)) {
             FDone = true;
-            FAcknowledged.wakeAll();
+            FAcknowledged.notify_all();
         }
     }
 }
 
-bool TDVWordEnumThread::Step()
+bool TDVWordEnumThread::Step(std::unique_lock<std::mutex>& Lock)
 {
     const TDVItemList& items = FCurDVData->Items();
     if (FCurItemNo >= items.Count()) {
@@ -133,10 +134,9 @@ bool TDVWordEnumThread::Step()
             Queue({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
         }
     }
-    const TDVWordScanner scanner(FRoot->GetDelimiters());
     qsizetype start = 0, length = 0;
-    const auto marked = [&](qsizetype Start) { return CheckUnchecked && item->IsMisspelled(int(Start) + 1); };
-    if (!scanner.NextWord(FCurText, FScanPos, start, length, marked)) {
+    const auto marked = [&](qsizetype Start) { return item->IsMisspelled(int(Start) + 1); };
+    if (!FScanner->NextWord(FCurText, FScanPos, start, length, CheckUnchecked ? marked : std::function<bool(qsizetype)>())) {
         Queue({mkChecked, FCurDVData, FCurItemNo, item, 0, 0});
         FCurItemCheckStarted = false;
         ++FCurItemNo;
@@ -148,8 +148,8 @@ bool TDVWordEnumThread::Step()
     // only at the top of the loop: the item and its place stay valid while the lock is released.
     bool misspelled = false;
     {
-        FLock.unlock();
-        const auto relock = OnScopeExit([&] { FLock.lock(); });
+        Lock.unlock();
+        const auto relock = OnScopeExit([&] { Lock.lock(); });
         misspelled = FCheckWord(word, styleNo);
     }
     if (misspelled)
@@ -184,7 +184,7 @@ void TDVWordEnumThread::DrainMarks()
 {
     // Marks are applied under the lock: the worker reads an item's marks when it checks only the
     // words not yet marked.
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     for (const TMark& mark : FMarks)
         ApplyMark(mark);
     FMarks.clear();
@@ -215,7 +215,8 @@ void TDVWordEnumThread::ApplyMark(const TMark& Mark)
 
 void TDVWordEnumThread::Reset()
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
+    FScanner = std::make_unique<TDVWordScanner>(FRoot->GetDelimiters());
     FFrames.clear();
     FCurDVData = FRoot;
     FCurItemNo = 0;
@@ -232,7 +233,7 @@ void TDVWordEnumThread::Reset()
 void TDVWordEnumThread::Stop(bool ResetNexts)
 {
     {
-        QMutexLocker lock(&FLock);
+        std::unique_lock lock(FLock);
         if (FStopWorking == stFinished)
             return;
         if (ResetNexts) {
@@ -241,15 +242,14 @@ void TDVWordEnumThread::Stop(bool ResetNexts)
         }
         if (FStopWorking == stWorking) {
             FStopWorking = stRequested;
-            FWake.wakeAll();
+            FWake.notify_all();
             // A worker that sleeps out the typing pause or is done reads nothing more; a working
             // one stops at its next word.
-            while (FStopWorking == stRequested && !FDone && !FDelaying)
-                FAcknowledged.wait(&FLock);
+            FAcknowledged.wait(lock, [&] { return FStopWorking != stRequested || FDone || FDelaying; });
         }
     }
     DrainMarks();
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     if (ResetNexts && FCurItemCheckStarted && FCurItemNo < FCurDVData->Items().Count())
         FCurDVData->Items().GetObjectAsIs(FCurItemNo)->ClearLiveSpellingResult();
     FCurItemCheckStarted = false;
@@ -257,7 +257,7 @@ void TDVWordEnumThread::Stop(bool ResetNexts)
 
 void TDVWordEnumThread::ContinueCheck()
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     if (FStopWorking == stFinished)
         return;
     ApplyPendingRestart();
@@ -265,38 +265,44 @@ void TDVWordEnumThread::ContinueCheck()
     FDelayUntil = FClock->NowMs() + TypingPauseMs;
     FStopWorking = stWorking;
     FDone = false;
-    FWake.wakeAll();
+    FWake.notify_all();
 }
 
 bool TDVWordEnumThread::Working() const
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     return FStopWorking == stWorking;
 }
 
 void TDVWordEnumThread::Finish()
 {
     {
-        const QMutexLocker lock(&FLock);
+        const std::lock_guard lock(FLock);
         if (!FThread)
             return;
         FTerminated = true;
-        FWake.wakeAll();
+        FWake.notify_all();
     }
     FThread->wait();
     FThread.reset();
     DrainMarks();
 }
 
+bool TDVWordEnumThread::Done() const
+{
+    const std::lock_guard lock(FLock);
+    return FDone;
+}
+
 bool TDVWordEnumThread::WaitUntilDone()
 {
     {
-        QMutexLocker lock(&FLock);
+        std::unique_lock lock(FLock);
         while (FStopWorking == stWorking && !FDone) {
             // A pause that has not run out on the clock would be waited for in vain.
             if (FDelaying && FClock->NowMs() < FDelayUntil)
                 return false;
-            FAcknowledged.wait(&FLock, QDeadlineTimer(10));
+            FAcknowledged.wait_for(lock, std::chrono::milliseconds(10));
         }
         if (!FDone)
             return false;
@@ -307,7 +313,7 @@ bool TDVWordEnumThread::WaitUntilDone()
 
 void TDVWordEnumThread::LaterSetBackTo(TCustomDVData* DVData, int ItemNo, int Offs)
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     DVData = DVData->GetSourceDVData();
     if (FNextItemNo < 0 || FNextDVData != DVData || ItemNo < FNextItemNo || (ItemNo == FNextItemNo && Offs < FNextOffs)) {
         FNextDVData = DVData;
@@ -323,7 +329,7 @@ void TDVWordEnumThread::SetBackToCurItem(TCustomDVData* DVData, int ItemNo)
     HasModifiedWord = false;
     DVData = DVData->GetSourceDVData();
     {
-        const QMutexLocker lock(&FLock);
+        const std::lock_guard lock(FLock);
         const int edited = RootItemOf(DVData, ItemNo);
         if (edited > CurrentRootItem())
             return;
@@ -334,20 +340,20 @@ void TDVWordEnumThread::SetBackToCurItem(TCustomDVData* DVData, int ItemNo)
         FNextItemNo = -1;
     }
     LaterSetBackTo(DVData, ItemNo, 0);
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     ApplyPendingRestart();
 }
 
 void TDVWordEnumThread::RemoveDVData(TCustomDVData* DVData)
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     if (FCurDVData == DVData || std::any_of(FFrames.begin(), FFrames.end(), [&](const TFrame& f) { return f.DVData == DVData; }))
         FForceSetBack = true;
 }
 
 bool TDVWordEnumThread::IsChecked(TCustomDVData* DVData, int ItemNo)
 {
-    const QMutexLocker lock(&FLock);
+    const std::lock_guard lock(FLock);
     return RootItemOf(DVData->GetSourceDVData(), ItemNo) < CurrentRootItem() || FDone;
 }
 
@@ -400,9 +406,8 @@ void TDVWordEnumThread::ApplyPendingRestart()
             TCustomDVItemInfo* item = FRoot->Items().GetObjectAsIs(FCurItemNo);
             if (item->StyleNo >= 0) {
                 FCurText = ItemTextOf(*FRoot, *item);
-                const TDVWordScanner scanner(FRoot->GetDelimiters());
                 qsizetype pos = std::min<qsizetype>(nextOffs - 1, FCurText.size());
-                while (pos > 0 && scanner.IsWordChar(FCurText[pos - 1]))
+                while (pos > 0 && FScanner->IsWordChar(FCurText[pos - 1]))
                     --pos;
                 FScanPos = pos;
                 FCurItemCheckStarted = true;

@@ -1,13 +1,13 @@
 // The live spelling worker: a low-priority thread that walks a viewer's documents word by word, asks a checker about each word and hands the misspelled ones to the GUI thread to mark.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QThread;
@@ -15,6 +15,7 @@ class TClock;
 class TCustomDVData;
 class TCustomDVItemInfo;
 class TDVStoreSubDVData;
+class TDVWordScanner;
 
 class TDVWordEnumThread
 {
@@ -34,7 +35,8 @@ public:
 
     // The rest runs in the GUI thread.
 
-    // Back to the start of the document, nothing pending (call while stopped).
+    // Back to the start of the document, nothing pending, words delimited by the document's
+    // delimiters as they are now (call while stopped).
     void Reset();
     // Pauses the worker at its next safe point (between words) and waits for it, then marks what
     // it found. ResetNexts forgets the pending restart, and the item it was scanning loses its
@@ -59,6 +61,8 @@ public:
     bool IsChecked(TCustomDVData* DVData, int ItemNo);
     // Marks what the worker found so far (also run from the event loop when it finds something).
     void DrainMarks();
+    // Whether the worker has walked the whole document (it waits for a restart).
+    bool Done() const;
     // Waits until the worker has walked the whole document and marks what it found; false when it
     // is paused, ended or in a typing pause that has not run out on its clock. For tests and
     // benchmarks.
@@ -89,9 +93,9 @@ private:
     enum TStop { stWorking, stRequested, stAcknowledged, stFinished };
 
     void Execute();
-    // One step of the walk; false when the document is done. Runs with FLock held, releasing it
+    // One step of the walk; false when the document is done. Runs with Lock held, releasing it
     // while the checker is asked.
-    bool Step();
+    bool Step(std::unique_lock<std::mutex>& Lock);
     void LeaveSubDocument();
     void Queue(TMark Mark);
     void ApplyMark(const TMark& Mark);
@@ -109,9 +113,9 @@ private:
     // Wakes the GUI thread to mark what was found.
     QObject FReceiver;
 
-    mutable QMutex FLock;
-    QWaitCondition FWake;
-    QWaitCondition FAcknowledged;
+    mutable std::mutex FLock;
+    std::condition_variable FWake;
+    std::condition_variable FAcknowledged;
     TStop FStopWorking = stAcknowledged;
     bool FTerminated = false;
     bool FDone = false;
@@ -120,6 +124,7 @@ private:
     std::vector<TMark> FMarks;
 
     // The walk (read by the worker; changed by the GUI thread only while the worker is paused).
+    std::unique_ptr<TDVWordScanner> FScanner;
     std::vector<TFrame> FFrames;
     TCustomDVData* FCurDVData = nullptr;
     int FCurItemNo = 0;
