@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/tables/table_item.h"
 #include "richtext/view/animation/animator.h"
 #include "richtext/view/format/windowless_data.h"
 
@@ -192,6 +193,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
+    // Documents hold tables; pictures play.
+    DVRegisterTableItemType();
     DVInitAnimation();
     return 0;
 }
