@@ -12,7 +12,10 @@
 #include "richtext/view/spelling/word_scanner.h"
 
 #include <QMetaObject>
-#include <QThread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,14 +56,16 @@ TDVWordEnumThread::TDVWordEnumThread(TCustomDVData* Root, TCheckWord CheckWord, 
     , FClock(Clock)
 {
     Reset();
-    FThread.reset(QThread::create([this] {
+    FThread = std::thread([this] {
+        // The lowest priority a thread of an ordinary process can take: it yields to the GUI
+        // thread and to everything else the machine runs.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
         Guarded("Live spelling", [&] { Execute(); });
         const std::lock_guard lock(FLock);
         FStopWorking = stFinished;
         FCurText.clear();
         FAcknowledged.notify_all();
-    }));
-    FThread->start(QThread::LowestPriority);
+    });
 }
 
 TDVWordEnumThread::~TDVWordEnumThread()
@@ -276,15 +281,14 @@ bool TDVWordEnumThread::Working() const
 
 void TDVWordEnumThread::Finish()
 {
+    if (!FThread.joinable())
+        return;
     {
         const std::lock_guard lock(FLock);
-        if (!FThread)
-            return;
         FTerminated = true;
         FWake.notify_all();
     }
-    FThread->wait();
-    FThread.reset();
+    FThread.join();
     DrainMarks();
 }
 

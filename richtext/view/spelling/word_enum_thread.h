@@ -1,4 +1,4 @@
-// The live spelling worker: a low-priority thread that walks a viewer's documents word by word, asks a checker about each word and hands the misspelled ones to the GUI thread to mark.
+// The live spelling worker: a thread of the lowest priority that walks a viewer's documents word by word, asks a checker about each word and hands the misspelled ones to the GUI thread to mark.
 #pragma once
 
 #include <QObject>
@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
-class QThread;
 class TClock;
 class TCustomDVData;
 class TCustomDVItemInfo;
@@ -109,7 +109,7 @@ private:
     TCustomDVData* FRoot;
     TCheckWord FCheckWord;
     TClock* FClock;
-    std::unique_ptr<QThread> FThread;
+    std::thread FThread;
     // Wakes the GUI thread to mark what was found.
     QObject FReceiver;
 
