@@ -2,6 +2,8 @@
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
+#include <algorithm>
+
 TCustomDVItemInfo* TCustomDocView::GetItem(int ItemNo) const { return DVData()->GetItem(ItemNo); }
 int TCustomDocView::GetItemNo(const TCustomDVItemInfo* Item) const { return DVData()->GetItemNo(Item); }
 int TCustomDocView::GetItemStyle(int ItemNo) const { return DVData()->GetItemStyle(ItemNo); }
@@ -15,9 +17,27 @@ int TCustomDocView::GetOffsAfterItem(int ItemNo) const { return DVData()->GetOff
 QString TCustomDocView::GetItemTextW(int ItemNo) const { return DVData()->GetItemTextW(ItemNo); }
 QByteArray TCustomDocView::GetItemTextA(int ItemNo) const { return DVData()->GetItemTextA(ItemNo); }
 TDVRawByteString TCustomDocView::GetItemTextR(int ItemNo) const { return DVData()->GetItemTextR(ItemNo); }
-void TCustomDocView::SetItemTextW(int ItemNo, const QString& s) { DVData()->SetItemTextW(ItemNo, s); }
-void TCustomDocView::SetItemTextA(int ItemNo, const QByteArray& s) { DVData()->SetItemTextA(ItemNo, s); }
-void TCustomDocView::SetItemTextR(int ItemNo, const TDVRawByteString& s) { DVData()->SetItemTextR(ItemNo, s); }
+// A new text is checked again by the live spelling worker, paused while it changes.
+void TCustomDocView::SetItemTextW(int ItemNo, const QString& s)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->SetItemTextW(ItemNo, s);
+    LaterSetBackLiveSpellingTo(DVData(), ItemNo, 0, true);
+}
+
+void TCustomDocView::SetItemTextA(int ItemNo, const QByteArray& s)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->SetItemTextA(ItemNo, s);
+    LaterSetBackLiveSpellingTo(DVData(), ItemNo, 0, true);
+}
+
+void TCustomDocView::SetItemTextR(int ItemNo, const TDVRawByteString& s)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->SetItemTextR(ItemNo, s);
+    LaterSetBackLiveSpellingTo(DVData(), ItemNo, 0, true);
+}
 
 void TCustomDocView::GetBreakInfo(
     int ItemNo, unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag) const
@@ -198,10 +218,15 @@ void TCustomDocView::GetJumpPointLocation(int id, TCustomDVFormattedData*& DVDat
     this->DVData()->GetJumpPointLocation(id, DVData, ItemNo);
 }
 
+// Markers put in or taken out move the items after them: the live spelling worker, paused
+// meanwhile, goes back to where they are.
 int TCustomDocView::SetListMarkerInfo(
     int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom)
 {
-    return DVData()->SetListMarkerInfo(AItemNo, AListNo, AListLevel, AStartFrom, AParaNo, AUseStartFrom);
+    const TLiveSpellingPause pause(*this);
+    const int itemNo = DVData()->SetListMarkerInfo(AItemNo, AListNo, AListLevel, AStartFrom, AParaNo, AUseStartFrom);
+    LaterSetBackLiveSpellingTo(DVData(), std::max(0, itemNo), 0, false);
+    return itemNo;
 }
 
 int TCustomDocView::GetListMarkerInfo(
@@ -210,13 +235,24 @@ int TCustomDocView::GetListMarkerInfo(
     return DVData()->GetListMarkerInfo(AItemNo, AListNo, AListLevel, AStartFrom, AUseStartFrom);
 }
 
-void TCustomDocView::RemoveListMarker(int ItemNo) { DVData()->RemoveListMarker(ItemNo); }
+void TCustomDocView::RemoveListMarker(int ItemNo)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->RemoveListMarker(ItemNo);
+    LaterSetBackLiveSpellingTo(DVData(), std::max(0, ItemNo), 0, false);
+}
 void TCustomDocView::RefreshListMarkers() { DVData()->RefreshListMarkers(); }
 void TCustomDocView::MarkStylesInUse(TDVDeleteUnusedStylesData& Data) { DVData()->MarkStylesInUse(Data); }
-void TCustomDocView::DeleteMarkedStyles(TDVDeleteUnusedStylesData& Data) { DVData()->DeleteMarkedStyles(Data); }
+// Items change their style numbers: the live spelling worker is paused meanwhile.
+void TCustomDocView::DeleteMarkedStyles(TDVDeleteUnusedStylesData& Data)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->DeleteMarkedStyles(Data);
+}
 
 void TCustomDocView::DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->DeleteUnusedStyles(TextStyles, ParaStyles, ListStyles);
 }
 
