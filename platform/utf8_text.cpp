@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-QString Utf8ToText(const QByteArray& bytes)
+QString Utf8ToText(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
