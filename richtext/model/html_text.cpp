@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -247,25 +248,86 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
 
 namespace {
 
-// One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of n blanks
-// into n - 1 "&nbsp;" and one blank, which is what the run gets here.
-template <typename TText>
+// What a character becomes: itself, or an entity of that many characters.
+enum THTMLCharKind : std::uint8_t { hckPlain, hckAmpersand, hckLess, hckGreater, hckBlank };
+
+constexpr std::array<std::uint8_t, 128> HTMLCharKinds()
+{
+    std::array<std::uint8_t, 128> kinds{};
+    kinds['&'] = hckAmpersand;
+    kinds['<'] = hckLess;
+    kinds['>'] = hckGreater;
+    kinds[' '] = hckBlank;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> CharKinds = HTMLCharKinds();
+
+template <typename TChar>
+THTMLCharKind KindOf(TChar c)
+{
+    const auto code = static_cast<std::make_unsigned_t<TChar>>(c);
+    return code < 128 ? THTMLCharKind(CharKinds[code]) : hckPlain;
+}
+
+template <typename TChar, size_t N>
+TChar* PutLiteral(TChar* d, const char (&Text)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        *d++ = TChar(Text[i]);
+    return d;
+}
+
+// Replacing each pair of blanks by "&nbsp; " until none is left turns a run of n blanks into
+// n - 1 "&nbsp;" and one blank, which is what the run gets here. The result's length is counted
+// first, so that it is written in place; a text with nothing to replace comes back as it is.
+template <typename TText, typename TChar>
 TText MakeHTMLStr(const TText& s)
 {
-    TText result;
-    result.reserve(s.size() + s.size() / 4);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const auto c = s.at(i);
-        if (c == '&')
-            result += "&amp;";
-        else if (c == '>')
-            result += "&gt;";
-        else if (c == '<')
-            result += "&lt;";
-        else if (c == ' ')
-            result += i + 1 < s.size() && s.at(i + 1) == ' ' ? "&nbsp;" : " ";
-        else
-            result += c;
+    const qsizetype n = s.size();
+    const TChar* p = reinterpret_cast<const TChar*>(s.constData());
+    const auto blankPair = [&](qsizetype i) { return i + 1 < n && p[i + 1] == TChar(' '); };
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (KindOf(p[i])) {
+        case hckPlain:
+            break;
+        case hckAmpersand:
+            extra += 4;
+            break;
+        case hckLess:
+        case hckGreater:
+            extra += 3;
+            break;
+        case hckBlank:
+            if (blankPair(i))
+                extra += 5;
+            break;
+        }
+    }
+    if (extra == 0)
+        return s;
+    TText result(n + extra, Qt::Uninitialized);
+    TChar* d = reinterpret_cast<TChar*>(result.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const TChar c = p[i];
+        switch (KindOf(c)) {
+        case hckPlain:
+            *d++ = c;
+            break;
+        case hckAmpersand:
+            d = PutLiteral(d, "&amp;");
+            break;
+        case hckLess:
+            d = PutLiteral(d, "&lt;");
+            break;
+        case hckGreater:
+            d = PutLiteral(d, "&gt;");
+            break;
+        case hckBlank:
+            d = blankPair(i) ? PutLiteral(d, "&nbsp;") : PutLiteral(d, " ");
+            break;
+        }
     }
     return result;
 }
@@ -274,12 +336,12 @@ TText MakeHTMLStr(const TText& s)
 
 QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
 {
-    return NoEscape ? s : MakeHTMLStr(s);
+    return NoEscape ? s : MakeHTMLStr<QByteArray, char>(s);
 }
 
 QString DVMakeHTMLStrW(const QString& s)
 {
-    return MakeHTMLStr(s);
+    return MakeHTMLStr<QString, char16_t>(s);
 }
 
 bool DVIsHTMLDroppedControl(char32_t Code)
