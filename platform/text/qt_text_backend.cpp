@@ -2,6 +2,8 @@
 
 #include "platform/text/shaped_clusters.h"
 
+#include <QtGui/private/qtextengine_p.h>
+
 #include <QByteArray>
 #include <QCache>
 #include <QFont>
@@ -18,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,13 +79,18 @@ struct TShapedRun
     int FontAscent = 0; // the font's baseline below the top of the cell
 };
 
-void LayOut(QTextLayout& layout, TTextDirection direction)
+void SetLayoutOptions(QTextLayout& layout, TTextDirection direction)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(direction == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
+}
+
+void LayOut(QTextLayout& layout, TTextDirection direction)
+{
+    SetLayoutOptions(layout, direction);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -102,9 +111,9 @@ struct TShapedText
     QVector<int> Advances;
 };
 
-// Advances per unit in logical order from the shaped clusters: rounded cumulative widths, so
-// that they add up to the rounded whole.
-void ShapedAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
+// Advances per unit in logical order from the shaped clusters (in logical order): rounded
+// cumulative widths, so that they add up to the rounded whole.
+void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
 {
     out.fill(0, units);
     qreal sum = 0;
@@ -166,10 +175,64 @@ struct TQtTextBackend::TCache
     // The text shaped in a direction, from the cache of recently shaped texts when it is there.
     std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
     QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
+    // The advances of a text that needs shaping, read left to right: from the pass's measurings or
+    // those of late, else measured from one shaping without laying out a line.
+    QVector<int> ShapedAdvances(const TEntry& e, QStringView text);
+    // Shaped texts measured lately (the latest last), and while a measuring pass is open every one
+    // measured in it; looked up by the text as it is asked for, without a copy.
+    struct TMeasureKey
+    {
+        TMeasureKey(const TEntry* entry, QStringView text)
+            : Entry(entry)
+            , Text(text)
+            , Hash(qHashMulti(0, entry, text))
+        {
+        }
+        const TEntry* Entry;
+        QStringView Text; // of the stored Texts' string, or of the text looked up
+        size_t Hash;
+        bool operator==(const TMeasureKey& o) const { return Hash == o.Hash && Entry == o.Entry && Text == o.Text; }
+    };
+    struct TMeasureHash
+    {
+        size_t operator()(const TMeasureKey& key) const noexcept { return key.Hash; }
+    };
+    // A measured text with its advances, a byte each when they all fit one (they mostly do: a pass
+    // keeps every text it measures).
+    struct TMeasured
+    {
+        QString Text;
+        std::vector<quint8> Narrow;
+        QVector<int> Wide;
+        QVector<int> Advances() const;
+    };
+    using TMeasuredTexts = std::unordered_map<TMeasureKey, TMeasured, TMeasureHash>;
+    static constexpr std::size_t MeasuredCount = 256;
+    TMeasuredTexts Measured;
+    std::list<TMeasuredTexts::iterator> MeasuredOrder;
+    int PassDepth = 0;
+    TMeasuredTexts PassMeasured;
+    // The units a pass keeps at most (about 12 MB): past them, a text is shaped each time it is measured.
+    static constexpr qsizetype PassUnits = qsizetype(1) << 22;
+    qsizetype PassMeasuredUnits = 0;
+    // Keeps a measured text under its key (the key views the kept string).
+    static TMeasuredTexts::iterator Keep(TMeasuredTexts& texts, const TEntry& e, const QString& text,
+                                         const QVector<int>& advances);
     // The layout that shapes texts, made once and used again for every text: it keeps its shaped
     // glyphs after laying out, so that the glyphs of every grapheme are read from the one shaping.
     std::mutex LayoutLock;
     std::unique_ptr<QTextLayout> Layout;
+    // The layout, made on first use; LayoutLock held.
+    QTextLayout& SharedLayout()
+    {
+        if (!Layout) {
+            Layout = std::make_unique<QTextLayout>();
+            Layout->setCacheEnabled(true);
+        }
+        return *Layout;
+    }
+    // The clusters of the text measured last, kept for the next one.
+    std::vector<TShapedCluster> Clusters;
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -315,11 +378,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
     }
     auto shaped = std::make_shared<TShapedText>();
     std::unique_lock<std::mutex> shaping(LayoutLock);
-    if (!Layout) {
-        Layout = std::make_unique<QTextLayout>();
-        Layout->setCacheEnabled(true);
-    }
-    QTextLayout& layout = *Layout;
+    QTextLayout& layout = SharedLayout();
     layout.setText(text);
     layout.setFont(e.Font);
     LayOut(layout, direction);
@@ -328,7 +387,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
         shaped->Ascent = line.ascent();
         shaped->Runs = line.glyphRuns();
         shaped->Clusters = ShapedClusters(layout, shaped->Runs, shaped->Owners);
-        ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
+        ClusterAdvances(shaped->Clusters, text.size(), shaped->Advances);
         // Into visual order; clusters at the same place keep their logical order.
         std::sort(shaped->Clusters.begin(), shaped->Clusters.end(), [](const TShapedCluster& a, const TShapedCluster& b) {
             return a.Left < b.Left || (a.Left == b.Left && a.Start < b.Start);
@@ -340,6 +399,72 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
     std::lock_guard<std::mutex> guard(Lock);
     Shaped.insert(key, new std::shared_ptr<const TShapedText>(shaped));
     return shaped;
+}
+
+QVector<int> TQtTextBackend::TCache::TMeasured::Advances() const
+{
+    if (!Wide.isEmpty() || Narrow.empty())
+        return Wide;
+    QVector<int> advances(static_cast<qsizetype>(Narrow.size()));
+    std::copy(Narrow.begin(), Narrow.end(), advances.begin());
+    return advances;
+}
+
+TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
+                                                                             const QString& text,
+                                                                             const QVector<int>& advances)
+{
+    TMeasured measured{text, {}, {}};
+    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 255; }))
+        measured.Narrow.assign(advances.begin(), advances.end());
+    else
+        measured.Wide = advances;
+    const TMeasureKey key(&e, measured.Text);
+    return texts.emplace(key, std::move(measured)).first;
+}
+
+QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
+{
+    const TMeasureKey key(&e, text);
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (PassDepth > 0) {
+            const auto it = PassMeasured.find(key);
+            if (it != PassMeasured.end())
+                return it->second.Advances();
+        }
+        const auto it = Measured.find(key);
+        if (it != Measured.end())
+            return it->second.Advances();
+    }
+    const QString kept = text.toString();
+    QVector<int> advances;
+    {
+        std::lock_guard<std::mutex> shaping(LayoutLock);
+        QTextLayout& layout = SharedLayout();
+        layout.setText(kept);
+        layout.setFont(e.Font);
+        SetLayoutOptions(layout, TTextDirection::tdLeftToRight);
+        if (MeasuredClusters(*layout.engine(), Clusters))
+            ClusterAdvances(Clusters, text.size(), advances);
+    }
+    // What only a laid-out line places is measured from one.
+    if (advances.size() != text.size())
+        advances = Shape(e, kept, TTextDirection::tdLeftToRight)->Advances;
+    std::lock_guard<std::mutex> guard(Lock);
+    if (PassDepth > 0) {
+        if (PassMeasuredUnits + text.size() <= PassUnits) {
+            Keep(PassMeasured, e, kept, advances);
+            PassMeasuredUnits += text.size();
+        }
+    } else if (Measured.find(key) == Measured.end()) {
+        if (MeasuredOrder.size() == MeasuredCount) {
+            Measured.erase(MeasuredOrder.front());
+            MeasuredOrder.pop_front();
+        }
+        MeasuredOrder.push_back(Keep(Measured, e, kept, advances));
+    }
+    return advances;
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
@@ -402,6 +527,21 @@ TQtTextBackend::TQtTextBackend()
 
 TQtTextBackend::~TQtTextBackend() = default;
 
+void TQtTextBackend::BeginMeasuringPass()
+{
+    std::lock_guard<std::mutex> guard(FCache->Lock);
+    ++FCache->PassDepth;
+}
+
+void TQtTextBackend::EndMeasuringPass()
+{
+    std::lock_guard<std::mutex> guard(FCache->Lock);
+    if (FCache->PassDepth > 0 && --FCache->PassDepth == 0) {
+        FCache->PassMeasured = {};
+        FCache->PassMeasuredUnits = 0;
+    }
+}
+
 TTextMetrics TQtTextBackend::Metrics(const TFont& font) const
 {
     return FCache->Get(font)->Text;
@@ -413,7 +553,7 @@ void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int
     const QString mapped = e->Symbol ? ForSymbolFont(e->Raw, source) : QString();
     const QStringView text = e->Symbol ? QStringView(mapped) : source;
     if (!IsSimpleText(text)) {
-        out = FCache->Shape(*e, text.toString(), TTextDirection::tdLeftToRight)->Advances;
+        out = FCache->ShapedAdvances(*e, text);
         return;
     }
     FCache->SimpleAdvances(*e, text, out);
