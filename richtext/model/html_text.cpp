@@ -162,34 +162,55 @@ char* AppendUTF8(char* d, char32_t Code)
     return d;
 }
 
+// What an ASCII character of text becomes in HTML: itself, nothing (a control a page may not
+// hold) or an entity (&, <, >, a blank that may be one).
+enum TAsciiKind : std::uint8_t { akPlain, akDropped, akEntity };
+
+constexpr std::array<std::uint8_t, 128> AsciiKinds()
+{
+    std::array<std::uint8_t, 128> kinds{};
+    for (char32_t c = 0; c < 0x20; ++c)
+        kinds[c] = c == u'\t' || c == u'\n' || c == u'\r' ? akPlain : akDropped;
+    kinds['&'] = kinds['<'] = kinds['>'] = kinds[' '] = akEntity;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> AsciiKindTable = AsciiKinds();
+
 } // namespace
 
 void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCode, bool UTF8)
 {
     DVCheckEvenLength(s.size());
     const qsizetype n = s.size() / 2;
-    // At most 6 bytes ("&nbsp;") per code unit in UTF-8, 8 ("&#65535;") with references.
-    const qsizetype start = Out.size();
-    Out.resize(start + n * (UTF8 ? 6 : 8));
-    char* d = Out.data() + start;
+    // At most 6 bytes ("&nbsp;") per code unit in UTF-8, 8 ("&#65535;") with references: room for
+    // that is made block by block, so that a long text does not ask for six or eight times its size.
+    const qsizetype perUnit = UTF8 ? 6 : 8;
+    constexpr qsizetype BlockUnits = 16384;
+    qsizetype written = Out.size();
+    char* d = nullptr;
     const uchar* p = reinterpret_cast<const uchar*>(s.constData());
     const uchar* const end = p + 2 * n;
     const auto unitAt = [](const uchar* q) { return char32_t(q[0] | (q[1] << 8)); };
     // Blanks that HTML would collapse (leading, trailing, after another blank) become "&nbsp;".
     bool entitySpace = !KeepAsCode;
     const TReferenceTable* references = UTF8 ? nullptr : &ReferenceTable();
-    for (; p < end; p += 2) {
-        char32_t code = unitAt(p);
-        if (references && code > 0xA0 && !QChar::isSurrogate(code)) {
-            d = AppendReference(d, *references, code);
-            entitySpace = false;
-            continue;
+    for (const uchar* blockEnd = p; p < end; p += 2) {
+        if (p >= blockEnd) {
+            // One unit more than the block: a surrogate pair may end past it.
+            blockEnd = p + 2 * std::min<qsizetype>(BlockUnits, (end - p) / 2);
+            if (d)
+                written = d - Out.constData();
+            Out.resize(written + ((blockEnd - p) / 2 + 1) * perUnit);
+            d = Out.data() + written;
         }
+        char32_t code = unitAt(p);
         if (code < 0x80) {
             const char c = char(code);
-            if (DVIsHTMLDroppedControl(code))
+            const std::uint8_t kind = AsciiKindTable[code];
+            if (kind == akDropped)
                 continue;
-            if (KeepAsCode || (c != '&' && c != '<' && c != '>' && c != ' ')) {
+            if (kind == akPlain || KeepAsCode) {
                 *d++ = c;
                 entitySpace = false;
                 continue;
@@ -205,6 +226,8 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
                 continue;
             }
             d = c == '&' ? AppendLiteral(d, "&amp;", 5) : AppendLiteral(d, c == '<' ? "&lt;" : "&gt;", 4);
+        } else if (references && code > 0xA0 && !QChar::isSurrogate(code)) {
+            d = AppendReference(d, *references, code);
         } else if (code == 0xA0 && (!KeepAsCode || !UTF8)) {
             d = AppendLiteral(d, "&nbsp;", 6);
         } else if (UTF8 && code < 0x800) {
@@ -229,7 +252,7 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
         }
         entitySpace = false;
     }
-    Out.truncate(d - Out.constData());
+    Out.truncate(d ? d - Out.constData() : written);
 }
 
 QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode)
