@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <memory_resource>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,18 +81,19 @@ struct TShapedRun
     int FontAscent = 0; // the font's baseline below the top of the cell
 };
 
-void SetLayoutOptions(QTextLayout& layout, TTextDirection direction)
+// A text laid out as one line from x 0, not wrapped.
+QTextOption OneLineOption(TTextDirection direction)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(direction == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
+    return option;
 }
 
 void LayOut(QTextLayout& layout, TTextDirection direction)
 {
-    SetLayoutOptions(layout, direction);
+    layout.setTextOption(OneLineOption(direction));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -183,9 +186,13 @@ struct TQtTextBackend::TCache
     struct TMeasureKey
     {
         TMeasureKey(const TEntry* entry, QStringView text)
+            : TMeasureKey(entry, text, qHashMulti(0, entry, text))
+        {
+        }
+        TMeasureKey(const TEntry* entry, QStringView text, size_t hash)
             : Entry(entry)
             , Text(text)
-            , Hash(qHashMulti(0, entry, text))
+            , Hash(hash)
         {
         }
         const TEntry* Entry;
@@ -211,7 +218,18 @@ struct TQtTextBackend::TCache
     TMeasuredTexts Measured;
     std::list<TMeasuredTexts::iterator> MeasuredOrder;
     int PassDepth = 0;
-    TMeasuredTexts PassMeasured;
+    // What a pass measured: the texts and their advances lie in memory of the pass's own, taken in
+    // large blocks and given back at once when the pass ends, so that the pass leaves no small
+    // pieces about the heap for the shaping that goes on beside it.
+    struct TPassMeasured
+    {
+        const void* Advances; // a byte each when Narrow, else an int each
+        bool Narrow;
+    };
+    using TPassTexts = std::pmr::unordered_map<TMeasureKey, TPassMeasured, TMeasureHash>;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> PassMemory;
+    std::optional<TPassTexts> PassMeasured;
+    void KeepInPass(const TMeasureKey& key, const QVector<int>& advances);
     // The units a pass keeps at most (about 12 MB): past them, a text is shaped each time it is measured.
     static constexpr qsizetype PassUnits = qsizetype(1) << 22;
     qsizetype PassMeasuredUnits = 0;
@@ -233,6 +251,13 @@ struct TQtTextBackend::TCache
     }
     // The clusters of the text measured last, kept for the next one.
     std::vector<TShapedCluster> Clusters;
+    // The memory the engine measuring a text works in, kept for the next text (LayoutLock held):
+    // measuring one text after another neither allocates nor frees it. A text too long for
+    // MeasuringMemoryLimit has the engine allocate its own.
+    std::vector<void*> MeasuringMemory;
+    static constexpr std::size_t MeasuringMemoryLimit = (std::size_t(1) << 18) / sizeof(void*);
+    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory.
+    bool MeasureClusters(const TEntry& e, const QString& text);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -410,12 +435,40 @@ QVector<int> TQtTextBackend::TCache::TMeasured::Advances() const
     return advances;
 }
 
+namespace {
+
+bool AllNarrow(const QVector<int>& advances)
+{
+    return std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 255; });
+}
+
+} // namespace
+
+void TQtTextBackend::TCache::KeepInPass(const TMeasureKey& key, const QVector<int>& advances)
+{
+    if (!PassMemory) {
+        PassMemory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(1) << 16);
+        PassMeasured.emplace(PassMemory.get());
+    }
+    const auto units = static_cast<std::size_t>(key.Text.size());
+    auto* text = static_cast<QChar*>(PassMemory->allocate(units * sizeof(QChar), alignof(QChar)));
+    std::copy(key.Text.begin(), key.Text.end(), text);
+    const bool narrow = AllNarrow(advances);
+    void* kept = PassMemory->allocate(units * (narrow ? sizeof(quint8) : sizeof(int)), alignof(int));
+    if (narrow)
+        std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
+    else
+        std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
+    PassMeasured->emplace(TMeasureKey(key.Entry, QStringView(text, key.Text.size()), key.Hash),
+                          TPassMeasured{kept, narrow});
+}
+
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
                                                                              const QString& text,
                                                                              const QVector<int>& advances)
 {
     TMeasured measured{text, {}, {}};
-    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 255; }))
+    if (AllNarrow(advances))
         measured.Narrow.assign(advances.begin(), advances.end());
     else
         measured.Wide = advances;
@@ -428,10 +481,19 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     const TMeasureKey key(&e, text);
     {
         std::lock_guard<std::mutex> guard(Lock);
-        if (PassDepth > 0) {
-            const auto it = PassMeasured.find(key);
-            if (it != PassMeasured.end())
-                return it->second.Advances();
+        if (PassMeasured) {
+            const auto it = PassMeasured->find(key);
+            if (it != PassMeasured->end()) {
+                QVector<int> advances(text.size());
+                if (it->second.Narrow) {
+                    const auto* narrow = static_cast<const quint8*>(it->second.Advances);
+                    std::copy(narrow, narrow + text.size(), advances.begin());
+                } else {
+                    const auto* wide = static_cast<const int*>(it->second.Advances);
+                    std::copy(wide, wide + text.size(), advances.begin());
+                }
+                return advances;
+            }
         }
         const auto it = Measured.find(key);
         if (it != Measured.end())
@@ -441,11 +503,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        QTextLayout& layout = SharedLayout();
-        layout.setText(kept);
-        layout.setFont(e.Font);
-        SetLayoutOptions(layout, TTextDirection::tdLeftToRight);
-        if (MeasuredClusters(*layout.engine(), Clusters))
+        if (MeasureClusters(e, kept))
             ClusterAdvances(Clusters, text.size(), advances);
     }
     // What only a laid-out line places is measured from one.
@@ -454,7 +512,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     std::lock_guard<std::mutex> guard(Lock);
     if (PassDepth > 0) {
         if (PassMeasuredUnits + text.size() <= PassUnits) {
-            Keep(PassMeasured, e, kept, advances);
+            KeepInPass(key, advances);
             PassMeasuredUnits += text.size();
         }
     } else if (Measured.find(key) == Measured.end()) {
@@ -465,6 +523,25 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
         MeasuredOrder.push_back(Keep(Measured, e, kept, advances));
     }
     return advances;
+}
+
+bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text)
+{
+    // Room for every unit's attributes and log cluster, and for the glyphs the engine grows to when
+    // TLineGlyphs reserves half as many again as units and some: half as many again as that.
+    const auto units = static_cast<std::size_t>(text.size());
+    const std::size_t glyphs = ((units * 3 / 2 + 16) * 3 / 2 + 31) / 16 * 16;
+    const std::size_t needed = (units * sizeof(QCharAttributes) + units * sizeof(unsigned short)) / sizeof(void*) + 2
+        + glyphs * QGlyphLayout::SpaceNeeded / sizeof(void*) + 1;
+    if (needed <= MeasuringMemoryLimit && MeasuringMemory.size() < needed)
+        MeasuringMemory.resize(needed);
+    QTextEngine::LayoutData data(text, MeasuringMemory.data(), static_cast<int>(MeasuringMemory.size()));
+    QTextEngine engine(text, e.Font);
+    engine.option = OneLineOption(TTextDirection::tdLeftToRight);
+    // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
+    engine.stackEngine = true;
+    engine.layoutData = &data;
+    return MeasuredClusters(engine, Clusters);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
@@ -537,7 +614,8 @@ void TQtTextBackend::EndMeasuringPass()
 {
     std::lock_guard<std::mutex> guard(FCache->Lock);
     if (FCache->PassDepth > 0 && --FCache->PassDepth == 0) {
-        FCache->PassMeasured = {};
+        FCache->PassMeasured.reset();
+        FCache->PassMemory.reset();
         FCache->PassMeasuredUnits = 0;
     }
 }

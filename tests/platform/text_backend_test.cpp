@@ -461,6 +461,20 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
             b.Advances(f, text, outside);
             EXPECT_EQ(again, inPass);
             EXPECT_EQ(outside, inPass);
+            // A text with Hebrew or Arabic in it is shaped: the backend's advances add up, grapheme
+            // by grapheme, to the laid-out line's widths, rounded.
+            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && c.unicode() < 0x0700; })) {
+                ASSERT_EQ(inPass.size(), text.size());
+                qreal width = 0;
+                int sum = 0;
+                qsizetype unit = 0;
+                for (const TShapedCluster& c : laidOut) {
+                    width += c.Right - c.Left;
+                    for (; unit < c.Start + c.Length; ++unit)
+                        sum += inPass[unit];
+                    EXPECT_EQ(sum, std::lround(width)) << family.toStdString() << " " << text.toStdString();
+                }
+            }
         }
     }
     EXPECT_GT(measured, 300) << "most texts are measured without a line";
