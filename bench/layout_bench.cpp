@@ -143,6 +143,7 @@ int main(int argc, char** argv)
     // An argument runs the documents whose names contain it alone (for profiling).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     bool met = true;
+    bool goalRun = false; // the right-to-left document was laid out
     for (const TDocumentKind& kind : DocumentKinds()) {
         if (!QString::fromLatin1(kind.Name).contains(only))
             continue;
@@ -204,11 +205,13 @@ int main(int argc, char** argv)
                         " lines %+.2f%%, height %+.2f%% against Qt's\n",
                 cold, warm, heap, 100.0 * (ours.Figures.Lines - qt.Figures.Lines) / qt.Figures.Lines,
                 100.0 * (ours.Figures.Height - qt.Figures.Height) / qt.Figures.Height);
-            if (kind.Paragraphs < SampleParagraphCount)
+            if (kind.Paragraphs < SampleParagraphCount) {
+                goalRun = true;
                 met = met && cold >= 1 && warm >= 1 && heap <= 1;
+            }
         }
     }
     std::printf("\ngoal: the right-to-left document at least as fast as Qt with no more heap: %s\n",
-        met ? "met" : "missed");
+        !goalRun ? "not run" : met ? "met" : "missed");
     return 0;
 }

@@ -204,8 +204,7 @@ struct TQtTextBackend::TCache
     {
         size_t operator()(const TMeasureKey& key) const noexcept { return key.Hash; }
     };
-    // A measured text with its advances, a byte each when they all fit one (they mostly do: a pass
-    // keeps every text it measures).
+    // A measured text with its advances, a byte each when they all fit one (they mostly do).
     struct TMeasured
     {
         QString Text;
