@@ -15,7 +15,8 @@
 class TQtTextBackend : public TTextBackend
 {
 public:
-    TQtTextBackend();
+    // Hinted fits the glyphs to the pixel grid, as the screen wants; a printer measures unhinted.
+    explicit TQtTextBackend(bool Hinted = true);
     ~TQtTextBackend() override;
 
     // A text that needs shaping is shaped once in a pass, however often the pass measures it.
