@@ -8,8 +8,9 @@ namespace {
 void Save(const QImage& Image, const QString& Name)
 {
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
+    }
 }
 
 } // namespace
