@@ -1,59 +1,35 @@
-// Reads the benchmark document (20,000 Russian paragraphs, two bold runs each) as RTF: once as our
-// writer exports it, once as LibreOffice saves it again. Our reader runs with counting handlers; in
-// the same run, on the same files, LibreOffice (soffice --headless --convert-to txt) and pandoc
-// (-f rtf -t plain) read them too, each less its start-up time measured on a one-line file. Prints
-// MB/s and peak memory of each, and the ratios. Speeds are given by wall-clock time and by CPU time
-// (user and system), which a busy machine disturbs less.
-//   bench_rtf_read              the benchmark document, exported and saved again by LibreOffice
-//   bench_rtf_read FILE...      these RTF files, as they are
+// Reads RTF files with the reader alone (handlers that only count what they get), without and with a
+// keyword hook that translates nothing, as the import binds it; the two sides run round by round, the
+// best of five rounds counts. Prints wall and CPU time (a busy machine inflates wall time most), MB/s
+// by each, and the peak heap of a read (sampled once per block read, in a run of its own). Then reads
+// header tables and nested field instructions at two sizes four times apart and prints how much more
+// CPU time and heap the larger costs (about 4 when the cost grows with the size).
+//   bench_rtf_read              the first 3,600 paragraphs of the benchmark document as LibreOffice
+//                               saves them (about 20 MB), the whole document in code page 1251, and a
+//                               file of 400 pictures; then the size test
+//   bench_rtf_read FILE...      these RTF files, as they are (no size test)
 #include "sample_document.h"
 
 #include "richtext/interchange/rtf/rtf_reader.h"
+#include "richtext/model/code_page.h"
+#include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/memory_stream.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
-
-// The peak resident memory of this process since the last reset, in kB.
-long long PeakKB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-long long CurrentKB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 double ProcessCPUSeconds()
 {
@@ -64,69 +40,227 @@ double ProcessCPUSeconds()
 
 struct TMeasure
 {
-    double Seconds = 0;
-    double CPUSeconds = 0;
-    long long PeakKB = 0; // above what the process held before
-    bool Ok = true;
+    double Seconds = 1e9;
+    double CPUSeconds = 1e9;
+    long long PeakHeap = 0; // above what the program held before
+    long long Characters = 0;
+    TDVRTFErrorCode Code = rtf_ec_OK;
+
+    void Take(const TMeasure& Run)
+    {
+        Seconds = qMin(Seconds, Run.Seconds);
+        CPUSeconds = qMin(CPUSeconds, Run.CPUSeconds);
+        Characters = Run.Characters;
+        Code = Run.Code;
+    }
 };
 
-// Our reader on a file, with handlers that count what they get; the best of three.
-TMeasure ReadOurs(const QString& File, long long& Characters)
+// One read of the bytes from memory, with handlers that count the characters they get; with
+// SampleHeap, the heap is looked at once per block instead of timing the read.
+TMeasure ReadOnce(const QByteArray& Rtf, bool Hook, bool SampleHeap = false)
 {
-    TMeasure best{1e9, 1e9, 0, true};
-    for (int run = 0; run < 3; ++run) {
-        TDVRTFReader reader;
-        long long count = 0;
-        reader.OnNewText = [&](TDVRTFReader&, const QByteArray& t, TDVRTFPosition) { count += t.size(); };
-        reader.OnNewUnicodeText = [&](TDVRTFReader&, const QString& t, TDVRTFPosition) { count += t.size(); };
-        const long long before = CurrentKB();
-        ResetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCPUSeconds();
-        const TDVRTFErrorCode code = reader.ReadFromFile(File);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        best.CPUSeconds = qMin(best.CPUSeconds, ProcessCPUSeconds() - cpu);
-        best.Ok = best.Ok && code == rtf_ec_OK;
-        best.Seconds = qMin(best.Seconds, seconds);
-        best.PeakKB = qMax(best.PeakKB, PeakKB() - before);
-        Characters = count;
+    TMeasure m;
+    TDVRTFReader reader;
+    reader.OnNewText = [&](TDVRTFReader&, const QByteArray& t, TDVRTFPosition) { m.Characters += t.size(); };
+    reader.OnNewUnicodeText = [&](TDVRTFReader&, const QString& t, TDVRTFPosition) { m.Characters += t.size(); };
+    reader.OnNewPicture = [](TDVRTFReader&, TDVRTFPicture*, std::unique_ptr<TDVGraphic>&, TDVRTFPosition, const QString&,
+                             bool& inserted) { inserted = true; };
+    if (Hook)
+        reader.OnTranslateKeyword = [](TDVRTFReader&, QByteArrayView, int, bool, QByteArray&, bool&) { };
+    QBuffer buffer;
+    buffer.setData(Rtf);
+    buffer.open(QIODevice::ReadOnly);
+    const long long before = SampleHeapInUse();
+    if (SampleHeap) {
+        reader.OnProgress = [&](TDVRTFReader&, TDVRTFProgressStage, unsigned char) {
+            m.PeakHeap = qMax(m.PeakHeap, SampleHeapInUse() - before);
+        };
+        m.Code = reader.ReadFromStream(buffer);
+        m.PeakHeap = qMax(m.PeakHeap, SampleHeapInUse() - before);
+        return m;
     }
-    return best;
-}
-
-// A program run through /usr/bin/time: seconds and peak memory.
-TMeasure RunPeer(const QString& Program, const QStringList& Arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("/usr/bin/time"));
-    process.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("PEAK %M CPU %U %S"), Program} + Arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start();
-    TMeasure m;
-    m.Ok = process.waitForFinished(-1) && process.exitCode() == 0;
+    const double cpu = ProcessCPUSeconds();
+    m.Code = reader.ReadFromStream(buffer);
+    m.CPUSeconds = ProcessCPUSeconds() - cpu;
     m.Seconds = timer.nsecsElapsed() / 1e9;
-    const QByteArray err = process.readAllStandardError();
-    const int at = err.lastIndexOf("PEAK ");
-    if (at >= 0) {
-        const QList<QByteArray> fields = err.mid(at).trimmed().split(' ');
-        m.PeakKB = fields.value(1).toLongLong();
-        m.CPUSeconds = fields.value(3).toDouble() + fields.value(4).toDouble();
-    }
     return m;
 }
 
-TMeasure Office(const QString& File, const QString& OutDir, const QString& Profile)
+void PrintRow(const char* Name, const TMeasure& m, double MB)
 {
-    return RunPeer(QStringLiteral("soffice"), {"-env:UserInstallation=file://" + Profile, "--headless", "--norestore",
-                                               "--convert-to", "txt:Text", "--outdir", OutDir, File});
+    std::printf("  %-22s %8.3f s %8.1f MB/s %8.3f s %8.1f MB/s %9.2f MB%s\n", Name, m.Seconds, MB / m.Seconds, m.CPUSeconds,
+                MB / m.CPUSeconds, m.PeakHeap / 1e6, m.Code == rtf_ec_OK ? "" : "  (failed)");
 }
 
-TMeasure Pandoc(const QString& File)
+void SpeedOf(const QString& Name, const QByteArray& Rtf)
 {
-    return RunPeer(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", File});
+    TMeasure plain, hooked;
+    for (int round = 0; round < 5; ++round) {
+        plain.Take(ReadOnce(Rtf, false));
+        hooked.Take(ReadOnce(Rtf, true));
+    }
+    plain.PeakHeap = ReadOnce(Rtf, false, true).PeakHeap;
+    hooked.PeakHeap = ReadOnce(Rtf, true, true).PeakHeap;
+    const double mb = Rtf.size() / 1e6;
+    std::printf("\n%s: %.1f MB, %lld characters delivered\n", qPrintable(Name), mb, plain.Characters);
+    std::printf("  %-22s %10s %13s %10s %13s %12s\n", "", "wall", "wall speed", "CPU", "CPU speed", "peak heap");
+    PrintRow("without keyword hook", plain, mb);
+    PrintRow("with keyword hook", hooked, mb);
+    std::printf("  the hook costs %.0f %% of the CPU speed\n", 100.0 * (1.0 - plain.CPUSeconds / hooked.CPUSeconds));
+}
+
+// The first paragraphs of the benchmark document as our writer exports them.
+QByteArray OurExport(const std::vector<TSampleParagraph>& Paragraphs, int Count)
+{
+    TDVStyle sheet;
+    SetUpSampleStyles(sheet);
+    TDVRootData doc(&sheet);
+    BuildSampleDocument(doc, std::vector<TSampleParagraph>(Paragraphs.begin(), Paragraphs.begin() + Count));
+    TDVMemoryStream stream;
+    doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr,
+                        nullptr);
+    return stream.ToByteArray();
+}
+
+// The same document saved again by LibreOffice; empty when it is not installed.
+QByteArray SavedByLibreOffice(const QByteArray& Rtf, const QTemporaryDir& Dir)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        return {};
+    QFile file(Dir.filePath("ours.rtf"));
+    file.open(QIODevice::WriteOnly);
+    file.write(Rtf);
+    file.close();
+    QProcess convert;
+    convert.start("soffice", {"-env:UserInstallation=file://" + Dir.filePath("profile"), "--headless", "--norestore",
+                              "--convert-to", "rtf", "--outdir", Dir.filePath("lo"), file.fileName()});
+    convert.waitForFinished(-1);
+    QFile saved(Dir.filePath("lo/ours.rtf"));
+    return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+}
+
+// The paragraphs in code page 1251 as hexadecimal escapes, the bold runs in groups.
+QByteArray Cp1251Document(const std::vector<TSampleParagraph>& Paragraphs)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\\f0\\fs24\n";
+    for (const TSampleParagraph& p : Paragraphs) {
+        rtf += "\\pard ";
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray bytes = DVWideToCodePage(1251, p.Runs[i]).value_or(QByteArray());
+            if (i % 2)
+                rtf += "{\\b ";
+            for (char c : bytes)
+                rtf += static_cast<unsigned char>(c) < 0x80 ? QByteArray(1, c) : "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16);
+            if (i % 2)
+                rtf += "}";
+        }
+        rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
+// 400 pictures of 256 x 192 pixels as hexadecimal JPEG data, each in a short paragraph.
+QByteArray PictureDocument()
+{
+    QImage image(256, 192, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    const QByteArray hex = DVEncodeJPEG(image).toHex();
+    QByteArray rtf = "{\\rtf1\\ansi\n";
+    for (int i = 0; i < 400; ++i) {
+        rtf += "\\pard Picture " + QByteArray::number(i) + ": {\\pict\\jpegblip\\picwgoal3840\\pichgoal2880\n";
+        for (int at = 0; at < hex.size(); at += 128)
+            rtf += hex.mid(at, 128) + "\n";
+        rtf += "}\\par\n";
+    }
+    return rtf + "}";
+}
+
+// ---- the size test ----
+
+// Header tables and body words that look entries up by number, and nested field instructions,
+// built for a size factor.
+QByteArray Repeated(int Count, const std::function<QByteArray(QByteArray)>& Item, int Step = 1, int Modulo = 0)
+{
+    QByteArray rtf;
+    for (long long i = 0; i < Count; ++i)
+        rtf += Item(QByteArray::number(Modulo > 0 ? i * Step % Modulo : i));
+    return rtf;
+}
+
+QByteArray Fonts(int n)
+{
+    return "{\\rtf1{\\fonttbl" + Repeated(n, [](const QByteArray& i) { return "{\\f" + i + "\\fcharset204 F;}"; }) + "}"
+           + Repeated(10 * n, [](const QByteArray& i) { return "\\f" + i + " x"; }, 7919, n) + "}";
+}
+
+QByteArray ListsAndOverrides(int n)
+{
+    QByteArray rtf = "{\\rtf1{\\*\\listtable"
+                     + Repeated(n, [](const QByteArray& i) { return "{\\list\\listid" + i + "{\\listlevel{\\leveltext\\'02\\'00.;}}}"; })
+                     + "}{\\*\\listoverridetable";
+    for (int i = 0; i < n; ++i)
+        rtf += "{\\listoverride\\ls" + QByteArray::number(i) + "\\listid" + QByteArray::number(i * 7919LL % n) + "}";
+    return rtf + "}" + Repeated(10 * n, [](const QByteArray& i) { return "\\ls" + i + " x\\par"; }, 104729, n) + "}";
+}
+
+QByteArray Styles(int n)
+{
+    QByteArray rtf = "{\\rtf1{\\stylesheet";
+    for (int i = 0; i < n; ++i) {
+        const QByteArray earlier = QByteArray::number(i / 2);
+        rtf += "{\\s" + QByteArray::number(i) + "\\sbasedon" + earlier + "\\snext" + earlier + " S;}";
+    }
+    return rtf + "}x}";
+}
+
+// Fields whose instructions nest groups n deep, each group adding a few characters.
+QByteArray NestedFieldCodes(int n)
+{
+    QByteArray rtf = "{\\rtf1";
+    for (int field = 0; field < 20; ++field) {
+        rtf += "{\\field{\\*\\fldinst SEQ";
+        for (int i = 0; i < n; ++i)
+            rtf += "{ word";
+        rtf += QByteArray(n, '}') + "}{\\fldrslt r}}";
+    }
+    return rtf + "}";
+}
+
+void SizeTest()
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<QByteArray(int)> Make;
+        int Small;
+    };
+    const std::vector<TCase> cases = {
+        {"fonts and f switches", Fonts, 25000},
+        {"lists and overrides", ListsAndOverrides, 12500},
+        {"styles", Styles, 25000},
+        {"nested field codes", NestedFieldCodes, 2000},
+    };
+    std::printf("\nSize test: the same structure at two sizes four times apart (best of five, CPU time)\n");
+    std::printf("  %-22s %9s %9s %9s %9s %9s %9s %8s %8s\n", "", "size", "CPU", "peak", "4x size", "CPU", "peak", "time x", "memory x");
+    for (const TCase& c : cases) {
+        const QByteArray small = c.Make(c.Small);
+        const QByteArray large = c.Make(4 * c.Small);
+        TMeasure a, b;
+        for (int round = 0; round < 5; ++round) {
+            a.Take(ReadOnce(small, false));
+            b.Take(ReadOnce(large, false));
+        }
+        a.PeakHeap = ReadOnce(small, false, true).PeakHeap;
+        b.PeakHeap = ReadOnce(large, false, true).PeakHeap;
+        std::printf("  %-22s %6.2f MB %7.3f s %6.1f MB %6.2f MB %7.3f s %6.1f MB %8.2f %8.2f%s\n", c.Name, small.size() / 1e6,
+                    a.CPUSeconds, a.PeakHeap / 1e6, large.size() / 1e6, b.CPUSeconds, b.PeakHeap / 1e6,
+                    b.CPUSeconds / qMax(1e-6, a.CPUSeconds), double(b.PeakHeap) / qMax(1LL, a.PeakHeap),
+                    a.Code == rtf_ec_OK && b.Code == rtf_ec_OK ? "" : "  (failed)");
+    }
 }
 
 } // namespace
@@ -134,70 +268,23 @@ TMeasure Pandoc(const QString& File)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            QFile file(QString::fromLocal8Bit(argv[i]));
+            if (file.open(QIODevice::ReadOnly))
+                SpeedOf(QFileInfo(file).fileName(), file.readAll());
+        }
+        return 0;
+    }
     QTemporaryDir dir;
-    const QString profile = dir.filePath("profile");
-    const bool haveOffice = !QStandardPaths::findExecutable("soffice").isEmpty();
-    const bool havePandoc = !QStandardPaths::findExecutable("pandoc").isEmpty();
-    QStringList files;
-    for (int i = 1; i < argc; ++i)
-        files << QString::fromLocal8Bit(argv[i]);
-    if (files.isEmpty()) {
-        const QString ours = dir.filePath("ours.rtf");
-        TSampleDocuments sample;
-        TDVMemoryStream stream;
-        sample.Doc.SaveRTFToStream(stream, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   0, true, nullptr, nullptr);
-        QFile file(ours);
-        file.open(QIODevice::WriteOnly);
-        file.write(stream.ToByteArray());
-        file.close();
-        files << ours;
-        if (haveOffice) {
-            // LibreOffice saves our file again as RTF (its first start also makes its profile).
-            QDir().mkpath(dir.filePath("lo"));
-            QProcess convert;
-            convert.start("soffice", {"-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--convert-to",
-                                      "rtf", "--outdir", dir.filePath("lo"), ours});
-            convert.waitForFinished(-1);
-            if (QFileInfo::exists(dir.filePath("lo/ours.rtf")))
-                files << dir.filePath("lo/ours.rtf");
-        }
-    }
-    const QString tiny = dir.filePath("tiny.rtf");
-    {
-        QFile file(tiny);
-        file.open(QIODevice::WriteOnly);
-        file.write("{\\rtf1 x}");
-    }
-    const TMeasure officeStart = haveOffice ? Office(tiny, dir.filePath("out"), profile) : TMeasure{};
-    const TMeasure pandocStart = havePandoc ? Pandoc(tiny) : TMeasure{};
-    std::printf("Start-up on a one-line file: LibreOffice %.2f s (CPU %.2f s), pandoc %.2f s (CPU %.2f s); subtracted below\n",
-                officeStart.Seconds, officeStart.CPUSeconds, pandocStart.Seconds, pandocStart.CPUSeconds);
-
-    for (const QString& file : files) {
-        const double mb = QFileInfo(file).size() / 1e6;
-        long long characters = 0;
-        const TMeasure reader = ReadOurs(file, characters);
-        std::printf("\n%s: %.1f MB, %lld characters delivered\n", qPrintable(QFileInfo(file).fileName()), mb, characters);
-        std::printf("%-28s %9s %12s %9s %12s %12s\n", "", "time", "speed", "CPU", "CPU speed", "peak memory");
-        const auto row = [&](const char* name, const TMeasure& m, const TMeasure& startUp) {
-            const double seconds = qMax(1e-6, m.Seconds - startUp.Seconds);
-            const double cpu = qMax(1e-6, m.CPUSeconds - startUp.CPUSeconds);
-            std::printf("%-28s %7.2f s %7.1f MB/s %7.2f s %7.1f MB/s %9.1f MB%s\n", name, seconds, mb / seconds, cpu, mb / cpu,
-                        m.PeakKB / 1024.0, m.Ok ? "" : "  (failed)");
-            return std::pair(mb / seconds, mb / cpu);
-        };
-        const auto ourSpeed = row("TDVRTFReader", reader, TMeasure{});
-        if (haveOffice) {
-            const auto speed = row("LibreOffice --convert-to txt", Office(file, dir.filePath("out"), profile), officeStart);
-            std::printf("  ours against LibreOffice: %.1f x the speed, %.1f x the CPU speed\n", ourSpeed.first / speed.first,
-                        ourSpeed.second / speed.second);
-        }
-        if (havePandoc) {
-            const auto speed = row("pandoc -f rtf -t plain", Pandoc(file), pandocStart);
-            std::printf("  ours against pandoc: %.1f x the speed, %.1f x the CPU speed\n", ourSpeed.first / speed.first,
-                        ourSpeed.second / speed.second);
-        }
-    }
+    const std::vector<TSampleParagraph> paragraphs = SampleParagraphs();
+    const QByteArray lo = SavedByLibreOffice(OurExport(paragraphs, 3600), dir);
+    if (lo.isEmpty())
+        std::printf("LibreOffice is not installed: its file is left out\n");
+    else
+        SpeedOf("3,600 paragraphs saved by LibreOffice", lo);
+    SpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs));
+    SpeedOf("400 JPEG pictures", PictureDocument());
+    SizeTest();
     return 0;
 }

@@ -126,6 +126,11 @@ int DVStrToIntDefA(const QByteArray& s, int Default)
     return ParseInt(s).value_or(Default);
 }
 
+std::optional<int> DVTryStrToIntA(const QByteArray& s)
+{
+    return ParseInt(s);
+}
+
 int DVPosA(const QByteArray& SubStr, const QByteArray& s)
 {
     if (SubStr.isEmpty())

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,8 @@ QByteArray DVIntToHexA(int Value, int Digits);
 // "'%s' is not a valid integer value".
 int DVStrToIntA(const QByteArray& s);
 int DVStrToIntDefA(const QByteArray& s, int Default);
+// The same, nullopt for a text that is not a number.
+std::optional<int> DVTryStrToIntA(const QByteArray& s);
 // 1-based position of SubStr in s (searched up to the first zero byte of
 // s), 0 when absent.
 int DVPosA(const QByteArray& SubStr, const QByteArray& s);

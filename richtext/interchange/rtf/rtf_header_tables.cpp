@@ -1,21 +1,67 @@
 #include "richtext/interchange/rtf/rtf_header_tables.h"
 
+void TDVRTFNumberIndex::Clear()
+{
+    FDirect.clear();
+    FHashed.clear();
+    FEntries = 0;
+}
+
+void TDVRTFNumberIndex::Set(int Number, int Index)
+{
+    if (Number >= 0 && Number < 2LL * FEntries + 1024) {
+        if (Number >= int(FDirect.size()))
+            FDirect.resize(size_t(Number) + 1, -1);
+        FDirect[size_t(Number)] = Index;
+    } else {
+        FHashed.emplace(Number, Index);
+    }
+}
+
+void TDVRTFNumberIndex::Add(int Number, int Index)
+{
+    ++FEntries;
+    if (Find(Number) < 0)
+        Set(Number, Index);
+}
+
+void TDVRTFNumberIndex::Renumber(int Old, int New, int Index)
+{
+    // An earlier entry with the old number keeps it found; else the old number now names none.
+    if (Find(Old) == Index) {
+        if (Old >= 0 && Old < int(FDirect.size()) && FDirect[size_t(Old)] == Index)
+            FDirect[size_t(Old)] = -1;
+        else
+            FHashed.erase(Old);
+    }
+    if (Find(New) < 0)
+        Set(New, Index);
+}
+
+int TDVRTFNumberIndex::Find(int Number) const
+{
+    if (Number >= 0 && Number < int(FDirect.size()) && FDirect[size_t(Number)] >= 0)
+        return FDirect[size_t(Number)];
+    if (FHashed.empty())
+        return -1;
+    const auto it = FHashed.find(Number);
+    return it == FHashed.end() ? -1 : it->second;
+}
+
 void TDVRTFFontList::Add(int Number)
 {
     TDVRTFFont font;
     font.Number = Number;
-    push_back(font);
+    TDVRTFNumberedList::Add(font);
 }
 
 int TDVRTFFontList::GetFontIndex(int Number, int Default) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if ((*this)[size_t(i)].Number == Number)
-            return i;
+    if (const int index = IndexOf(Number); index >= 0)
+        return index;
     if (Number != Default)
-        for (int i = 0; i < Count(); ++i)
-            if ((*this)[size_t(i)].Number == Default)
-                return i;
+        if (const int index = IndexOf(Default); index >= 0)
+            return index;
     return 0;
 }
 
@@ -44,10 +90,8 @@ void TDVRTFStyleSheetEntry::Assign(const TDVRTFReaderState& State)
 
 TDVRTFStyleSheetEntry* TDVRTFStyleSheet::GetEntry(int Number) const
 {
-    for (const auto& entry : *this)
-        if (entry->Number == Number)
-            return entry.get();
-    return nullptr;
+    const int index = IndexOf(Number);
+    return index < 0 ? nullptr : (*this)[size_t(index)].get();
 }
 
 void TDVRTFCustomMarkerProperties::Assign(const TDVRTFCustomMarkerProperties& Source, bool FromDefaults)

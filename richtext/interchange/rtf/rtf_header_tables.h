@@ -7,24 +7,100 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 enum TDVRTFFontFamily {
     rtf_ff_Default, rtf_ff_Roman, rtf_ff_Swiss, rtf_ff_Modern, rtf_ff_Script, rtf_ff_Decorative, rtf_ff_Symbol, rtf_ff_BiDi
 };
 
+// The index of the first entry of a table with a given number, found without a scan.
+class TDVRTFNumberIndex
+{
+public:
+    void Clear();
+    // An entry with Number was appended at Index.
+    void Add(int Number, int Index);
+    // The last entry, at Index, changes its number from Old to New.
+    void Renumber(int Old, int New, int Index);
+    // -1 when no entry has Number.
+    int Find(int Number) const;
+
+private:
+    // Small numbers, the usual ones, are looked up directly: the direct table may reach twice the
+    // entries (and a little more), so any numbers cost memory in proportion to the entries; the rest
+    // are hashed.
+    void Set(int Number, int Index);
+    std::vector<int> FDirect;
+    std::unordered_map<int, int> FHashed;
+    int FEntries = 0;
+};
+
+// A header table whose entries are found by a number of theirs (the first entry with the number
+// wins). Entries (values or owning pointers) are appended; only the last one, still being read, may
+// change its number.
+template <class TItem, auto NumberField>
+class TDVRTFNumberedList : private std::vector<TItem>
+{
+    using TBase = std::vector<TItem>;
+    static auto& Entry(TItem& Item)
+    {
+        if constexpr (requires { *Item; })
+            return *Item;
+        else
+            return Item;
+    }
+
+public:
+    using TBase::back;
+    using TBase::begin;
+    using TBase::empty;
+    using TBase::end;
+    using TBase::size;
+    using TBase::operator[];
+    int Count() const { return int(size()); }
+    void Add(TItem Item)
+    {
+        FIndex.Add(Entry(Item).*NumberField, Count());
+        TBase::push_back(std::move(Item));
+    }
+    void SetLastNumber(int Number)
+    {
+        auto& last = Entry(TBase::back());
+        FIndex.Renumber(last.*NumberField, Number, Count() - 1);
+        last.*NumberField = Number;
+    }
+    // The index of the first entry with Number, -1 when none.
+    int IndexOf(int Number) const { return FIndex.Find(Number); }
+    void clear()
+    {
+        TBase::clear();
+        FIndex.Clear();
+    }
+
+private:
+    TDVRTFNumberIndex FIndex;
+};
+
+template <class TEntry, int TEntry::*NumberField>
+using TDVRTFNumberedTable = TDVRTFNumberedList<std::unique_ptr<TEntry>, NumberField>;
+
+// The character set a font names when it names none.
+inline constexpr unsigned char RTFDefaultCharset = 1;
+
 struct TDVRTFFont
 {
+    // Given by Add; the font list finds fonts by it.
     int Number = 0;
     QString Name;
     TDVRTFFontFamily Family = rtf_ff_Default;
-    unsigned char Charset = 1;
+    unsigned char Charset = RTFDefaultCharset;
 };
 
-class TDVRTFFontList : public std::vector<TDVRTFFont>
+class TDVRTFFontList : public TDVRTFNumberedList<TDVRTFFont, &TDVRTFFont::Number>
 {
 public:
-    int Count() const { return int(size()); }
+    // Appends a font numbered Number.
     void Add(int Number);
     // The first font with Number; else the first numbered Default (unless they are equal); else 0.
     int GetFontIndex(int Number, int Default) const;
@@ -58,10 +134,10 @@ struct TDVRTFStyleSheetEntry
     void Assign(const TDVRTFReaderState& State);
 };
 
-class TDVRTFStyleSheet : public std::vector<std::unique_ptr<TDVRTFStyleSheetEntry>>
+class TDVRTFStyleSheet : public TDVRTFNumberedTable<TDVRTFStyleSheetEntry, &TDVRTFStyleSheetEntry::Number>
 {
 public:
-    int Count() const { return int(size()); }
+    // The first entry with Number, null when none.
     TDVRTFStyleSheetEntry* GetEntry(int Number) const;
 };
 
@@ -119,7 +195,8 @@ struct TDVRTFList97
     bool Simple = false;
     QByteArray Name;
 };
-using TDVRTFListTable97 = std::vector<std::unique_ptr<TDVRTFList97>>;
+// Lists, found by their Id.
+using TDVRTFListTable97 = TDVRTFNumberedTable<TDVRTFList97, &TDVRTFList97::Id>;
 
 struct TDVRTFListOverrideLevel97
 {
@@ -135,4 +212,5 @@ struct TDVRTFListOverride97
     int Number = 0;
     int OverrideCount = 0;
 };
-using TDVRTFListOverrideTable97 = std::vector<std::unique_ptr<TDVRTFListOverride97>>;
+// List overrides, found by their Number.
+using TDVRTFListOverrideTable97 = TDVRTFNumberedTable<TDVRTFListOverride97, &TDVRTFListOverride97::Number>;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -51,10 +53,11 @@ TDVRTFErrorCode TDVRTFReader::ReadFromFile(const QString& AFileName)
 
 unsigned TDVRTFReader::GetCurrentCodePage() const
 {
+    // A font that names no character set, and text in no font, take the document's code page.
     const int index = FImpl->FRTFState.CharProps.FontIndex;
-    if (index >= 0 && index < FImpl->FFontTable.Count())
+    if (index >= 0 && index < FImpl->FFontTable.Count() && FImpl->FFontTable[size_t(index)].Charset != RTFDefaultCharset)
         return unsigned(DVUCharsetToCodePage(FImpl->FFontTable[size_t(index)].Charset));
-    return DefCodePage;
+    return FImpl->FCodePage;
 }
 
 QString TDVRTFReader::AnsiToUnicode(const QByteArray& s, unsigned CodePage) const
@@ -92,16 +95,22 @@ void TDVRTFReader::TImpl::Clear()
     FListOverrideTable.clear();
     SaveList.clear();
     FRTFState.Reset();
+    FieldCodeBuffer.clear();
     Text.clear();
     TextW.clear();
+    TranslatedText.clear();
     Position = rtf_ts_NewPara;
+    MainPosition = rtf_ts_NewPara;
+    MainNestingLevel = 0;
     UseLastChar = false;
     FPicture.reset();
     FPictureOpen = false;
+    FPictureOfShape = false;
+    ShapePictureInserted = false;
+    ShapePropertyName.clear();
     FObject.reset();
     FMarkerProps.reset();
     FCodePage = Owner.DefCodePage;
-    SkipAnsiCount = 1;
     SkipNext = 0;
     cGroup = 0;
     CurrentNestingLevel = 0;
@@ -228,6 +237,20 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFStream()
 
 TDVRTFErrorCode TDVRTFReader::TImpl::FinishReading()
 {
+    if (cGroup < 0)
+        return rtf_ec_StackUnderflow;
+    // Text still pending belongs where it was read: in a stream without groups, in the destination a
+    // control word entered; in a cut stream, in the groups left open.
+    if (!Text.isEmpty() || !TextW.isEmpty()) {
+        const TDVRTFErrorCode ec = OutputChar(0, true, true);
+        if (ec != rtf_ec_OK)
+            return ec;
+    }
+    if (cGroup == 0) {
+        const TDVRTFErrorCode ec = EndOpenDestinations();
+        if (ec != rtf_ec_OK)
+            return ec;
+    }
     UpdateMarkerFromChars();
     for (int i = CurrentNestingLevel; i > 0; --i) {
         bool processed = true;
@@ -236,13 +259,24 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishReading()
     }
     if (!FColorTable.empty())
         FColorTable.pop_back();
-    if (cGroup < 0)
-        return rtf_ec_StackUnderflow;
-    if (cGroup > 0)
-        return rtf_ec_UnmatchedBrace;
-    if (!Text.isEmpty())
-        return OutputChar(0, true, true);
-    return rtf_ec_OK;
+    return cGroup > 0 ? rtf_ec_UnmatchedBrace : rtf_ec_OK;
+}
+
+TDVRTFErrorCode TDVRTFReader::TImpl::EndOpenDestinations()
+{
+    // Control words before the first brace can enter a note, a header, a picture...: they end as if
+    // a group around them closed.
+    const TDVRTFReaderState& s = FRTFState;
+    if (s.rds == rdsNorm && !s.FInNote && s.FHFType == rtf_hf_MainText)
+        return rtf_ec_OK;
+    auto outside = std::make_unique<TDVRTFReaderState>();
+    outside->Assign(s);
+    outside->rds = rdsNorm;
+    outside->FInNote = false;
+    outside->FHFType = rtf_hf_MainText;
+    SaveList.push_back(std::move(outside));
+    ++cGroup;
+    return CloseGroup();
 }
 
 TDVRTFErrorCode TDVRTFReader::TImpl::PushRTFState()
@@ -257,7 +291,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::PushRTFState()
     if (FRTFState.rds == rdsStyleSheet) {
         auto entry = std::make_unique<TDVRTFStyleSheetEntry>();
         entry->StyleType = rtf_sst_Par;
-        FStyleSheet.push_back(std::move(entry));
+        FStyleSheet.Add(std::move(entry));
         FRTFState.rds = rdsStyleSheetEntry;
     }
     return rtf_ec_OK;
@@ -267,17 +301,22 @@ TDVRTFErrorCode TDVRTFReader::TImpl::PopRTFState()
 {
     if (SaveList.empty())
         return rtf_ec_StackUnderflow;
-    TDVRTFReaderState& saved = *SaveList.back();
     if (SaveList.size() == 1) {
         UpdateMarkerFromChars();
         if (Owner.OnEndParsing)
             Owner.OnEndParsing(Owner);
     }
+    return CloseGroup();
+}
+
+TDVRTFErrorCode TDVRTFReader::TImpl::CloseGroup()
+{
+    TDVRTFReaderState& saved = *SaveList.back();
     const TRTFrds ending = FRTFState.rds;
     if (ending == rdsStyleSheetEntry && saved.rds == rdsStyleSheet && !FStyleSheet.empty())
         FStyleSheet.back()->Assign(FRTFState);
     if (ending == rdsFldInst) {
-        saved.FieldCode = FRTFState.FieldCode;
+        saved.TakeFieldCode(FRTFState);
         saved.FFieldInserted = FRTFState.FFieldInserted;
     }
     if (ending == rdsNorm) {
@@ -291,18 +330,25 @@ TDVRTFErrorCode TDVRTFReader::TImpl::PopRTFState()
             return ec;
     }
     const TDVRTFHeaderFooterType hfType = FRTFState.FHFType;
-    if (hfType != saved.FHFType && hfType != rtf_hf_MainText && Owner.OnHeaderFooter) {
-        SyncTableNesting(true);
-        bool supported = false;
-        Owner.OnHeaderFooter(Owner, hfType, false, supported);
+    if (hfType != saved.FHFType && hfType != rtf_hf_MainText) {
+        if (Owner.OnHeaderFooter) {
+            SyncTableNesting(true);
+            bool supported = false;
+            Owner.OnHeaderFooter(Owner, hfType, false, supported);
+        }
+        // The main text goes on where it stood before the header or footer.
+        Position = MainPosition;
     }
     const bool noteEnds = FRTFState.FInNote && !saved.FInNote;
     FRTFState.Assign(saved);
+    FollowDefaultFont();
     if (noteEnds) {
         while (CurrentNestingLevel > 0 && RaiseTableEvent(dvf_tbl_TableEnd))
             --CurrentNestingLevel;
-        const TDVRTFParaProperties& para = FRTFState.ParaProps;
-        CurrentNestingLevel = para.InTable ? qBound(0, para.NestingLevel, RTFMaxTableNesting) : 0;
+        // Back at the table level the handler knew before the note: the text after the note raises
+        // the starts or ends that the restored paragraph needs.
+        CurrentNestingLevel = MainNestingLevel;
+        Position = MainPosition;
         if (Owner.OnNote)
             Owner.OnNote(Owner, rtf_ne_End, Position);
     }
@@ -321,8 +367,14 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFKeyword()
     if (AtEndOfInput())
         return rtf_ec_EndOfFile;
     unsigned char ch = ReadByte();
-    if (ch == '\'' && !Owner.OnTranslateKeyword) {
+    if (ch == '\'') {
         // The hexadecimal escape, the commonest control symbol, straight to its handler.
+        if (Owner.OnTranslateKeyword) {
+            bool doDefault = true;
+            const TDVRTFErrorCode ec = OfferKeyword(QByteArrayView("'", 1), 0, false, doDefault);
+            if (ec != rtf_ec_OK || !doDefault)
+                return ec;
+        }
         fSkipDestIfUnk = false;
         return DoSpecialKeyword(1);
     }
@@ -358,25 +410,37 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFKeyword()
     return TranslateRTFKeyword(QByteArrayView(word, length), lParam, fParam);
 }
 
+TDVRTFErrorCode TDVRTFReader::TImpl::OfferKeyword(QByteArrayView Keyword, int Param, bool fParam, bool& DoDefault)
+{
+    // One text buffer serves every call: a hook that translates nothing costs no construction.
+    Owner.OnTranslateKeyword(Owner, Keyword, Param, fParam, TranslatedText, DoDefault);
+    if (TranslatedText.isEmpty())
+        return rtf_ec_OK;
+    const QByteArray text = std::exchange(TranslatedText, QByteArray());
+    for (char c : text) {
+        const TDVRTFErrorCode ec = HandleByte(static_cast<unsigned char>(c));
+        if (ec != rtf_ec_OK)
+            return ec;
+    }
+    return rtf_ec_OK;
+}
+
 TDVRTFErrorCode TDVRTFReader::TImpl::TranslateRTFKeyword(QByteArrayView Keyword, int Param, bool fParam)
 {
     if (Owner.OnTranslateKeyword) {
-        QByteArray text;
         bool doDefault = true;
-        Owner.OnTranslateKeyword(Owner, Keyword.toByteArray(), Param, fParam, text, doDefault);
-        for (char c : text) {
-            const TDVRTFErrorCode ec = HandleByte(static_cast<unsigned char>(c));
-            if (ec != rtf_ec_OK)
-                return ec;
-        }
-        if (!doDefault)
-            return rtf_ec_OK;
+        const TDVRTFErrorCode ec = OfferKeyword(Keyword, Param, fParam, doDefault);
+        if (ec != rtf_ec_OK || !doDefault)
+            return ec;
     }
     const int index = KeywordCache.Find(Keyword);
     if (index < 0) {
-        if (fSkipDestIfUnk)
-            FRTFState.rds = rdsSkip;
+        const bool starred = fSkipDestIfUnk;
         fSkipDestIfUnk = false;
+        if (const int shape = RTFShapeWord(Keyword); shape >= 0)
+            return ChangeShapeDestination(shape, starred);
+        if (starred)
+            FRTFState.rds = rdsSkip;
         return rtf_ec_OK;
     }
     fSkipDestIfUnk = false;
@@ -448,6 +512,11 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
     }
     if (s.rds == rdsSkip)
         return rtf_ec_OK;
+    // A shape's instructions hold nothing but its picture.
+    if (s.rds == rdsShape || s.rds == rdsShapeProperty || s.rds == rdsShapePropertyName || (s.rds == rdsShapePicture && Idx != 3)) {
+        s.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
     switch (Idx) {
     case 0:
         return rtf_ec_OK;
@@ -479,7 +548,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
     case 9:
     case 10:
         if (!FStyleSheet.empty()) {
-            FStyleSheet.back()->Number = Param;
+            FStyleSheet.SetLastNumber(Param);
             FStyleSheet.back()->StyleType = Idx == 8 ? rtf_sst_Par : Idx == 9 ? rtf_sst_Char : rtf_sst_Sect;
         }
         s.rds = rdsStyleSheetEntry;
@@ -497,7 +566,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
     }
     case 13:
         if (s.rds == rdsField) {
-            s.FieldCode.clear();
+            ClearFieldCode();
             s.FFieldInserted = false;
             s.FFieldPictureIncluded = false;
             s.FInvalidFieldPicture.reset();
@@ -541,7 +610,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
         return rtf_ec_OK;
     case 26:
         if (s.rds == rdsListTable) {
-            FListTable.push_back(std::make_unique<TDVRTFList97>());
+            FListTable.Add(std::make_unique<TDVRTFList97>());
             s.rds = rdsList;
         } else {
             s.rds = rdsSkip;
@@ -569,7 +638,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
         return rtf_ec_OK;
     case 32:
         if (s.rds == rdsLOTable) {
-            FListOverrideTable.push_back(std::make_unique<TDVRTFListOverride97>());
+            FListOverrideTable.Add(std::make_unique<TDVRTFListOverride97>());
             s.rds = rdsLO;
         } else {
             s.rds = rdsSkip;
@@ -618,6 +687,8 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishDestination(TRTFrds Dest)
     switch (Dest) {
     case rdsFontTable:
         FFontTable.RemoveCharsetSuffixes();
+        // The default font is looked up again in the new table.
+        FRTFState.DefFontIndex = -1;
         return rtf_ec_OK;
     case rdsPict:
         return FinishPicture();
@@ -685,7 +756,11 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleByte(unsigned char b)
         s.FBmkStartName += Owner.AnsiToUnicode(QByteArray(1, char(b)), Owner.GetCurrentCodePage());
         break;
     case rdsFldInst:
-        s.FieldCode += Owner.AnsiToUnicode(QByteArray(1, char(b)), Owner.GetCurrentCodePage());
+        AppendFieldCode(Owner.AnsiToUnicode(QByteArray(1, char(b)), Owner.GetCurrentCodePage()));
+        break;
+    case rdsShapePropertyName:
+        if (ShapePropertyName.size() < 16)
+            ShapePropertyName += char(b);
         break;
     case rdsPNTextAfter:
         if (FMarkerProps)
@@ -723,13 +798,13 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleUnicodeChar(int Param)
     case rdsNorm:
         if (!Owner.OnNewUnicodeText)
             return rtf_ec_OK;
-        SkipNext = SkipAnsiCount;
+        SkipNext = s.SkipAnsiCount;
         return HandleWideChar(c);
     case rdsFontTable:
     case rdsBmkStart:
     case rdsFldInst:
     case rdsListLevelText:
-        SkipNext = SkipAnsiCount;
+        SkipNext = s.SkipAnsiCount;
         return HandleWideChar(c);
     case rdsColorTable:
     case rdsStyleSheetEntry:
@@ -749,13 +824,13 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleUnicodeChar(int Param)
         if (FMarkerProps && FMarkerProps->FontIndex >= 0 && FMarkerProps->FontIndex < FFontTable.Count()
             && FFontTable[size_t(FMarkerProps->FontIndex)].Name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
             && (c >> 8) == 0xF0) {
-            SkipNext = SkipAnsiCount;
+            SkipNext = s.SkipAnsiCount;
             return HandleByte(static_cast<unsigned char>(c & 0xFF));
         }
         [[fallthrough]];
     default:
-        if (SkipAnsiCount >= 1) {
-            SkipNext = SkipAnsiCount;
+        if (s.SkipAnsiCount >= 1) {
+            SkipNext = s.SkipAnsiCount;
             const QByteArray bytes = Owner.UnicodeToAnsi(QString(QChar(c)));
             for (char b : bytes) {
                 const TDVRTFErrorCode ec = HandleByte(static_cast<unsigned char>(b));
@@ -791,7 +866,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleWideChar(char16_t c)
         s.FBmkStartName += QChar(c);
         return rtf_ec_OK;
     case rdsFldInst:
-        s.FieldCode += QChar(c);
+        AppendFieldCode(QStringView(&c, 1));
         return rtf_ec_OK;
     case rdsListLevelText:
         if (TDVRTFListLevel97* level = LastListLevel())
@@ -800,6 +875,25 @@ TDVRTFErrorCode TDVRTFReader::TImpl::HandleWideChar(char16_t c)
     default:
         return rtf_ec_OK;
     }
+}
+
+void TDVRTFReader::TImpl::AppendFieldCode(QStringView Code)
+{
+    TDVRTFReaderState& s = FRTFState;
+    // What closed groups left behind this group's instruction goes.
+    FieldCodeBuffer.truncate(s.FFieldCodeStart + s.FFieldCodeLength);
+    if (s.FFieldCodeLength + Code.size() > RTFMaxFieldCodeLength)
+        throw std::length_error("Field instruction longer than " + std::to_string(RTFMaxFieldCodeLength) + " characters");
+    FieldCodeBuffer += Code;
+    s.FFieldCodeLength += int(Code.size());
+}
+
+void TDVRTFReader::TImpl::ClearFieldCode()
+{
+    // The enclosing groups' instructions end at or before this one's end, so they stay.
+    TDVRTFReaderState& s = FRTFState;
+    s.FFieldCodeStart += s.FFieldCodeLength;
+    s.FFieldCodeLength = 0;
 }
 
 int TRTFKeywordCache::Find(QByteArrayView Keyword)

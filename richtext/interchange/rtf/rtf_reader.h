@@ -7,6 +7,7 @@
 #include "richtext/model/document/rtf_read_properties.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
@@ -33,7 +34,8 @@ public:
     TDVRTFReader(const TDVRTFReader&) = delete;
     TDVRTFReader& operator=(const TDVRTFReader&) = delete;
 
-    // Code page of bytes whose font names none, and of font names.
+    // Code page of bytes whose font names no character set (unless the document names one), and of
+    // font names.
     unsigned DefCodePage = 0;
     TDVRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
     // A metafile that only wraps one bitmap is replaced by that bitmap.
@@ -61,7 +63,8 @@ public:
     using THeaderFooterEvent = std::function<void(TDVRTFReader& Sender, TDVRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
     using TBookmarkEvent = std::function<void(TDVRTFReader& Sender, const QString& BookmarkName)>;
     using TNotifyEvent = std::function<void(TDVRTFReader& Sender)>;
-    using TTranslateKeywordEvent = std::function<void(TDVRTFReader& Sender, const QByteArray& Keyword, int Param,
+    // Keyword is a view of the control word, valid only during the call.
+    using TTranslateKeywordEvent = std::function<void(TDVRTFReader& Sender, QByteArrayView Keyword, int Param,
                                                       bool fParam, QByteArray& Text, bool& DoDefault)>;
     using TProgressEvent = std::function<void(TDVRTFReader& Sender, TDVRTFProgressStage Stage, unsigned char PercentDone)>;
 

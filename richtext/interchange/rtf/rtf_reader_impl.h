@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
@@ -22,6 +23,10 @@ inline constexpr std::array<signed char, 256> RTFHexDigits = [] {
     return t;
 }();
 inline int RTFHexDigit(unsigned char c) { return RTFHexDigits[c]; }
+
+// The control words of shapes, which the keyword table does not hold: shpinst, sp, sn, sv, shprslt
+// give 0 to 4, any other word -1.
+int RTFShapeWord(QByteArrayView Keyword);
 
 // Control words looked up lately, so that the words a document repeats (u, the hex escape, par)
 // are found without searching the keyword table.
@@ -44,7 +49,7 @@ private:
 class TDVRTFReader::TImpl
 {
 public:
-    explicit TImpl(TDVRTFReader& AOwner) : Owner(AOwner) { }
+    explicit TImpl(TDVRTFReader& AOwner) : Owner(AOwner) { FRTFState.FFieldCodeBuffer = &FieldCodeBuffer; }
 
     TDVRTFReader& Owner;
 
@@ -63,20 +68,27 @@ public:
     QString TextW;
     TDVRTFPosition Position = rtf_ts_NewPara;
     bool ForceEvenEmptyNewLine = false;
+    // While a note or a header or footer is read: where the main text stands, and the table level
+    // the handler has been told of there.
+    TDVRTFPosition MainPosition = rtf_ts_NewPara;
+    int MainNestingLevel = 0;
 
     // Scanning.
     int lParam = 0;
+    // The text OnTranslateKeyword gives for a control word.
+    QByteArray TranslatedText;
     qint64 cbBin = 0;
     int PicHexVal = 0;
     bool PicHexStrt = true;
     bool fSkipDestIfUnk = false;
-    int SkipAnsiCount = 1;
     int SkipNext = 0;
 
     // Groups.
     int cGroup = 0;
     std::vector<std::unique_ptr<TDVRTFReaderState>> SaveList;
     TDVRTFReaderState FRTFState;
+    // The field instructions of all groups: each state's FieldCode is a stretch of it.
+    QString FieldCodeBuffer;
 
     TDVRTFFontList FFontTable;
     TDVRTFColorList FColorTable;
@@ -86,6 +98,11 @@ public:
 
     std::unique_ptr<TDVRTFPicture> FPicture;
     bool FPictureOpen = false;
+    // The open picture is a shape's (a picture frame's); the last such picture was taken.
+    bool FPictureOfShape = false;
+    bool ShapePictureInserted = false;
+    // The name of the shape property being read (only its start: the names that matter are short).
+    QByteArray ShapePropertyName;
     std::unique_ptr<TDVRTFObject> FObject;
     std::unique_ptr<TDVRTFMarkerProperties> FMarkerProps;
 
@@ -120,16 +137,23 @@ public:
     // Parsing (rtf_reader.cpp).
     TDVRTFErrorCode ParseRTFStream();
     TDVRTFErrorCode FinishReading();
+    TDVRTFErrorCode EndOpenDestinations();
     TDVRTFErrorCode PushRTFState();
     TDVRTFErrorCode PopRTFState();
+    // Ends the live group: what its destination leaves, then the state of the group around it.
+    TDVRTFErrorCode CloseGroup();
     TDVRTFErrorCode ParseRTFKeyword();
     TDVRTFErrorCode TranslateRTFKeyword(QByteArrayView Keyword, int Param, bool fParam);
+    // Asks OnTranslateKeyword about a control word and reads the text it gives.
+    TDVRTFErrorCode OfferKeyword(QByteArrayView Keyword, int Param, bool fParam, bool& DoDefault);
     TDVRTFErrorCode DoSpecialKeyword(int Idx);
     TDVRTFErrorCode ChangeDestination(int Idx, int Param);
     TDVRTFErrorCode FinishDestination(TRTFrds Dest);
     TDVRTFErrorCode HandleByte(unsigned char b);
     TDVRTFErrorCode HandleUnicodeChar(int Param);
     TDVRTFErrorCode HandleWideChar(char16_t c);
+    void AppendFieldCode(QStringView Code);
+    void ClearFieldCode();
 
     // Properties and header tables (rtf_reader_properties.cpp).
     TDVRTFErrorCode ChangeProperty(int Idx, int Param);
@@ -143,6 +167,10 @@ public:
     TDVRTFErrorCode ResetProperties(int Idx);
     TColor TableColor(int Index, TColor Default) const { return FColorTable.At(Index, Default); }
     TDVRTFFont& LastFont();
+    // The index of the default font (deff), looked up once after each change of the font table or
+    // of the number.
+    int DefaultFontIndex();
+    void FollowDefaultFont();
     TDVRTFListLevel97* LastListLevel();
     TDVRTFErrorCode SetHidden(bool Hidden);
 
@@ -162,6 +190,8 @@ public:
 
     // Pictures, objects and fields (rtf_reader_pictures.cpp).
     TDVRTFErrorCode StartPicture();
+    // A shape control word (Idx of RTFShapeWord) in the live destination; Starred after the ignorable mark.
+    TDVRTFErrorCode ChangeShapeDestination(int Idx, bool Starred);
     TDVRTFErrorCode ReadHexPictureData(unsigned char First);
     TDVRTFErrorCode AppendPictureByte(unsigned char b);
     TDVRTFErrorCode FinishPicture();

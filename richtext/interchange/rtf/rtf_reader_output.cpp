@@ -161,6 +161,8 @@ TDVRTFErrorCode TDVRTFReader::TImpl::StartNote()
     s.ParaProps.InTable = false;
     s.ParaProps.NestingLevel = 0;
     s.FInNote = true;
+    MainPosition = Position;
+    MainNestingLevel = CurrentNestingLevel;
     CurrentNestingLevel = 0;
     return rtf_ec_OK;
 }
@@ -183,10 +185,16 @@ TDVRTFErrorCode TDVRTFReader::TImpl::StartHeaderFooter(TDVRTFHeaderFooterType Ty
 {
     TDVRTFReaderState& s = FRTFState;
     bool& read = Type == rtf_hf_Header ? FHeaderRead : FFooterRead;
-    if (read) {
+    // Page parts do not nest, and a note holds none.
+    if (read || s.FHFType != rtf_hf_MainText || s.FInNote) {
         s.rds = rdsSkip;
         return rtf_ec_OK;
     }
+    // Text before the header or footer belongs to the paragraph around it.
+    const TDVRTFErrorCode ec = FlushPending();
+    if (ec != rtf_ec_OK)
+        return ec;
+    MainPosition = Position;
     s.FHFType = Type;
     read = true;
     bool supported = false;

@@ -2,53 +2,62 @@
 #include "richtext/interchange/rtf/rtf_picture_decoding.h"
 #include "richtext/interchange/rtf/rtf_reader_impl.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/picture_file.h"
 #include "richtext/model/text_routines.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr int HexBufferSize = 65536;
 
-// The graphic class of a picture file, by its extension; empty for formats without one here.
-QString GraphicClassOfFile(const QString& Path)
-{
-    const QString suffix = QFileInfo(Path).suffix().toLower();
-    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("dib"))
-        return QStringLiteral("TBitmap");
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe")
-        || suffix == QLatin1String("jfif"))
-        return QStringLiteral("TJPEGImage");
-    if (suffix == QLatin1String("ico"))
-        return QStringLiteral("TIcon");
-    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
-        return QStringLiteral("TMetafile");
-    return {};
-}
-
-// The bytes of a regular local file no larger than a picture may be; nullopt for anything else
-// (devices, pipes, folders, missing or oversized files).
-std::optional<QByteArray> ReadPictureFile(const QString& Path)
-{
-    const QFileInfo info(Path);
-    if (!info.isFile() || info.size() > RTFMaxPictureBytes)
-        return std::nullopt;
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return std::nullopt;
-    QByteArray data = file.read(RTFMaxPictureBytes + 1);
-    if (data.size() > RTFMaxPictureBytes)
-        return std::nullopt;
-    return data;
-}
-
 } // namespace
+
+int RTFShapeWord(QByteArrayView Keyword)
+{
+    static constexpr std::string_view Words[] = {"shpinst", "sp", "sn", "sv", "shprslt"};
+    if (Keyword.isEmpty() || Keyword[0] != 's')
+        return -1;
+    const std::string_view word(Keyword.data(), size_t(Keyword.size()));
+    for (int i = 0; i < int(std::size(Words)); ++i)
+        if (word == Words[i])
+            return i;
+    return -1;
+}
+
+TDVRTFErrorCode TDVRTFReader::TImpl::ChangeShapeDestination(int Idx, bool Starred)
+{
+    // Of a shape only the picture of a picture frame (its property pib) is read, as a picture at the
+    // place of the shape; when it was taken, the shape's result, which shows the same, is skipped.
+    // Other shapes are skipped as before.
+    TDVRTFReaderState& s = FRTFState;
+    const bool inShape = s.rds == rdsShape || s.rds == rdsShapeProperty;
+    if (Idx == 0 && s.rds == rdsNorm && Owner.OnNewPicture) {
+        s.rds = rdsShape;
+        ShapePictureInserted = false;
+    } else if (Idx == 1 && s.rds == rdsShape) {
+        s.rds = rdsShapeProperty;
+    } else if (Idx == 2 && s.rds == rdsShapeProperty) {
+        ShapePropertyName.clear();
+        s.rds = rdsShapePropertyName;
+    } else if (Idx == 3 && s.rds == rdsShapeProperty) {
+        s.rds = ShapePropertyName == "pib" ? rdsShapePicture : rdsSkip;
+    } else if (Idx == 4 && ShapePictureInserted) {
+        ShapePictureInserted = false;
+        s.rds = rdsSkip;
+    } else if (Starred || inShape) {
+        // Elsewhere these are unknown words.
+        s.rds = rdsSkip;
+    }
+    return rtf_ec_OK;
+}
 
 TDVRTFErrorCode TDVRTFReader::TImpl::StartPicture()
 {
@@ -58,6 +67,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::StartPicture()
         FPicture = std::make_unique<TDVRTFPicture>();
         FPicture->ShpPict = FRTFState.rds == rdsShpPict;
     }
+    FPictureOfShape = FRTFState.rds == rdsShapePicture;
     FRTFState.rds = rdsPict;
     FPictureOpen = true;
     PicHexStrt = true;
@@ -168,6 +178,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::OfferPicture(TDVRTFPicture* Picture, std::u
 TDVRTFErrorCode TDVRTFReader::TImpl::FinishPicture()
 {
     FPictureOpen = false;
+    const bool ofShape = std::exchange(FPictureOfShape, false);
     std::unique_ptr<TDVRTFPicture> picture = std::move(FPicture);
     TDVRTFReaderState& s = FRTFState;
     TDVRTFErrorCode ec = OutputChar(0, false, true);
@@ -187,6 +198,8 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishPicture()
             ec = OfferPicture(picture.get(), graphic, QString(), inserted);
             if (picture->ShpPict)
                 ShpPictInserted = inserted;
+            if (ofShape)
+                ShapePictureInserted = inserted;
             if (ec == rtf_ec_OK && !inserted && s.FInvalidFieldPicture) {
                 s.ParaProps.Finalize();
                 DVAfterImportGraphic(*s.FInvalidFieldPicture);
@@ -268,12 +281,12 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishField()
         s.ParaProps.Finalize();
         DVAfterImportGraphic(*s.FInvalidFieldPicture);
         if (!SaveList.empty())
-            s.FieldCode = SaveList.back()->FieldCode;
+            s.TakeFieldCode(*SaveList.back());
         SyncTableNesting(true);
         bool inserted = false;
         ec = OfferPicture(nullptr, s.FInvalidFieldPicture, QString(), inserted);
     }
-    s.FieldCode.clear();
+    ClearFieldCode();
     s.FFieldPictureIncluded = false;
     s.FInvalidFieldPicture.reset();
     return ec;
@@ -288,10 +301,10 @@ std::unique_ptr<TDVGraphic> TDVRTFReader::TImpl::LoadFieldPicture(const QString&
         if (graphic)
             return graphic;
     }
-    const QString className = GraphicClassOfFile(Path);
+    const QString className = DVGraphicClassOfFile(Path);
     if (className.isEmpty())
         return nullptr;
-    const std::optional<QByteArray> data = ReadPictureFile(Path);
+    const std::optional<QByteArray> data = DVReadPictureFile(Path);
     if (!data)
         return nullptr;
     graphic = DVCreateGraphic(className);
@@ -310,7 +323,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::DoIncludePicture()
     if (!Owner.OnNewPicture)
         return rtf_ec_OK;
     TDVRTFReaderState& s = FRTFState;
-    QString code = s.FieldCode.trimmed();
+    QString code = s.FieldCode().trimmed();
     if (code.startsWith(QLatin1Char('\\')))
         code.remove(0, 1);
     if (code.left(14).toUpper() != QLatin1String("INCLUDEPICTURE") && code.left(6).toUpper() != QLatin1String("IMPORT"))
@@ -350,12 +363,13 @@ TDVRTFErrorCode TDVRTFReader::TImpl::DoIncludePicture()
     s.ParaProps.Finalize();
     DVAfterImportGraphic(*graphic);
     // While the handler runs, the field code is that of the context around the field.
-    const QString ownCode = s.FieldCode;
+    TDVRTFReaderState own;
+    own.TakeFieldCode(s);
     if (SaveList.size() >= 2)
-        s.FieldCode = SaveList[SaveList.size() - 2]->FieldCode;
+        s.TakeFieldCode(*SaveList[SaveList.size() - 2]);
     bool inserted = false;
     const TDVRTFErrorCode ec = OfferPicture(nullptr, graphic, path, inserted);
-    s.FieldCode = ownCode;
+    s.TakeFieldCode(own);
     Position = rtf_ts_ContinuePara;
     s.FFieldPictureIncluded = true;
     return ec;
@@ -364,7 +378,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::DoIncludePicture()
 TDVRTFErrorCode TDVRTFReader::TImpl::DoSymbol()
 {
     TDVRTFReaderState& s = FRTFState;
-    QString code = s.FieldCode.trimmed();
+    QString code = s.FieldCode().trimmed();
     if (code.left(6).toUpper() != QLatin1String("SYMBOL"))
         return rtf_ec_OK;
     code = code.mid(7);
@@ -410,7 +424,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::DoSeq()
     if (!Owner.OnNewSeq)
         return rtf_ec_OK;
     TDVRTFReaderState& s = FRTFState;
-    QString code = s.FieldCode.trimmed();
+    QString code = s.FieldCode().trimmed();
     if (code.left(3).toUpper() != QLatin1String("SEQ"))
         return rtf_ec_OK;
     int start = 0, length = 0;

@@ -31,6 +31,21 @@ TDVRTFFont& TDVRTFReader::TImpl::LastFont()
     return FFontTable.back();
 }
 
+int TDVRTFReader::TImpl::DefaultFontIndex()
+{
+    TDVRTFReaderState& s = FRTFState;
+    if (s.DefFontIndex < 0)
+        s.DefFontIndex = FFontTable.GetFontIndex(s.DefFontNumber, s.DefFontNumber);
+    return s.DefFontIndex;
+}
+
+void TDVRTFReader::TImpl::FollowDefaultFont()
+{
+    TDVRTFCharProperties& chars = FRTFState.CharProps;
+    if (chars.FDefaultFont)
+        chars.FontIndex = DefaultFontIndex();
+}
+
 TDVRTFListLevel97* TDVRTFReader::TImpl::LastListLevel()
 {
     if (FListTable.empty() || FListTable.back()->Levels.empty())
@@ -180,11 +195,10 @@ void TDVRTFReader::TImpl::ChangeListProperty(int Idx, int Param)
 {
     if (FListTable.empty())
         return;
-    TDVRTFList97& list = *FListTable.back();
     if (Idx == 118)
-        list.Id = Param;
+        FListTable.SetLastNumber(Param);
     else if (Idx == 120)
-        list.Simple = Param != 0;
+        FListTable.back()->Simple = Param != 0;
 }
 
 void TDVRTFReader::TImpl::ChangeListLevelProperty(int Idx, int Param)
@@ -260,16 +274,9 @@ void TDVRTFReader::TImpl::ChangeListOverrideProperty(int Idx, int Param)
         return;
     }
     switch (Idx) {
-    case 118:
-        over.ListIndex = -1;
-        for (int i = 0; i < int(FListTable.size()); ++i)
-            if (FListTable[size_t(i)]->Id == Param) {
-                over.ListIndex = i;
-                break;
-            }
-        break;
+    case 118: over.ListIndex = FListTable.IndexOf(Param); break;
     case 131: over.OverrideCount = Param; break;
-    case 132: over.Number = Param; break;
+    case 132: FListOverrideTable.SetLastNumber(Param); break;
     default: break;
     }
 }
@@ -282,9 +289,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ResetProperties(int Idx)
         s.ParaProps.Reset();
         return rtf_ec_OK;
     case 46:
-        if (s.DefFontIndex < 0)
-            s.DefFontIndex = FFontTable.GetFontIndex(s.DefFontNumber, s.DefFontNumber);
-        s.CharProps.Reset(s.DefLanguage, s.DefFontIndex);
+        s.CharProps.Reset(s.DefLanguage, DefaultFontIndex());
         return rtf_ec_OK;
     case 47:
         s.SectProps.Reset();
@@ -394,12 +399,17 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeMainProperty(int Idx, int Param)
     case 48:
         if (s.rds == rdsFontTable)
             FFontTable.Add(Param);
-        else if (s.rds == rdsNorm || s.rds == rdsBmkStart || s.rds == rdsFldInst || s.rds == rdsListLevelText)
+        else if (s.rds == rdsNorm || s.rds == rdsBmkStart || s.rds == rdsFldInst || s.rds == rdsListLevelText) {
             chars.FontIndex = FFontTable.GetFontIndex(Param, s.DefFontNumber);
+            chars.FDefaultFont = false;
+        }
         break;
     case 50:
-        if (s.rds == rdsNorm)
+        if (s.rds == rdsNorm) {
             s.DefFontNumber = Param;
+            s.DefFontIndex = -1;
+            FollowDefaultFont();
+        }
         break;
     case 51: para.SpaceBeforeTw = Param; break;
     case 52: para.SpaceAfterTw = Param; break;
@@ -430,7 +440,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeMainProperty(int Idx, int Param)
     case 61: para.Shading = Param; break;
     case 62: FCodePage = unsigned(Param); break;
     case 63: return HandleUnicodeChar(Param);
-    case 64: SkipAnsiCount = qMax(0, Param); break;
+    case 64: s.SkipAnsiCount = qMax(0, Param); break;
     case 65: return RequiredPageBreak();
     case 69: return SetHidden(on);
     case 70: para.KeepLinesTogether = on; break;
@@ -473,14 +483,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeMainProperty(int Idx, int Param)
         break;
     case 117:
         return ChangeDestination(24, Param);
-    case 132:
-        para.ListOverrideIndex = -1;
-        for (int i = 0; i < int(FListOverrideTable.size()); ++i)
-            if (FListOverrideTable[size_t(i)]->Number == Param) {
-                para.ListOverrideIndex = i;
-                break;
-            }
-        break;
+    case 132: para.ListOverrideIndex = FListOverrideTable.IndexOf(Param); break;
     case 134: para.ListLevel = Param; break;
     case 135:
         if (s.FInNote && Owner.OnNote)

@@ -96,6 +96,7 @@ TDVRTFParaProperties& TDVRTFParaProperties::operator=(const TDVRTFParaProperties
     NoTableEv = Source.NoTableEv;
     Tabs = Source.Tabs;
     FTabsReady = Source.FTabsReady;
+    FTabCopies = Source.FTabCopies;
     return *this;
 }
 
@@ -106,10 +107,12 @@ bool TDVRTFParaProperties::HasBorder() const
 
 TDVRTFTabList& TDVRTFParaProperties::EditTabs()
 {
-    if (!Tabs)
+    if (!Tabs) {
         Tabs = std::make_shared<TDVRTFTabList>();
-    else if (Tabs.use_count() > 1)
+    } else if (Tabs.use_count() > 1 && FTabCopies < RTFMaxNestedCopies) {
         Tabs = std::make_shared<TDVRTFTabList>(*Tabs);
+        ++FTabCopies;
+    }
     return *Tabs;
 }
 
@@ -129,7 +132,9 @@ TDVRTFMarkerProperties& TDVRTFParaProperties::GetMarkerProps()
 
 void TDVRTFParaProperties::Reset()
 {
+    const int copies = FTabCopies;
     *this = TDVRTFParaProperties();
+    FTabCopies = copies;
 }
 
 void TDVRTFParaProperties::Finalize()
@@ -231,18 +236,37 @@ void TDVRTFRowProperties::FinishRow()
 TDVRTFReaderState::TDVRTFReaderState() = default;
 TDVRTFReaderState::~TDVRTFReaderState() = default;
 
+QString TDVRTFReaderState::FieldCode() const
+{
+    return FFieldCodeBuffer ? FFieldCodeBuffer->mid(FFieldCodeStart, FFieldCodeLength) : QString();
+}
+
 TDVRTFRowProperties& TDVRTFReaderState::RowProps()
 {
-    if (!FRowProps)
+    if (!FRowProps) {
         FRowProps = std::make_shared<TDVRTFRowProperties>();
-    else if (FRowProps.use_count() > 1)
+    } else if (FRowProps.use_count() > 1 && FRowProps->FCopies < RTFMaxNestedCopies) {
         FRowProps = std::make_shared<TDVRTFRowProperties>(*FRowProps);
+        ++FRowProps->FCopies;
+    }
     return *FRowProps;
 }
 
 void TDVRTFReaderState::ResetRowProps()
 {
-    FRowProps = std::make_shared<TDVRTFRowProperties>();
+    if (!FRowProps) {
+        FRowProps = std::make_shared<TDVRTFRowProperties>();
+        return;
+    }
+    const int copies = FRowProps->FCopies;
+    if (FRowProps.use_count() > 1 && copies < RTFMaxNestedCopies) {
+        // The enclosing groups keep their definition.
+        FRowProps = std::make_shared<TDVRTFRowProperties>();
+        FRowProps->FCopies = copies + 1;
+        return;
+    }
+    FRowProps->Reset();
+    FRowProps->FCopies = copies;
 }
 
 void TDVRTFReaderState::Reset()
@@ -255,7 +279,8 @@ void TDVRTFReaderState::Reset()
     FRowProps.reset();
     FInNote = false;
     FCurrentBorderType = rtf_bt_Para;
-    FieldCode.clear();
+    SkipAnsiCount = 1;
+    FFieldCodeStart = FFieldCodeLength = 0;
     FBmkStartName.clear();
     FFieldPictureIncluded = false;
     FFieldInserted = false;
@@ -277,7 +302,10 @@ void TDVRTFReaderState::Assign(const TDVRTFReaderState& Source)
     FCurrentBorderType = Source.FCurrentBorderType;
     rds = Source.rds;
     ris = Source.ris;
-    FieldCode = Source.FieldCode;
+    SkipAnsiCount = Source.SkipAnsiCount;
+    FFieldCodeBuffer = Source.FFieldCodeBuffer;
+    FFieldCodeStart = Source.FFieldCodeStart;
+    FFieldCodeLength = Source.FFieldCodeLength;
     FFieldInserted = Source.FFieldInserted;
     FHFType = Source.FHFType;
 }

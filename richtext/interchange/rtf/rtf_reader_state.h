@@ -45,7 +45,9 @@ enum TRTFrds {
     rdsNorm, rdsSkip, rdsFontTable, rdsStyleSheet, rdsColorTable, rdsStyleSheetEntry, rdsPict, rdsShpPict,
     rdsObject, rdsObjData, rdsBmkStart, rdsField, rdsFldInst, rdsPN, rdsPNTextAfter, rdsPNTextBefore, rdsPNSecLvl,
     rdsListTable, rdsList, rdsListLevel, rdsListName, rdsListLevelText, rdsListLevelNumbers, rdsLOTable, rdsLO,
-    rdsLOLevel, rdsUpr
+    rdsLOLevel, rdsUpr,
+    // Inside a shape's instructions: its properties, a property's name, and the picture of a picture frame.
+    rdsShape, rdsShapeProperty, rdsShapePropertyName, rdsShapePicture
 };
 enum TRTFris { risNorm, risBin, risHex };
 
@@ -53,6 +55,11 @@ enum TRTFris { risNorm, risBin, risHex };
 inline constexpr int RTFMaxTabsPerPara = 256;
 inline constexpr int RTFMaxCellsPerRow = 1024;
 inline constexpr int RTFMaxTableNesting = 64;
+// Copies of a row definition or of a tab list that nested groups keep apart from the enclosing
+// groups' (each group changes its own copy); groups nested deeper change the innermost copy.
+inline constexpr int RTFMaxNestedCopies = 64;
+// Characters of one field instruction; a longer one ends the read with an error.
+inline constexpr int RTFMaxFieldCodeLength = 65536;
 
 // The mix of a background and a pattern colour by a shading in hundredths of a percent; raises
 // std::overflow_error when the arithmetic leaves 32 bits.
@@ -78,6 +85,8 @@ struct TDVRTFCharProperties
     QString FontName;
     TDVRTFUnderlineType UnderlineType = rtf_rvut_Normal;
     int FHighlight = -1;
+    // No f since the last reset: FontIndex is the document's default font, whenever that becomes known.
+    bool FDefaultFont = true;
 
     void Reset(unsigned DefLanguage, int DefFontIndex);
     // Everything but FontName.
@@ -138,6 +147,8 @@ struct TDVRTFParaProperties
     // Shared between the saved copies of groups until one of them changes its tabs.
     std::shared_ptr<TDVRTFTabList> Tabs;
     bool FTabsReady = false;
+    // The copies of tab lists made for the enclosing groups (kept by pard).
+    int FTabCopies = 0;
 
     bool HasBorder() const;
     bool HasMarker() const { return MarkerProps != nullptr; }
@@ -230,7 +241,10 @@ struct TDVRTFRowProperties
     void FinishRow();
 
 private:
+    friend struct TDVRTFReaderState;
     explicit TDVRTFRowProperties(int);
+    // The definitions the enclosing groups keep below this one.
+    int FCopies = 0;
 };
 
 struct TDVRTFReaderState
@@ -249,7 +263,8 @@ struct TDVRTFReaderState
     TDVRTFCurrentBorderType FCurrentBorderType = rtf_bt_Para;
     TRTFrds rds = rdsNorm;
     TRTFris ris = risNorm;
-    QString FieldCode;
+    // Fallback characters skipped after each u (uc).
+    int SkipAnsiCount = 1;
     QString FBmkStartName;
     bool FFieldPictureIncluded = false;
     bool FFieldInserted = false;
@@ -258,6 +273,14 @@ struct TDVRTFReaderState
     int DefFontIndex = -1;
     TDVRTFHeaderFooterType FHFType = rtf_hf_MainText;
 
+    // The instruction of the field being read in this group.
+    QString FieldCode() const;
+    // The field instruction becomes Source's.
+    void TakeFieldCode(const TDVRTFReaderState& Source)
+    {
+        FFieldCodeStart = Source.FFieldCodeStart;
+        FFieldCodeLength = Source.FFieldCodeLength;
+    }
     // The row being defined, made on first use; shared with the saved copies until changed.
     TDVRTFRowProperties& RowProps();
     const TDVRTFRowProperties* RowPropsIfAny() const { return FRowProps.get(); }
@@ -267,6 +290,11 @@ struct TDVRTFReaderState
     void Assign(const TDVRTFReaderState& Source);
     // The border side the border words change; null for character and other borders.
     TDVRTFBorderSide* CurrentBorderSide();
+
+    // Where FieldCode lies in the reader's one field-code buffer, which the groups share.
+    const QString* FFieldCodeBuffer = nullptr;
+    int FFieldCodeStart = 0;
+    int FFieldCodeLength = 0;
 
 private:
     std::shared_ptr<TDVRTFRowProperties> FRowProps;

@@ -2,6 +2,7 @@
 
 #include "richtext/model/code_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -219,9 +220,18 @@ private:
     QString FWide;
 };
 
+// Room for Extra more bytes. Reserving the exact size would copy a growing document for every
+// piece appended to it: the capacity at least doubles instead.
+void reserveMore(QByteArray& Out, qsizetype Extra)
+{
+    const qsizetype needed = Out.size() + Extra;
+    if (needed > Out.capacity())
+        Out.reserve(std::max(needed, 2 * Out.capacity()));
+}
+
 template <bool Attribute> void escape(QByteArrayView Bytes, QByteArray& Out)
 {
-    Out.reserve(Out.size() + Bytes.size());
+    reserveMore(Out, Bytes.size());
     const char* s = Bytes.data();
     const qsizetype n = Bytes.size();
     qsizetype start = 0;
@@ -363,20 +373,47 @@ void XMLEscapeAttribute(QByteArrayView Bytes, QByteArray& Out)
 
 void XMLEscapeWideToUtf8(QStringView Text, bool Attribute, QByteArray& Out)
 {
-    Out.reserve(Out.size() + Text.size() + Text.size() / 2);
+    // Every unit that needs no reference gives at most three bytes (a pair of surrogates four):
+    // they are written straight into room made for them, references through the escaping.
     const char16_t* s = Text.utf16();
     const qsizetype n = Text.size();
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t u = s[k];
-        if (u >= 0x80) {
-            if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(s[k + 1]))
-                appendCodePointUtf8(Out, QChar::surrogateToUcs4(u, s[++k]));
-            else
-                appendCodePointUtf8(Out, QChar::isSurrogate(u) ? Replacement : char32_t(u));
-        } else if (u >= 32 && u != '&' && u != '<' && u != '>' && !(Attribute && u == '"')) {
-            Out.append(char(u));
-        } else {
-            const char c = char(u);
+    qsizetype k = 0;
+    while (k < n) {
+        reserveMore(Out, 3 * (n - k));
+        const qsizetype base = Out.size();
+        Out.resize(base + 3 * (n - k));
+        char* const start = Out.data() + base;
+        char* o = start;
+        for (; k < n; ++k) {
+            const char16_t u = s[k];
+            if (u >= 0x80) {
+                char32_t code = u;
+                if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(s[k + 1]))
+                    code = QChar::surrogateToUcs4(u, s[++k]);
+                else if (QChar::isSurrogate(u))
+                    code = Replacement;
+                if (code < 0x800) {
+                    *o++ = char(0xC0 | (code >> 6));
+                    *o++ = char(0x80 | (code & 0x3F));
+                } else if (code < 0x10000) {
+                    *o++ = char(0xE0 | (code >> 12));
+                    *o++ = char(0x80 | ((code >> 6) & 0x3F));
+                    *o++ = char(0x80 | (code & 0x3F));
+                } else {
+                    *o++ = char(0xF0 | (code >> 18));
+                    *o++ = char(0x80 | ((code >> 12) & 0x3F));
+                    *o++ = char(0x80 | ((code >> 6) & 0x3F));
+                    *o++ = char(0x80 | (code & 0x3F));
+                }
+            } else if (u >= 32 && u != '&' && u != '<' && u != '>' && !(Attribute && u == '"')) {
+                *o++ = char(u);
+            } else {
+                break;
+            }
+        }
+        Out.resize(base + (o - start));
+        if (k < n) {
+            const char c = char(s[k++]);
             if (Attribute)
                 XMLEscapeAttribute(QByteArrayView(&c, 1), Out);
             else

@@ -67,6 +67,8 @@ public:
     TXMLTag* AddTag(QByteArrayView Str, TXMLTag* Parent, TXMLTree* Root);
     TXMLTag* InsertTag(int Index, QByteArrayView Str, TXMLTree* Root, TXMLTag* Parent);
     void Clear() { FItems.clear(); }
+    // Removes and frees the child at Index.
+    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
     // The first child of that name, ignoring ASCII letter case; null when none.
     TXMLTag* FindTagOfName(QByteArrayView Name) const;
     int Count() const { return int(FItems.size()); }

@@ -28,11 +28,14 @@ private:
     QByteArray FLine;
 };
 
-// Writes the lines straight into one buffer, separated by CR LF.
-class TBufferSink : public TLineSink
+// Writes the lines separated by CR LF into a buffer that goes to the stream whenever it holds a
+// megabyte, so that a large document is never held twice.
+class TStreamSink : public TLineSink
 {
 public:
-    explicit TBufferSink(QByteArray& Buffer) : FBuffer(Buffer) { }
+    static constexpr qsizetype ChunkSize = 1 << 20;
+
+    TStreamSink(QIODevice& Stream, QByteArray& Buffer) : FStream(Stream), FBuffer(Buffer) { }
     void BeginLine() override
     {
         if (FAny)
@@ -40,9 +43,20 @@ public:
         FAny = true;
     }
     QByteArray& Line() override { return FBuffer; }
-    void EndLine() override { }
+    void EndLine() override
+    {
+        if (FBuffer.size() >= ChunkSize)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FStream.write(FBuffer) != FBuffer.size())
+            throw EStreamError("Stream write error");
+        FBuffer.resize(0);
+    }
 
 private:
+    QIODevice& FStream;
     QByteArray& FBuffer;
     bool FAny = false;
 };
@@ -145,10 +159,8 @@ void TXMLTree::SaveToStream(QIODevice& Stream, bool Tabs) const
     else
         XMLEscapeWideForAnsi(Encoding, true, text);
     text.append("\"?>\r\n");
-    if (Items.Count() > 0) {
-        TBufferSink sink(text);
+    TStreamSink sink(Stream, text);
+    if (Items.Count() > 0)
         writeElement(*Items[0], Tabs, utf8, sink);
-    }
-    if (Stream.write(text) != text.size())
-        throw EStreamError("Stream write error");
+    sink.Flush();
 }

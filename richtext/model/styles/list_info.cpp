@@ -15,12 +15,28 @@
 
 namespace {
 
-const std::array<std::pair<TColor, const char*>, 22> ColorNames{{{clBlack, "clBlack"}, {clMaroon, "clMaroon"},
+const std::array<std::pair<TColor, const char*>, 52> ColorNames{{{clBlack, "clBlack"}, {clMaroon, "clMaroon"},
     {clGreen, "clGreen"}, {clOlive, "clOlive"}, {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"},
     {clGray, "clGray"}, {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
     {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-    {clWindowText, "clWindowText"}, {clWindow, "clWindow"}, {clBtnFace, "clBtnFace"}, {clHighlight, "clHighlight"},
-    {clNone, "clNone"}, {clDefault, "clDefault"}}};
+    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"}, {clMedGray, "clMedGray"},
+    {clNone, "clNone"}, {clDefault, "clDefault"}, {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"}, {clInactiveCaption, "clInactiveCaption"}, {clMenu, "clMenu"},
+    {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"}, {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"}, {clCaptionText, "clCaptionText"}, {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"}, {clAppWorkSpace, "clAppWorkSpace"}, {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"}, {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"}, {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"}, {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"},
+    {clInfoText, "clInfoText"}, {clInfoBk, "clInfoBk"}, {clHotLight, "clHotLight"},
+    {clGradientActiveCaption, "clGradientActiveCaption"}, {clGradientInactiveCaption, "clGradientInactiveCaption"},
+    {clMenuHighlight, "clMenuHighlight"}, {clMenuBar, "clMenuBar"}}};
+
+const std::array<std::pair<int, const char*>, 18> CharsetNames{{{0, "ANSI_CHARSET"}, {1, "DEFAULT_CHARSET"},
+    {2, "SYMBOL_CHARSET"}, {77, "MAC_CHARSET"}, {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"}, {134, "GB2312_CHARSET"}, {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},
+    {162, "TURKISH_CHARSET"}, {177, "HEBREW_CHARSET"}, {178, "ARABIC_CHARSET"}, {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"}, {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"}}};
 
 constexpr const char* TypeWords[] = {"bullet", "pic", "image-list", "1,2,3", "a,b,c", "A,B,C", "i,ii,iii", "I,II,III",
     "image-list counter", "unicode bullet"};
@@ -41,6 +57,30 @@ QString DVColorToString(TColor Color)
         if (value == Color)
             return QString::fromLatin1(name);
     return QLatin1Char('$') + QString::number(quint32(Color), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+QString DVCharsetToString(int Charset)
+{
+    for (const auto& [value, name] : CharsetNames)
+        if (value == Charset)
+            return QString::fromLatin1(name);
+    return QString::number(Charset);
+}
+
+bool DVStringToCharset(const QString& Text, int& Charset)
+{
+    const QString t = Text.trimmed();
+    for (const auto& [value, name] : CharsetNames)
+        if (t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            Charset = value;
+            return true;
+        }
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    if (!ok || v < 0 || v > 255)
+        return false;
+    Charset = v;
+    return true;
 }
 
 bool DVStringToColor(const QString& Text, TColor& Color)

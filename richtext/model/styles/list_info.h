@@ -32,6 +32,10 @@ public:
 // A colour as its name (clRed) or "$00BBGGRR", and back (false when the text is neither).
 QString DVColorToString(TColor Color);
 bool DVStringToColor(const QString& Text, TColor& Color);
+// A character set as its identifier (RUSSIAN_CHARSET), or in decimal when it has none; and back
+// (an identifier in any case, or a number 0..255; false for anything else).
+QString DVCharsetToString(int Charset);
+bool DVStringToCharset(const QString& Text, int& Charset);
 
 class TDVListLevel
 {

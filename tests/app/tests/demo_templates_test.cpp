@@ -1,5 +1,6 @@
 // Scoring over a fresh content database: the data module's content, and the
 // demonstration templates giving complete, well-formed conclusions.
+#include "app/tests/conclusion_view.h"
 #include "app/tests/data_module_content.h"
 #include "app/tests/pelmar_test_result.h"
 #include "app/tests/quest_test_result.h"
@@ -9,11 +10,18 @@
 #include "tests/app/tests/document_xml_vocabulary.h"
 #include "platform/message_box.h"
 #include "tests/app/tests/qstring_printer.h"
+#include "tests/app/tests/support/window_test_support.h"
+#include "richtext/docxml/doc_view_xml.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/doc_view_dv_data.h"
 #include "tests/support/databases.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDomDocument>
+#include <QBuffer>
 #include <QDomNodeList>
 #include <QLocale>
 #include <QRegularExpression>
@@ -200,6 +208,115 @@ TEST_F(DemoTemplates, ConclusionsWithoutDetailsHaveNoTablesOrPictures)
     ASSERT_TRUE(pelmar.DoCalculation(user));
     const QDomDocument p = CheckConclusion(pelmar.CreateConcusionFile(user, "/tmp/", false));
     EXPECT_EQ(p.elementsByTagName("table").size(), 0);
+}
+
+// The conclusions as the results window shows them: loaded into a read-only editor through the
+// workstation's loader.
+class ConclusionViewer : public DemoTemplates
+{
+protected:
+    ConclusionViewer()
+    {
+        Viewer.SetStyle(&Sheet);
+        Viewer.SetReadOnly(true);
+        Viewer.resize(640, 520);
+    }
+
+    // The texts of the items in order.
+    QStringList Items() const
+    {
+        QStringList items;
+        const TCustomDVData& data = *Viewer.DVData();
+        for (int i = 0; i < data.ItemCount(); ++i)
+            items << data.GetItemTextW(i);
+        return items;
+    }
+
+    QByteArray Saved()
+    {
+        TDocViewXML xml;
+        xml.Encoding = QStringLiteral("UTF-8");
+        xml.SetDocView(&Viewer);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        xml.SaveToStream(buffer);
+        return buffer.data();
+    }
+
+    TDVStyle Sheet;
+    TDocViewEdit Viewer;
+};
+
+TEST_F(ConclusionViewer, ShortConclusionsLoadWholeWithTheirStyles)
+{
+    TQuestTestResult quest(content);
+    ASSERT_TRUE(quest.DoCalculation(user));
+    TPelmarTestResult pelmar(content);
+    ASSERT_TRUE(pelmar.DoCalculation(user));
+    const struct
+    {
+        QString Conclusion;
+        QString Title;
+        const char* Screenshot;
+    } cases[] = {
+        {quest.CreateConcusionFile(user, "/tmp/", false), QStringLiteral("Заключение по результатам методики «Опросник»"),
+            "conclusion-questionnaire"},
+        {pelmar.CreateConcusionFile(user, "/tmp/", false), QStringLiteral("Заключение по результатам методики «Pelmar»"),
+            "conclusion-timed-test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Screenshot);
+        LoadConclusion(Viewer, c.Conclusion);
+        // The template's section replaced the sheet's six text and two paragraph styles.
+        EXPECT_EQ(Sheet.TextStyles().Count(), 5);
+        EXPECT_EQ(Sheet.ParaStyles().Count(), 4);
+        const TCustomDVData& data = *Viewer.DVData();
+        ASSERT_GT(data.ItemCount(), 10);
+        EXPECT_EQ(data.GetItemTextW(0), c.Title);
+        EXPECT_TRUE(data.GetItem(0)->ItemOptions.Contains(dvioUnicode));
+        EXPECT_EQ(data.GetItem(0)->StyleNo, 2);
+        EXPECT_EQ(data.GetItem(0)->ParaNo, 1);
+        // Every text of the conclusion, in order; a label and its value share a line.
+        QStringList expected;
+        const QDomNodeList texts = CheckConclusion(c.Conclusion).elementsByTagName("utext");
+        for (int i = 0; i < texts.size(); ++i)
+            expected << texts.item(i).toElement().text();
+        EXPECT_EQ(Items(), expected);
+        const int label = Items().indexOf(QStringLiteral("Фамилия, имя, отчество: "));
+        ASSERT_GE(label, 0);
+        EXPECT_FALSE(data.GetItem(label)->SameAsPrev());
+        EXPECT_TRUE(data.GetItem(label + 1)->SameAsPrev());
+        EXPECT_EQ(data.GetItemTextW(label + 1), user.Name);
+        // Written, read and written again: the same document.
+        const QByteArray saved = Saved();
+        LoadConclusion(Viewer, QString::fromUtf8(saved));
+        EXPECT_EQ(Saved(), saved);
+        Viewer.show();
+        GrabScreenshot(Viewer, c.Screenshot);
+        Viewer.hide();
+    }
+}
+
+// Tables cannot be read yet: the detailed conclusions are refused whole, and the viewer keeps what it showed.
+TEST_F(ConclusionViewer, DetailedConclusionsAreRefusedUntilTablesCanBeRead)
+{
+    TQuestTestResult quest(content);
+    ASSERT_TRUE(quest.DoCalculation(user));
+    LoadConclusion(Viewer, quest.CreateConcusionFile(user, "/tmp/", false));
+    const QStringList shown = Items();
+    TPelmarTestResult pelmar(content);
+    ASSERT_TRUE(pelmar.DoCalculation(user));
+    for (const QString& conclusion :
+        {quest.CreateConcusionFile(user, "/tmp/", true), pelmar.CreateConcusionFile(user, "/tmp/", true)}) {
+        try {
+            LoadConclusion(Viewer, conclusion);
+            ADD_FAILURE() << "a table was read";
+        } catch (const EDocViewXMLError& e) {
+            EXPECT_STREQ(e.what(), "Tables cannot be read yet (element \"table\")");
+        }
+        EXPECT_EQ(Items(), shown);
+        EXPECT_EQ(Sheet.TextStyles().Count(), 5);
+    }
 }
 
 } // namespace

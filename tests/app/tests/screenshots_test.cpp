@@ -8,39 +8,16 @@
 #include "tests/app/tests/support/window_test_support.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEnterEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
-
-// Grabs the window; the picture must have the window's size and more than a few colours
-// (text and frames drawn, not a blank area). Saved when PELMAR_SCREENSHOTS is set.
-void Grab(QWidget& window, const QString& name)
-{
-    QTest::qWait(20);
-    const QImage image = window.grab().toImage();
-    EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8u) << name.toStdString();
-    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
-    }
-}
 
 class Screenshots : public TesteeDatabaseTest
 {
@@ -58,7 +35,7 @@ TEST_F(Screenshots, Questionnaire)
     form.Selection_Items[0]->click();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(form.BitBtn3, &enter);
-    Grab(form, "questionnaire");
+    GrabScreenshot(form, "questionnaire");
 }
 
 TEST_F(Screenshots, TimedTest)
@@ -75,7 +52,7 @@ TEST_F(Screenshots, TimedTest)
     form.show();
     QTest::keyClick(&form, Qt::Key_Left);
     QTest::keyClick(&form, Qt::Key_Right);
-    Grab(form, "timed-test");
+    GrabScreenshot(form, "timed-test");
 }
 
 // The message of a timed test that cannot start without its cue, as the launcher shows it.
@@ -96,7 +73,7 @@ TEST_F(Screenshots, NoSoundMessage)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), "Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
-        Grab(*box, "no-sound-message");
+        GrabScreenshot(*box, "no-sound-message");
         isGrabbed = true;
         box->accept();
     });
@@ -112,7 +89,7 @@ TEST_F(Screenshots, AnswerSheet)
     TBlank_Form form(testee, *dm);
     form.show();
     form.Blank_Grid->SelectGridCell(1, 12);
-    Grab(form, "answer-sheet");
+    GrabScreenshot(form, "answer-sheet");
 }
 
 TEST_F(Screenshots, PasswordPrompt)
@@ -120,7 +97,7 @@ TEST_F(Screenshots, PasswordPrompt)
     TInputPassword_Form form("Введите пароль психолога", "608", true);
     form.show();
     QTest::keyClicks(form.Password_Edit, "60");
-    Grab(form, "password-prompt");
+    GrabScreenshot(form, "password-prompt");
 }
 
 } // namespace

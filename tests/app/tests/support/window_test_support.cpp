@@ -1,8 +1,13 @@
 #include "tests/app/tests/support/window_test_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 TModalDriver::TModalDriver()
 {
@@ -54,4 +59,20 @@ TUser TesteeDatabaseTest::ReadTestee(int User_ID)
     user.User_ID = User_ID;
     EXPECT_TRUE(dm->GetUser(user));
     return user;
+}
+
+void GrabScreenshot(QWidget& Window, const QString& Name)
+{
+    QTest::qWait(20);
+    const QImage image = Window.grab().toImage();
+    EXPECT_EQ(image.size(), Window.size() * Window.devicePixelRatio());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u) << Name.toStdString();
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(Name + ".png")));
+    }
 }

@@ -1,4 +1,4 @@
-// Helpers for driving the test windows: modal windows acted on as they come up, a recording cue player, a testee in fresh databases.
+// Helpers for driving the test windows: modal windows acted on as they come up, a recording cue player, a testee in fresh databases, screenshots.
 #pragma once
 
 #include "app/data/main_data_module.h"
@@ -97,3 +97,7 @@ protected:
     int DB_ID = -1;
     TUser testee;
 };
+
+// Grabs the window; the picture must have the window's size and more than a few colours (text and
+// frames drawn, not a blank area). Saved as Name.png when PELMAR_SCREENSHOTS names a folder.
+void GrabScreenshot(QWidget& Window, const QString& Name);

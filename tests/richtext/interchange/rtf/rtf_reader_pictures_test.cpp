@@ -173,6 +173,73 @@ TEST(RTFReaderPicturesTest, ShapePicturesReplaceTheirAlternative)
     EXPECT_EQ(offered, 2);
 }
 
+TEST(RTFReaderPicturesTest, APictureFrameShapeGivesItsPictureAtItsPlace)
+{
+    const QByteArray jpeg = Hex(DVEncodeJPEG(TestImage()));
+    const QByteArray pib = "{\\sp{\\sn pib}{\\sv {\\pict\\jpegblip " + jpeg + "}}}";
+    const QByteArray frame = "{\\*\\shpinst\\shpleft0\\shpright850{\\sp{\\sn shapeType}{\\sv 75}}" + pib + "}";
+    const QByteArray result = "{\\shprslt{\\pict\\jpegblip " + jpeg + "}}";
+    const QString picture = "pict:TJPEGImage 4x3 suggested 0x0";
+    struct TCase
+    {
+        QByteArray Body;
+        QStringList Events;
+    };
+    const std::vector<TCase> cases = {
+        {"a{\\shp" + frame + "}b", {"T:a|P", picture + "|C", "E", "T:b|C"}},
+        // The shape's result shows the same picture: it is skipped when the frame's picture was taken.
+        {"a{\\shp" + frame + result + "}b", {"T:a|P", picture + "|C", "E", "T:b|C"}},
+        {"{\\shp{\\*\\shpinst}" + result + "}", {picture + "|P", "E"}},
+        // Other shapes, and other properties' pictures, stay skipped with all they hold.
+        {"a{\\shp{\\*\\shpinst{\\sp{\\sn fillBlip}{\\sv {\\pict\\jpegblip " + jpeg + "}}}{\\shptxt t}{\\footnote n}}}b",
+         {"T:a|P", "E", "T:b|C"}},
+        {"{\\*\\picprop" + pib + "}x", {"E", "T:x|P"}},
+    };
+    for (const TCase& c : cases) {
+        const auto r = Read("{\\rtf1 " + c.Body + "}");
+        EXPECT_EQ(r->Code, rtf_ec_OK) << c.Body.constData();
+        EXPECT_EQ(r->Recorder.Events, c.Events) << c.Body.constData() << "\n got: " << r->Recorder.Events.join("  ").toStdString();
+    }
+    // A frame picture the handler refuses leaves the result to be read.
+    int offered = 0;
+    Read("{\\rtf1{\\shp" + frame + result + "}}", [&](TDVRTFReader& reader) {
+        reader.OnNewPicture = [&](TDVRTFReader&, TDVRTFPicture*, std::unique_ptr<TDVGraphic>&, TDVRTFPosition, const QString&,
+                                  bool& inserted) {
+            ++offered;
+            inserted = false;
+        };
+    });
+    EXPECT_EQ(offered, 2);
+    // Without a picture handler the shape is skipped as a whole.
+    const auto plain = Read("{\\rtf1 a{\\shp" + frame + "}b}", [](TDVRTFReader& reader) { reader.OnNewPicture = nullptr; });
+    EXPECT_EQ(plain->Recorder.Events, QStringList({"T:a|P", "E", "T:b|C"}));
+}
+
+TEST(RTFReaderPicturesTest, FieldInstructionsCollectTheirGroups)
+{
+    struct TCase
+    {
+        QByteArray Rtf;
+        TDVRTFErrorCode Code;
+        QStringList Events;
+    };
+    const QByteArray longCode(RTFMaxFieldCodeLength - 4, 'x');
+    const std::vector<TCase> cases = {
+        {"{\\rtf1{\\field{\\*\\fldinst SEQ {\\b Fig}{ure{\\i s}} \\\\* ROMAN}{\\fldrslt r}}}", rtf_ec_OK,
+         {"seq:Figures 4 0 0|P", "E"}},
+        // A field inside an instruction has an instruction of its own; the outer one goes on after it.
+        {"{\\rtf1{\\field{\\*\\fldinst SEQ Ou{\\field{\\*\\fldinst SEQ Inner}}{\\*\\skipped zz}{t}er}}}", rtf_ec_OK,
+         {"seq:Inner 0 0 0|P", "seq:Outer 0 0 0|C", "E"}},
+        {"{\\rtf1{\\field{\\*\\fldinst SEQ " + longCode + "}}}", rtf_ec_OK, {"seq:" + QString(longCode) + " 0 0 0|P", "E"}},
+        {"{\\rtf1 a{\\field{\\*\\fldinst SEQ " + longCode + "y}}}", rtf_ec_Exception, {"T:a|P"}},
+    };
+    for (const TCase& c : cases) {
+        const auto r = Read(c.Rtf);
+        EXPECT_EQ(r->Code, c.Code) << c.Rtf.left(80).constData();
+        EXPECT_EQ(r->Recorder.Events, c.Events) << c.Rtf.left(80).constData();
+    }
+}
+
 TEST(RTFReaderPicturesTest, ObjectsDeliverTheirDataOrTheirResult)
 {
     const QByteArray jpeg = Hex(DVEncodeJPEG(TestImage()));

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,66 @@ TEST(RTFReaderStateTest, ListTablesKeepTheirLevelTexts)
     EXPECT_EQ(reader.ListOverrideTable()[0]->ListIndex, 0);
     EXPECT_EQ(reader.ListOverrideTable()[1]->ListIndex, -1);
     EXPECT_EQ(overrides, std::vector<int>({1, -1}));
+}
+
+// Numbers may repeat, and the entry being read may be renumbered: the first entry that has a number
+// at the time of the lookup is the one found.
+TEST(RTFReaderStateTest, HeaderTablesFindTheFirstEntryWithANumber)
+{
+    TDVRTFReader reader;
+    QStringList seen;
+    reader.OnNewText = [&](TDVRTFReader& r, const QByteArray& t, TDVRTFPosition) {
+        seen << QString("%1 f%2 ls%3").arg(QString(t)).arg(r.RTFState().CharProps.FontIndex).arg(r.RTFState().ParaProps.ListOverrideIndex);
+    };
+    QBuffer buffer;
+    buffer.setData("{\\rtf1\\deff2{\\fonttbl{\\f1 A;}{\\f1 B;}{\\f2 C;}}"
+                   "{\\stylesheet{\\s3\\s4 Renumbered;}{\\s3 Second;}{\\s5\\sbasedon3\\snext4 Third;}{\\s6\\sbasedon5\\snext7 Fourth;}}"
+                   "{\\*\\listtable{\\list\\listid7\\listid8}{\\list\\listid5\\listid7}{\\list}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid7\\ls2\\ls3}{\\listoverride\\listid8\\ls2}{\\listoverride\\listid9\\ls2}"
+                   "{\\listoverride\\listid0}}"
+                   "\\f1\\ls2 a\\par\\f2\\ls3 b\\par\\f9\\ls9 c\\par\\f0\\ls0 d}");
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_EQ(reader.ReadFromStream(buffer), rtf_ec_OK);
+    EXPECT_EQ(seen, QStringList({"a f0 ls1", "b f2 ls0", "c f2 ls-1", "d f2 ls3"}));
+    const TDVRTFStyleSheet& styles = reader.StyleSheet();
+    ASSERT_EQ(styles.size(), 4u);
+    EXPECT_EQ(styles.GetEntry(4), styles[0].get());
+    EXPECT_EQ(styles.GetEntry(3), styles[1].get());
+    EXPECT_EQ(styles[2]->BasedOn, styles[1].get());
+    EXPECT_EQ(styles[2]->Next, styles[0].get());
+    EXPECT_EQ(styles[3]->BasedOn, styles[2].get());
+    EXPECT_EQ(styles[3]->Next, nullptr);
+    EXPECT_EQ(styles.GetEntry(0), nullptr);
+    std::vector<int> lists;
+    for (const auto& over : reader.ListOverrideTable())
+        lists.push_back(over->ListIndex);
+    EXPECT_EQ(lists, std::vector<int>({1, 0, -1, 2}));
+}
+
+// The index answers what a scan of the entries would: small numbers, negative and huge ones,
+// repeated ones, and the last entry renumbered, in a fixed random mix.
+TEST(RTFReaderStateTest, TheNumberIndexAnswersAsAScan)
+{
+    TDVRTFNumberIndex index;
+    std::vector<int> numbers;
+    unsigned seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, int(seed >> 16); };
+    const int pool[] = {0, 1, 2, 7, 1023, 1024, 5000, -1, -70000, INT32_MAX, INT32_MIN};
+    const auto pick = [&] { return next() % 3 == 0 ? pool[next() % 11] : next() % 300; };
+    for (int step = 0; step < 3000; ++step) {
+        if (numbers.empty() || next() % 3 != 0) {
+            numbers.push_back(pick());
+            index.Add(numbers.back(), int(numbers.size()) - 1);
+        } else {
+            const int renumbered = pick();
+            index.Renumber(numbers.back(), renumbered, int(numbers.size()) - 1);
+            numbers.back() = renumbered;
+        }
+        for (int probe : {numbers.back(), pick(), pick()}) {
+            const auto first = std::find(numbers.begin(), numbers.end(), probe);
+            ASSERT_EQ(index.Find(probe), first == numbers.end() ? -1 : int(first - numbers.begin())) << step << " " << probe;
+        }
+    }
 }
 
 TEST(RTFReaderStateTest, OldStyleNumberingEndsInTheParagraphMarker)

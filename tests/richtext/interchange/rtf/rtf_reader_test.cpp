@@ -50,7 +50,8 @@ TEST(RTFReaderTest, GroupsEscapesAndUnicodeGiveTheseRuns)
         {"{\\rtf1 abc}", false, rtf_ec_OK, {"E", "T:abc|P"}},
         {"abc", false, rtf_ec_OK, {"T:abc|P"}},
         {"{\\rtf1 abc}}", false, rtf_ec_OK, {"E", "T:abc|P"}},
-        {"{\\rtf1 abc", false, rtf_ec_UnmatchedBrace, {}},
+        // A cut stream delivers the text read before its end.
+        {"{\\rtf1 abc", false, rtf_ec_UnmatchedBrace, {"T:abc|P"}},
         {"}", false, rtf_ec_StackUnderflow, {}},
         {"{\\rtf1 \\'4g}", false, rtf_ec_InvalidHex, {}},
         {"{\\rtf1 \\'e0\\'FF}", false, rtf_ec_OK, {"E", "T:\\xe0\\xff|P"}},
@@ -118,8 +119,57 @@ TEST(RTFReaderTest, TablesOpenAndCloseByNesting)
 
 TEST(RTFReaderTest, OneHeaderAndOneFooterAreOffered)
 {
+    // Each starts where the main text stands, and the main text goes on from there.
     CheckCases({{"{\\rtf1{\\header h}{\\headerr g}{\\footer f}b}", false, rtf_ec_OK,
-                 {"hf:H+", "T:h|P", "hf:H-", "hf:F+", "T:f|C", "hf:F-", "E", "T:b|C"}}});
+                 {"hf:H+", "T:h|P", "hf:H-", "hf:F+", "T:f|P", "hf:F-", "E", "T:b|P"}}});
+}
+
+TEST(RTFReaderTest, NotesAndPagePartsLeaveTheMainTextWhereItStands)
+{
+    CheckCases({
+        // The last paragraph mark of a note does not end the paragraph around it.
+        {"{\\rtf1 a{\\chftn}{\\footnote x\\par}b\\par}", false, rtf_ec_OK,
+         {"T:a|P", "note:char|C", "note:start|C", "T:x|C", "note:end|C", "T:b|C", "E"}},
+        // Text before a header or footer belongs to the paragraph around it.
+        {"{\\rtf1 abc{\\header h}def}", false, rtf_ec_OK, {"T:abc|P", "hf:H+", "T:h|C", "hf:H-", "E", "T:def|C"}},
+        {"{\\rtf1 a\\par b{\\footer f\\par}c}", false, rtf_ec_OK,
+         {"T:a|P", "T:b|P", "hf:F+", "T:f|C", "hf:F-", "E", "T:c|C"}},
+        // A page part inside another, or inside a note, is skipped; the next one is still offered.
+        {"{\\rtf1{\\footer f{\\header g}h}{\\header k}}", false, rtf_ec_OK,
+         {"hf:F+", "T:fh|P", "hf:F-", "hf:H+", "T:k|P", "hf:H-", "E"}},
+        {"{\\rtf1 a{\\footnote n{\\header h}m}}", false, rtf_ec_OK, {"T:a|P", "note:start|C", "T:nm|C", "note:end|C", "E"}},
+        // A note read in a table: the starts and ends the handler hears pair up.
+        {"{\\rtf1\\intbl\\itap2 {\\footnote x}y}", false, rtf_ec_OK,
+         {"note:start|P", "T:x|P", "note:end|P", "tbl:start", "tbl:start", "E", "T:y|P", "tbl:forced", "tbl:forced"}},
+        {"{\\rtf1\\intbl a{\\footnote\\pard\\intbl x\\cell}b\\cell\\row\\pard c}", false, rtf_ec_OK,
+         {"tbl:start", "T:a|P", "note:start|C", "tbl:start", "T:x|C", "tbl:cell", "tbl:end", "note:end|C", "T:b|C", "tbl:cell",
+          "tbl:row", "tbl:end", "E", "T:c|P"}},
+        // Destinations entered before the first brace end with the stream.
+        {"\\footnote x", false, rtf_ec_OK, {"note:start|P", "T:x|P", "note:end|P"}},
+        {"\\header x{}", false, rtf_ec_OK, {"hf:H+", "E", "T:x|P", "hf:H-"}},
+        {"\\intbl a\\footnote x", false, rtf_ec_OK, {"tbl:start", "T:a|P", "note:start|C", "T:x|C", "note:end|C", "tbl:forced"}},
+    });
+}
+
+TEST(RTFReaderTest, TheKeywordHookSeesEveryControlWord)
+{
+    TDVRTFReader reader;
+    TRTFEventRecorder recorder;
+    recorder.Attach(reader, false);
+    QStringList words;
+    reader.OnTranslateKeyword = [&](TDVRTFReader&, QByteArrayView Keyword, int Param, bool fParam, QByteArray& Text, bool& DoDefault) {
+        words << QString::fromLatin1(Keyword) + (fParam ? QString::number(Param) : QString());
+        if (Keyword == "foo")
+            Text = "X";
+        // The escape left to the reader; its digits read as text.
+        DoDefault = Keyword != "'" || words.filter("'").size() > 1;
+    };
+    QBuffer buffer;
+    buffer.setData("{\\rtf1 a\\foo b\\'41\\'42\\b2 c}");
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(reader.ReadFromStream(buffer), rtf_ec_OK);
+    EXPECT_EQ(words, QStringList({"rtf1", "foo", "'", "'", "b2"}));
+    EXPECT_EQ(recorder.Events, QStringList({"T:aXb41B|P", "E", "T:c|C|B"}));
 }
 
 TEST(RTFReaderTest, ProgressIsReportedOncePerBlockAboveTwentyKilobytes)
@@ -157,7 +207,7 @@ TEST(RTFReaderTest, FailuresEndTheReadWithTheirCodeAndKeepDeliveredText)
         {"{\\rtf1 a\\", false, rtf_ec_EndOfFile, {}},
         {"{\\rtf1 a\\par", false, rtf_ec_Exception, {}},
         {"{\\rtf1 a\\fs2", false, rtf_ec_Exception, {}},
-        {"{\\rtf1 a\\'4", false, rtf_ec_UnmatchedBrace, {}},
+        {"{\\rtf1 a\\'4", false, rtf_ec_UnmatchedBrace, {"T:a|P"}},
         // Words that name nothing are ignored.
         {"{\\rtf1{\\pn\\pnlvl200\\pndec}x}", false, rtf_ec_OK, {"E", "T:x|P"}},
     });

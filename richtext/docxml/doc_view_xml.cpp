@@ -1,0 +1,436 @@
+#include "richtext/docxml/doc_view_xml.h"
+
+#include "platform/event_guard.h"
+#include "richtext/docxml/xml_layout.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/interchange/xml/xml_document.h"
+#include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/model/document/dv_print_margins.h"
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/memory_stream.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Target becomes a copy of Source: name, value, its encoding and type, attributes and children.
+void CopyInto(const TXMLTag& Source, TXMLTag& Target)
+{
+    Target.Name = Source.Name;
+    Target.Value = Source.Value;
+    Target.ValueType = Source.ValueType;
+    Target.UnicodeMode = Source.UnicodeMode;
+    Target.TagCodePage = Source.TagCodePage;
+    Target.ValueCodePage = Source.ValueCodePage;
+    for (int i = 0; i < Source.Attr.Count(); ++i)
+        Target.Attr.AddAttr(Source.Attr[i]->Name, Source.Attr[i]->Value)->FTempValue = Source.Attr[i]->FTempValue;
+    for (int i = 0; i < Source.Items.Count(); ++i)
+        CopyInto(*Source.Items[i], *Target.Items.AddTag("", &Target, Target.Root));
+}
+
+std::unique_ptr<TXMLTag> CopyTag(const TXMLTag& Source)
+{
+    auto copy = std::make_unique<TXMLTag>("", nullptr, nullptr);
+    CopyInto(Source, *copy);
+    return copy;
+}
+
+std::unique_ptr<TXMLTag> EmptyMeta()
+{
+    return std::make_unique<TXMLTag>("meta", nullptr, nullptr);
+}
+
+const TXMLTag& FindRoot(const TXMLTree& Tree, const QString& RootElement)
+{
+    const TXMLTag* root = Tree.Items.FindTagOfName(RootElement.toLatin1());
+    if (!root)
+        throw EDocViewXMLError(DVXMLErrNoRootElement);
+    return *root;
+}
+
+// The absolute folder of a file, with a "/" at its end.
+QString FolderOf(const QString& FileName)
+{
+    const QString folder = QFileInfo(FileName).absolutePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+TDVStyle& SheetOf(const TCustomDocView& Control)
+{
+    if (!Control.Style())
+        throw EDocViewXMLError("The control has no style sheet");
+    return *Control.Style();
+}
+
+// The pieces of an item in the control's layout.
+TDVXMLDrawPieces DrawPiecesOf(const TCustomDVFormattedData& Data)
+{
+    return [&Data](int ItemNo) {
+        std::vector<TDVXMLDrawPiece> pieces;
+        const TDVDrawLines& lines = Data.DrawItems();
+        if (lines.Count() == 0)
+            return pieces;
+        int d = -1;
+        Data.Item2FirstDrawItem(ItemNo, d);
+        for (; d >= 0 && d < lines.Count() && lines.Items(d)->ItemNo == ItemNo; ++d)
+            pieces.push_back({lines.Items(d)->Offs, lines.Items(d)->FromNewLine});
+        return pieces;
+    };
+}
+
+// Moves the items read into List, last first, leaving the document empty; a checkpoint travels
+// as an unlinked copy that the insertion links again.
+void TakeItemsReversed(TDVRootData& Read, TDVItemList& List)
+{
+    for (int i = Read.ItemCount() - 1; i >= 0; --i) {
+        std::unique_ptr<TDVCPInfo> checkpoint;
+        if (const TDVCPInfo* cp = Read.GetItem(i)->Checkpoint.get()) {
+            checkpoint = cp->CreateCopy(Read.TagsArePChars());
+            Read.RemoveCheckpoint(i);
+        }
+        TCustomDVItemInfo* item = Read.GetItem(i);
+        Read.DeleteSeqFromList(item, false);
+        Read.DeleteMarkerFromList(item, false);
+        const TDVRawByteString text = Read.GetItemTextR(i);
+        std::unique_ptr<TCustomDVItemInfo> taken = Read.Items().PutObject(i, nullptr);
+        taken->Checkpoint = std::move(checkpoint);
+        List.AddObject(text, std::move(taken));
+    }
+    Read.Items().Clear();
+    Read.Clear();
+}
+
+// Puts what was read at the caret of Editor as one undo group.
+void InsertAtCaret(TCustomDocViewEdit& Editor, TDVXMLReadResult& Result)
+{
+    if (!Editor.BeforeInserting())
+        return;
+    const auto close = OnScopeExit([&] { Editor.AfterInserting(); });
+    TDVEditDVData& data = *Editor.EditDVData();
+    XMLTakeStyles(Result, SheetOf(Editor));
+    TDVRootData& read = *Result.Document;
+    if (read.ItemCount() == 0)
+        return;
+
+    bool fr = false;
+    const int caretItemNo = data.CaretDrawItemNo >= 0 ? data.GetCurItemNo() : -1;
+    int index = data.ItemCount();
+    // Whether the first item takes over the paragraph start of the caret item, and the caret item's
+    // empty paragraph that the insertion replaces.
+    bool takeOver = false;
+    bool replaced = false;
+    TCustomDVItemInfo* first = read.GetItem(0);
+    bool firstStartsPara = !Result.FirstContinuesParagraph || first->GetBoolValue(dvbpFullWidth)
+        || first->PageBreakBefore();
+    if (caretItemNo >= 0) {
+        const TCustomDVItemInfo* caretItem = data.GetItem(caretItemNo);
+        const int offs = data.GetOffsetInCurItem();
+        if (data.IsParaProtected(caretItem->ParaNo, dvpaoReadOnly)) {
+            data.Beep();
+            return;
+        }
+        const bool emptyPara = caretItem->StyleNo >= 0 && data.GetItemTextR(caretItemNo).isEmpty()
+            && !caretItem->SameAsPrev() && !caretItem->BR() && !caretItem->Checkpoint
+            && (caretItemNo + 1 == data.ItemCount() || data.GetItem(caretItemNo + 1)->ParaStart(false));
+        if (emptyPara) {
+            // The first item starts the paragraph in its place.
+            if (caretItem->PageBreakBefore())
+                first->SetPageBreakBefore(true);
+            data.Do_DeleteItem(caretItemNo, fr);
+            index = caretItemNo;
+            firstStartsPara = true;
+            replaced = true;
+        } else if (offs >= data.GetOffsAfterItem(caretItemNo)) {
+            index = caretItemNo + 1;
+        } else if (offs <= data.GetOffsBeforeItem(caretItemNo)) {
+            index = caretItemNo;
+            takeOver = !firstStartsPara && !caretItem->SameAsPrev();
+        } else {
+            // Inside a text item: its tail becomes an item of its own after the insertion.
+            if (data.IsProtected(caretItemNo, dvprModifyProtect)) {
+                data.Beep();
+                return;
+            }
+            TDVRawByteString tail = data.Do_DeleteSubstring(caretItemNo, offs, -1);
+            std::unique_ptr<TCustomDVItemInfo> second = data.CreateTextItemCopy(*caretItem);
+            second->SetSameAsPrev(true);
+            data.Do_InsertItem(caretItemNo + 1, tail, fr, false, std::move(second));
+            index = caretItemNo + 1;
+        }
+    }
+
+    if (takeOver) {
+        const TCustomDVItemInfo* start = data.GetItem(index);
+        first->SetSameAsPrev(false);
+        first->ParaNo = start->ParaNo;
+        first->SetBR(start->BR());
+        first->SetPageBreakBefore(start->PageBreakBefore());
+    } else {
+        // A list marker keeps the text of its paragraph: a new paragraph goes before the marker.
+        if (firstStartsPara && !replaced && index > 0 && data.GetItem(index - 1)->StyleNo == dvsListMarker)
+            --index;
+        const TCustomDVItemInfo* prev = index > 0 ? data.GetItem(index - 1) : nullptr;
+        if (!firstStartsPara && prev && !prev->GetBoolValue(dvbpFullWidth)) {
+            first->SetSameAsPrev(true);
+            first->ParaNo = prev->ParaNo;
+        }
+    }
+    const int count = read.ItemCount();
+    const bool lastFullWidth = read.GetItem(count - 1)->GetBoolValue(dvbpFullWidth);
+    TDVItemList list;
+    TakeItemsReversed(read, list);
+    data.Do_InsertItems(index, list, fr, false);
+    const int last = index + count - 1;
+    if (last + 1 < data.ItemCount()) {
+        // The paragraph start that the first item took over continues after the last one; nothing
+        // continues a paragraph after a full-width item.
+        if (takeOver && !lastFullWidth)
+            data.Do_NewLine(last + 1, true, fr, -1);
+        else if (lastFullWidth && data.GetItem(last + 1)->SameAsPrev())
+            data.Do_NewLine(last + 1, false, fr, -1);
+    }
+    Editor.Format();
+    Editor.InvalidateView();
+    DVPlaceCaretAtItem(data, last, data.GetOffsAfterItem(last));
+}
+
+} // namespace
+
+TDocViewXML::TDocViewXML() : FMeta(EmptyMeta()) { }
+
+TDocViewXML::~TDocViewXML() = default;
+
+TCustomDocView* TDocViewXML::DocView() const
+{
+    return FDocView.data();
+}
+
+void TDocViewXML::SetDocView(TCustomDocView* Value)
+{
+    FDocView = Value;
+}
+
+void TDocViewXML::LoadFromStream(QIODevice& Stream)
+{
+    ReadStream(Stream, rkLoad);
+}
+
+void TDocViewXML::AppendFromStream(QIODevice& Stream)
+{
+    ReadStream(Stream, rkAppend);
+}
+
+void TDocViewXML::InsertFromStream(QIODevice& Stream)
+{
+    ReadStream(Stream, rkInsert);
+}
+
+void TDocViewXML::LoadFromFile(const QString& FileName)
+{
+    ReadFile(FileName, rkLoad);
+}
+
+void TDocViewXML::AppendFromFile(const QString& FileName)
+{
+    ReadFile(FileName, rkAppend);
+}
+
+void TDocViewXML::InsertFromFile(const QString& FileName)
+{
+    ReadFile(FileName, rkInsert);
+}
+
+void TDocViewXML::LoadFromXML(const TXMLTag& Node)
+{
+    ReadXML(Node, rkLoad);
+}
+
+void TDocViewXML::AppendFromXML(const TXMLTag& Node)
+{
+    ReadXML(Node, rkAppend);
+}
+
+void TDocViewXML::InsertFromXML(const TXMLTag& Node)
+{
+    ReadXML(Node, rkInsert);
+}
+
+void TDocViewXML::SaveToStream(QIODevice& Stream)
+{
+    SaveStream(Stream, false);
+}
+
+void TDocViewXML::SaveSelectionToStream(QIODevice& Stream)
+{
+    SaveStream(Stream, true);
+}
+
+void TDocViewXML::SaveToFile(const QString& FileName)
+{
+    SaveFile(FileName, false);
+}
+
+void TDocViewXML::SaveSelectionToFile(const QString& FileName)
+{
+    SaveFile(FileName, true);
+}
+
+void TDocViewXML::SaveToXML(TXMLTag& Node)
+{
+    SaveXML(Node, false);
+}
+
+void TDocViewXML::SaveSelectionToXML(TXMLTag& Node)
+{
+    SaveXML(Node, true);
+}
+
+void TDocViewXML::ReadStream(QIODevice& Stream, TReadKind Kind)
+{
+    TXMLTree tree(Encoding);
+    tree.BaseFilePath = BaseFilePath;
+    tree.LoadFromStream(Stream);
+    ReadXML(FindRoot(tree, RootElement), Kind);
+}
+
+void TDocViewXML::ReadFile(const QString& FileName, TReadKind Kind)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EStreamError("Cannot open file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
+            + file.errorString().toStdString());
+    BaseFilePath = FolderOf(FileName);
+    ReadStream(file, Kind);
+}
+
+std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(
+    const TXMLTag& Root, TCustomDocView& Control, TReadKind Kind, std::function<void()>& ApplyLayout)
+{
+    const bool insert = Kind == rkInsert;
+    TDVXMLReadParams params;
+    params.StyleLoadingMode = insert ? InsStyleLoadingMode : StyleLoadingMode;
+    params.LoadTagMode = !insert && LoadTagMode;
+    params.LoadPrint = insert ? InsLoadPrint : LoadPrint;
+    params.Print = DVPrint;
+    if (OnLoadControl)
+        params.OnLoadControl = [this](const QString& ClassName, const QString& Data, std::unique_ptr<QWidget>& Control) {
+            OnLoadControl(this, ClassName, Data, Control);
+        };
+    if (OnUnknownTag)
+        params.OnUnknownTag = [this](TXMLTag* Node, TCustomDVData* DVData, int ItemNo) {
+            OnUnknownTag(this, Node, DVData, ItemNo);
+        };
+    auto layout = std::make_shared<TDVXMLLayout>(TDVXMLLayout::From(Control));
+    if (insert ? InsLoadBackground : LoadBackground) {
+        params.ReadLayout = [layout](const TXMLTag& Document) { XMLReadLayout(Document, *layout); };
+        ApplyLayout = [layout, &Control] { layout->ApplyTo(Control); };
+    }
+    return XMLReadDocument(Root, SheetOf(Control), Control.Options.Contains(dvoTagsArePChars),
+        Control.DVData()->GetParentControl(), params);
+}
+
+void TDocViewXML::ReadXML(const TXMLTag& Root, TReadKind Kind)
+{
+    TCustomDocView* control = DocView();
+    if (!control)
+        return;
+    if (Kind == rkInsert) {
+        auto* editor = dynamic_cast<TCustomDocViewEdit*>(control);
+        if (!editor)
+            throw EDocViewXMLError(DVXMLErrInsertionInViewer);
+        // Inside a table the cell being edited takes the insertion.
+        control = editor->TopLevelEditor();
+    }
+    std::function<void()> applyLayout;
+    const std::unique_ptr<TDVXMLReadResult> result = Read(Root, *control, Kind, applyLayout);
+    // Everything was read: from here on the control changes.
+    TakeMeta(Root);
+    if (result->Print && DVPrint)
+        result->Print->ApplyTo(*DVPrint);
+    if (Kind == rkInsert) {
+        InsertAtCaret(static_cast<TCustomDocViewEdit&>(*control), *result);
+        return;
+    }
+    if (Kind == rkLoad)
+        control->Clear();
+    if (applyLayout && result->HasDocument)
+        applyLayout();
+    if (result->TagsArePChars)
+        control->Options.Set(dvoTagsArePChars, *result->TagsArePChars);
+    XMLTakeStyles(*result, SheetOf(*control));
+    XMLTakeItems(*result, *control->DVData());
+    if (result->HasDocument)
+        control->Format();
+}
+
+void TDocViewXML::TakeMeta(const TXMLTag& Root)
+{
+    const TXMLTag* meta = Root.Items.FindTagOfName("meta");
+    FMeta = meta ? CopyTag(*meta) : EmptyMeta();
+}
+
+void TDocViewXML::SaveStream(QIODevice& Stream, bool Selection)
+{
+    TXMLTree tree(Encoding);
+    tree.BaseFilePath = BaseFilePath;
+    TXMLTag* root = tree.Items.AddTag(RootElement.toLatin1(), &tree, &tree);
+    SaveXML(*root, Selection);
+    tree.SaveToStream(Stream, WantTabs);
+}
+
+void TDocViewXML::SaveFile(const QString& FileName, bool Selection)
+{
+    BaseFilePath = FolderOf(FileName);
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EStreamError("Cannot create file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
+            + file.errorString().toStdString());
+    SaveStream(file, Selection);
+    if (!file.commit())
+        throw EStreamError("Cannot write file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
+            + file.errorString().toStdString());
+}
+
+void TDocViewXML::SaveXML(TXMLTag& Root, bool Selection)
+{
+    TCustomDocView* control = DocView();
+    if (!control)
+        return;
+    if (!FMeta->Value.isEmpty() || FMeta->Items.Count() > 0)
+        CopyInto(*FMeta, *Root.Items.AddTag("", &Root, Root.Root));
+    TDocViewDVData& data = *control->DVData();
+    TDVXMLWriteParams params;
+    params.SaveStyles = Selection ? SaveSelectionStyles : SaveStyles;
+    params.SaveStyleNames = SaveStyleNames;
+    params.UseStyleNames = UseStyleNames;
+    params.SaveImgToFiles = Selection ? SaveSelectionImgToFiles : SaveImgToFiles;
+    params.SaveLineBreaks = SaveLineBreaks;
+    params.SavePrint = Selection ? SaveSelectionPrint : SavePrint;
+    params.Print = DVPrint;
+    params.Defaults = DefaultStyle;
+    params.DrawPieces = DrawPiecesOf(data);
+    if (OnSaveControl)
+        params.OnSaveControl = [this](QWidget* Control, QString& S) { OnSaveControl(this, Control, S); };
+    if (OnUnknownItem)
+        params.OnUnknownItem = [this](TCustomDVData* DVData, int ItemNo, TCustomDVItemInfo* Item, TXMLTag* Node) {
+            OnUnknownItem(this, DVData, ItemNo, Item, Node);
+        };
+    if (Selection ? SaveSelectionBackground : SaveBackground)
+        params.WriteLayout = [control, &params](TXMLTag& Document) {
+            XMLWriteLayout(Document, *control, params.SaveImgToFiles);
+        };
+    int firstItemNo = 0, firstOffs = -1, lastItemNo = data.ItemCount() - 1, lastOffs = -1;
+    if (Selection)
+        data.GetSelectionBoundsEx(firstItemNo, firstOffs, lastItemNo, lastOffs, true);
+    if (firstItemNo < 0)
+        lastItemNo = -1;
+    DocViewToXML(data, SheetOf(*control), Root, params, firstItemNo, firstOffs, lastItemNo, lastOffs);
+}

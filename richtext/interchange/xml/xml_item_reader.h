@@ -1,0 +1,45 @@
+// Reading the item elements of a "document" (or a table cell) into a document: text, pictures, lines, bullets, hotspots, controls, markers, tabs, labels, fields, checkpoints and the markers between them.
+#pragma once
+
+#include "richtext/interchange/xml/doc_xml_types.h"
+
+class TCustomDVData;
+class TDVStyle;
+class TImgListList;
+class TXMLTag;
+struct TDVXMLStyleMaps;
+
+// What reading items needs and where it stands; shared by a table and its cells.
+struct TDVXMLReadContext
+{
+    // The document items go into, and the index the next one takes.
+    TCustomDVData* Data = nullptr;
+    int Index = 0;
+    // The style sheet as the style section left it, and the document's style numbers in it.
+    const TDVStyle* Sheet = nullptr;
+    const TDVXMLStyleMaps* Maps = nullptr;
+    // The image lists of the "bullets" section.
+    const TImgListList* ImageLists = nullptr;
+    bool TagsArePChars = false;
+    TDVXMLLoadControlEvent OnLoadControl;
+    TDVXMLUnknownTagEvent OnUnknownTag;
+    // The defaults: document numbers, unless a style name gave a number of the sheet.
+    TDocViewXMLStyle Defaults;
+    bool DefaultStyleOfSheet = false;
+    bool DefaultParaOfSheet = false;
+    // A "pagebreak" waits for the next item added.
+    bool PageBreakPending = false;
+    // Set when the first item asked to continue a paragraph that the document does not have.
+    bool FirstContinuesParagraph = false;
+};
+
+// Reads the children of Parent into Ctx.Data at Ctx.Index, which advances with each item. A
+// top-level call first reads the first "default" child into fresh defaults. Errors propagate: a
+// style number the maps do not cover, an image-list index beyond "bullets" or a "check" before any
+// item (EListError), numbers that must be numbers and bad colours (EConvertError), picture files
+// (EStreamError, EInvalidGraphic), control classes that are not allowed (EClassNotFound) and
+// limits of our own (EDocViewXMLError).
+void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel);
+
+// Reads one "table" element (xml_table_reader.cpp).
+void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx);

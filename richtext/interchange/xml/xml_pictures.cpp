@@ -1,0 +1,156 @@
+#include "richtext/interchange/xml/xml_pictures.h"
+
+#include "platform/image_list.h"
+#include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/model/dvf_routines.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/picture_file.h"
+#include "richtext/model/memory_stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The bare names tried for one file before giving up.
+constexpr int MaxFileNumbers = 100000;
+
+QByteArray ReadFileOrRaise(const QString& Path)
+{
+    std::optional<QByteArray> data = DVReadPictureFile(Path);
+    if (!data)
+        throw EStreamError("Cannot open the picture file \"" + QDir::toNativeSeparators(Path).toStdString()
+            + "\": it is missing, not a regular file or larger than a picture may be");
+    return *data;
+}
+
+QString FreeFileName(const QString& Folder, const QString& Prefix, const QString& Extension)
+{
+    for (int n = 1; n <= MaxFileNumbers; ++n) {
+        const QString name = Prefix + QString::number(n) + QLatin1Char('.') + Extension;
+        if (!QFileInfo::exists(Folder + name))
+            return name;
+    }
+    throw EStreamError("No free file name for a picture: " + (Folder + Prefix + "*." + Extension).toStdString());
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
+        throw EStreamError("Cannot write the picture file \"" + QDir::toNativeSeparators(Path).toStdString() + "\"");
+}
+
+struct TSharedList
+{
+    QList<QImage> Images;
+    bool MaskCorner = false;
+    std::unique_ptr<TImageList> List;
+};
+
+} // namespace
+
+QString XMLFilePath(const TXMLTag& Tag, const QString& Name)
+{
+    const QString base = Tag.Root ? Tag.Root->BaseFilePath : QString();
+    if (base.isEmpty() || QFileInfo(Name).isAbsolute())
+        return Name;
+    return base + Name;
+}
+
+std::unique_ptr<TDVGraphic> XMLLoadPictureFile(const QString& Path)
+{
+    const QByteArray data = ReadFileOrRaise(Path);
+    std::unique_ptr<TDVGraphic> graphic = DVCreateGraphic(DVGraphicClassOfFile(Path));
+    if (!graphic)
+        throw EInvalidGraphic("Unknown picture file extension (" + QFileInfo(Path).suffix().toStdString() + ")");
+    DVLoadGraphicFromBytes(*graphic, data);
+    return graphic;
+}
+
+std::unique_ptr<TDVGraphic> XMLLoadPictureHex(const QString& ClassName, const QByteArray& Hex)
+{
+    std::unique_ptr<TDVGraphic> graphic = DVCreateGraphic(ClassName);
+    if (graphic)
+        DVLoadGraphicFromBytes(*graphic, DVFHexToBytes(Hex));
+    return graphic;
+}
+
+QByteArray XMLPictureToHex(const TDVGraphic& Graphic)
+{
+    return DVFBytesToHex(DVGraphicStreamForm(Graphic));
+}
+
+QImage XMLLoadBitmapHex(const QByteArray& Hex)
+{
+    TDVBitmapGraphic bitmap;
+    DVLoadGraphicFromBytes(bitmap, DVFHexToBytes(Hex));
+    return bitmap.Image();
+}
+
+QImage XMLLoadBitmapFile(const QString& Path)
+{
+    TDVBitmapGraphic bitmap;
+    DVLoadGraphicFromBytes(bitmap, ReadFileOrRaise(Path));
+    return bitmap.Image();
+}
+
+QByteArray XMLBitmapToHex(const QImage& Image)
+{
+    return XMLPictureToHex(TDVBitmapGraphic(Image));
+}
+
+QString XMLPictureFilePrefix(const QString& Text, const QString& Fallback)
+{
+    QString name = Text.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return Fallback;
+    return name;
+}
+
+QString XMLSavePictureFile(const TDVGraphic& Graphic, const QString& Folder, const QString& Prefix)
+{
+    const QString name = FreeFileName(Folder, Prefix, DVGraphicDefaultExtension(Graphic));
+    WriteFile(Folder + name, DVGraphicStreamForm(Graphic));
+    return name;
+}
+
+QString XMLSaveBitmapFile(const QImage& Image, const QString& Folder, const QString& Prefix)
+{
+    return XMLSavePictureFile(TDVBitmapGraphic(Image), Folder, Prefix);
+}
+
+void XMLWriteBitmapFile(const QImage& Image, const QString& Path)
+{
+    WriteFile(Path, DVGraphicStreamForm(TDVBitmapGraphic(Image)));
+}
+
+TImageList* XMLSharedImageList(const QList<QImage>& Images, bool MaskCorner)
+{
+    static std::vector<TSharedList> lists;
+    static QMultiHash<size_t, size_t> index;
+    size_t key = MaskCorner;
+    for (const QImage& image : Images)
+        key = qHashMulti(key, image.width(), image.height(), QByteArrayView(image.constBits(), image.sizeInBytes()));
+    for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it)
+        if (lists[it.value()].MaskCorner == MaskCorner && lists[it.value()].Images == Images)
+            return lists[it.value()].List.get();
+    const QSize size = Images.isEmpty() ? QSize(16, 16) : Images.front().size();
+    auto list = std::make_unique<TImageList>(size.width(), size.height());
+    for (const QImage& image : Images) {
+        const QRgb corner = image.isNull() ? 0 : image.pixel(0, 0);
+        // A picture with transparency of its own keeps it.
+        const bool mask = MaskCorner && qAlpha(corner) == 255;
+        list->AddMasked(image, mask ? RGBColor(qRed(corner), qGreen(corner), qBlue(corner)) : clNone);
+    }
+    index.insert(key, lists.size());
+    lists.push_back({Images, MaskCorner, std::move(list)});
+    return lists.back().List.get();
+}

@@ -1,0 +1,45 @@
+// Pictures in document XML: hexadecimal data of a graphic class, picture files beside the document, bitmaps of image lists, and the image lists reading makes.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TDVGraphic;
+class TImageList;
+class TXMLTag;
+
+// A file name of the document: relative ones lie in the tree's BaseFilePath.
+QString XMLFilePath(const TXMLTag& Tag, const QString& Name);
+// The picture of a file, its class chosen by the extension. Raises EStreamError (naming the file)
+// for a file that is missing, not a regular file or larger than a picture may be, and
+// EInvalidGraphic for one that is no picture of a known kind.
+std::unique_ptr<TDVGraphic> XMLLoadPictureFile(const QString& Path);
+// A graphic of ClassName holding the hexadecimal data; null for an unknown class. Data that is not
+// such a picture raises EInvalidGraphic.
+std::unique_ptr<TDVGraphic> XMLLoadPictureHex(const QString& ClassName, const QByteArray& Hex);
+QByteArray XMLPictureToHex(const TDVGraphic& Graphic);
+
+// A bitmap given as hexadecimal BMP data or as a BMP file; raises as the loaders above.
+QImage XMLLoadBitmapHex(const QByteArray& Hex);
+QImage XMLLoadBitmapFile(const QString& Path);
+QByteArray XMLBitmapToHex(const QImage& Image);
+
+// The name part of a picture file made from Text (an item's name): its last path component
+// without control characters, or Fallback when nothing usable remains.
+QString XMLPictureFilePrefix(const QString& Text, const QString& Fallback);
+// Saves the graphic (a bitmap) into the first free file Prefix1.ext, Prefix2.ext ... in Folder and
+// answers the bare file name; raises EStreamError when it cannot be written.
+QString XMLSavePictureFile(const TDVGraphic& Graphic, const QString& Folder, const QString& Prefix);
+QString XMLSaveBitmapFile(const QImage& Image, const QString& Folder, const QString& Prefix);
+// Saves the bitmap into the file Path, replacing what is there.
+void XMLWriteBitmapFile(const QImage& Image, const QString& Path);
+
+// An image list of the first image's size holding the images; with MaskCorner an opaque image
+// loses the colour of its top-left pixel. Image lists that reading makes live as long as the
+// program, since documents, their undo lists and style sheets may all refer to them; equal ones
+// are shared.
+TImageList* XMLSharedImageList(const QList<QImage>& Images, bool MaskCorner);

@@ -1,0 +1,510 @@
+#include "richtext/interchange/xml/xml_styles.h"
+
+#include "richtext/interchange/xml/xml_pictures.h"
+#include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/interchange/xml/xml_values.h"
+#include "richtext/model/dvf_routines.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<TDVXMLFlag<TFontStyle>, 4> FontStyleAttrs{{{"bold", TFontStyle::fsBold},
+    {"italic", TFontStyle::fsItalic}, {"underline", TFontStyle::fsUnderline}, {"strikeout", TFontStyle::fsStrikeOut}}};
+constexpr std::array<TDVXMLFlag<TDVFontStyle>, 2> FontStyleExAttrs{{{"overline", dvfsOverline}, {"allcaps", dvfsAllCaps}}};
+constexpr std::array<TDVXMLFlag<TDVTextOption>, 2> TextOptionAttrs{{{"rtfcode", dvteoRTFCode}, {"htmlcode", dvteoHTMLCode}}};
+constexpr std::array<TDVXMLFlag<TDVProtectOption>, 12> ProtectionAttrs{{{"stylechangeprotect", dvprStyleProtect},
+    {"stylesplitprotect", dvprStyleSplitProtect}, {"texteditingprotect", dvprModifyProtect},
+    {"textdeleteprotect", dvprDeleteProtect}, {"textconcateprotect", dvprConcateProtect},
+    {"styleautoswitchprotect", dvprDoNotAutoSwitch}, {"parastartprotect", dvprParaStartProtect},
+    {"sticking", dvprSticking}, {"sticking2", dvprSticking2}, {"sticking3", dvprSticking3},
+    {"sticktotop", dvprStickToTop}, {"sticktobottom", dvprStickToBottom}}};
+constexpr std::array<TDVXMLFlag<TDVParaOption>, 5> ParaOptionAttrs{{{"readonly", dvpaoReadOnly},
+    {"styleprotect", dvpaoStyleProtect}, {"ignoreenter", dvpaoDoNotWantReturns},
+    {"keeplinestogether", dvpaoKeepLinesTogether}, {"keepwithnext", dvpaoKeepWithNext}}};
+
+const TDVXMLWords SubSuperScriptWords{{"normal", dvsssNormal}, {"sub", dvsssSubscript}, {"super", dvsssSuperScript}};
+const TDVXMLWords AlignWords{{"left", dvaLeft}, {"right", dvaRight}, {"center", dvaCenter}, {"justify", dvaJustify}};
+const TDVXMLWords TabAlignWords{{"left", dvtaLeft}, {"right", dvtaRight}, {"center", dvtaCenter}};
+const TDVXMLWords BorderStyleWords{{"none", dvbNone}, {"single", dvbSingle}, {"double", dvbDouble},
+    {"triple", dvbTriple}, {"thickinside", dvbThickInside}, {"thickoutside", dvbThickOutside}};
+const TDVXMLWords ListTypeWords{{"bullet", dvlstBullet}, {"picture", dvlstPicture}, {"imglist", dvlstImageList},
+    {"decimal", dvlstDecimal}, {"loweralpha", dvlstLowerAlpha}, {"upperalpha", dvlstUpperAlpha},
+    {"lowerroman", dvlstLowerRoman}, {"upperroman", dvlstUpperRoman}, {"imglistcounter", dvlstImageListCounter},
+    {"unibullet", dvlstUnicodeBullet}};
+const TDVXMLWords MarkerAlignWords{{"left", dvmaLeft}, {"right", dvmaRight}, {"center", dvmaCenter}};
+
+void WriteIntIfNot(TXMLTag& Tag, const char* Name, int Value, int Default)
+{
+    if (Value != Default)
+        XMLWriteInt(Tag, Name, Value);
+}
+
+void WriteColorIfNot(TXMLTag& Tag, const char* Name, TColor Value, TColor Default)
+{
+    if (Value != Default)
+        XMLWriteColor(Tag, Name, Value);
+}
+
+void ReadCommon(const TXMLTag& Tag, TCustomDVInfo& Style)
+{
+    QString name;
+    if (XMLReadString(Tag, "name", name))
+        Style.SetStyleName(name);
+    bool standard = Style.Standard();
+    if (XMLReadBool(Tag, "standard", standard))
+        Style.SetStandard(standard);
+}
+
+void WriteName(TXMLTag& Tag, const TCustomDVInfo& Style, const TCustomDVInfo& Default, bool SaveStyleNames)
+{
+    if (SaveStyleNames && Style.StyleName() != Default.StyleName())
+        XMLWriteString(Tag, "name", Style.StyleName());
+}
+
+// ---- text styles ----
+
+void ReadFont(const TXMLTag& Tag, TFontInfo& Font)
+{
+    ReadCommon(Tag, Font);
+    XMLReadString(Tag, "fontname", Font.FontName);
+    XMLReadLength(Tag, "size", Font.Size);
+    XMLReadCharset(Tag, "charset", Font.Charset);
+    XMLReadColor(Tag, "color", Font.Color);
+    XMLReadColor(Tag, "backcolor", Font.BackColor);
+    XMLReadLength(Tag, "charscale", Font.CharScale);
+    XMLReadLength(Tag, "charspacing", Font.CharSpacing);
+    XMLReadFlags(Tag, Font.Style, FontStyleAttrs);
+    XMLReadFlags(Tag, Font.StyleEx, FontStyleExAttrs);
+    XMLReadLength(Tag, "vshift", Font.VShift);
+    XMLReadEnum(Tag, "subsuperscripttype", SubSuperScriptWords, false, Font.SubSuperScriptType);
+    XMLReadEnum(Tag, "bidimode", DVXMLBiDiWords, true, Font.BiDiMode);
+    XMLReadBool(Tag, "jump", Font.Jump);
+    XMLReadColor(Tag, "hoverbackcolor", Font.HoverBackColor);
+    XMLReadColor(Tag, "hovercolor", Font.HoverColor);
+    XMLReadFlag(Tag, "hoverunderline", Font.HoverEffects, dvheUnderline);
+    XMLReadInt(Tag, "nextstyleno", Font.NextStyleNo);
+    XMLReadBool(Tag, "unicode", Font.Unicode);
+    XMLReadFlags(Tag, Font.Options, TextOptionAttrs);
+    XMLReadFlags(Tag, Font.Protection, ProtectionAttrs);
+}
+
+void WriteFont(TXMLTag& Tag, const TFontInfo& Font, bool SaveStyleNames)
+{
+    const TFontInfo def;
+    WriteName(Tag, Font, def, SaveStyleNames);
+    if (Font.FontName != def.FontName)
+        XMLWriteString(Tag, "fontname", Font.FontName);
+    WriteIntIfNot(Tag, "size", Font.Size, def.Size);
+    if (Font.Charset != def.Charset)
+        XMLWriteString(Tag, "charset", DVCharsetToString(Font.Charset));
+    WriteColorIfNot(Tag, "color", Font.Color, def.Color);
+    WriteColorIfNot(Tag, "backcolor", Font.BackColor, def.BackColor);
+    WriteIntIfNot(Tag, "charscale", Font.CharScale, def.CharScale);
+    WriteIntIfNot(Tag, "charspacing", Font.CharSpacing, def.CharSpacing);
+    XMLWriteFlags(Tag, Font.Style, FontStyleAttrs, &def.Style);
+    XMLWriteFlags(Tag, Font.StyleEx, FontStyleExAttrs, &def.StyleEx);
+    WriteIntIfNot(Tag, "vshift", Font.VShift, def.VShift);
+    if (Font.SubSuperScriptType != dvsssNormal)
+        XMLWriteWord(Tag, "subsuperscripttype", SubSuperScriptWords, Font.SubSuperScriptType);
+    if (Font.BiDiMode != dvbdUnspecified)
+        XMLWriteWord(Tag, "bidimode", DVXMLBiDiWords, Font.BiDiMode);
+    if (Font.Jump) {
+        XMLWriteBool(Tag, "jump", true);
+        WriteColorIfNot(Tag, "hoverbackcolor", Font.HoverBackColor, clNone);
+        WriteColorIfNot(Tag, "hovercolor", Font.HoverColor, clNone);
+        if (Font.HoverEffects.Contains(dvheUnderline))
+            XMLWriteBool(Tag, "hoverunderline", true);
+    }
+    WriteIntIfNot(Tag, "nextstyleno", Font.NextStyleNo, def.NextStyleNo);
+    XMLWriteBool(Tag, "unicode", Font.Unicode);
+    if (!Font.Standard())
+        XMLWriteBool(Tag, "standard", false);
+    XMLWriteFlags(Tag, Font.Options, TextOptionAttrs, &def.Options);
+    XMLWriteFlags(Tag, Font.Protection - TDVProtectOptions{dvprDVFInsertProtect}, ProtectionAttrs, &def.Protection);
+}
+
+// ---- paragraph styles ----
+
+struct TSideAttrs
+{
+    const char* Left;
+    const char* Right;
+    const char* Top;
+    const char* Bottom;
+};
+
+template <typename T, typename TRead> void ReadSides(const TXMLTag& Tag, TDVSides<T>& Sides, const TSideAttrs& Names, TRead Read)
+{
+    Read(Tag, Names.Left, Sides.Left);
+    Read(Tag, Names.Right, Sides.Right);
+    Read(Tag, Names.Top, Sides.Top);
+    Read(Tag, Names.Bottom, Sides.Bottom);
+}
+
+void WriteIntSides(TXMLTag& Tag, const TDVSides<int>& Sides, const TSideAttrs& Names)
+{
+    WriteIntIfNot(Tag, Names.Left, Sides.Left, 0);
+    WriteIntIfNot(Tag, Names.Right, Sides.Right, 0);
+    WriteIntIfNot(Tag, Names.Top, Sides.Top, 0);
+    WriteIntIfNot(Tag, Names.Bottom, Sides.Bottom, 0);
+}
+
+void WriteHiddenSides(TXMLTag& Tag, const TDVSides<bool>& Sides, const TSideAttrs& Names)
+{
+    const std::pair<const char*, bool> sides[] = {
+        {Names.Left, Sides.Left}, {Names.Right, Sides.Right}, {Names.Top, Sides.Top}, {Names.Bottom, Sides.Bottom}};
+    for (const auto& [name, visible] : sides)
+        if (!visible)
+            XMLWriteBool(Tag, name, false);
+}
+
+bool ReadLength(const TXMLTag& Tag, const char* Name, int& Value)
+{
+    return XMLReadLength(Tag, Name, Value);
+}
+
+constexpr TSideAttrs BackOffsetAttrs{"backleftoffset", "backrightoffset", "backtopoffset", "backbottomoffset"};
+constexpr TSideAttrs BorderOffsetAttrs{"borderleftoffset", "borderrightoffset", "bordertopoffset", "borderbottomoffset"};
+constexpr TSideAttrs BorderVisibleAttrs{"borderleftvisible", "borderrightvisible", "bordertopvisible", "borderbottomvisible"};
+
+void ReadPara(const TXMLTag& Tag, TParaInfo& Para)
+{
+    ReadCommon(Tag, Para);
+    XMLReadEnum(Tag, "align", AlignWords, true, Para.Alignment);
+    XMLReadEnum(Tag, "bidimode", DVXMLBiDiWords, true, Para.BiDiMode);
+    XMLReadLength(Tag, "firstindent", Para.FirstIndent);
+    XMLReadLength(Tag, "leftindent", Para.LeftIndent);
+    XMLReadLength(Tag, "rightindent", Para.RightIndent);
+    XMLReadLength(Tag, "spacebefore", Para.SpaceBefore);
+    XMLReadLength(Tag, "spaceafter", Para.SpaceAfter);
+    XMLReadLength(Tag, "linespacing", Para.LineSpacing);
+    XMLReadEnum(Tag, "linespacingtype", {{"%", dvlsPercent}, {"spacebetween", dvlsSpaceBetween}}, false,
+        Para.LineSpacingType);
+    XMLReadColor(Tag, "backcolor", Para.Background.Color);
+    ReadSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs, ReadLength);
+    XMLReadColor(Tag, "bordercolor", Para.Border.Color);
+    XMLReadLength(Tag, "borderwidth", Para.Border.Width);
+    XMLReadLength(Tag, "borderintwidth", Para.Border.InternalWidth);
+    XMLReadEnum(Tag, "borderstyle", BorderStyleWords, false, Para.Border.Style);
+    ReadSides(Tag, Para.Border.BorderOffsets, BorderOffsetAttrs, ReadLength);
+    ReadSides(Tag, Para.Border.VisibleBorders, BorderVisibleAttrs, XMLReadBool);
+    XMLReadInt(Tag, "nextparano", Para.NextParaNo);
+    XMLReadFlag(Tag, "wrap", Para.Options, dvpaoNoWrap, true);
+    XMLReadFlags(Tag, Para.Options, ParaOptionAttrs);
+    for (int i = 0; i < Tag.Items.Count(); ++i) {
+        const TXMLTag& child = *Tag.Items[i];
+        if (!XMLSameText(child.Name, "tab"))
+            continue;
+        int position = 0;
+        XMLReadLength(child, "position", position, true);
+        TDVTabInfo& tab = Para.Tabs.Add();
+        tab.SetPosition(position);
+        XMLReadEnum(child, "align", TabAlignWords, false, tab.Align);
+        XMLReadString(child, "leader", tab.Leader);
+    }
+}
+
+void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigned CodePage)
+{
+    const TParaInfo def;
+    WriteName(Tag, Para, def, SaveStyleNames);
+    if (Para.Alignment != dvaLeft)
+        XMLWriteWord(Tag, "align", AlignWords, Para.Alignment);
+    if (Para.BiDiMode != dvbdUnspecified)
+        XMLWriteWord(Tag, "bidimode", DVXMLBiDiWords, Para.BiDiMode);
+    WriteIntIfNot(Tag, "firstindent", Para.FirstIndent, 0);
+    WriteIntIfNot(Tag, "leftindent", Para.LeftIndent, 0);
+    WriteIntIfNot(Tag, "rightindent", Para.RightIndent, 0);
+    WriteIntIfNot(Tag, "spacebefore", Para.SpaceBefore, 0);
+    WriteIntIfNot(Tag, "spaceafter", Para.SpaceAfter, 0);
+    WriteIntIfNot(Tag, "linespacing", Para.LineSpacing, def.LineSpacing);
+    if (Para.LineSpacingType != dvlsPercent)
+        XMLWriteString(Tag, "linespacingtype", QStringLiteral("spacebetween"));
+    WriteColorIfNot(Tag, "backcolor", Para.Background.Color, def.Background.Color);
+    WriteIntSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs);
+    WriteColorIfNot(Tag, "bordercolor", Para.Border.Color, def.Border.Color);
+    WriteIntIfNot(Tag, "borderwidth", Para.Border.Width, def.Border.Width);
+    WriteIntIfNot(Tag, "borderintwidth", Para.Border.InternalWidth, def.Border.InternalWidth);
+    if (Para.Border.Style != dvbNone)
+        XMLWriteWord(Tag, "borderstyle", BorderStyleWords, Para.Border.Style);
+    WriteIntSides(Tag, Para.Border.BorderOffsets, BorderOffsetAttrs);
+    WriteHiddenSides(Tag, Para.Border.VisibleBorders, BorderVisibleAttrs);
+    WriteIntIfNot(Tag, "nextparano", Para.NextParaNo, def.NextParaNo);
+    if (Para.Options.Contains(dvpaoNoWrap))
+        XMLWriteBool(Tag, "wrap", false);
+    XMLWriteFlags(Tag, Para.Options, ParaOptionAttrs, &def.Options);
+    if (!Para.Standard())
+        XMLWriteBool(Tag, "standard", false);
+    for (int i = 0; i < Para.Tabs.Count(); ++i) {
+        const TDVTabInfo& tab = Para.Tabs[i];
+        TXMLTag* child = XMLAddChild(Tag, "tab", CodePage);
+        XMLWriteInt(*child, "position", tab.Position());
+        if (tab.Align != dvtaLeft)
+            XMLWriteWord(*child, "align", TabAlignWords, tab.Align);
+        if (!tab.Leader.isEmpty())
+            XMLWriteString(*child, "leader", tab.Leader);
+    }
+}
+
+// ---- list styles ----
+
+bool IsTextListType(TDVListType Type)
+{
+    return Type == dvlstBullet || (Type >= dvlstDecimal && Type <= dvlstUpperRoman) || Type == dvlstUnicodeBullet;
+}
+
+bool IsImageListType(TDVListType Type)
+{
+    return Type == dvlstImageList || Type == dvlstImageListCounter;
+}
+
+void ReadMarkerFont(const TXMLTag& Tag, TDVListLevel& Level)
+{
+    const char* const names[] = {"fontname", "fontsize", "fontcolor", "fontcharset", "fontbold", "fontitalic",
+        "fontunderline", "fontstrikeout"};
+    bool any = false;
+    for (const char* name : names)
+        any = any || XMLAttrValue(Tag, name);
+    if (!any)
+        return;
+    TDVMarkerFont& font = Level.Font();
+    QString name = font.Name();
+    if (XMLReadString(Tag, "fontname", name))
+        font.SetName(name);
+    int size = font.Size();
+    if (XMLReadLength(Tag, "fontsize", size))
+        font.SetSize(size);
+    TColor color = font.Color();
+    if (XMLReadColor(Tag, "fontcolor", color))
+        font.SetColor(color);
+    int charset = font.Charset();
+    if (XMLReadCharset(Tag, "fontcharset", charset))
+        font.SetCharset(charset);
+    TFontStyles style = font.Style();
+    const std::array<TDVXMLFlag<TFontStyle>, 4> styleAttrs{{{"fontbold", TFontStyle::fsBold},
+        {"fontitalic", TFontStyle::fsItalic}, {"fontunderline", TFontStyle::fsUnderline},
+        {"fontstrikeout", TFontStyle::fsStrikeOut}}};
+    XMLReadFlags(Tag, style, styleAttrs);
+    font.SetStyle(style);
+}
+
+void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
+{
+    const TDVMarkerFont* font = Level.FontIfAssigned();
+    if (!font)
+        return;
+    const TDVMarkerFont def;
+    if (font->Name() != def.Name())
+        XMLWriteString(Tag, "fontname", font->Name());
+    WriteIntIfNot(Tag, "fontsize", font->Size(), def.Size());
+    WriteColorIfNot(Tag, "fontcolor", font->Color(), def.Color());
+    if (font->Charset() != def.Charset())
+        XMLWriteString(Tag, "fontcharset", DVCharsetToString(font->Charset()));
+    const std::pair<const char*, TFontStyle> styles[] = {{"fontbold", TFontStyle::fsBold},
+        {"fontitalic", TFontStyle::fsItalic}, {"fontunderline", TFontStyle::fsUnderline},
+        {"fontstrikeout", TFontStyle::fsStrikeOut}};
+    for (const auto& [name, member] : styles)
+        if (font->Style().Contains(member))
+            XMLWriteBool(Tag, name, true);
+}
+
+void ReadMarkerPicture(const TXMLTag& Tag, TDVListLevel& Level)
+{
+    QString source;
+    if (XMLReadString(Tag, "imgsource", source)) {
+        // A picture file that is not there leaves the level without a picture.
+        const QString path = XMLFilePath(Tag, source);
+        if (QFileInfo::exists(path)) {
+            const std::unique_ptr<TDVGraphic> graphic = XMLLoadPictureFile(path);
+            Level.SetPicture(graphic.get());
+        }
+        return;
+    }
+    QString className, hex;
+    if (XMLReadString(Tag, "class", className) && XMLReadString(Tag, "img", hex))
+        if (const std::unique_ptr<TDVGraphic> graphic = XMLLoadPictureHex(className, hex.toLatin1()))
+            Level.SetPicture(graphic.get());
+}
+
+void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level)
+{
+    QList<QImage> images;
+    for (int i = 0; i < Tag.Items.Count(); ++i) {
+        const TXMLTag& child = *Tag.Items[i];
+        if (!XMLSameText(child.Name, "img"))
+            continue;
+        const QByteArray hex = child.GetANSIValueString();
+        QString source;
+        if (!hex.isEmpty())
+            images.append(XMLLoadBitmapHex(hex));
+        else if (XMLReadString(child, "source", source))
+            images.append(XMLLoadBitmapFile(XMLFilePath(child, source)));
+    }
+    if (images.isEmpty())
+        return;
+    Level.ImageList = XMLSharedImageList(images, false);
+    Level.ImageIndex = 0;
+}
+
+void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level)
+{
+    XMLReadEnum(Tag, "type", ListTypeWords, false, Level.ListType);
+    XMLReadString(Tag, "formatstr", Level.FormatString);
+    QString wide;
+    if (XMLReadString(Tag, "formatstrw", wide))
+        Level.FormatStringW = DVFHexToWide(wide.toLatin1());
+    XMLReadLength(Tag, "leftindent", Level.LeftIndent);
+    XMLReadLength(Tag, "firstindent", Level.FirstIndent);
+    XMLReadLength(Tag, "markerindent", Level.MarkerIndent);
+    XMLReadEnum(Tag, "markeralign", MarkerAlignWords, false, Level.MarkerAlignment);
+    XMLReadFlag(Tag, "continuous", Level.Options, dvloContinuous);
+    XMLReadFlag(Tag, "levelreset", Level.Options, dvloLevelReset);
+    XMLReadFlag(Tag, "legalstylenumbering", Level.Options, dvloLegalStyleNumbering);
+    if (IsTextListType(Level.ListType))
+        ReadMarkerFont(Tag, Level);
+    if (Level.ListType == dvlstPicture)
+        ReadMarkerPicture(Tag, Level);
+    if (IsImageListType(Level.ListType))
+        ReadMarkerImages(Tag, Level);
+}
+
+void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, unsigned CodePage)
+{
+    const TDVListLevel def;
+    XMLWriteWord(Tag, "type", ListTypeWords, Level.ListType);
+    // Written whenever it is not a new level's, an empty one included.
+    if (Level.FormatString != def.FormatString)
+        XMLWriteString(Tag, "formatstr", Level.FormatString);
+    if (!Level.FormatStringW.isEmpty())
+        XMLWriteString(Tag, "formatstrw", QString::fromLatin1(DVFWideToHex(Level.FormatStringW)));
+    WriteIntIfNot(Tag, "leftindent", Level.LeftIndent, def.LeftIndent);
+    WriteIntIfNot(Tag, "firstindent", Level.FirstIndent, def.FirstIndent);
+    WriteIntIfNot(Tag, "markerindent", Level.MarkerIndent, def.MarkerIndent);
+    if (Level.MarkerAlignment != dvmaLeft)
+        XMLWriteWord(Tag, "markeralign", MarkerAlignWords, Level.MarkerAlignment);
+    if (!Level.Options.Contains(dvloContinuous))
+        XMLWriteBool(Tag, "continuous", false);
+    if (!Level.Options.Contains(dvloLevelReset))
+        XMLWriteBool(Tag, "levelreset", false);
+    if (Level.Options.Contains(dvloLegalStyleNumbering))
+        XMLWriteBool(Tag, "legalstylenumbering", true);
+    if (IsTextListType(Level.ListType))
+        WriteMarkerFont(Tag, Level);
+    const QString folder = Tag.Root ? Tag.Root->BaseFilePath : QString();
+    if (Level.ListType == dvlstPicture && Level.HasPicture()) {
+        if (SaveImgToFiles) {
+            XMLWriteString(Tag, "imgsource", XMLSavePictureFile(*Level.Picture(), folder, QStringLiteral("marker")));
+        } else {
+            XMLWriteString(Tag, "class", Level.Picture()->ClassName());
+            XMLWriteString(Tag, "img", QString::fromLatin1(XMLPictureToHex(*Level.Picture())));
+        }
+    }
+    if (IsImageListType(Level.ListType) && Level.ImageList)
+        for (int i = std::max(Level.ImageIndex, 0); i < Level.ImageList->Count(); ++i) {
+            TXMLTag* img = XMLAddChild(Tag, "img", CodePage);
+            const QImage image = Level.ImageList->Image(i);
+            if (SaveImgToFiles)
+                XMLWriteString(*img, "source", XMLSaveBitmapFile(image, folder, QStringLiteral("markeril")));
+            else
+                XMLSetAnsiValue(*img, XMLBitmapToHex(image), CodePage);
+        }
+}
+
+void ReadList(const TXMLTag& Tag, TDVListInfo& List)
+{
+    ReadCommon(Tag, List);
+    for (int i = 0; i < Tag.Items.Count(); ++i)
+        if (XMLSameText(Tag.Items[i]->Name, "marker"))
+            ReadLevel(*Tag.Items[i], List.Levels.Add());
+}
+
+void WriteList(TXMLTag& Tag, const TDVListInfo& List, bool SaveStyleNames, bool SaveImgToFiles, unsigned CodePage)
+{
+    const TDVListInfo def;
+    WriteName(Tag, List, def, SaveStyleNames);
+    if (!List.Standard())
+        XMLWriteBool(Tag, "standard", false);
+    for (int i = 0; i < List.Levels.Count(); ++i)
+        WriteLevel(*XMLAddChild(Tag, "marker", CodePage), List.Levels[i], SaveImgToFiles, CodePage);
+}
+
+void IdentityMap(TDVIntegerList& Map, int Count)
+{
+    Map.Clear();
+    for (int i = 0; i < Count; ++i)
+        Map.Add(i);
+}
+
+} // namespace
+
+void XMLReadStyles(const TXMLTag* Element, TDVStyle& Sheet, TStyleLoadingMode Mode, TDVXMLStyleMaps& Maps)
+{
+    Maps.Text.Clear();
+    Maps.Para.Clear();
+    Maps.List.Clear();
+    if (Mode == slmIgnore || !Element) {
+        IdentityMap(Maps.Text, Sheet.TextStyles().Count());
+        IdentityMap(Maps.Para, Sheet.ParaStyles().Count());
+        IdentityMap(Maps.List, Sheet.ListStyles().Count());
+        return;
+    }
+    TColor inactiveSelColor = Sheet.InactiveSelColor;
+    TColor inactiveSelTextColor = Sheet.InactiveSelTextColor;
+    XMLReadColor(*Element, "inactiveselcolor", inactiveSelColor);
+    XMLReadColor(*Element, "inactiveseltextcolor", inactiveSelTextColor);
+    const TDVStyleClasses& classes = Sheet.Classes();
+    TFontInfos fonts(&Sheet, classes.TextStyle);
+    TParaInfos paras(&Sheet, classes.ParaStyle);
+    TDVListInfos lists(&Sheet, classes.ListStyle);
+    lists.DocViewAllowAssignListID = true;
+    for (int i = 0; i < Element->Items.Count(); ++i) {
+        const TXMLTag& child = *Element->Items[i];
+        if (XMLSameText(child.Name, "font"))
+            ReadFont(child, fonts.Add());
+        else if (XMLSameText(child.Name, "para"))
+            ReadPara(child, paras.Add());
+        else if (XMLSameText(child.Name, "list"))
+            ReadList(child, lists.Add());
+    }
+    if (Mode == slmReplace && (fonts.Count() == 0 || paras.Count() == 0))
+        throw EDocViewXMLError(std::string("The \"style\" element replaces the styles, but has no \"")
+            + (fonts.Count() == 0 ? "font" : "para") + "\" element");
+    Sheet.InactiveSelColor = inactiveSelColor;
+    Sheet.InactiveSelTextColor = inactiveSelTextColor;
+    if (Mode == slmReplace) {
+        Sheet.SetTextStyles(fonts);
+        Sheet.SetParaStyles(paras);
+        const bool allowIds = Sheet.ListStyles().DocViewAllowAssignListID;
+        Sheet.ListStyles().DocViewAllowAssignListID = true;
+        Sheet.SetListStyles(lists);
+        Sheet.ListStyles().DocViewAllowAssignListID = allowIds;
+        IdentityMap(Maps.Text, fonts.Count());
+        IdentityMap(Maps.Para, paras.Count());
+        IdentityMap(Maps.List, lists.Count());
+        return;
+    }
+    const TDVStyleMergeMode merge = Mode == slmMerge ? dvs_merge_SmartMerge : dvs_merge_Map;
+    Sheet.TextStyles().MergeWith(fonts, merge, Maps.Text, &Maps.Text);
+    Sheet.ParaStyles().MergeWith(paras, merge, Maps.Para, &Maps.Text);
+    Sheet.ListStyles().MergeWith(lists, merge, Maps.List, &Maps.Text);
+}
+
+void XMLWriteStyles(TXMLTag& Element, const TDVStyle& Sheet, bool SaveStyleNames, bool SaveImgToFiles)
+{
+    const unsigned codePage = Sheet.DefCodePage;
+    XMLWriteColor(Element, "inactiveselcolor", Sheet.InactiveSelColor);
+    XMLWriteColor(Element, "inactiveseltextcolor", Sheet.InactiveSelTextColor);
+    for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+        WriteFont(*XMLAddChild(Element, "font", codePage), Sheet.TextStyles()[i], SaveStyleNames);
+    for (int i = 0; i < Sheet.ParaStyles().Count(); ++i)
+        WritePara(*XMLAddChild(Element, "para", codePage), Sheet.ParaStyles()[i], SaveStyleNames, codePage);
+    for (int i = 0; i < Sheet.ListStyles().Count(); ++i)
+        WriteList(*XMLAddChild(Element, "list", codePage), Sheet.ListStyles()[i], SaveStyleNames, SaveImgToFiles,
+            codePage);
+}

@@ -1,0 +1,459 @@
+// The document XML component on a viewer and an editor: root and meta elements, loading, appending and inserting as whole steps, saving the document or its selection, layout and print settings, and files.
+#include "richtext/docxml/doc_view_xml.h"
+
+#include "richtext/edit/edit_fixture.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/interchange/xml/doc_xml_fixture.h"
+#include "richtext/model/document/dv_print_margins.h"
+#include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/ansi_numbers.h"
+#include "richtext/model/code_page.h"
+#include "richtext/model/dv_list.h"
+#include "richtext/model/memory_stream.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// A print component's margins as the printing component keeps them.
+class TFakePrintMargins : public IDVPrintMargins
+{
+public:
+    int Values[6] = {20, 20, 20, 20, 10, 10};
+    bool Mirror = false, Correction = true, Transparent = false;
+    int LeftMarginMM() const override { return Values[0]; }
+    void SetLeftMarginMM(int Value) override { Values[0] = Value; }
+    int RightMarginMM() const override { return Values[1]; }
+    void SetRightMarginMM(int Value) override { Values[1] = Value; }
+    int TopMarginMM() const override { return Values[2]; }
+    void SetTopMarginMM(int Value) override { Values[2] = Value; }
+    int BottomMarginMM() const override { return Values[3]; }
+    void SetBottomMarginMM(int Value) override { Values[3] = Value; }
+    int HeaderYMM() const override { return Values[4]; }
+    void SetHeaderYMM(int Value) override { Values[4] = Value; }
+    int FooterYMM() const override { return Values[5]; }
+    void SetFooterYMM(int Value) override { Values[5] = Value; }
+    bool MirrorMargins() const override { return Mirror; }
+    void SetMirrorMargins(bool Value) override { Mirror = Value; }
+    bool PreviewCorrection() const override { return Correction; }
+    void SetPreviewCorrection(bool Value) override { Correction = Value; }
+    bool TransparentBackground() const override { return Transparent; }
+    void SetTransparentBackground(bool Value) override { Transparent = Value; }
+};
+
+QByteArray Xml(const QByteArray& Body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml>" + Body + "</dvxml>";
+}
+
+class DocViewXml : public EditTest
+{
+protected:
+    DocViewXml()
+    {
+        Component.Encoding = QStringLiteral("UTF-8");
+        Component.SetDocView(Edit.get());
+    }
+
+    void Load(const QByteArray& Text)
+    {
+        QBuffer buffer;
+        buffer.setData(Text);
+        buffer.open(QIODevice::ReadOnly);
+        Component.LoadFromStream(buffer);
+    }
+    void Append(const QByteArray& Text)
+    {
+        QBuffer buffer;
+        buffer.setData(Text);
+        buffer.open(QIODevice::ReadOnly);
+        Component.AppendFromStream(buffer);
+    }
+    void Insert(const QByteArray& Text)
+    {
+        QBuffer buffer;
+        buffer.setData(Text);
+        buffer.open(QIODevice::ReadOnly);
+        Component.InsertFromStream(buffer);
+    }
+    QByteArray Save(bool Selection = false)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (Selection)
+            Component.SaveSelectionToStream(buffer);
+        else
+            Component.SaveToStream(buffer);
+        return buffer.data();
+    }
+    QByteArray SheetText() { return StyleSheetBytes(Sheet, tmp); }
+    // What a failed operation must leave alone.
+    std::string State()
+    {
+        return (DVF() + SheetText()).toStdString() + std::to_string(Edit->Color) + "/"
+            + std::to_string(Edit->LeftMargin) + "/" + std::to_string(Edit->VSmallStep()) + "/"
+            + std::to_string(Edit->Options.Bits()) + "/" + Component.Meta().Name.toStdString() + "/"
+            + std::to_string(Component.Meta().Items.Count());
+    }
+
+    TTempDir tmp;
+    TDocViewXML Component;
+};
+
+TEST_F(DocViewXml, TheRootElementIsFoundByNameAtTheTopLevelOnly)
+{
+    Load(Xml("<document><utext>a</utext></document>").replace("dvxml", "DVXML"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"");
+    const std::string before = State();
+    for (const QByteArray& text : {QByteArray("<!DOCTYPE dvxml [ <dvxml><document><utext>b</utext></document></dvxml>"),
+             QByteArray("<other><dvxml /></other>"), QByteArray("")}) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            Load(text);
+            ADD_FAILURE() << "loaded";
+        } catch (const EDocViewXMLError& e) {
+            EXPECT_STREQ(e.what(), "No root element");
+        }
+        EXPECT_EQ(State(), before);
+    }
+    // Another root element name.
+    Component.RootElement = QStringLiteral("conclusion");
+    Load("<conclusion><document><utext>c</utext></document></conclusion>");
+    EXPECT_EQ(Dump(), "s0 p0 U \"c\"");
+}
+
+TEST_F(DocViewXml, LoadingReplacesAndAppendingAdds)
+{
+    AddPara(QStringLiteral("old"));
+    Format();
+    Load(Xml("<document><utext>a</utext></document>"));
+    Append(Xml("<document><utext br=\"0\">b</utext><utext>c</utext></document>"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p0 SU \"b\"\ns0 p0 U \"c\"");
+    // Loaded documents are laid out.
+    EXPECT_GT(Data().DrawItems().Count(), 0);
+    // A document without a "document" element adds nothing and lays out nothing.
+    Append(Xml("<style><font /><para /></style>"));
+    EXPECT_EQ(Sheet.TextStyles().Count(), 1);
+}
+
+// Nothing is half loaded: a document that fails anywhere leaves the control as it was.
+TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
+{
+    AddPara(QStringLiteral("kept"));
+    Format();
+    Load(Xml("<meta><author>me</author></meta><document><utext>kept</utext></document>"));
+    DVPlaceCaretAtItem(Data(), 0, 2);
+    const QByteArray bad = Xml("<meta /><style><font size=\"30\" /><para /></style>"
+                               "<document backcolor=\"clRed\" leftmargin=\"40\" vsmallstep=\"3\" stringtags=\"1\">"
+                               "<utext>new</utext><utext>more</utext><utext textstyleno=\"9\">bad</utext>"
+                               "</document>");
+    const std::string before = State();
+    const int undoable = int(Edit->UndoAction());
+    const std::vector<std::function<void()>> operations
+        = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
+    for (const auto& operation : operations) {
+        EXPECT_THROW(operation(), EListError);
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(int(Edit->UndoAction()), undoable);
+    }
+}
+
+TEST_F(DocViewXml, TheMetaElementIsKeptFromTheLastDocumentAndWrittenWithEverySave)
+{
+    EXPECT_EQ(Component.Meta().Name, "meta");
+    EXPECT_EQ(Component.Meta().Items.Count(), 0);
+    Load(Xml("<META version=\"2\"><author>Иванов</author></META><document />"));
+    ASSERT_EQ(Component.Meta().Items.Count(), 1);
+    EXPECT_EQ(Component.Meta().Items[0]->GetValueString(), QStringLiteral("Иванов"));
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray saved = Save();
+        EXPECT_NE(saved.indexOf("<dvxml>\r\n<META version=\"2\">\r\n<author>Иванов</author>\r\n</META>\r\n<style "), -1)
+            << saved.toStdString();
+    }
+    Load(Xml("<document />"));
+    EXPECT_EQ(Component.Meta().Items.Count(), 0);
+    EXPECT_EQ(Save().indexOf("meta"), -1);
+}
+
+TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
+{
+    TDocView viewer;
+    viewer.SetStyle(&Sheet);
+    TDocViewXML onViewer;
+    onViewer.SetDocView(&viewer);
+    QBuffer buffer;
+    buffer.setData(Xml("<document><utext>x</utext></document>"));
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        onViewer.InsertFromStream(buffer);
+        ADD_FAILURE() << "inserted";
+    } catch (const EDocViewXMLError& e) {
+        EXPECT_STREQ(e.what(), "Insertion is allowed only in DocViewEdit");
+    }
+    EXPECT_EQ(viewer.ItemCount(), 0);
+
+    AddPara(QStringLiteral("Hello world"));
+    AddPara(QStringLiteral("second"));
+    Format();
+    const QByteArray before = DVF();
+    DVPlaceCaretAtItem(Data(), 0, 7);
+    const struct
+    {
+        QByteArray Items;
+        std::string Expected;
+    } cases[] = {
+        // Continuing the caret's paragraph, the rest of the word goes after the insertion.
+        {"<utext br=\"0\">big </utext><utext br=\"0\" textstyleno=\"1\">new </utext>",
+            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \"\ns1 p0 SU \"new \"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
+        // Checkpoints come along.
+        {"<utext br=\"0\">big </utext><check>cp</check><utext br=\"0\">x</utext>",
+            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \" cp\ns0 p0 SU \"x\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
+        // A paragraph of its own splits the caret's paragraph; a line keeps the rest on a paragraph of its own.
+        {"<utext parastyleno=\"1\">centred</utext><break />",
+            "s0 p0 U \"Hello \"\ns0 p1 U \"centred\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Items.toStdString());
+        DVPlaceCaretAtItem(Data(), 0, 7);
+        Insert(Xml("<document>" + c.Items + "</document>"));
+        EXPECT_EQ(Dump(), c.Expected);
+        const QByteArray after = DVF();
+        // The caret stands after what was inserted (or, the same place, before what follows it).
+        const int last = Data().ItemCount() - 3;
+        const int caretItemNo = Data().GetCurItemNo();
+        const int caretOffs = Data().GetOffsetInCurItem();
+        EXPECT_TRUE((caretItemNo == last && caretOffs == Data().GetOffsAfterItem(last))
+            || (caretItemNo == last + 1 && caretOffs == Data().GetOffsBeforeItem(last + 1)))
+            << caretItemNo << " " << caretOffs;
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+        Edit->Redo();
+        EXPECT_EQ(DVF(), after);
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+    }
+    // At the start of a paragraph a continuing item takes over the paragraph's start.
+    DVPlaceCaretAtItem(Data(), 1, 1);
+    Insert(Xml("<document><utext br=\"0\" textstyleno=\"1\">2nd </utext></document>"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"");
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    // A read-only editor refuses with a beep.
+    Edit->SetReadOnly(true);
+    const int beeps = Beeps;
+    Insert(Xml("<document><utext>x</utext></document>"));
+    EXPECT_EQ(DVF(), before);
+    EXPECT_GT(Beeps, beeps);
+}
+
+TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
+{
+    Format();
+    Insert(Xml("<document><utext>a</utext><utext parastyleno=\"1\">b</utext></document>"));
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p1 U \"b\"");
+    Edit->Undo();
+    EXPECT_EQ(Dump(), "s0 p0 U \"\"");
+}
+
+TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)
+{
+    AddPara(QStringLiteral("Ёж & <ёлка> \"€\""));
+    Format();
+    Component.SaveStyles = false;
+    const QByteArray utf8 = Save();
+    EXPECT_TRUE(utf8.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_NE(utf8.indexOf(QStringLiteral("<utext>Ёж &amp; &lt;ёлка&gt; \"€\"</utext>").toUtf8()), -1);
+    Component.Encoding = QStringLiteral("windows-1250");
+    const QByteArray ansi = Save();
+    EXPECT_TRUE(ansi.startsWith("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n"));
+    // 8-bit text of the system code page.
+    EXPECT_NE(ansi.indexOf("<utext>" + *DVWideToCodePage(1251, QStringLiteral("Ёж &amp; &lt;ёлка&gt; \"€\"")) + "</utext>"),
+        -1);
+    // Both read back to the same text.
+    for (const QByteArray& text : {utf8, ansi}) {
+        Load(text);
+        EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("Ёж & <ёлка> \"€\""));
+    }
+}
+
+TEST_F(DocViewXml, LayoutAndTagKindTravelWithTheDocument)
+{
+    AddPara(QStringLiteral("a"));
+    Edit->Color = clYellow;
+    Edit->LeftMargin = 11;
+    Edit->BottomMargin = 13;
+    Edit->MaxTextWidth = 500;
+    Edit->SetVSmallStep(7);
+    Edit->Options.Include(dvoShowPageBreaks).Include(dvoTagsArePChars);
+    Edit->RTFOptions.Include(dvrtfSaveJpegAsJpeg);
+    Edit->DVFOptions.Include(dvfoSaveBinary);
+    Edit->EditorOptions.Exclude(dvoWantTabs).Include(dvoDoNotWantReturns);
+    Edit->CPEventKind = cpeWhenVisible;
+    QImage back(4, 4, QImage::Format_RGB32);
+    back.fill(Qt::green);
+    Edit->Background().AssignImage(std::make_unique<TDVBitmapGraphic>(back));
+    Edit->SetBackgroundStyle(bsCentered);
+    Format();
+    const QByteArray saved = Save();
+    EXPECT_NE(saved.indexOf("stringtags=\"1\" backstyle=\"center\" backcolor=\"clYellow\" backimg=\""), -1) << saved.toStdString();
+    EXPECT_NE(saved.indexOf("ignoretab=\"1\""), -1);
+
+    TDocViewEdit other;
+    other.SetStyle(&Sheet);
+    TDocViewXML reader;
+    reader.SetDocView(&other);
+    QBuffer buffer;
+    buffer.setData(saved);
+    buffer.open(QIODevice::ReadOnly);
+    reader.LoadFromStream(buffer);
+    EXPECT_EQ(other.Color, clYellow);
+    EXPECT_EQ(other.LeftMargin, 11);
+    EXPECT_EQ(other.BottomMargin, 13);
+    EXPECT_EQ(other.MaxTextWidth, 500);
+    EXPECT_EQ(other.VSmallStep(), 7);
+    EXPECT_EQ(other.Options, Edit->Options);
+    EXPECT_EQ(other.RTFOptions, Edit->RTFOptions);
+    EXPECT_EQ(other.DVFOptions, Edit->DVFOptions);
+    EXPECT_EQ(other.EditorOptions, Edit->EditorOptions);
+    EXPECT_EQ(other.CPEventKind, cpeWhenVisible);
+    EXPECT_EQ(other.Background().Style, bsCentered);
+    ASSERT_TRUE(other.Background().Bitmap());
+    EXPECT_EQ(other.Background().Bitmap()->ToImage().pixel(1, 1), back.pixel(1, 1));
+
+    // Without LoadBackground the control keeps its own; without LoadTagMode its tag kind.
+    TDocViewEdit third;
+    third.SetStyle(&Sheet);
+    TDocViewXML plain;
+    plain.SetDocView(&third);
+    plain.LoadBackground = false;
+    plain.LoadTagMode = false;
+    buffer.seek(0);
+    plain.LoadFromStream(buffer);
+    EXPECT_EQ(third.Color, clNone);
+    EXPECT_FALSE(third.Options.Contains(dvoTagsArePChars));
+    EXPECT_EQ(third.ItemCount(), 1);
+}
+
+TEST_F(DocViewXml, ThePrintSectionGoesToThePrintComponent)
+{
+    TFakePrintMargins print;
+    Component.DVPrint = &print;
+    AddPara(QStringLiteral("a"));
+    Component.SavePrint = true;
+    EXPECT_NE(Save().indexOf("<print leftmargin=\"20\" rightmargin=\"20\" topmargin=\"20\" bottommargin=\"20\" "
+                             "headermarginy=\"10\" footermarginy=\"10\" mirrormargins=\"0\" previewcorrect=\"1\" "
+                             "printback=\"1\" />"),
+        -1);
+    const QByteArray text
+        = Xml("<print leftmargin=\"5\" footermarginy=\"7\" mirrormargins=\"1\" printback=\"0\" /><document />");
+    Load(text);
+    EXPECT_EQ(print.Values[0], 20);
+    Component.LoadPrint = true;
+    Load(text);
+    EXPECT_EQ(print.Values[0], 5);
+    EXPECT_EQ(print.Values[1], 20);
+    EXPECT_EQ(print.Values[5], 7);
+    EXPECT_TRUE(print.Mirror);
+    EXPECT_TRUE(print.Transparent);
+    // A document that fails leaves the margins too.
+    EXPECT_THROW(Load(Xml("<print leftmargin=\"9\" /><document><break color=\"?\" /></document>")), EConvertError);
+    EXPECT_EQ(print.Values[0], 5);
+}
+
+TEST_F(DocViewXml, SavingTheSelectionAndTheLineBreaksOfTheLayout)
+{
+    AddPara(QStringLiteral("one two three four five six seven"));
+    AddPara(QStringLiteral("next"));
+    Format();
+    Component.SaveSelectionStyles = false;
+    Component.SaveSelectionBackground = false;
+    Data().SetSelectionBounds(0, 5, 0, 8);
+    EXPECT_TRUE(Save(true).endsWith("<document stringtags=\"0\">\r\n<utext>two</utext>\r\n</document>\r\n</dvxml>"))
+        << Save(true).toStdString();
+    // The 200-pixel editor breaks the first paragraph into several lines.
+    Component.SaveLineBreaks = true;
+    Component.SaveBackground = false;
+    Component.SaveStyles = false;
+    const QByteArray saved = Save();
+    std::vector<int> positions;
+    for (qsizetype at = saved.indexOf("<linebreak position=\""); at >= 0;
+         at = saved.indexOf("<linebreak position=\"", at + 1))
+        positions.push_back(saved.mid(at + 21, saved.indexOf('"', at + 21) - at - 21).toInt());
+    std::vector<int> expected;
+    const TDVDrawLines& lines = Data().DrawItems();
+    for (int d = 0; d < lines.Count(); ++d)
+        if (lines.Items(d)->ItemNo == 0 && lines.Items(d)->Offs > 1)
+            expected.push_back(lines.Items(d)->Offs);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(positions, expected);
+    // They come before the item's element, and reading skips them.
+    EXPECT_LT(saved.indexOf("<linebreak"), saved.indexOf("<utext>one"));
+    const QByteArray dvf = DVF();
+    Load(saved);
+    EXPECT_EQ(DVF(), dvf);
+}
+
+TEST_F(DocViewXml, FilesSetTheFolderOfPicturesAndAFailedSaveKeepsTheOldFile)
+{
+    Edit->AddPictureExTag("chart", std::make_unique<TDVBitmapGraphic>(QImage(3, 3, QImage::Format_RGB32)), 0,
+        dvvaBaseline, 0);
+    Format();
+    Component.SaveImgToFiles = true;
+    const QString file = tmp.FilePath(QStringLiteral("doc.xml"));
+    Component.SaveToFile(file);
+    EXPECT_EQ(Component.BaseFilePath, tmp.Path() + '/');
+    EXPECT_TRUE(QFile::exists(tmp.FilePath(QStringLiteral("chart1.bmp"))));
+    Component.BaseFilePath.clear();
+    Edit->Clear();
+    Component.LoadFromFile(file);
+    ASSERT_EQ(Edit->ItemCount(), 1);
+    EXPECT_EQ(static_cast<TDVGraphicItemInfo*>(Data().GetItem(0))->Image->Width(), 3);
+    EXPECT_THROW(Component.LoadFromFile(tmp.FilePath(QStringLiteral("missing.xml"))), EStreamError);
+    // An unknown item kind whose handler throws: the file on disk stays whole.
+    QFile before(file);
+    before.open(QIODevice::ReadOnly);
+    const QByteArray old = before.readAll();
+    before.close();
+    Component.OnSaveControl = nullptr;
+    Data().GetItem(0)->StyleNo = -150;
+    Component.OnUnknownItem = [](TDocViewXML*, TCustomDVData*, int, TCustomDVItemInfo*, TXMLTag*) {
+        throw EStreamError("no");
+    };
+    EXPECT_THROW(Component.SaveToFile(file), EStreamError);
+    Data().GetItem(0)->StyleNo = dvsPicture;
+    QFile after(file);
+    after.open(QIODevice::ReadOnly);
+    EXPECT_EQ(after.readAll(), old);
+}
+
+// What the writer produces in UTF-8 is well-formed XML to a reader of the standard.
+TEST_F(DocViewXml, WrittenDocumentsAreWellFormed)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    AddPara(QStringLiteral("Текст & <разметка> \"кавычки\" 'апостроф'\tтаб"));
+    Edit->AddPictureExTag("a<b>&\"c\"", std::make_unique<TDVBitmapGraphic>(QImage(2, 2, QImage::Format_RGB32)), 0,
+        dvvaBaseline, 0);
+    Edit->AddNamedCheckpointEx(QStringLiteral("\"точка\" & <метка>"), true);
+    AddPara(QStringLiteral("после"));
+    Sheet.TextStyles()[0].SetStyleName(QStringLiteral("name \"with\" <quotes> & amp"));
+    Format();
+    Component.WantTabs = true;
+    Component.SaveLineBreaks = true;
+    const QString file = tmp.WriteFile(QStringLiteral("doc.xml"), Save());
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+} // namespace
