@@ -69,16 +69,33 @@ function(pelmar_unity target)
   endif()
 endfunction()
 
-# pelmar_library(NAME DEPS dep...)
+# pelmar_glob(VAR DIR folder PATTERNS pattern... [EXCLUDE subfolder...])
+# The files of a folder and its subfolders that match the patterns, without those under the
+# excluded subfolders (given relative to the folder).
+function(pelmar_glob var)
+  cmake_parse_arguments(ARG "" "DIR" "PATTERNS;EXCLUDE" ${ARGN})
+  set(globs)
+  foreach(pattern IN LISTS ARG_PATTERNS)
+    list(APPEND globs ${ARG_DIR}/${pattern})
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${globs})
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "^${ARG_DIR}/${excluded}/")
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# pelmar_library(NAME [EXCLUDE subfolder...] DEPS dep...)
 # One library per folder: every .cpp and .h in the folder and its subfolders, globbed so that
-# adding a file needs no edit here. A folder without code has no library yet.
+# adding a file needs no edit here. A folder without code has no library yet. EXCLUDE leaves
+# subfolders (relative to the folder) to libraries of their own.
 function(pelmar_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  pelmar_glob(sources DIR ${CMAKE_CURRENT_SOURCE_DIR} PATTERNS *.cpp EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     return()
   endif()
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  pelmar_glob(headers DIR ${CMAKE_CURRENT_SOURCE_DIR} PATTERNS *.h EXCLUDE ${ARG_EXCLUDE})
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   pelmar_link(${name} PUBLIC ${ARG_DEPS})
@@ -86,16 +103,16 @@ function(pelmar_library name)
   pelmar_unity(${name})
 endfunction()
 
-# pelmar_test(NAME DIR folder DEPS dep... [LABELS label...] [LONG pattern...] [SERIAL pattern...])
-# One test program per test folder from every .cpp in it and its subfolders, run headless; each
-# GoogleTest case becomes one CTest test. The cases that match a LONG pattern (a GoogleTest
-# filter such as "Suite.*") start before all others, so that a run ends on short tests; those
-# that match a SERIAL pattern, whose verdict depends on how fast the machine answers, run alone
-# (and start first as well).
+# pelmar_test(NAME DIR folder DEPS dep... [LABELS label...] [EXCLUDE subfolder...]
+#             [LONG pattern...] [SERIAL pattern...])
+# One test program per test folder from every .cpp in it and its subfolders (but the excluded
+# ones), run headless; each GoogleTest case becomes one CTest test. The cases that match a LONG
+# pattern (a GoogleTest filter such as "Suite.*") start before all others, so that a run ends on
+# short tests; those that match a SERIAL pattern, whose verdict depends on how fast the machine
+# answers, run alone (and start first as well).
 function(pelmar_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;LONG;SERIAL" ${ARGN})
-  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;EXCLUDE;LONG;SERIAL" ${ARGN})
+  pelmar_glob(sources DIR ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR} PATTERNS *.cpp *.h EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     return()
   endif()

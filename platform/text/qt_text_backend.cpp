@@ -151,6 +151,8 @@ struct TQtTextBackend::TCache
         // The font's glyph of a basic-plane character (0: none), looked up on first use.
         quint32 BasicGlyph(char16_t code);
     };
+    // Hinting fits glyphs to the screen's pixel grid; a printer measures without it.
+    bool Hinted = true;
     std::mutex Lock;
     QHash<QString, std::shared_ptr<TEntry>> Entries;
     // The fonts asked for lately with their entries, the latest first: a pass alternates between
@@ -188,6 +190,8 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
         }
     }
     QFont qf = font.ToQFont();
+    if (!Hinted)
+        qf.setHintingPreference(QFont::PreferNoHinting);
     qf.setUnderline(false);
     qf.setStrikeOut(false);
     const bool symbol = font.Charset() == SymbolCharset;
@@ -395,9 +399,10 @@ QString ForSymbolFont(const QRawFont& raw, QStringView text)
 
 } // namespace
 
-TQtTextBackend::TQtTextBackend()
+TQtTextBackend::TQtTextBackend(bool Hinted)
     : FCache(std::make_unique<TCache>())
 {
+    FCache->Hinted = Hinted;
 }
 
 TQtTextBackend::~TQtTextBackend() = default;

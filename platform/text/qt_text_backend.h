@@ -14,7 +14,8 @@
 class TQtTextBackend : public TTextBackend
 {
 public:
-    TQtTextBackend();
+    // Hinted fits the glyphs to the pixel grid, as the screen wants; a printer measures unhinted.
+    explicit TQtTextBackend(bool Hinted = true);
     ~TQtTextBackend() override;
 
     TTextMetrics Metrics(const TFont& font) const override;

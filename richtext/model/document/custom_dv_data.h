@@ -142,8 +142,8 @@ public:
     virtual bool AllowAnimation() const { return false; }
     virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
     // Footnotes numbered per printed page: the printing layer makes their draw items, and its printed
-    // document of a footnote answers that footnote and its number on the page. The base makes the
-    // standard draw item and answers none.
+    // document of a footnote answers that footnote and its number on the page. The base makes none
+    // (the paragraph's draw item is used) and answers none.
     virtual std::unique_ptr<TDVDrawLineInfo> CreateFootnoteDrawItem(
         TDVFootnoteItemInfo& Footnote, const TDVScreenAndDevice& sad);
     virtual TDVFootnoteItemInfo* GetPrintedFootnote(int& IndexOnPage) { return nullptr; }
@@ -458,6 +458,9 @@ public:
     void ShareItemsFrom(TCustomDVData* Source);
     // Uses Source's item list from then on, clearing nothing; Source must outlive that use.
     void AssignItemsFrom(TCustomDVData* Source);
+    // Goes back to the document's own item list after ShareItemsFrom or AssignItemsFrom, touching
+    // nothing of the other document's.
+    void ReleaseSharedItems();
     // Appends copies of Source's items, or moves all of Victim's items here (Victim is left empty);
     // both raise EDocViewError when the two documents keep tags of different kinds.
     void AppendFrom(TCustomDVData* Source);

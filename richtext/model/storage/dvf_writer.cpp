@@ -15,6 +15,7 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <charconv>
 #include <cstring>
@@ -609,13 +610,18 @@ bool TCustomDVData::SaveDVFToStream(
 bool TCustomDVData::SaveDVF(
     const QString& FileName, bool SelectionOnly, TColor Color, TDVBackground* Background, TDVLayoutInfo* Layout)
 {
+    // A file of that name is replaced only by a complete one.
+    QSaveFile file(FileName);
     try {
-        QFile file(FileName);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && SaveDVFToStream(file, SelectionOnly, Color, Background, Layout);
+        if (!file.open(QIODevice::WriteOnly) || !SaveDVFToStream(file, SelectionOnly, Color, Background, Layout)) {
+            file.cancelWriting();
+            return false;
+        }
     } catch (const std::exception&) {
+        file.cancelWriting();
         return false;
     }
+    return file.commit();
 }
 
 bool TCustomDVData::SaveDVFBlockToStream(QIODevice& Stream)

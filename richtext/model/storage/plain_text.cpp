@@ -7,6 +7,7 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -107,11 +108,15 @@ bool TCustomDVData::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int Para
 
 bool TCustomDVData::SaveText(const QString& FileName, int LineWidth, bool Unicode)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A file of that name is replaced only by a complete one.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = SaveTextToStream(DVFileFolder(FileName), file, LineWidth, false, false, Unicode, Unicode);
-    return file.flush() && written;
+    if (!SaveTextToStream(DVFileFolder(FileName), file, LineWidth, false, false, Unicode, Unicode)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool TCustomDVData::SaveTextToStream(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly,

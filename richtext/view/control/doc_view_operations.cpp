@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <exception>
 
@@ -265,10 +266,12 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
             footerCopy = CopyWithStyleSheet(*this, *footer);
             footer = footerCopy->DVData();
         }
-        QFile file(FileName);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // A file of that name is replaced only by a complete one.
+        QSaveFile file(FileName);
+        if (file.open(QIODevice::WriteOnly))
             ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, Color,
-                FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer);
+                     FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer)
+                && file.commit();
     } catch (const std::exception&) {
         ok = false;
     }

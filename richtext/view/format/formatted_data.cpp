@@ -215,8 +215,10 @@ void TCustomDVFormattedData::ClearTemporal()
     F->LastRaisedCP = nullptr;
     F->LastItemFormatted = -1;
     F->DocumentHeight = GetTopMargin() + GetBottomMargin();
-    for (int i = 0; i < ItemCount(); ++i)
-        GetItem(i)->DrawItemNo = -1;
+    // Shared items keep the draw items of the document that owns them.
+    if (!ItemsAreShared())
+        for (int i = 0; i < ItemCount(); ++i)
+            GetItem(i)->DrawItemNo = -1;
 }
 
 void TCustomDVFormattedData::Clear()

@@ -613,7 +613,12 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
         S.SpaceConsumed = false;
     }
     const TParaInfo& para = Para(Item.ParaNo);
-    auto dli = D.CreateStandardDrawLineInfoFor(Item);
+    // A printed item may need a draw item of its own (cut over pages, numbered on its page).
+    std::unique_ptr<TDVDrawLineInfo> dli;
+    if (D.GetFlags().Contains(dvflAllowCustomDrawItems))
+        dli = Item.CreatePrintingDrawItem(&D, *S.sad);
+    if (!dli)
+        dli = D.CreateStandardDrawLineInfoFor(Item);
     dli->ItemNo = ItemNo;
     int hShift = 0;
     int desc = 0;
