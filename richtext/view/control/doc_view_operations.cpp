@@ -283,12 +283,12 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
 
 bool TCustomDocView::LoadRTF(const QString& FileName)
 {
-    return RTFReaderAssigned() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
+    return RTFReadProperties() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
 }
 
 bool TCustomDocView::LoadRTFFromStream(QIODevice& Stream)
 {
-    return RTFReaderAssigned() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
+    return RTFReadProperties() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
 bool TCustomDocView::SaveHTML(
