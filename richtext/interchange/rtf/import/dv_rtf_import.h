@@ -113,6 +113,8 @@ private:
 
     // Lists (dv_rtf_import_lists.cpp).
     bool InsertMarkerForNewPara(int ParaNo);
+    // The paragraph is numbered from the list table and gets a marker: its indents are the list's.
+    bool ParaGetsListMarker() const;
     void UpdateMarker();
     void MapListTable();
     int OldStyleListNo(const TDVRTFMarkerProperties& M);

@@ -74,11 +74,13 @@ void TDVRTFReaderProperties::TImport::ConvertLevel(const TDVRTFListLevel97& From
 
 bool TDVRTFReaderProperties::TImport::ListMatches(const TDVRTFList97& List, const TDVListInfo& Style) const
 {
-    if (Style.Levels.Count() < int(List.Levels.size()))
-        return false;
+    // Levels beyond the style's are drawn with its last one: a list written with more levels
+    // (ours always writes nine) matches when those repeat the last.
+    if (Style.Levels.Count() == 0)
+        return List.Levels.empty();
     for (size_t i = 0; i < List.Levels.size(); ++i) {
         const TDVRTFListLevel97& from = *List.Levels[i];
-        const TDVListLevel& level = Style.Levels[int(i)];
+        const TDVListLevel& level = Style.Levels[std::min(int(i), Style.Levels.Count() - 1)];
         TDVListLevel converted;
         ConvertLevel(from, converted);
         const auto [a, b] = LevelFormats(from.Text);
@@ -127,6 +129,18 @@ void TDVRTFReaderProperties::TImport::MapListTable()
     const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
     for (int o = 0; o < overrides.Count(); ++o)
         OverrideLevelUsed.emplace_back(overrides[size_t(o)]->Levels.size(), char(0));
+}
+
+bool TDVRTFReaderProperties::TImport::ParaGetsListMarker() const
+{
+    if (Owner.ParaStyleMode != dvrsAddIfNeeded || IgnoreLists || !DVStyle)
+        return false;
+    const int o = Reader.RTFState().ParaProps.ListOverrideIndex;
+    const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
+    if (o < 0 || o >= overrides.Count())
+        return false;
+    const int l = overrides[size_t(o)]->ListIndex;
+    return l >= 0 && l < Reader.ListTable().Count() && !Reader.ListTable()[size_t(l)]->Levels.empty();
 }
 
 bool TDVRTFReaderProperties::TImport::InsertMarkerForNewPara(int ParaNo)

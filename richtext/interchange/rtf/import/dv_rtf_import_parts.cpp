@@ -115,7 +115,7 @@ void TDVRTFReaderProperties::TImport::ReplaceNote(std::unique_ptr<TCustomDVItemI
 void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosition Position)
 {
     const auto insertReference = [&] {
-        auto reference = std::make_unique<TDVNoteReferenceItemInfo>(CurrentDVData, TextStyle(false, true));
+        auto reference = std::make_unique<TDVNoteReferenceItemInfo>(CurrentDVData, TextStyle(Owner.UnicodeMode == dvruOnlyUnicode, true));
         reference->ParaNo = ParaStyleByPosition(Position);
         reference->BeforeLoading(dvlfRTF);
         InsertItem(std::move(reference), TDVRawByteString(), Position);
@@ -191,8 +191,9 @@ void TDVRTFReaderProperties::TImport::NewSeq(
     if (name.compare(QLatin1String("@footnote@"), Qt::CaseInsensitive) == 0
         || name.compare(QLatin1String("@endnote@"), Qt::CaseInsensitive) == 0)
         name.prepend(QLatin1Char('_'));
-    auto seq = std::make_unique<TDVSeqItemInfo>(
-        CurrentDVData, name, TDVSeqType(NumberingType), TextStyle(false, false), StartFrom, Reset);
+    // A field that does not restart keeps the usual start value.
+    auto seq = std::make_unique<TDVSeqItemInfo>(CurrentDVData, name, TDVSeqType(NumberingType),
+        TextStyle(Owner.UnicodeMode == dvruOnlyUnicode, false), Reset ? StartFrom : 1, Reset);
     seq->ParaNo = ParaStyleByPosition(Position);
     seq->BeforeLoading(dvlfRTF);
     InsertItem(std::move(seq), TDVRawByteString(), Position);

@@ -352,9 +352,10 @@ TDVRTFParaValues TDVRTFReaderProperties::TImport::ParaValues() const
 {
     const TDVRTFParaProperties& para = Reader.RTFState().ParaProps;
     TDVRTFParaValues v;
-    v.L = Px(para.LeftIndentTw);
+    const bool listIndents = ParaGetsListMarker();
+    v.L = listIndents ? 0 : Px(para.LeftIndentTw);
     v.R = Px(para.RightIndentTw);
-    v.F = Px(para.FirstIndentTw);
+    v.F = listIndents ? 0 : Px(para.FirstIndentTw);
     v.SB = Px(para.SpaceBeforeTw);
     v.SA = Px(para.SpaceAfterTw);
     v.Multi = para.LineSpacingMulti;
