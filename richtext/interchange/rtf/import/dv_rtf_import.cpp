@@ -245,6 +245,12 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         TCustomDVItemInfo* placed = doc->GetItem(ItemNo);
         if (placed->Checkpoint)
             return;
+        if (EditFlag && target) {
+            // The editor links it when it records the insertion.
+            cp->ItemInfo = placed;
+            placed->Checkpoint = std::move(cp);
+            return;
+        }
         doc->CreateItemCheckpoint(ItemNo, cp->Tag, cp->Name, cp->RaiseEvent);
     };
     TCustomDVItemInfo* const item = Item.get();
