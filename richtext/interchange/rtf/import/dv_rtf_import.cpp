@@ -104,11 +104,7 @@ const TDVRTFFont* TDVRTFReaderProperties::TImport::CurrentFont() const
 
 int TDVRTFReaderProperties::TImport::CurrentCodePage() const
 {
-    if (const TDVRTFFont* font = CurrentFont()) {
-        const int cp = DVUCharsetToCodePage(font->Charset);
-        if (cp != 0)
-            return cp;
-    }
+    // The font's character set, else the document's code page (ansicpg).
     return int(Reader.GetCurrentCodePage());
 }
 
@@ -167,9 +163,7 @@ void TDVRTFReaderProperties::TImport::AddText(
     if (Wide)
         raw = styleUnicode ? DVUWideToRaw(*Text16) : Reader.UnicodeToAnsi(*Text16);
     else if (styleUnicode) {
-        const TDVRTFFontList& fonts = Reader.FontTable();
-        const int cp = fonts.empty() ? 0 : CurrentCodePage();
-        raw = DVUAnsiToRaw(cp, *Text8);
+        raw = DVUAnsiToRaw(CurrentCodePage(), *Text8);
     } else
         raw = *Text8;
     raw = CurrentDVData->ReplaceTabs(raw, styleNo, styleUnicode);

@@ -10,7 +10,10 @@
 #include "richtext/model/styles/list_info.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMap>
 
 namespace {
 
@@ -297,6 +300,78 @@ TEST_F(RtfImportTest, DamagedFilesKeepWhatCameBefore)
         ASSERT_GE(Doc.ItemCount(), 3) << name;
         EXPECT_EQ(Describe().left(19), QStringLiteral("|earlier|first|seco")) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The main text of a document as LibreOffice's text export gives it: a line feed after each
+// paragraph, notes as their numbers, pictures as nothing.
+QString PlainText(const TCustomDVData& D)
+{
+    QString s;
+    QMap<QString, int> counters;
+    for (int i = 0; i < D.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = D.GetItem(i);
+        if (i > 0 && !item->SameAsPrev())
+            s += QLatin1Char('\n');
+        if (item->StyleNo >= 0)
+            s += D.GetItemTextW(i);
+        else if (item->StyleNo == dvsTab)
+            s += QLatin1Char('\t');
+        else if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item))
+            s += QString::number(++counters[note->SeqName]);
+    }
+    return D.ItemCount() > 0 ? s + QLatin1Char('\n') : s;
+}
+
+// LibreOffice's own RTF of small documents, and hand-made files, with LibreOffice's text export
+// beside each.
+TEST_F(RtfImportTest, LibreOfficeFilesKeepTheirText)
+{
+    const QDir folder(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_reading"));
+    const QStringList files = folder.entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 10);
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    for (const QString& name : files) {
+        QFile rtf(folder.filePath(name));
+        QFile txt(folder.filePath(name.chopped(4) + ".txt"));
+        ASSERT_TRUE(rtf.open(QIODevice::ReadOnly) && txt.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString expected = QString::fromUtf8(txt.readAll());
+        if (expected.startsWith(QChar(0xFEFF)))
+            expected.remove(0, 1);
+        Doc.Clear();
+        EXPECT_EQ(Load(rtf.readAll()), rtf_ec_OK) << name.toStdString();
+        EXPECT_EQ(PlainText(Doc).toStdString(), expected.toStdString()) << name.toStdString();
+    }
+}
+
+// LibreOffice's RTF of our exports: the list numbers and the pictures with their sizes.
+TEST_F(RtfImportTest, LibreOfficeListsAndPictures)
+{
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    QFile lists(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_ours_lists.rtf"));
+    ASSERT_TRUE(lists.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Load(lists.readAll()), rtf_ec_OK);
+    const auto markers = Markers(Doc);
+    ASSERT_FALSE(markers.empty());
+    QStringList numbers;
+    for (const TDVMarkerItemInfo* m : markers)
+        numbers << m->DisplayString;
+    // As LibreOffice numbers them; the bullet is the middle dot our lists draw in the Symbol font.
+    EXPECT_EQ(numbers.join(' '), QString::fromUtf8("1. a) b) 2. a) 3. j) a) 4. \u00B7"));
+
+    Doc.Clear();
+    QFile pictures(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_ours_pictures.rtf"));
+    ASSERT_TRUE(pictures.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Load(pictures.readAll()), rtf_ec_OK);
+    QStringList sizes;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (const TDVGraphicItemInfo* p = PictureAt(Doc, i))
+            sizes << QStringLiteral("%1x%2 (%3x%4)").arg(p->Image->Width()).arg(p->Image->Height()).arg(p->ImageWidth).arg(p->ImageHeight);
+    // Each picture once (not again from its alternative group), at its size, 60 x 30 twips for 4 x 2.
+    EXPECT_EQ(sizes.join(' ').toStdString(), "4x2 (0x0) 16x8 (0x0) 2x2 (0x0)");
 }
 
 } // namespace
