@@ -88,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         code = props.ReadFromStream(buffer, &doc);
     FuzzCheck(code >= rtf_ec_OK && code <= rtf_ec_Aborted, "a valid result code");
+    if (inserting && index >= 0) {
+        // The editor links the checkpoints of the items it records as inserted.
+        for (int i = index; i <= index + props.NonFirstItemsAdded && i < doc.ItemCount(); ++i)
+            if (std::unique_ptr<TDVCPInfo> cp = std::move(doc.GetItem(i)->Checkpoint))
+                doc.CreateItemCheckpoint(i, cp->Tag, cp->Name, cp->RaiseEvent);
+    }
     CheckConsistent(doc, sheet);
     CheckConsistent(header, sheet);
     CheckConsistent(footer, sheet);

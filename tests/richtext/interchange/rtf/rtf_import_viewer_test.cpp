@@ -113,3 +113,36 @@ TEST_F(RtfImportCallers, InsertionIsOneUndoStepEvenWhenTheReadFails)
 }
 
 } // namespace
+
+namespace {
+
+// Bookmarks an insertion brings are linked when it is recorded, one after the other, into a
+// document that has checkpoints after the insertion point: the chain keeps document order.
+TEST_F(RtfImportCallers, InsertedBookmarksJoinTheChainInOrder)
+{
+    TDocViewEdit edit;
+    edit.SetStyle(&Sheet);
+    edit.AddNL(QStringLiteral("before"), 0, 0);
+    edit.AddNamedCheckpointExTag(QStringLiteral("old"), false, 0);
+    edit.AddNL(QStringLiteral("after"), 0, 0);
+    edit.Format();
+    TDVEditDVData* data = edit.EditDVData();
+    auto* props = static_cast<TDVRTFReaderProperties*>(edit.RTFReadProperties());
+    ASSERT_TRUE(edit.BeforeInserting());
+    QBuffer buffer;
+    buffer.setData("{\\rtf1 {\\*\\bkmkstart one}a\\par b\\par{\\*\\bkmkstart two}c\\par}");
+    buffer.open(QIODevice::ReadOnly);
+    int index = 1;
+    ASSERT_EQ(props->InsertFromStreamEd(buffer, data, index), rtf_ec_OK);
+    bool fullReformat = false;
+    TDVUndoInsertItemsInfo* record = data->Do_InsertItems_1(index, props->NonFirstItemsAdded + 1);
+    data->Do_InsertItems_2(index, props->NonFirstItemsAdded + 1, fullReformat, record);
+    edit.AfterInserting();
+    QStringList chain;
+    for (const TDVCPInfo* cp = data->FirstCP; cp; cp = cp->Next)
+        chain << cp->Name;
+    EXPECT_EQ(chain.join(' '), QStringLiteral("one two old"));
+    EXPECT_EQ(data->CPCount, 3);
+}
+
+} // namespace
