@@ -177,7 +177,12 @@ bool TDVRTFReaderProperties::TImport::InsertMarkerForNewPara(int ParaNo)
         const int v = std::clamp(para.ListLevel, 0, int(list.Levels.size()) - 1);
         int start = 1;
         bool reset = false;
+        // Tables that grow after the mapping (a list table late in the body) get their flags then.
+        if (OverrideLevelUsed.size() <= size_t(para.ListOverrideIndex))
+            OverrideLevelUsed.resize(size_t(para.ListOverrideIndex) + 1);
         std::vector<char>& used = OverrideLevelUsed[size_t(para.ListOverrideIndex)];
+        if (used.size() < over.Levels.size())
+            used.resize(over.Levels.size(), char(0));
         if (v < int(over.Levels.size()) && !used[size_t(v)]) {
             start = over.Levels[size_t(v)].Start;
             reset = over.Levels[size_t(v)].UseStart;
@@ -298,6 +303,9 @@ void TDVRTFReaderProperties::TImport::UpdateMarker()
         if (listIndex >= 0 && listIndex < int(LevelIndentsUpdated.size()) && !Reader.ListTable()[size_t(listIndex)]->Levels.empty()) {
             const int levels = int(Reader.ListTable()[size_t(listIndex)]->Levels.size());
             const size_t v = size_t(std::clamp(para.ListLevel, 0, levels - 1));
+            for (auto* flags : {&LevelIndentsUpdated[size_t(listIndex)], &LevelFontSizeDefined[size_t(listIndex)]})
+                if (flags->size() <= v)
+                    flags->resize(v + 1, char(0));
             TDVListInfo* style = added ? &DVStyle->ListStyles()[marker->ListNo] : nullptr;
             TDVListLevel* level = style && marker->Level >= 0 && marker->Level < style->Levels.Count()
                 ? &style->Levels[marker->Level]

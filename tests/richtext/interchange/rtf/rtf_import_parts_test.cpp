@@ -283,6 +283,18 @@ TEST_F(RtfImportTest, PageSetUp)
         EXPECT_EQ(p->ToTwips(p->PageWidth), 11906) << bad;
         EXPECT_EQ(p->ToTwips(p->LeftMargin), 1134) << bad;
     }
+    // An insertion changes neither the page nor the footnote numbering.
+    Sheet.FootnotePageReset = true;
+    QBuffer buffer;
+    buffer.setData("{\\rtf1\\paperw5000\\portrait inserted}");
+    buffer.open(QIODevice::ReadOnly);
+    int index = 0;
+    ASSERT_EQ(Props->InsertFromStreamEd(buffer, &Doc, index), rtf_ec_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(Props->NonFirstItemsAdded, 0);
+    EXPECT_EQ(p->ToTwips(p->PageWidth), 11906);
+    EXPECT_EQ(p->Orientation, poLandscape);
+    EXPECT_TRUE(Sheet.FootnotePageReset);
 }
 
 TEST_F(RtfImportTest, DamagedFilesKeepWhatCameBefore)
@@ -372,6 +384,26 @@ TEST_F(RtfImportTest, LibreOfficeListsAndPictures)
             sizes << QStringLiteral("%1x%2 (%3x%4)").arg(p->Image->Width()).arg(p->Image->Height()).arg(p->ImageWidth).arg(p->ImageHeight);
     // Each picture once (not again from its alternative group), at its size, 60 x 30 twips for 4 x 2.
     EXPECT_EQ(sizes.join(' ').toStdString(), "4x2 (0x0) 16x8 (0x0) 2x2 (0x0)");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RtfImportTest, HeaderWithoutItsDocument)
+{
+    TDVRootData footer(&Sheet);
+    Props->SetFooter(&footer);
+    ASSERT_EQ(Load("{\\rtf1\\headery1440\\footery720{\\header h\\par}{\\footer f\\par}body}"), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|body"));
+    EXPECT_EQ(Describe(footer), QStringLiteral("|f"));
+    EXPECT_EQ(Props->HeaderYMM(), 25);
+    EXPECT_EQ(Props->FooterYMM(), 13);
+    // With neither document the distances are not read.
+    Props->SetFooter(nullptr);
+    ASSERT_EQ(Load("{\\rtf1\\headery1440{\\header h\\par}{\\footer f\\par}body}"), rtf_ec_OK);
+    EXPECT_EQ(Props->HeaderYMM(), -1);
+    EXPECT_EQ(Props->FooterYMM(), -1);
 }
 
 } // namespace

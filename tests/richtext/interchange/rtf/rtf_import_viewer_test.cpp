@@ -7,7 +7,9 @@
 #include "richtext/view/control/custom_doc_view.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -143,6 +145,37 @@ TEST_F(RtfImportCallers, InsertedBookmarksJoinTheChainInOrder)
         chain << cp->Name;
     EXPECT_EQ(chain.join(' '), QStringLiteral("one two old"));
     EXPECT_EQ(data->CPCount, 3);
+}
+
+} // namespace
+
+namespace {
+
+// LibreOffice's RTF shown in a viewer, for a person to compare with LibreOffice's own rendering:
+// saved into the folder PELMAR_SCREENSHOTS names (a temporary one otherwise). The picture shows text.
+TEST_F(RtfImportCallers, LibreOfficeSamplesInAViewer)
+{
+    const QString folder = qEnvironmentVariableIsSet("PELMAR_SCREENSHOTS") ? qEnvironmentVariable("PELMAR_SCREENSHOTS")
+                                                                           : tmp.FilePath(QStringLiteral("shots"));
+    QDir().mkpath(folder);
+    for (const char* name : {"libreoffice_lists_tables_notes_picture", "libreoffice_ours_lists",
+             "libreoffice_ours_pictures", "libreoffice_ours_notes", "libreoffice_ours_text"}) {
+        TDVStyle sheet;
+        TDocView view;
+        view.SetStyle(&sheet);
+        view.resize(640, 480);
+        auto* props = static_cast<TDVRTFReaderProperties*>(view.RTFReadProperties());
+        props->TextStyleMode = props->ParaStyleMode = dvrsAddIfNeeded;
+        ASSERT_TRUE(view.LoadRTF(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/%1.rtf").arg(name))) << name;
+        view.Format();
+        const QImage shot = view.grab().toImage();
+        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))) << name;
+        int dark = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                dark += qGray(shot.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 50) << name;
+    }
 }
 
 } // namespace
