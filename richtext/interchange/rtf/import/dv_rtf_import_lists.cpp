@@ -124,7 +124,11 @@ void TDVRTFReaderProperties::TImport::MapListTable()
         taken[size_t(found)] = true;
         ListTableMap97.push_back(found);
         LevelIndentsUpdated.emplace_back(list.Levels.size(), char(0));
-        LevelFontSizeDefined.emplace_back(list.Levels.size(), char(0));
+        // A level that names its font size keeps it.
+        std::vector<char> sized;
+        for (const auto& level : list.Levels)
+            sized.push_back(char(level->FFontSizeDefined));
+        LevelFontSizeDefined.push_back(std::move(sized));
     }
     const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
     for (int o = 0; o < overrides.Count(); ++o)

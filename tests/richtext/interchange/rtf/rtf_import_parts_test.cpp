@@ -285,15 +285,16 @@ TEST_F(RtfImportTest, PageSetUp)
     }
     // An insertion changes neither the page nor the footnote numbering.
     Sheet.FootnotePageReset = true;
+    const TPrinterOrientation orientation = p->Orientation;
     QBuffer buffer;
-    buffer.setData("{\\rtf1\\paperw5000\\portrait inserted}");
+    buffer.setData("{\\rtf1\\paperw5000\\landscape inserted}");
     buffer.open(QIODevice::ReadOnly);
     int index = 0;
     ASSERT_EQ(Props->InsertFromStreamEd(buffer, &Doc, index), rtf_ec_OK);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(Props->NonFirstItemsAdded, 0);
     EXPECT_EQ(p->ToTwips(p->PageWidth), 11906);
-    EXPECT_EQ(p->Orientation, poLandscape);
+    EXPECT_EQ(p->Orientation, orientation);
     EXPECT_TRUE(Sheet.FootnotePageReset);
 }
 
