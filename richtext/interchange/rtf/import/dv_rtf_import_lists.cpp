@@ -172,7 +172,8 @@ bool TDVRTFReaderProperties::TImport::InsertMarkerForNewPara(int ParaNo)
             return false;
         const TDVRTFListOverride97& over = *overrides[size_t(para.ListOverrideIndex)];
         // An override of a list the table lacks numbers nothing.
-        if (over.ListIndex < 0 || over.ListIndex >= int(ListTableMap97.size()))
+        if (over.ListIndex < 0 || over.ListIndex >= int(ListTableMap97.size())
+            || over.ListIndex >= Reader.ListTable().Count())
             return false;
         const TDVRTFList97& list = *Reader.ListTable()[size_t(over.ListIndex)];
         if (list.Levels.empty())
@@ -304,7 +305,9 @@ void TDVRTFReaderProperties::TImport::UpdateMarker()
     if (para.ListOverrideIndex < overrides.Count()) {
         const int listIndex = overrides[size_t(para.ListOverrideIndex)]->ListIndex;
         const bool added = marker->ListNo >= ListStylesCountBefore && marker->ListNo < DVStyle->ListStyles().Count();
-        if (listIndex >= 0 && listIndex < int(LevelIndentsUpdated.size()) && !Reader.ListTable()[size_t(listIndex)]->Levels.empty()) {
+        // A list table read again later in the body may hold fewer lists than were mapped.
+        if (listIndex >= 0 && listIndex < int(LevelIndentsUpdated.size()) && listIndex < Reader.ListTable().Count()
+            && !Reader.ListTable()[size_t(listIndex)]->Levels.empty()) {
             const int levels = int(Reader.ListTable()[size_t(listIndex)]->Levels.size());
             const size_t v = size_t(std::clamp(para.ListLevel, 0, levels - 1));
             for (auto* flags : {&LevelIndentsUpdated[size_t(listIndex)], &LevelFontSizeDefined[size_t(listIndex)]})
