@@ -40,6 +40,10 @@ TEST_F(RtfImportCallers, ViewerLoadsRtfAndWritesItsHeaderAndFooterBack)
     EXPECT_EQ(Describe(header), QStringLiteral("|head text"));
     EXPECT_EQ(Describe(footer), QStringLiteral("|foot text"));
     EXPECT_EQ(props->HeaderYMM(), 13);
+    // The viewer's loading of any stream takes RTF as RTF.
+    buffer.seek(0);
+    EXPECT_TRUE(view.LoadFromStream(buffer, dvynaAuto));
+    EXPECT_EQ(Describe(*view.DVData()), QStringLiteral("|body"));
 
     view.RTFOptions.Include(dvrtfSaveHeaderFooter);
     const QString file = tmp.FilePath("saved.rtf");
