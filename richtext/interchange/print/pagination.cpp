@@ -21,7 +21,7 @@ struct TCustomMultiPagePtblDVData::TPagination
     int& MaxHeight;
     TDVFootnoteRefList*& List;
     bool FootnotesChangeHeight;
-    TDVScreenAndDevice sad;
+    TDVScreenAndDevice sad{};
     // The page being filled: the last page on entry.
     int FCount = 0;
     bool PageClosed = false;

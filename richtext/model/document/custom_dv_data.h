@@ -130,6 +130,14 @@ public:
     // the absolute root.
     virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras);
+    // The hyperlink an import reads (Target with the rest of its instruction in Extras): the owner
+    // may change the item's style number, tag and text (raw). Asked of the absolute root; the base
+    // changes nothing.
+    virtual void ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+        TDVTag& ItemTag, TDVRawByteString& ItemName);
+    // The picture at a location an import names, at Width x Height (0: its own size); Invalid
+    // marks a stand-in. Asked of the absolute root; none by default.
+    virtual std::unique_ptr<TDVGraphic> ImportPicture(const QString& Location, int Width, int Height, bool& Invalid);
     virtual void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor,
         QString& Location, bool& DoDefault);
     virtual void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path,

@@ -54,7 +54,7 @@ QByteArray PictureBody(const TDVGraphicItemInfo& Item, const TDVGraphic& Graphic
     return bytes;
 }
 
-QByteArray Number(int n)
+QByteArray PictureNumber(int n)
 {
     return QByteArray::number(n);
 }
@@ -560,7 +560,7 @@ void TDVHotGraphicItemInfo::Execute(TCustomDVData* DVData)
 void DVWriteRTFPictureData(QIODevice& Stream, const QByteArray& Data, bool Binary)
 {
     if (Binary) {
-        Stream.write("{\\bin" + Number(int(Data.size())) + " ");
+        Stream.write("{\\bin" + PictureNumber(int(Data.size())) + " ");
         Stream.write(Data);
         Stream.write("}");
     } else {
@@ -577,15 +577,15 @@ void DVSaveImageToRTF(QIODevice& Stream, double TwipsPerPixel, const TDVGraphic*
     Stream.write("{\\pict");
     if (!Animator || !Animator->ExportIgnoresScale()) {
         if (ImageWidth > 0 && Graphic->Width() > 0)
-            Stream.write("\\picscalex" + Number(RoundHalfEven(ImageWidth * 100.0 / Graphic->Width())));
+            Stream.write("\\picscalex" + PictureNumber(RoundHalfEven(ImageWidth * 100.0 / Graphic->Width())));
         if (ImageHeight > 0 && Graphic->Height() > 0)
-            Stream.write("\\picscaley" + Number(RoundHalfEven(ImageHeight * 100.0 / Graphic->Height())));
+            Stream.write("\\picscaley" + PictureNumber(RoundHalfEven(ImageHeight * 100.0 / Graphic->Height())));
     }
     auto writeDIB = [&](const TDVBitmapGraphic& bitmap) {
         const int w = bitmap.Width(), h = bitmap.Height();
         const int widthBytes = h < 2 ? w : bitmap.BytesPerScanLine();
-        Stream.write("\\dibitmap0\\wbmwidthbytes" + Number(widthBytes) + "\\picw" + Number(w) + "\\pich" + Number(h)
-            + "\\picwgoal" + Number(w * 15) + "\\pichgoal" + Number(h * 15) + " ");
+        Stream.write("\\dibitmap0\\wbmwidthbytes" + PictureNumber(widthBytes) + "\\picw" + PictureNumber(w) + "\\pich" + PictureNumber(h)
+            + "\\picwgoal" + PictureNumber(w * 15) + "\\pichgoal" + PictureNumber(h * 15) + " ");
         DVWriteRTFPictureData(Stream, DVGraphicStreamForm(bitmap).mid(DVBMPFileHeaderSize), binary);
     };
     if (Animator) {
@@ -604,16 +604,16 @@ void DVSaveImageToRTF(QIODevice& Stream, double TwipsPerPixel, const TDVGraphic*
     } else if (const auto* metafile = dynamic_cast<const TDVMetafileGraphic*>(Graphic)) {
         // An enhanced metafile stays enhanced even under dvrtfSaveEMFAsWMF: there is no converter.
         if (metafile->Enhanced()) {
-            Stream.write("\\emfblip\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight()) + " ");
+            Stream.write("\\emfblip\\picw" + PictureNumber(metafile->MMWidth()) + "\\pich" + PictureNumber(metafile->MMHeight()) + " ");
             DVWriteRTFPictureData(Stream, metafile->Data(), binary);
         } else {
-            Stream.write("\\wmetafile8\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight())
-                + "\\picwgoal" + Number(RoundHalfEven(metafile->Width() * TwipsPerPixel)) + "\\pichgoal"
-                + Number(RoundHalfEven(metafile->Height() * TwipsPerPixel)) + " ");
+            Stream.write("\\wmetafile8\\picw" + PictureNumber(metafile->MMWidth()) + "\\pich" + PictureNumber(metafile->MMHeight())
+                + "\\picwgoal" + PictureNumber(RoundHalfEven(metafile->Width() * TwipsPerPixel)) + "\\pichgoal"
+                + PictureNumber(RoundHalfEven(metafile->Height() * TwipsPerPixel)) + " ");
             DVWriteRTFPictureData(Stream, metafile->Data().mid(22), binary);
         }
     } else if (dynamic_cast<const TDVJPEGGraphic*>(Graphic) && Options.Contains(dvrtfSaveJpegAsJpeg)) {
-        Stream.write("\\jpegblip\\picw" + Number(Graphic->Width()) + "\\pich" + Number(Graphic->Height()) + " ");
+        Stream.write("\\jpegblip\\picw" + PictureNumber(Graphic->Width()) + "\\pich" + PictureNumber(Graphic->Height()) + " ");
         DVWriteRTFPictureData(Stream, DVGraphicStreamForm(*Graphic), binary);
     } else {
         // Other pictures are rendered into a bitmap on white (no metafile canvas here).

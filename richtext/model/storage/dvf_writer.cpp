@@ -23,16 +23,6 @@
 
 namespace {
 
-// Kinds of document records.
-enum TDocumentRecordKind {
-    TextStylesRecord = 1,
-    ParaStylesRecord = 2,
-    LayoutRecord = 3,
-    ListStylesRecord = 4,
-    DocPropertiesRecord = 5,
-    MarkerStateRecord = 6,
-    PageParametersRecord = 7
-};
 // The name written before a stored style collection.
 constexpr char StyleSheetName[] = "DVStyle";
 // Records are collected and handed to the stream in pieces of about this size.

@@ -12,7 +12,7 @@
 namespace {
 
 // The rest of a stream; a device that cannot be read raises.
-QByteArray ReadRest(QIODevice& Stream)
+QByteArray ReadTextRest(QIODevice& Stream)
 {
     if (!Stream.isReadable())
         throw EStreamError("Stream read error");
@@ -71,7 +71,7 @@ bool TCustomDVData::LoadText(const QString& FileName, int StyleNo, int ParaNo, b
 bool TCustomDVData::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph)
 {
     try {
-        QByteArray text = ReadRest(Stream);
+        QByteArray text = ReadTextRest(Stream);
         if (text.isEmpty())
             return true;
         text.replace('\0', '?');
@@ -97,7 +97,7 @@ bool TCustomDVData::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int Para
         // An odd count is refused before anything is read where the stream tells its size.
         if (!Stream.isSequential() && (Stream.size() - Stream.pos()) % 2 != 0)
             return false;
-        const QByteArray text = ReadRest(Stream);
+        const QByteArray text = ReadTextRest(Stream);
         DVCheckEvenLength(text.size());
         AddTextNLWRaw(text, StyleNo, ParaNo, ParaNo, DefAsSingleParagraph);
         return true;

@@ -260,6 +260,13 @@ TDVDocParameters* TCustomDocView::DocParameters()
     return FDocParameters.get();
 }
 
+TDVRTFReadProperties* TCustomDocView::RTFReadProperties()
+{
+    if (!FRTFReadProperties)
+        FRTFReadProperties = DVCreateRTFReadProperties();
+    return FRTFReadProperties.get();
+}
+
 void TCustomDocView::SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value)
 {
     FRTFReadProperties = std::move(Value);
@@ -758,6 +765,8 @@ void TCustomDocView::AssignEvents(const TCustomDocView& Source)
     OnSaveComponentToFile = Source.OnSaveComponentToFile;
     OnSaveItemToFile = Source.OnSaveItemToFile;
     OnURLNeeded = Source.OnURLNeeded;
+    OnImportPicture = Source.OnImportPicture;
+    OnReadHyperlink = Source.OnReadHyperlink;
     OnHTMLSaveImage = Source.OnHTMLSaveImage;
     OnSaveImage2 = Source.OnSaveImage2;
     OnSaveParaToHTML = Source.OnSaveParaToHTML;

@@ -100,8 +100,9 @@ public:
     // The page set-up, created on first use.
     TDVDocParameters* DocParameters();
     bool DocParametersAssigned() const { return FDocParameters != nullptr; }
-    // The RTF import settings (none until a reader is given).
-    TDVRTFReadProperties* RTFReadProperties() const { return FRTFReadProperties.get(); }
+    // The RTF import settings, created on first use by the registered maker (none when no maker
+    // is registered); RTFReaderAssigned creates nothing.
+    TDVRTFReadProperties* RTFReadProperties();
     void SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value);
     bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
     // The measuring canvas, and the text backend that it and painting use (none: the program's).
@@ -495,6 +496,14 @@ public:
         TDVRawByteString& OutStr, bool& DoDefault)>
         OnSaveItemToFile;
     std::function<QString(int id)> OnURLNeeded;
+    // A hyperlink read by an import: the handler may change the style number (a picture already
+    // turned into a hot picture), the tag and the item text.
+    std::function<void(const QString& Target, const QString& Extras, TDVLoadFormat, int& StyleNo, TDVTag& ItemTag,
+        TDVRawByteString& ItemName)>
+        OnReadHyperlink;
+    // A picture an import names by location (Width x Height, 0: its own size); the handler may set
+    // CurPictureInvalid.
+    std::function<std::unique_ptr<TDVGraphic>(const QString& Location, int Width, int Height)> OnImportPicture;
     std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
         OnWriteHyperlink;
     std::function<void(TCustomDVData*, int ItemNo, const QString& Path, TColor, QString& Location, bool& DoDefault)>

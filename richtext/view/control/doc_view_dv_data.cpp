@@ -307,6 +307,35 @@ QString TDocViewDVData::GetURL(int id)
     return FDocView->OnURLNeeded ? FDocView->OnURLNeeded(id) : QString();
 }
 
+void TDocViewDVData::ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat,
+    int& StyleNo, TDVTag& ItemTag, TDVRawByteString& ItemName)
+{
+    if (!IsRoot()) {
+        TDVControlData::ReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+        return;
+    }
+    // A bullet or picture that is a link becomes its hypertext kind before the handler sees it.
+    if (StyleNo == dvsBullet)
+        StyleNo = dvsHotspot;
+    else if (StyleNo == dvsPicture)
+        StyleNo = dvsHotPicture;
+    if (FDocView->OnReadHyperlink)
+        FDocView->OnReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+std::unique_ptr<TDVGraphic> TDocViewDVData::ImportPicture(const QString& Location, int Width, int Height, bool& Invalid)
+{
+    if (!IsRoot())
+        return TDVControlData::ImportPicture(Location, Width, Height, Invalid);
+    if (!FDocView->OnImportPicture)
+        return nullptr;
+    FDocView->CurPictureInvalid = false;
+    std::unique_ptr<TDVGraphic> result = FDocView->OnImportPicture(Location, Width, Height);
+    Invalid = FDocView->CurPictureInvalid;
+    FDocView->CurPictureInvalid = false;
+    return result;
+}
+
 void TDocViewDVData::WriteHyperlink(
     int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
 {

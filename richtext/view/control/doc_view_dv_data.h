@@ -110,6 +110,9 @@ public:
     std::unique_ptr<QWidget> DVFControlNeeded(const QString& ItemName, const TDVTag& ItemTag) override;
     TImageList* DVFImageListNeeded(int ImageListTag) override;
     QString GetURL(int id) override;
+    void ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+        TDVTag& ItemTag, TDVRawByteString& ItemName) override;
+    std::unique_ptr<TDVGraphic> ImportPicture(const QString& Location, int Width, int Height, bool& Invalid) override;
     void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras) override;
     void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor, QString& Location,

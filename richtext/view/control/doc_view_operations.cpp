@@ -351,13 +351,13 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
 bool TCustomDocView::LoadRTF(const QString& FileName)
 {
     const TLiveSpellingPause pause(*this);
-    return RTFReaderAssigned() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
+    return RTFReadProperties() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
 }
 
 bool TCustomDocView::LoadRTFFromStream(QIODevice& Stream)
 {
     const TLiveSpellingPause pause(*this);
-    return RTFReaderAssigned() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
+    return RTFReadProperties() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
 bool TCustomDocView::SaveHTML(

@@ -392,6 +392,8 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         return;
     if (!Canvas)
         Canvas = GetFormatCanvas();
+    // The minimum widths and the lines measure every text: each is shaped once in the pass.
+    const TMeasuringPass measuring(Canvas->TextBackend());
     struct TPassEnd
     {
         TCustomDVFormattedData* D;

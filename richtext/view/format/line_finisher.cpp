@@ -79,7 +79,6 @@ void OrderBidi(TCustomDVFormattedData& D, TDVBiDiMode ParaMode, const TParaInfo&
 {
     TDVDrawLines& items = D.DrawItems();
     const TDVStyle& style = *D.GetDVStyle();
-    const TDVScreenAndDevice sad{};
     if (ParaMode == dvbdRightToLeft) {
         const TDVDrawLineInfo* first = items[First];
         const TCustomDVItemInfo* item = D.GetItem(first->ItemNo);

@@ -82,8 +82,9 @@ TEST_F(FormatTest, ItemStartingWithASpaceSwallowedAtTheLineStartKnowsItsFirstDra
         EXPECT_EQ(items[1]->ItemNo, 1);
         EXPECT_EQ(items[1]->Offs, 2);
         for (int i = 0; i < items.Count(); ++i)
-            if (i == 0 || items[i - 1]->ItemNo != items[i]->ItemNo)
+            if (i == 0 || items[i - 1]->ItemNo != items[i]->ItemNo) {
                 EXPECT_EQ(doc.GetItem(items[i]->ItemNo)->DrawItemNo, i) << items[i]->ItemNo;
+            }
     }
 }
 
