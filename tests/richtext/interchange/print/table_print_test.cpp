@@ -57,8 +57,9 @@ TEST_F(TablePrintTest, EveryCellsTextIsPrintedInsideItsCell)
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
             SetText(table, r, c, QStringLiteral("cell%1%2").arg(r).arg(c), ColorStyle(colors[r][c]));
-    View->AddNL(QStringLiteral("after"), 0, 0);
-    View->Format();
+    const int after = ColorStyle(0x000080);
+    View->AddNL(QStringLiteral("after"), after, 0);
+    // The viewer is not laid out: the printed table's height is its own.
     ASSERT_EQ(Format(), 1);
     const std::vector<QImage> pages = PrintAll();
     ASSERT_EQ(pages.size(), 1u);
@@ -77,8 +78,11 @@ TEST_F(TablePrintTest, EveryCellsTextIsPrintedInsideItsCell)
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_LT(ink[r][c].right(), ink[r][c + 1].left());
-    // Below the line above the table, above the line after it (10 mm margins: 50 pixels).
+    // Below the line above the table (10 mm margins: 50 pixels), above the line after it.
     EXPECT_GE(ink[0][0].top(), 60);
+    const QRect afterInk = InkOf(pages[0], QColor(0x80, 0, 0));
+    ASSERT_FALSE(afterInk.isEmpty());
+    EXPECT_GT(afterInk.top(), ink[1][0].bottom());
 }
 
 TEST_F(TablePrintTest, ATallTableOnTwoPagesRepeatsItsHeadingRowAndDropsNoRow)
