@@ -27,6 +27,12 @@ TDVEditDVData::~TDVEditDVData()
 
 TCustomDocViewEdit* TDVEditDVData::Editor() const { return static_cast<TCustomDocViewEdit*>(DocView()); }
 
+void TDVEditDVData::LiveSpellingCheckCurrentItem()
+{
+    if (IDVLiveSpelling* spelling = GetLiveSpelling(); spelling && GetCurItemNo() >= 0)
+        spelling->LiveSpellingCheckCurrentItem(this, GetCurItemNo());
+}
+
 void TDVEditDVData::Clear()
 {
     TDocViewDVData::Clear();

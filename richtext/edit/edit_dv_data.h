@@ -62,6 +62,8 @@ public:
 
     // Empties the document and both lists; the editor is no longer modified.
     void Clear() override;
+    // A word changed at the caret is checked again once the caret leaves it.
+    void LiveSpellingCheckCurrentItem() override;
     // Forgets the caret line and every collaborator's layout-bound state.
     void ClearTemporal() override;
 

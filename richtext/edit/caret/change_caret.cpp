@@ -248,7 +248,10 @@ void TDVEditDVData::ClearJumpsCoords()
 
 void TCustomDocViewEdit::AfterCaretMove()
 {
-    if (!Destroying() && OnCaretMove)
+    if (Destroying())
+        return;
+    UpdateSmartPopupButton();
+    if (OnCaretMove)
         OnCaretMove();
 }
 

@@ -1,5 +1,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include "richtext/view/spelling/word_enum_thread.h"
+
 #include "platform/beep.h"
 #include "platform/canvas.h"
 #include "platform/cursors.h"
@@ -9,6 +11,7 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"
+#include "richtext/view/spelling/word_enum_thread.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -184,6 +187,9 @@ bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
     }
     data->PrepareForEdit();
     RootEditor()->EditDVData()->ClearSoftPageBreaks();
+    // The live spelling worker reads the items: it waits until the change is done.
+    if (TDVWordEnumThread* worker = RootEditor()->WordEnumThread())
+        worker->Stop(false);
     return true;
 }
 
@@ -243,6 +249,11 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     data->ClearJumpsCoords();
     if (ClearRedo)
         data->RedoList->Clear();
+    TCustomDocViewEdit* root = RootEditor();
+    if (root->WordEnumThread())
+        root->ContinueLiveSpelling();
+    else if (root->LiveSpellingMode == dvlspOnChange)
+        root->StartLiveSpelling();
     if (OnChange)
         OnChange();
 }

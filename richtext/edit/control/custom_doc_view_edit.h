@@ -104,6 +104,11 @@ public:
     // Resizes an embedded control item, one dvutModifyItem group.
     void ResizeControl(int ItemNo, int NewWidth, int NewHeight);
 
+    // The misspelled word at the caret (of the open cell editor, when one is open), or in the text
+    // item right after a non-text item at the caret on the same line: its text and text style;
+    // SelectIt selects it. False when there is none.
+    bool GetCurrentMisspelling(bool SelectIt, QString& Word, int& StyleNo);
+
     // A change is about to begin; clearing CanEdit refuses it (with a beep).
     std::function<void(bool& CanEdit)> OnChanging;
     // A picture or control was resized with the handles (the values are -1).
@@ -127,6 +132,10 @@ public:
 
 protected:
     std::unique_ptr<TDocViewDVData> GetDVDataClass() override;
+    // A menu opened from the keyboard pops up below the misspelled word at the caret.
+    void AdjustPopupMenuPos(QPoint& Point) override;
+    // The smart popup button sits at the caret's item of the top-level editor.
+    void UpdateSmartPopupButton() override;
     virtual void CurTextStyleChange();
     virtual void CurParaStyleChange();
 

@@ -7,8 +7,10 @@
 #include "richtext/model/numbering/background.h"
 #include "richtext/view/control/dv_scroller.h"
 #include "richtext/view/format/formatted_data.h"
+#include "richtext/view/spelling/live_spelling.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +20,11 @@ class QIODevice;
 class QMenu;
 class QMimeData;
 class TCanvas;
+class TClock;
+class TDVWordEnumThread;
+class TDVSmartPopupButton;
+class TDVSmartPopupProperties;
+class TSystemClock;
 class TDocViewDVData;
 class TDVDocParameters;
 class TDVLayoutInfo;
@@ -32,7 +39,7 @@ enum TDVStandardAction { dvsaCopy, dvsaSelectAll };
 // While false, the auto-scroll timer never starts.
 extern bool DVAutoScrollEnabled;
 
-class TCustomDocView : public TDVScroller
+class TCustomDocView : public TDVScroller, public IDVLiveSpelling
 {
 public:
     explicit TCustomDocView(QWidget* parent = nullptr);
@@ -253,10 +260,64 @@ public:
     QByteArray GetSelTextA();
     const TDVGraphic* GetSelectedImage();
 
-    // Animation entries (animations come later; these keep only the mark).
+    // Animation: StartAnimation marks the control as playing and runs the animation timer while the
+    // document has animators; StopAnimation clears the mark and stops the timer; ResetAnimation
+    // puts every animator back to its first frame. AnimationMode dvaniDisabled frees the animators,
+    // dvaniOnFormat starts playing on each Format.
     void StartAnimation();
     void StopAnimation();
-    void ResetAnimation() { }
+    void ResetAnimation();
+    bool PlayingAnimation() const;
+    // One tick of the animation timer: the animators whose time ran out show their next frame, and
+    // the timer is re-armed only when the smallest interval left changed.
+    void AnimationTimerTick();
+
+    // Live spelling (doc_view_spelling.cpp), on the root control. StartLiveSpelling needs a root
+    // control with OnSpellingCheck and a style sheet: it clears every mark and starts the worker
+    // from the document's start. ClearLiveSpellingResults ends the worker and removes every mark.
+    // LiveSpellingValidateWord unmarks AWord everywhere. The rest tell the worker about changes of
+    // item ItemNo of DVData (the document of an item or one inside an item).
+    void StartLiveSpelling();
+    void ClearLiveSpellingResults();
+    void LiveSpellingValidateWord(const QString& AWord);
+    void LaterSetBackLiveSpellingTo(TCustomDVData* DVData, int ItemNo, int Offs, bool ClearPainters) override;
+    void RemoveDVDataFromLiveSpelling(TCustomDVData* DVData);
+    void AdjustLiveSpellingOnKeyPress(TCustomDVData* DVData, int ItemNo, int Index, QChar ch) override;
+    void AdjustLiveSpellingOnDelete(TCustomDVData* DVData, int ItemNo, int Index, int Count) override;
+    void LiveSpellingCheckCurrentItem(TCustomDVData* DVData, int ItemNo) override;
+    // Lets a paused worker go on, from where it was told to, once typing pauses.
+    void ContinueLiveSpelling();
+    // The worker (none before StartLiveSpelling and after ClearLiveSpellingResults).
+    TDVWordEnumThread* WordEnumThread() const { return FWordEnumThread.get(); }
+    // The clock of the typing pause (a fake one in tests); not owned.
+    void SetSpellingClock(TClock* Clock);
+    // Pauses a working worker for the lifetime of the object, while a viewer entry changes items,
+    // and lets it go on afterwards; one paused already (by an editor's change) stays paused.
+    class TLiveSpellingPause
+    {
+    public:
+        explicit TLiveSpellingPause(TCustomDocView& View);
+        ~TLiveSpellingPause();
+        TLiveSpellingPause(const TLiveSpellingPause&) = delete;
+        TLiveSpellingPause& operator=(const TLiveSpellingPause&) = delete;
+
+    private:
+        TCustomDocView& FView;
+        TDVWordEnumThread* FPaused = nullptr;
+    };
+
+    // The smart popup button (doc_view_smart_popup.cpp). Its settings are made on first use.
+    // Showing it puts one button into the viewer, bound by UpdateSmartPopupButton; hiding it (or
+    // Clear) frees the button. BindSmartPopupButton binds it to item ItemNo of DVData and places
+    // it; SetSmartPopupCoords places it at its item, or frees it when the item shows nowhere.
+    TDVSmartPopupProperties* SmartPopupProperties();
+    bool SmartPopupVisible() const;
+    void SetSmartPopupVisible(bool Value);
+    TDVSmartPopupButton* SmartPopupButton() const;
+    void BindSmartPopupButton(TCustomDVData* DVData, int ItemNo);
+    void SetSmartPopupCoords();
+    // The items of DVData moved: the button follows its item there.
+    void AdjustSmartPopupCoords(TCustomDVData* DVData);
 
     // Auto-scroll while a button is held outside the view.
     void ActivateScrollTimer(bool Slow);
@@ -315,8 +376,18 @@ public:
     std::function<void(TDVRepaintReason)> OnRepaint;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+    // Asked in the live spelling worker's thread, so it must be thread-safe: whether AWord,
+    // written in text style StyleNo, is misspelled.
+    std::function<void(const QString& AWord, int StyleNo, bool& Misspelled)> OnSpellingCheck;
+    // The smart popup button was clicked (before its menu opens).
+    std::function<void(TDVSmartPopupButton* Button)> OnSmartPopupClick;
 
 protected:
+    // Where the menu opened from the keyboard pops up, in client coordinates (the editor moves it
+    // below the misspelled word at the caret).
+    virtual void AdjustPopupMenuPos(QPoint& Point) { }
+    // Binds and places the smart popup button (the editor binds it to the caret's item).
+    virtual void UpdateSmartPopupButton() { }
     // The document class the constructor makes.
     virtual std::unique_ptr<TDocViewDVData> GetDVDataClass();
     virtual void WriteStyle(TDVStyle* Value);
@@ -363,7 +434,13 @@ private:
     std::shared_ptr<TTextBackend> FTextBackend;
     TDVStyle* FStyle = nullptr;
     TDVAnimationMode FAnimationMode = dvaniManualStart;
+    std::unique_ptr<TDVSmartPopupProperties> FSmartPopupProperties;
+    QPointer<TDVSmartPopupButton> FSmartPopupButton;
+    std::unique_ptr<TSystemClock> FOwnSpellingClock;
+    TClock* FSpellingClock = nullptr;
     std::unique_ptr<TDocViewDVData> FDVData;
+    // Ended before the document goes: it reads the items.
+    std::unique_ptr<TDVWordEnumThread> FWordEnumThread;
 };
 
 // The viewer as applications use it.
