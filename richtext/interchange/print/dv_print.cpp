@@ -6,6 +6,7 @@
 #include "richtext/interchange/print/main_printable_data.h"
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
+#include "richtext/interchange/print/table_cell_ptbl_data.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/storage/layout_info.h"
 
@@ -15,7 +16,11 @@
 
 // ---- the base component ----
 
-TCustomDVPrint::TCustomDVPrint(QObject* Owner) : QObject(Owner) { }
+TCustomDVPrint::TCustomDVPrint(QObject* Owner) : QObject(Owner)
+{
+    // Tables printed by any print component get the printable documents of their cells from here.
+    DVSetTableCellPrintFactory(DVMakeTableCellPrintData);
+}
 
 TCustomDVPrint::~TCustomDVPrint() = default;
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     int Count() const { return int(FItems.size()); }
     TDVPageInfo& Items(int Index) const { return *FItems[size_t(Index)]; }
     void Clear() { FItems.clear(); }
+    // Keeps the first ACount pages.
+    void Truncate(int ACount) { FItems.resize(size_t(std::max(0, std::min(ACount, Count())))); }
 
 private:
     std::vector<std::unique_ptr<TDVPageInfo>> FItems;

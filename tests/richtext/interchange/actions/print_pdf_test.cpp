@@ -1,4 +1,4 @@
-// Printing real PDF files with real fonts and reading them back with pdftotext: footnotes numbered on every page, the header's page numbers, an endnote page, a picture over three pages and mirrored margins. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+// Printing real PDF files with real fonts and reading them back with pdftotext: footnotes numbered on every page, the header's page numbers, an endnote page, a picture over three pages and mirrored margins, tables with every cell's text and a tall table cut over two pages under its repeated heading row. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
 #include "actions_fixture.h"
 
 #include "support/temp_dir.h"
@@ -6,6 +6,8 @@
 #include "platform/text/qt_text_backend.h"
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/print_actions.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -140,4 +142,67 @@ TEST_F(PdfTest, APictureOverThreePagesAndMirroredMargins)
     if (!pages.isEmpty()) {
         EXPECT_EQ(pages.size(), Print->PagesCount());
     }
+}
+
+namespace {
+
+// A table of Rows by Cols added to Viewer's document, cell (r, c) holding "Name r.c".
+TDVTableItemInfo& AddTextTable(TDocView& Viewer, int Rows, int Cols, const QString& Name)
+{
+    auto made = std::make_unique<TDVTableItemInfo>(Rows, Cols, Viewer.DVData());
+    TDVTableItemInfo& table = *made;
+    Viewer.AddItem(QString(), std::move(made));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            TDVTableCellData* cell = table.Cells(r, c);
+            cell->Clear();
+            cell->AddNL(QStringLiteral("%1 %2.%3").arg(Name).arg(r).arg(c), 0, 0);
+        }
+    return table;
+}
+
+} // namespace
+
+TEST_F(PdfTest, EveryCellOfAPrintedTableShowsItsText)
+{
+    AddText(1);
+    AddTextTable(*View, 3, 3, QStringLiteral("Ячейка"));
+    AddText(1);
+    const QStringList pages = PrintToPdf(QStringLiteral("table_cells"));
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(pages.size(), 1);
+    for (int r = 0; r < 3; ++r) {
+        // The cells of a row stand on one line, left to right.
+        const QRegularExpression line(QStringLiteral("Ячейка %1\\.0\\s+Ячейка %1\\.1\\s+Ячейка %1\\.2").arg(r));
+        EXPECT_TRUE(pages[0].contains(line)) << r << "\n" << pages[0].toStdString();
+    }
+    EXPECT_LT(pages[0].indexOf(QStringLiteral("Абзац 1")), pages[0].indexOf(QStringLiteral("Ячейка 0.0")));
+}
+
+TEST_F(PdfTest, ATallTableOnTwoPagesRepeatsItsHeadingRowAndLosesNoRow)
+{
+    TDVTableItemInfo& table = AddTextTable(*View, 40, 2, QStringLiteral("Строка"));
+    table.WriteHeadingRowCount(1);
+    const QStringList pages = PrintToPdf(QStringLiteral("table_two_pages"));
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString& page : pages) {
+        const QString heading = QStringLiteral("Строка 0.0");
+        ASSERT_TRUE(page.contains(heading));
+        // The heading row is the first text of the page (the header "- n -" stands above it).
+        EXPECT_LT(page.indexOf(heading), page.indexOf(QStringLiteral("Строка 1.0")) < 0 ? page.size() : page.indexOf(QStringLiteral("Строка 1.0")));
+    }
+    // Every body row once over both pages, in order, both of its cells on one line.
+    int last = 0;
+    for (int r = 1; r < 40; ++r) {
+        const QRegularExpression row(QStringLiteral("Строка %1\\.0\\s+Строка %1\\.1\\b").arg(r));
+        const int on = int(pages[0].contains(row)) + int(pages[1].contains(row));
+        EXPECT_EQ(on, 1) << "row " << r;
+        const int page = pages[0].contains(row) ? 0 : 1;
+        EXPECT_GE(page, last) << "row " << r;
+        last = page;
+    }
+    EXPECT_EQ(last, 1);
 }
