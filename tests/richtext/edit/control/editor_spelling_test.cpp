@@ -70,8 +70,9 @@ TEST_F(EditorSpellingTest, AfterAPictureTheNextTextItemOfTheLineIsReadNeverOneOn
         QString word;
         int styleNo = -1;
         EXPECT_EQ(Edit->GetCurrentMisspelling(false, word, styleNo), c.found) << c.itemNo;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(word, QStringLiteral("wrods"));
+        }
     }
 }
 

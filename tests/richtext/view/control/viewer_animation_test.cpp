@@ -228,6 +228,7 @@ TEST_F(AnimationTest, ThreeTicksShowThreeFrames)
     }
     painter.end();
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(sheet.save(folder + QStringLiteral("/viewer_animation_three_ticks.png")));
+    }
 }

@@ -64,8 +64,9 @@ TEST_F(ViewerOperationsTest, WordsAtAPointInEveryFormAndTheirSelection)
         QString word;
         View->GetWordAt(c.At.x(), c.At.y(), data, itemNo, word);
         EXPECT_EQ(itemNo, c.ItemNo);
-        if (c.ItemNo >= 0)
+        if (c.ItemNo >= 0) {
             EXPECT_EQ(data, View->DVData());
+        }
         EXPECT_EQ(word, c.Word);
         EXPECT_EQ(View->GetWordAtW(c.At.x(), c.At.y()), c.Word);
         EXPECT_EQ(View->GetWordAt(c.At.x(), c.At.y()), c.Word);

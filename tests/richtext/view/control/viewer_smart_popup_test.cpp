@@ -241,6 +241,7 @@ TEST_F(SmartPopupTest, TheButtonLooksNormalHotWithAnArrowHotWithDotsAndWithAnIma
     }
     painter.end();
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(sheet.save(folder + QStringLiteral("/smart_popup_button.png")));
+    }
 }

@@ -238,6 +238,7 @@ TEST(SpellingScreenshot, GarbledCyrillicWordsAreUnderlinedByTheRealDictionaries)
     EXPECT_GT(red, 60);
     view.ClearLiveSpellingResults();
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(folder + QStringLiteral("/live_spelling_underlines.png")));
+    }
 }
