@@ -196,14 +196,6 @@ TEST_F(ResultWindow, CloseButtonEnterAndEscCloseTheWindowAndF1AsksForItsTopic)
              form.IsShowDetails_CheckBox->setFocus();
              QTest::keyClick(form.IsShowDetails_CheckBox, Qt::Key_Escape);
          }},
-        {"Enter in the conclusion", [](TResult_Form& form) {
-             form.Concl_DocView->setFocus();
-             QTest::keyClick(form.Concl_DocView, Qt::Key_Return);
-         }},
-        {"Esc in the conclusion", [](TResult_Form& form) {
-             form.Concl_DocView->setFocus();
-             QTest::keyClick(form.Concl_DocView, Qt::Key_Escape);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -217,6 +209,22 @@ TEST_F(ResultWindow, CloseButtonEnterAndEscCloseTheWindowAndF1AsksForItsTopic)
         EXPECT_FALSE(form->isVisible());
     }
     EXPECT_EQ(topics, std::vector<int>(std::size(cases), 15));
+}
+
+// The conclusion passes on the keys it does not use, so Enter and Esc reach the window's close
+// button while the document has the focus.
+TEST_F(ResultWindow, EnterAndEscInTheConclusionCloseTheWindow)
+{
+    StoreQuest();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        auto form = Open();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Concl_DocView->setFocus();
+        QTest::keyClick(form->Concl_DocView, key);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(ResultWindow, ItsPartsFollowTheWindowsSize)
