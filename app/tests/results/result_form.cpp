@@ -87,6 +87,8 @@ TResult_Form::TResult_Form(TAppSettings& Settings, const TUser& AUser, TResultCo
     Concl_DocView->setObjectName(QStringLiteral("Concl_DocView"));
     Concl_DocView->SetStyle(&FImpl->DVStyle1);
     Concl_DocView->SetReadOnly(true);
+    // Nothing is typed into the conclusion: Enter goes to the window's default button.
+    Concl_DocView->EditorOptions.Include(dvoDoNotWantReturns);
     Concl_DocView->RTFOptions.Include(dvrtfSaveEMFAsWMF);
     Concl_DocView->RTFOptions.Include(dvrtfSaveJpegAsJpeg);
     Concl_DocView->DVFTextStylesReadMode = dvf_sInsertMap;

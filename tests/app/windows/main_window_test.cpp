@@ -503,6 +503,10 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
     ASSERT_EQ(Messages.Requests().size(), 1u);
     EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка расчета");
     EXPECT_TRUE(QFileInfo::exists(runtime.Path() + "/pelmar/TmpPelmarQuestCh.bmp"));
+    // Its placement is kept in the settings file.
+    QFile ini(App->Settings().IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[Result_Form]"));
 }
 
 // The export shows how far it is in a window of its own that cannot be closed and keeps the
