@@ -196,6 +196,11 @@ TEST_F(ResultPrint, ExportWritesRtfAndBothHtmlFormsWithThePicturesInAFolderBesid
         ASSERT_TRUE(lint.waitForFinished(60000));
         EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
     }
+    // Kept beside the printed PDF, to be converted and looked at.
+    if (Folder != Out.Path()) {
+        QFile::remove(Folder + "/results-questionnaire.rtf");
+        QFile::copy(Out.FilePath("report.rtf"), Folder + "/results-questionnaire.rtf");
+    }
     if (QStandardPaths::findExecutable("soffice").isEmpty())
         GTEST_SKIP() << "the office suite is not installed";
     // The office suite reads the RTF file to the same text as the view's own plain-text save.
