@@ -10,6 +10,7 @@
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QPushButton>
@@ -37,6 +38,16 @@ TEST_F(ResultWindow, QuestionnaireOnlyShowsItsConclusionWithTheChoiceDisabled)
     }
     EXPECT_TRUE(form->Print_But->isEnabled());
     EXPECT_TRUE(form->SaveAs_But->isEnabled());
+    // The text can be selected and copied, not changed.
+    form->Concl_DocView->setFocus();
+    QApplication::clipboard()->clear();
+    form->Concl_DocView->SelectAll();
+    QTest::keyClick(form->Concl_DocView, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("Заключение по результатам методики «Опросник»")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(testee.Name));
+    QTest::keyClick(form->Concl_DocView, Qt::Key_X);
+    EXPECT_EQ(FirstLine(*form), "Заключение по результатам методики «Опросник»");
     EXPECT_TRUE(messages.Requests().empty());
 }
 
