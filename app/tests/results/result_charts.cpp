@@ -9,8 +9,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLineSeries>

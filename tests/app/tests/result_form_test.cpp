@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <random>
+
 
 namespace {
 
@@ -112,6 +114,30 @@ TEST_F(ResultWindow, TheDetailedConclusionShowsThePicturesJustWritten)
     EXPECT_TRUE(ShownPictures(*form).isEmpty());
     EXPECT_EQ(Tables(*form), 0);
     EXPECT_EQ(Pictures(), QStringList({"TmpPelmarQuestCh.bmp", "TmpPelmarQuestDg.bmp"}));
+}
+
+// Any sequence of test choices and detail switches leaves the view and the folder as showing the
+// last choice afresh would: its conclusion, tables and pictures only with details, its pictures only.
+TEST_F(ResultWindow, ARandomRunOfChoicesAlwaysShowsTheLastOne)
+{
+    StoreQuest();
+    StorePelmar();
+    auto form = Open();
+    std::mt19937 random(20261213);
+    for (int step = 0; step < 40; ++step) {
+        if (random() % 2)
+            QTest::mouseClick(form->TypeTest_Items[random() % 2], Qt::LeftButton);
+        else
+            form->IsShowDetails_CheckBox->click();
+        const bool quest = form->TypeTest_Items[1]->isChecked();
+        const bool details = form->IsShowDetails_CheckBox->isChecked();
+        SCOPED_TRACE(QString("step %1: %2%3").arg(step).arg(quest ? "questionnaire" : "timed test").arg(details ? ", detailed" : "").toStdString());
+        EXPECT_EQ(FirstLine(*form), quest ? "Заключение по результатам методики «Опросник»" : "Заключение по результатам методики «Pelmar»");
+        EXPECT_EQ(Pictures(), quest ? QStringList({"TmpPelmarQuestCh.bmp", "TmpPelmarQuestDg.bmp"}) : QStringList({"TmpPelmarPelmarCh.bmp"}));
+        EXPECT_EQ(ShownPictures(*form).size(), details ? (quest ? 2 : 1) : 0);
+        EXPECT_EQ(Tables(*form), details ? (quest ? 2 : 4) : 0);
+    }
+    EXPECT_TRUE(messages.Requests().empty());
 }
 
 // Stored data that cannot be scored: the scoring says why, the window shows nothing, writes no
