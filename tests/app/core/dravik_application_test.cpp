@@ -173,8 +173,9 @@ TEST_F(GetTempFolderTest, IsAnOwnerOnlyFolderInTheRuntimeFolderElseInTheCacheFol
     // A runtime folder that others may enter, or none, is passed over for the cache folder.
     for (const QByteArray& runtime : {QByteArray(), QByteArray("relative/path"), QFile::encodeName(Runtime.Path())}) {
         SCOPED_TRACE(runtime.toStdString());
-        if (!runtime.isEmpty() && QDir::isAbsolutePath(QString::fromUtf8(runtime)))
+        if (!runtime.isEmpty() && QDir::isAbsolutePath(QString::fromUtf8(runtime))) {
             ASSERT_EQ(chmod(runtime.constData(), 0777), 0);
+        }
         qputenv("XDG_RUNTIME_DIR", runtime);
         EXPECT_EQ(GetTempFolder(), Cache.Path() + "/pelmar/");
         EXPECT_EQ(Mode(Cache.Path() + "/pelmar"), 0700);
