@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QRawFont>
 #include <QRectF>
@@ -129,6 +130,40 @@ void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype unit
     }
 }
 
+// Memory for what a measuring pass keeps, given back at once when the pass ends: blocks small
+// enough for the heap to serve from memory it already has. The allocator maps larger blocks
+// afresh from the system every time, and filling fresh pages costs as much as the measuring.
+class TPassMemory : public std::pmr::memory_resource
+{
+public:
+    static constexpr std::size_t BlockSize = std::size_t(60) << 10;
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    void* FNext = nullptr;
+    std::size_t FLeft = 0;
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        // A large piece (a bucket array) gets a block of its own; new aligns it for anything.
+        if (bytes > BlockSize / 4) {
+            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            return FBlocks.back().get();
+        }
+        if (!std::align(alignment, bytes, FNext, FLeft)) {
+            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BlockSize));
+            FNext = FBlocks.back().get();
+            FLeft = BlockSize;
+        }
+        void* piece = FNext;
+        FNext = static_cast<std::byte*>(FNext) + bytes;
+        FLeft -= bytes;
+        return piece;
+    }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 } // namespace
 
 // ---- font cache ----
@@ -219,19 +254,35 @@ struct TQtTextBackend::TCache
     TMeasuredTexts Measured;
     std::list<TMeasuredTexts::iterator> MeasuredOrder;
     int PassDepth = 0;
-    // What a pass measured: the texts and their advances lie in memory of the pass's own, taken in
-    // large blocks and given back at once when the pass ends, so that the pass leaves no small
-    // pieces about the heap for the shaping that goes on beside it.
+    // What a pass measured: the advances lie in memory of the pass's own, taken in blocks and given
+    // back at once when the pass ends, so that the pass leaves no small pieces about the heap for the
+    // shaping that goes on beside it. A pass keeps no copy of its texts: a text is told from the
+    // others by its font, its length and two hashes of its units under different seeds, 128 bits
+    // drawn afresh in every run of the program (two texts of a pass that agree in all of them are
+    // far less likely than a fault of the memory that holds them).
+    struct TPassKey
+    {
+        const TEntry* Entry;
+        qsizetype Length;
+        size_t Hash;
+        size_t Check;
+        bool operator==(const TPassKey&) const = default;
+    };
+    struct TPassKeyHash
+    {
+        size_t operator()(const TPassKey& key) const noexcept { return key.Hash; }
+    };
+    static TPassKey PassKey(const TEntry& e, QStringView text);
     struct TPassMeasured
     {
         const void* Advances; // a byte each when Narrow, else an int each
         bool Narrow;
     };
-    using TPassTexts = std::pmr::unordered_map<TMeasureKey, TPassMeasured, TMeasureHash>;
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> PassMemory;
+    using TPassTexts = std::pmr::unordered_map<TPassKey, TPassMeasured, TPassKeyHash>;
+    std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
-    void KeepInPass(const TMeasureKey& key, const QVector<int>& advances);
-    // The units a pass keeps at most (about 12 MB): past them, a text is shaped each time it is measured.
+    void KeepInPass(const TPassKey& key, const QVector<int>& advances);
+    // The units a pass keeps at most (4 MB of advances): past them, a text is shaped each time it is measured.
     static constexpr qsizetype PassUnits = qsizetype(1) << 22;
     qsizetype PassMeasuredUnits = 0;
     // Keeps a measured text under its key (the key views the kept string).
@@ -447,23 +498,26 @@ bool AllNarrow(const QVector<int>& advances)
 
 } // namespace
 
-void TQtTextBackend::TCache::KeepInPass(const TMeasureKey& key, const QVector<int>& advances)
+TQtTextBackend::TCache::TPassKey TQtTextBackend::TCache::PassKey(const TEntry& e, QStringView text)
+{
+    const size_t seed = QHashSeed::globalSeed();
+    return {&e, text.size(), qHash(text, seed ^ 0x5A17u), qHash(text, seed ^ 0x9E3779B97F4A7C15u)};
+}
+
+void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>& advances)
 {
     if (!PassMemory) {
-        PassMemory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(1) << 16);
+        PassMemory = std::make_unique<TPassMemory>();
         PassMeasured.emplace(PassMemory.get());
     }
-    const auto units = static_cast<std::size_t>(key.Text.size());
-    auto* text = static_cast<QChar*>(PassMemory->allocate(units * sizeof(QChar), alignof(QChar)));
-    std::copy(key.Text.begin(), key.Text.end(), text);
+    const auto units = static_cast<std::size_t>(key.Length);
     const bool narrow = AllNarrow(advances);
     void* kept = PassMemory->allocate(units * (narrow ? sizeof(quint8) : sizeof(int)), alignof(int));
     if (narrow)
         std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
     else
         std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
-    PassMeasured->emplace(TMeasureKey(key.Entry, QStringView(text, key.Text.size()), key.Hash),
-                          TPassMeasured{kept, narrow});
+    PassMeasured->emplace(key, TPassMeasured{kept, narrow});
 }
 
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
@@ -482,10 +536,13 @@ TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TM
 QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
 {
     const TMeasureKey key(&e, text);
+    std::optional<TPassKey> passKey;
     {
         std::lock_guard<std::mutex> guard(Lock);
+        if (PassDepth > 0)
+            passKey = PassKey(e, text);
         if (PassMeasured) {
-            const auto it = PassMeasured->find(key);
+            const auto it = PassMeasured->find(*passKey);
             if (it != PassMeasured->end()) {
                 QVector<int> advances(text.size());
                 if (it->second.Narrow) {
@@ -515,7 +572,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     std::lock_guard<std::mutex> guard(Lock);
     if (PassDepth > 0) {
         if (PassMeasuredUnits + text.size() <= PassUnits) {
-            KeepInPass(key, advances);
+            KeepInPass(passKey ? *passKey : PassKey(e, text), advances);
             PassMeasuredUnits += text.size();
         }
     } else if (Measured.find(key) == Measured.end()) {
