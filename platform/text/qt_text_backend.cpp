@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory_resource>
 #include <mutex>
@@ -160,7 +161,17 @@ private:
         FLeft -= bytes;
         return piece;
     }
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    // Small pieces go with their blocks at the end; a large piece (the bucket array a growing table
+    // leaves) goes back at once.
+    void do_deallocate(void* piece, std::size_t bytes, std::size_t) override
+    {
+        if (bytes <= BlockSize / 4)
+            return;
+        const auto it = std::find_if(FBlocks.rbegin(), FBlocks.rend(),
+            [&](const std::unique_ptr<std::byte[]>& block) { return block.get() == piece; });
+        if (it != FBlocks.rend())
+            FBlocks.erase(std::next(it).base());
+    }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
 
@@ -308,8 +319,15 @@ struct TQtTextBackend::TCache
     // MeasuringMemoryLimit has the engine allocate its own.
     std::vector<void*> MeasuringMemory;
     static constexpr std::size_t MeasuringMemoryLimit = (std::size_t(1) << 18) / sizeof(void*);
-    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory.
-    bool MeasureClusters(const TEntry& e, const QString& text);
+    // The outermost passes begun so far, the number of the open one.
+    std::uint64_t PassNumber = 0;
+    // The advances of the glyphs measured in pass GlyphAdvancesPass (LayoutLock held): a pass asks a
+    // font for a glyph's advance once, and the next pass asks again, since fonts may change between.
+    TGlyphAdvanceCache GlyphAdvances;
+    std::uint64_t GlyphAdvancesPass = 0;
+    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory, in
+    // pass number pass (0 outside a pass); LayoutLock held.
+    bool MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -537,10 +555,13 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
 {
     const TMeasureKey key(&e, text);
     std::optional<TPassKey> passKey;
+    std::uint64_t pass = 0;
     {
         std::lock_guard<std::mutex> guard(Lock);
-        if (PassDepth > 0)
+        if (PassDepth > 0) {
             passKey = PassKey(e, text);
+            pass = PassNumber;
+        }
         if (PassMeasured) {
             const auto it = PassMeasured->find(*passKey);
             if (it != PassMeasured->end()) {
@@ -563,7 +584,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        if (MeasureClusters(e, kept))
+        if (MeasureClusters(e, kept, pass))
             ClusterAdvances(Clusters, text.size(), advances);
     }
     // What only a laid-out line places is measured from one.
@@ -585,8 +606,12 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     return advances;
 }
 
-bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text)
+bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass)
 {
+    if (pass != GlyphAdvancesPass) {
+        GlyphAdvances.Clear();
+        GlyphAdvancesPass = pass;
+    }
     // Room for every unit's attributes and log cluster, and for the glyphs the engine grows to when
     // TLineGlyphs reserves half as many again as units and some: half as many again as that.
     const auto units = static_cast<std::size_t>(text.size());
@@ -601,7 +626,7 @@ bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& tex
     // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
     engine.stackEngine = true;
     engine.layoutData = &data;
-    return MeasuredClusters(engine, Clusters);
+    return MeasuredClusters(engine, Clusters, pass > 0 ? &GlyphAdvances : nullptr);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
@@ -668,7 +693,8 @@ TQtTextBackend::~TQtTextBackend() = default;
 void TQtTextBackend::BeginMeasuringPass()
 {
     std::lock_guard<std::mutex> guard(FCache->Lock);
-    ++FCache->PassDepth;
+    if (FCache->PassDepth++ == 0)
+        ++FCache->PassNumber;
 }
 
 void TQtTextBackend::EndMeasuringPass()
