@@ -284,10 +284,13 @@ struct TQtTextBackend::TCache
         size_t operator()(const TPassKey& key) const noexcept { return key.Hash; }
     };
     static TPassKey PassKey(const TEntry& e, QStringView text);
+    // How a pass keeps a text's advances: four bits each when they all fit (as a small font's
+    // mostly do), else a byte each when they all fit, else an int each.
+    enum class TPacking : quint8 { Nibbles, Bytes, Ints };
     struct TPassMeasured
     {
-        const void* Advances; // a byte each when Narrow, else an int each
-        bool Narrow;
+        const void* Advances;
+        TPacking Packing;
     };
     using TPassTexts = std::pmr::unordered_map<TPassKey, TPassMeasured, TPassKeyHash>;
     std::unique_ptr<TPassMemory> PassMemory;
@@ -529,13 +532,23 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
         PassMeasured.emplace(PassMemory.get());
     }
     const auto units = static_cast<std::size_t>(key.Length);
-    const bool narrow = AllNarrow(advances);
-    void* kept = PassMemory->allocate(units * (narrow ? sizeof(quint8) : sizeof(int)), alignof(int));
-    if (narrow)
+    void* kept = nullptr;
+    TPacking packing = TPacking::Ints;
+    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 15; })) {
+        packing = TPacking::Nibbles;
+        auto* nibbles = static_cast<quint8*>(PassMemory->allocate((units + 1) / 2, 1));
+        for (std::size_t i = 0; i < units; i += 2)
+            nibbles[i / 2] = static_cast<quint8>(advances[qsizetype(i)] | (i + 1 < units ? advances[qsizetype(i) + 1] << 4 : 0));
+        kept = nibbles;
+    } else if (AllNarrow(advances)) {
+        packing = TPacking::Bytes;
+        kept = PassMemory->allocate(units, 1);
         std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
-    else
+    } else {
+        kept = PassMemory->allocate(units * sizeof(int), alignof(int));
         std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
-    PassMeasured->emplace(key, TPassMeasured{kept, narrow});
+    }
+    PassMeasured->emplace(key, TPassMeasured{kept, packing});
 }
 
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
@@ -566,12 +579,18 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
             const auto it = PassMeasured->find(*passKey);
             if (it != PassMeasured->end()) {
                 QVector<int> advances(text.size());
-                if (it->second.Narrow) {
-                    const auto* narrow = static_cast<const quint8*>(it->second.Advances);
-                    std::copy(narrow, narrow + text.size(), advances.begin());
-                } else {
-                    const auto* wide = static_cast<const int*>(it->second.Advances);
-                    std::copy(wide, wide + text.size(), advances.begin());
+                const void* kept = it->second.Advances;
+                switch (it->second.Packing) {
+                case TPacking::Nibbles:
+                    for (qsizetype i = 0; i < text.size(); ++i)
+                        advances[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
+                    break;
+                case TPacking::Bytes:
+                    std::copy_n(static_cast<const quint8*>(kept), text.size(), advances.begin());
+                    break;
+                case TPacking::Ints:
+                    std::copy_n(static_cast<const int*>(kept), text.size(), advances.begin());
+                    break;
                 }
                 return advances;
             }

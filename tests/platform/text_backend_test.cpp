@@ -486,8 +486,8 @@ TEST(QtTextBackend, APassAnswersEveryTextAndFontWithTheAdvancesItHasAlone)
 {
     // A pass keeps the advances it measured by font and text, and the glyphs' advances by font:
     // texts of one length that differ in a letter or in order, and one text in other sizes and
-    // weights, each get in the pass, measured once or again, what a backend that measured nothing
-    // before gives them outside one.
+    // weights (advances that fit four bits, and larger ones), each get in the pass, measured once or
+    // again, what a backend that measured nothing before gives them outside one.
     const QString texts[] = {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
         QString::fromUtf8("\u05E2\u05D5\u05DC\u05DD \u05E9\u05DC\u05D5\u05DD"),
         QString::fromUtf8("\u05E9\u05DC\u05D5\u05E1 \u05E2\u05D5\u05DC\u05DD"),
@@ -495,7 +495,7 @@ TEST(QtTextBackend, APassAnswersEveryTextAndFontWithTheAdvancesItHasAlone)
         QString::fromUtf8("\u0430\u0431\u0432 \u0645\u0631\u062D\u0628\u0627 w"),
         QString::fromUtf8("x\u0301y\u05D0z\u0308")};
     std::vector<TFont> fonts;
-    for (const int height : {-13, -20}) {
+    for (const int height : {-13, -40}) {
         for (const bool bold : {false, true}) {
             TFont f;
             f.SetHeight(height);
