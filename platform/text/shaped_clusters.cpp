@@ -391,48 +391,52 @@ void TGlyphAdvanceCache::Clear()
 
 void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
 {
-    // The font of the glyph asked last, and its page: glyphs of a text mostly share both.
+    // The font of the glyph asked last: the glyphs of a text mostly share it.
     TFont* kept = nullptr;
-    const auto page = [&](glyph_t glyph) -> std::array<int, 256>* {
-        if (glyph & 0x00FF0000)
-            return nullptr; // no font has that many glyphs: asked of the font every time
+    const auto fontOf = [&](glyph_t glyph) -> TFont& {
         const glyph_t bits = glyph & 0xFF000000;
-        if (!kept || kept->FontBits != bits) {
-            const auto it = std::find_if(FFonts.begin(), FFonts.end(),
-                [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
-            if (it == FFonts.end()) {
-                FFonts.push_back(std::make_unique<TFont>());
-                FFonts.back()->Engine = &font;
-                FFonts.back()->FontBits = bits;
-                kept = FFonts.back().get();
-            } else {
-                kept = it->get();
-            }
+        if (kept && kept->FontBits == bits)
+            return *kept;
+        const auto it = std::find_if(FFonts.begin(), FFonts.end(),
+            [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
+        if (it != FFonts.end()) {
+            kept = it->get();
+        } else {
+            FFonts.push_back(std::make_unique<TFont>());
+            kept = FFonts.back().get();
+            kept->Engine = &font;
+            kept->FontBits = bits;
         }
-        std::unique_ptr<std::array<int, 256>>& p = kept->Pages[(glyph >> 8) & 0xFF];
-        if (!p) {
-            p = std::make_unique<std::array<int, 256>>();
-            p->fill(TFont::Unknown);
-        }
-        return p.get();
+        return *kept;
     };
+    // No font has glyphs past 16 bits: any such glyph is asked of the font every time.
+    const auto cacheable = [](glyph_t glyph) { return (glyph & 0x00FF0000) == 0; };
     bool missing = false;
-    for (int g = 0; g < glyphs.numGlyphs && !missing; ++g) {
-        const std::array<int, 256>* p = page(glyphs.glyphs[g]);
-        const int advance = p ? (*p)[glyphs.glyphs[g] & 0xFF] : TFont::Unknown;
-        if (advance == TFont::Unknown)
+    for (int g = 0; g < glyphs.numGlyphs; ++g) {
+        const glyph_t glyph = glyphs.glyphs[g];
+        const std::array<int, 256>* page = cacheable(glyph) ? fontOf(glyph).Pages[(glyph >> 8) & 0xFF].get() : nullptr;
+        const int advance = page ? (*page)[glyph & 0xFF] : TFont::Unknown;
+        if (advance == TFont::Unknown) {
             missing = true;
-        else
-            glyphs.advances[g] = QFixed::fromFixed(advance);
+            break;
+        }
+        glyphs.advances[g] = QFixed::fromFixed(advance);
     }
     if (!missing)
         return;
     // The font answers every glyph on its own, whatever the glyphs beside it.
     font.recalcAdvances(&glyphs, {});
-    kept = nullptr;
-    for (int g = 0; g < glyphs.numGlyphs; ++g)
-        if (std::array<int, 256>* p = page(glyphs.glyphs[g]))
-            (*p)[glyphs.glyphs[g] & 0xFF] = glyphs.advances[g].value();
+    for (int g = 0; g < glyphs.numGlyphs; ++g) {
+        const glyph_t glyph = glyphs.glyphs[g];
+        if (!cacheable(glyph))
+            continue;
+        std::unique_ptr<std::array<int, 256>>& page = fontOf(glyph).Pages[(glyph >> 8) & 0xFF];
+        if (!page) {
+            page = std::make_unique<std::array<int, 256>>();
+            page->fill(TFont::Unknown);
+        }
+        (*page)[glyph & 0xFF] = glyphs.advances[g].value();
+    }
 }
 
 std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
