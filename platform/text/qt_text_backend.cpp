@@ -133,7 +133,7 @@ void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype unit
 
 // Memory for what a measuring pass keeps, given back at once when the pass ends: blocks small
 // enough for the heap to serve from memory it already has. The allocator maps larger blocks
-// afresh from the system every time, and filling fresh pages costs as much as the measuring.
+// afresh from the system every time, and every fresh page costs a fault when it is first filled.
 class TPassMemory : public std::pmr::memory_resource
 {
 public:
@@ -296,7 +296,8 @@ struct TQtTextBackend::TCache
     std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
     void KeepInPass(const TPassKey& key, const QVector<int>& advances);
-    // The units a pass keeps at most (4 MB of advances): past them, a text is shaped each time it is measured.
+    // The units a pass keeps at most (4 M, mostly half a byte or a byte each): past them, a text is
+    // shaped each time it is measured.
     static constexpr qsizetype PassUnits = qsizetype(1) << 22;
     qsizetype PassMeasuredUnits = 0;
     // Keeps a measured text under its key (the key views the kept string).
