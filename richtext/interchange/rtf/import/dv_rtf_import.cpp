@@ -64,7 +64,8 @@ void TDVRTFReaderProperties::TImport::Prepare()
     Reader.OnRequiredPageBreak = [this](TDVRTFReader&) { PageBreakRequired(); };
     Reader.TabAsSeparateChar = DVStyle && DVStyle->SpacesInTab == 0;
     Reader.OnEndParsing = [this](TDVRTFReader&) { EndParsing(); };
-    // Tables are not built yet: their text flows as paragraphs, as when they are ignored.
+    if (!Owner.IgnoreTables)
+        Reader.OnTable = [this](TDVRTFReader&, TDVRTFTableEventKind What, bool& Processed) { Table(What, Processed); };
     Owner.NonFirstItemsAdded = 0;
     Owner.FailedBecauseOfProtect = false;
     Owner.FullReformat = false;
@@ -198,6 +199,9 @@ void TDVRTFReaderProperties::TImport::InsertItem(
 {
     TCustomDVData* const doc = CurrentDVData;
     const bool target = doc == DVData;
+    // An item in a cell leaves its row unfinished until the row's end.
+    if (TDVRTFTableSubDataInfo* table = CurrentTable())
+        table->RowFinished = false;
     TCustomDVItemInfo* const before = target
         ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
         : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);
