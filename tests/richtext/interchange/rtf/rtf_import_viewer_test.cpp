@@ -163,7 +163,8 @@ TEST_F(RtfImportCallers, LibreOfficeSamplesInAViewer)
                                                                            : tmp.FilePath(QStringLiteral("shots"));
     QDir().mkpath(folder);
     for (const char* name : {"libreoffice_lists_tables_notes_picture", "libreoffice_ours_lists",
-             "libreoffice_ours_pictures", "libreoffice_ours_notes", "libreoffice_ours_text"}) {
+             "libreoffice_ours_pictures", "libreoffice_ours_notes", "libreoffice_ours_text",
+             "libreoffice_tables/lo_tables", "libreoffice_tables/lo_ours_merged"}) {
         TDVStyle sheet;
         TDocView view;
         view.SetStyle(&sheet);
@@ -173,7 +174,8 @@ TEST_F(RtfImportCallers, LibreOfficeSamplesInAViewer)
         ASSERT_TRUE(view.LoadRTF(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/%1.rtf").arg(name))) << name;
         view.Format();
         const QImage shot = view.grab().toImage();
-        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))) << name;
+        const QString file = QString::fromLatin1(name).section(QLatin1Char('/'), -1);
+        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + file + QStringLiteral(".png"))) << name;
         int dark = 0;
         for (int y = 0; y < shot.height(); y += 2)
             for (int x = 0; x < shot.width(); x += 2)
