@@ -123,7 +123,8 @@ void TDVRTFReaderProperties::TImport::CellEnd()
         if (LastMarkerIndex >= 0)
             UpdateMarker();
     }
-    if (CurrentCol + 1 >= RTFMaxCellsPerRow)
+    // A row has at most as many cells as a table has columns.
+    if (CurrentCol + 1 > RTFMaxCellsPerRow)
         throw EDVRTFBadTable();
     ++CurrentCol;
     if (row->Count() == CurrentCol)
@@ -378,9 +379,9 @@ bool TDVRTFReaderProperties::TImport::BuildGrid(TDVRTFTableSubDataInfo& T)
     for (int r = 0; r < rows.Count(); ++r) {
         TDVTableRow* row = rows.Row(r);
         const TDVRTFTableSubDataInfo::TRow& info = T.Rows[size_t(r)];
-        read.clear();
-        while (row->Count() > 0)
-            read.push_back(row->TakeCell(0));
+        read.resize(size_t(row->Count()));
+        for (int i = row->Count() - 1; i >= 0; --i)
+            read[size_t(i)] = row->TakeCell(i);
         const auto addEmpty = [&](int Col, int Span) {
             TDVTableCellData* cell = row->Add();
             MakeEmptyCell(*cell);

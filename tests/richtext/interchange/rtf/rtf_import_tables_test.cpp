@@ -208,6 +208,18 @@ TEST_F(RtfImportTest, UnfinishedTableInANoteEndsWithIt)
     EXPECT_EQ(Describe(*note->Document()), QStringLiteral("|in the note"));
 }
 
+// A header's unfinished table ends with the header, whose text it keeps; the body stays the body.
+TEST_F(RtfImportTest, UnfinishedTableInAHeaderEndsWithIt)
+{
+    TDVRootData header(&Sheet);
+    Props->SetHeader(&header);
+    ASSERT_EQ(Load("{\\rtf1{\\header \\trowd\\cellx1000\\pard\\intbl h\\cell}body\\par "
+                   "\\trowd\\cellx1000\\pard\\intbl c\\cell\\row}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(header), QStringLiteral("|h"));
+    EXPECT_EQ(Describe(), QStringLiteral("|body|<-60>"));
+}
+
 // Rows whose boundaries add up past 1,024 columns end the read as a bad table; the text before
 // the table stays.
 TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
@@ -222,15 +234,20 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     rtf += "}";
     EXPECT_EQ(Load(rtf), rtf_ec_BadTable);
     EXPECT_EQ(Describe(), QStringLiteral("|before"));
-    // 600 columns are a table.
+    // 1,024 columns are a table; a row of 1,025 cells is refused as well.
+    const auto row = [](int Cells) {
+        QByteArray rtf = "{\\rtf1 before\\par \\trowd";
+        for (int i = 1; i <= Cells; ++i)
+            rtf += "\\cellx" + QByteArray::number(i * 10);
+        return rtf + "\\pard\\intbl " + QByteArray("x\\cell ").repeated(Cells) + "\\row}";
+    };
     Doc.Clear();
-    QByteArray wide = "{\\rtf1 \\trowd";
-    for (int i = 1; i <= 600; ++i)
-        wide += "\\cellx" + QByteArray::number(i * 10);
-    wide += "\\pard\\intbl x\\cell\\row}";
-    ASSERT_EQ(Load(wide), rtf_ec_OK);
-    ASSERT_TRUE(TableAt(Doc, 0));
-    EXPECT_EQ(TableAt(Doc, 0)->ColCount(), 600);
+    ASSERT_EQ(Load(row(1024)), rtf_ec_OK);
+    ASSERT_TRUE(TableAt(Doc, 1));
+    EXPECT_EQ(TableAt(Doc, 1)->ColCount(), 1024);
+    Doc.Clear();
+    EXPECT_EQ(Load(row(1025)), rtf_ec_BadTable);
+    EXPECT_EQ(Describe(), QStringLiteral("|before"));
 }
 
 } // namespace
