@@ -116,6 +116,24 @@ TEST_F(RtfImportCallers, InsertionIsOneUndoStepEvenWhenTheReadFails)
         edit.Undo();
         EXPECT_EQ(DVF(*data), original) << rtf.toStdString();
     }
+    // A table comes in as one item with its cells, and goes with the same Undo.
+    ASSERT_TRUE(edit.BeforeInserting());
+    QBuffer buffer;
+    buffer.setData("{\\rtf1 one\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard three}");
+    buffer.open(QIODevice::ReadOnly);
+    int index = 1;
+    ASSERT_EQ(props->InsertFromStreamEd(buffer, data, index), rtf_ec_OK);
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(Describe(*data), QStringLiteral("|before|one|<-60>|three|after"));
+    bool fullReformat = false;
+    TDVUndoInsertItemsInfo* record = data->Do_InsertItems_1(index, props->NonFirstItemsAdded + 1);
+    data->Do_InsertItems_2(index, props->NonFirstItemsAdded + 1, fullReformat, record);
+    edit.AfterInserting();
+    edit.Format();
+    edit.Undo();
+    EXPECT_EQ(DVF(*data), original);
+    edit.Redo();
+    EXPECT_EQ(Describe(*data), QStringLiteral("|before|one|<-60>|three|after"));
 }
 
 } // namespace
