@@ -243,7 +243,7 @@ void DistinctRunsTest()
             rtf += "{\\fs" + QByteArray::number(2 + 2 * (i % 500)) + "\\expndtw" + QByteArray::number(15 * (i / 500)) + " r}";
         return rtf + "}";
     };
-    const int small = 5000;
+    const int small = 25000;
     TMeasure a, b;
     int addedSmall = 0, addedLarge = 0;
     for (int round = 0; round < 3; ++round) {
