@@ -195,6 +195,9 @@ void ImportSpeedOf(const QString& Name, const QByteArray& Rtf, const QTemporaryD
         closest.Take(ImportOnce(Rtf, false));
         added.Take(ImportOnce(Rtf, true));
         for (size_t i = 0; i < peers.size(); ++i) {
+            // A peer that takes minutes reads once: its rounds would not change the figure.
+            if (round > 0 && peerSeconds[i] > 60)
+                continue;
             peerStart[i] = qMin(peerStart[i], RunPeer(peers[i], tiny, Dir.path()));
             peerSeconds[i] = qMin(peerSeconds[i], RunPeer(peers[i], file, Dir.path()));
         }
@@ -434,6 +437,7 @@ void SizeTest()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
             QFile file(QString::fromLocal8Bit(argv[i]));
