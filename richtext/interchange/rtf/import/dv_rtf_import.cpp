@@ -21,6 +21,12 @@ TDVRTFReaderProperties::TImport::TImport(
 {
 }
 
+TDVRTFReaderProperties::TImport::~TImport()
+{
+    while (!SubDataList.empty())
+        SubDataList.pop_back();
+}
+
 void TDVRTFReaderProperties::TImport::Prepare()
 {
     const int ppi = DVGetPixelsPerInch();

@@ -94,6 +94,9 @@ class TDVRTFReaderProperties::TImport
 {
 public:
     TImport(TDVRTFReaderProperties& Owner, TDVRTFReader& Reader, TCustomDVData* DVData, bool EditFlag, int InsertPoint);
+    // Frees the tables still being read, innermost first: an inner table belongs to a cell of the
+    // one around it.
+    ~TImport();
     // Binds the reader's events.
     void Prepare();
     // Resolves a pending list marker.

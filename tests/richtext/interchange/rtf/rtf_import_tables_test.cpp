@@ -220,6 +220,17 @@ TEST_F(RtfImportTest, UnfinishedTableInAHeaderEndsWithIt)
     EXPECT_EQ(Describe(), QStringLiteral("|body|<-60>"));
 }
 
+// A read that fails inside nested tables frees them, the inner one first, and keeps what came
+// before.
+TEST_F(RtfImportTest, FailureInsideNestedTablesKeepsWhatCameBefore)
+{
+    Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+    EXPECT_EQ(Load("{\\rtf1 before\\par\\pard\\intbl\\itap1 a\\cell\\pard\\intbl\\itap3 "
+                   + QByteArray("b\\nestcell ").repeated(1025) + "}"),
+        rtf_ec_BadTable);
+    EXPECT_EQ(Describe(), QStringLiteral("|earlier|before"));
+}
+
 // Rows whose boundaries add up past 1,024 columns end the read as a bad table; the text before
 // the table stays.
 TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
