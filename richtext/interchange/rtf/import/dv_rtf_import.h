@@ -123,6 +123,14 @@ private:
     const TDVRTFFont* CurrentFont() const;
     int CurrentCodePage() const;
     int ParaStyleByPosition(TDVRTFPosition Position);
+    // The text item inserted last, while nothing came after it.
+    struct TLastText
+    {
+        TCustomDVData* DVData = nullptr;
+        int Index = -1;
+        TCustomDVItemInfo* Item = nullptr;
+    };
+    TLastText FLastText;
     // Every item passes here; the item is consumed.
     void InsertItem(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position);
     std::optional<TDVRTFHyperlink> CurrentHyperlink() const;
