@@ -18,6 +18,14 @@ constexpr int MaxBoundaryTw = 1 << 30;
 // The width of a cell read beyond the row's definitions when the row gives none to copy.
 constexpr int DefaultCellWidthTw = 1440;
 
+// Lengths a table stores (pixels, or percent when negative) stay within what its stream keeps.
+constexpr int MaxTableLength = 32767;
+
+int Length(long long Value, int Least = -MaxTableLength)
+{
+    return int(std::clamp<long long>(Value, Least, MaxTableLength));
+}
+
 bool HasType(const TDVRTFParaBorder& Border, TDVRTFSide Side)
 {
     return Border.Sides[Side] && Border.Sides[Side]->BorderType != rtf_brdr_None;
@@ -325,9 +333,9 @@ void TDVRTFReaderProperties::TImport::ApplyCellProperties(TDVRTFTableSubDataInfo
     const TDVRTFCellProperties& q = Q.Props;
     Cell.SetColor(q.Color);
     if (R.DocViewSpecial)
-        Cell.SetBestHeight(q.BestHeight);
+        Cell.SetBestHeight(Length(q.BestHeight, 0));
     else if (R.HeightTw > 0)
-        Cell.SetBestHeight(Px(R.HeightTw));
+        Cell.SetBestHeight(Length(Px(R.HeightTw), 0));
     TDVBooleanRect visible(false);
     for (const TDVRTFSide side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom})
         if (HasType(q.Border, side)) {
@@ -344,16 +352,16 @@ void TDVRTFReaderProperties::TImport::ApplyCellProperties(TDVRTFTableSubDataInfo
     if (color != light && color != clNone && light != clNone)
         T.CellFlatBorder = false;
     if (R.DocViewSpecial) {
-        Cell.SetBestWidth(q.BestWidth);
+        Cell.SetBestWidth(Length(q.BestWidth, -100));
     } else {
         if (q.BestWidth != 0)
             T.Word2000 = true;
         if (!T.Word2000)
-            Cell.SetBestWidth(Px((long long)Q.Right - Q.Left));
+            Cell.SetBestWidth(Length(Px((long long)Q.Right - Q.Left)));
         else if (q.BestWidth <= 0)
-            Cell.SetBestWidth(q.BestWidth / 50);
+            Cell.SetBestWidth(Length(q.BestWidth / 50, -100));
         else
-            Cell.SetBestWidth(Px(q.BestWidth));
+            Cell.SetBestWidth(Length(Px(q.BestWidth)));
     }
     switch (q.VAlign) {
     case rtf_val_Top: Cell.SetVAlign(dvcTop); break;
@@ -453,10 +461,10 @@ void TDVRTFReaderProperties::TImport::FinalizeTable(TDVRTFTableSubDataInfo& T)
     if (table.BorderColor() == table.BorderLightColor())
         table.WriteBorderStyle(dvtbColor);
     if (Owner.UseSingleCellPadding) {
-        table.WriteCellPadding(mean(T.CellHPaddingTw + T.CellVPaddingTw, T.CellHPaddingCount + T.CellVPaddingCount));
+        table.WriteCellPadding(Length(mean(T.CellHPaddingTw + T.CellVPaddingTw, T.CellHPaddingCount + T.CellVPaddingCount), 0));
     } else {
-        table.WriteCellHPadding(mean(T.CellHPaddingTw, T.CellHPaddingCount));
-        table.WriteCellVPadding(mean(T.CellVPaddingTw, T.CellVPaddingCount));
+        table.WriteCellHPadding(Length(mean(T.CellHPaddingTw, T.CellHPaddingCount), 0));
+        table.WriteCellVPadding(Length(mean(T.CellVPaddingTw, T.CellVPaddingCount), 0));
     }
     const int hPadding = table.CellHPadding();
     const int defStyle = DefaultTextStyle(), defPara = DefaultParaStyle(dvaLeft);
@@ -468,25 +476,25 @@ void TDVRTFReaderProperties::TImport::FinalizeTable(TDVRTFTableSubDataInfo& T)
     });
     const int rows = table.RowCount();
     if (T.UseVSpacing) {
-        table.WriteCellVSpacing(rows > 1 ? mean(T.VSpacingTw, rows - 1) : table.CellVSpacing());
-        table.WriteBorderVSpacing(px(T.VBorderSpacing1Tw + T.VBorderSpacing2Tw));
+        table.WriteCellVSpacing(rows > 1 ? Length(mean(T.VSpacingTw, rows - 1), -1) : table.CellVSpacing());
+        table.WriteBorderVSpacing(Length(px(T.VBorderSpacing1Tw + T.VBorderSpacing2Tw), -1));
     } else {
         table.WriteCellVSpacing(-1);
         table.WriteBorderVSpacing(-1);
     }
-    table.WriteCellHSpacing(T.UseHSpacing ? mean(T.HSpacingTw, rows) : -1);
+    table.WriteCellHSpacing(T.UseHSpacing ? Length(mean(T.HSpacingTw, rows), -1) : -1);
     table.WriteBorderHSpacing(table.CellHSpacing());
     if (T.DocViewSpecial) {
-        table.WriteBestWidth(TDVHTMLLength(std::clamp<long long>(T.BestWidth, INT32_MIN + 1, INT32_MAX)));
+        table.WriteBestWidth(Length(T.BestWidth, -100));
     } else if (T.BestWidth > 0) {
         long long width = T.BestWidth;
         if (T.BorderCount > 0)
             width -= T.BorderWidthTw / T.BorderCount;
-        table.WriteBestWidth(px(width));
+        table.WriteBestWidth(Length(px(width), 0));
     } else if (T.BestWidth < 0) {
         table.WriteBestWidth(TDVHTMLLength(std::max<long long>(T.BestWidth / 50, -100)));
     } else if (Owner.ExplicitTableWidth && T.HRules.size() > 1) {
-        table.WriteBestWidth(px((long long)T.HRules.back() - T.HRules.front()));
+        table.WriteBestWidth(Length(px((long long)T.HRules.back() - T.HRules.front()), 0));
     }
     const auto borderWidth = [&](long long Sum, int Count) {
         int w = mean(Sum, Count);
@@ -495,9 +503,9 @@ void TDVRTFReaderProperties::TImport::FinalizeTable(TDVRTFTableSubDataInfo& T)
         return w;
     };
     if (T.CellBorderCount > 0)
-        table.WriteCellBorderWidth(borderWidth(T.CellBorderWidthTw, T.CellBorderCount));
+        table.WriteCellBorderWidth(Length(borderWidth(T.CellBorderWidthTw, T.CellBorderCount), 0));
     if (T.BorderCount > 0)
-        table.WriteBorderWidth(borderWidth(T.BorderWidthTw, T.BorderCount));
+        table.WriteBorderWidth(Length(borderWidth(T.BorderWidthTw, T.BorderCount), 0));
     if (!T.UseVSpacing && !T.UseHSpacing && table.BorderWidth() == table.CellBorderWidth()) {
         table.WriteBorderWidth(0);
         table.WriteBorderHSpacing(0);

@@ -220,6 +220,19 @@ TEST_F(RtfImportTest, UnfinishedTableInAHeaderEndsWithIt)
     EXPECT_EQ(Describe(), QStringLiteral("|body|<-60>"));
 }
 
+// Lengths beyond what a stored table keeps are cut to it, so that the document saves and reads back.
+TEST_F(RtfImportTest, HugeLengthsStayWithinWhatATableStores)
+{
+    ASSERT_EQ(Load("{\\rtf1 \\trowd\\trrh2000000\\trpaddl900000\\trpaddfl3\\cellx2001000\\pard\\intbl x\\cell\\row}"),
+        rtf_ec_OK);
+    const TDVTableItemInfo* t = TableAt(Doc, 0);
+    ASSERT_TRUE(t);
+    for (const int length : {t->Cells(0, 0)->BestWidth(), t->Cells(0, 0)->BestHeight(), t->CellHPadding()}) {
+        EXPECT_GE(length, 0);
+        EXPECT_LE(length, 32767);
+    }
+}
+
 // A read that fails inside nested tables frees them, the inner one first, and keeps what came
 // before.
 TEST_F(RtfImportTest, FailureInsideNestedTablesKeepsWhatCameBefore)
