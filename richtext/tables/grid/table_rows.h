@@ -141,6 +141,9 @@ public:
     void DoInsertRows(int Index, int Count, bool DivideHeight, int CopyIndex);
     void DoDeleteRows(int Index, int Count, bool DecreaseHeight);
     void DoDeleteCols(int Index, int Count, bool DecreaseWidth);
+    // Deletes, last to first, the rows that hold no cell of their own (every position covered from
+    // above); the cells over them get shorter.
+    void DeleteEmptyRows();
     // Split a cell into Count columns (rows); the number of columns (rows) added.
     int SplitCellVertically(int Row, int Col, int Count);
     int SplitCellHorizontally(int Row, int Col, int Count);
