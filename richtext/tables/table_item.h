@@ -262,6 +262,12 @@ public:
     void ClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList);
     bool CanDeletePartiallySelected() const override;
     void DeletePartiallySelected() override;
+    // Runs one editor operation over the content of the selected cells (every cell unless
+    // SelectedOnly) that OnCellEditing allows: a paragraph or text style (UserData), or the style
+    // conversion of the host editor's handler; one undo group, in which cells that did not change
+    // leave nothing.
+    void ApplyToCells(TDVEStyleConversionType ConvType, int UserData, bool SelectedOnly);
+    void ApplyStyleConversionToSubDVDatas(int UserData, bool SelectedOnly, TDVEStyleConversionType ConvType) override;
     // Makes the filling of Count rows from Row (new cells given content by a program) one undo step
     // that empties them again.
     void DoAfterFillingRows(int Row, int Count);

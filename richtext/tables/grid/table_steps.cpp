@@ -180,6 +180,28 @@ void TDVTableClearCellsStep::Undo(TDVTableItemInfo& Table, TDVTableStep* Opposit
     Table.Changed();
 }
 
+void TDVTableSwapCellsStep::Undo(TDVTableItemInfo& Table, TDVTableStep* Opposite, TDVUndoInfo* Container)
+{
+    auto* o = As<TDVTableSwapCellsStep>(Opposite);
+    if (o) {
+        o->RowList = RowList;
+        o->ColList = ColList;
+    }
+    for (size_t i = 0; i < OldCells.size() && i < RowList.size() && i < ColList.size(); ++i) {
+        TDVTableRow* row = Table.Rows().Row(RowList[i]);
+        TDVTableCellData* kept = OldCells[i].get();
+        kept->SetRow(row);
+        std::unique_ptr<TDVTableCellData> current = row->PutCell(ColList[i], std::move(OldCells[i]));
+        kept->MovingFromUndoList();
+        if (o) {
+            current->MovingToUndoList(Container);
+            o->OldCells.push_back(std::move(current));
+        }
+    }
+    OldCells.clear();
+    Table.Changed();
+}
+
 void TDVTableMergeStep::Undo(TDVTableItemInfo& Table, TDVTableStep* Opposite, TDVUndoInfo* Container)
 {
     auto* o = As<TDVTableMergeStep>(Opposite);

@@ -161,6 +161,17 @@ public:
     void Undo(TDVTableItemInfo& Table, TDVTableStep* Opposite, TDVUndoInfo* Container) override;
 };
 
+// Cells replaced by others at the positions (RowList[i], ColList[i]) (an operation run over the
+// cells' content): the old cells, put back by the undo, whose opposite keeps those it replaces.
+class TDVTableSwapCellsStep : public TDVTableStepOf<TDVTableSwapCellsStep>
+{
+public:
+    std::vector<std::unique_ptr<TDVTableCellData>> OldCells;
+    std::vector<int> RowList;
+    std::vector<int> ColList;
+    void Undo(TDVTableItemInfo& Table, TDVTableStep* Opposite, TDVUndoInfo* Container) override;
+};
+
 // Cells merged into the cell at (Row, Col): its old spans and best width, and every absorbed cell
 // with its position (rectangle order).
 class TDVTableMergeStep : public TDVTableStepOf<TDVTableMergeStep>

@@ -35,6 +35,9 @@ protected:
     TDVTableItemInfo& Build(TGrid Grid)
     {
         Edit->Clear();
+        // A second paragraph style for the operations run over cells.
+        if (Sheet.ParaStyles().Count() < 2)
+            Sheet.ParaStyles().Add();
         AddPara("before");
         auto table = std::make_unique<TDVTableItemInfo>(4, 4, &Data());
         for (int r = 0; r < 4; ++r)

@@ -163,3 +163,25 @@ TEST_F(TableOperationCasesTest, WithUndoSwitchedOffOperationsChangeAndRecordNoth
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, StylesOverCellsSkipRefusedAndUnchangedCells)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    // The styles every cell has already: nothing changes, nothing is recorded.
+    table.ApplyToCells(dvscParaStyle, 0, false);
+    EXPECT_EQ(UndoGroups(), 0);
+
+    table.OnCellEditing = [](TDVTableItemInfo*, int Row, int Col, bool, bool& AllowEdit) {
+        AllowEdit = !(Row == 1 && Col == 2);
+    };
+    table.ApplyToCells(dvscParaStyle, 1, false);
+    EXPECT_EQ(UndoGroups(), 1);
+    EXPECT_EQ(table.Cells(1, 2)->GetItem(0)->ParaNo, 0);
+    EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 1);
+    Edit->Undo();
+    EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 0);
+}
+
+} // namespace
