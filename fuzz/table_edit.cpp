@@ -69,7 +69,7 @@ int Index(TFuzzInput& Input, int Limit)
 void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 {
     const int rows = T.RowCount(), cols = T.ColCount();
-    switch (In.Byte() % 24) {
+    switch (In.Byte() % 23) {
     case 0:
         T.InsertRows(Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool());
         break;
@@ -141,9 +141,6 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
         break;
     case 22:
         T.SetTableVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool());
-        break;
-    case 23:
-        T.DoAfterFillingRows(Index(In, rows - 1), In.Byte() % 3);
         break;
     }
 }

@@ -185,3 +185,33 @@ TEST_F(TableOperationCasesTest, StylesOverCellsSkipRefusedAndUnchangedCells)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, RowsFilledByAProgramEmptyOnUndoAndFillAgainOnRedo)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray start = DVF();
+    table.InsertRows(1, 2, -1, false);
+    Format();
+    const QByteArray inserted = DVF();
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < table.ColCount(); ++c) {
+            table.Cells(r, c)->Clear();
+            table.Cells(r, c)->AddNL(QStringLiteral("new"), 0, 0);
+        }
+    table.DoAfterFillingRows(1, 2);
+    Format();
+    const QByteArray filled = DVF();
+    EXPECT_EQ(UndoGroups(), 2);
+    Edit->Undo();
+    EXPECT_EQ(DVF().toStdString(), inserted.toStdString());
+    Edit->Undo();
+    EXPECT_EQ(DVF().toStdString(), start.toStdString());
+    Edit->Redo();
+    Edit->Redo();
+    EXPECT_EQ(DVF(), filled);
+    EXPECT_EQ(CellText(*table.Cells(2, 3)), "new");
+}
+
+} // namespace
