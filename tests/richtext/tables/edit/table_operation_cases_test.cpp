@@ -215,3 +215,36 @@ TEST_F(TableOperationCasesTest, RowsFilledByAProgramEmptyOnUndoAndFillAgainOnRed
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, InsertingAroundTheSelectionCopiesItsEdgeAndSelectsTheNewLines)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    // Without a selection (or an edited cell) nothing happens but a beep.
+    const QByteArray before = DVF();
+    const int beeps = Beeps;
+    table.InsertRowsBelow(1);
+    table.InsertColsLeft(1);
+    table.DeleteSelectedRows();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(UndoGroups(), 0);
+    Sheet.UseSound = true;
+    table.InsertRowsAbove(1);
+    EXPECT_GT(Beeps, beeps);
+
+    // The selection (1, 1) is the merged 2 x 2 cell: the row below goes in at 3 and copies row 2.
+    table.Select(1, 1, 0, 0);
+    table.SetCellColor(clRed, 2, 0);
+    table.InsertRowsBelow(1);
+    EXPECT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(table.Cells(3, 0)->Color(), clRed);
+    int top, left, cols, rows;
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({3, 0, 4, 1}));
+    table.DeleteSelectedRows();
+    EXPECT_EQ(table.RowCount(), 4);
+    EXPECT_EQ(table.Cells(3, 0)->Color(), clNone);
+}
+
+} // namespace
