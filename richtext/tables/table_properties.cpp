@@ -450,6 +450,8 @@ void TDVTableItemInfo::SetRowVAlign(TDVCellVAlign Value, int Row)
 
 void TDVTableItemInfo::SetRowVAlignEd(int ItemNo, TDVCellVAlign Value, int Row)
 {
+    if (Row < 0 || Row >= RowCount())
+        throw EDocViewError("Invalid row or column index");
     TDVTableRow* row = F->Rows.Row(Row);
     if (row->VAlign == Value)
         return;

@@ -33,6 +33,7 @@ TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastThe
         {"clear a cell outside the grid", [&] { table.ClearCells({0, 4}, {0, 0}); }},
         {"a property of a covered cell", [&] { table.SetCellColor(clRed, 2, 2); }},
         {"a property outside the grid", [&] { table.SetCellHint(QStringLiteral("x"), 0, 4); }},
+        {"the alignment of row 4", [&] { table.SetRowVAlign(dvcBottom, 4); }},
     };
     for (const auto& [name, run] : bad) {
         SCOPED_TRACE(name);
