@@ -5,6 +5,8 @@
 #include "app/tests/export/spreadsheet_export.h"
 #include "app/tests/export/spreadsheet_opener.h"
 #include "app/tests/launcher/test_launcher.h"
+#include "app/tests/pelmar/pelmar_instr_form.h"
+#include "app/tests/quest/instr_form.h"
 #include "app/tests/results/result_form.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
@@ -177,6 +179,11 @@ void TMain_Form::TImpl::RunTest(const QString& kind)
     context.AppFolder = DravikApp.AppFolder();
     context.DataFolder = DravikApp.AppDataFolder();
     context.LoadUsersGrid = [this](int userId) { LoadUsersGrid(userId); };
+    const QString appFolder = context.AppFolder;
+    context.ShowQuestInstruction = [appFolder](const QString& caption) {
+        return TInstr_Form::Execute(caption, appFolder) == QDialog::Accepted;
+    };
+    context.ShowPelmarInstruction = [appFolder] { ShowTestInstruction(appFolder); };
     LaunchTest(kind, selected, context);
 }
 

@@ -10,6 +10,10 @@
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
+#include "app/tests/common/instruction_view.h"
+#include "app/tests/launcher/input_password_form.h"
+#include "app/tests/quest/instr_form.h"
+#include "app/tests/quest/test_form.h"
 #include "app/tests/results/result_form.h"
 #include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/export_progress_form.h"
@@ -507,6 +511,55 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
     QFile ini(App->Settings().IniFileName());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("[Result_Form]"));
+}
+
+// The questionnaire starts from its instruction, read from the program folder: the close box
+// brings the main window back without the password prompt; the start button starts the test, and
+// F1 in it shows the instruction again to go on with the test.
+TEST_F(MainWindow, TheQuestionnaireStartsFromItsInstructionAndF1ShowsItAgain)
+{
+    AddFour();
+    ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+
+    Modal.When<TInstr_Form>([&](TInstr_Form& instruction) {
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(instruction.BeginTesting_But->text(), "Начать тестирование");
+        EXPECT_GT(instruction.Instr_RichEdit->ItemCount(), 0);
+        instruction.close();
+    });
+    Modal.Refuse<TTest_Form>();
+    Modal.Refuse<TInputPassword_Form>();
+    Trigger(*form, "TestQuest_Action");
+    EXPECT_TRUE(form->isVisible());
+    Modal.Clear();
+
+    QStringList continued;
+    bool prompted = false;
+    Modal.When<TInstr_Form>([](TInstr_Form& instruction) {
+        QTest::keyClick(instruction.focusWidget(), Qt::Key_Escape);
+    });
+    Modal.When<TTest_Form>([&](TTest_Form& test) {
+        Modal.When<TInstr_Form>([&](TInstr_Form& instruction) {
+            continued << instruction.BeginTesting_But->text();
+            QTest::keyClick(instruction.focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(&test, Qt::Key_F1);
+        EXPECT_TRUE(test.isVisible());
+        Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
+            prompted = true;
+            prompt.Password_Edit->setText(App->Security().PsychologistPassword());
+            prompt.Ok_But->click();
+        });
+        test.close(); // abandoned: Yes, the default answer
+    });
+    Trigger(*form, "TestQuest_Action");
+    EXPECT_EQ(continued, QStringList{"Продолжить тестирование"});
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(form->isVisible());
 }
 
 // The export shows how far it is in a window of its own that cannot be closed and keeps the
