@@ -8,6 +8,7 @@
 
 class TDVTableItemInfo;
 class TDVTableRows;
+class TDVTableMergeStep;
 class TDVTableStep;
 class TDVUndoInfo;
 
@@ -87,6 +88,10 @@ public:
     TDVTableCellData* GetMainCell(int ARow, int ACol, int& MRow, int& MCol) const;
     bool CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const;
     void MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC, bool ChangeBestWidth);
+    // The merge itself, unchecked: the cells of the rectangle give their items to its top-left cell
+    // and leave the grid, kept in Step (held by the undo record Container) when there is one.
+    void MergeRectangle(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool ChangeBestWidth,
+        TDVTableMergeStep* Step, TDVUndoInfo* Container);
 
     // Column and row questions of the layout.
     int GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
