@@ -1,7 +1,10 @@
 // Times one edit in a middle paragraph of the sample cut to 1,000 pages (45,000 lines at 600 pixels):
-// the item's text changes and FormatParas lays out that paragraph again, for one more character and
-// for a word that adds a line. The peer inserts the same text with QTextCursor::insertText into a
-// QTextDocument of the same paragraphs, font and width and asks for documentSize(). Best of 50.
+// the paragraph's draw items are taken, the item's text changes and FormatParas lays out that
+// paragraph again, for one more character and for a word that adds a line. The peer inserts the
+// same text with QTextCursor::insertText into a QTextDocument of the same paragraphs, font and
+// width and asks for documentSize(). The sides take turns round by round, best of 50 each. Every
+// edit must be laid out by a partial pass (not refused into a full one) whose result is the layout
+// a full pass gives, or the benchmark fails. Goal: under 1 ms and no slower than Qt.
 #include "sample_document.h"
 
 #include "richtext/view/format/windowless_data.h"
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -21,17 +25,44 @@ constexpr int Width = 600;
 constexpr int Lines = 45000;
 constexpr int Runs = 50;
 
-// The best time of Runs runs of Edit, each followed by Undo (not timed).
-double BestOf(const std::function<void()>& Edit, const std::function<void()>& Undo)
+// One side of a comparison: an edit (timed) and its undo (not timed).
+struct TSide
 {
-    double best = 1e9;
-    for (int i = 0; i < Runs; ++i) {
+    std::function<void()> Edit;
+    std::function<void()> Undo;
+    double Best = 1e9;
+
+    void Round()
+    {
         const auto start = std::chrono::steady_clock::now();
         Edit();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         Undo();
     }
-    return best;
+};
+
+// A document that tells whether its last pass was a partial one.
+class TBenchDocument : public TDVWindowlessData
+{
+public:
+    using TDVWindowlessData::TDVWindowlessData;
+    void DoAfterFormat(int, int, bool Partial) override { LastPassPartial = Partial; }
+    bool LastPassPartial = false;
+};
+
+// Every draw item, the first draw item of every item and the height.
+std::string Layout(const TCustomDVFormattedData& Doc)
+{
+    std::string s;
+    for (int i = 0; i < Doc.DrawItems().Count(); ++i) {
+        const TDVDrawLineInfo* d = Doc.DrawItems()[i];
+        s += std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + " " + std::to_string(d->Length) + " "
+            + std::to_string(d->Left) + " " + std::to_string(d->Top) + " " + std::to_string(d->Width) + " "
+            + std::to_string(d->Height) + (d->FromNewLine ? " n;" : ";");
+    }
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        s += " " + std::to_string(Doc.GetItem(i)->DrawItemNo);
+    return s + " h " + std::to_string(Doc.DocumentHeight());
 }
 
 int LineCount(const TCustomDVFormattedData& Doc)
@@ -74,7 +105,7 @@ int main(int argc, char** argv)
         }
         paragraphs.resize(size_t(itemNo / 5 + 1));
     }
-    TDVWindowlessData doc(&sheet);
+    TBenchDocument doc(&sheet);
     doc.Margin = 0;
     doc.AreaWidth = Width;
     BuildSampleDocument(doc, paragraphs);
@@ -83,12 +114,22 @@ int main(int argc, char** argv)
     const int firstItem = int(paragraphs.size() / 2) * 5;
     const int lastItem = firstItem + 4;
     const QString original = doc.GetItemTextW(firstItem);
+    // The draw items of the item are those of the layout before the edit: taken first.
     const auto edit = [&](const QString& Text) {
-        doc.SetItemTextW(firstItem, Text);
         int first = 0, last = 0;
         doc.Item2FirstDrawItem(firstItem, first);
         doc.Item2LastDrawItem(firstItem, last);
+        doc.SetItemTextW(firstItem, Text);
         doc.FormatParas(first, last, 0, false);
+    };
+    // An edit laid out by a partial pass as a full pass lays it out; answers what went wrong.
+    const auto check = [&](const QString& Text) -> std::string {
+        edit(Text);
+        if (!doc.LastPassPartial)
+            return "the partial pass was refused";
+        const std::string partial = Layout(doc);
+        doc.Format(false);
+        return partial == Layout(doc) ? std::string() : "the partial pass differs from a full one";
     };
     // The shortest word that, put in front of the paragraph, adds a line.
     const int linesBefore = LinesOfItems(doc, firstItem, lastItem);
@@ -131,11 +172,24 @@ int main(int argc, char** argv)
         const char* Name;
         QString Text;
     } cases[] = {{"one character", character}, {"a word that adds a line", word}};
+    bool met = true;
+    bool sound = true;
     for (const auto& c : cases) {
-        const double ours = BestOf([&] { edit(c.Text + original); }, [&] { edit(original); });
-        const double qt = BestOf([&] { qtEdit(c.Text); }, [&] { qtUndo(c.Text); });
-        std::printf("%-26s FormatParas %8.3f ms   QTextCursor::insertText %8.3f ms   %.2f x Qt\n", c.Name,
-            ours * 1e3, qt * 1e3, qt / ours);
+        TSide ours{[&] { edit(c.Text + original); }, [&] { edit(original); }};
+        TSide qt{[&] { qtEdit(c.Text); }, [&] { qtUndo(c.Text); }};
+        for (int round = 0; round < Runs; ++round) {
+            ours.Round();
+            qt.Round();
+        }
+        std::string fault = check(c.Text + original);
+        if (fault.empty())
+            fault = check(original);
+        std::printf("%-26s FormatParas %8.3f ms   QTextCursor::insertText %8.3f ms   %.2f x Qt   %s\n", c.Name,
+            ours.Best * 1e3, qt.Best * 1e3, qt.Best / ours.Best,
+            fault.empty() ? "partial, as a full pass lays it out" : fault.c_str());
+        met = met && ours.Best < 1e-3 && ours.Best <= qt.Best;
+        sound = sound && fault.empty();
     }
-    return 0;
+    std::printf("goal: every edit under 1 ms and no slower than Qt: %s\n", met ? "met" : "missed");
+    return sound ? 0 : 1;
 }

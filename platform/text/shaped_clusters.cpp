@@ -180,11 +180,17 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QLis
         TShapedCluster c;
         c.Start = start;
         c.Length = end - start;
-        const QChar::Direction dir = text[start].direction();
-        c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
         bool any = false;
         while (item < glyphs.ItemCount && glyphs.ItemEnd(item) <= start)
             ++item;
+        // The direction the bidirectional ordering gave the grapheme: a space between right-to-left
+        // words reads right to left with them.
+        if (item < glyphs.ItemCount && glyphs.ItemStart(item) <= start) {
+            c.RightToLeft = glyphs.Item(item).analysis.bidiLevel % 2 != 0;
+        } else {
+            const QChar::Direction dir = text[start].direction();
+            c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
+        }
         for (int i = item; i < glyphs.ItemCount && glyphs.ItemStart(i) < end; ++i) {
             const QScriptItem& si = glyphs.Item(i);
             if (si.analysis.flags >= QScriptAnalysis::TabOrObject || si.num_glyphs == 0)

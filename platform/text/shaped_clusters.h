@@ -14,6 +14,7 @@ struct TShapedCluster
     int Length = 0;
     qreal Left = 0;
     qreal Right = 0;
+    // The resolved direction of the grapheme (its bidirectional level is odd).
     bool RightToLeft = false;
 };
 

@@ -154,6 +154,31 @@ TEST(TextRun, RightToLeftRunsComeInVisualOrder)
     ExpectSideBySide(boxes);
 }
 
+// A cluster's direction is the one the bidirectional ordering resolved, not its character's own:
+// a space between two Arabic words reads right to left, also in a left-to-right run, and a space
+// between Latin and Hebrew takes the run's direction.
+TEST(TextRun, ClustersTellTheDirectionTheOrderingGaveThem)
+{
+    TQtTextBackend qt;
+    TFont f;
+    f.SetHeight(-16);
+    const auto direction = [](const TTextRunLayout& run, int Start) {
+        for (const TGlyphCluster& c : run.Clusters)
+            if (c.Start == Start)
+                return c.RightToLeft ? 'r' : 'l';
+        return '?';
+    };
+    const QString text = QStringLiteral("ab ") + Arabic;
+    const TTextRunLayout ltr = qt.LayoutRun(f, text, TTextDirection::tdLeftToRight);
+    EXPECT_EQ(direction(ltr, 2), 'l');
+    EXPECT_EQ(direction(ltr, 3 + 4), 'r');
+    EXPECT_EQ(direction(ltr, 0), 'l');
+    const TTextRunLayout rtl = qt.LayoutRun(f, text, TTextDirection::tdRightToLeft);
+    EXPECT_EQ(direction(rtl, 2), 'r');
+    EXPECT_EQ(direction(rtl, 3 + 4), 'r');
+    EXPECT_EQ(direction(rtl, 0), 'l');
+}
+
 TEST(TextRun, ArabicIsDrawnAsQPainterDrawsIt)
 {
     TFont f;

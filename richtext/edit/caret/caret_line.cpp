@@ -25,11 +25,18 @@ public:
     {
     }
 
+    // Text of an explicit direction, or holding right-to-left characters (drawn out of their
+    // order), takes its stops from the placement of its characters.
     void AddDrawItem(int DrawItemNo, bool LineStart)
     {
-        const TCustomDVItemInfo& item = *D.GetItem(D.DrawItems()[DrawItemNo]->ItemNo);
-        if (item.StyleNo < 0 || D.GetItemBiDiMode(D.DrawItems()[DrawItemNo]->ItemNo) == dvbdUnspecified
-            || !AddBiDi(DrawItemNo, LineStart))
+        const TDVDrawLineInfo& d = *D.DrawItems()[DrawItemNo];
+        const TCustomDVItemInfo& item = *D.GetItem(d.ItemNo);
+        bool placed = item.StyleNo >= 0 && D.GetItemBiDiMode(d.ItemNo) != dvbdUnspecified;
+        if (!placed && item.StyleNo >= 0 && d.Length > 0) {
+            TCanvas& canvas = *D.GetFormatCanvas();
+            placed = DVUHasRightToLeftChars(canvas, ShownText(d, canvas), item.ItemOptions);
+        }
+        if (!placed || !AddBiDi(DrawItemNo, LineStart))
             AddSimple(DrawItemNo, LineStart);
     }
 

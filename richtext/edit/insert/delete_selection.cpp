@@ -148,7 +148,7 @@ bool TDVEditDVData::DeleteSelection()
     SkipItemMarker(startNo, startOffs, true);
     SkipItemMarker(endNo, endOffs, true);
     Deselect(nullptr, false);
-    const TMarkersUpdate numbering = PrepareForUpdateRangeAfterMarkersOrSeq(startNo, endNo, true);
+    TMarkersUpdate numbering = PrepareForUpdateRangeAfterMarkersOrSeq(startNo, endNo, true);
 
     bool fullReformat = false;
     bool fr = false;
@@ -316,6 +316,10 @@ bool TDVEditDVData::DeleteSelection()
         paraFirst, -removed, paraLast);
     DVPlaceCaretAtItem(*this, caretNo, caretOffs);
     ApplyParaStyle(GetItem(caretNo)->ParaNo, dvscParaStyle);
+    // The examined paragraphs lost the removed items: the renumbered markers and fields after them
+    // now start that much earlier.
+    if (numbering.RangeEnd >= 0)
+        numbering.RangeEnd = std::max(numbering.RangeStart - 1, numbering.RangeEnd - removed);
     UpdateAfterMarkersOrSeq(numbering);
     UpdateView();
     if (Editor())

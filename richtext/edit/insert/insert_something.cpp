@@ -42,6 +42,18 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     // word splits it, and the section may become narrower than the document.
     const int caretItemNo = CaretDrawItemNo >= 0 && DrawItems().Count() > 0 ? GetCurItemNo() : -1;
     const int oldMinWidth = caretItemNo >= 0 ? CalculateParaSectionsMinWidthDef(caretItemNo, caretItemNo) : 0;
+    // The first draw item of the caret's paragraph, while the items still are those of the layout:
+    // a new item that starts a paragraph at the caret ends the line before it, which is laid out
+    // again with it (its draw item numbers name other items once the new one is in).
+    int paraFirst = -1;
+    if (CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
+        const TDVDrawLines& lines = DrawItems();
+        paraFirst = CharEnds.Items(0)->DrawItemNo;
+        while (paraFirst > 0
+            && (lines[paraFirst - 1]->ItemNo == lines[paraFirst]->ItemNo
+                || GetItem(lines[paraFirst]->ItemNo)->SameAsPrev()))
+            --paraFirst;
+    }
     if (PartialSelectedItem()
         || !PlaceItemAtCaret(Item, Text, false, paraNoToApply, fullReformat, itemsAdded, itemNo, Option1, Option2,
             ErrorText)) {
@@ -67,15 +79,13 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     if (!partial)
         partial = FullLayoutDocumentWidth() == DocumentWidth();
     if (partial && CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
-        // The caret line, widened to whole items (a wrapped text item has several lines).
+        // The caret's paragraph up to the end of the caret line, widened to whole items (a wrapped
+        // text item has several lines).
         const TDVDrawLines& lines = DrawItems();
-        int first = CharEnds.Items(0)->DrawItemNo;
         int last = CharEnds.Items(CharEnds.Count() - 1)->DrawItemNo;
-        while (first > 0 && lines[first - 1]->ItemNo == lines[first]->ItemNo)
-            --first;
         while (last + 1 < lines.Count() && lines[last + 1]->ItemNo == lines[last]->ItemNo)
             ++last;
-        FormatParas(first, last, itemsAdded, false);
+        FormatParas(paraFirst, last, itemsAdded, false);
         if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker)
             UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {
@@ -244,8 +254,17 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
                 return refuse();
             if (fullWidth || caretItem->SameAsPrev())
                 ParaNoToApply = -1;
-            if (!caretItem->SameAsPrev() && Item->SameAsPrev())
+            // As before a non-text item: a full-width item never continues a list marker's
+            // paragraph, an empty item of the current style stays with the marker.
+            const bool afterMarker = caretItemNo > 0 && GetItem(caretItemNo - 1)->StyleNo == dvsListMarker;
+            if (afterMarker && (fullWidth || (persistent && DVHasPersistentCP(*caretItem)))) {
+                InsertEmptyTextItem(caretItemNo, DVCopyTag(FCurTag, TagsArePChars()), false, true, FCurTextStyleNo,
+                    caretItem->ParaNo);
+                ++ItemNo;
+                ++ItemsAdded;
+            } else if (!caretItem->SameAsPrev() && Item->SameAsPrev()) {
                 takeOverStart(caretItemNo);
+            }
         }
     }
 

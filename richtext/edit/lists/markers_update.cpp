@@ -172,3 +172,29 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
             Data.FormatParasExact(firstDI, lastDI, 0, false, false);
     }
 }
+
+int DVNumberedItemCount(TDVEditDVData& Data)
+{
+    const TDVMarkerList* markers = Data.GetMarkers(false);
+    const TDVSeqList* seqs = Data.GetSeqList(false);
+    return (markers ? markers->Count() : 0) + (seqs ? seqs->Count() : 0);
+}
+
+void DVLayOutAllRenumbered(TDVEditDVData& Data, int After)
+{
+    TDVEditDVData::TMarkersUpdate update;
+    if (TDVMarkerList* markers = Data.GetMarkers(false))
+        for (int i = 0; i < markers->Count(); ++i)
+            if (HasVariableWidth(Data.GetDVStyle(), markers->Items(i)->ListNo))
+                update.ListNos.AddUnique(markers->Items(i)->ListNo);
+    if (TDVSeqList* seqs = Data.GetSeqList(false))
+        for (int i = 0; i < seqs->Count(); ++i)
+            if (const QString name = seqs->Items(i)->SeqName.toLower(); !update.SeqNames.contains(name))
+                update.SeqNames.append(name);
+    if (update.Empty() || Data.ItemCount() == 0)
+        return;
+    const int first = std::clamp(After + 1, 0, Data.ItemCount() - 1);
+    update.LastMarkerIndex = Data.MarkerListPlace(first) - 1;
+    update.LastSeqIndex = Data.SeqListPlace(first) - 1;
+    DVLayOutRenumbered(Data, update, After);
+}

@@ -27,3 +27,9 @@ struct TDVEditDVData::TMarkersUpdate
 // come after Update's marker-list and sequence-list positions and after item After, in runs of
 // adjacent paragraphs; the paragraphs between them stay as they are.
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After);
+
+// The list markers and sequence fields the document's lists hold.
+int DVNumberedItemCount(TDVEditDVData& Data);
+// Lays out again the paragraphs after item After that hold markers of variable-width list styles
+// or sequence fields: after a change whose renumbering nothing recorded.
+void DVLayOutAllRenumbered(TDVEditDVData& Data, int After);

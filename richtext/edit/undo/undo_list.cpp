@@ -1,6 +1,7 @@
 #include "richtext/edit/undo/undo_list.h"
 
 #include "richtext/edit/edit_dv_data_impl.h"
+#include "richtext/edit/lists/markers_update.h"
 #include "richtext/edit/undo/composite_undo.h"
 #include "richtext/edit/undo/typing_undo.h"
 #include "richtext/model/doc_view_error.h"
@@ -365,6 +366,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     D.Deselect(nullptr, false);
     TAffectedRange range = AffectedRange(*this, D);
     const bool wasFormatted = D.DrawItems().Count() > 0;
+    const int numberedBefore = DVNumberedItemCount(D);
     // The records' own width rules see only the items they touch, while joining or splitting
     // items (a marker and its first item, a word cut by a deleted item) changes the minimum width
     // of the whole paragraph section around them: the reformatted paragraphs are measured before
@@ -417,6 +419,10 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
             for (int i = 0; i < Count(); ++i)
                 Items(i)->LayOutApart(D);
+            // Markers or fields came or went without a recorded renumbering: those after the
+            // range may have other numbers, of other widths.
+            if (DVNumberedItemCount(D) != numberedBefore)
+                DVLayOutAllRenumbered(D, firstItemNo - 1);
         }
     }
     // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.

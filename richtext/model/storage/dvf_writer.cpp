@@ -421,7 +421,10 @@ void TDVFWriter::FinishWalk(const TDVFSaveLimits& Limits)
             if (FRecordCount > 0 && FRecordFirst + FRecordCount - 1 == last)
                 --FRecordCount;
             FlushRecord();
-            WritePartial(last, FDoc.GetOffsBeforeItem(last), Limits.EndOffs);
+            // Nothing of an item that continues a line: the range ends with the item before it.
+            // An item that starts a paragraph or a line still carries that start.
+            if (Limits.EndOffs > FDoc.GetOffsBeforeItem(last) || FDoc.IsFromNewLine(last))
+                WritePartial(last, FDoc.GetOffsBeforeItem(last), Limits.EndOffs);
             return;
         }
     }

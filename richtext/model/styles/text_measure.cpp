@@ -122,6 +122,21 @@ bool DVUGetCharPlacement(const TCanvas& Canvas, const TDVRawByteString& s, TDVIt
     return Placement.Height > 0 && (ExpectedWidth < 0 || std::abs(Placement.Width - ExpectedWidth) <= 1);
 }
 
+bool DVUHasRightToLeftChars(const TCanvas& Canvas, const TDVRawByteString& s, TDVItemOptions Options)
+{
+    const QString text = TextOfRaw(Canvas, s, Options);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uint code = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(text[i], text[i + 1])
+            : text[i].unicode();
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
+            || direction == QChar::DirRLO || direction == QChar::DirRLI)
+            return true;
+    }
+    return false;
+}
+
 bool DVUGetCharPositions(const TCanvas& Canvas, const TDVRawByteString& s, std::vector<int>& Positions,
     int ExpectedWidth, TDVItemOptions Options)
 {

@@ -40,6 +40,10 @@ struct TDVCharPlacement
 bool DVUGetCharPlacement(const TCanvas& Canvas, const TDVRawByteString& s, TDVItemOptions Options,
     int ExpectedWidth, TDVCharPlacement& Placement);
 
+// Whether raw item text holds a right-to-left character: its characters are then not drawn in
+// their logical order, and places in it come from their placement, not from extents.
+bool DVUHasRightToLeftChars(const TCanvas& Canvas, const TDVRawByteString& s, TDVItemOptions Options);
+
 // Caret positions before every character and after the last (characters + 1 entries).
 bool DVUGetCharPositions(const TCanvas& Canvas, const TDVRawByteString& s, std::vector<int>& Positions,
     int ExpectedWidth, TDVItemOptions Options);

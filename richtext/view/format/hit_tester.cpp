@@ -35,6 +35,13 @@ void TCustomDVFormattedData::Item2DrawItem(int ItemNo, int ItemOffs, int& DrawIt
         return;
     }
     const int count = F->DrawItems.Count();
+    // Before the item's first draw item (a leading space swallowed at a break): the same place is
+    // the end of the line before.
+    if (no > 0 && ItemOffs < F->DrawItems[no]->Offs) {
+        DrawItemNo = no - 1;
+        DrawItemOffs = GetOffsAfterDrawItem(no - 1);
+        return;
+    }
     while (true) {
         const TDVDrawLineInfo* dli = F->DrawItems[no];
         if (ItemOffs <= dli->Offs + dli->Length || no == count - 1) {
@@ -247,12 +254,15 @@ void TCustomDVFormattedData::FindDrawItemAtPos(int X, int Y, int& DrawItemNo, in
             int best = 0;
             bool done = false;
             const int spaceBefore = d->GetSpaceBefore();
-            if (paraMode != dvbdUnspecified) {
+            // Text of an explicit direction, or holding right-to-left characters, is placed
+            // character by character; a position is where its caret is drawn, a pixel left of it.
+            if (GetItemBiDiMode(d->ItemNo) != dvbdUnspecified
+                || DVUHasRightToLeftChars(canvas, shown, item->ItemOptions)) {
                 std::vector<int> positions;
                 if (DVUGetCharPositions(canvas, shown, positions, d->Width - spaceBefore, item->ItemOptions)) {
                     long long bestDist = LLONG_MAX;
                     for (size_t i = 0; i < positions.size(); ++i) {
-                        const long long dist = std::llabs((long long)X - (d->Left + spaceBefore + positions[i]));
+                        const long long dist = std::llabs((long long)X - (d->Left + spaceBefore + positions[i] - 1));
                         if (dist < bestDist) {
                             bestDist = dist;
                             best = int(i);

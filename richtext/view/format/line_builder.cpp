@@ -271,13 +271,15 @@ void TPass::ApplyTrailingSpaceRule()
         --S.Count;
     } else {
         --last->Length;
-        const int styleNo = D.GetActualStyle(*item);
-        SelectFont(styleNo);
         const TDVRawByteString piece = DVUCopy(raw, last->Offs, last->Length, item->ItemOptions);
         const QString text = item->ItemOptions.Contains(dvioUnicode)
             ? DVURawToWide(piece)
             : DVUItemTextToWide(piece, false, D.GetItemCodePage(last->ItemNo));
-        last->Width = DVUGetTextExtentW(*S.Font->Canvas, text).width();
+        // Measured in the piece's style; the item being placed goes on in its own.
+        const int placingStyleNo = S.LastStyleNo;
+        last->Width = DVUGetTextExtentW(*S.Cache->GetItems(D.GetActualStyle(*item)).Canvas, text).width();
+        if (placingStyleNo >= 0)
+            S.Font = &S.Cache->GetItems(placingStyleNo);
     }
     S.SpaceConsumed = true;
 }
@@ -451,7 +453,9 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
     const bool unicode = Item.ItemOptions.Contains(dvioUnicode);
     const bool wraps = Wraps(Item);
     bool atItemStart = StartOffset == 0;
-    const int firstDrawItemNo = S.Count;
+    // The item's first draw item is its first piece placed, wherever a break leaves it (a leading
+    // space trimmed, the draw item before it deleted by the trailing-space rule).
+    bool firstPiece = StartOffset == 0;
     int pos = StartOffset;
     int remaining = std::min(CharCount, int(S.Text.size()) - StartOffset);
     while (remaining > 0) {
@@ -465,25 +469,31 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
             needNewLine = false;
         }
         const bool onNewLine = S.FreshLine;
+        // A line holding no characters yet (at most empty items) is fresh: a word is cut there.
+        const bool fresh = S.CharsOnLine == 0;
         const int room = std::max(0, S.AvailWidth - S.CurX);
         int limit = remaining;
         if (S.MaxLength > 0 && wraps)
             limit = std::clamp(S.MaxLength - S.CharsOnLine, 0, remaining);
         int fit = limit == 0 ? 0 : FitCount(Item, pos, limit, room);
         // Only trailing spaces do not fit: they hang past the edge instead of moving the word.
-        if (wraps && fit < remaining && (fit > 0 || S.CharsOnLine > 0) && limit == remaining) {
-            bool spacesOnly = true;
-            for (int i = pos + fit; i < pos + remaining && spacesOnly; ++i)
-                spacesOnly = IsSpaceChar(S.Text[i]);
-            if (spacesOnly)
-                fit = remaining;
-        }
+        const auto hangSpaces = [&] {
+            if (!wraps || fit >= remaining || limit != remaining)
+                return;
+            for (int i = pos + fit; i < pos + remaining; ++i)
+                if (!IsSpaceChar(S.Text[i]))
+                    return;
+            fit = remaining;
+        };
+        if (fit > 0 || !fresh)
+            hangSpaces();
         if (fit == 0) {
-            if (S.CharsOnLine == 0 && onNewLine) {
-                // One whole character, within the units that remain.
+            if (fresh) {
+                // One whole character, within the units that remain, and the spaces after it.
                 fit = unicode && remaining >= 2 && S.Text[pos].isHighSurrogate() && S.Text[pos + 1].isLowSurrogate()
                     ? 2
                     : 1;
+                hangSpaces();
             } else if (atItemStart && PrevIsMarker(ItemNo)) {
                 fit = 1;
             } else {
@@ -520,7 +530,7 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
                 } else {
                     piece = brk + 1;
                 }
-            } else if (S.CharsOnLine > 0 && !(atItemStart && PrevIsMarker(ItemNo))) {
+            } else if (!fresh && !(atItemStart && PrevIsMarker(ItemNo))) {
                 S.NewPara = false;
                 needNewLine = true;
                 continue;
@@ -542,8 +552,8 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
         const TDVDrawLineInfo& placed = *dli;
         if (jump)
             AddJump(drawItemNo, placed, StartOffset > 0 ? F.nJmps - 1 : F.nJmps, fontInfo.JumpCursor);
-        // The item's first draw item may start past a leading space trimmed at the line start.
-        InsertDrawItem(std::move(dli), Item, StartOffset == 0 && drawItemNo == firstDrawItemNo);
+        InsertDrawItem(std::move(dli), Item, firstPiece);
+        firstPiece = false;
         pos += piece;
         remaining -= piece;
         if (consumed) {
@@ -689,7 +699,8 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
             S.Ascent = S.LHAscent;
         }
         S.Baseline = AddY(S.Baseline, S.Descent + S.Ascent);
-        S.Descent = absAligned ? 0 : height - S.Ascent;
+        // The item's own part below the baseline, not what a raised minimum ascent leaves of it.
+        S.Descent = absAligned ? 0 : height - above - shiftY;
         ++S.CharsOnLine;
         if (isTab) {
             tabStop = S.Style->GetNextTab(Item.ParaNo, S.LineStartX, S.RightIndent, S.WrappedIndent,

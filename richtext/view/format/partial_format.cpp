@@ -128,6 +128,11 @@ void TCustomDVFormattedData::FormatParasExact(
     TDVDrawLines& items = F->DrawItems;
     const int oldCount = items.Count();
     if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {
+        // A caller's range that does not fit the layout (taken after the edit, or stale): the
+        // layout stays right, but the cost of a full pass is reported.
+        qWarning("A partial layout of draw items %d..%d (%d items inserted, %d draw items) does not fit the layout: "
+                 "the whole document is laid out again",
+            StartDrawItemNo, EndDrawItemNo, ItemsInserted, items.Count());
         Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
         return;
     }

@@ -406,6 +406,15 @@ TDVRawByteString TDVDocumentPainter::DisplayText(int n, int First, int Count, bo
     return shown;
 }
 
+bool TDVDocumentPainter::PlacedByCharacters(int n) const
+{
+    const TDVDrawLineInfo* d = D.DrawItems()[n];
+    if (D.GetItemBiDiMode(d->ItemNo) != dvbdUnspecified)
+        return true;
+    return DVUHasRightToLeftChars(
+        MeasureCanvas(), DisplayText(n, 1, d->Length, false), D.GetItem(d->ItemNo)->ItemOptions);
+}
+
 int TDVDocumentPainter::TextWidth(
     const TCanvas& Canvas, const TDVRawByteString& Display, const TCustomDVItemInfo& Item) const
 {
@@ -460,9 +469,8 @@ void TDVDocumentPainter::PaintTextItem(int n, TDVDrawLineInfo& d, const TCustomD
     const int S = n == FStartNo && FStartOffs > 1 ? FStartOffs : 1;
     const int E = n == FEndNo ? (d.Length < FEndOffs ? d.Length : FEndOffs - 1) : d.Length;
     if (E >= S) {
-        const TDVBiDiMode bidi = D.GetItemBiDiMode(d.ItemNo);
         bool drawn = false;
-        if (bidi != dvbdUnspecified) {
+        if (PlacedByCharacters(n)) {
             TDVTextDrawStates state{dvtsSelected};
             if (FFocused)
                 state.Include(dvtsControlFocused);
@@ -584,7 +592,7 @@ void TDVDocumentPainter::PaintWordPainters()
             continue;
         const int style = D.GetActualStyle(item);
         ApplyTextStyle(*FFormatCanvas, style, D.GetParaBiDiMode(item.ParaNo));
-        const bool bidi = D.GetItemBiDiMode(d.ItemNo) != dvbdUnspecified;
+        const bool bidi = PlacedByCharacters(n);
         for (int i = 0; i < item.WordPaintList->Count(); ++i) {
             TDVWordPainter& painter = *item.WordPaintList->Get(i);
             const int from = std::max(painter.StartOffs, d.Offs);

@@ -60,6 +60,9 @@ private:
     // The display text of characters First .. First + Count - 1 of draw item n.
     TDVRawByteString DisplayText(int n, int First, int Count, bool LineEnd) const;
     int TextWidth(const TCanvas& Canvas, const TDVRawByteString& Display, const TCustomDVItemInfo& Item) const;
+    // Whether parts of text draw item n are found by the placement of its characters: text of an
+    // explicit direction, or holding right-to-left characters (drawn out of their order).
+    bool PlacedByCharacters(int n) const;
     // Where selected pieces are measured: the formatting canvas for a cell drawn on its table's canvas.
     TCanvas& MeasureCanvas() const;
     bool WrappedLineEnd(int n) const;

@@ -1,4 +1,4 @@
-// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes and a short dump of the items.
+// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes, a short dump of the items and one of the draw items.
 #pragma once
 
 #include "platform/beep.h"
@@ -8,6 +8,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -65,6 +66,18 @@ protected:
         image.fill(Qt::darkGreen);
         Edit->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), ParaNo, dvvaBaseline, 0);
     }
+    // Paragraphs "text 1" .. "text Count", each ending in an endnote (numbered i, ii, iii...).
+    void AddParagraphsWithEndnotes(int Count)
+    {
+        for (int p = 1; p <= Count; ++p) {
+            AddPara(QStringLiteral("text %1").arg(p));
+            auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
+            note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+            note->ParaNo = -1;
+            Edit->AddItem(QString(), std::move(note));
+            Data().AddSeqInList(Data().ItemCount() - 1);
+        }
+    }
     // Builds, formats, and answers the DVF of the result.
     QByteArray Build(const std::function<void()>& Add)
     {
@@ -112,6 +125,18 @@ protected:
             lines << line;
         }
         return lines.join('\n').toStdString();
+    }
+
+    // Where the draw items are: "item@left,top wWidth " each.
+    std::string DrawItemsDump() const
+    {
+        std::string result;
+        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
+            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
+            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
+                + "w" + std::to_string(dli->Width) + " ";
+        }
+        return result;
     }
 
     TDVStyle Sheet;

@@ -1,9 +1,10 @@
-// Set-up of the caret tests: the editor fixture with caret timers of their own, a focusable form, stop listings and the painted caret.
+// Set-up of the caret tests: the editor fixture with caret timers of their own, a focusable form, stop listings, the painted caret, a real font and saved images.
 #pragma once
 
 #include "../edit_fixture.h"
 
 #include "platform/canvas.h"
+#include "platform/text/qt_text_backend.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QPainter>
@@ -89,6 +90,26 @@ protected:
             for (int x = 0; x < A.width(); ++x)
                 n += A.pixel(x, y) != B.pixel(x, y);
         return n;
+    }
+
+    // Measures and draws with the Qt text backend in DejaVu Sans 11, selections in the system's
+    // highlight colours.
+    void UseRealFont()
+    {
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
+            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+            Sheet.TextStyles()[i].Size = 11;
+        }
+        Sheet.SelColor = Sheet.InactiveSelColor = clHighlight;
+        Sheet.SelTextColor = Sheet.InactiveSelTextColor = clHighlightText;
+        Edit->SetTextBackend(std::make_shared<TQtTextBackend>());
+    }
+    // Saves an image in the folder PELMAR_SCREENSHOTS names, when it names one.
+    static void SaveImage(const QImage& Image, const QString& Name)
+    {
+        const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
     }
 
     int AddDecimalList()

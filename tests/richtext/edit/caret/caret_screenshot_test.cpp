@@ -1,31 +1,12 @@
 // The caret and a selection with real fonts: a caret inside a Cyrillic word and a selection over two paragraphs; the images go to PELMAR_SCREENSHOTS when it names a folder.
 #include "caret_fixture.h"
 
-#include "platform/text/qt_text_backend.h"
-
-namespace {
-
-void Save(const QImage& Image, const QString& Name)
-{
-    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
-        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
-}
-
-} // namespace
-
 class CaretScreenshotTest : public CaretTest
 {
 protected:
     CaretScreenshotTest()
     {
-        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
-            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
-            Sheet.TextStyles()[i].Size = 11;
-        }
-        Sheet.SelColor = Sheet.InactiveSelColor = clHighlight;
-        Sheet.SelTextColor = Sheet.InactiveSelTextColor = clHighlightText;
-        Edit->SetTextBackend(std::make_shared<TQtTextBackend>());
+        UseRealFont();
         Edit->resize(420, 90);
         AddPara(QStringLiteral("Съешь же ещё этих мягких"));
         AddPara(QStringLiteral("французских булок, да выпей чаю."));
@@ -52,7 +33,7 @@ TEST_F(CaretScreenshotTest, TheCaretStandsBetweenTheLettersOfACyrillicWord)
     const QImage shown = Painted();
     // Exactly the bar's pixels are inverted.
     EXPECT_EQ(Differing(plain, shown), caret.height());
-    Save(shown.scaled(shown.size() * 2), QStringLiteral("caret_cyrillic.png"));
+    SaveImage(shown.scaled(shown.size() * 2), QStringLiteral("caret_cyrillic.png"));
 }
 
 TEST_F(CaretScreenshotTest, ASelectionOverTwoParagraphsEndsAtTheCaret)
@@ -77,5 +58,5 @@ TEST_F(CaretScreenshotTest, ASelectionOverTwoParagraphsEndsAtTheCaret)
     EXPECT_GT(selectedIn(*Data().DrawItems()[1]), 0);
     const QRect caret = Data().CaretRect();
     EXPECT_EQ(caret.top(), Data().DrawItems()[1]->Top - 2);
-    Save(shown.scaled(shown.size() * 2), QStringLiteral("caret_selection.png"));
+    SaveImage(shown.scaled(shown.size() * 2), QStringLiteral("caret_selection.png"));
 }

@@ -170,6 +170,37 @@ TEST_F(DeleteSelectionTest, WhatFollowsABreakAfterADeletionStartsAParagraph)
     EXPECT_NE(before, withLine);
 }
 
+// A deletion that takes endnotes renumbers the ones after it ("iv" becomes "ii"): each is laid out
+// with its new width, as a full layout does, after the deletion, its undo and its redo.
+TEST_F(DeleteSelectionTest, NotesRenumberedByADeletionTakeTheirNewWidths)
+{
+    struct TCase
+    {
+        int StartOffs, EndNo, EndOffs;
+    };
+    // Ten paragraphs "text N" and a note: from inside the first one to the start of a later one,
+    // or to after its note.
+    const TCase cases[] = {{3, 4, 1}, {2, 6, 1}, {1, 5, 1}, {1, 8, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.StartOffs) + " " + std::to_string(c.EndNo) + " " + std::to_string(c.EndOffs));
+        Data().Clear();
+        Data().UndoList->Clear();
+        Data().RedoList->Clear();
+        Build([&] { AddParagraphsWithEndnotes(10); });
+        const auto expectFullLayout = [&](const char* Step) {
+            const std::string partial = DrawItemsDump();
+            Format();
+            EXPECT_EQ(partial, DrawItemsDump()) << Step;
+        };
+        ASSERT_TRUE(DeleteRange(0, c.StartOffs, c.EndNo, c.EndOffs));
+        expectFullLayout("the deletion");
+        Data().UndoList->Undo(Data());
+        expectFullLayout("its undo");
+        Data().RedoList->Redo(Data());
+        expectFullLayout("its redo");
+    }
+}
+
 TEST_F(DeleteSelectionTest, NothingSelectedIsNothingToDo)
 {
     const QByteArray before = Build([&] { AddPara("abc"); });

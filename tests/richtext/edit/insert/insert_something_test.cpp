@@ -88,18 +88,35 @@ TEST_F(InsertSomethingTest, InsertingOnALaterLineOfAWrappedTextLaysOutAsAFullLay
     ASSERT_GT(Data().DrawItems().Count(), 4);
     // Inside "iiii", several lines down the wrapped item.
     ASSERT_TRUE(InsertAt(1, 43, Picture()));
-    const auto layout = [&] {
-        std::string result;
-        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
-            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
-            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
-                + "w" + std::to_string(dli->Width) + " ";
-        }
-        return result;
-    };
-    const std::string partial = layout();
+    const std::string partial = DrawItemsDump();
     Format();
-    EXPECT_EQ(partial, layout());
+    EXPECT_EQ(partial, DrawItemsDump());
+}
+
+// A break put where the second line of a justified paragraph begins makes the first line the
+// paragraph's last: it is no longer stretched, as a full layout shows it; Undo stretches it again.
+TEST_F(InsertSomethingTest, ABreakAtASecondJustifiedLineEndsTheLineBeforeIt)
+{
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    Edit->resize(480, 100);
+    // 430 pixels of words and a one-space item fill the first line; the tab does not fit after them.
+    Build([&] {
+        AddPara("aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd", 0, justified);
+        AddText(" ");
+        Edit->AddTab(0, -1);
+        AddText("eeee");
+    });
+    ASSERT_TRUE(Data().DrawItems()[1]->GetSpaceBefore() > 0) << "the first line is stretched";
+    ASSERT_TRUE(Data().DrawItems()[5]->FromNewLine) << "the tab starts the second line";
+    const std::string stretched = DrawItemsDump();
+    ASSERT_TRUE(InsertAt(2, 0, std::make_unique<TDVBreakItemInfo>(&Data())));
+    EXPECT_EQ(Data().DrawItems()[1]->GetSpaceBefore(), 0);
+    const std::string partial = DrawItemsDump();
+    Format();
+    EXPECT_EQ(partial, DrawItemsDump());
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(DrawItemsDump(), stretched);
 }
 
 TEST_F(InsertSomethingTest, ModifyProtectedTextBeepsAndStaysAsItWas)
@@ -176,6 +193,40 @@ TEST_F(InsertSomethingTest, AListMarkerTakesAnEmptyParagraphAndReplacesAnOlderMa
     EXPECT_EQ(DVF(), listed);
     Edit->Undo();
     EXPECT_EQ(DVF(), before);
+}
+
+// A break before the text right after a list marker does not join the marker's paragraph: an
+// empty item of the current style stays with the marker, the break stands alone and the text
+// starts a paragraph after it, whatever item follows the marker.
+TEST_F(InsertSomethingTest, ABreakRightAfterAListMarkerLeavesTheMarkerAnEmptyItem)
+{
+    TDVListInfo& list = Sheet.ListStyles().Add();
+    list.Levels.Add().ListType = dvlstBullet;
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> AfterMarker;
+        const char* Follows;
+    };
+    const TCase cases[] = {
+        {"text", [&] { AddText("abc"); }, "s0 p0 U \"abc\""},
+        {"a picture", [&] { AddPicture(8, 8); }, "s-3 p0 - \"picture\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Data().Clear();
+        Data().UndoList->Clear();
+        const QByteArray before = Build([&] {
+            AddPara("first");
+            Edit->AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), 0, 0, 1, false));
+            Data().GetItem(1)->ParaNo = 0;
+            c.AfterMarker();
+        });
+        ASSERT_TRUE(InsertAt(2, Data().GetItem(2)->StyleNo < 0 ? 0 : 1, std::make_unique<TDVBreakItemInfo>(&Data())));
+        EXPECT_EQ(Dump(), std::string("s0 p0 U \"first\"\ns-11 p0 - \"\"\ns0 p0 SU \"\"\ns-1 p0 - \"\"\n") + c.Follows);
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+    }
 }
 
 TEST_F(InsertSomethingTest, AListMarkerContinuesTheNearestEarlierListThatNumbersAlike)

@@ -17,6 +17,25 @@
 
 #include <string>
 
+// The styles of the steps that try the line builder's edges, after those of SetUpScriptStyles: a
+// 16-point Unicode text style (wider and taller than the others), an 8-point subscript one (lower
+// than the others), a justified paragraph style and one of a minimum line height that text of 8
+// points does not reach.
+inline void SetUpLayoutScriptStyles(TDVStyle& Sheet)
+{
+    TFontInfo& big = Sheet.TextStyles().Add();
+    big.Size = 16;
+    big.Unicode = true;
+    TFontInfo& low = Sheet.TextStyles().Add();
+    low.Size = 8;
+    low.Unicode = true;
+    low.SubSuperScriptType = dvsssSubscript;
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    TParaInfo& atLeast = Sheet.ParaStyles().Add();
+    atLeast.LineSpacingType = dvlsLineHeightAtLeast;
+    atLeast.LineSpacing = 17;
+}
+
 // The styles a script document uses: text styles 0, 1 and 3 Unicode, 2 ANSI, 3 protected against
 // changes and deletion; paragraph styles 0..2; one numbered list style of two levels.
 inline void SetUpScriptStyles(TDVStyle& Sheet)
@@ -38,6 +57,7 @@ inline void SetUpScriptStyles(TDVStyle& Sheet)
             level.LeftIndent = 24 * (k + 1);
         }
     }
+    SetUpLayoutScriptStyles(Sheet);
 }
 
 // What breaks the paragraph structure of a document, or an empty string: the first item starts a
@@ -77,7 +97,7 @@ inline std::string ScriptInvariantFault(TCustomDVData& D)
 class TEditScript
 {
 public:
-    TEditScript(TDVEditDVData& D, TFuzzInput& In) : D(D), In(In) { }
+    TEditScript(TDVEditDVData& D, TFuzzInput& In) : D(D), In(In) { FindLayoutStyles(); }
 
     // Fills the empty document: paragraphs of text in Unicode and ANSI styles and in paragraph
     // styles 0..2, pictures, a break, list paragraphs, checkpoints (one persistent), tags
@@ -114,6 +134,7 @@ public:
                 D.AddSeqInList(D.ItemCount() - 1);
             }
         }
+        AddLayoutParagraphs();
     }
 
     // Runs one step in its own undo group; answers what it did.
@@ -269,6 +290,8 @@ private:
             static_cast<TCustomDVNoteItemInfo*>(D.GetItem(i))->ReplaceDocument(&buffer, i);
             return "replace the note " + std::to_string(i);
         }
+        case 14: // a break, a tab, an endnote or text ending in spaces inserted at the caret
+            return LayoutStep();
         case 15: { // a picture inserted at the caret
             int itemNo = 0, offs = 0;
             Position(itemNo, offs);
@@ -410,7 +433,172 @@ private:
         return s.toLatin1();
     }
 
+    // The line builder's edges: justified lines that end in one-space items and breaks, spaces at
+    // line ends in text of several sizes, empty items, tabs under a minimum line height, endnotes
+    // that renumber. The styles are those SetUpLayoutScriptStyles added (none: nothing is added).
+    void FindLayoutStyles()
+    {
+        const TDVStyle& sheet = *D.GetDVStyle();
+        for (int i = sheet.TextStyles().Count() - 1; i >= 0; --i) {
+            if (FBigStyle < 0 && sheet.TextStyles()[i].Size == 16)
+                FBigStyle = i;
+            if (FLowStyle < 0 && sheet.TextStyles()[i].SubSuperScriptType == dvsssSubscript)
+                FLowStyle = i;
+        }
+        for (int i = sheet.ParaStyles().Count() - 1; i >= 0; --i) {
+            if (FJustified < 0 && sheet.ParaStyles()[i].Alignment == dvaJustify)
+                FJustified = i;
+            if (FAtLeast < 0 && sheet.ParaStyles()[i].LineSpacingType == dvlsLineHeightAtLeast)
+                FAtLeast = i;
+        }
+    }
+    bool HasLayoutStyles() const { return FBigStyle >= 0 && FLowStyle >= 0 && FJustified >= 0 && FAtLeast >= 0; }
+    // A text style for text ending in spaces: the 8-point ones (not the protected one), the big one
+    // or the low one.
+    int SpacedStyle()
+    {
+        const int styles[] = {0, 1, 2, FBigStyle, FLowStyle};
+        return styles[In.Byte() % 5];
+    }
+    // Words long enough to wrap in the editor, then one to three spaces.
+    QString SpacedText(int Style)
+    {
+        QString s = Text(Style);
+        const int words = In.Byte() % 4;
+        for (int w = 0; w < words; ++w)
+            s += QLatin1Char(' ') + QString(1 + In.Byte() % 9, QLatin1Char('w'));
+        return s + QString(1 + In.Byte() % 3, QLatin1Char(' '));
+    }
+    std::unique_ptr<TCustomDVItemInfo> NewEndnote()
+    {
+        auto note = std::make_unique<TDVEndnoteItemInfo>(&D, 0, 1, false);
+        note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+        return note;
+    }
+    // Up to two paragraphs, justified, of a minimum line height or plain, of runs that end in
+    // spaces, empty items, tabs, endnotes and one-space items.
+    void AddLayoutParagraphs()
+    {
+        if (!HasLayoutStyles())
+            return;
+        const int paragraphs = 1 + In.Byte() % 4;
+        for (int p = 0; p < paragraphs; ++p) {
+            const int kind = In.Byte() % 3;
+            const int paraNo = kind == 0 ? FJustified : kind == 1 ? FAtLeast : In.Byte() % 3;
+            const int runs = 1 + In.Byte() % 5;
+            for (int r = 0; r < runs; ++r) {
+                // A paragraph of a minimum line height starts with a tab.
+                const int run = r == 0 && paraNo == FAtLeast ? 0 : In.Byte() % 6;
+                const int runParaNo = r == 0 ? paraNo : -1;
+                if (run == 0) {
+                    D.AddTab(SpacedStyle(), runParaNo);
+                } else if (run == 1 && r > 0) {
+                    AddEndnote();
+                } else if (run == 2) {
+                    D.AddNL(QString(), SpacedStyle(), runParaNo);
+                } else if (run == 3) {
+                    D.AddNL(QStringLiteral(" "), SpacedStyle(), runParaNo);
+                } else {
+                    const int style = SpacedStyle();
+                    D.AddNLWTag(SpacedText(style), style, runParaNo, NewTag());
+                }
+            }
+            if (In.Byte() % 4 != 0)
+                AddEndnote();
+        }
+    }
+    // An endnote at the end of the last paragraph.
+    void AddEndnote()
+    {
+        D.AddItem(QString(), NewEndnote());
+        D.GetItem(D.ItemCount() - 1)->ParaNo = D.GetItem(D.ItemCount() - 2)->ParaNo;
+        D.GetItem(D.ItemCount() - 1)->SetSameAsPrev(true);
+        D.AddSeqInList(D.ItemCount() - 1);
+    }
+    // The selection from a position up to a later endnote deleted: the notes after it renumber.
+    std::string DeleteUpToANote()
+    {
+        int startNo = 0, startOffs = 0;
+        Position(startNo, startOffs);
+        // The first, second or third note after the start.
+        int endNo = -1;
+        for (int k = startNo + 1, notes = 1 + In.Byte() % 3; k < D.ItemCount() && notes > 0; ++k)
+            if (dynamic_cast<TDVEndnoteItemInfo*>(D.GetItem(k))) {
+                endNo = k;
+                --notes;
+            }
+        if (endNo < 0)
+            return "none";
+        const int endOffs = In.Bool() ? 1 : 0;
+        D.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
+        return "delete the selection " + Where(startNo, startOffs) + "-" + Where(endNo, endOffs)
+            + (D.DeleteSelection() ? "" : " refused");
+    }
+    // A caret position: anywhere, or where a line that continues a paragraph begins.
+    void LayoutPosition(int& ItemNo, int& Offs)
+    {
+        Position(ItemNo, Offs);
+        const TDVDrawLines& lines = D.DrawItems();
+        if (In.Bool() || lines.Count() < 2)
+            return;
+        const int start = Pick(lines.Count());
+        for (int k = 0; k < lines.Count(); ++k) {
+            const int no = (start + k) % lines.Count();
+            if (no > 0 && lines[no]->FromNewLine && !D.GetItem(lines[no]->ItemNo)->ParaStart(false)) {
+                D.DrawItem2Item(no, D.GetOffsBeforeDrawItem(no), ItemNo, Offs);
+                return;
+            }
+        }
+    }
+    // One of the items of the layout paragraphs put at the caret by the editor's insertion, which
+    // lays out the caret's paragraph: a break (it ends the line before it), a tab, an endnote (the
+    // notes after it renumber) or text ending in spaces.
+    std::string LayoutStep()
+    {
+        if (!HasLayoutStyles())
+            return "none";
+        if (In.Byte() % 4 == 0)
+            return DeleteUpToANote();
+        int itemNo = 0, offs = 0;
+        LayoutPosition(itemNo, offs);
+        DVPlaceCaretAtItem(D, itemNo, offs);
+        std::unique_ptr<TCustomDVItemInfo> item;
+        TDVRawByteString s;
+        std::string what;
+        switch (In.Byte() % 4) {
+        case 0:
+            item = std::make_unique<TDVBreakItemInfo>(&D);
+            what = "a break";
+            break;
+        case 1: {
+            auto tab = std::make_unique<TDVTabItemInfo>(&D);
+            tab->TextStyleNo = SpacedStyle();
+            item = std::move(tab);
+            what = "a tab";
+            break;
+        }
+        case 2:
+            item = NewEndnote();
+            what = "an endnote";
+            break;
+        default: {
+            const int style = SpacedStyle();
+            item = D.CreateTextItem(NewTag(), 0, false, false, style);
+            s = RawText(*item, SpacedText(style));
+            what = "text ending in spaces";
+            break;
+        }
+        }
+        QString error;
+        const bool done = D.InsertSomething(std::move(item), s, true, In.Bool(), true, error);
+        return "insert at the caret " + what + " " + Where(itemNo, offs) + (done ? "" : " refused");
+    }
+
     TDVEditDVData& D;
     TFuzzInput& In;
     QString FPendingText;
+    int FBigStyle = -1;
+    int FLowStyle = -1;
+    int FJustified = -1;
+    int FAtLeast = -1;
 };

@@ -184,3 +184,23 @@ TEST_F(UndoLayoutTest, ControlsBelowALineThatChangesHeightMoveWithIt)
     EXPECT_NE(shown->geometry(), before);
     expectWhereAFullFormatPutsIt("a bigger font", dvvaBaseline);
 }
+
+// A group that takes endnotes out renumbers the notes after it ("iv" becomes "ii"), and its undo
+// numbers them back: both lay those notes out with the widths of their new numbers, as a full
+// layout does, though no renumbering was recorded.
+TEST_F(UndoLayoutTest, NotesRenumberedByAGroupTakeTheirNewWidthsInItsUndoAndRedo)
+{
+    AddParagraphsWithEndnotes(6);
+    Format();
+    // The notes of the first two paragraphs.
+    Data().BeginUndoSequence(dvutCustom, true);
+    bool fr = false;
+    Data().Do_DeleteItem(3, fr);
+    Data().Do_DeleteItem(1, fr);
+    Data().EndUndoSequence();
+    Format();
+    Data().UndoList->Undo(Data());
+    ExpectFullLayout("undo");
+    Data().RedoList->Redo(Data());
+    ExpectFullLayout("redo");
+}

@@ -176,4 +176,42 @@ TEST_F(SelectionCopyTest, SelectedTextInBothForms)
     EXPECT_EQ(Copying.GetSelTextR(true), QByteArray("d\0\r\0\n\0e\0f\0", 10));
 }
 
+// A copy ends where the selection ends: not with the space a wrapped line swallowed after that
+// point, and not with an empty piece of the item it ends in (unless that piece carries the start
+// of a paragraph).
+TEST_F(SelectionCopyTest, ACopyHoldsNothingAfterTheSelectionsEnd)
+{
+    struct TCase
+    {
+        const char* What;
+        QStringList Texts; // items, "|" in front of one that starts a paragraph
+        int Width;
+        int EndNo, EndOffs;
+        QString Text;
+        QStringList Items;
+    };
+    const TCase cases[] = {
+        // "abc" fills the line; the space that starts " def" goes at the break.
+        {"before a space swallowed at a break", {"abc", " def"}, 40, 1, 1, "abc", {"abc"}},
+        {"before a space inside an item", {"abc def"}, 40, 0, 4, "abc", {"abc"}},
+        {"at the start of the next item", {"abc", "def"}, 200, 1, 1, "abc", {"abc"}},
+        {"at the start of the next paragraph", {"abc", "|def"}, 200, 1, 1, "abc\r\n", {"abc", ""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Copying.Clear();
+        Copying.AreaWidth = c.Width;
+        for (const QString& text : c.Texts) {
+            const bool para = Copying.ItemCount() == 0 || text.startsWith(QLatin1Char('|'));
+            Copying.AddNL(para && text.startsWith(QLatin1Char('|')) ? text.mid(1) : text, 0, para ? 0 : -1);
+        }
+        Copying.Format(false);
+        Select(0, 1, c.EndNo, c.EndOffs);
+        EXPECT_EQ(QString::fromLatin1(Copying.GetSelTextR(false)).toStdString(), c.Text.toStdString());
+        Copying.Copy(clNone, nullptr);
+        EXPECT_EQ(Clipboard().text().toStdString(), c.Text.toStdString());
+        EXPECT_EQ(ClipboardDVFTexts().join('|').toStdString(), c.Items.join('|').toStdString());
+    }
+}
+
 } // namespace

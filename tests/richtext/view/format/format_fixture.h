@@ -108,6 +108,17 @@ protected:
         return s;
     }
 
+    // Every item names its first draw item.
+    static void ExpectItemsPointAtTheirDrawItems(const TCustomDVFormattedData& D)
+    {
+        for (int i = 0; i < D.ItemCount(); ++i) {
+            const int no = D.GetItem(i)->DrawItemNo;
+            ASSERT_GE(no, 0) << i;
+            EXPECT_EQ(D.DrawItems()[no]->ItemNo, i);
+            EXPECT_TRUE(no == 0 || D.DrawItems()[no - 1]->ItemNo != i) << i;
+        }
+    }
+
     TDVStyle Sheet;
     int ParaNo = 0;
     TTestDocument Doc{&Sheet};

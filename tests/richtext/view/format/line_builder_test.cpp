@@ -434,3 +434,116 @@ TEST_F(FormatTest, AnItemWhoseLeadingSpaceGoesAtABreakKnowsItsFirstDrawItem)
     ASSERT_EQ(Dump(Doc), "[0 1 10 5 5 100 10]|[1 2 3 5 15 30 10]");
     EXPECT_EQ(Doc.GetItem(1)->DrawItemNo, 1);
 }
+
+// The trailing-space rule at a break takes the space off the line before; the items after it keep
+// their own draw item numbers and their own style.
+TEST_F(FormatTest, TheTrailingSpaceRuleLeavesTheNextItemItsFirstDrawItemAndStyle)
+{
+    ASSERT_GE(Sheet.TextStyles().Count(), 2);
+    Sheet.TextStyles()[1].Size = 16; // 19-pixel characters, 19 pixels high
+    Sheet.TextStyles()[1].Style = TFontStyles();
+    const int spacedNo = Sheet.ParaStyles().Count();
+    TParaInfo& spaced = Sheet.ParaStyles().Add();
+    spaced.LineSpacingType = dvlsPercent;
+    spaced.LineSpacing = 150;
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    struct TCase
+    {
+        const char* What;
+        int ParaNo;
+        std::vector<std::pair<QString, int>> Items; // text and style, one paragraph
+        const char* Dump;
+        int Height;
+    };
+    const TCase cases[] = {
+        // The space is a draw item of its own that goes: the next item's first draw item moves up.
+        {"justified, space deleted", justified, {{"aa ", 0}, {"bbbbbbbbb", 0}},
+            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]", 30},
+        // The deleted space was the one swallowed at the break: the next item keeps its own.
+        {"justified, the next item's own space", justified, {{"aa ", 0}, {" bbbbbbbbb", 0}},
+            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]|[1 10 1 5 25 10 10]", 40},
+        // The space measured again in the 16-point style: the wrapped word keeps its 10-pixel line.
+        {"another style measured", spacedNo, {{"xx", 0}, {"aaa ", 1}, {"bbbbbbbb", 0}},
+            "[0 1 2 5 12 20 10][1 1 3 25 5 57 19]|[2 1 8 5 33 80 10]", 53},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = 100;
+        for (size_t i = 0; i < c.Items.size(); ++i)
+            doc.AddNL(c.Items[i].first, c.Items[i].second, i == 0 ? c.ParaNo : -1);
+        doc.Format(false);
+        EXPECT_EQ(Dump(doc), c.Dump);
+        EXPECT_EQ(doc.DocumentHeight(), c.Height);
+        ExpectItemsPointAtTheirDrawItems(doc);
+    }
+}
+
+// A line that holds only empty items is a fresh line: a word of which nothing fits is cut there
+// (one character), as a word that partly fits is; no empty line is left behind.
+TEST_F(FormatTest, ALineOfEmptyItemsIsFreshForAWordThatDoesNotFit)
+{
+    ASSERT_GE(Sheet.TextStyles().Count(), 2);
+    Sheet.TextStyles()[1].Size = 16;
+    Sheet.TextStyles()[1].Style = TFontStyles();
+    Doc.AreaWidth = 200;
+    Doc.MaxTextWidth = 15;
+    Doc.AddNL(QString(), 0, 0);
+    Doc.AddNL(QStringLiteral("a"), 1, -1);
+    Doc.AddNL(QString(), 0, 0);
+    Doc.AddNL(QStringLiteral("aa"), 0, -1);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 0 5 12 0 10][1 1 1 5 5 19 19]|[2 1 0 5 24 0 10][3 1 1 5 24 10 10]|[3 2 1 5 34 10 10]");
+}
+
+// Spaces after the last character that fits hang past the line's edge, also after a word cut on
+// a fresh line, and never take a line of their own.
+TEST_F(FormatTest, TrailingSpacesHangAfterAWordCutOnAFreshLine)
+{
+    Doc.Options.Include(dvoClientTextWidth);
+    Doc.AreaWidth = 10; // no room at all
+    Doc.AddNL(QStringLiteral("a "), 0, 0);
+    Doc.AddNL(QStringLiteral("bc  "), 0, 0);
+    Format(Doc);
+    ASSERT_EQ(Doc.TextWidth(), 0);
+    EXPECT_EQ(Dump(Doc), "[0 1 2 5 5 20 10]|[1 1 1 5 15 10 10]|[1 2 3 5 25 30 10]");
+}
+
+// A draw item of no characters (a space the rule took from the line's end) gets no share of a
+// justified line's free space, so that line keeps its words where they are.
+TEST_F(FormatTest, AnEmptyDrawItemTakesNoShareOfAJustifiedLine)
+{
+    AddPara().Alignment = dvaJustify;
+    Doc.AreaWidth = 100;
+    Doc.AddNL(QStringLiteral("aa"), 0, ParaNo);
+    Doc.AddNL(QStringLiteral(" "), 0, -1);
+    Doc.AddNL(QStringLiteral("bbbbbbbbb"), 0, -1);
+    Format(Doc);
+    EXPECT_EQ(Dump(Doc), "[0 1 2 5 5 20 10][1 1 0 25 5 0 10]|[2 1 9 5 15 90 10]");
+    EXPECT_EQ(Doc.DrawItems()[1]->GetSpaceBefore(), 0);
+}
+
+// A tab in a paragraph of a minimum line height keeps its own part below the baseline: the next
+// line starts under it, in a full layout and in a partial one alike.
+TEST_F(FormatTest, ATabInAnAtLeastLineKeepsItsDescentInsideTheLine)
+{
+    TParaInfo& para = AddPara();
+    para.LineSpacingType = dvlsLineHeightAtLeast;
+    para.LineSpacing = 33; // 26 above the baseline, 7 below
+    for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+        Sheet.TextStyles()[i].Size = 12;
+    Doc.SetBackend(std::make_shared<TFixedTextBackend>(9, 3, 6)); // 12 pt: 4 above, 9 below
+    Doc.AddTab(0, ParaNo);
+    Doc.AddNL(QStringLiteral("b"), 0, 0);
+    Format(Doc);
+    const TDVDrawLineInfo* tab = Doc.DrawItems()[0];
+    const TDVDrawLineInfo* next = Doc.DrawItems()[1];
+    EXPECT_EQ(tab->Top, 5 + 26 - 4);
+    EXPECT_EQ(tab->Height, 13);
+    EXPECT_EQ(next->Top, tab->Top + tab->Height);
+    const std::string full = Dump(Doc) + " " + std::to_string(Doc.DocumentHeight());
+    Doc.FormatParas(1, 1, 0, false);
+    EXPECT_EQ(Dump(Doc) + " " + std::to_string(Doc.DocumentHeight()), full);
+}

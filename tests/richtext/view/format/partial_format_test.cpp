@@ -3,10 +3,19 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <climits>
 
 namespace {
+
+QStringList Warnings;
+
+void CollectWarning(QtMsgType Type, const QMessageLogContext&, const QString& Message)
+{
+    if (Type == QtWarningMsg)
+        Warnings << Message;
+}
 
 // A document that records what a partial pass tells its owner.
 class TPartDocument : public TTestDocument
@@ -55,17 +64,6 @@ protected:
     {
         return Dump(D) + " h=" + std::to_string(D.DocumentHeight());
     }
-    // Every item names its first draw item.
-    static void ExpectItemsPointAtTheirDrawItems(const TCustomDVFormattedData& D)
-    {
-        for (int i = 0; i < D.ItemCount(); ++i) {
-            const int no = D.GetItem(i)->DrawItemNo;
-            ASSERT_GE(no, 0) << i;
-            EXPECT_EQ(D.DrawItems()[no]->ItemNo, i);
-            EXPECT_TRUE(no == 0 || D.DrawItems()[no - 1]->ItemNo != i) << i;
-        }
-    }
-
     TPartDocument Doc{&Sheet};
 };
 
@@ -282,10 +280,17 @@ TEST_F(PartialFormatTest, RangesThatDoNotFitTheLayoutGetAFullPass)
         {0, 0, INT_MAX}, {0, 2, INT_MIN}};
     for (const TCase& c : cases) {
         Doc.AfterFormat.clear();
+        // The caller's fault is reported, not only paid for with a full pass.
+        Warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(CollectWarning);
         Doc.FormatParasExact(c.Start, c.End, c.Inserted, false, false);
+        qInstallMessageHandler(previous);
         EXPECT_EQ(Layout(Doc), full) << c.Start << " " << c.End << " " << c.Inserted;
         ASSERT_FALSE(Doc.AfterFormat.empty());
         EXPECT_FALSE(Doc.AfterFormat.back().Partial) << c.Start << " " << c.End << " " << c.Inserted;
+        ASSERT_EQ(Warnings.size(), 1) << c.Start << " " << c.End << " " << c.Inserted;
+        EXPECT_TRUE(Warnings[0].startsWith(QStringLiteral("A partial layout of draw items")))
+            << Warnings[0].toStdString();
     }
     // Items added after the last draw item are laid out by a pass that reaches it.
     Doc.AddNL(QStringLiteral("four"), 0, 0);
