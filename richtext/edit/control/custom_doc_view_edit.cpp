@@ -1,16 +1,20 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/control/editor_impl.h"
 
 #include "platform/beep.h"
 #include "platform/canvas.h"
 #include "platform/cursors.h"
 #include "platform/event_guard.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -69,19 +73,6 @@ QEvent::Type TDVEditorRedoEvent::EventType()
     return type;
 }
 
-struct TCustomDocViewEdit::TImpl
-{
-    bool ReadOnly = false;
-    bool Modified = false;
-
-    // ---- editor control ----
-    int LockCount = 0;
-    // ---- end of editor control ----
-
-
-    // ---- caret display ----
-    // ---- end of caret display ----
-};
 
 TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     : TCustomDocView(parent)
@@ -100,6 +91,7 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     // Drops arrive at the viewport, which hands them to the scroll area's drop target.
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 TCustomDocViewEdit::~TCustomDocViewEdit() = default;
@@ -412,6 +404,17 @@ void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
     TDVEditDVData* data = EditDVData();
     data->DrawCaretOverlay(*Canvas.Handle());
     data->DrawResizeFrame(Canvas);
+    if (!FImpl->Preedit.isEmpty()) {
+        // The composition of an input method, underlined at the caret in the current style.
+        const QRect caret = data->CaretRect();
+        Style()->ApplyStyle(Canvas, TDVEditKeys(*data).GetActualCurStyleNo(), BiDiMode(), false, nullptr, false);
+        Canvas.Brush.Style = TBrushStyle::bsClear;
+        Canvas.TextOut(caret.left(), caret.top(), FImpl->Preedit);
+        const int bottom = caret.bottom();
+        Canvas.Pen.Color = Canvas.Font.Color();
+        Canvas.MoveTo(caret.left(), bottom);
+        Canvas.LineTo(caret.left() + Canvas.TextWidth(FImpl->Preedit), bottom);
+    }
     const QRect dropCaret = data->GetDragDropCaretRect();
     if (!dropCaret.isEmpty())
         DVDrawDragDropCaret(Canvas, dropCaret);
@@ -461,20 +464,6 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
     });
 }
 
-void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
-{
-    bool leftToWindow = false;
-    Guarded("Key in the editor", [&] {
-        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
-    });
-    if (leftToWindow) {
-        event->ignore();
-        return;
-    }
-    TCustomDocView::keyPressEvent(event);
-}
-
 bool TCustomDocViewEdit::focusNextPrevChild(bool next)
 {
     if (EditorOptions.Contains(dvoWantTabs))
@@ -485,41 +474,6 @@ bool TCustomDocViewEdit::focusNextPrevChild(bool next)
 bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
 {
     return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));
-}
-
-bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
-{
-    // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
-    EditDVData()->CreateDragDropCaretInfo();
-    if (OleDragOver(X, Y))
-        return true;
-    OleDragLeave();
-    return false;
-}
-
-bool TCustomDocViewEdit::OleDragOver(int X, int Y)
-{
-    if (ReadOnly())
-        return false;
-    TDVEditDVData* data = EditDVData();
-    data->SetDragDropCaretTo(X, Y);
-    const TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
-    return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
-}
-
-void TCustomDocViewEdit::OleDragLeave()
-{
-    EditDVData()->RemoveDragDropCaret();
-    EditDVData()->ReleaseDragDropCaretInfo();
-}
-
-Qt::DropAction TCustomDocViewEdit::OleDrop(
-    const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
-{
-    // Inserting dropped data comes with pasting; until then a drop changes nothing and the source
-    // keeps what it sent.
-    OleDragLeave();
-    return Qt::IgnoreAction;
 }
 
 TDocViewEdit::TDocViewEdit(QWidget* parent)

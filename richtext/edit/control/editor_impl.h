@@ -1,0 +1,26 @@
+// The editor control's private state, shared by the files of the control.
+#pragma once
+
+#include "richtext/edit/control/custom_doc_view_edit.h"
+
+#include <QString>
+
+struct TCustomDocViewEdit::TImpl
+{
+    bool ReadOnly = false;
+    bool Modified = false;
+
+    // ---- editor control ----
+    int LockCount = 0;
+    // ---- end of editor control ----
+
+
+    // ---- caret display ----
+    // ---- end of caret display ----
+
+
+    // ---- keys and input methods ----
+    // The text an input method is composing: drawn at the caret, never stored.
+    QString Preedit;
+    // ---- end of keys and input methods ----
+};
