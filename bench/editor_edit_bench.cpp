@@ -2,7 +2,8 @@
 // screen in one process: a picture in the middle of a word, a deletion across two paragraphs, bold
 // on three words and a list on three paragraphs, each done, undone and redone 1,000 times at 50
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
-// QTextDocument's undo stack). Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
+// QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
+// the middle of a word, PgDown), sent to both widgets as the window system sends them. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
 // Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
@@ -16,10 +17,12 @@
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -199,7 +202,43 @@ public:
                     list->add(Peer.document()->findBlockByNumber(p + 2));
                     c.endEditBlock();
                 }},
+            KeyKind("Cyrillic key mid-word", Qt::Key_unknown, QStringLiteral("ж")),
+            KeyKind("Enter mid-word", Qt::Key_Return, QString()),
+            KeyKind("Backspace mid-word", Qt::Key_Backspace, QString()),
+            KeyKind("Delete mid-word", Qt::Key_Delete, QString()),
+            {"PgDown",
+                [this](int p) {
+                    DVPlaceCaretAtItem(Data(), FirstItem(p), 1);
+                    SendKey(Edit, Qt::Key_PageDown, QString());
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document());
+                    c.setPosition(QtPosition(p, 0, 1));
+                    Peer.setTextCursor(c);
+                    SendKey(Peer, Qt::Key_PageDown, QString());
+                }},
         };
+    }
+
+    // A key event at a place in the middle of a word, sent to each side as the window system sends it.
+    static void SendKey(QWidget& Target, int Key, const QString& Text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(&Target, &press);
+    }
+    TEditKind KeyKind(const char* Name, int Key, const QString& Text)
+    {
+        return {Name,
+            [this, Key, Text](int p) {
+                DVPlaceCaretAtItem(Data(), FirstItem(p), MidWord(RunText(p, 0)));
+                SendKey(Edit, Key, Text);
+            },
+            [this, Key, Text](int p) {
+                QTextCursor c(Peer.document());
+                c.setPosition(QtPosition(p, 0, MidWord(RunText(p, 0))));
+                Peer.setTextCursor(c);
+                SendKey(Peer, Key, Text);
+            }};
     }
 
     // Each edit at each place, Rounds times: edit, Undo, Redo (timed), Undo again (not timed).

@@ -1,7 +1,8 @@
 // Fuzzes the editor's recorded editing steps with undo and redo: the input builds a small document
 // (text in ANSI and Unicode styles, pictures, breaks, tabs, list paragraphs, checkpoints, tags) and
 // runs a script of steps (the attribute primitives, deleting a selection, placing a picture at the
-// caret), each in an undo group of its own, interleaved with Undo and Redo. After
+// caret, Enter, Backspace and Delete at a caret, text with separators inserted there), each in an
+// undo group of its own, interleaved with Undo and Redo. After
 // every step the paragraphs keep their rules (the first item starts a paragraph, a list marker
 // starts one and the next item continues it, a full-width item stands alone, the items of a
 // paragraph share its style, the marker list follows the document order); an Undo gives back the document as it was before the group it
@@ -14,6 +15,8 @@
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/integer_list.h"
@@ -23,6 +26,7 @@
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -274,6 +278,28 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
         Data.DeleteSelection();
         break;
     }
+    case 19: {
+        // The keys at a caret position: Enter or Shift+Enter, Backspace or Ctrl+Backspace, Delete,
+        // or text with line and paragraph separators and tabs inserted there.
+        const int offset = SomeOffset(Data, itemNo, Input);
+        DVPlaceCaretAtItem(Data, itemNo, offset);
+        TDVEditKeys keys(Data);
+        switch (Input.Byte() % 4) {
+        case 0: keys.OnEnterPress_(Input.Bool()); break;
+        case 1: keys.OnBackSpacePress_(Input.Bool(), false, false); break;
+        case 2: keys.OnDeletePress_(false); break;
+        default: {
+            static const char16_t pieces[][3] = {u"a", u"\r\n", u"\n", u"\t", u"\u2028", u"Ж", u"\f"};
+            QString text;
+            const int length = 1 + Input.Byte() % 5;
+            for (int i = 0; i < length; ++i)
+                text += QString::fromUtf16(pieces[Input.Byte() % std::size(pieces)]);
+            keys.InsertTextW_(DVUWideToRaw(text), false, Input.Bool());
+            break;
+        }
+        }
+        break;
+    }
     default: {
         // A picture placed at a caret position.
         const int offset = SomeOffset(Data, itemNo, Input);
@@ -322,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<QByteArray> beforeUndo;
     std::vector<QByteArray> afterRedo;
     for (int step = 0; step < 64 && !input.Empty(); ++step) {
-        const int operation = input.Byte() % 20;
+        const int operation = input.Byte() % 21;
         if (operation == 14 || operation == 15) {
             if (doc.UndoList->Count() == 0)
                 continue;

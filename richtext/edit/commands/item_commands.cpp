@@ -256,27 +256,30 @@ void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& ANa
     if (!BeforeChange(false))
         return;
     data->BeginUndoSequence(dvutAddCheckpoint, true);
+    bool placed = false;
     {
         TGroupMode groupMode(*data);
         SplitAtCaret();
         int itemNo = data->GetCurItemNo();
-        if (itemNo < 0)
-            return;
-        if (data->GetOffsetInCurItem() >= data->GetOffsAfterItem(itemNo)) {
+        if (itemNo >= 0 && data->GetOffsetInCurItem() >= data->GetOffsAfterItem(itemNo)) {
             ++itemNo;
             if (itemNo < data->ItemCount() && data->GetItem(itemNo)->StyleNo == dvsListMarker)
                 ++itemNo;
         }
         // A checkpoint needs an item that starts at the caret, and one that has none yet.
-        if (itemNo >= data->ItemCount() || data->GetItem(itemNo)->Checkpoint) {
+        if (itemNo < 0 || itemNo >= data->ItemCount() || data->GetItem(itemNo)->Checkpoint) {
             data->Beep();
-            return;
+        } else {
+            SetCheckpointInfoEd(itemNo, ATag, AName, ARaiseEvent);
+            data->SetSelectionBounds(itemNo, data->GetOffsBeforeItem(itemNo), itemNo, data->GetOffsBeforeItem(itemNo));
+            data->Invalidate();
+            placed = true;
         }
-        SetCheckpointInfoEd(itemNo, ATag, AName, ARaiseEvent);
-        data->SetSelectionBounds(itemNo, data->GetOffsBeforeItem(itemNo), itemNo, data->GetOffsBeforeItem(itemNo));
-        data->Invalidate();
     }
-    Change();
+    // An abort keeps the split (in the group); a group that stayed empty goes.
+    data->EndUndoSequence();
+    if (placed)
+        Change();
 }
 
 void TCustomDocViewEdit::SplitAtCaret()

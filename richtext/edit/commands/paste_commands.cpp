@@ -3,6 +3,7 @@
 
 #include "platform/beep.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/paste/mime_text.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/items/picture_items.h"
@@ -70,7 +71,8 @@ void TCustomDocViewEdit::Paste()
             return;
         }
         // Text on this platform's clipboard is Unicode: an 8-bit style takes it in its own code page.
-        if (mime->hasText()) {
+        QString text;
+        if (TDVDropTarget::GetAsTextW(*mime, text) && !DVTextRepeatsUrls(*mime, text)) {
             PasteTextW(*mime);
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/paste/mime_text.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/memory_stream.h"
@@ -14,28 +15,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-
-// Text that only repeats the dropped URLs (as file managers and browsers send along) is no text.
-bool RepeatsUrls(const QMimeData& Data, const QString& Text)
-{
-    if (!Data.hasUrls())
-        return false;
-    QStringList urls;
-    for (const QUrl& url : Data.urls()) {
-        urls << url.toString();
-        if (url.isLocalFile())
-            urls << url.toLocalFile();
-    }
-    const QStringList lines = Text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
-    for (const QString& line : lines)
-        if (!urls.contains(line.trimmed()))
-            return false;
-    return !lines.isEmpty();
-}
 
 // The first URL that is not a local file, as text; empty when none.
 QString LinkTarget(const QMimeData& Data)
@@ -214,7 +196,7 @@ bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
     }
     QString text;
     if (AcceptDragDropFormats.Intersects({dvddText, dvddUnicodeText}) && TDVDropTarget::GetAsTextW(Data, text)
-        && !text.isEmpty() && !RepeatsUrls(Data, text)) {
+        && !text.isEmpty() && !DVTextRepeatsUrls(Data, text)) {
         InsertTextW(text, false);
         return true;
     }

@@ -59,12 +59,15 @@ TEST_F(EditorCommandsTest, StyleTemplatesAtTheCaretAndOnASelection)
     EXPECT_EQ(Sheet.TextStyles().Count(), textStyles + 1);
     EXPECT_EQ(Sheet.ParaStyles().Count(), paraStyles + 1);
     Undo();
-    // A selection inside one paragraph: only its text, one dvutStyleNo group.
+    // A selection inside one paragraph: only its text, one dvutStyleNo group; the template's text
+    // properties override there, so the style differs from the whole paragraph's.
     Data().SetSelectionBounds(0, 2, 0, 4);
     Data().DoOnSelection(false);
     CheckCommand(before, [&] { Edit->ApplyStyleTemplate(tmpl); }, dvutStyleNo,
-        "s0 p0 U \"a\"\ns" + std::to_string(textStyles) + " p0 SU \"bc\"\ns0 p0 SU \"d\"\ns0 p0 U \"ef\"");
-    EXPECT_EQ(Sheet.TextStyles().Count(), textStyles + 1);
+        "s0 p0 U \"a\"\ns" + std::to_string(textStyles + 1) + " p0 SU \"bc\"\ns0 p0 SU \"d\"\ns0 p0 U \"ef\"");
+    EXPECT_EQ(Sheet.TextStyles()[textStyles + 1].Size, 14);
+    EXPECT_EQ(Sheet.TextStyles().Count(), textStyles + 2);
+    EXPECT_EQ(Sheet.ParaStyles().Count(), paraStyles + 1);
 }
 
 TEST_F(EditorCommandsTest, ParaAndTextStylesAndLists)

@@ -16,6 +16,8 @@ TEST_F(EditorSearchTest, SearchGoesOnFromTheCaret)
         AddPara(QStringLiteral("СОН днём"));
     });
     const TDVSearchOptions down{dvsroDown};
+    const TDVSearchOptions downCase{dvsroDown, dvsroMatchCase};
+    const TDVSearchOptions downWord{dvsroDown, dvsroWholeWord};
     const struct
     {
         const char* Name;
@@ -27,8 +29,8 @@ TEST_F(EditorSearchTest, SearchGoesOnFromTheCaret)
     } cases[] = {
         {"any case, from the start", {0, 1}, QStringLiteral("сон"), down, true, {0, 4}},
         {"any case, after the first", {0, 4}, QStringLiteral("сон"), down, true, {0, 10}},
-        {"match case skips СОН", {0, 10}, QStringLiteral("сон"), down | TDVSearchOptions{dvsroMatchCase}, false, {0, 10}},
-        {"whole word skips сонливость", {0, 4}, QStringLiteral("сон"), down | TDVSearchOptions{dvsroWholeWord}, true,
+        {"match case skips СОН", {0, 10}, QStringLiteral("сон"), downCase, false, {0, 10}},
+        {"whole word skips сонливость", {0, 4}, QStringLiteral("сон"), downWord, true,
             {1, 4}},
         {"backwards", {1, 1}, QStringLiteral("сон"), TDVSearchOptions{}, true, {0, 7}},
     };

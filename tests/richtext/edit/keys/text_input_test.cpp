@@ -93,8 +93,9 @@ TEST_F(TextInputTest, RawTextOfOddLengthIsRefusedAndAByteOrderMarkSkipped)
 
 TEST_F(TextInputTest, ProtectedTextRefusesInsertion)
 {
+    const int readOnly = Sheet.ParaStyles().Count();
     Sheet.ParaStyles().Add().Options.Include(dvpaoReadOnly);
-    const QByteArray before = Build([&] { AddPara(QStringLiteral("xy"), 0, 1); });
+    const QByteArray before = Build([&] { AddPara(QStringLiteral("xy"), 0, readOnly); });
     PlaceCaret(0, 2);
     Edit->InsertTextW(QStringLiteral("a\nb"));
     Type(QStringLiteral("c"));
