@@ -92,6 +92,13 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setAttribute(Qt::WA_InputMethodEnabled);
+    if (QInputMethod* inputMethod = QGuiApplication::inputMethod())
+        connect(inputMethod, &QInputMethod::localeChanged, this, [this] {
+            Guarded("Input language of the editor", [&] {
+                if (hasFocus())
+                    DVSwitchToInputLanguage(*this, QGuiApplication::inputMethod()->locale());
+            });
+        });
 }
 
 TCustomDocViewEdit::~TCustomDocViewEdit() = default;

@@ -3,6 +3,7 @@
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include <QLocale>
 #include <QString>
 
 struct TCustomDocViewEdit::TImpl
@@ -24,3 +25,7 @@ struct TCustomDocViewEdit::TImpl
     QString Preedit;
     // ---- end of keys and input methods ----
 };
+
+// The keyboard switched to the language of Locale: with dvoAutoSwitchLang an 8-bit current text
+// style gives way to a like one of that language's character set (added when the sheet has none).
+void DVSwitchToInputLanguage(TCustomDocViewEdit& Editor, const QLocale& Locale);

@@ -66,7 +66,58 @@ bool IsInertKey(int Key)
     }
 }
 
+// The character set of a language's 8-bit text.
+int CharsetOfLanguage(QLocale::Language Language)
+{
+    switch (Language) {
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Serbian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh: return 204;
+    case QLocale::Greek: return 161;
+    case QLocale::Turkish: return 162;
+    case QLocale::Hebrew: return 177;
+    case QLocale::Arabic: return 178;
+    case QLocale::Estonian:
+    case QLocale::Latvian:
+    case QLocale::Lithuanian: return 186;
+    case QLocale::Polish:
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Hungarian:
+    case QLocale::Romanian:
+    case QLocale::Croatian:
+    case QLocale::Slovenian: return 238;
+    default: return 0;
+    }
+}
+
 } // namespace
+
+void DVSwitchToInputLanguage(TCustomDocViewEdit& Editor, const QLocale& Locale)
+{
+    TDVStyle* style = Editor.Style();
+    TDVEditDVData* data = Editor.EditDVData();
+    if (!style || data->ItemCount() == 0 || !Editor.EditorOptions.Contains(dvoAutoSwitchLang))
+        return;
+    const int current = TDVEditKeys(*data).GetActualCurStyleNo();
+    if (style->TextStyles()[current].Unicode)
+        return;
+    const int charset = CharsetOfLanguage(Locale.language());
+    int found = style->TextStyles().FindStyleWithCharset(current, charset);
+    if (found < 0) {
+        TFontInfo& added = style->TextStyles().Add();
+        added.Assign(style->TextStyles()[current]);
+        added.SetStandard(false);
+        added.Charset = charset;
+        data->AfterAddStyle(added);
+        found = style->TextStyles().Count() - 1;
+    }
+    Editor.SetCurTextStyleNo(found);
+}
 
 bool TCustomDocViewEdit::IsCutShortcut(int Key, Qt::KeyboardModifiers Shift)
 {

@@ -172,14 +172,15 @@ bool JoinWithPrevious(TDVEditDVData& D, int c, int First, int Last)
             return false;
         if (DeleteProtected(D, c) || ParaReadOnly(D, c) || DVHasPersistentCP(*item))
             return DVRefuseKey(D);
-        bool fr = false;
-        const bool nextContinues = c + 1 < D.ItemCount() && D.GetItem(c + 1)->SameAsPrev();
-        if (nextContinues) {
-            // What followed the empty item continues the paragraph before.
-            D.Do_NewLine(c + 1, true, fr, -1);
-        }
+        bool fr = false, fullReformat = false;
         D.Do_DeleteItem(c, fr);
-        D.Reformat_(fr, First, -1, Last);
+        fullReformat |= fr;
+        // The rest of the empty item's paragraph (its items and lines) joins the paragraph before.
+        if (c < D.ItemCount() && !D.GetItem(c)->ParaStart(false)) {
+            D.Do_Para(c, D.GetParaEndItemNo(c), fr, D.GetItem(prev)->ParaNo);
+            fullReformat |= fr;
+        }
+        D.Reformat_(fullReformat, First, -1, Last);
         DVPlaceCaretAtItem(D, prev, D.GetOffsAfterItem(prev));
         return true;
     }

@@ -1,6 +1,7 @@
 // Inserting a whole text at the caret: cut at its line and paragraph separators and tabs into items, recorded as one insertion, joined with the text around it.
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
+#include "richtext/edit/keys/key_support.h"
 #include "richtext/edit/insert/insert_helpers.h"
 
 #include "richtext/model/doc_view_error.h"
@@ -127,15 +128,8 @@ void TDVEditKeys::InsertText_(const QString& Text, bool Wide, bool AutoTag, bool
 
     // The caret's paragraph as laid out now: laid out again with the new items.
     const int countBefore = D.ItemCount();
-    const int paraFirstItem = D.GetFirstParaItem(D.GetCurItemNo());
-    int paraFirst = D.CharEnds[0]->DrawItemNo;
-    while (paraFirst > 0 && D.DrawItems()[paraFirst]->ItemNo > paraFirstItem)
-        --paraFirst;
-    while (paraFirst > 0 && D.DrawItems()[paraFirst - 1]->ItemNo == D.DrawItems()[paraFirst]->ItemNo)
-        --paraFirst;
-    int paraLast = D.CharEnds[D.CharEnds.Count() - 1]->DrawItemNo;
-    while (paraLast + 1 < D.DrawItems().Count() && !D.GetItem(D.DrawItems()[paraLast + 1]->ItemNo)->ParaStart(false))
-        ++paraLast;
+    int paraFirst = 0, paraLast = 0;
+    DVCaretParaBounds(D, paraFirst, paraLast);
 
     // The first piece goes in at the caret, splitting the text there.
     TDVRawByteString firstText;

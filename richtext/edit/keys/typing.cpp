@@ -2,6 +2,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
+#include "richtext/edit/keys/key_support.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 
@@ -32,7 +33,9 @@ void TDVEditKeys::ReformatCaretParas(int ItemNo)
         D.Invalidate();
         return;
     }
-    D.FormatParas(D.CharEnds[0]->DrawItemNo, D.CharEnds[D.CharEnds.Count() - 1]->DrawItemNo, 0, false);
+    int first = 0, last = 0;
+    DVCaretParaBounds(D, first, last);
+    D.FormatParas(first, last, 0, false);
 }
 
 void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)

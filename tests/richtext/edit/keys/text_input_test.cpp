@@ -1,8 +1,8 @@
-// Text inserted at the caret (separators, tabs, page breaks, byte-order marks, odd lengths) and input-method compositions, each one undo step.
+// Text inserted at the caret (separators, tabs, page breaks, byte-order marks, odd lengths), input-method compositions, each one undo step, and input language switches.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include "richtext/edit/control/editor_impl.h"
 #include "richtext/edit/keys/edit_keys.h"
-
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/unicode_text.h"
 
@@ -136,4 +136,29 @@ TEST_F(TextInputTest, ACompositionIsShownAndItsCommitIsOneUndoStep)
     EXPECT_EQ(Beeps, 1);
     EXPECT_EQ(Edit->PreeditText(), QString());
     EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(TextInputTest, AnInputLanguageSwitchFindsOrAddsAStyleOfItsCharset)
+{
+    Build([&] { AddPara(QStringLiteral("ab"), AnsiStyle); });
+    PlaceCaret(0, 2);
+    ASSERT_EQ(Edit->CurTextStyleNo(), AnsiStyle);
+    const int count = Sheet.TextStyles().Count();
+    // Without the option nothing changes.
+    DVSwitchToInputLanguage(*Edit, QLocale(QLocale::Russian));
+    EXPECT_EQ(Edit->CurTextStyleNo(), AnsiStyle);
+    Edit->EditorOptions.Include(dvoAutoSwitchLang);
+    DVSwitchToInputLanguage(*Edit, QLocale(QLocale::Russian));
+    ASSERT_EQ(Sheet.TextStyles().Count(), count + 1);
+    EXPECT_EQ(Edit->CurTextStyleNo(), count);
+    EXPECT_EQ(Sheet.TextStyles()[count].Charset, 204);
+    EXPECT_FALSE(Sheet.TextStyles()[count].Standard());
+    // The style of that charset is found the next time; a Unicode current style stays.
+    Edit->SetCurTextStyleNo(AnsiStyle);
+    DVSwitchToInputLanguage(*Edit, QLocale(QLocale::Russian));
+    EXPECT_EQ(Edit->CurTextStyleNo(), count);
+    EXPECT_EQ(Sheet.TextStyles().Count(), count + 1);
+    Edit->SetCurTextStyleNo(0);
+    DVSwitchToInputLanguage(*Edit, QLocale(QLocale::Greek));
+    EXPECT_EQ(Edit->CurTextStyleNo(), 0);
 }
