@@ -3,7 +3,8 @@
 // on three words and a list on three paragraphs, each done, undone and redone 1,000 times at 50
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
 // QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
-// the middle of a word, PgDown), sent to both widgets as the window system sends them. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
+// the middle of a word, PgDown), sent to both widgets as the window system sends them, 10,000
+// characters typed at one place with their Undo and Redo, and the 830 paragraphs pasted as a fragment. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
 // Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
@@ -18,11 +19,17 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/support/clipboard_formats.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QtEndian>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -378,6 +385,101 @@ int main(int argc, char** argv)
     std::printf("Deleting %d paragraphs (%.2f MB): ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, Qt %.1f ms\n",
         BigDeletion, bytes / 1e6, oursDelete, qtDelete, oursRedo, qtRedo);
     std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
+
+    // 10,000 characters typed at one place (the steps under LockRFR, one layout after them), then
+    // undone and redone a character per Undo; Qt merges the typing into few undo steps.
+    {
+        const int place = SampleParagraphCount / 4;
+        DVPlaceCaretAtItem(data, TBench::FirstItem(place), MidWord(bench.RunText(place, 0)));
+        QTextCursor qc(bench.Peer.document());
+        qc.setPosition(bench.QtPosition(place, 0, MidWord(bench.RunText(place, 0))));
+        bench.Peer.setTextCursor(qc);
+        constexpr int Typed = 10000;
+        const int qtChars = bench.Peer.document()->characterCount();
+        const double oursType = Milliseconds([&] {
+            for (int i = 0; i < Typed; ++i)
+                TBench::SendKey(bench.Edit, Qt::Key_unknown, QStringLiteral("ж"));
+            bench.RepaintOurs();
+        });
+        const double qtType = Milliseconds([&] {
+            for (int i = 0; i < Typed; ++i)
+                TBench::SendKey(bench.Peer, Qt::Key_unknown, QStringLiteral("ж"));
+            bench.RepaintQt();
+        });
+        TDVUndoList& undo = *data.UndoList;
+        const auto steps = [&](TDVUndoList& List, bool Redo) {
+            undo.LockRFR();
+            data.RedoList->LockRFR();
+            for (int i = 0; i < Typed && List.Count() > 0; ++i)
+                Redo ? bench.Edit.Redo() : bench.Edit.Undo();
+            undo.UnlockRFR();
+            data.RedoList->UnlockRFR();
+            bench.Edit.Format();
+            bench.RepaintOurs();
+        };
+        const double oursUndo = Milliseconds([&] { steps(undo, false); });
+        const double oursRedo = Milliseconds([&] { steps(*data.RedoList, true); });
+        const double qtUndo = Milliseconds([&] {
+            while (bench.Peer.document()->characterCount() > qtChars && bench.Peer.document()->isUndoAvailable())
+                bench.Peer.document()->undo();
+            bench.RepaintQt();
+        });
+        std::printf("Typing %d characters at one place: ours %.1f ms, Qt %.1f ms; Undo of each ours %.1f ms (a character "
+                    "per step), Qt %.1f ms (merged steps); Redo ours %.1f ms\n",
+            Typed, oursType, qtType, oursUndo, qtUndo, oursRedo);
+        steps(undo, false);
+    }
+
+    // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then
+    // undone and redone.
+    {
+        data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
+        QBuffer dvf;
+        dvf.open(QIODevice::WriteOnly);
+        bench.Edit.SaveDVFToStream(dvf, true);
+        QByteArray block(4, '\0');
+        qToLittleEndian<quint32>(quint32(dvf.data().size()), block.data());
+        QMimeData mime;
+        mime.setData(DVClipboardMimeType(dvcfDVF), block + dvf.data());
+        const int at = SampleParagraphCount / 5;
+        DVPlaceCaretAtItem(data, TBench::FirstItem(at), MidWord(bench.RunText(at, 0)));
+        const double oursPaste = Milliseconds([&] {
+            bench.Edit.PasteDVF(mime);
+            bench.RepaintOurs();
+        });
+        const double oursUndo = Milliseconds([&] {
+            bench.Edit.Undo();
+            bench.RepaintOurs();
+        });
+        const double oursRedo = Milliseconds([&] {
+            bench.Edit.Redo();
+            bench.RepaintOurs();
+        });
+        bench.Edit.Undo();
+        QTextCursor source(bench.Peer.document());
+        source.setPosition(bench.QtPosition(from, 0, 1));
+        source.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
+        const QTextDocumentFragment fragment = source.selection();
+        QTextCursor target(bench.Peer.document());
+        target.setPosition(bench.QtPosition(at, 0, MidWord(bench.RunText(at, 0))));
+        const double qtPaste = Milliseconds([&] {
+            target.insertFragment(fragment);
+            bench.RepaintQt();
+        });
+        const double qtUndo = Milliseconds([&] {
+            bench.Peer.document()->undo();
+            bench.RepaintQt();
+        });
+        const double qtRedo = Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        });
+        bench.Peer.document()->undo();
+        std::printf("Pasting %d paragraphs (%.2f MB of DVF): ours %.1f ms, Qt %.1f ms; Undo ours %.1f ms, Qt %.1f ms; "
+                    "Redo ours %.1f ms, Qt %.1f ms\n",
+            BigDeletion, double(block.size() + dvf.data().size()) / 1e6, oursPaste, qtPaste, oursUndo, qtUndo,
+            oursRedo, qtRedo);
+    }
 
     // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was
     // at group 100. Between edits the events are processed, as the event loop does between a user's

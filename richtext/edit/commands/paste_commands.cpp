@@ -76,8 +76,15 @@ void TCustomDocViewEdit::Paste()
             PasteTextW(*mime);
             return;
         }
-        if (!PasteGraphicFiles(*mime, false) && mime->hasImage())
+        if (PasteGraphicFiles(*mime, false))
+            return;
+        if (mime->hasImage()) {
             PasteBitmap(*mime);
+            return;
+        }
+        // A metafile goes in as it is (shown as an invalid picture until metafiles can be drawn).
+        if (std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(*mime))
+            InsertPicture(QByteArray(), std::move(metafile), dvvaBaseline);
     } catch (const std::exception& e) {
         qWarning("Paste failed: %s", e.what());
         EditDVData()->Beep();
