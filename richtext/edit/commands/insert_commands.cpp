@@ -1,6 +1,7 @@
 // The editor's insertion commands for text and tabs, page breaks, and cutting and pasting text: each in place of the selection, one undo group.
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/model/items/text_items.h"
@@ -31,17 +32,11 @@ private:
     TCustomDocViewEdit& FEditor;
 };
 
-TCustomDocViewEdit* CellEditor(TCustomDocViewEdit& Editor)
-{
-    TCustomDocViewEdit* top = Editor.TopLevelEditor();
-    return top == &Editor ? nullptr : top;
-}
-
 } // namespace
 
 void TCustomDocViewEdit::InsertTextW(const QString& Text, bool CaretBefore)
 {
-    if (TCustomDocViewEdit* cell = CellEditor(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->InsertTextW(Text, CaretBefore);
         return;
     }
@@ -54,7 +49,7 @@ void TCustomDocViewEdit::InsertTextW(const QString& Text, bool CaretBefore)
 
 void TCustomDocViewEdit::InsertTextA(const QByteArray& Text, bool CaretBefore)
 {
-    if (TCustomDocViewEdit* cell = CellEditor(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->InsertTextA(Text, CaretBefore);
         return;
     }
@@ -68,7 +63,7 @@ void TCustomDocViewEdit::InsertTextA(const QByteArray& Text, bool CaretBefore)
 
 bool TCustomDocViewEdit::InsertTab()
 {
-    if (TCustomDocViewEdit* cell = CellEditor(*this))
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
         return cell->InsertTab();
     if (!BeforeInserting())
         return false;
@@ -90,7 +85,7 @@ bool TCustomDocViewEdit::InsertTab()
 
 void TCustomDocViewEdit::RemoveCurrentPageBreak()
 {
-    if (CellEditor(*this)) {
+    if (DVOpenCellEditor(*this)) {
         EditDVData()->Beep();
         return;
     }
@@ -106,7 +101,7 @@ void TCustomDocViewEdit::RemoveCurrentPageBreak()
 
 void TCustomDocViewEdit::CutDef()
 {
-    if (TCustomDocViewEdit* cell = CellEditor(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->CutDef();
         return;
     }

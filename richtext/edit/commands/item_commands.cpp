@@ -1,6 +1,7 @@
 // The editor's commands on one item: its text, tag and extra properties, line and picture settings, the picture kind, checkpoints, splitting it at the caret and page breaks, each one undo group.
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/edit_keys.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-TCustomDocViewEdit* CellOf(TCustomDocViewEdit& Editor)
-{
-    TCustomDocViewEdit* top = Editor.TopLevelEditor();
-    return top == &Editor ? nullptr : top;
-}
-
 template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
 {
     auto* item = dynamic_cast<T*>(Data.GetItem(ItemNo));
@@ -29,19 +24,6 @@ template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
         throw EDocViewError(DVErrWrongItemKind);
     return item;
 }
-
-// Turns group mode off again on every way out.
-class TGroupMode
-{
-public:
-    explicit TGroupMode(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
-    ~TGroupMode() { FData.SetUndoGroupMode(false); }
-    TGroupMode(const TGroupMode&) = delete;
-    TGroupMode& operator=(const TGroupMode&) = delete;
-
-private:
-    TDVEditDVData& FData;
-};
 
 } // namespace
 
@@ -70,7 +52,7 @@ void TCustomDocViewEdit::SetItemTextEd(int ItemNo, const QString& s)
 
 void TCustomDocViewEdit::SetCurrentItemText(const QString& s)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->SetCurrentItemText(s);
         return;
     }
@@ -90,7 +72,7 @@ void TCustomDocViewEdit::SetItemTagEd(int ItemNo, const TDVTag& ATag)
 
 void TCustomDocViewEdit::SetCurrentTag(const TDVTag& ATag)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->SetCurrentTag(ATag);
         return;
     }
@@ -178,7 +160,7 @@ void TCustomDocViewEdit::ConvertToHotPicture(int ItemNo) { ConvertPictureKind(It
 void TCustomDocViewEdit::ConvertPictureKind(int ItemNo, bool Hot)
 {
     if (ItemNo < 0) {
-        if (TCustomDocViewEdit* cell = CellOf(*this)) {
+        if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
             cell->ConvertPictureKind(ItemNo, Hot);
             return;
         }
@@ -194,7 +176,7 @@ void TCustomDocViewEdit::ConvertPictureKind(int ItemNo, bool Hot)
     else
         item = std::make_unique<TDVGraphicItemInfo>(data, nullptr, dvvaBaseline);
     {
-        TGroupMode groupMode(*data);
+        TDVUndoGroupModeScope groupMode(*data);
         data->Do_ReplaceItem(ItemNo, std::move(item));
     }
     Change();
@@ -248,7 +230,7 @@ TCheckpointData TCustomDocViewEdit::GetCheckpointAtCaret() const
 
 void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& AName, bool ARaiseEvent)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->InsertCheckpoint(ATag, AName, ARaiseEvent);
         return;
     }
@@ -258,7 +240,7 @@ void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& ANa
     data->BeginUndoSequence(dvutAddCheckpoint, true);
     bool placed = false;
     {
-        TGroupMode groupMode(*data);
+        TDVUndoGroupModeScope groupMode(*data);
         SplitAtCaret();
         int itemNo = data->GetCurItemNo();
         if (itemNo >= 0 && data->GetOffsetInCurItem() >= data->GetOffsAfterItem(itemNo)) {
@@ -284,7 +266,7 @@ void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& ANa
 
 void TCustomDocViewEdit::SplitAtCaret()
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->SplitAtCaret();
         return;
     }
@@ -303,7 +285,7 @@ void TCustomDocViewEdit::SplitAtCaret()
     data->Deselect(nullptr, true);
     data->BeginUndoSequence(dvutModifyItem, true);
     {
-        TGroupMode groupMode(*data);
+        TDVUndoGroupModeScope groupMode(*data);
         int first = 0, last = 0;
         DVCaretParaBounds(*data, first, last);
         TCustomDVItemInfo* item = data->GetItem(itemNo);
@@ -320,7 +302,7 @@ void TCustomDocViewEdit::SplitAtCaret()
 
 void TCustomDocViewEdit::InsertPageBreak()
 {
-    if (CellOf(*this)) {
+    if (DVOpenCellEditor(*this)) {
         SystemBeep();
         return;
     }
@@ -330,7 +312,7 @@ void TCustomDocViewEdit::InsertPageBreak()
     data->Deselect(nullptr, true);
     data->BeginUndoSequence(dvutInsertPageBreak, true);
     {
-        TGroupMode groupMode(*data);
+        TDVUndoGroupModeScope groupMode(*data);
         TDVEditKeys keys(*data);
         int itemNo = data->GetCurItemNo();
         const int paraStart = DVIsMarkerItem(*data, itemNo - 1) ? itemNo - 1 : itemNo;

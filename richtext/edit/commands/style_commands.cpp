@@ -1,6 +1,7 @@
 // The editor's style, template, list and selection commands: each asks whether the change may begin, sets the conversion the document answers new styles with, and hands the work to the document.
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/model/draw_lines.h"
@@ -8,12 +9,6 @@
 #include "richtext/model/styles/style_templates.h"
 
 namespace {
-
-TCustomDocViewEdit* CellOf(TCustomDocViewEdit& Editor)
-{
-    TCustomDocViewEdit* top = Editor.TopLevelEditor();
-    return top == &Editor ? nullptr : top;
-}
 
 // Clears the document's conversion on every way out of a command.
 class TConversionScope
@@ -78,7 +73,7 @@ int TextStyleOfTemplate(TDVStyle& Style, int StyleNo, int ParaStyleNo, int Templ
 
 void TCustomDocViewEdit::ApplyParaStyle(int ParaStyleNo)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyParaStyle(ParaStyleNo);
         return;
     }
@@ -92,7 +87,7 @@ void TCustomDocViewEdit::ApplyParaStyle(int ParaStyleNo)
 
 void TCustomDocViewEdit::ApplyTextStyle(int TextStyleNo)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyTextStyle(TextStyleNo);
         return;
     }
@@ -112,7 +107,7 @@ void TCustomDocViewEdit::ApplyTextStyle(int TextStyleNo)
 
 void TCustomDocViewEdit::ApplyStyleConversion(int UserData)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyStyleConversion(UserData);
         return;
     }
@@ -128,7 +123,7 @@ void TCustomDocViewEdit::ApplyStyleConversion(int UserData)
 
 void TCustomDocViewEdit::ApplyParaStyleConversion(int UserData)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyParaStyleConversion(UserData);
         return;
     }
@@ -146,7 +141,7 @@ void TCustomDocViewEdit::ApplyParaStyleConversion(int UserData)
 
 void TCustomDocViewEdit::ApplyParaStyleTemplate(int TemplateNo)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyParaStyleTemplate(TemplateNo);
         return;
     }
@@ -162,7 +157,7 @@ void TCustomDocViewEdit::ApplyParaStyleTemplate(int TemplateNo)
 
 void TCustomDocViewEdit::ApplyTextStyleTemplate(int TemplateNo, bool ToWholeParagraphs)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyTextStyleTemplate(TemplateNo, ToWholeParagraphs);
         return;
     }
@@ -187,7 +182,7 @@ void TCustomDocViewEdit::ApplyTextStyleTemplate(int TemplateNo, bool ToWholePara
 
 void TCustomDocViewEdit::ApplyStyleTemplate(int TemplateNo)
 {
-    if (TCustomDocViewEdit* cell = CellOf(*this)) {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
         cell->ApplyStyleTemplate(TemplateNo);
         return;
     }

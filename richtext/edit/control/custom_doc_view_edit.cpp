@@ -21,19 +21,6 @@
 
 namespace {
 
-// Turns group mode off again on every way out of a command that turned it on.
-class TUndoGroupModeScope
-{
-public:
-    explicit TUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
-    ~TUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
-    TUndoGroupModeScope(const TUndoGroupModeScope&) = delete;
-    TUndoGroupModeScope& operator=(const TUndoGroupModeScope&) = delete;
-
-private:
-    TDVEditDVData& FData;
-};
-
 // The cell editor working inside an editor now, or none.
 TCustomDocViewEdit* ActiveCellEditor(const TCustomDocViewEdit& Editor)
 {
