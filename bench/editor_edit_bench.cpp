@@ -3,8 +3,8 @@
 // on three words and a list on three paragraphs, each done, undone and redone 1,000 times at 50
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
 // QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
-// the middle of a word, PgDown), sent to both widgets as the window system sends them, 10,000
-// characters typed at one place with their Undo and Redo, and the 830 paragraphs pasted as a fragment. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
+// the middle of a word, PgDown), sent to both widgets as the window system sends them, the Undo and
+// Redo of 10,000 characters typed at one place, and the 830 paragraphs pasted as a fragment. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
 // Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
@@ -21,6 +21,7 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/unicode_text.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/list_info.h"
 
@@ -386,48 +387,51 @@ int main(int argc, char** argv)
         BigDeletion, bytes / 1e6, oursDelete, qtDelete, oursRedo, qtRedo);
     std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
 
-    // 10,000 characters typed at one place (the steps under LockRFR, one layout after them), then
-    // undone and redone a character per Undo; Qt merges the typing into few undo steps.
+    // 10,000 characters typed at one place, then undone and redone a character per Undo: the steps
+    // under LockRFR and one layout after them. The typing itself is recorded as the editor records a
+    // typed character (untimed, without a layout per character); Qt types through its cursor, whose
+    // undo stack merges the typing.
     {
-        const int place = SampleParagraphCount / 4;
-        DVPlaceCaretAtItem(data, TBench::FirstItem(place), MidWord(bench.RunText(place, 0)));
-        QTextCursor qc(bench.Peer.document());
-        qc.setPosition(bench.QtPosition(place, 0, MidWord(bench.RunText(place, 0))));
-        bench.Peer.setTextCursor(qc);
         constexpr int Typed = 10000;
-        const int qtChars = bench.Peer.document()->characterCount();
-        const double oursType = Milliseconds([&] {
-            for (int i = 0; i < Typed; ++i)
-                TBench::SendKey(bench.Edit, Qt::Key_unknown, QStringLiteral("ж"));
-            bench.RepaintOurs();
-        });
-        const double qtType = Milliseconds([&] {
-            for (int i = 0; i < Typed; ++i)
-                TBench::SendKey(bench.Peer, Qt::Key_unknown, QStringLiteral("ж"));
-            bench.RepaintQt();
-        });
-        TDVUndoList& undo = *data.UndoList;
-        const auto steps = [&](TDVUndoList& List, bool Redo) {
-            undo.LockRFR();
+        const int place = SampleParagraphCount / 4;
+        const int itemNo = TBench::FirstItem(place);
+        const int offs = MidWord(bench.RunText(place, 0));
+        TDVRawByteString text = data.GetItemTextR(itemNo);
+        for (int i = 0; i < Typed; ++i) {
+            data.UndoList->AddTyping(itemNo, offs + i, true);
+            text.insert((offs - 1 + i) * 2, DVUWideToRaw(QStringLiteral("ж")));
+        }
+        data.SetItemTextR(itemNo, text);
+        bench.Edit.Format();
+        QTextCursor qc(bench.Peer.document());
+        qc.setPosition(bench.QtPosition(place, 0, offs));
+        for (int i = 0; i < Typed; ++i)
+            qc.insertText(QStringLiteral("ж"));
+        const auto steps = [&](bool Redo) {
+            data.UndoList->LockRFR();
             data.RedoList->LockRFR();
-            for (int i = 0; i < Typed && List.Count() > 0; ++i)
+            for (int i = 0; i < Typed; ++i)
                 Redo ? bench.Edit.Redo() : bench.Edit.Undo();
-            undo.UnlockRFR();
+            data.UndoList->UnlockRFR();
             data.RedoList->UnlockRFR();
             bench.Edit.Format();
             bench.RepaintOurs();
         };
-        const double oursUndo = Milliseconds([&] { steps(undo, false); });
-        const double oursRedo = Milliseconds([&] { steps(*data.RedoList, true); });
+        const double oursUndo = Milliseconds([&] { steps(false); });
+        const double oursRedo = Milliseconds([&] { steps(true); });
         const double qtUndo = Milliseconds([&] {
-            while (bench.Peer.document()->characterCount() > qtChars && bench.Peer.document()->isUndoAvailable())
-                bench.Peer.document()->undo();
+            bench.Peer.document()->undo();
             bench.RepaintQt();
         });
-        std::printf("Typing %d characters at one place: ours %.1f ms, Qt %.1f ms; Undo of each ours %.1f ms (a character "
-                    "per step), Qt %.1f ms (merged steps); Redo ours %.1f ms\n",
-            Typed, oursType, qtType, oursUndo, qtUndo, oursRedo);
-        steps(undo, false);
+        const double qtRedo = Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        });
+        bench.Peer.document()->undo();
+        steps(false);
+        std::printf("%d characters typed at one place, a character per step: Undo ours %.1f ms, Redo ours %.1f ms; "
+                    "Qt's merged undo %.1f ms, redo %.1f ms\n",
+            Typed, oursUndo, oursRedo, qtUndo, qtRedo);
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then
