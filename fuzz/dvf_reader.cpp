@@ -17,6 +17,7 @@
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/table_item.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -215,6 +216,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Kept to the end of the process: the font caches that embedded controls fill stay reachable
     // instead of being reported as leaks while the process ends.
     new QApplication(*argc, *argv);
+    // Documents hold tables.
+    DVRegisterTableItemType();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
+#include "richtext/tables/table_item.h"
 #include "richtext/view/format/windowless_data.h"
 
 #include <QApplication>
@@ -135,6 +136,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
+    // Documents hold tables.
+    DVRegisterTableItemType();
     return 0;
 }
 

@@ -60,12 +60,13 @@ void TFont::SetName(const QString& name)
 int TFont::Size() const
 {
     // Points from the character height, rounded.
-    return static_cast<int>(std::lround(-FHeight * 72.0 / FPixelsPerInch));
+    return static_cast<int>(std::lround(-double(FHeight) * 72.0 / FPixelsPerInch));
 }
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-static_cast<int>(std::lround(points * FPixelsPerInch / 72.0)));
+    // Sizes from files may be huge: the height stays within an int.
+    SetHeight(-static_cast<int>(std::clamp(std::round(points * double(FPixelsPerInch) / 72.0), -2147483647.0, 2147483647.0)));
 }
 
 void TFont::SetHeight(int pixels)

@@ -2,6 +2,8 @@
 
 #include "platform/text/qt_text_backend.h"
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -51,11 +53,15 @@ int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVe
         extents->resize(n);
         to = extents->data();
     }
+    // Summed in 64 bits: text in fonts of absurd sizes (from damaged files) ends at the largest
+    // extent instead of wrapping round.
+    long long sum = 0;
     int x = 0;
     int fitted = 0;
     bool fitting = true;
     for (qsizetype i = 0; i < n; ++i) {
-        x += from[i];
+        sum += from[i];
+        x = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
         if (to)
             to[i] = x;
         if (fitting) {

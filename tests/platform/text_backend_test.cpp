@@ -1,5 +1,6 @@
 // Text measuring of both backends: fixed boxes for exact tests, Qt fonts whose extents add up.
 #include "platform/canvas.h"
+#include "platform/font.h"
 #include "platform/text/text_backend.h"
 
 #include <QChar>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -429,3 +431,32 @@ TEST(TextBackendScope, RestoresThePreviousBackend)
 }
 
 } // namespace
+
+// Point sizes read from files may be anything: the height they make stays within an int, so a huge
+// size stays a huge one instead of wrapping round to a small or negative one.
+TEST(Font, HugeSizesKeepTheirSign)
+{
+    TFont font;
+    font.SetPixelsPerInch(96);
+    for (const int points : {10, 536870922, 2147483647, -536870922}) {
+        SCOPED_TRACE(points);
+        font.SetSize(points);
+        EXPECT_EQ(font.Height() < 0, points > 0);
+        EXPECT_EQ(font.Size() > 0, points > 0);
+    }
+    font.SetSize(10);
+    EXPECT_EQ(font.Height(), -13);
+    EXPECT_EQ(font.Size(), 10);
+}
+
+// Advances of glyphs in fonts of absurd sizes add up to the largest extent, not round to negative
+// ones, so that nothing measured seems to fit where it does not.
+TEST(CumulativeExtents, SumsEndAtTheLargestExtent)
+{
+    const QVector<int> advances{2000000000, 2000000000, 5};
+    QVector<int> extents;
+    int fit = -1;
+    EXPECT_EQ(CumulativeExtents(advances, 2000000001, &fit, &extents), INT_MAX);
+    EXPECT_EQ(extents, QVector<int>({2000000000, INT_MAX, INT_MAX}));
+    EXPECT_EQ(fit, 1);
+}

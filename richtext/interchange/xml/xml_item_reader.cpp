@@ -59,6 +59,12 @@ public:
 
     void ReadChildren(const TXMLTag& Parent);
     void ReadDefaults(const TXMLTag& Tag);
+    void ReadNonText(const TXMLTag& Tag, TDVNonTextItemInfo& Item);
+    void AddNamed(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item)
+    {
+        Add(Tag, std::move(Item), XMLElementAnsiText(Tag, 0));
+    }
+    void Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text);
 
 private:
     int DefaultStyleNo() const
@@ -71,13 +77,7 @@ private:
     }
 
     void ReadCommon(const TXMLTag& Tag, TCustomDVItemInfo& Item);
-    void ReadNonText(const TXMLTag& Tag, TDVNonTextItemInfo& Item);
     void ReadRect(const TXMLTag& Tag, TDVRectItemInfo& Item);
-    void Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text);
-    void AddNamed(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item)
-    {
-        Add(Tag, std::move(Item), XMLElementAnsiText(Tag, 0));
-    }
 
     void ReadText(const TXMLTag& Tag, bool AlwaysUnicode);
     void ReadCheckpoint(const TXMLTag& Tag);
@@ -231,9 +231,11 @@ void TItemReader::Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Ite
     item->Inserting(&data, Text, false);
     data.Items().InsertObject(C.Index, Text, std::move(Item));
     item->Inserted(&data, C.Index);
-    item->AfterLoading(dvlfXML);
-    data.AddMarkerInList(C.Index);
-    data.AddSeqInList(C.Index);
+    if (!C.InCell) {
+        item->AfterLoading(dvlfXML);
+        data.AddMarkerInList(C.Index);
+        data.AddSeqInList(C.Index);
+    }
     ++C.Index;
 }
 
@@ -468,4 +470,15 @@ void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel)
             reader.ReadDefaults(*defaults);
     }
     reader.ReadChildren(Parent);
+}
+
+void XMLReadNonTextCommon(const TXMLTag& Tag, TDVXMLReadContext& Ctx, TDVNonTextItemInfo& Item)
+{
+    TItemReader(Ctx).ReadNonText(Tag, Item);
+}
+
+void XMLAddItem(
+    const TXMLTag& Tag, TDVXMLReadContext& Ctx, std::unique_ptr<TCustomDVItemInfo> Item, const TDVRawByteString& Text)
+{
+    TItemReader(Ctx).Add(Tag, std::move(Item), Text);
 }

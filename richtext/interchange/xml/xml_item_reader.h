@@ -2,8 +2,13 @@
 #pragma once
 
 #include "richtext/interchange/xml/doc_xml_types.h"
+#include "richtext/model/item_options.h"
+
+#include <memory>
 
 class TCustomDVData;
+class TCustomDVItemInfo;
+class TDVNonTextItemInfo;
 class TDVStyle;
 class TImgListList;
 class TXMLTag;
@@ -31,6 +36,11 @@ struct TDVXMLReadContext
     bool PageBreakPending = false;
     // Set when the first item asked to continue a paragraph that the document does not have.
     bool FirstContinuesParagraph = false;
+    // Items go into a cell of a table being read: the table registers their numbering and finishes
+    // their loading when it is added itself.
+    bool InCell = false;
+    // How many tables enclose the items.
+    int TableDepth = 0;
 };
 
 // Reads the children of Parent into Ctx.Data at Ctx.Index, which advances with each item. A
@@ -43,3 +53,9 @@ void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel);
 
 // Reads one "table" element (xml_table_reader.cpp).
 void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx);
+// What the table reader shares with the other items: the attributes of every non-text item (tag,
+// hint, line and paragraph breaks, paragraph style, "deleteprotect"), and adding an item read from
+// Tag at Ctx.Index with its text.
+void XMLReadNonTextCommon(const TXMLTag& Tag, TDVXMLReadContext& Ctx, TDVNonTextItemInfo& Item);
+void XMLAddItem(
+    const TXMLTag& Tag, TDVXMLReadContext& Ctx, std::unique_ptr<TCustomDVItemInfo> Item, const TDVRawByteString& Text);

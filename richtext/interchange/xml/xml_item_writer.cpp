@@ -3,6 +3,7 @@
 #include "platform/image_list.h"
 #include "richtext/interchange/xml/xml_bullets.h"
 #include "richtext/interchange/xml/xml_pictures.h"
+#include "richtext/interchange/xml/xml_table.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/custom_dv_data.h"
@@ -16,6 +17,7 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
+#include "richtext/tables/table_item.h"
 
 namespace {
 
@@ -257,6 +259,14 @@ void TItemWriter::WriteNonText(int ItemNo)
     case dvsLabel: {
         TXMLTag* tag = AddNamed("label", ItemNo);
         WriteLabel(*tag, static_cast<const TDVLabelItemInfo&>(*item));
+        break;
+    }
+    case dvsTable: {
+        // Not named: the value of an element with children is read from the text after its last
+        // child, where the writer puts only a line break, so a name written here never came back.
+        TXMLTag* tag = Add("table");
+        WriteNonTextCommon(*tag, static_cast<const TDVNonTextItemInfo&>(*item));
+        XMLWriteTable(*tag, static_cast<const TDVTableItemInfo&>(*item), ItemNo, C);
         break;
     }
     case dvsSequence: {

@@ -20,6 +20,19 @@ template <typename TVisit> bool ForEachSubDocument(TCustomDVItemInfo& Item, TVis
     return true;
 }
 
+// Calls Visit(document, item number) for every item of the documents inside Item, at any depth,
+// in document order.
+template <typename TVisit> void ForEachInnerItem(TCustomDVItemInfo& Item, const TVisit& Visit)
+{
+    ForEachSubDocument(Item, [&](TCustomDVData& Sub) {
+        for (int i = 0; i < Sub.ItemCount(); ++i) {
+            Visit(Sub, i);
+            ForEachInnerItem(*Sub.GetItem(i), Visit);
+        }
+        return true;
+    });
+}
+
 void CheckTagKinds(const TCustomDVData& Receiver, const TCustomDVData& Other)
 {
     if (Receiver.TagsArePChars() != Other.TagsArePChars())
@@ -113,15 +126,25 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     for (int i = 0; i < Victim->ItemCount(); ++i) {
         const TDVRawByteString text = Victim->GetItemTextR(i);
         // Markers and sequence fields leave the victim's lists, which may be another root's, and are
-        // counted here in their new place.
+        // counted here in their new place; so are those in the documents inside the item (a
+        // table's cells), which answer the lists of the root that holds the item.
         Victim->DeleteSeqFromList(Victim->GetItem(i), false);
         Victim->DeleteMarkerFromList(Victim->GetItem(i), false);
+        ForEachInnerItem(*Victim->GetItem(i), [](TCustomDVData& Sub, int ItemNo) {
+            Sub.DeleteSeqFromList(Sub.GetItem(ItemNo), false);
+            Sub.DeleteMarkerFromList(Sub.GetItem(ItemNo), false);
+        });
         std::unique_ptr<TCustomDVItemInfo> item = Victim->FItems->PutObject(i, nullptr);
         if (item->SameAsPrev())
             item->ParaNo = -1;
+        TCustomDVItemInfo& moved = *item;
         AddItemR(text, std::move(item));
         AddSeqInList(ItemCount() - 1);
         AddMarkerInList(ItemCount() - 1);
+        ForEachInnerItem(moved, [](TCustomDVData& Sub, int ItemNo) {
+            Sub.AddSeqInList(ItemNo);
+            Sub.AddMarkerInList(ItemNo);
+        });
     }
     if (Victim->NotAddedCP && !NotAddedCP) {
         NotAddedCP = std::move(Victim->NotAddedCP);

@@ -59,6 +59,10 @@ public:
 
     TDVDataList* List() const { return FList; }
 
+protected:
+    // An owner that moves the document to another list (a table cell to another row) says so here.
+    void SetList(TDVDataList* AList) { FList = AList; }
+
 private:
     TDVDataList* FList;
     int FWidth = 0;

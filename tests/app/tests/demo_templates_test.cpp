@@ -15,6 +15,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/table_item.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 #include "tests/support/databases.h"
 
@@ -243,6 +244,14 @@ protected:
         return buffer.data();
     }
 
+    // Written, read and written again: the same document.
+    void ExpectWrittenAlike()
+    {
+        const QByteArray saved = Saved();
+        LoadConclusion(Viewer, QString::fromUtf8(saved));
+        EXPECT_EQ(Saved(), saved);
+    }
+
     TDVStyle Sheet;
     TDocViewEdit Viewer;
 };
@@ -287,35 +296,88 @@ TEST_F(ConclusionViewer, ShortConclusionsLoadWholeWithTheirStyles)
         EXPECT_FALSE(data.GetItem(label)->SameAsPrev());
         EXPECT_TRUE(data.GetItem(label + 1)->SameAsPrev());
         EXPECT_EQ(data.GetItemTextW(label + 1), user.Name);
-        // Written, read and written again: the same document.
-        const QByteArray saved = Saved();
-        LoadConclusion(Viewer, QString::fromUtf8(saved));
-        EXPECT_EQ(Saved(), saved);
+        ExpectWrittenAlike();
         Viewer.show();
         GrabScreenshot(Viewer, c.Screenshot);
         Viewer.hide();
     }
 }
 
-// Tables cannot be read yet: the detailed conclusions are refused whole, and the viewer keeps what it showed.
-TEST_F(ConclusionViewer, DetailedConclusionsAreRefusedUntilTablesCanBeRead)
+// The detailed conclusions load whole with their tables and charts: every table has the size the
+// template gives it and every cell the text the conclusion put there; written, read and written
+// again, the document is the same.
+TEST_F(ConclusionViewer, DetailedConclusionsLoadWithTheirTablesAndCharts)
 {
+    // The charts the results window draws before it loads a conclusion.
+    TTempDir charts;
+    for (const char* name : {"TmpPelmarQuestCh.bmp", "TmpPelmarQuestDg.bmp", "TmpPelmarPelmarCh.bmp"}) {
+        QImage chart(120, 80, QImage::Format_RGB32);
+        chart.fill(qRgb(230, 240, 250));
+        for (int x = 10; x < 110; x += 20)
+            for (int y = 80 - x / 2; y < 80; ++y)
+                for (int w = 0; w < 12; ++w)
+                    chart.setPixel(x + w, y, qRgb(40, 90, 160));
+        ASSERT_TRUE(chart.save(charts.FilePath(QString::fromLatin1(name)), "BMP"));
+    }
+    const QString folder = charts.Path() + u'/';
     TQuestTestResult quest(content);
     ASSERT_TRUE(quest.DoCalculation(user));
-    LoadConclusion(Viewer, quest.CreateConcusionFile(user, "/tmp/", false));
-    const QStringList shown = Items();
     TPelmarTestResult pelmar(content);
     ASSERT_TRUE(pelmar.DoCalculation(user));
-    for (const QString& conclusion :
-        {quest.CreateConcusionFile(user, "/tmp/", true), pelmar.CreateConcusionFile(user, "/tmp/", true)}) {
-        try {
-            LoadConclusion(Viewer, conclusion);
-            ADD_FAILURE() << "a table was read";
-        } catch (const EDocViewXMLError& e) {
-            EXPECT_STREQ(e.what(), "Tables cannot be read yet (element \"table\")");
+    const struct
+    {
+        QString Conclusion;
+        QList<QSize> Tables; // columns x rows
+        int Charts;
+        const char* Screenshot;
+    } cases[] = {
+        {quest.CreateConcusionFile(user, folder, true), {QSize(4, 7), QSize(3, 2)}, 2, "conclusion-questionnaire-detailed"},
+        {pelmar.CreateConcusionFile(user, folder, true), {QSize(3, 3), QSize(20, 2), QSize(20, 2), QSize(20, 2)}, 1,
+            "conclusion-timed-test-detailed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Screenshot);
+        LoadConclusion(Viewer, c.Conclusion);
+        const QDomNodeList tables = CheckConclusion(c.Conclusion).elementsByTagName("table");
+        const TCustomDVData& data = *Viewer.DVData();
+        int found = 0;
+        int pictures = 0;
+        for (int i = 0; i < data.ItemCount(); ++i) {
+            pictures += data.GetItem(i)->StyleNo == dvsPicture;
+            const auto* table = dynamic_cast<const TDVTableItemInfo*>(data.GetItem(i));
+            if (!table)
+                continue;
+            ASSERT_LT(found, c.Tables.size());
+            EXPECT_EQ(QSize(table->ColCount(), table->RowCount()), c.Tables[found]) << found;
+            // Every cell holds the texts of its element.
+            const QDomNodeList cells = tables.item(found).toElement().elementsByTagName("cell");
+            ASSERT_EQ(cells.size(), table->RowCount() * table->ColCount());
+            for (int r = 0; r < table->RowCount(); ++r)
+                for (int col = 0; col < table->ColCount(); ++col) {
+                    QStringList expected;
+                    const QDomNodeList texts = cells.item(r * table->ColCount() + col).toElement().elementsByTagName("utext");
+                    for (int t = 0; t < texts.size(); ++t)
+                        expected << texts.item(t).toElement().text();
+                    QStringList shown;
+                    if (const TDVTableCellData* cell = table->Cells(r, col))
+                        for (int t = 0; t < cell->ItemCount(); ++t)
+                            shown << cell->GetItemTextW(t);
+                    EXPECT_EQ(shown, expected) << found << " " << r << " " << col;
+                }
+            ++found;
         }
-        EXPECT_EQ(Items(), shown);
-        EXPECT_EQ(Sheet.TextStyles().Count(), 5);
+        EXPECT_EQ(found, c.Tables.size());
+        EXPECT_EQ(pictures, c.Charts);
+        ExpectWrittenAlike();
+        // The whole conclusion in one grab, as wide as the results window shows the tables of twenty
+        // blocks.
+        Viewer.resize(800, 520);
+        Viewer.Format();
+        Viewer.resize(800, std::min(Viewer.DocumentHeight() + 10, 4000));
+        Viewer.show();
+        GrabScreenshot(Viewer, c.Screenshot);
+        Viewer.hide();
+        Viewer.resize(640, 520);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/ansi_numbers.h"
+#include "richtext/tables/table_item.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/dv_list.h"
 #include "richtext/model/memory_stream.h"
@@ -444,12 +445,25 @@ TEST_F(DocViewXml, WrittenDocumentsAreWellFormed)
     Edit->AddPictureExTag("a<b>&\"c\"", std::make_unique<TDVBitmapGraphic>(QImage(2, 2, QImage::Format_RGB32)), 0,
         dvvaBaseline, 0);
     Edit->AddNamedCheckpointEx(QStringLiteral("\"точка\" & <метка>"), true);
+    // A table with merged cells, a cell hint, separators of control characters and a nested table.
+    auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
+    table->MergeCells(0, 0, 2, 1, true, false);
+    table->Cells(0, 0)->Clear();
+    table->Cells(0, 0)->AddNL(QStringLiteral("ячейка & <b>"), 0, 0);
+    table->Cells(1, 0)->SetHint(QStringLiteral("\"подсказка\" & <x>"));
+    table->SetTextColSeparator(QStringLiteral("\t"));
+    TDVTableCellData& host = *table->Cells(1, 1);
+    host.Clear();
+    host.AddItem(QString(), std::make_unique<TDVTableItemInfo>(1, 1, &host));
+    Data().AddItem(QStringLiteral("<таблица>"), std::move(table));
     AddPara(QStringLiteral("после"));
     Sheet.TextStyles()[0].SetStyleName(QStringLiteral("name \"with\" <quotes> & amp"));
     Format();
     Component.WantTabs = true;
     Component.SaveLineBreaks = true;
-    const QString file = tmp.WriteFile(QStringLiteral("doc.xml"), Save());
+    const QByteArray saved = Save();
+    EXPECT_EQ(saved.count("<table "), 2);
+    const QString file = tmp.WriteFile(QStringLiteral("doc.xml"), saved);
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), file});
     ASSERT_TRUE(lint.waitForFinished(60000));

@@ -437,7 +437,7 @@ TEST_F(DocXmlItems, RefusedInputChangesNothing)
     refused("<control class=\"TFileDialog\" data=\"\" />", "TFileDialog", EClassNotFound(""));
     refused("<table rows=\"100000\" cols=\"100000\"><row /></table>", "\"rows\" and \"cols\"", EDocViewXMLError(""));
     refused("<table rows=\"-1\" cols=\"2\" />", "\"rows\"", EDocViewXMLError(""));
-    refused("<table rows=\"2\" cols=\"2\" />", "\"table\"", EDocViewXMLError(""));
+    refused("<table rows=\"2\" cols=\"2\" borderwidth=\"2000000000\" />", "\"borderwidth\"", EDocViewXMLError(""));
     refused("<image class=\"TBitmap\" img=\"" + bmp + "\" width=\"2000000000\" />", "\"width\"", EDocViewXMLError(""));
     // Elements nested past what the tree takes.
     EXPECT_NE(Refused<EXMLParseError>(DocXml(QByteArray("<x>").repeated(1100))).find("nested deeper"), std::string::npos);

@@ -1,0 +1,579 @@
+// Cutting a table across printed pages: the printable documents of its cells, whether and where it may be cut, the pieces with their heading rows and cut lines, footnotes in cells, and printing a piece.
+#include "richtext/tables/print/table_print_info.h"
+
+#include "platform/event_guard.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/print/table_cell_print_data.h"
+#include "richtext/tables/table_item_impl.h"
+#include "richtext/view/format/formatted_data.h"
+#include "richtext/view/format/soft_page_breaks.h"
+
+#include <algorithm>
+
+namespace {
+
+TDVTableCellPrintFactory& Factory()
+{
+    static TDVTableCellPrintFactory factory;
+    return factory;
+}
+
+// A room so large that a page made with it holds the whole document.
+constexpr int WholeDocument = 0x0FFFFFFF;
+
+} // namespace
+
+void DVSetTableCellPrintFactory(TDVTableCellPrintFactory AFactory)
+{
+    Factory() = std::move(AFactory);
+}
+
+const TDVTableCellPrintFactory& DVTableCellPrintFactory()
+{
+    return Factory();
+}
+
+int TDVTablePrintPart::GetSoftPageBreakInfo() const
+{
+    return FirstRow();
+}
+
+bool TDVTablePrintPart::IsComplexSoftPageBreak(TDVDrawLineInfo*) const
+{
+    if (!FTableTopCutLine)
+        return false;
+    for (int v : FTableTopCutLine->Values())
+        if (v > 1)
+            return true;
+    return false;
+}
+
+void TDVTablePrintPart::AssignSoftPageBreaksToItem(TDVDrawLineInfo*, void* Item)
+{
+    auto* table = static_cast<TDVTableItemInfo*>(Item);
+    if (!table || !FTableTopCutLine || !FFmtRef || !FFmtRef->Rows)
+        return;
+    const int row = FirstRow();
+    const int cols = table->ColCount();
+    for (int c = 0; c < FTableTopCutLine->Count() && c < cols; ++c) {
+        const int page = FTableTopCutLine->Get(c);
+        if (page <= 1)
+            continue;
+        int mr, mc;
+        TDVTableCellData* cell = table->Rows().GetMainCell(row, c, mr, mc);
+        const size_t index = size_t(mr) * size_t(cols) + size_t(mc);
+        TDVTableCellPrintData* printable = cell && index < FFmtRef->Rows->size() ? (*FFmtRef->Rows)[index].get() : nullptr;
+        if (printable && printable->PrintLayout())
+            cell->AssignSoftPageBreak(*printable->PrintLayout(), page);
+    }
+}
+
+void TDVTablePrintPart::UpdateRowStarts(int Index, int RowSpan, int Height)
+{
+    if (FRowStarts.Count() > 0)
+        Height += FRowStarts[Index];
+    while (FRowStarts.Count() <= Index + RowSpan) {
+        FRowStarts.Add(FRowStarts[FRowStarts.Count() - 1]);
+        FRowIndices.Add(FRowIndices.Count() > 0 ? FRowIndices[FRowIndices.Count() - 1] + 1 : 0);
+    }
+    FRowStarts.Put(Index + RowSpan, std::max(FRowStarts[Index + RowSpan], Height));
+}
+
+TDVTablePrintInfo::TDVTablePrintInfo(TDVTableItemInfo& ATable, const TDVScreenAndDevice& ASad)
+    : sad(ASad), FTable(&ATable), Fmt(std::make_unique<TDVTableItemFormattingInfo>(true))
+{
+    FHeadingRowCount = ATable.CanUseHeadingRowCount() ? std::min(ATable.HeadingRowCount(), ATable.RowCount()) : 0;
+}
+
+TDVTablePrintInfo::~TDVTablePrintInfo() = default;
+
+int TDVTablePrintInfo::Dev(int Value) const
+{
+    return DVYToDevice(Value, sad);
+}
+
+TDVTableCellPrintData* TDVTablePrintInfo::Printable(int Row, int Col) const
+{
+    const size_t index = size_t(Row) * size_t(FTable->ColCount()) + size_t(Col);
+    return Fmt->Rows && index < Fmt->Rows->size() ? (*Fmt->Rows)[index].get() : nullptr;
+}
+
+bool TDVTablePrintInfo::InitSplit(const TDVScreenAndDevice&)
+{
+    if (!FTable->PrintOptions().Contains(dvtoRowsSplit) && !FTable->HasPageBreakInRows(-1, -1))
+        return false;
+    if (FHeadingRowCount >= FTable->RowCount())
+        return false;
+    PartsList.Add(nullptr);
+    return true;
+}
+
+bool TDVTablePrintInfo::CanSplitFirst(
+    int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, bool PageHasFootnotes, bool FootnotesChangeHeight)
+{
+    if (PartsList.Count() == 0)
+        return false;
+    const TDVTableItemInfo& t = *FTable;
+    const int h = FHeadingRowCount;
+    const int k = Dev(t.BorderWidth() + t.BorderVSpacing());
+    int d = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
+    if (FootnotesChangeHeight && h > 0) {
+        int heading = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < t.ColCount(); ++c)
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->DecHeightByFootnotes(heading, PageHasFootnotes);
+        d -= heading;
+    }
+    const int e = 2 * Dev(t.CellVPadding() + t.CellBorderWidth());
+    int height = Y - k - d - e;
+    // The cells of the first body row, each once.
+    std::vector<std::pair<TDVTableCellData*, TDVTableCellPrintData*>> cells;
+    for (int c = 0; c < t.ColCount();) {
+        int mr, mc;
+        TDVTableCellData* cell = t.Rows().GetMainCell(h, c, mr, mc);
+        if (!cell)
+            break;
+        cells.emplace_back(cell, Printable(mr, mc));
+        c = mc + cell->ColSpan();
+    }
+    bool lowered = false;
+    if (FootnotesChangeHeight) {
+        const int before = height;
+        bool all = true;
+        for (const auto& [cell, printable] : cells)
+            if (printable && !printable->CanPlaceFirstPageHere(height, FirstOnPage, Sad, PageHasFootnotes, true))
+                all = false;
+        lowered = height != before;
+        if (lowered)
+            PageHasFootnotes = true;
+        if (!all)
+            return false;
+        if (!lowered)
+            return true;
+    }
+    for (const auto& [cell, printable] : cells) {
+        if (!FirstOnPage && height < Dev(cell->BestHeight()) + e - 1)
+            return false;
+        if (printable && !printable->CanPlaceFirstPageHere(height, FirstOnPage, Sad, false, false))
+            return false;
+    }
+    return true;
+}
+
+int TDVTablePrintInfo::CellExtent(TDVTablePrintPart& P, int Row, int Col, int Page, int& Released, bool S,
+    bool FirstOnPage, int O, int F, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight)
+{
+    if (Page == 0)
+        return 0;
+    int mr, mc;
+    TDVTableCellData* cell = FTable->Rows().GetMainCell(Row, Col, mr, mc);
+    if (!cell)
+        return 0;
+    int e = Dev(cell->BestHeight());
+    if (e + O - 1 > Released && P.FRowStarts.Count() == 1 && FirstOnPage)
+        e = Released - O + 1;
+    if (!(FTable->Options().Contains(dvtoIgnoreContentHeight) && cell->BestHeight() > 0)) {
+        TDVTableCellPrintData* printable = Printable(mr, mc);
+        int content;
+        if (!printable) {
+            content = Dev(cell->DocumentHeight());
+        } else {
+            int room = Released;
+            printable->FormatNextPage(room, FootnoteDVDataList, FootnotesChangeHeight && Row > F);
+            const bool finished = printable->Finished();
+            const int end = printable->EndAt();
+            if (Page == 1) {
+                int released = 0;
+                printable->ResetPages(FootnoteDVDataList, released, false, false);
+            }
+            if (room != Released) {
+                // Footnotes of the content take their room, and the first one of the page its line.
+                Released = room - (S ? printable->NoteSeparatorHeight() : 0);
+            }
+            if (Page == 1) {
+                content = finished ? end : Released + 100;
+            } else {
+                content = finished ? end : Released;
+                if (!finished)
+                    P.FRowFinished = false;
+            }
+        }
+        e = std::max(e, content);
+    }
+    return e + O - 1;
+}
+
+bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage,
+    TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight)
+{
+    const TDVTableItemInfo& t = *FTable;
+    const int rowCount = t.RowCount(), cols = t.ColCount();
+    // Heading rows that leave no room for a body row on a page of their own are not repeated:
+    // each piece would hold nothing else.
+    const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
+    const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
+    if (FHeadingRowCount > 0 && FirstOnPage
+        && Y - b - (Fmt->RowStarts[FHeadingRowCount] - Dev(t.CellBorderWidth())) - o <= 0)
+        FHeadingRowCount = 0;
+    const int h = FHeadingRowCount;
+    TDVTablePrintPart* prev = nullptr;
+    int start = h;
+    if (PartsList.Count() >= 2) {
+        prev = Part(PartsList.Count() - 1);
+        if (!prev)
+            prev = Part(PartsList.Count() - 2);
+        start = prev->LastRow() + (prev->FRowFinished ? 1 : 0);
+    }
+    if (start >= rowCount)
+        return false;
+    const int bodyTop = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
+    if (!prev && h > 0) {
+        int taken = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->AddAllFootnotes(FootnoteDVDataList, taken, FootnotesChangeHeight);
+        if (FootnotesChangeHeight) {
+            MaxHeight -= taken;
+            Y -= taken;
+        }
+    }
+    Y -= b;
+    const int y0 = Y;
+    auto piece = std::make_unique<TDVTablePrintPart>();
+    TDVTablePrintPart& p = *piece;
+    p.FFmtRef = Fmt.get();
+    p.FHeadingHeight = Fmt->RowStarts[h] - Fmt->RowStarts[0];
+    if (PartsList.Count() > 0 && !PartsList[PartsList.Count() - 1])
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+    PartsList.Add(std::move(piece));
+    PartsList.Add(nullptr);
+    const auto resetLists = [&] {
+        p.FRowStarts.Clear();
+        p.FRowIndices.Clear();
+        p.FRowStarts.Add(bodyTop);
+        p.FRowIndices.Add(start);
+        p.FRowFinished = true;
+    };
+    resetLists();
+    if (prev)
+        p.FTableTopCutLine = std::move(prev->FTableBottomCutLine);
+    int k = 0, f = -1, row = start;
+    // The cell and page placed at a position of the current row (page 0: none).
+    const auto cellPage = [&](int r, int c, int& Page) -> TDVTableCellData* {
+        if (k > 0 || !p.FTableTopCutLine) {
+            Page = 1;
+            return t.Cells(r, c);
+        }
+        Page = p.FTableTopCutLine->Get(c);
+        if (Page <= 0)
+            return nullptr;
+        int mr, mc;
+        return t.Rows().GetMainCell(r, c, mr, mc);
+    };
+    bool endedInLoop = false;
+    while (row < rowCount) {
+        const int avail = Y - p.FRowStarts[k] - o;
+        int released = avail;
+        for (int c = 0; c < cols; ++c) {
+            int page = 0;
+            TDVTableCellData* cell = cellPage(row, c, page);
+            if (!cell)
+                continue;
+            int mr, mc;
+            t.Rows().GetMainCell(row, c, mr, mc);
+            const bool s = f < row && FootnoteDVDataList == nullptr && released != avail;
+            const int extent = CellExtent(p, row, c, page, released, s, FirstOnPage, o, f, FootnoteDVDataList,
+                FootnotesChangeHeight);
+            p.UpdateRowStarts(k, mr + cell->RowSpan() - row, extent);
+            if (f >= row)
+                released = avail;
+        }
+        if (f >= row || released == avail) {
+            if ((!p.FRowFinished && row == rowCount - 1)
+                || (row + 1 < rowCount && t.Rows().Row(row + 1)->PageBreakBefore)
+                || (p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1)) {
+                endedInLoop = true;
+                break;
+            }
+            ++k;
+            ++row;
+            continue;
+        }
+        // Footnotes in this row need room: the piece is cut again from its first row, once.
+        for (int c = 0; c < cols; ++c) {
+            int page = 0;
+            TDVTableCellData* cell = cellPage(row, c, page);
+            int mr, mc;
+            if (cell && page > 0 && t.Rows().GetMainCell(row, c, mr, mc))
+                if (TDVTableCellPrintData* printable = Printable(mr, mc)) {
+                    int given = 0;
+                    printable->UnformatLastPage(FootnoteDVDataList, given, false);
+                }
+        }
+        released = std::max(released, 0);
+        Y -= avail - released;
+        f = row;
+        resetLists();
+        k = 0;
+        row = start;
+    }
+    bool result = true;
+    // Cells still without pages get their one whole page; the height taken is given back.
+    const auto finish = [&](int LastRow) {
+        if (FootnotesChangeHeight && f < 0)
+            return;
+        for (int r = start; r <= LastRow && r < rowCount; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellPrintData* printable = t.Cells(r, c) ? Printable(r, c) : nullptr; printable && !printable->HasPages()) {
+                    int whole = WholeDocument;
+                    printable->FormatNextPage(whole, FootnoteDVDataList, false);
+                }
+        MaxHeight -= y0 - Y;
+    };
+    if (!endedInLoop) {
+        p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
+        finish(rowCount - 1);
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+        return false;
+    }
+    // The piece ends with the current row: cut after it or inside it.
+    while (p.FRowStarts.Count() > k + 1) {
+        p.FRowStarts.Delete(p.FRowStarts.Count() - 1);
+        p.FRowIndices.Delete(p.FRowIndices.Count() - 1);
+    }
+    if (p.FRowStarts.Count() > 1)
+        FirstOnPage = false;
+    int released = Y - p.FRowStarts[p.FRowStarts.Count() - 1] - o;
+    bool fits = true;
+    if (p.FRowStarts.Count() > 1) {
+        std::vector<std::pair<TDVTableCellData*, TDVTableCellPrintData*>> starting;
+        for (int c = 0; c < cols;) {
+            TDVTableCellData* cell = t.Cells(row, c);
+            if (!cell) {
+                ++c;
+                continue;
+            }
+            starting.emplace_back(cell, Printable(row, c));
+            c += cell->ColSpan();
+        }
+        const auto test = [&](bool All, bool WithFootnotes) {
+            bool ok = true;
+            for (const auto& [cell, printable] : starting) {
+                bool fitsCell = released >= Dev(cell->BestHeight()) + o - 1;
+                if (fitsCell && printable)
+                    fitsCell = printable->CanPlaceFirstPageHere(
+                        released, FirstOnPage, Sad, FootnoteDVDataList != nullptr, WithFootnotes && f < row);
+                if (!fitsCell) {
+                    ok = false;
+                    if (!All)
+                        break;
+                }
+            }
+            return ok;
+        };
+        const int before = released;
+        if (FootnotesChangeHeight) {
+            fits = test(true, true);
+            if (fits && released != before)
+                fits = test(false, false);
+        } else {
+            fits = test(false, false);
+        }
+    }
+    if (!fits)
+        --row;
+    p.FTableBottomCutLine = std::make_unique<TDVIntegerList>(TDVIntegerList::CreateEx(cols, 0));
+    int bottom = 0;
+    for (int c = cols - 1; c >= 0;) {
+        int mr, mc;
+        TDVTableCellData* cell = t.Rows().GetMainCell(row, c, mr, mc);
+        c = mc - 1;
+        if (!cell)
+            continue;
+        if (p.FTableTopCutLine && mr <= p.FirstRow() && p.FTableTopCutLine->Get(mc) == 0)
+            continue;
+        p.FTableBottomCutLine->Put(mc, 1);
+        const int s = std::max(0, p.FRowStarts.Count() + mr - row - 1 - (fits ? 0 : 1));
+        const int startY = p.FRowStarts[std::min(s, p.FRowStarts.Count() - 1)];
+        TDVTableCellPrintData* printable = Printable(mr, mc);
+        const bool fixed = t.Options().Contains(dvtoIgnoreContentHeight) && cell->BestHeight() > 0;
+        if (!printable) {
+            bottom = std::max(bottom, startY + o + std::max(Dev(cell->BestHeight()), fixed ? 0 : Dev(cell->DocumentHeight())) - 1);
+            p.FTableBottomCutLine->Put(mc, !fits && row + 1 >= mr + cell->RowSpan() ? 1 : 0);
+            continue;
+        }
+        int room = Y - startY - o;
+        if (!printable->HasPages() && !fixed)
+            printable->FormatNextPage(room, FootnoteDVDataList, false);
+        if (!printable->HasPages() || printable->Finished()) {
+            bottom = std::max(bottom, startY + o + (fixed ? Dev(cell->BestHeight()) : printable->EndAt()));
+            p.FTableBottomCutLine->Put(mc, !fits && row + 1 >= mr + cell->RowSpan() ? 1 : 0);
+        } else {
+            p.FTableBottomCutLine->Put(mc, printable->CurPageNo() + 1);
+            p.FRowFinished = false;
+        }
+    }
+    finish(row);
+    if (fits) {
+        p.FRowStarts.Add(p.FRowFinished ? bottom : Y);
+        p.FRowIndices.Add(row);
+    }
+    p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
+    if (p.FRowFinished) {
+        p.FTableBottomCutLine.reset();
+        if (row == rowCount - 1) {
+            PartsList.DeleteAsPointer(PartsList.Count() - 1);
+            result = false;
+        }
+    } else {
+        p.FRowStarts.Put(p.FRowStarts.Count() - 1, Y);
+        p.Height = Y + b;
+    }
+    if (!fits)
+        p.FRowFinished = true;
+    return result;
+}
+
+void TDVTablePrintInfo::ResetPages(
+    TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+{
+    if (PartsList.Count() == 0) {
+        if (FootnoteDVDataList)
+            RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        return;
+    }
+    for (int r = 0; r < FTable->RowCount(); ++r)
+        for (int c = 0; c < FTable->ColCount(); ++c)
+            if (TDVTableCellPrintData* printable = Printable(r, c))
+                printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
+                    r < FHeadingRowCount);
+    PartsList.Clear();
+}
+
+void TDVTablePrintInfo::UnformatLastPage(
+    TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+{
+    if (PartsList.Count() == 0) {
+        RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        return;
+    }
+    int index = PartsList.Count() - 1;
+    while (index >= 0 && !PartsList[index])
+        --index;
+    if (index < 0)
+        return;
+    TDVTablePrintPart* p = Part(index);
+    const int first = p->FirstRow(), last = p->LastRow();
+    if (p->FTableTopCutLine)
+        for (int c = 0; c < p->FTableTopCutLine->Count(); ++c) {
+            if (p->FTableTopCutLine->Get(c) < 1)
+                continue;
+            int mr, mc;
+            if (FTable->Rows().GetMainCell(first, c, mr, mc))
+                if (TDVTableCellPrintData* printable = Printable(mr, mc))
+                    printable->UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        }
+    for (int r = first + 1; r <= last; ++r)
+        for (int c = 0; c < FTable->ColCount(); ++c)
+            if (TDVTableCellPrintData* printable = Printable(r, c))
+                printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
+                    r < FHeadingRowCount);
+    PartsList.Delete(index);
+}
+
+void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
+{
+    for (int r = 0; r < FTable->RowCount(); ++r)
+        for (int c = 0; c < FTable->ColCount(); ++c)
+            if (TDVTableCellPrintData* printable = Printable(r, c))
+                printable->AddAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
+}
+
+void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes)
+{
+    for (int r = 0; r < FTable->RowCount(); ++r)
+        for (int c = 0; c < FTable->ColCount(); ++c)
+            if (TDVTableCellPrintData* printable = Printable(r, c))
+                printable->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
+}
+
+void TDVTablePrintInfo::RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
+{
+    for (int r = 0; r < FTable->RowCount(); ++r)
+        for (int c = 0; c < FTable->ColCount(); ++c)
+            if (TDVTableCellPrintData* printable = Printable(r, c))
+                printable->RemoveAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
+}
+
+std::unique_ptr<TDVDrawLineInfo> TDVTableItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad)
+{
+    auto info = std::make_unique<TDVTablePrintInfo>(*this, sad);
+    const int rows = RowCount(), cols = ColCount();
+    auto& list = *info->Fmt->Rows;
+    list.reserve(size_t(rows) * size_t(cols));
+    const TDVTableCellPrintFactory& factory = DVTableCellPrintFactory();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            TDVTableCellData* cell = Cells(r, c);
+            list.push_back(cell && factory ? factory(*cell, DVData, sad) : nullptr);
+        }
+    return info;
+}
+
+void TDVTableItemInfo::Print(TCanvas& Canvas, int x, int y, int x2, bool Preview, bool Correction,
+    const TDVScreenAndDevice&, TDVDrawLineInfo* dli, int Part, TDVColorMode ColorMode, TCustomDVData* DVData)
+{
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(dli);
+    const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr;
+    if (!info || !style)
+        return;
+    F->cursad = &info->sad;
+    const auto restore = OnScopeExit([&] { F->cursad = nullptr; });
+    TDVTablePrintPart* piece = Part >= 0 && Part < info->PartsList.Count() ? info->Part(Part) : nullptr;
+    TDVItemDrawStates state{dvidsPrinting};
+    if (Preview)
+        state.Include(dvidsPreview);
+    if (Correction)
+        state.Include(dvidsPreviewCorrection);
+    const int height = piece ? piece->Height : info->Fmt->FHeight;
+    const QRect clip(x, y, info->Fmt->FWidth, height);
+    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && info->FHeadingRowCount > 0, clip, ColorMode, DVData,
+        piece, 0, 0);
+}
+
+void TDVTableItemInfo::DrawBackgroundForPrinting(
+    TCanvas& Canvas, const QRect& Rect, const QRect& FullRect, TDVColorMode ColorMode, int ItemBackgroundLayer)
+{
+    if (ItemBackgroundLayer == 0)
+        return;
+    const auto fillColor = [&](TColor Color) {
+        if (Color == clNone)
+            return clNone;
+        return F->PrintOptions.Contains(dvtoWhiteBackground) ? clWhite : DVGetBackColorForMode(Color, ColorMode);
+    };
+    const auto fill = [&](const QRect& Area, TColor Color) {
+        if (Color == clNone)
+            return;
+        Canvas.Brush.Style = TBrushStyle::bsSolid;
+        Canvas.Brush.Color = Color;
+        Canvas.FillRect(Area);
+        Canvas.Brush.Style = TBrushStyle::bsClear;
+    };
+    const TColor color = fillColor(F->Color);
+    if (F->Background && F->Background->Visible() && F->cursad)
+        F->Background->Print(Canvas, Rect, FullRect, *F->cursad, color, false, nullptr, nullptr, ItemBackgroundLayer);
+    else
+        fill(Rect, color);
+    if (ItemBackgroundLayer == 1 || !F->PrintCell)
+        return;
+    TDVTableCellData& cell = *F->PrintCell;
+    const TColor cellColor = fillColor(cell.Color());
+    if (cell.GetBackground() && cell.GetBackground()->Visible() && F->cursad) {
+        const QRect box = F->PrintCellRect.translated(FullRect.topLeft() - Rect.topLeft());
+        cell.GetBackground()->Print(Canvas, Rect, box, *F->cursad, cellColor, false, nullptr, nullptr, ItemBackgroundLayer);
+    } else {
+        fill(Rect, cellColor);
+    }
+}

@@ -1,0 +1,78 @@
+// A table cut across printed pages: its multi-page draw item, the piece of it each page shows, and the cutting itself.
+#pragma once
+
+#include "richtext/model/items/multi_draw_item.h"
+#include "richtext/tables/table_types.h"
+
+#include <memory>
+
+class TCustomDVData;
+class TDVTableItemInfo;
+class TDVTableCellPrintData;
+
+// The piece of a table on one page: its rows, where each starts, and which page of each cut cell's
+// content it continues with (device pixels).
+class TDVTablePrintPart : public TDVMultiDrawItemPart
+{
+public:
+    // Per column, the page of the content of the cell covering it with which the piece begins (0:
+    // finished earlier); none when the piece begins at a row boundary.
+    std::unique_ptr<TDVIntegerList> FTableTopCutLine;
+    // The same for the next piece; none when this one ends at a row boundary.
+    std::unique_ptr<TDVIntegerList> FTableBottomCutLine;
+    // The top of each row of the piece in the printed layout, then the piece's bottom edge.
+    TDVIntegerList FRowStarts;
+    // The table row of each entry of FRowStarts; the second-to-last is the piece's last row.
+    TDVIntegerList FRowIndices;
+    // Whether the last row ends on this page.
+    bool FRowFinished = true;
+    int FHeadingHeight = 0;
+    const TDVTableItemFormattingInfo* FFmtRef = nullptr;
+
+    int GetSoftPageBreakInfo() const override;
+    bool IsComplexSoftPageBreak(TDVDrawLineInfo* DrawItem) const override;
+    // Item is the table; every cell that continues inside the first row is told its page.
+    void AssignSoftPageBreaksToItem(TDVDrawLineInfo* DrawItem, void* Item) override;
+    // Makes room for a cell of RowSpan rows from the entry Index whose extent is Height.
+    void UpdateRowStarts(int Index, int RowSpan, int Height);
+    // The first and last table row the piece prints.
+    int FirstRow() const { return FRowIndices.Count() > 0 ? FRowIndices[0] : 0; }
+    int LastRow() const { return FRowIndices.Count() > 1 ? FRowIndices[FRowIndices.Count() - 2] : FirstRow(); }
+};
+
+class TDVTablePrintInfo : public TDVMultiDrawItemInfo
+{
+public:
+    TDVTablePrintInfo(TDVTableItemInfo& ATable, const TDVScreenAndDevice& ASad);
+    ~TDVTablePrintInfo() override;
+
+    TDVScreenAndDevice sad;
+    TDVTableItemInfo* FTable;
+    // The heading rows repeated on every piece (0 when the table cannot repeat them).
+    int FHeadingRowCount = 0;
+    std::unique_ptr<TDVTableItemFormattingInfo> Fmt;
+
+    // The size stays as the layout set it.
+    void SetSize(int AWidth, int AHeight) override { }
+    bool InitSplit(const TDVScreenAndDevice& Sad) override;
+    bool CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, bool PageHasFootnotes,
+        bool FootnotesChangeHeight) override;
+    bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
+        int& MaxHeight, bool FootnotesChangeHeight) override;
+    void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+    void UnformatLastPage(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+    void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
+    void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes);
+    void RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
+
+    // The printable document of a grid position, or none.
+    TDVTableCellPrintData* Printable(int Row, int Col) const;
+    TDVTablePrintPart* Part(int Index) const { return static_cast<TDVTablePrintPart*>(PartsList[Index]); }
+
+private:
+    // The extent (from the row start) of a cell's content placed on this page.
+    int CellExtent(TDVTablePrintPart& P, int Row, int Col, int Page, int& Released, bool S, bool FirstOnPage,
+        int O, int F, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight);
+    int Dev(int Value) const;
+};

@@ -1,0 +1,309 @@
+// The table item (style -60): a full-line item holding a grid of cell documents, with its properties, layout, painting, storage, exports and page splitting.
+#pragma once
+
+#include "platform/canvas.h"
+#include "richtext/model/items/named_properties.h"
+#include "richtext/model/items/rect_item_info.h"
+#include "richtext/model/numbering/background.h"
+#include "richtext/model/styles/para_parts.h"
+#include "richtext/tables/grid/table_rows.h"
+#include "richtext/tables/table_types.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDVTablePrintPart;
+class TDVTableStreamSaveInfo;
+
+using TDVCellEditingEvent
+    = std::function<void(TDVTableItemInfo* Sender, int Row, int Col, bool Automatic, bool& AllowEdit)>;
+using TDVCellEndEditEvent = std::function<void(TDVTableItemInfo* Sender, int Row, int Col, bool Clearing)>;
+// Called before a border is drawn (Row and Col -1 for the outer border); DoDefault false replaces
+// the drawing. VisibleBorders may be none (all sides).
+using TDVTableDrawBorderEvent = std::function<void(TDVTableItemInfo* Sender, TCanvas& Canvas, int Left, int Top,
+    int Right, int Bottom, int Width, TColor LightColor, TColor Color, TColor BackgroundColor,
+    TDVTableBorderStyle Style, bool Printing, const TDVBooleanRect* VisibleBorders, int Row, int Col,
+    bool& DoDefault)>;
+
+class TDVTableItemInfo : public TDVFullLineItemInfo, public IDVNamedProperties
+{
+public:
+    // The state, kept out of this interface, and the collaborators that work on it.
+    struct TImpl;
+
+    // A 1 × 1 table of the document DVData.
+    explicit TDVTableItemInfo(TCustomDVData* DVData);
+    // nRows rows of nCols new cells (negative counts raise EDocViewError).
+    TDVTableItemInfo(int nRows, int nCols, TCustomDVData* AMainDVData);
+    ~TDVTableItemInfo() override;
+    std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override;
+
+    // The grid.
+    TDVTableRows& Rows();
+    const TDVTableRows& Rows() const;
+    int RowCount() const;
+    int ColCount() const;
+    // The cell at a position, none where a merged cell covers it.
+    TDVTableCellData* Cells(int Row, int Col) const;
+    // Where a cell stands; -1, -1 for a cell of another table.
+    void GetCellPosition(const TDVTableCellData* Cell, int& Row, int& Col) const;
+    // The index of the table in the document that holds it (-1 when it is in none).
+    int GetMyItemNo() const;
+    TDVTableStates State() const;
+    void SetStateFlag(TDVTableState Flag, bool On);
+    // Marks the table modified: the next layout starts afresh.
+    void Changed();
+    bool CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const;
+    void MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC, bool ChangeBestWidth);
+    // Whether the HeadingRowCount top rows can repeat on printed pages (no merged cell leaves them).
+    bool CanUseHeadingRowCount() const;
+    // Whether a row of FirstRow .. LastRow starts a page (FirstRow < 0: the row after the heading
+    // rows and the first body row; LastRow < 0: the last row).
+    bool HasPageBreakInRows(int FirstRow, int LastRow) const;
+
+    // Published properties. Outside an editor the setters store; inside one (table inserted, the
+    // editing link present) they record an undo step by the property's name.
+    TDVTableOptions Options() const;
+    void SetOptions(TDVTableOptions Value);
+    TDVTablePrintOptions PrintOptions() const;
+    void SetPrintOptions(TDVTablePrintOptions Value);
+    TDVHTMLLength BestWidth() const;
+    void WriteBestWidth(TDVHTMLLength Value);
+    TColor Color() const;
+    void WriteColor(TColor Value);
+    TDVGraphic* BackgroundImage() const;
+    // The table keeps a copy of Value (recorded inside an editor).
+    void WriteBackgroundImage(const TDVGraphic* Value);
+    // The table takes a copy of Graphic, or Graphic itself; none or an empty picture removes it.
+    void AssignBackgroundImage(const TDVGraphic* Graphic);
+    void TakeBackgroundImage(std::unique_ptr<TDVGraphic> Graphic);
+    std::unique_ptr<TDVGraphic> ReleaseBackgroundImage();
+    TDVItemBackgroundStyle BackgroundStyle() const;
+    void WriteBackgroundStyle(TDVItemBackgroundStyle Value);
+    const QString& BackgroundImageFileName() const;
+    void SetBackgroundImageFileName(const QString& Value);
+    int HeadingRowCount() const;
+    void WriteHeadingRowCount(int Value);
+    const QString& TextRowSeparator() const;
+    void SetTextRowSeparator(const QString& Value);
+    const QString& TextColSeparator() const;
+    void SetTextColSeparator(const QString& Value);
+    int BorderWidth() const;
+    void WriteBorderWidth(int Value);
+    TColor BorderColor() const;
+    void WriteBorderColor(TColor Value);
+    TColor BorderLightColor() const;
+    void WriteBorderLightColor(TColor Value);
+    TDVTableBorderStyle BorderStyle() const;
+    void WriteBorderStyle(TDVTableBorderStyle Value);
+    int BorderVSpacing() const;
+    void WriteBorderVSpacing(int Value);
+    int BorderHSpacing() const;
+    void WriteBorderHSpacing(int Value);
+    const TDVBooleanRect& VisibleBorders() const;
+    // Copies the four sides without undo.
+    void WriteVisibleBorders(const TDVBooleanRect& Value);
+    int CellBorderWidth() const;
+    void WriteCellBorderWidth(int Value);
+    TColor CellBorderColor() const;
+    void WriteCellBorderColor(TColor Value);
+    TColor CellBorderLightColor() const;
+    void WriteCellBorderLightColor(TColor Value);
+    int CellHPadding() const;
+    void WriteCellHPadding(int Value);
+    int CellVPadding() const;
+    void WriteCellVPadding(int Value);
+    // The mean of the two paddings, halves to even; writing sets both.
+    int CellPadding() const;
+    void WriteCellPadding(int Value);
+    TDVTableBorderStyle CellBorderStyle() const;
+    void WriteCellBorderStyle(TDVTableBorderStyle Value);
+    int VRuleWidth() const;
+    void WriteVRuleWidth(int Value);
+    TColor VRuleColor() const;
+    void WriteVRuleColor(TColor Value);
+    int HRuleWidth() const;
+    void WriteHRuleWidth(int Value);
+    TColor HRuleColor() const;
+    void WriteHRuleColor(TColor Value);
+    int CellVSpacing() const;
+    void WriteCellVSpacing(int Value);
+    int CellHSpacing() const;
+    void WriteCellHSpacing(int Value);
+    bool VOutermostRule() const;
+    void WriteVOutermostRule(bool Value);
+    bool HOutermostRule() const;
+    void WriteHOutermostRule(bool Value);
+    TDVCellEditingEvent OnCellEditing;
+    TDVCellEndEditEvent OnCellEndEdit;
+    TDVTableDrawBorderEvent OnDrawBorder;
+
+    // Property changes by name (recorded inside an editor) and the cell setters.
+    void ChangeIntPropertyEd(const QString& PropName, int Value, bool AffectWidth, bool AffectSize);
+    void ChangeCellIntPropertyEd(
+        int ItemNo, int Row, int Col, const QString& PropName, int Value, bool AffectWidth, bool AffectSize);
+    void ChangeCellStrPropertyEd(int ItemNo, int Row, int Col, const QString& PropName, const QString& Value);
+    void SetCellBestWidth(TDVHTMLLength Value, int Row, int Col);
+    void SetCellBestWidthEd(int ItemNo, TDVHTMLLength Value, int Row, int Col);
+    void SetCellBestHeight(int Value, int Row, int Col);
+    void SetCellBestHeightEd(int ItemNo, int Value, int Row, int Col);
+    void SetCellColor(TColor Value, int Row, int Col);
+    void SetCellBackgroundStyle(TDVItemBackgroundStyle Value, int Row, int Col);
+    void SetCellBorderColor(TColor Value, int Row, int Col);
+    void SetCellBorderLightColor(TColor Value, int Row, int Col);
+    void SetCellVAlign(TDVCellVAlign Value, int Row, int Col);
+    void SetCellHint(const QString& Value, int Row, int Col);
+    void SetCellBackgroundImageFileName(const QString& Value, int Row, int Col);
+    void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int Row, int Col);
+    void SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, bool Right, bool Bottom, int Row, int Col);
+    void SetCellBackgroundImage(const TDVGraphic* Value, int Row, int Col);
+    void SetRowVAlign(TDVCellVAlign Value, int Row);
+    void SetRowVAlignEd(int ItemNo, TDVCellVAlign Value, int Row);
+    void SetTableVisibleBorders(bool Left, bool Top, bool Right, bool Bottom);
+    void AssignCellAttributesEd(int ItemNo, int Row, int Col, const TDVTableCellData& Source, bool IncludeSize,
+        int DivColSpan, int DivRowSpan);
+    // Copies the table's properties (not its cells, rows or visible borders) through the setters.
+    void AssignProperties(const TDVTableItemInfo& Source);
+
+    // What a table asks of the editing link.
+    bool IsInEditor() const;
+    bool UndoEnabled() const;
+    int GetUndoItemNo() const;
+
+    // Colours: the effective colours of the table and its cells.
+    bool IsCellTransparent(const TDVTableCellData& Cell) const;
+    TColor GetTableColor(bool UseDocColor) const;
+    TColor GetCellBackColor(const TDVTableCellData& Cell) const;
+    TColor GetCellOwnColor(const TDVTableCellData& Cell) const;
+    // The background colour of the table item's paragraph (none outside a formatted document).
+    TColor GetParaBackColor() const;
+
+    // Navigation: the main cell reached from (Row, Col) in a direction; false at the edges (Next and
+    // Prev beep there unless Quiet).
+    bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet) const;
+
+    // Layout (screen pixels; device pixels while a device record is set).
+    int CalcMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, bool IncludeBestWidth);
+    void CalcTableWidths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool Reformatting, bool NoCaching, TCanvas* Canvas);
+    bool AllColumnsFixed() const;
+    TDVTableItemFormattingInfo& Fmt();
+    const TDVTableItemFormattingInfo& Fmt() const;
+    // The screen-and-device record while laying out or printing for a device; none on screen.
+    const TDVScreenAndDevice* cursad() const;
+    void SetCursad(const TDVScreenAndDevice* Value);
+    // Screen lengths in the current device units.
+    int XLen(int Value) const;
+    int YLen(int Value) const;
+
+    // Painting and hit tests (coordinates relative to the table's top-left corner).
+    void PaintTable(int Left, int Right, int Top, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style,
+        TDVTableItemFormattingInfo& AFmt, bool UseHeadingRows, const QRect& ClipRect, TDVColorMode ColorMode,
+        TCustomDVData* PrintingDVData, TDVTablePrintPart* Part, int ExtraX, int ExtraY);
+    void DrawBorders(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, int Width, TColor LightColor,
+        TColor Color, TColor BackgroundColor, TDVTableBorderStyle Style, bool ShowGrid, bool EditableGrid,
+        bool Printing, const QRect& ClipRect, const TDVBooleanRect* VisibleBorders, int Row, int Col,
+        TDVColorMode ColorMode);
+    void DrawBackgroundUnderCell(TCanvas& Canvas, const TDVTableCellData& Cell, const QRect& Rect);
+    bool IsSemiTransparentBackground() const;
+    int GetVRuleAt(int X, int& ColStart, int& RuleX) const;
+    int GetHRuleAt(int Y, int& RowStart, int& RuleY) const;
+    int GetColumnAt(int X) const;
+    int GetRowAt(int Y) const;
+    static int FindFirstVisibleIndex(int Coord, const TDVIntegerList& List);
+    // Where the table was painted last (client coordinates), and the cell printed now.
+    int MyClientLeft() const;
+    int MyClientTop() const;
+    TDVTableCellData* PrintCell() const;
+    const QRect& PrintCellRect() const;
+
+    // Component stream of the table (the "TPF0" form) and its rows and rectangles; a second stream
+    // operation while one runs raises EDocViewError "DocView Error".
+    void SaveToStream(QIODevice& Stream);
+    void SaveRowsToStream(QIODevice& Stream, int Index, int Count);
+    void SaveRectangleToStream(
+        QIODevice& Stream, int TopRow, int LeftCol, int RowCount, int ColCount, bool SelectionOnly);
+    void LoadFromStream(QIODevice& Stream);
+    // Reads the rows of a stream into the existing rows from StartRow on (0 replaces the grid).
+    void LoadFromStreamEx(QIODevice& Stream, int StartRow);
+    TDVTableStreamSaveInfo* StreamSaveInfo() const;
+    void SetStreamSaveInfo(TDVTableStreamSaveInfo* Value);
+    int BusyCount() const;
+
+    // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
+    bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
+    bool IsCellSelected(int Row, int Col) const;
+    void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
+
+    // The item interface.
+    // A table takes another table's properties, rows and cells (a copy of each).
+    void Assign(const TCustomDVItemInfo& Source) override;
+    int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
+    bool GetBoolValue(TDVItemBoolProperty Prop) const override;
+    bool GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const override;
+    int ReadWidth() const override;
+    int ReadHeight() const override;
+    void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
+        const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
+    void PaintFullWidth(int Left, int Right, int Top, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style,
+        const QRect& ClipRect, TDVDrawLineInfo* dli, int ExtraX, int ExtraY) override;
+    void Print(TCanvas& Canvas, int x, int y, int x2, bool Preview, bool Correction, const TDVScreenAndDevice& sad,
+        TDVDrawLineInfo* dli, int Part, TDVColorMode ColorMode, TCustomDVData* DVData) override;
+    std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad) override;
+    void DrawBackgroundForPrinting(
+        TCanvas& Canvas, const QRect& Rect, const QRect& FullRect, TDVColorMode ColorMode, int ItemBackgroundLayer) override;
+    void Inserting(TCustomDVData* DVData, TDVRawByteString& Text, bool Safe) override;
+    void Inserted(TCustomDVData* DVData, int ItemNo) override;
+    void BuildJumps(int Left, int Top, int& StartJumpNo, std::vector<std::unique_ptr<TDVJumpInfo>>& jumps) override;
+    int GetDVFExtraPropertyCount() const override;
+    void SaveDVFExtraProperties(QIODevice& Stream) const override;
+    bool ReadDVFLine(const QByteArray& s, TCustomDVData* DVData, int ReadType, int LineNo, int LineCount,
+        TDVRawByteString& Name, TDVFReadMode& ReadMode, TDVFReadState& ReadState, bool UTF8Strings,
+        bool& AssStyleNameUsed) override;
+    void SaveDVF(QIODevice& Stream, TCustomDVData* DVData, int ItemNo, int ParaNo, const TDVRawByteString& Name,
+        TDVMultiDrawItemPart* Part, bool ForceSameAsPrev) override;
+    void SaveDVFSelection(QIODevice& Stream, TCustomDVData* DVData, int ItemNo, int ParaNo) override;
+    void SaveTextSelection(
+        QIODevice& Stream, TCustomDVData* DVData, int LineWidth, const QString& Path, bool TextOnly, bool Unicode) override;
+    void SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int ItemNo, const TDVRawByteString& Text,
+        const QString& Path, const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor,
+        TDVSaveOptions SaveOptions, bool UseCSS, TDVHTMLBulletList* Bullets) override;
+    TDVRawByteString AsText(int LineWidth, TCustomDVData* DVData, const TDVRawByteString& Text, const QString& Path,
+        bool TextOnly, bool Unicode) const override;
+    void SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData* DVData, int ItemNo, double TwipsPerPixel,
+        int Level, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
+        TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable) override;
+    void FillRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, TCustomDVData* DVData) override;
+    void StartExport() override;
+    void EndExport() override;
+    void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
+    void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
+    void BeforeUndoChangeProperty() override;
+    void AfterUndoChangeProperty() override;
+    void BeforeLoading(TDVLoadFormat FileFormat) override;
+    void AfterLoading(TDVLoadFormat FileFormat) override;
+    void MarkStylesInUse(TDVDeleteUnusedStylesData& Data) override;
+    void UpdateStyles(TDVDeleteUnusedStylesData& Data) override;
+    TCustomDVData* GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position) override;
+    int GetSoftPageBreakDY(int Data) const override;
+    void ClearSoftPageBreaks() override;
+    bool SetExtraStrProperty(TDVExtraItemStrProperty Prop, const QString& Value) override;
+    bool GetExtraStrProperty(TDVExtraItemStrProperty Prop, QString& Value) const override;
+
+    bool GetIntProperty(const QString& Name, int& Value) const override;
+    bool SetIntProperty(const QString& Name, int Value) override;
+    bool GetStrProperty(const QString& Name, QString& Value) const override;
+    bool SetStrProperty(const QString& Name, const QString& Value) override;
+
+    TImpl& Impl() const { return *F; }
+
+private:
+    // The DVF record of the part the installed save info names.
+    void WriteRecord(QIODevice& Stream, TCustomDVData* DVData, int ParaNo, const TDVRawByteString& Name,
+        bool ForceSameAsPrev);
+    std::unique_ptr<TImpl> F;
+};
+
+// Registers the table class for style -60 (once; later calls do nothing).
+void DVRegisterTableItemType();

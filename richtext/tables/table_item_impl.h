@@ -1,0 +1,72 @@
+// The state of a table item, shared by the table's collaborators (layout, painting, storage, exports, printing).
+#pragma once
+
+#include "richtext/tables/table_item.h"
+
+struct TDVTableItemInfo::TImpl
+{
+    TImpl(TDVTableItemInfo& ATable, int nRows, int nCols, TCustomDVData* AMainDVData)
+        : Rows(nRows, nCols, AMainDVData, &ATable)
+    {
+    }
+
+    // The cell being printed and its box relative to the printed table (screen pixels).
+    TDVTableCellData* PrintCell = nullptr;
+    QRect PrintCellRect;
+    TDVTableStates State;
+    // Set while the table frees its grid: the cells' items still leave the document's lists.
+    bool Destroying = false;
+    mutable int CachedItemNo = -1;
+    int MyTop = 0;
+    int MyLeft = 0;
+    int MyClientTop = 0;
+    int MyClientLeft = 0;
+    TDVTableRows Rows;
+
+    int CellVSpacing = 2;
+    int CellHSpacing = 2;
+    int CellHPadding = 1;
+    int CellVPadding = 1;
+    int BorderVSpacing = 2;
+    int BorderHSpacing = 2;
+    int BorderWidth = 0;
+    int CellBorderWidth = 0;
+    TDVHTMLLength BestWidth = 0;
+    TColor Color = clWindow;
+    TColor BorderColor = clWindowText;
+    TColor BorderLightColor = clBtnHighlight;
+    TColor CellBorderColor = clWindowText;
+    TColor CellBorderLightColor = clBtnHighlight;
+    TDVTableBorderStyle BorderStyle = dvtbRaised;
+    TDVTableBorderStyle CellBorderStyle = dvtbLowered;
+    int VRuleWidth = 0;
+    TColor VRuleColor = clWindowText;
+    int HRuleWidth = 0;
+    TColor HRuleColor = clWindowText;
+    bool VOutermostRule = false;
+    bool HOutermostRule = false;
+
+    // The cell selection: start cell and signed offsets (start -1: none).
+    int SelStartCol = -1;
+    int SelStartRow = -1;
+    int SelColOffs = 0;
+    int SelRowOffs = 0;
+    int BusyCount = 0;
+    TDVTableOptions Options = DVDefaultTableOptions;
+    TDVTablePrintOptions PrintOptions = DVDefaultTablePrintOptions;
+    QString TextRowSeparator = QStringLiteral("\r\n");
+    QString TextColSeparator = QStringLiteral("\r\n");
+    int FocusedCellRow = -1;
+    int FocusedCellCol = -1;
+    int ChosenCellRow = -1;
+    int ChosenCellCol = -1;
+    int HeadingRowCount = 0;
+    std::unique_ptr<TDVBackground> Background;
+    QString BackgroundImageFileName;
+    TDVBooleanRect VisibleBorders{true};
+    TDVTableStreamSaveInfo* StreamSaveInfo = nullptr;
+    TDVTableItemFormattingInfo Fmt{false};
+    const TDVScreenAndDevice* cursad = nullptr;
+    // The width the table was last laid out for on screen.
+    int LastDocWidth = 0;
+};

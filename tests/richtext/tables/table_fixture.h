@@ -1,0 +1,132 @@
+// Shared set-up of the table tests: a window-less root document of fixed 10-pixel character boxes that numbers its lists and keeps its DVF settings, with tables put into it and cells filled with text.
+#pragma once
+
+#include "richtext/view/paint/paint_fixture.h"
+
+#include "platform/beep.h"
+#include "richtext/model/memory_stream.h"
+#include "richtext/tables/table_item.h"
+
+#include <QBuffer>
+
+#include <functional>
+#include <string>
+
+class TTableDocument : public TPaintDocument
+{
+public:
+    using TPaintDocument::TPaintDocument;
+    TDVFOptions DVFOptions = DVDefaultDVFOptions;
+    TDVFWarnings Warnings;
+    TColor Color = clWhite;
+    TDVFOptions GetDVFOptions() const override { return DVFOptions; }
+    void SetDVFOptions(TDVFOptions Value) override { DVFOptions = Value; }
+    TDVFWarnings GetDVFWarnings() const override { return Warnings; }
+    void SetDVFWarnings(TDVFWarnings Value) override { Warnings = Value; }
+    TColor GetColor() const override { return Color; }
+};
+
+class TableTest : public ::testing::Test
+{
+protected:
+    TableTest()
+    {
+        DVSetPixelsPerInchOverride(96);
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
+            Sheet.TextStyles()[i].Size = 8;
+            Sheet.TextStyles()[i].Color = clBlack;
+        }
+        Doc.SetBackend(Backend);
+        Doc.Flags = TDVFlags{dvflTrim, dvflRoot};
+        Doc.AreaWidth = 400;
+        Doc.Margin = 0;
+        Sheet.UseSound = true;
+        FSavedBeep = SetBeepSink([this] { ++Beeps; });
+    }
+    ~TableTest() override
+    {
+        SetBeepSink(FSavedBeep);
+        DVSetPixelsPerInchOverride(0);
+    }
+
+    // A table of Rows × Cols empty cells appended to the document.
+    TDVTableItemInfo& AddTable(int Rows, int Cols)
+    {
+        auto table = std::make_unique<TDVTableItemInfo>(Rows, Cols, &Doc);
+        TDVTableItemInfo& result = *table;
+        Doc.AddItem(QString(), std::move(table));
+        return result;
+    }
+    // Replaces a cell's content by one paragraph of text.
+    static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text)
+    {
+        TDVTableCellData* cell = Table.Cells(Row, Col);
+        cell->Clear();
+        cell->AddNL(Text, 0, 0);
+    }
+    // The text of a document's items, paragraphs joined by "|".
+    static std::string Text(const TCustomDVData& Cell)
+    {
+        std::string s;
+        for (int i = 0; i < Cell.ItemCount(); ++i) {
+            if (i > 0 && Cell.IsParaStart(i))
+                s += "|";
+            s += Cell.GetItemTextW(i).toStdString();
+        }
+        return s;
+    }
+    // The table's component stream.
+    static QByteArray Stream(TDVTableItemInfo& Table)
+    {
+        TDVMemoryStream stream;
+        Table.SaveToStream(stream);
+        return stream.ToByteArray();
+    }
+    // The document's DVF (text form unless Binary).
+    QByteArray DocumentDVF(bool Binary = false)
+    {
+        const TDVFOptions options = Doc.DVFOptions;
+        Doc.DVFOptions = Binary ? options + dvfoSaveBinary : options - dvfoSaveBinary;
+        TDVMemoryStream stream;
+        Doc.SaveDVFToStream(stream, false, clNone, nullptr, nullptr);
+        Doc.DVFOptions = options;
+        return stream.ToByteArray();
+    }
+    // Reads DVF into the document (replacing it); false when the reader refused it.
+    bool LoadDVF(const QByteArray& Bytes)
+    {
+        QByteArray data = Bytes;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TColor color = clNone;
+        return Doc.LoadDVFFromStream(buffer, color, nullptr, nullptr);
+    }
+    // Lays the document out and paints the client rectangle Clip (the whole area when empty) into a
+    // white image of its size.
+    QImage Paint(QRect Clip = {})
+    {
+        Doc.Format(false);
+        if (Clip.isEmpty())
+            Clip = QRect(0, 0, Doc.AreaWidth, std::max(1, Doc.DocumentHeight()));
+        QImage image(Clip.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        canvas.SetTextBackend(Backend);
+        Doc.PaintTo(canvas, Clip, false, false, false, false, 0, 0);
+        return image;
+    }
+    static TColor Pixel(const QImage& Image, int X, int Y)
+    {
+        const QColor c = Image.pixelColor(X, Y);
+        return RGBColor(c.red(), c.green(), c.blue());
+    }
+    TDVTableItemInfo* TableAt(int ItemNo) const { return dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(ItemNo)); }
+
+    TDVStyle Sheet;
+    std::shared_ptr<TRecordingBackend> Backend = std::make_shared<TRecordingBackend>();
+    TTableDocument Doc{&Sheet};
+    int Beeps = 0;
+
+private:
+    std::function<void()> FSavedBeep;
+};
