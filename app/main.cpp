@@ -8,6 +8,7 @@
 #include "app/windows/collections/db_form.h"
 #include "app/windows/main/main_form.h"
 #include "platform/message_box.h"
+#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 
 #include <QApplication>
 #include <QString>
@@ -32,6 +33,8 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         qApp->setProperty("HelpFile", ApplicationHelpFile);
+        // Viewers read RTF (the instruction files) through the RTF import.
+        DVRegisterRTFImport();
         if (!InstallToolkitTranslations(*app))
             std::fprintf(stderr, "Qt's Russian translations were not found: standard buttons stay in English.\n");
     };

@@ -7,18 +7,15 @@
 // candidate, an audio sink pulling from the same kind of reader, in milliseconds; with the time the cue
 // player took to open and how long after the stop's request its stop sound came.
 //   bench_cue_onset [--cues N]
+#include "sound_bench_support.h"
+
 #include "app/tests/pelmar/cue_player.h"
-#include "app/tests/pelmar/wave_samples.h"
 #include "platform/fast_timer.h"
 #include "tests/support/sound_server.h"
 
 #include <QApplication>
-#include <QAudioSink>
-#include <QMediaDevices>
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSoundEffect>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,83 +24,6 @@
 #include <vector>
 
 namespace {
-
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double Ms(std::int64_t ticks)
-{
-    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(TFastTimer::Frequency());
-}
-
-// The other candidate for the cue's stream: one audio sink opened once, pulling from a reader
-// that hands out the cue while it is on and silence otherwise. The sink reports no output
-// time, so the onset is estimated as the moment the reader hands out the cue's first sample
-// plus what the sink holds queued before it.
-class TSinkCue : public QIODevice
-{
-public:
-    explicit TSinkCue(const QString& assets)
-    {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Float);
-        FCue = ReadWaveSamples(assets + "/pelmar.wav", format.sampleRate());
-        FStop = ReadWaveSamples(assets + "/stop.wav", format.sampleRate());
-        FSink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
-        FSink->setBufferSize(format.bytesForDuration(150000));
-        open(QIODevice::ReadOnly);
-        FSink->start(this);
-    }
-    void Start()
-    {
-        FPlaying = &FCue;
-        FPosition = 0;
-        FOnset = 0;
-    }
-    void Stop()
-    {
-        FPlaying = &FStop;
-        FPosition = 0;
-    }
-    std::int64_t Onset() const { return FOnset; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const std::int64_t now = TFastTimer::Counter();
-        const qint64 frames = maxSize / 4;
-        auto* out = reinterpret_cast<float*>(data);
-        if (FPlaying == &FCue && FOnset == 0 && FPosition == 0) {
-            const qint64 queued = FSink->bufferSize() - FSink->bytesFree();
-            FOnset = now + queued / 4 * TFastTimer::Frequency() / 44100;
-        }
-        for (qint64 i = 0; i < frames; ++i) {
-            out[i] = FPlaying ? (*FPlaying)[FPosition++] : 0.0f;
-            if (FPlaying && FPosition == FPlaying->size()) {
-                FPosition = 0;
-                if (FPlaying == &FStop)
-                    FPlaying = nullptr;
-            }
-        }
-        return frames * 4;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-    qint64 bytesAvailable() const override { return 1 << 20; }
-
-private:
-    std::unique_ptr<QAudioSink> FSink;
-    std::vector<float> FCue;
-    std::vector<float> FStop;
-    const std::vector<float>* FPlaying = nullptr;
-    std::size_t FPosition = 0;
-    std::int64_t FOnset = 0;
-};
 
 // Starts a cue and answers the stopwatch's start for it (called once the cue has played a while).
 struct TCueDriver
@@ -188,15 +108,9 @@ int main(int argc, char** argv)
             cues = std::max(1, QByteArray(argv[i + 1]).toInt());
 
     TPrivateSoundServer server;
-    if (!server.Error().isEmpty()) {
-        std::printf("no sound server: %s\n", qPrintable(server.Error()));
-        return 1;
-    }
     TMonitorRecorder recorder;
-    if (!recorder.Start()) {
-        std::printf("no recording: %s\n", qPrintable(recorder.Error()));
+    if (!StartRecording(server, recorder))
         return 1;
-    }
     const QString assets = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
 
     TSoundCuePlayer player(assets);

@@ -4,8 +4,10 @@
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
 // QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
 // the middle of a word, PgDown), sent to both widgets as the window system sends them, the Undo and
-// Redo of 10,000 characters typed at one place, and the 830 paragraphs pasted as a fragment. Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
-// Redo, and the memory kept per undo group, also with an undo limit of 100 over 10,000 groups.
+// Redo of 10,000 characters typed at one place, and the 830 paragraphs pasted as a fragment. Then the
+// deletion of 830 paragraphs (1 MB of text) with its Undo and Redo, both sides in turn five times (the
+// best of each counts), and the memory kept per undo group, also with an undo limit of 100 over 10,000
+// groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
 // of a freshly built document, whose heap growth includes the undo history, minus the heap growth of
@@ -53,6 +55,7 @@ constexpr int ScreenHeight = 600;
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
+constexpr int BigDeletionRounds = 5;
 
 double Milliseconds(const std::function<void()>& Work)
 {
@@ -353,38 +356,44 @@ int main(int argc, char** argv)
         for (int r = 0; r < 5; ++r)
             bytes += bench.RunText(p, r).size() * 2;
     TDVEditDVData& data = bench.Data();
-    const double oursDelete = Milliseconds([&] {
-        data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
-        data.DeleteSelection();
-        bench.RepaintOurs();
-    });
-    const double oursUndo = Milliseconds([&] {
+    // The deletion with its Undo and Redo, ours and Qt's in turn, BigDeletionRounds times: the best of each.
+    double oursDelete = 1e30, oursUndo = 1e30, oursRedo = 1e30, qtDelete = 1e30, qtUndo = 1e30, qtRedo = 1e30;
+    const auto best = [](double& Best, double Time) { Best = std::min(Best, Time); };
+    for (int round = 0; round < BigDeletionRounds; ++round) {
+        best(oursDelete, Milliseconds([&] {
+            data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
+            data.DeleteSelection();
+            bench.RepaintOurs();
+        }));
+        best(oursUndo, Milliseconds([&] {
+            bench.Edit.Undo();
+            bench.RepaintOurs();
+        }));
+        best(oursRedo, Milliseconds([&] {
+            bench.Edit.Redo();
+            bench.RepaintOurs();
+        }));
         bench.Edit.Undo();
-        bench.RepaintOurs();
-    });
-    const double oursRedo = Milliseconds([&] {
-        bench.Edit.Redo();
-        bench.RepaintOurs();
-    });
-    bench.Edit.Undo();
-    QTextCursor c(bench.Peer.document());
-    const double qtDelete = Milliseconds([&] {
-        c.setPosition(bench.QtPosition(from, 0, 1));
-        c.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        bench.RepaintQt();
-    });
-    const double qtUndo = Milliseconds([&] {
+        QTextCursor c(bench.Peer.document());
+        best(qtDelete, Milliseconds([&] {
+            c.setPosition(bench.QtPosition(from, 0, 1));
+            c.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            bench.RepaintQt();
+        }));
+        best(qtUndo, Milliseconds([&] {
+            bench.Peer.document()->undo();
+            bench.RepaintQt();
+        }));
+        best(qtRedo, Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        }));
         bench.Peer.document()->undo();
-        bench.RepaintQt();
-    });
-    const double qtRedo = Milliseconds([&] {
-        bench.Peer.document()->redo();
-        bench.RepaintQt();
-    });
-    bench.Peer.document()->undo();
-    std::printf("Deleting %d paragraphs (%.2f MB): ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, Qt %.1f ms\n",
-        BigDeletion, bytes / 1e6, oursDelete, qtDelete, oursRedo, qtRedo);
+    }
+    std::printf("Deleting %d paragraphs (%.2f MB), best of %d rounds: ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, "
+                "Qt %.1f ms\n",
+        BigDeletion, bytes / 1e6, BigDeletionRounds, oursDelete, qtDelete, oursRedo, qtRedo);
     std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
 
     // 10,000 characters typed at one place, then undone and redone a character per Undo: the steps

@@ -1,11 +1,12 @@
 // Times escaping 10 MB of text for HTML: the 8-bit and UTF-16 escaping of the document
-// writers beside QString::toHtmlEscaped, in MB/s, with the ratio to Qt's.
+// writers beside QString::toHtmlEscaped, in MB/s, with the ratio to Qt's, the sides taking turns.
 #include "richtext/model/html_text.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -26,18 +27,14 @@ QByteArray SampleText()
     return text;
 }
 
-// Best of three runs, in MB of input per second.
-double Rate(const std::function<qsizetype()>& escape)
+constexpr int Rounds = 7;
+
+// Seconds one escape takes.
+double Seconds(const std::function<qsizetype()>& escape, qsizetype& produced)
 {
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const qsizetype produced = escape();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (produced > 0 && TextSize / seconds / 1e6 > best)
-            best = TextSize / seconds / 1e6;
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    produced = escape();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -48,12 +45,28 @@ int main()
     const QString wide = QString::fromLatin1(ansi);
     const TDVRawByteString raw = DVUWideToRaw(wide);
 
-    const double qt = Rate([&] { return wide.toHtmlEscaped().size(); });
-    const double ansiRate = Rate([&] { return DVMakeHTMLStrA(ansi, false).size(); });
-    const double wideRate = Rate([&] { return DVUMakeHTMLText(raw, false).size(); });
-    std::printf("Escaping 10 MB of text for HTML (best of 3)\n");
-    std::printf("%-40s %9.1f MB/s\n", "QString::toHtmlEscaped (Qt)", qt);
-    std::printf("%-40s %9.1f MB/s  %5.2f x Qt\n", "DVMakeHTMLStrA (8-bit text)", ansiRate, ansiRate / qt);
-    std::printf("%-40s %9.1f MB/s  %5.2f x Qt\n", "DVUMakeHTMLText (UTF-16 text)", wideRate, wideRate / qt);
+    // The three sides in turn, round after round, so that a change of the machine's load reaches
+    // all of them; the best round of each counts.
+    const std::function<qsizetype()> sides[] = {
+        [&] { return wide.toHtmlEscaped().size(); },
+        [&] { return DVMakeHTMLStrA(ansi, false).size(); },
+        [&] { return DVUMakeHTMLText(raw, false).size(); },
+    };
+    double best[3] = {1e9, 1e9, 1e9};
+    qsizetype produced[3] = {};
+    for (int round = 0; round < Rounds; ++round)
+        for (int side = 0; side < 3; ++side)
+            best[side] = std::min(best[side], Seconds(sides[side], produced[side]));
+    const auto rate = [](double seconds) { return TextSize / seconds / 1e6; };
+    const double qt = rate(best[0]);
+    const double ansiRate = rate(best[1]);
+    const double wideRate = rate(best[2]);
+    std::printf("Escaping 10 MB of text for HTML (best of %d interleaved rounds)\n", Rounds);
+    std::printf("%-40s %9.1f MB/s  %lld bytes out\n", "QString::toHtmlEscaped (Qt)", qt, (long long)produced[0]);
+    std::printf("%-40s %9.1f MB/s  %5.2f x Qt  %lld bytes out\n", "DVMakeHTMLStrA (8-bit text)", ansiRate,
+                ansiRate / qt, (long long)produced[1]);
+    std::printf("%-40s %9.1f MB/s  %5.2f x Qt  %lld bytes out\n", "DVUMakeHTMLText (UTF-16 text)", wideRate,
+                wideRate / qt, (long long)produced[2]);
+    std::printf("goal: both at least as fast as Qt: %s\n", ansiRate >= qt && wideRate >= qt ? "met" : "missed");
     return 0;
 }

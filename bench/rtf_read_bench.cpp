@@ -3,14 +3,18 @@
 // best of five rounds counts. Prints wall and CPU time (a busy machine inflates wall time most), MB/s
 // by each, and the peak heap of a read (sampled once per block read, in a run of its own). Then reads
 // header tables and nested field instructions at two sizes four times apart and prints how much more
-// CPU time and heap the larger costs (about 4 when the cost grows with the size).
+// CPU time and heap the larger costs (about 4 when the cost grows with the size). The whole import
+// (documents built, styles chosen or added) runs beside the reader alone on the 20,000-paragraph
+// files, and runs that all differ, each adding a style, are imported at two sizes four times apart.
 //   bench_rtf_read              the first 3,600 paragraphs of the benchmark document as LibreOffice
 //                               saves them (about 20 MB), the whole document in code page 1251, and a
 //                               file of 400 pictures; then the size test
 //   bench_rtf_read FILE...      these RTF files, as they are (no size test)
 #include "sample_document.h"
 
+#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/interchange/rtf/rtf_reader.h"
+#include "richtext/model/screen_and_device.h"
 #include "richtext/model/code_page.h"
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/memory_stream.h"
@@ -86,6 +90,73 @@ TMeasure ReadOnce(const QByteArray& Rtf, bool Hook, bool SampleHeap = false)
     m.CPUSeconds = ProcessCPUSeconds() - cpu;
     m.Seconds = timer.nsecsElapsed() / 1e9;
     return m;
+}
+
+// One whole import of the bytes into a new document: into the sample's style sheet with the closest
+// styles, or with styles and lists added as needed into a sheet that starts with the defaults.
+TMeasure ImportOnce(const QByteArray& Rtf, bool AddStyles, int* StylesAdded = nullptr)
+{
+    TMeasure m;
+    TDVStyle sheet;
+    if (!AddStyles)
+        SetUpSampleStyles(sheet);
+    const int before = sheet.TextStyles().Count();
+    TDVRootData doc(&sheet);
+    TDVRTFReaderProperties props;
+    if (AddStyles)
+        props.TextStyleMode = props.ParaStyleMode = dvrsAddIfNeeded;
+    QBuffer buffer;
+    buffer.setData(Rtf);
+    buffer.open(QIODevice::ReadOnly);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = ProcessCPUSeconds();
+    m.Code = props.ReadFromStream(buffer, &doc);
+    m.CPUSeconds = ProcessCPUSeconds() - cpu;
+    m.Seconds = timer.nsecsElapsed() / 1e9;
+    m.Characters = doc.ItemCount();
+    if (StylesAdded)
+        *StylesAdded = sheet.TextStyles().Count() - before;
+    return m;
+}
+
+void PrintRow(const char* Name, const TMeasure& m, double MB);
+
+// The reader alone against the whole import, round by round.
+void ImportSpeedOf(const QString& Name, const QByteArray& Rtf)
+{
+    TMeasure reader, closest, added;
+    for (int round = 0; round < 5; ++round) {
+        reader.Take(ReadOnce(Rtf, false));
+        closest.Take(ImportOnce(Rtf, false));
+        added.Take(ImportOnce(Rtf, true));
+    }
+    const double mb = Rtf.size() / 1e6;
+    std::printf("\n%s, imported: %.1f MB, %lld items\n", qPrintable(Name), mb, closest.Characters);
+    std::printf("  %-22s %10s %13s %10s %13s\n", "", "wall", "wall speed", "CPU", "CPU speed");
+    PrintRow("reader alone", reader, mb);
+    PrintRow("import, closest", closest, mb);
+    PrintRow("import, styles added", added, mb);
+}
+
+// Runs that differ from each other add a style each: the import at two sizes four times apart.
+void DistinctRunsTest()
+{
+    const auto make = [](int n) {
+        QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        for (int i = 0; i < n; ++i)
+            rtf += "{\\fs" + QByteArray::number(2 + 2 * (i % 500)) + "\\expndtw" + QByteArray::number(15 * (i / 500)) + " r}";
+        return rtf + "}";
+    };
+    const int small = 5000;
+    TMeasure a, b;
+    int addedSmall = 0, addedLarge = 0;
+    for (int round = 0; round < 3; ++round) {
+        a.Take(ImportOnce(make(small), true, &addedSmall));
+        b.Take(ImportOnce(make(4 * small), true, &addedLarge));
+    }
+    std::printf("\nDistinct runs, styles added: %d runs %.3f s CPU (%d styles), %d runs %.3f s CPU (%d styles): time x %.2f\n",
+        small, a.CPUSeconds, addedSmall, 4 * small, b.CPUSeconds, addedLarge, b.CPUSeconds / qMax(1e-6, a.CPUSeconds));
 }
 
 void PrintRow(const char* Name, const TMeasure& m, double MB)
@@ -284,6 +355,10 @@ int main(int argc, char** argv)
     else
         SpeedOf("3,600 paragraphs saved by LibreOffice", lo);
     SpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs));
+    DVSetPixelsPerInchOverride(96);
+    ImportSpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs));
+    ImportSpeedOf("20,000 paragraphs as we export them", OurExport(paragraphs, int(paragraphs.size())));
+    DistinctRunsTest();
     SpeedOf("400 JPEG pictures", PictureDocument());
     SizeTest();
     return 0;

@@ -10,18 +10,23 @@
 
 std::vector<TSampleParagraph> SampleParagraphs()
 {
-    const QString words[] = {u"документ"_qs, u"абзац"_qs, u"текст"_qs, u"результат"_qs, u"испытуемый"_qs, u"и"_qs,
+    static const QString words[] = {u"документ"_qs, u"абзац"_qs, u"текст"_qs, u"результат"_qs, u"испытуемый"_qs, u"и"_qs,
         u"в"_qs, u"шкала"_qs, u"ответ"_qs, u"вопрос"_qs, u"методика"_qs, u"показатель"_qs, u"уровень"_qs, u"не"_qs,
         u"высокий"_qs, u"тревожность"_qs, u"Заключение:"_qs, u"обследование,"_qs};
+    return SampleParagraphs(words, SampleParagraphCount);
+}
+
+std::vector<TSampleParagraph> SampleParagraphs(std::span<const QString> Words, int Count)
+{
     const int cuts[] = {0, 240, 300, 520, 560, SampleParagraphLength};
-    std::vector<TSampleParagraph> paragraphs(SampleParagraphCount);
+    std::vector<TSampleParagraph> paragraphs(static_cast<size_t>(Count));
     unsigned seed = 12345;
     for (TSampleParagraph& p : paragraphs) {
         QString text;
         text.reserve(SampleParagraphLength + 20);
         while (text.size() < SampleParagraphLength) {
             seed = seed * 1103515245u + 12345u;
-            text += words[(seed >> 16) % std::size(words)];
+            text += Words[(seed >> 16) % Words.size()];
             text += u' ';
         }
         for (int r = 0; r < 5; ++r)

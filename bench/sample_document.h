@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 inline constexpr int SampleParagraphCount = 20000;
@@ -22,6 +23,8 @@ struct TSampleParagraph
 
 // Russian words drawn by a fixed generator, cut into the five runs of each paragraph.
 std::vector<TSampleParagraph> SampleParagraphs();
+// The same from other words, Count paragraphs.
+std::vector<TSampleParagraph> SampleParagraphs(std::span<const QString> Words, int Count);
 long long SampleCharacterCount(const std::vector<TSampleParagraph>& Paragraphs);
 // Text style 0 Unicode, text style 1 its bold copy.
 void SetUpSampleStyles(TDVStyle& Sheet);

@@ -3,7 +3,8 @@
 // count as the first argument) and on a tenth of them. Each step prints the three times and the tree's
 // ratio to each model. Then the string tree against the two views as a shown grid: texts, a sort,
 // scrolling to the end, one 800 x 600 frame and clearing; inserts before the first of 10,000 and
-// 100,000 siblings; the goals; then the tree's own bulk operations. Run with QT_QPA_PLATFORM=offscreen.
+// 100,000 siblings; the goals; then the tree's own bulk operations. The variants take turns in every
+// round, and each step's best round counts. Run with QT_QPA_PLATFORM=offscreen.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -277,6 +278,13 @@ TFigures RunStandardModel(int rows)
     return f;
 }
 
+// Whether the standard model runs in a round: a large one is never freed (see kStandardTeardownRows), so
+// it runs in the first round only, lest the process hold a model per round.
+bool StandardRound(int round, int rows)
+{
+    return round == 0 || rows <= kStandardTeardownRows;
+}
+
 // A shown grid of 800 x 600: the steps a user waits for.
 struct TFrameFigures
 {
@@ -289,6 +297,27 @@ struct TFrameFigures
     double Clear = 0;
     double Total() const { return Populate + Sort + Scroll + Paint + Clear; }
 };
+
+// The best of two runs of the same variant, step by step (memory too: the smaller).
+template <typename TSteps, typename... TMembers>
+TSteps BestOf(const TSteps& a, const TSteps& b, TMembers... steps)
+{
+    TSteps best;
+    ((best.*steps = std::min(a.*steps, b.*steps)), ...);
+    return best;
+}
+
+TFigures Best(const TFigures& a, const TFigures& b)
+{
+    return BestOf(a, b, &TFigures::Populate, &TFigures::Sort, &TFigures::Lookups, &TFigures::Teardown,
+                  &TFigures::PeakMemory);
+}
+
+TFrameFigures Best(const TFrameFigures& a, const TFrameFigures& b)
+{
+    return BestOf(a, b, &TFrameFigures::Populate, &TFrameFigures::Sort, &TFrameFigures::Scroll, &TFrameFigures::Paint,
+                  &TFrameFigures::RepaintBest, &TFrameFigures::Clear);
+}
 
 double BestFrame(QWidget& widget, QImage& frame)
 {
@@ -519,7 +548,9 @@ int main(int argc, char** argv)
     // A second argument (tree, custom or standard) runs that variant alone, for profiling; "frame" runs the
     // string tree's grid steps alone, "insert" the inserts at the top; "pair" runs everything but the
     // standard model, whose large runs take long, so that the ratios to the custom model come quickly.
+    // A third argument sets the number of rounds (3).
     const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const bool withStandard = argument != "pair";
     const QString only = withStandard ? argument : QString();
     if (only == "frame") {
@@ -535,10 +566,19 @@ int main(int argc, char** argv)
     TFigures ours, custom, standard;
     if (only != "insert") {
         for (int size : sizes) {
-            std::printf("%d rows x %d columns\n", size, kColumns);
-            ours = only.isEmpty() || only == "tree" ? RunTree(size) : TFigures();
-            custom = only.isEmpty() || only == "custom" ? RunVectorModel(size) : TFigures();
-            standard = (only.isEmpty() && withStandard) || only == "standard" ? RunStandardModel(size) : TFigures();
+            std::printf("%d rows x %d columns, best of %d rounds, the variants in turn in every round%s\n", size,
+                        kColumns, rounds, size > kStandardTeardownRows ? " (the standard model in the first only)" : "");
+            for (int round = 0; round < rounds; ++round) {
+                const auto take = [round](TFigures& best, const TFigures& run) {
+                    best = round == 0 ? run : Best(best, run);
+                };
+                if (only.isEmpty() || only == "tree")
+                    take(ours, RunTree(size));
+                if (only.isEmpty() || only == "custom")
+                    take(custom, RunVectorModel(size));
+                if (((only.isEmpty() && withStandard) || only == "standard") && StandardRound(round, size))
+                    take(standard, RunStandardModel(size));
+            }
             std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
                         "/standard");
             PrintLine("populate (every row initialised)", "ms", ours.Populate, custom.Populate, standard.Populate);
@@ -557,23 +597,33 @@ int main(int argc, char** argv)
     TFrameFigures tree, vector;
     if (only.isEmpty()) {
         for (int size : sizes) {
-            std::printf("The string tree as a shown %d x %d grid, %d rows\n", kFrame.width(), kFrame.height(), size);
-            tree = RunStringTreeFrame(size);
-            vector = RunViewFrame(
-                [size] {
-                    auto* model = new TVectorModel;
-                    model->Populate(size);
-                    return model;
-                },
-                [](QAbstractItemModel* model) { delete model; }, nullptr);
-            const TFrameFigures standardFrame = !withStandard ? TFrameFigures() : RunViewFrame(
-                [size] { return StandardModel(size, nullptr, nullptr).release(); },
-                [size](QAbstractItemModel*) {
-                    // The large model is left to the end of the process; a small one shows the cost of clearing.
-                    if (size > kStandardTeardownRows)
-                        StandardModel(kStandardTeardownRows, nullptr, nullptr)->clear();
-                },
-                nullptr);
+            std::printf("The string tree as a shown %d x %d grid, %d rows, best of %d rounds%s\n", kFrame.width(),
+                        kFrame.height(), size, rounds,
+                        size > kStandardTeardownRows ? " (the standard model in the first only)" : "");
+            TFrameFigures standardFrame;
+            for (int round = 0; round < rounds; ++round) {
+                const auto take = [round](TFrameFigures& best, const TFrameFigures& run) {
+                    best = round == 0 ? run : Best(best, run);
+                };
+                take(tree, RunStringTreeFrame(size));
+                take(vector, RunViewFrame(
+                                 [size] {
+                                     auto* model = new TVectorModel;
+                                     model->Populate(size);
+                                     return model;
+                                 },
+                                 [](QAbstractItemModel* model) { delete model; }, nullptr));
+                if (withStandard && StandardRound(round, size))
+                    take(standardFrame, RunViewFrame(
+                                            [size] { return StandardModel(size, nullptr, nullptr).release(); },
+                                            [size](QAbstractItemModel*) {
+                                                // The large model is left to the end of the process; a small
+                                                // one shows the cost of clearing.
+                                                if (size > kStandardTeardownRows)
+                                                    StandardModel(kStandardTeardownRows, nullptr, nullptr)->clear();
+                                            },
+                                            nullptr));
+            }
             std::printf("%-34s %10s %10s %10s      %7s %7s\n", "step", "tree", "custom", "standard", "/custom",
                         "/standard");
             PrintLine("populate", "ms", tree.Populate, vector.Populate, standardFrame.Populate);
@@ -593,9 +643,18 @@ int main(int argc, char** argv)
                         tree.RepaintBest);
         }
     }
-    std::printf("InsertNode before the first sibling, per insert\n");
-    const TInsertFigures small = InsertAtTop(kSmallRows / 10);
-    const TInsertFigures large = InsertAtTop(kSmallRows);
+    std::printf("InsertNode before the first sibling, per insert, best of %d rounds\n", rounds);
+    const auto bestInserts = [rounds](std::uint32_t siblings) {
+        TInsertFigures best = InsertAtTop(siblings);
+        for (int round = 1; round < rounds; ++round) {
+            const TInsertFigures run = InsertAtTop(siblings);
+            best.Tree = std::min(best.Tree, run.Tree);
+            best.Custom = std::min(best.Custom, run.Custom);
+        }
+        return best;
+    };
+    const TInsertFigures small = bestInserts(kSmallRows / 10);
+    const TInsertFigures large = bestInserts(kSmallRows);
     std::printf("  %9d siblings %9.4f ms (custom model %9.4f ms)\n", kSmallRows / 10, small.Tree, small.Custom);
     std::printf("  %9d siblings %9.4f ms (custom model %9.4f ms)\n", kSmallRows, large.Tree, large.Custom);
     if (only == "insert")

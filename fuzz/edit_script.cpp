@@ -1,15 +1,22 @@
-// Fuzzes the editor's recorded editing steps with undo and redo: the input builds a small document
-// (text in ANSI and Unicode styles, pictures, breaks, tabs, list paragraphs, checkpoints, tags) and
-// runs a script of steps (the attribute primitives, deleting a selection, placing a picture at the
-// caret, Enter, Backspace and Delete at a caret, text with separators inserted there), each in an
-// undo group of its own, interleaved with Undo and Redo. After
-// every step the paragraphs keep their rules (the first item starts a paragraph, a list marker
-// starts one and the next item continues it, a full-width item stands alone, the items of a
-// paragraph share its style, the marker list follows the document order); an Undo gives back the document as it was before the group it
-// reverses, a Redo the document after it, and undoing everything at the end the document as built.
-// Byte 0 chooses the document's item count; then items, then steps, each an operation byte and its
-// arguments.
+// Fuzzes the editor's recorded editing steps with its history: the input builds a small document
+// (text in ANSI and Unicode styles, pictures, breaks, tabs, list paragraphs, page breaks before
+// paragraphs, checkpoints, tags, right-to-left paragraphs with pictures) and runs a script of steps
+// at an undo limit it chooses (none, 1 or 2): the attribute primitives, each in an undo group of its
+// own, the editor's commands (a selection deleted, paragraph and text styles, lists, a picture put at
+// the caret, a picture resized), Enter, Backspace and Delete at a caret and text with separators
+// inserted there, the same commands where they change nothing, custom groups in group
+// mode whose first command may change nothing, changes made outside any group after a closed one,
+// and chains of Undo and Redo. After every step the paragraphs keep their rules (the first item
+// starts a paragraph, a list marker starts one and the next item continues it, a full-width item
+// stands alone, the items of a paragraph share its style, the marker list follows the document
+// order); nothing raises; the lists gain a group exactly when a step changed the document, and a
+// step that changed nothing leaves the document, both lists and the modified mark as they were; an
+// Undo gives back the document as it was before the group it reverses, a Redo the document after
+// it; and every step that lays out, every Undo and every Redo leaves the layout a full layout gives.
+// Byte 0 chooses the document's item count; then items, the undo limit, then steps, each an
+// operation byte and its arguments.
 #include "fuzz/fuzz_input.h"
+#include "tests/richtext/edit/primitives/edit_history.h"
 
 #include "platform/system_metrics.h"
 #include "platform/text/fixed_text_backend.h"
@@ -29,11 +36,9 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -53,14 +58,7 @@ void PrepareSheet(TDVStyle& Sheet)
     }
     if (Sheet.ListStyles().Count() == 0)
         Sheet.ListStyles().Add().Levels.Add();
-}
-
-QByteArray DVF(TDVEditDVData& Data)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Data.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
-    return buffer.data();
+    TEditCommands::PrepareStyles(Sheet);
 }
 
 QString SomeText(TFuzzInput& Input)
@@ -119,6 +117,12 @@ void BuildDocument(TDVEditDVData& Data, TFuzzInput& Input)
             Data.AddNL(SomeText(Input), 2, para);
             break;
         }
+        // A page break before some paragraphs (list paragraphs included: their marker starts them).
+        if (Data.ItemCount() > before && Input.Byte() % 4 == 0) {
+            const int first = Data.GetFirstParaItem(Data.ItemCount() - 1);
+            if (first > 0)
+                Data.GetItem(first)->SetPageBreakBefore(true);
+        }
         if (Data.ItemCount() > before && Input.Byte() % 4 == 0)
             Data.SetCheckpointInfo(Data.ItemCount() - 1, 0, QStringLiteral("cp%1").arg(i), false);
         if (Data.ItemCount() > before && Input.Byte() % 4 == 0)
@@ -136,32 +140,36 @@ bool IsFullWidth(const TCustomDVItemInfo* Item)
     return Item->GetBoolValue(dvbpFullWidth);
 }
 
-void CheckParagraphs(TDVEditDVData& Data)
+// The paragraph rule the document breaks, or none.
+const char* ParagraphFault(TDVEditDVData& Data)
 {
     const int count = Data.ItemCount();
-    FuzzCheck(count == 0 || Data.GetItem(0)->CanBeBorderStart(), "the first item starts a paragraph");
+    if (count > 0 && !Data.GetItem(0)->CanBeBorderStart())
+        return "the first item starts a paragraph";
     for (int i = 0; i < count; ++i) {
         const TCustomDVItemInfo* item = Data.GetItem(i);
         const TCustomDVItemInfo* next = i + 1 < count ? Data.GetItem(i + 1) : nullptr;
-        if (IsMarker(item)) {
-            FuzzCheck(item->CanBeBorderStart(), "a list marker starts its paragraph");
-            FuzzCheck(next && next->SameAsPrev(), "a list marker is followed by an item of its paragraph");
-        }
-        if (!item->CanBeBorderStart())
-            FuzzCheck(item->ParaNo == Data.GetItem(i - 1)->ParaNo, "the items of a paragraph share its style");
-        if (IsFullWidth(item)) {
-            FuzzCheck(item->CanBeBorderStart(), "a full-width item starts a paragraph");
-            FuzzCheck(!next || next->CanBeBorderStart(), "the item after a full-width item starts a paragraph");
-        }
+        if (IsMarker(item) && !item->CanBeBorderStart())
+            return "a list marker starts its paragraph";
+        if (IsMarker(item) && !(next && next->SameAsPrev()))
+            return "a list marker is followed by an item of its paragraph";
+        if (!item->CanBeBorderStart() && item->ParaNo != Data.GetItem(i - 1)->ParaNo)
+            return "the items of a paragraph share its style";
+        if (IsFullWidth(item) && !item->CanBeBorderStart())
+            return "a full-width item starts a paragraph";
+        if (IsFullWidth(item) && next && !next->CanBeBorderStart())
+            return "the item after a full-width item starts a paragraph";
     }
     if (TDVMarkerList* markers = Data.GetMarkers(false)) {
         int last = -1;
         for (int i = 0; i < markers->Count(); ++i) {
             const int itemNo = Data.GetItemNo(markers->Items(i));
-            FuzzCheck(itemNo > last, "the marker list follows the document order");
+            if (itemNo <= last)
+                return "the marker list follows the document order";
             last = itemNo;
         }
     }
+    return nullptr;
 }
 
 // A caret offset in item ItemNo: 1 .. length + 1 in text, 0 or 1 elsewhere.
@@ -278,7 +286,7 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
         Data.DeleteSelection();
         break;
     }
-    case 19: {
+    case 24: {
         // The keys at a caret position: Enter or Shift+Enter, Backspace or Ctrl+Backspace, Delete,
         // or text with line and paragraph separators and tabs inserted there.
         const int offset = SomeOffset(Data, itemNo, Input);
@@ -340,51 +348,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.SetStyle(&sheet);
     editor.resize(300, 200);
     TDVEditDVData& doc = *editor.EditDVData();
+    TEditCommands commands(editor, input);
     BuildDocument(doc, input);
+    for (int n = input.Byte() % 3; n > 0; --n)
+        commands.AddRightToLeftParagraph();
+    static const int limits[] = {-1, -1, 1, 2};
+    editor.SetUndoLimit(limits[input.Byte() % 4]);
     editor.Format();
-    CheckParagraphs(doc);
-    const QByteArray built = DVF(doc);
-    // The state before each group of the undo list, and after each group of the redo list.
-    std::vector<QByteArray> beforeUndo;
-    std::vector<QByteArray> afterRedo;
+    FuzzCheck(ParagraphFault(doc) == nullptr, ParagraphFault(doc));
+    TEditHistory history(
+        editor,
+        [](const std::string& Message) {
+            std::fprintf(stderr, "Property does not hold: %s\n", Message.c_str());
+            std::abort();
+        },
+        [&] {
+            const char* fault = ParagraphFault(doc);
+            return std::string(fault ? fault : "");
+        });
     for (int step = 0; step < 64 && !input.Empty(); ++step) {
-        const int operation = input.Byte() % 21;
+        const int operation = input.Byte() % 25;
         if (operation == 14 || operation == 15) {
-            if (doc.UndoList->Count() == 0)
-                continue;
-            const QByteArray now = DVF(doc);
-            doc.UndoList->Undo(doc);
-            FuzzCheck(DVF(doc) == beforeUndo.back(), "an undo gives back the document before its group");
-            beforeUndo.pop_back();
-            afterRedo.push_back(now);
+            for (int n = 1 + input.Byte() % 4; n > 0 && history.CanUndo(); --n)
+                history.Undo();
         } else if (operation == 16) {
-            if (doc.RedoList->Count() == 0)
-                continue;
-            const QByteArray now = DVF(doc);
-            doc.RedoList->Redo(doc);
-            FuzzCheck(DVF(doc) == afterRedo.back(), "a redo gives back the document after its group");
-            afterRedo.pop_back();
-            beforeUndo.push_back(now);
+            for (int n = 1 + input.Byte() % 4; n > 0 && history.CanRedo(); --n)
+                history.Redo();
+        } else if (operation == 19 || operation == 20) {
+            commands.Command(history);
+        } else if (operation == 21) {
+            commands.NoOpCommand(history);
+        } else if (operation == 22) {
+            // A custom group in group mode, opening with a command that may change nothing.
+            history.BeginMacro(QStringLiteral("macro"));
+            commands.NoOpCommand(history);
+            for (int n = input.Byte() % 3; n > 0; --n)
+                commands.Command(history);
+            history.EndMacro();
+        } else if (operation == 23) {
+            commands.Ungrouped(history);
         } else {
-            const QByteArray now = DVF(doc);
-            const int groups = doc.UndoList->Count();
-            doc.BeginUndoSequence(dvutCustom, true);
-            RunStep(doc, input, operation == 17 ? 13 : operation);
-            doc.EndUndoSequence();
-            if (doc.UndoList->Count() > groups) {
-                beforeUndo.push_back(now);
-                afterRedo.clear();
-                doc.RedoList->Clear();
-            } else {
-                FuzzCheck(DVF(doc) == now, "a step that records nothing changes nothing");
-            }
+            // A recorded step in a group of its own; deleting the selection, placing a picture and
+            // the keys are the editor's commands and lay out what they changed.
+            const int op = operation == 17 ? 19 : operation;
+            history.Step([&] {
+                doc.BeginUndoSequence(dvutCustom, true);
+                RunStep(doc, input, op);
+                doc.EndUndoSequence();
+                return TEditStepKind{"step " + std::to_string(op), op >= 18, op == 18};
+            });
         }
-        editor.Format();
-        CheckParagraphs(doc);
     }
-    while (doc.UndoList->Count() > 0)
-        doc.UndoList->Undo(doc);
-    editor.Format();
-    FuzzCheck(DVF(doc) == built, "undoing everything gives back the document as built");
+    while (history.CanUndo())
+        history.Undo();
+    while (history.CanRedo())
+        history.Redo();
     return 0;
 }

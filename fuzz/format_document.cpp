@@ -4,18 +4,26 @@
 // minimum, a second pass and a tail pass after appending paragraphs give the same layout, every
 // point hits a valid position, and item positions come back from draw item positions.
 // Byte 0 chooses the reading options as in the DVF reader target, byte 1 the width, byte 2 the
-// margins and layout options; the rest is the stream.
+// margins and layout options. When byte 0 has bit 64, animated pictures follow (a count, then per
+// picture its bitmap's width and height, its frame size and a 32-bit interval): they are appended,
+// laid out with the document, ticked and drawn, and every frame shown is one of the picture's. The
+// rest is the stream.
 #include "fuzz/fuzz_input.h"
 
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
+#include "platform/canvas.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/tables/table_item.h"
+#include "richtext/view/animation/animator.h"
 #include "richtext/view/format/windowless_data.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 
 #include <vector>
 
@@ -123,6 +131,55 @@ void CheckPositions(TCustomDVFormattedData& Doc)
     }
 }
 
+// A window-less document whose pictures play, their animators in a list of the caller's.
+class TAnimatedData : public TDVWindowlessData
+{
+public:
+    TAnimatedData(TDVStyle* Sheet, TDVAnimatorList& List) : TDVWindowlessData(Sheet), FList(List) { }
+    bool AllowAnimation() const override { return true; }
+    bool InsertAnimator(TDVAnimator* Animator) override { return FList.Add(Animator); }
+
+private:
+    TDVAnimatorList& FList;
+};
+
+struct TAnimatedPicture
+{
+    int Width, Height, FrameSize, Interval;
+};
+
+void AddAnimatedPictures(TCustomDVData& Doc, const std::vector<TAnimatedPicture>& Pictures)
+{
+    for (const TAnimatedPicture& p : Pictures) {
+        QImage bitmap(p.Width, p.Height, QImage::Format_RGB32);
+        bitmap.fill(Qt::red);
+        auto item = std::make_unique<TDVGraphicItemInfo>(&Doc, std::make_unique<TDVBitmapGraphic>(bitmap), dvvaBaseline);
+        item->ImageWidth = p.FrameSize;
+        item->ImageHeight = p.FrameSize;
+        item->Interval = p.Interval;
+        item->ParaNo = 0;
+        Doc.AddItem(QString(), std::move(item));
+    }
+}
+
+// Ticks the animators and draws their frames: no interval left is negative, and every frame shown
+// is one of the picture's.
+void TickAnimators(TDVAnimatorList& List)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    for (int tick = 0; tick < 8 && List.Count() > 0; ++tick) {
+        FuzzCheck(List.MinInterval >= 0, "no interval left is negative");
+        List.TimerEvent();
+        for (int i = 0; i < List.Count(); ++i) {
+            TDVAnimator* animator = List.Items(i);
+            FuzzCheck(animator->FrameIndex >= 0 && animator->FrameIndex < std::max(1, animator->GetFrameCount()),
+                "the frame shown is one of the picture's");
+            animator->Draw(0, 0, canvas, true);
+        }
+    }
+}
+
 } // namespace
 
 // The font configuration library that fonts load keeps allocations for the whole process, which
@@ -136,8 +193,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
-    // Documents hold tables.
+    // Documents hold tables; pictures play.
     DVRegisterTableItemType();
+    DVInitAnimation();
     return 0;
 }
 
@@ -147,6 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t readFlags = input.Byte();
     const std::uint8_t widthByte = input.Byte();
     const std::uint8_t options = input.Byte();
+    std::vector<TAnimatedPicture> animated;
+    if (readFlags & 64) {
+        for (int count = input.Byte() % 5; count > 0; --count) {
+            const int width = 1 + input.Byte() % 96, height = 1 + input.Byte() % 96;
+            const int frameSize = input.Byte() % 40;
+            animated.push_back({width, height, frameSize, input.Int()});
+        }
+    }
     QByteArray stream = input.Rest();
 
     DVSetPixelsPerInchOverride(96);
@@ -163,7 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (root.ItemCount() > 2000)
         return 0;
 
-    TDVWindowlessData doc(&sheet);
+    // Outlives the document, whose pictures' animators leave it as they go.
+    TDVAnimatorList animators;
+    TAnimatedData doc(&sheet, animators);
     doc.Canvas.SetTextBackend(Backend());
     doc.AreaHeight = 300;
     doc.Options.Set(dvoTagsArePChars, readFlags & 8);
@@ -176,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.MaxTextWidth = (readFlags & 16) ? widthByte : 0;
     doc.MaxLength = (readFlags & 32) ? widthByte % 20 : 0;
     doc.DrainFrom(&root);
+    AddAnimatedPictures(doc, animated);
 
     doc.Format(false);
     CheckCoverage(doc);
@@ -186,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.Format(false);
     FuzzCheck(Layout(doc) == first && doc.DocumentHeight() == firstHeight, "a second pass lays out the same");
     CheckPositions(doc);
+    TickAnimators(animators);
 
     // Whole paragraphs appended and laid out as a tail equal a full pass when the width stays.
     const int documentWidth = doc.DocumentWidth();

@@ -39,6 +39,16 @@ void CheckColumns(TLTHeader& header)
     for (int i = 0; i < columns.Count(); ++i)
         FuzzCheck(columns[i]->MinWidth() <= columns[i]->Width() && columns[i]->Width() <= columns[i]->MaxWidth(),
                   "widths within their limits");
+    // Edges grow from left to right and stay within the extent, however wide the columns are.
+    int previous = 0;
+    for (TColumnIndex index : order) {
+        int left = 0, right = 0;
+        columns[index]->GetUnscrolledBounds(left, right);
+        FuzzCheck(left >= previous && left <= MaxColumnsExtent && columns[index]->Width() <= MaxColumnWidth,
+                  "column edges in order and in range");
+        previous = left;
+    }
+    FuzzCheck(columns.TotalWidth() >= 0 && columns.TotalWidth() <= MaxColumnsExtent, "total width in range");
 }
 } // namespace
 

@@ -74,6 +74,16 @@ void Same(const TXMLTag& A, const TXMLTag& B)
         Same(*A.Items[i], *B.Items[i]);
 }
 
+// Every second attribute value starts with U+FEFF: only the start of a file may carry a
+// byte-order mark, inside a value it is a character that must come back.
+void StartWithMarks(TXMLTag& Tag)
+{
+    for (int i = 1; i < Tag.Attr.Count(); i += 2)
+        Tag.Attr[i]->Value.prepend(QChar(0xFEFF));
+    for (int i = 0; i < Tag.Items.Count(); ++i)
+        StartWithMarks(*Tag.Items[i]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -90,8 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // lenient reader takes what stands in quotes after an "=" as part of a tag, and an element
     // may be named like a declaration); a document without such names is accepted again, with
     // its encoding, names, attributes and texts.
-    const QByteArray written = Written(tree);
     const bool plain = tree.Items.Count() > 0 && Plain(*tree.Items[0]);
+    if (plain)
+        StartWithMarks(*tree.Items[0]);
+    const QByteArray written = Written(tree);
     TXMLTree back("");
     try {
         back.Parse(written);

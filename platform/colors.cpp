@@ -45,7 +45,7 @@ constexpr std::array<std::uint32_t, SysColorCount> FixedTable = {
     Bgr(212, 208, 200), // menu bar
 };
 
-TSysColors& Current()
+TSysColors& CurrentColors()
 {
     // The running application's palette; the fixed table when there is no application yet.
     static TSysColors colors =
@@ -111,23 +111,23 @@ void TSysColors::SetRgb(int index, std::uint32_t value)
 
 const TSysColors& CurrentSysColors()
 {
-    return Current();
+    return CurrentColors();
 }
 
 void SetSysColors(const TSysColors& colors)
 {
-    Current() = colors;
+    CurrentColors() = colors;
 }
 
 TSysColorsScope::TSysColorsScope(const TSysColors& colors)
-    : FSaved(Current())
+    : FSaved(CurrentColors())
 {
-    Current() = colors;
+    CurrentColors() = colors;
 }
 
 TSysColorsScope::~TSysColorsScope()
 {
-    Current() = FSaved;
+    CurrentColors() = FSaved;
 }
 
 bool IsSysColor(TColor color)
@@ -137,7 +137,7 @@ bool IsSysColor(TColor color)
 
 TColor ColorToRGB(TColor color)
 {
-    return ColorToRGB(color, Current());
+    return ColorToRGB(color, CurrentColors());
 }
 
 TColor ColorToRGB(TColor color, const TSysColors& table)

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<TSystemMetrics>& Current()
+std::optional<TSystemMetrics>& CurrentMetrics()
 {
     static std::optional<TSystemMetrics> metrics;
     return metrics;
@@ -40,12 +40,12 @@ TSystemMetrics TSystemMetrics::FromApplication()
 
 const TSystemMetrics& SystemMetrics()
 {
-    if (!Current())
-        Current() = TSystemMetrics::FromApplication();
-    return *Current();
+    if (!CurrentMetrics())
+        CurrentMetrics() = TSystemMetrics::FromApplication();
+    return *CurrentMetrics();
 }
 
 void SetSystemMetrics(const TSystemMetrics& metrics)
 {
-    Current() = metrics;
+    CurrentMetrics() = metrics;
 }

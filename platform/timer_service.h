@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -83,7 +84,8 @@ private:
     qint64 FStart;
 };
 
-// A clock that only moves when told to; sleeping advances it.
+// A clock that only moves when told to; sleeping advances it. It may be read from another thread
+// than the one that moves it.
 class TFakeClock : public TClock
 {
 public:
@@ -92,7 +94,7 @@ public:
     void Advance(qint64 ms) { FNow += ms; }
 
 private:
-    qint64 FNow = 0;
+    std::atomic<qint64> FNow = 0;
 };
 
 // Timers driven by hand: Advance() fires every timer that comes due, in order of due time.

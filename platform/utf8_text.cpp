@@ -1,9 +1,14 @@
 #include "platform/utf8_text.h"
 
-#include <QStringDecoder>
-
-QString Utf8ToText(const QByteArray& bytes)
+QString Utf8ToText(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    // QString::fromUtf8 takes one leading U+FEFF for a byte-order mark and drops it: every leading
+    // one is put in front of the rest as the character it is.
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    qsizetype marks = 0;
+    while (bytes.sliced(3 * marks).startsWith(mark))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks));
 }

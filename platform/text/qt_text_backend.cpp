@@ -2,6 +2,8 @@
 
 #include "platform/text/shaped_clusters.h"
 
+#include <QtGui/private/qtextengine_p.h>
+
 #include <QByteArray>
 #include <QCache>
 #include <QFont>
@@ -18,7 +20,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <memory_resource>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,13 +81,19 @@ struct TShapedRun
     int FontAscent = 0; // the font's baseline below the top of the cell
 };
 
-void LayOut(QTextLayout& layout, TTextDirection direction)
+// A text laid out as one line from x 0, not wrapped.
+QTextOption OneLineOption(TTextDirection direction)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(direction == TTextDirection::tdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
+    return option;
+}
+
+void LayOut(QTextLayout& layout, TTextDirection direction)
+{
+    layout.setTextOption(OneLineOption(direction));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -102,9 +114,9 @@ struct TShapedText
     QVector<int> Advances;
 };
 
-// Advances per unit in logical order from the shaped clusters: rounded cumulative widths, so
-// that they add up to the rounded whole.
-void ShapedAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
+// Advances per unit in logical order from the shaped clusters (in logical order): rounded
+// cumulative widths, so that they add up to the rounded whole.
+void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype units, QVector<int>& out)
 {
     out.fill(0, units);
     qreal sum = 0;
@@ -151,6 +163,8 @@ struct TQtTextBackend::TCache
         // The font's glyph of a basic-plane character (0: none), looked up on first use.
         quint32 BasicGlyph(char16_t code);
     };
+    // Hinting fits glyphs to the screen's pixel grid; a printer measures without it.
+    bool Hinted = true;
     std::mutex Lock;
     QHash<QString, std::shared_ptr<TEntry>> Entries;
     // The fonts asked for lately with their entries, the latest first: a pass alternates between
@@ -166,10 +180,85 @@ struct TQtTextBackend::TCache
     // The text shaped in a direction, from the cache of recently shaped texts when it is there.
     std::shared_ptr<const TShapedText> Shape(const TEntry& e, const QString& text, TTextDirection direction);
     QCache<QString, std::shared_ptr<const TShapedText>> Shaped{256};
+    // The advances of a text that needs shaping, read left to right: from the pass's measurings or
+    // those of late, else measured from one shaping without laying out a line.
+    QVector<int> ShapedAdvances(const TEntry& e, QStringView text);
+    // Shaped texts measured lately (the latest last), and while a measuring pass is open every one
+    // measured in it; looked up by the text as it is asked for, without a copy.
+    struct TMeasureKey
+    {
+        TMeasureKey(const TEntry* entry, QStringView text)
+            : TMeasureKey(entry, text, qHashMulti(0, entry, text))
+        {
+        }
+        TMeasureKey(const TEntry* entry, QStringView text, size_t hash)
+            : Entry(entry)
+            , Text(text)
+            , Hash(hash)
+        {
+        }
+        const TEntry* Entry;
+        QStringView Text; // of the stored Texts' string, or of the text looked up
+        size_t Hash;
+        bool operator==(const TMeasureKey& o) const { return Hash == o.Hash && Entry == o.Entry && Text == o.Text; }
+    };
+    struct TMeasureHash
+    {
+        size_t operator()(const TMeasureKey& key) const noexcept { return key.Hash; }
+    };
+    // A measured text with its advances, a byte each when they all fit one (they mostly do).
+    struct TMeasured
+    {
+        QString Text;
+        std::vector<quint8> Narrow;
+        QVector<int> Wide;
+        QVector<int> Advances() const;
+    };
+    using TMeasuredTexts = std::unordered_map<TMeasureKey, TMeasured, TMeasureHash>;
+    static constexpr std::size_t MeasuredCount = 256;
+    TMeasuredTexts Measured;
+    std::list<TMeasuredTexts::iterator> MeasuredOrder;
+    int PassDepth = 0;
+    // What a pass measured: the texts and their advances lie in memory of the pass's own, taken in
+    // large blocks and given back at once when the pass ends, so that the pass leaves no small
+    // pieces about the heap for the shaping that goes on beside it.
+    struct TPassMeasured
+    {
+        const void* Advances; // a byte each when Narrow, else an int each
+        bool Narrow;
+    };
+    using TPassTexts = std::pmr::unordered_map<TMeasureKey, TPassMeasured, TMeasureHash>;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> PassMemory;
+    std::optional<TPassTexts> PassMeasured;
+    void KeepInPass(const TMeasureKey& key, const QVector<int>& advances);
+    // The units a pass keeps at most (about 12 MB): past them, a text is shaped each time it is measured.
+    static constexpr qsizetype PassUnits = qsizetype(1) << 22;
+    qsizetype PassMeasuredUnits = 0;
+    // Keeps a measured text under its key (the key views the kept string).
+    static TMeasuredTexts::iterator Keep(TMeasuredTexts& texts, const TEntry& e, const QString& text,
+                                         const QVector<int>& advances);
     // The layout that shapes texts, made once and used again for every text: it keeps its shaped
     // glyphs after laying out, so that the glyphs of every grapheme are read from the one shaping.
     std::mutex LayoutLock;
     std::unique_ptr<QTextLayout> Layout;
+    // The layout, made on first use; LayoutLock held.
+    QTextLayout& SharedLayout()
+    {
+        if (!Layout) {
+            Layout = std::make_unique<QTextLayout>();
+            Layout->setCacheEnabled(true);
+        }
+        return *Layout;
+    }
+    // The clusters of the text measured last, kept for the next one.
+    std::vector<TShapedCluster> Clusters;
+    // The memory the engine measuring a text works in, kept for the next text (LayoutLock held):
+    // measuring one text after another neither allocates nor frees it. A text too long for
+    // MeasuringMemoryLimit has the engine allocate its own.
+    std::vector<void*> MeasuringMemory;
+    static constexpr std::size_t MeasuringMemoryLimit = (std::size_t(1) << 18) / sizeof(void*);
+    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory.
+    bool MeasureClusters(const TEntry& e, const QString& text);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -188,6 +277,8 @@ std::shared_ptr<TQtTextBackend::TCache::TEntry> TQtTextBackend::TCache::Get(cons
         }
     }
     QFont qf = font.ToQFont();
+    if (!Hinted)
+        qf.setHintingPreference(QFont::PreferNoHinting);
     qf.setUnderline(false);
     qf.setStrikeOut(false);
     const bool symbol = font.Charset() == SymbolCharset;
@@ -315,11 +406,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
     }
     auto shaped = std::make_shared<TShapedText>();
     std::unique_lock<std::mutex> shaping(LayoutLock);
-    if (!Layout) {
-        Layout = std::make_unique<QTextLayout>();
-        Layout->setCacheEnabled(true);
-    }
-    QTextLayout& layout = *Layout;
+    QTextLayout& layout = SharedLayout();
     layout.setText(text);
     layout.setFont(e.Font);
     LayOut(layout, direction);
@@ -328,7 +415,7 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
         shaped->Ascent = line.ascent();
         shaped->Runs = line.glyphRuns();
         shaped->Clusters = ShapedClusters(layout, shaped->Runs, shaped->Owners);
-        ShapedAdvances(shaped->Clusters, text.size(), shaped->Advances);
+        ClusterAdvances(shaped->Clusters, text.size(), shaped->Advances);
         // Into visual order; clusters at the same place keep their logical order.
         std::sort(shaped->Clusters.begin(), shaped->Clusters.end(), [](const TShapedCluster& a, const TShapedCluster& b) {
             return a.Left < b.Left || (a.Left == b.Left && a.Start < b.Start);
@@ -340,6 +427,124 @@ std::shared_ptr<const TShapedText> TQtTextBackend::TCache::Shape(const TEntry& e
     std::lock_guard<std::mutex> guard(Lock);
     Shaped.insert(key, new std::shared_ptr<const TShapedText>(shaped));
     return shaped;
+}
+
+QVector<int> TQtTextBackend::TCache::TMeasured::Advances() const
+{
+    if (!Wide.isEmpty() || Narrow.empty())
+        return Wide;
+    QVector<int> advances(static_cast<qsizetype>(Narrow.size()));
+    std::copy(Narrow.begin(), Narrow.end(), advances.begin());
+    return advances;
+}
+
+namespace {
+
+bool AllNarrow(const QVector<int>& advances)
+{
+    return std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 255; });
+}
+
+} // namespace
+
+void TQtTextBackend::TCache::KeepInPass(const TMeasureKey& key, const QVector<int>& advances)
+{
+    if (!PassMemory) {
+        PassMemory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(1) << 16);
+        PassMeasured.emplace(PassMemory.get());
+    }
+    const auto units = static_cast<std::size_t>(key.Text.size());
+    auto* text = static_cast<QChar*>(PassMemory->allocate(units * sizeof(QChar), alignof(QChar)));
+    std::copy(key.Text.begin(), key.Text.end(), text);
+    const bool narrow = AllNarrow(advances);
+    void* kept = PassMemory->allocate(units * (narrow ? sizeof(quint8) : sizeof(int)), alignof(int));
+    if (narrow)
+        std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
+    else
+        std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
+    PassMeasured->emplace(TMeasureKey(key.Entry, QStringView(text, key.Text.size()), key.Hash),
+                          TPassMeasured{kept, narrow});
+}
+
+TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
+                                                                             const QString& text,
+                                                                             const QVector<int>& advances)
+{
+    TMeasured measured{text, {}, {}};
+    if (AllNarrow(advances))
+        measured.Narrow.assign(advances.begin(), advances.end());
+    else
+        measured.Wide = advances;
+    const TMeasureKey key(&e, measured.Text);
+    return texts.emplace(key, std::move(measured)).first;
+}
+
+QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
+{
+    const TMeasureKey key(&e, text);
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (PassMeasured) {
+            const auto it = PassMeasured->find(key);
+            if (it != PassMeasured->end()) {
+                QVector<int> advances(text.size());
+                if (it->second.Narrow) {
+                    const auto* narrow = static_cast<const quint8*>(it->second.Advances);
+                    std::copy(narrow, narrow + text.size(), advances.begin());
+                } else {
+                    const auto* wide = static_cast<const int*>(it->second.Advances);
+                    std::copy(wide, wide + text.size(), advances.begin());
+                }
+                return advances;
+            }
+        }
+        const auto it = Measured.find(key);
+        if (it != Measured.end())
+            return it->second.Advances();
+    }
+    const QString kept = text.toString();
+    QVector<int> advances;
+    {
+        std::lock_guard<std::mutex> shaping(LayoutLock);
+        if (MeasureClusters(e, kept))
+            ClusterAdvances(Clusters, text.size(), advances);
+    }
+    // What only a laid-out line places is measured from one.
+    if (advances.size() != text.size())
+        advances = Shape(e, kept, TTextDirection::tdLeftToRight)->Advances;
+    std::lock_guard<std::mutex> guard(Lock);
+    if (PassDepth > 0) {
+        if (PassMeasuredUnits + text.size() <= PassUnits) {
+            KeepInPass(key, advances);
+            PassMeasuredUnits += text.size();
+        }
+    } else if (Measured.find(key) == Measured.end()) {
+        if (MeasuredOrder.size() == MeasuredCount) {
+            Measured.erase(MeasuredOrder.front());
+            MeasuredOrder.pop_front();
+        }
+        MeasuredOrder.push_back(Keep(Measured, e, kept, advances));
+    }
+    return advances;
+}
+
+bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text)
+{
+    // Room for every unit's attributes and log cluster, and for the glyphs the engine grows to when
+    // TLineGlyphs reserves half as many again as units and some: half as many again as that.
+    const auto units = static_cast<std::size_t>(text.size());
+    const std::size_t glyphs = ((units * 3 / 2 + 16) * 3 / 2 + 31) / 16 * 16;
+    const std::size_t needed = (units * sizeof(QCharAttributes) + units * sizeof(unsigned short)) / sizeof(void*) + 2
+        + glyphs * QGlyphLayout::SpaceNeeded / sizeof(void*) + 1;
+    if (needed <= MeasuringMemoryLimit && MeasuringMemory.size() < needed)
+        MeasuringMemory.resize(needed);
+    QTextEngine::LayoutData data(text, MeasuringMemory.data(), static_cast<int>(MeasuringMemory.size()));
+    QTextEngine engine(text, e.Font);
+    engine.option = OneLineOption(TTextDirection::tdLeftToRight);
+    // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
+    engine.stackEngine = true;
+    engine.layoutData = &data;
+    return MeasuredClusters(engine, Clusters);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
@@ -395,12 +600,29 @@ QString ForSymbolFont(const QRawFont& raw, QStringView text)
 
 } // namespace
 
-TQtTextBackend::TQtTextBackend()
+TQtTextBackend::TQtTextBackend(bool Hinted)
     : FCache(std::make_unique<TCache>())
 {
+    FCache->Hinted = Hinted;
 }
 
 TQtTextBackend::~TQtTextBackend() = default;
+
+void TQtTextBackend::BeginMeasuringPass()
+{
+    std::lock_guard<std::mutex> guard(FCache->Lock);
+    ++FCache->PassDepth;
+}
+
+void TQtTextBackend::EndMeasuringPass()
+{
+    std::lock_guard<std::mutex> guard(FCache->Lock);
+    if (FCache->PassDepth > 0 && --FCache->PassDepth == 0) {
+        FCache->PassMeasured.reset();
+        FCache->PassMemory.reset();
+        FCache->PassMeasuredUnits = 0;
+    }
+}
 
 TTextMetrics TQtTextBackend::Metrics(const TFont& font) const
 {
@@ -413,7 +635,7 @@ void TQtTextBackend::Advances(const TFont& font, QStringView source, QVector<int
     const QString mapped = e->Symbol ? ForSymbolFont(e->Raw, source) : QString();
     const QStringView text = e->Symbol ? QStringView(mapped) : source;
     if (!IsSimpleText(text)) {
-        out = FCache->Shape(*e, text.toString(), TTextDirection::tdLeftToRight)->Advances;
+        out = FCache->ShapedAdvances(*e, text);
         return;
     }
     FCache->SimpleAdvances(*e, text, out);

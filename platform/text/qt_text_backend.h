@@ -9,14 +9,19 @@
 // advances per character, kerning off, and drawn unshaped, one glyph per character: the extent of
 // such a text is always the sum of the extents of its parts. Everything else is shaped and
 // ordered by QTextLayout (joining, ligatures, mirrored brackets, bidirectional order) and measured
-// from that layout, one advance per cluster. Runs are drawn as glyph runs; a font of the symbol
-// character set addresses its glyphs through the private-use range.
+// from its one shaping, one advance per cluster, as the laid-out line places the clusters (without
+// laying out the line). Runs are drawn as glyph runs; a font of the symbol character set addresses
+// its glyphs through the private-use range.
 class TQtTextBackend : public TTextBackend
 {
 public:
-    TQtTextBackend();
+    // Hinted fits the glyphs to the pixel grid, as the screen wants; a printer measures unhinted.
+    explicit TQtTextBackend(bool Hinted = true);
     ~TQtTextBackend() override;
 
+    // A text that needs shaping is shaped once in a pass, however often the pass measures it.
+    void BeginMeasuringPass() override;
+    void EndMeasuringPass() override;
     TTextMetrics Metrics(const TFont& font) const override;
     void Advances(const TFont& font, QStringView text, QVector<int>& out) const override;
     TTextRunLayout LayoutRun(const TFont& font, QStringView text, TTextDirection direction,

@@ -4,79 +4,93 @@
 #include <QPointF>
 #include <QTextLayout>
 #include <QTextLine>
+#include <QtCore/private/qunicodetools_p.h>
+#include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <tuple>
+#include <cstdint>
 #include <utility>
 
 namespace {
 
+// Where a glyph is drawn: its run, its index there, its position and its font advance. Run is
+// -1 for a glyph that is not printed.
+struct TPlace
+{
+    int Run = -1;
+    int Index = 0;
+    quint32 GlyphIndex = 0; // in its font
+    qreal X = 0;
+    std::int64_t X64 = 0; // X in 64ths of a pixel: positions are whole 64ths
+    qreal Advance = 0;
+};
+
+// The buffers one reading of a shaped text fills; kept from text to text where texts are measured
+// one after the other, so that measuring does not allocate them again every time.
+struct TGlyphWorkspace
+{
+    std::vector<int> Bounds; // where every item starts on the line, and the line's end
+    std::vector<int> Base;   // the number of every item's first glyph, and the count at the end
+    std::vector<TPlace> Places;
+    std::vector<quint8> Levels;
+    std::vector<int> Visual;
+    std::vector<char> OwnAdvances;
+    std::vector<std::pair<std::uint64_t, int>> Drawn;
+    std::vector<int> Same;
+    std::vector<int> Owner;
+    std::vector<QUnicodeTools::ScriptItem> Scripts;
+    std::vector<QCharAttributes> Graphemes;
+};
+
 // The glyphs the engine shaped for a laid-out line, numbered item after item in logical order,
-// with the place the line's glyph runs give each: its run, its index there, its position and its
-// font advance. The runs hold the items in visual order, each item's glyphs in logical order
-// without those not printed, and an item drawn with several fonts as one run per font (the last
-// font's run first when the item reads right to left): walking the items in that order pairs
-// every printed glyph with its place.
+// with the place the line's glyph runs give each. The runs hold the items in visual order, each
+// item's glyphs in logical order without those not printed, and an item drawn with several fonts
+// as one run per font (the last font's run first when the item reads right to left): walking the
+// items in that order pairs every printed glyph with its place.
 class TLineGlyphs
 {
 public:
-    TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs);
+    TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs, TGlyphWorkspace& work);
+    // The glyphs of the whole text, itemized and shaped by the engine without a line: placed where
+    // a line laid out from x 0 puts them, each glyph's own font advance read from its font. Placed
+    // stays false for a text with an item whose place only a line gives (a tab, an object, a line
+    // or paragraph separator, which ends the line) or a soft hyphen at its end (a line shows that one).
+    TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, bool& placed);
 
     const QTextEngine& Engine;
-    const QScriptLine& Line;
+    TGlyphWorkspace& Work;
     int FirstItem = -1;
     int ItemCount = 0;
 
     const QScriptItem& Item(int i) const { return Engine.layoutData->items.at(FirstItem + i); }
     // The units of item i on the line.
-    int ItemStart(int i) const { return FBounds[static_cast<std::size_t>(i)]; }
-    int ItemEnd(int i) const { return FBounds[static_cast<std::size_t>(i) + 1]; }
+    int ItemStart(int i) const { return Work.Bounds[static_cast<std::size_t>(i)]; }
+    int ItemEnd(int i) const { return Work.Bounds[static_cast<std::size_t>(i) + 1]; }
     // The number of glyph i of item.
-    int Glyph(int item, int i) const { return FBase[static_cast<std::size_t>(item)] + i; }
-    bool Printed(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].Run >= 0; }
-    qreal X(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].X; }
-    qreal Advance(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].Advance; }
-    int Run(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].Run; }
-    int IndexInRun(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].Index; }
-    quint32 GlyphIndex(int glyph) const { return FPlaces[static_cast<std::size_t>(glyph)].GlyphIndex; }
-    int Count() const { return FBase.back(); }
+    int Glyph(int item, int i) const { return Work.Base[static_cast<std::size_t>(item)] + i; }
+    const TPlace& Place(int glyph) const { return Work.Places[static_cast<std::size_t>(glyph)]; }
+    bool Printed(int glyph) const { return Place(glyph).Run >= 0; }
+    int Count() const { return Work.Base.back(); }
 
 private:
-    struct TPlace
-    {
-        int Run = -1;
-        int Index = 0;
-        quint32 GlyphIndex = 0; // in its font
-        qreal X = 0;
-        qreal Advance = 0;
-    };
-    std::vector<int> FBounds; // where every item starts on the line, and the line's end
-    std::vector<int> FBase; // the number of every item's first glyph, and the count at the end
-    std::vector<TPlace> FPlaces;
+    // Item bounds and glyph numbers of the items from FirstItem on, the line running from From to
+    // End; Work.Visual receives the items in visual order.
+    void Number(int from, int end);
 };
 
-TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs)
+TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs, TGlyphWorkspace& work)
     : Engine(engine)
-    , Line(engine.lines.at(0))
+    , Work(work)
 {
-    if (Line.length > 0) {
-        FirstItem = engine.findItem(Line.from);
-        const int lastItem = engine.findItem(Line.from + Line.length - 1, FirstItem);
+    const QScriptLine& line = engine.lines.at(0);
+    if (line.length > 0) {
+        FirstItem = engine.findItem(line.from);
+        const int lastItem = engine.findItem(line.from + line.length - 1, FirstItem);
         ItemCount = FirstItem >= 0 && lastItem >= FirstItem ? lastItem - FirstItem + 1 : 0;
     }
-    FBase.assign(1, 0);
-    std::vector<quint8> levels(static_cast<std::size_t>(ItemCount));
-    for (int i = 0; i < ItemCount; ++i) {
-        FBounds.push_back(std::max(Item(i).position, Line.from));
-        FBase.push_back(FBase.back() + Item(i).num_glyphs);
-        levels[static_cast<std::size_t>(i)] = static_cast<quint8>(Item(i).analysis.bidiLevel);
-    }
-    FBounds.push_back(Line.from + std::max(0, static_cast<int>(Line.length)));
-    FPlaces.resize(static_cast<std::size_t>(Count()));
-    std::vector<int> visual(static_cast<std::size_t>(ItemCount));
-    if (ItemCount > 0)
-        QTextEngine::bidiReorder(ItemCount, levels.data(), visual.data());
+    Number(line.from, line.from + std::max(0, static_cast<int>(line.length)));
 
     int run = -1;
     qsizetype index = 0;
@@ -97,7 +111,7 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs
     };
     std::vector<std::pair<int, int>> fonts;
     for (int v = 0; v < ItemCount; ++v) {
-        const int item = visual[static_cast<std::size_t>(v)];
+        const int item = work.Visual[static_cast<std::size_t>(v)];
         const QScriptItem& si = Item(item);
         if (si.analysis.flags >= QScriptAnalysis::TabOrObject)
             continue;
@@ -118,11 +132,12 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs
                     continue;
                 if (!nextIs(glyphs.glyphs[g]))
                     return; // not a line these runs were made of: the rest stays unplaced
-                TPlace& place = FPlaces[static_cast<std::size_t>(Glyph(item, g))];
+                TPlace& place = work.Places[static_cast<std::size_t>(Glyph(item, g))];
                 place.Run = run;
                 place.Index = static_cast<int>(index);
                 place.GlyphIndex = indexes[index];
                 place.X = positions[index].x();
+                place.X64 = std::llround(place.X * 64);
                 place.Advance = index < advances.size() ? advances[index].x() : 0;
                 ++index;
             }
@@ -130,62 +145,185 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs
     }
 }
 
-// Every printed glyph's representative: the first of the glyphs drawn with the same index at the
-// same place. A blank glyph the shaper puts in for a direction control sits where the space next
-// to it is; as one glyph, it is counted once, and the advances still add up to the line.
-std::vector<int> SameGlyphs(const TLineGlyphs& glyphs)
+TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, bool& placed)
+    : Engine(engine)
+    , Work(work)
 {
-    struct TDrawn
-    {
-        qreal X; // exact: positions are whole 64ths of a pixel
-        quint32 Index;
-        int Glyph;
-        bool operator<(const TDrawn& o) const { return std::tie(X, Index, Glyph) < std::tie(o.X, o.Index, o.Glyph); }
-    };
-    std::vector<TDrawn> drawn;
-    drawn.reserve(static_cast<std::size_t>(glyphs.Count()));
-    for (int g = 0; g < glyphs.Count(); ++g) {
-        if (glyphs.Printed(g))
-            drawn.push_back({glyphs.X(g), glyphs.GlyphIndex(g), g});
+    placed = false;
+    engine.itemize();
+    // Room for a glyph a unit and then some, at once rather than item after item.
+    engine.ensureSpace(static_cast<int>(engine.layoutData->string.size() * 3 / 2 + 16));
+    const QString& text = engine.layoutData->string;
+    const int units = static_cast<int>(text.size());
+    if (units > 0 && text.back() == QChar(QChar::SoftHyphen))
+        return;
+    ItemCount = static_cast<int>(engine.layoutData->items.size());
+    FirstItem = ItemCount > 0 ? 0 : -1;
+    for (int i = 0; i < ItemCount; ++i) {
+        const unsigned short flags = Item(i).analysis.flags;
+        if (flags >= QScriptAnalysis::TabOrObject || flags == QScriptAnalysis::LineOrParagraphSeparator)
+            return;
+        if (Item(i).num_glyphs == 0)
+            engine.shape(i);
     }
-    std::sort(drawn.begin(), drawn.end());
-    std::vector<int> same(static_cast<std::size_t>(glyphs.Count()), -1);
-    for (std::size_t k = 0; k < drawn.size(); ++k) {
-        const bool repeated = k > 0 && drawn[k].X == drawn[k - 1].X && drawn[k].Index == drawn[k - 1].Index;
-        same[static_cast<std::size_t>(drawn[k].Glyph)] = repeated ? same[static_cast<std::size_t>(drawn[k - 1].Glyph)]
-                                                                  : drawn[k].Glyph;
+    Number(0, units);
+    // Positions in 26.6 fixed point, as the line computes them: every item starts where the
+    // printed glyphs of the items before it end; in an item, the glyphs of each font are one
+    // run that starts where the glyphs of the run before it end, and a run places its printed
+    // glyphs one after the other (from its right end when it reads right to left).
+    QFixed x = 0;
+    for (int v = 0; v < ItemCount; ++v) {
+        const int item = work.Visual[static_cast<std::size_t>(v)];
+        const QScriptItem& si = Item(item);
+        const QGlyphLayout glyphs = engine.shapedGlyphs(&si);
+        const bool rightToLeft = si.analysis.bidiLevel % 2;
+        // Every glyph's own advance in its font, as a glyph run's font gives it.
+        work.OwnAdvances.resize(static_cast<std::size_t>(glyphs.numGlyphs) * QGlyphLayout::SpaceNeeded);
+        QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
+        std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
+        std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
+        if (QFontEngine* font = engine.fontEngine(si))
+            font->recalcAdvances(&own, {});
+        QFixed runX = x;
+        const auto placeRun = [&](int from, int to) {
+            QFixed pen = 0;
+            if (rightToLeft)
+                for (int g = from; g < to; ++g)
+                    pen += glyphs.attributes[g].dontPrint ? QFixed(0) : glyphs.advances[g];
+            for (int g = from; g < to; ++g) {
+                if (glyphs.attributes[g].dontPrint)
+                    continue;
+                if (rightToLeft)
+                    pen -= glyphs.advances[g];
+                TPlace& place = work.Places[static_cast<std::size_t>(Glyph(item, g))];
+                place.Run = 0;
+                place.GlyphIndex = glyphs.glyphs[g] & 0xFFFFFF;
+                const QFixed at = runX + pen + glyphs.offsets[g].x;
+                place.X = at.toReal();
+                place.X64 = at.value();
+                place.Advance = own.advances[g].toReal();
+                if (!rightToLeft)
+                    pen += glyphs.advances[g];
+            }
+            for (int g = from; g < to; ++g)
+                runX += glyphs.advances[g];
+        };
+        // Runs by font (the font's number is in the glyph's top byte), from the end when the item
+        // reads right to left.
+        if (rightToLeft) {
+            for (int end = glyphs.numGlyphs; end > 0;) {
+                int start = end - 1;
+                while (start > 0 && glyphs.glyphs[start - 1] >> 24 == glyphs.glyphs[end - 1] >> 24)
+                    --start;
+                placeRun(start, end);
+                end = start;
+            }
+        } else {
+            for (int start = 0; start < glyphs.numGlyphs;) {
+                int end = start + 1;
+                while (end < glyphs.numGlyphs && glyphs.glyphs[end] >> 24 == glyphs.glyphs[start] >> 24)
+                    ++end;
+                placeRun(start, end);
+                start = end;
+            }
+        }
+        for (int g = 0; g < glyphs.numGlyphs; ++g)
+            x += glyphs.effectiveAdvance(g);
     }
-    return same;
+    placed = true;
 }
 
-} // namespace
-
-std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
-                                           std::vector<std::vector<int>>& owners)
+void TLineGlyphs::Number(int from, int end)
 {
-    const QString& text = layout.text();
-    const QTextEngine& engine = *layout.engine();
-    const TLineGlyphs glyphs(engine, runs);
-    const std::vector<int> same = SameGlyphs(glyphs);
-    std::vector<int> owner(static_cast<std::size_t>(glyphs.Count()), -1);
-    const QCharAttributes* attributes = engine.attributes();
+    Work.Bounds.clear();
+    Work.Base.assign(1, 0);
+    Work.Levels.resize(static_cast<std::size_t>(ItemCount));
+    for (int i = 0; i < ItemCount; ++i) {
+        Work.Bounds.push_back(std::max(Item(i).position, from));
+        Work.Base.push_back(Work.Base.back() + Item(i).num_glyphs);
+        Work.Levels[static_cast<std::size_t>(i)] = static_cast<quint8>(Item(i).analysis.bidiLevel);
+    }
+    Work.Bounds.push_back(end);
+    Work.Places.assign(static_cast<std::size_t>(Count()), TPlace());
+    Work.Visual.resize(static_cast<std::size_t>(ItemCount));
+    if (ItemCount > 0)
+        QTextEngine::bidiReorder(ItemCount, Work.Levels.data(), Work.Visual.data());
+}
+
+// Every printed glyph's representative (Work.Same): the first of the glyphs drawn with the same
+// index at the same place. A blank glyph the shaper puts in for a direction control sits where the
+// space next to it is; as one glyph, it is counted once, and the advances still add up to the line.
+void SameGlyphs(const TLineGlyphs& glyphs)
+{
+    TGlyphWorkspace& work = glyphs.Work;
+    // Positions are whole 64ths of a pixel: the place and the glyph's index make one exact key.
+    std::vector<std::pair<std::uint64_t, int>>& drawn = work.Drawn;
+    drawn.clear();
+    // The items in visual order, the glyphs of a right-to-left item from its last: mostly the order
+    // of the places, in which every place then differs.
+    for (int v = 0; v < glyphs.ItemCount; ++v) {
+        const int item = work.Visual[static_cast<std::size_t>(v)];
+        const int first = glyphs.Glyph(item, 0);
+        const int end = glyphs.Glyph(item + 1, 0);
+        const bool rightToLeft = glyphs.Item(item).analysis.bidiLevel % 2;
+        for (int k = first; k < end; ++k) {
+            const int g = rightToLeft ? end - 1 - (k - first) : k;
+            const TPlace& place = glyphs.Place(g);
+            if (place.Run < 0)
+                continue;
+            const auto x = static_cast<std::uint64_t>(place.X64 + (std::int64_t(1) << 39));
+            drawn.emplace_back((x << 24) | (place.GlyphIndex & 0xFFFFFF), g);
+        }
+    }
+    work.Same.assign(static_cast<std::size_t>(glyphs.Count()), -1);
+    const bool ascending = std::adjacent_find(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+        return a.first >= b.first;
+    }) == drawn.end();
+    if (ascending) {
+        for (const auto& [key, g] : drawn)
+            work.Same[static_cast<std::size_t>(g)] = g;
+        return;
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const bool repeated = k > 0 && drawn[k].first == drawn[k - 1].first;
+        work.Same[static_cast<std::size_t>(drawn[k].second)]
+            = repeated ? work.Same[static_cast<std::size_t>(drawn[k - 1].second)] : drawn[k].second;
+    }
+}
+
+// The clusters of the glyphs, one per grapheme in logical order, into Clusters; Work.Owner receives
+// the first unit of the cluster that owns each glyph's representative. A grapheme without a printed
+// glyph stands at NoGlyphX of its first unit.
+template <bool Directions, typename TNoGlyphX>
+void ClustersOf(const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* attributes,
+                std::vector<TShapedCluster>& clusters, TNoGlyphX noGlyphX)
+{
+    SameGlyphs(glyphs);
+    const QTextEngine& engine = glyphs.Engine;
+    const std::vector<int>& same = glyphs.Work.Same;
+    std::vector<int>& owner = glyphs.Work.Owner;
+    owner.assign(static_cast<std::size_t>(glyphs.Count()), -1);
     const int units = static_cast<int>(text.size());
-    std::vector<TShapedCluster> clusters;
-    clusters.reserve(static_cast<std::size_t>(units));
+    clusters.resize(static_cast<std::size_t>(units));
+    std::size_t count = 0;
     int item = 0;
     for (int start = 0; start < units;) {
         int end = start + 1;
         while (end < units && !(attributes && attributes[end].graphemeBoundary))
             ++end;
-        TShapedCluster c;
+        TShapedCluster& c = clusters[count++];
         c.Start = start;
         c.Length = end - start;
+        c.Left = c.Right = 0;
         bool any = false;
         while (item < glyphs.ItemCount && glyphs.ItemEnd(item) <= start)
             ++item;
         // The direction the bidirectional ordering gave the grapheme: a space between right-to-left
         // words reads right to left with them.
-        if (item < glyphs.ItemCount && glyphs.ItemStart(item) <= start) {
+        if constexpr (!Directions) {
+            c.RightToLeft = false; // measuring needs extents only
+        } else if (item < glyphs.ItemCount && glyphs.ItemStart(item) <= start) {
             c.RightToLeft = glyphs.Item(item).analysis.bidiLevel % 2 != 0;
         } else {
             const QChar::Direction dir = text[start].direction();
@@ -208,25 +346,66 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QLis
                 if (taken >= 0)
                     continue;
                 taken = start;
-                const qreal left = glyphs.X(glyph);
-                const qreal right = left + glyphs.Advance(glyph);
+                const TPlace& place = glyphs.Place(glyph);
+                const qreal left = place.X;
+                const qreal right = left + place.Advance;
                 c.Left = any ? std::min(c.Left, left) : left;
                 c.Right = any ? std::max(c.Right, right) : right;
                 any = true;
             }
         }
         if (!any)
-            c.Left = c.Right = layout.lineAt(0).cursorToX(start);
-        clusters.push_back(c);
+            c.Left = c.Right = noGlyphX(start);
         start = end;
     }
+    clusters.resize(count);
+}
+
+} // namespace
+
+std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
+                                           std::vector<std::vector<int>>& owners)
+{
+    TGlyphWorkspace work;
+    const TLineGlyphs glyphs(*layout.engine(), runs, work);
+    const QTextLine line = layout.lineAt(0);
+    std::vector<TShapedCluster> clusters;
+    ClustersOf<true>(glyphs, layout.text(), layout.engine()->attributes(), clusters,
+               [&](int start) { return line.cursorToX(start); });
     owners.assign(static_cast<std::size_t>(runs.size()), {});
     for (qsizetype r = 0; r < runs.size(); ++r)
         owners[static_cast<std::size_t>(r)].assign(static_cast<std::size_t>(runs[r].glyphIndexes().size()), -1);
     for (int g = 0; g < glyphs.Count(); ++g) {
-        if (glyphs.Printed(g))
-            owners[static_cast<std::size_t>(glyphs.Run(g))][static_cast<std::size_t>(glyphs.IndexInRun(g))] =
-                owner[static_cast<std::size_t>(same[static_cast<std::size_t>(g)])];
+        const TPlace& place = glyphs.Place(g);
+        if (place.Run >= 0)
+            owners[static_cast<std::size_t>(place.Run)][static_cast<std::size_t>(place.Index)]
+                = work.Owner[static_cast<std::size_t>(work.Same[static_cast<std::size_t>(g)])];
     }
     return clusters;
+}
+
+bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters)
+{
+    // Texts are measured one after another on a thread: the buffers stay for the next one, unless
+    // a text of more than 64K glyphs made them large.
+    thread_local TGlyphWorkspace work;
+    bool placed = false;
+    {
+        const TLineGlyphs glyphs(engine, work, placed);
+        if (placed) {
+            // Grapheme bounds only: the line's other bounds are not needed for measuring.
+            const QString& text = engine.layoutData->string;
+            work.Scripts.resize(static_cast<std::size_t>(glyphs.ItemCount));
+            for (int i = 0; i < glyphs.ItemCount; ++i)
+                work.Scripts[static_cast<std::size_t>(i)]
+                    = {glyphs.Item(i).position, QChar::Script(glyphs.Item(i).analysis.script)};
+            work.Graphemes.resize(static_cast<std::size_t>(text.size()) + 1);
+            QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
+                                              work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+            ClustersOf<false>(glyphs, text, work.Graphemes.data(), clusters, [](int) { return 0.0; });
+        }
+    }
+    if (work.Places.capacity() > (1u << 16))
+        work = TGlyphWorkspace();
+    return placed;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <vector>
 
+class QTextEngine;
 class QTextLayout;
 
 // A cluster with the fractional edges it has in the shaped line.
@@ -26,3 +27,9 @@ struct TShapedCluster
 // for every glyph of every run, the first unit of the cluster that owns it (-1 if none does).
 std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
                                            std::vector<std::vector<int>>& owners);
+
+// The clusters of the engine's text, for measuring: as ShapedClusters gives them for
+// the text laid out as one line from x 0 (a grapheme without a printed glyph at 0 instead of where
+// the cursor stands, no directions), without laying out a line or making glyph runs. False, and nothing, for a
+// text only a line places (see TLineGlyphs).
+bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters);

@@ -66,6 +66,11 @@ class TTextBackend
 public:
     virtual ~TTextBackend() = default;
 
+    // A measuring pass (a layout of a document, say) measures the same texts more than once:
+    // while one is open a backend may keep what it measured, until the outermost one ends.
+    virtual void BeginMeasuringPass() {}
+    virtual void EndMeasuringPass() {}
+
     virtual TTextMetrics Metrics(const TFont& font) const = 0;
     // The whole-pixel advance of every UTF-16 unit of text. A cluster keeps its advance on its
     // first unit and 0 on the others (so the low unit of a surrogate pair has 0), so that the
@@ -92,6 +97,23 @@ public:
     // after every unit when extents is given (the low unit of a pair repeats the pair's end),
     // and the whole extent as the answer.
     QSize ExtentEx(const TFont& font, QStringView text, int maxExtent, int* fit, QVector<int>* extents) const;
+};
+
+// Keeps a measuring pass of a backend open for a scope.
+class TMeasuringPass
+{
+public:
+    explicit TMeasuringPass(TTextBackend& backend)
+        : FBackend(backend)
+    {
+        FBackend.BeginMeasuringPass();
+    }
+    ~TMeasuringPass() { FBackend.EndMeasuringPass(); }
+    TMeasuringPass(const TMeasuringPass&) = delete;
+    TMeasuringPass& operator=(const TMeasuringPass&) = delete;
+
+private:
+    TTextBackend& FBackend;
 };
 
 // Lays advances end to end: how many units fit in maxExtent, the cumulative extent after every

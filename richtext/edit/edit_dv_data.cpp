@@ -27,12 +27,19 @@ TDVEditDVData::~TDVEditDVData()
 
 TCustomDocViewEdit* TDVEditDVData::Editor() const { return static_cast<TCustomDocViewEdit*>(DocView()); }
 
+void TDVEditDVData::LiveSpellingCheckCurrentItem()
+{
+    if (IDVLiveSpelling* spelling = GetLiveSpelling(); spelling && GetCurItemNo() >= 0)
+        spelling->LiveSpellingCheckCurrentItem(this, GetCurItemNo());
+}
+
 void TDVEditDVData::Clear()
 {
     TDocViewDVData::Clear();
     Editor()->SetModified(false);
     UndoList->Clear();
     RedoList->Clear();
+    UndoDest = udNone;
     FPrevTextStyleNo = 0;
     SetCurTextStyleNo(0);
     SetCurParaStyleNo(0);
@@ -103,9 +110,19 @@ void TDVEditDVData::BeginRedoSequence(TDVUndoType UndoType, const QString& Capti
     UndoDest = RedoList->BeginItem(UndoType, Caption, GetOffsetInCurItem(), GetCurItemNo()) ? udRedo : udNone;
 }
 
-void TDVEditDVData::EndUndoSequence() { UndoList->EndItem(); }
+void TDVEditDVData::EndUndoSequence()
+{
+    UndoList->EndItem();
+    if (UndoList->GroupModeCount <= 0 && UndoDest == udUndo)
+        UndoDest = udNone;
+}
 
-void TDVEditDVData::SetUndoGroupMode(bool GroupUndo) { UndoList->SetUndoGroupMode(GroupUndo); }
+void TDVEditDVData::SetUndoGroupMode(bool GroupUndo)
+{
+    UndoList->SetUndoGroupMode(GroupUndo);
+    if (!GroupUndo && UndoList->GroupModeCount == 0)
+        EndUndoSequence();
+}
 
 void TDVEditDVData::FinalizeUndoGroup()
 {
@@ -123,8 +140,13 @@ void TDVEditDVData::FinalizeUndoGroup()
         chosen->FinalizeUndoGroup();
 }
 
+unsigned TDVEditDVData::EditCount() const { return FImpl->EditCount; }
+
+void TDVEditDVData::NoteEdit() { ++FImpl->EditCount; }
+
 TDVUndoInfo* TDVEditDVData::AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info)
 {
+    NoteEdit();
     TDVUndoList* list = GetUndoList();
     if (!list)
         return nullptr;

@@ -62,6 +62,8 @@ public:
 
     // Empties the document and both lists; the editor is no longer modified.
     void Clear() override;
+    // A word changed at the caret is checked again once the caret leaves it.
+    void LiveSpellingCheckCurrentItem() override;
     // Forgets the caret line and every collaborator's layout-bound state.
     void ClearTemporal() override;
 
@@ -79,14 +81,21 @@ public:
     void BeginNamedUndoSequence(TDVUndoType UndoType, const QString& Caption, bool AllowFinalize);
     // Opens a group in the redo list; only undoing a group does this.
     void BeginRedoSequence(TDVUndoType UndoType, const QString& Caption);
-    // Drops the last group of the undo list when it stayed empty.
+    // Closes the group of the undo list: dropped when it stayed empty, and nothing more is recorded
+    // into it. In group mode the group stays open for the steps that follow.
     void EndUndoSequence();
+    // Group mode (nested): while on, every group opened goes into the last one; switched off, the
+    // group is closed.
     void SetUndoGroupMode(bool GroupUndo);
     // Lets a partially selected or chosen item close the undo group of its inner editor.
     void FinalizeUndoGroup();
     // Records Info into GetUndoList (the list takes it); without a list it is freed. Answers the
-    // record while it is in a list, else none.
+    // record while it is in a list, else none. Counts as an edit.
     TDVUndoInfo* AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info);
+    // How many edits the primitives made to the document, recorded or not: a command that leaves
+    // it unchanged changed nothing, and reports no change.
+    unsigned EditCount() const;
+    void NoteEdit();
 
     // Text-item builders (the registered text item class).
     std::unique_ptr<TCustomDVItemInfo> CreateTextItemCopy(const TCustomDVItemInfo& Source) const;

@@ -17,6 +17,8 @@ struct TDVEditDVData::TImpl
     std::vector<TDVEditPart*> Parts;
     // Above 0 while a group of either list is undone or redone.
     int PerformingUndo = 0;
+    // The edits the primitives made so far.
+    unsigned EditCount = 0;
     // ---- end of core ----
 
 

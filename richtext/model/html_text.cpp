@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -161,34 +162,55 @@ char* AppendUTF8(char* d, char32_t Code)
     return d;
 }
 
+// What an ASCII character of text becomes in HTML: itself, nothing (a control a page may not
+// hold) or an entity (&, <, >, a blank that may be one).
+enum TAsciiKind : std::uint8_t { akPlain, akDropped, akEntity };
+
+constexpr std::array<std::uint8_t, 128> AsciiKinds()
+{
+    std::array<std::uint8_t, 128> kinds{};
+    for (char32_t c = 0; c < 0x20; ++c)
+        kinds[c] = c == u'\t' || c == u'\n' || c == u'\r' ? akPlain : akDropped;
+    kinds['&'] = kinds['<'] = kinds['>'] = kinds[' '] = akEntity;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> AsciiKindTable = AsciiKinds();
+
 } // namespace
 
 void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCode, bool UTF8)
 {
     DVCheckEvenLength(s.size());
     const qsizetype n = s.size() / 2;
-    // At most 6 bytes ("&nbsp;") per code unit in UTF-8, 8 ("&#65535;") with references.
-    const qsizetype start = Out.size();
-    Out.resize(start + n * (UTF8 ? 6 : 8));
-    char* d = Out.data() + start;
+    // At most 6 bytes ("&nbsp;") per code unit in UTF-8, 8 ("&#65535;") with references: room for
+    // that is made block by block, so that a long text does not ask for six or eight times its size.
+    const qsizetype perUnit = UTF8 ? 6 : 8;
+    constexpr qsizetype BlockUnits = 16384;
+    qsizetype written = Out.size();
+    char* d = nullptr;
     const uchar* p = reinterpret_cast<const uchar*>(s.constData());
     const uchar* const end = p + 2 * n;
     const auto unitAt = [](const uchar* q) { return char32_t(q[0] | (q[1] << 8)); };
     // Blanks that HTML would collapse (leading, trailing, after another blank) become "&nbsp;".
     bool entitySpace = !KeepAsCode;
     const TReferenceTable* references = UTF8 ? nullptr : &ReferenceTable();
-    for (; p < end; p += 2) {
-        char32_t code = unitAt(p);
-        if (references && code > 0xA0 && !QChar::isSurrogate(code)) {
-            d = AppendReference(d, *references, code);
-            entitySpace = false;
-            continue;
+    for (const uchar* blockEnd = p; p < end; p += 2) {
+        if (p >= blockEnd) {
+            // One unit more than the block: a surrogate pair may end past it.
+            blockEnd = p + 2 * std::min<qsizetype>(BlockUnits, (end - p) / 2);
+            if (d)
+                written = d - Out.constData();
+            Out.resize(written + ((blockEnd - p) / 2 + 1) * perUnit);
+            d = Out.data() + written;
         }
+        char32_t code = unitAt(p);
         if (code < 0x80) {
             const char c = char(code);
-            if (DVIsHTMLDroppedControl(code))
+            const std::uint8_t kind = AsciiKindTable[code];
+            if (kind == akDropped)
                 continue;
-            if (KeepAsCode || (c != '&' && c != '<' && c != '>' && c != ' ')) {
+            if (kind == akPlain || KeepAsCode) {
                 *d++ = c;
                 entitySpace = false;
                 continue;
@@ -204,6 +226,8 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
                 continue;
             }
             d = c == '&' ? AppendLiteral(d, "&amp;", 5) : AppendLiteral(d, c == '<' ? "&lt;" : "&gt;", 4);
+        } else if (references && code > 0xA0 && !QChar::isSurrogate(code)) {
+            d = AppendReference(d, *references, code);
         } else if (code == 0xA0 && (!KeepAsCode || !UTF8)) {
             d = AppendLiteral(d, "&nbsp;", 6);
         } else if (UTF8 && code < 0x800) {
@@ -228,7 +252,7 @@ void DVUAppendHTMLText(QByteArray& Out, const TDVRawByteString& s, bool KeepAsCo
         }
         entitySpace = false;
     }
-    Out.truncate(d - Out.constData());
+    Out.truncate(d ? d - Out.constData() : written);
 }
 
 QByteArray DVUMakeHTMLText(const TDVRawByteString& s, bool KeepAsCode)
@@ -247,25 +271,86 @@ QByteArray DVUMakeHTMLTextEntities(const TDVRawByteString& s, bool KeepAsCode)
 
 namespace {
 
-// One pass. Replacing each pair of blanks by "&nbsp; " until none is left turns a run of n blanks
-// into n - 1 "&nbsp;" and one blank, which is what the run gets here.
-template <typename TText>
+// What a character becomes: itself, or an entity of that many characters.
+enum THTMLCharKind : std::uint8_t { hckPlain, hckAmpersand, hckLess, hckGreater, hckBlank };
+
+constexpr std::array<std::uint8_t, 128> HTMLCharKinds()
+{
+    std::array<std::uint8_t, 128> kinds{};
+    kinds['&'] = hckAmpersand;
+    kinds['<'] = hckLess;
+    kinds['>'] = hckGreater;
+    kinds[' '] = hckBlank;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> CharKinds = HTMLCharKinds();
+
+template <typename TChar>
+THTMLCharKind KindOf(TChar c)
+{
+    const auto code = static_cast<std::make_unsigned_t<TChar>>(c);
+    return code < 128 ? THTMLCharKind(CharKinds[code]) : hckPlain;
+}
+
+template <typename TChar, size_t N>
+TChar* PutLiteral(TChar* d, const char (&Text)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        *d++ = TChar(Text[i]);
+    return d;
+}
+
+// Replacing each pair of blanks by "&nbsp; " until none is left turns a run of n blanks into
+// n - 1 "&nbsp;" and one blank, which is what the run gets here. The result's length is counted
+// first, so that it is written in place; a text with nothing to replace comes back as it is.
+template <typename TText, typename TChar>
 TText MakeHTMLStr(const TText& s)
 {
-    TText result;
-    result.reserve(s.size() + s.size() / 4);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const auto c = s.at(i);
-        if (c == '&')
-            result += "&amp;";
-        else if (c == '>')
-            result += "&gt;";
-        else if (c == '<')
-            result += "&lt;";
-        else if (c == ' ')
-            result += i + 1 < s.size() && s.at(i + 1) == ' ' ? "&nbsp;" : " ";
-        else
-            result += c;
+    const qsizetype n = s.size();
+    const TChar* p = reinterpret_cast<const TChar*>(s.constData());
+    const auto blankPair = [&](qsizetype i) { return i + 1 < n && p[i + 1] == TChar(' '); };
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (KindOf(p[i])) {
+        case hckPlain:
+            break;
+        case hckAmpersand:
+            extra += 4;
+            break;
+        case hckLess:
+        case hckGreater:
+            extra += 3;
+            break;
+        case hckBlank:
+            if (blankPair(i))
+                extra += 5;
+            break;
+        }
+    }
+    if (extra == 0)
+        return s;
+    TText result(n + extra, Qt::Uninitialized);
+    TChar* d = reinterpret_cast<TChar*>(result.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const TChar c = p[i];
+        switch (KindOf(c)) {
+        case hckPlain:
+            *d++ = c;
+            break;
+        case hckAmpersand:
+            d = PutLiteral(d, "&amp;");
+            break;
+        case hckLess:
+            d = PutLiteral(d, "&lt;");
+            break;
+        case hckGreater:
+            d = PutLiteral(d, "&gt;");
+            break;
+        case hckBlank:
+            d = blankPair(i) ? PutLiteral(d, "&nbsp;") : PutLiteral(d, " ");
+            break;
+        }
     }
     return result;
 }
@@ -274,12 +359,12 @@ TText MakeHTMLStr(const TText& s)
 
 QByteArray DVMakeHTMLStrA(const QByteArray& s, bool NoEscape)
 {
-    return NoEscape ? s : MakeHTMLStr(s);
+    return NoEscape ? s : MakeHTMLStr<QByteArray, char>(s);
 }
 
 QString DVMakeHTMLStrW(const QString& s)
 {
-    return MakeHTMLStr(s);
+    return MakeHTMLStr<QString, char16_t>(s);
 }
 
 bool DVIsHTMLDroppedControl(char32_t Code)

@@ -8,7 +8,7 @@
 
 namespace {
 
-int RoundHalfEven(double v)
+int RoundPatternLength(double v)
 {
     return int(std::nearbyint(v));
 }
@@ -33,19 +33,19 @@ TPattern PatternOf(int Kind, int L, int W, bool ByLength)
 {
     switch (Kind) {
     case dvlpDotsByLength:
-        return ByLength ? TPattern{{{0, RoundHalfEven(L / 2.0)}}, L} : TPattern{{{0, W}}, 2 * W};
+        return ByLength ? TPattern{{{0, RoundPatternLength(L / 2.0)}}, L} : TPattern{{{0, W}}, 2 * W};
     case dvlpDashes:
-        return ByLength ? TPattern{{{0, RoundHalfEven(2.0 * L / 3)}}, L} : TPattern{{{0, 2 * W}}, 3 * W};
+        return ByLength ? TPattern{{{0, RoundPatternLength(2.0 * L / 3)}}, L} : TPattern{{{0, 2 * W}}, 3 * W};
     case dvlpDashDot:
         if (ByLength)
-            return {{{0, RoundHalfEven(4.0 * L / 7)}, {RoundHalfEven(5.0 * L / 7), RoundHalfEven(L / 7.0)}},
-                RoundHalfEven(5.0 * L / 7) + RoundHalfEven(2.0 * L / 7)};
+            return {{{0, RoundPatternLength(4.0 * L / 7)}, {RoundPatternLength(5.0 * L / 7), RoundPatternLength(L / 7.0)}},
+                RoundPatternLength(5.0 * L / 7) + RoundPatternLength(2.0 * L / 7)};
         return {{{0, 2 * W}, {3 * W, W}}, 5 * W};
     case dvlpDashDotDot:
         if (ByLength)
-            return {{{0, RoundHalfEven(3.0 * L / 8)}, {RoundHalfEven(L / 2.0), RoundHalfEven(L / 8.0)},
-                        {RoundHalfEven(L / 4.0), RoundHalfEven(L / 8.0)}},
-                RoundHalfEven(L / 2.0) + 2 * RoundHalfEven(L / 4.0)};
+            return {{{0, RoundPatternLength(3.0 * L / 8)}, {RoundPatternLength(L / 2.0), RoundPatternLength(L / 8.0)},
+                        {RoundPatternLength(L / 4.0), RoundPatternLength(L / 8.0)}},
+                RoundPatternLength(L / 2.0) + 2 * RoundPatternLength(L / 4.0)};
         return {{{0, 2 * W}, {3 * W, W}, {2 * W, W}}, 7 * W};
     default: // dots
         return {{{0, W}}, 2 * W};
@@ -84,7 +84,7 @@ void DVDrawLinePattern(
     Canvas.Brush.Style = TBrushStyle::bsSolid;
     Canvas.Pen.Style = TPenStyle::psClear;
     const bool byLength = Base > 0 && Kind != dvlpDots;
-    const int L = Base > 0 ? RoundHalfEven(double(Base) * Canvas.Font.PixelsPerInch() / 96) : 0;
+    const int L = Base > 0 ? RoundPatternLength(double(Base) * Canvas.Font.PixelsPerInch() / 96) : 0;
     const TPattern pattern = PatternOf(Kind, L, Width, byLength);
     const bool circles = Kind == dvlpDots && Width > 2;
     // A pattern of zero length would never advance.

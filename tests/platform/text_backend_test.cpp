@@ -1,6 +1,7 @@
 // Text measuring of both backends: fixed boxes for exact tests, Qt fonts whose extents add up.
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/text/shaped_clusters.h"
 #include "platform/text/text_backend.h"
 
 #include <QChar>
@@ -375,6 +376,110 @@ TEST(QtTextBackend, OneShapingGivesWhatEveryGraphemeAskedAloneGives)
             }
         }
     }
+}
+
+// A layout of a text as the Qt backend makes it: one line, not wrapped, from x 0, read left to right.
+void PrepareBackendLayout(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+}
+
+TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRandomText)
+{
+    // Measuring reads the shaped glyphs without laying out a line or making glyph runs. Random
+    // texts of every kind of character that shapes, joins, combines, changes direction, takes
+    // another font or is not printed give the clusters the glyph runs of the laid-out line give,
+    // to the 64th of a pixel; a text only a line places (a tab, an object, a line separator, a
+    // soft hyphen at its end) is left to the line. The backend measures the same in a measuring pass and outside.
+    const QStringList pieces = {
+        QStringLiteral("a"), QStringLiteral("fi"), QStringLiteral("ffl"), QStringLiteral("AV"), QStringLiteral("To"),
+        QString::fromUtf8("Пётр"), QString::fromUtf8("\u0391\u03B2"), QStringLiteral(" "), QStringLiteral("  "),
+        QStringLiteral("1"), QStringLiteral("(."), QStringLiteral("]"), QString::fromUtf8("\u00A0"),
+        QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"), QString::fromUtf8("\u05D0\u05B8\u05D1\u05BC"),
+        QString::fromUtf8("\u0633\u0644\u0627\u0645"), QString::fromUtf8("\u0644\u0627"), QString::fromUtf8("\u0640"),
+        QString::fromUtf8("\u0639\u064E\u0631\u064E\u0628\u0650"), QString::fromUtf8("\u0661\u0662"),
+        QString::fromUtf8("\u061F"), QString::fromUtf8("\u06CC\u06A9"), QString::fromUtf8("e\u0301"),
+        QString::fromUtf8("\u0301"), QString::fromUtf8("a\u0308\u0323"), QString::fromUtf8("x\u20DD"),
+        QString::fromUtf8("\u00AD"), QString::fromUtf8("\u200B"), QString::fromUtf8("\u200C"),
+        QString::fromUtf8("\u200D"), QString::fromUtf8("\u200E"), QString::fromUtf8("\u200F"),
+        QString::fromUtf8("\u202B"), QString::fromUtf8("\u202C"), QString::fromUtf8("\u2067"),
+        QString::fromUtf8("\u2069"), QString::fromUtf8("\u061C"), QString::fromUtf8("\u2060"),
+        QString::fromUtf8("\uFEFF"), QString::fromUtf8("\u2794"), QString::fromUtf8("\u3001"),
+        QString::fromUtf8("\u4E2D\u6587"), QString::fromUtf8("\u0E2A\u0E27\u0E31"),
+        QString::fromUtf8("\u0928\u092E\u0938\u094D\u0924\u0947"), QString::fromUtf8("\U0001F44D\U0001F3FD"),
+        QString::fromUtf8("\U0001F468\u200D\U0001F469"), QString::fromUtf8("\U0001F1E9\U0001F1EA"),
+        QString::fromUcs4(U"\U0001D400"), QString(QChar(0xD800)), QString::fromUtf8("\uFFFC"),
+        QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"), QString::fromUtf8("\u2028"),
+    };
+    unsigned seed = 2024;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int measured = 0;
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}) {
+        TQtTextBackend b;
+        TFont f;
+        f.SetName(family);
+        f.SetHeight(family.startsWith(QLatin1Char('D')) ? -13 : -20);
+        for (int i = 0; i < 300; ++i) {
+            QString text;
+            for (unsigned k = 1 + next(12); k > 0; --k)
+                text += pieces[static_cast<qsizetype>(next(static_cast<unsigned>(pieces.size())))];
+            QTextLayout line(text, f.ToQFont());
+            PrepareBackendLayout(line);
+            line.beginLayout();
+            line.createLine().setLineWidth(1e7);
+            line.endLayout();
+            std::vector<std::vector<int>> owners;
+            const std::vector<TShapedCluster> laidOut = ShapedClusters(line, line.lineAt(0).glyphRuns(), owners);
+            QTextLayout alone(text, f.ToQFont());
+            PrepareBackendLayout(alone);
+            std::vector<TShapedCluster> clusters;
+            if (MeasuredClusters(*alone.engine(), clusters)) {
+                ++measured;
+                ASSERT_EQ(clusters.size(), laidOut.size()) << text.toStdString();
+                for (std::size_t k = 0; k < clusters.size(); ++k) {
+                    EXPECT_EQ(clusters[k].Start, laidOut[k].Start) << text.toStdString();
+                    EXPECT_EQ(clusters[k].Right - clusters[k].Left, laidOut[k].Right - laidOut[k].Left)
+                        << family.toStdString() << " " << text.toStdString() << " cluster " << k;
+                }
+            } else {
+                EXPECT_TRUE(text.contains(QLatin1Char('\t')) || text.contains(QChar(0x2028)) || text.contains(QChar(0xFFFC))
+                            || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+                            || text.endsWith(QChar(0x00AD)))
+                    << text.toStdString();
+            }
+            QVector<int> inPass, again, outside;
+            {
+                const TMeasuringPass pass(b);
+                b.Advances(f, text, inPass);
+                b.Advances(f, text, again);
+            }
+            b.Advances(f, text, outside);
+            EXPECT_EQ(again, inPass);
+            EXPECT_EQ(outside, inPass);
+            // A text with Hebrew or Arabic in it is shaped: the backend's advances add up, grapheme
+            // by grapheme, to the laid-out line's widths, rounded.
+            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && c.unicode() < 0x0700; })) {
+                ASSERT_EQ(inPass.size(), text.size());
+                qreal width = 0;
+                int sum = 0;
+                qsizetype unit = 0;
+                for (const TShapedCluster& c : laidOut) {
+                    width += c.Right - c.Left;
+                    for (; unit < c.Start + c.Length; ++unit)
+                        sum += inPass[unit];
+                    EXPECT_EQ(sum, std::lround(width)) << family.toStdString() << " " << text.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(measured, 300) << "most texts are measured without a line";
 }
 
 TEST(QtTextBackend, CharactersThatAreNotPrintedTakeNoRoomAndLeaveTheNextWhereItIsDrawn)

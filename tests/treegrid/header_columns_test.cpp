@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -173,6 +174,79 @@ TEST_F(HeaderTest, WidthLimits)
     EXPECT_EQ(c->MinWidth(), 0);
     c->SetMargin(-1);
     EXPECT_EQ(c->Margin(), 4);
+}
+
+// Lefts in display order and the right end of the last column, as the tree paints and scrolls them.
+std::vector<long long> Edges(TLazyTreeColumns& columns)
+{
+    std::vector<long long> out;
+    for (TColumnIndex index : columns.PositionToIndex()) {
+        int left = 0, right = 0;
+        columns[index]->GetUnscrolledBounds(left, right);
+        out.push_back(left);
+    }
+    out.push_back(columns.TotalWidth());
+    return out;
+}
+
+TEST_F(HeaderTest, TheWidestColumnsKeepTheirEdgesInRange)
+{
+    // One column as wide as int allows: the width stops at the widest a column can be.
+    AddColumns({200, 50, 50});
+    columns()[1]->SetMaxWidth(INT_MAX);
+    columns()[1]->SetWidth(INT_MAX);
+    EXPECT_EQ(columns()[1]->MaxWidth(), MaxColumnWidth);
+    EXPECT_EQ(Widths(), (std::vector<int>{200, MaxColumnWidth, 50}));
+    EXPECT_EQ(Edges(columns()), (std::vector<long long>{0, 200, 200LL + MaxColumnWidth, 250LL + MaxColumnWidth}));
+    EXPECT_EQ(columns().ColumnFromPosition(QPoint(200 + MaxColumnWidth - 1, 3), false), 1);
+    EXPECT_EQ(columns().ColumnFromPosition(QPoint(200 + MaxColumnWidth, 3), false), 2);
+    // A new column never takes more than its limits allow from the default width.
+    columns().SetDefaultWidth(INT_MAX);
+    EXPECT_EQ(columns().Add()->Width(), 10000);
+    columns().SetDefaultWidth(-7);
+    EXPECT_EQ(columns().Add()->Width(), 10);
+}
+
+TEST_F(HeaderTest, ColumnsWiderTogetherThanIntStopAtTheExtent)
+{
+    // 200 columns of the widest width span 3.4 billion pixels: the ones past the extent start at its end.
+    constexpr int count = 200;
+    columns().BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        TLazyTreeColumn* c = columns().Add();
+        c->SetMaxWidth(INT_MAX);
+        c->SetWidth(INT_MAX);
+    }
+    columns().EndUpdate();
+    std::vector<long long> expected;
+    for (long long i = 0; i < count; ++i)
+        expected.push_back(std::min(i * MaxColumnWidth, static_cast<long long>(MaxColumnsExtent)));
+    expected.push_back(MaxColumnsExtent);
+    EXPECT_EQ(Edges(columns()), expected);
+    EXPECT_EQ(columns().GetScrollWidth(), MaxColumnWidth);
+    const int last = MaxColumnsExtent / MaxColumnWidth - 1; // the last column that ends within the extent
+    EXPECT_EQ(columns().ColumnFromPosition(QPoint(MaxColumnsExtent - 1, 3), false), last);
+    int left = 0, right = 0;
+    EXPECT_EQ(columns().ColumnAndBoundsAt(QPoint(MaxColumnsExtent - 1, 0), left, right, false), last);
+    EXPECT_EQ(left, last * MaxColumnWidth);
+    EXPECT_EQ(right, MaxColumnsExtent);
+    EXPECT_EQ(columns().ColumnFromPosition(QPoint(MaxColumnsExtent, 3), false), last + 1);
+    EXPECT_EQ(columns().ColumnFromPosition(QPoint(INT_MAX, 3), false), InvalidColumn) << "past the last edge";
+
+    // Shrinking them all by 1,000 pixels spreads the change: 5 pixels each.
+    EXPECT_EQ(FHeader->ResizeColumns(-1000, 0, count - 1), -1000);
+    EXPECT_EQ(Widths(), std::vector<int>(count, MaxColumnWidth - 5));
+    // The auto-size column has no room left beside the others: it takes its minimum.
+    columns().Add();
+    FHeader->SetAutoSizeIndex(count);
+    FHeader->SetOptions(FHeader->Options() + TLTHeaderOptions(hoAutoResize));
+    EXPECT_EQ(columns()[count]->Width(), 10);
+    // Fixed, they fill the fixed area up to the extent, and a fixed column keeps its width.
+    for (int i = 0; i < count; ++i)
+        SetOption(i, coFixed, true);
+    EXPECT_EQ(columns().GetVisibleFixedWidth(), MaxColumnsExtent);
+    columns()[0]->SetWidth(MaxColumnWidth - 6);
+    EXPECT_EQ(columns()[0]->Width(), MaxColumnWidth - 6);
 }
 
 TEST_F(HeaderTest, FixedColumnsAreLimitedByTheFixedAreaPercentages)

@@ -140,8 +140,9 @@ TEST(HeaderPaint, SortGlyphsPerDirectionAndTheme)
         // "AB" is 22 wide with its 2 extra pixels, then the spacing: the glyph follows at 2 + 4 + 22 + 4.
         const QPoint at(2 + 4 + 22 + 4, 2 + (13 - 16) / 2);
         EXPECT_TRUE(h.ShowsUtilityImage(image, at, c.Glyph)) << c.Glyph;
-        if (c.Themed)
+        if (c.Themed) {
             EXPECT_EQ(image.pixel(80, 8), qRgb(255, 255, 0)) << "the theme drew the item";
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -224,6 +226,66 @@ TEST(HeaderStream, DamagedStreamsRaiseAReadErrorAndChangeNothing)
         EXPECT_EQ(Fields(*t.Tree.Header(), textsAfter), before) << c.Name;
         EXPECT_EQ(textsAfter, textsBefore) << c.Name;
         EXPECT_FALSE(t.Tree.Header()->States().Contains(hsLoading));
+    }
+}
+
+TEST(HeaderStream, WidthsPastTheWidestAreLimitedOnReading)
+{
+    // Saved columns whose width and maximum a damaged stream turns into the largest int: three with one of
+    // them that wide, and 200 all that wide (3.4 billion pixels together).
+    constexpr int marked = 99990; // a width no column here has: 0x0001869E
+    struct TCase
+    {
+        int Count;
+        std::vector<int> Wide;
+        std::vector<int> Widths;
+        std::vector<long long> Lefts;
+        long long Total;
+    };
+    std::vector<int> all(200);
+    std::vector<long long> allLefts(200);
+    for (int i = 0; i < 200; ++i) {
+        all[static_cast<std::size_t>(i)] = i;
+        allLefts[static_cast<std::size_t>(i)] = std::min(static_cast<long long>(i) * MaxColumnWidth,
+                                                         static_cast<long long>(MaxColumnsExtent));
+    }
+    const TCase cases[] = {
+        {3, {1}, {200, MaxColumnWidth, 50}, {0, 200, 200LL + MaxColumnWidth}, 250LL + MaxColumnWidth},
+        {200, all, std::vector<int>(200, MaxColumnWidth), allLefts, MaxColumnsExtent},
+    };
+    for (const TCase& c : cases) {
+        TPaintHarness source;
+        for (int i = 0; i < c.Count; ++i) {
+            TLazyTreeColumn* column = source.AddColumn(i == 0 ? 200 : 50);
+            if (std::find(c.Wide.begin(), c.Wide.end(), i) != c.Wide.end()) {
+                column->SetMaxWidth(marked + 1);
+                column->SetWidth(marked);
+            }
+        }
+        QByteArray bytes = Saved(*source.Tree.Header());
+        bytes.replace(Ints({marked}), Ints({INT_MAX}));
+        bytes.replace(Ints({marked + 1}), Ints({INT_MAX}));
+        TPaintHarness t;
+        Load(*t.Tree.Header(), bytes);
+        TLazyTreeColumns& columns = t.Tree.Header()->Columns();
+        ASSERT_EQ(columns.Count(), c.Count);
+        std::vector<int> widths;
+        std::vector<long long> lefts;
+        for (int i = 0; i < c.Count; ++i) {
+            widths.push_back(columns[i]->Width());
+            int left = 0, right = 0;
+            columns[i]->GetUnscrolledBounds(left, right);
+            lefts.push_back(left);
+        }
+        EXPECT_EQ(widths, c.Widths) << c.Count;
+        EXPECT_EQ(lefts, c.Lefts) << c.Count;
+        EXPECT_EQ(columns.TotalWidth(), c.Total) << c.Count;
+        EXPECT_EQ(columns[c.Wide.front()]->MaxWidth(), MaxColumnWidth) << c.Count;
+        // What was read saves and reads back the same.
+        const QByteArray saved = Saved(*t.Tree.Header());
+        TPaintHarness again;
+        Load(*again.Tree.Header(), saved);
+        EXPECT_EQ(Saved(*again.Tree.Header()), saved) << c.Count;
     }
 }
 

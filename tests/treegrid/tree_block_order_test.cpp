@@ -190,8 +190,9 @@ TEST(TreeBlockOrder, CacheOfAListInAnyOrderAnswersAsALinearWalk)
             t.EndUpdate();
             if (!c.ShowHidden)
                 t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() - toShowHiddenNodes);
-            if (c.Worker)
+            if (c.Worker) {
                 ASSERT_TRUE(WaitFor([&] { return t.TreeStates().Contains(tsUseCache); }));
+            }
             ExpectCacheAsALinearWalk(t);
         }
     }

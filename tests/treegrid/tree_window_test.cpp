@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <climits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,77 @@ TEST(TreeWindow, RightToLeftColumnsNarrowerThanTheWindowLeaveTheTreeColourBeside
     for (int y = rowsBottom; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(picture.pixel(x, y), rgb(x < left ? tree.Color() : clInfoBk)) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+// Columns as wide as they can be, 200 of them: 3.4 billion pixels in all, far more than the header reaches.
+void AddWidestColumns(TLazyStringTree& tree, int count)
+{
+    TLazyTreeColumns& columns = tree.Header()->Columns();
+    columns.BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        TLazyTreeColumn* c = columns.Add();
+        c->SetText(QStringLiteral("Column %1").arg(i));
+        c->SetMaxWidth(INT_MAX);
+        c->SetWidth(INT_MAX);
+    }
+    columns.EndUpdate();
+}
+
+TEST(TreeWindow, ColumnsOutToTheFarthestExtentScrollPaintAndHitTest)
+{
+    TLazyStringTree tree;
+    tree.resize(400, 200);
+    TLTHeader* header = tree.Header();
+    header->SetStyle(hsXPStyle);
+    header->SetHeight(22);
+    header->SetOptions(header->Options() + hoVisible);
+    tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() + toShowHorzGridLines + toShowVertGridLines);
+    AddWidestColumns(tree, 200);
+    tree.OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TLSTTextType, QString& s) {
+        s = QStringLiteral("row %1 column %2").arg(node->Index).arg(column);
+    };
+    tree.SetRootNodeCount(20);
+    ShowAndWait(tree);
+    ASSERT_EQ(tree.RangeX(), MaxColumnsExtent);
+
+    // Scrolled as far right as it goes: the window shows the right end of the last column within the extent.
+    tree.SetOffsetX(INT_MIN);
+    QApplication::processEvents();
+    const int client = tree.viewport()->width();
+    EXPECT_EQ(tree.EffectiveOffsetX(), MaxColumnsExtent - client);
+    const int last = MaxColumnsExtent / MaxColumnWidth - 1;
+    int left = 0, right = 0;
+    header->Columns().GetColumnBounds(last, left, right);
+    EXPECT_EQ(left, client - MaxColumnWidth);
+    EXPECT_EQ(right, client);
+    THitInfo hit;
+    tree.GetHitTestInfoAt(client - 1, 5, true, hit);
+    EXPECT_EQ(hit.HitColumn, last);
+    EXPECT_EQ(header->Columns().ColumnFromPosition(QPoint(client - 1, 5)), last);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_window_widest_columns.png")));
+    const QPoint rows = tree.viewport()->geometry().topLeft();
+    EXPECT_EQ(picture.pixel(tree.HeaderWidget()->geometry().topLeft() + QPoint(client - 2, 8)), qRgb(199, 197, 178))
+        << "the column's splitter at the window's right edge";
+    EXPECT_EQ(picture.pixel(rows + QPoint(client - 1, 8)), picture.pixel(rows + QPoint(client - 1, 30)))
+        << "the column's grid line runs down the rows at the window's right edge";
+    EXPECT_EQ(header->ColumnDragImage(last).width(), client) << "a dragged column shows what a window can";
+
+    // A fixed area wider than the window is painted as far as the window shows it.
+    for (int i = 0; i < 100; ++i)
+        header->Columns()[i]->SetOptions(header->Columns()[i]->Options() + TLTColumnOptions(coFixed));
+    QApplication::processEvents();
+    EXPECT_EQ(header->Columns().GetVisibleFixedWidth(), MaxColumnsExtent);
+    const QImage fixed = tree.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!dir.isEmpty())
+        fixed.save(QDir(dir).filePath(QStringLiteral("tree_window_widest_fixed_columns.png")));
+    EXPECT_EQ(header->Columns().ColumnFromPosition(QPoint(client - 1, 5)), 0);
 }
 
 } // namespace

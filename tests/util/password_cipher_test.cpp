@@ -27,10 +27,11 @@ QString AllCp1251Characters()
         char* inPtr = &in;
         char* outPtr = reinterpret_cast<char*>(&out);
         size_t inLeft = 1, outLeft = 2;
-        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
             all.append(QChar(out));
-        else
+        } else {
             EXPECT_EQ(b, 0x98);
+        }
     }
     iconv_close(converter);
     EXPECT_EQ(all.size(), 255);

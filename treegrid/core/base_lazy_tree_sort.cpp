@@ -14,7 +14,7 @@
 namespace {
 // How far ahead of a merge the nodes it will compare are fetched into the cache: once the runs have been
 // merged a few times, neighbours in a run lie anywhere in memory.
-constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kSortPrefetchDistance = 8;
 
 // Top-down merge sort of node pointers that asks for the same comparisons, in the same order, as a
 // merge sort of the sibling chain from its head: the first n div 2 nodes are sorted, then the rest, and
@@ -58,10 +58,10 @@ private:
         std::size_t r = half;
         std::size_t out = 0;
         while (l < half && r < count) {
-            if (l + kPrefetchDistance < half)
-                Prefetch(left[l + kPrefetchDistance]);
-            if (r + kPrefetchDistance < count)
-                Prefetch(nodes[r + kPrefetchDistance]);
+            if (l + kSortPrefetchDistance < half)
+                Prefetch(left[l + kSortPrefetchDistance]);
+            if (r + kSortPrefetchDistance < count)
+                Prefetch(nodes[r + kSortPrefetchDistance]);
             const int compared = FCompare(left[l], nodes[r]);
             const bool takeRight = FDirection == sdAscending ? compared > 0 : compared < 0;
             nodes[out++] = takeRight ? nodes[r++] : left[l++];
@@ -99,8 +99,8 @@ void TBaseLazyTree::TImpl::SortChildren(PLazyNode node, TColumnIndex column, TSo
         const std::size_t count = children.size();
         for (std::size_t i = 0; i < count; ++i) {
             // The new order visits the records anywhere in memory: they are fetched ahead, to be written.
-            if (i + kPrefetchDistance < count)
-                __builtin_prefetch(children[i + kPrefetchDistance], 1);
+            if (i + kSortPrefetchDistance < count)
+                __builtin_prefetch(children[i + kSortPrefetchDistance], 1);
             PLazyNode child = children[i];
             const TLazyNodeStates states = child->States;
             visit = visit || !states.Contains(vsInitialized) || states.Contains(vsHasChildren);

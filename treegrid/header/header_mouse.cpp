@@ -16,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -276,43 +278,48 @@ bool TLTHeader::FindSplitterColumn(QPoint p)
     const int fixedWidth = FColumns->GetVisibleFixedWidth();
     const int offset = FOwner->EffectiveOffsetX();
     const std::vector<TColumnIndex>& order = FColumns->PositionToIndex();
+    // The lefts of the columns in display order, unscrolled, as the positions give them.
+    std::vector<int> lefts(order.size());
+    long long x = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        lefts[i] = static_cast<int>(std::min<long long>(x, MaxColumnsExtent));
+        if (FColumns->Items(order[i])->Options().Contains(coVisible))
+            x += FColumns->Items(order[i])->Width();
+    }
     if (FOwner->BiDiMode() == bdLeftToRight) {
-        int x = FColumns->TotalWidth() - offset;
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            TLazyTreeColumn* column = FColumns->Items(*it);
+        for (std::size_t i = order.size(); i-- > 0;) {
+            TLazyTreeColumn* column = FColumns->Items(order[i]);
             if (!column->Options().Contains(coVisible))
                 continue;
             const bool fixed = column->Options().Contains(coFixed);
-            const int edge = fixed ? x + offset : x;
+            const int edge = lefts[i] + column->Width() - (fixed ? 0 : offset);
             if (edge - 3 < p.x() && p.x() < edge + 5 && (fixed || p.x() > fixedWidth)) {
                 bool allowed = column->Options().Contains(coResizable);
-                FColumns->DoCanSplitterResize(p, *it, allowed);
+                FColumns->DoCanSplitterResize(p, order[i], allowed);
                 if (allowed) {
-                    FColumns->SetTrackIndex(*it);
+                    FColumns->SetTrackIndex(order[i]);
                     FTrackPoint = QPoint(edge - column->Width(), p.y());
                     return true;
                 }
             }
-            x -= column->Width();
         }
     } else {
-        int x = -offset + std::max(0, ClientWidth() - FColumns->TotalWidth());
-        for (TColumnIndex index : order) {
-            TLazyTreeColumn* column = FColumns->Items(index);
+        const int start = std::max(0, ClientWidth() - FColumns->TotalWidth());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            TLazyTreeColumn* column = FColumns->Items(order[i]);
             if (!column->Options().Contains(coVisible))
                 continue;
             const bool fixed = column->Options().Contains(coFixed);
-            const int edge = fixed ? x + offset : x;
+            const int edge = start + lefts[i] - (fixed ? 0 : offset);
             if (edge - 5 < p.x() && p.x() < edge + 3 && (fixed || p.x() > fixedWidth)) {
                 bool allowed = column->Options().Contains(coResizable);
-                FColumns->DoCanSplitterResize(p, index, allowed);
+                FColumns->DoCanSplitterResize(p, order[i], allowed);
                 if (allowed) {
-                    FColumns->SetTrackIndex(index);
+                    FColumns->SetTrackIndex(order[i]);
                     FTrackPoint = QPoint(edge + column->Width(), p.y());
                     return true;
                 }
             }
-            x += column->Width();
         }
     }
     return false;

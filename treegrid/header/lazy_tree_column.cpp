@@ -11,8 +11,9 @@ TLazyTreeColumn::TLazyTreeColumn(TLazyTreeColumns* owner)
     : FOwner(owner)
 {
     if (owner) {
-        FWidth = owner->DefaultWidth();
-        FLastWidth = owner->DefaultWidth();
+        // The default width is stored as it is given: the new column takes it within its limits.
+        FWidth = std::clamp(owner->DefaultWidth(), FMinWidth, FMaxWidth);
+        FLastWidth = FWidth;
     }
 }
 
@@ -273,7 +274,7 @@ void TLazyTreeColumn::SetMinWidth(int value)
 
 void TLazyTreeColumn::SetMaxWidth(int value)
 {
-    value = std::max(value, FMinWidth);
+    value = std::min(std::max(value, FMinWidth), MaxColumnWidth);
     if (value == FMaxWidth)
         return;
     FMaxWidth = value;
@@ -290,8 +291,9 @@ void TLazyTreeColumn::SetWidth(int value)
     if (!header->States().Contains(hsScaling)) {
         if (FOptions.ContainsAll({coVisible, coFixed})) {
             const TLTFixedAreaConstraints& fc = header->FixedAreaConstraints();
-            int totalMax = 0;
-            int totalMin = 0;
+            // In 64 bits: the limits of many wide columns add up past int.
+            long long totalMax = 0;
+            long long totalMin = 0;
             for (int i = 0; i < FOwner->Count(); ++i) {
                 const TLazyTreeColumn* c = FOwner->Items(i);
                 if (c->FOptions.ContainsAll({coVisible, coFixed})) {
@@ -299,21 +301,21 @@ void TLazyTreeColumn::SetWidth(int value)
                     totalMin += c->FMinWidth;
                 }
             }
-            const int cw = header->ClientWidth();
-            const int others = FOwner->GetVisibleFixedWidth() - FWidth;
+            const long long cw = header->ClientWidth();
+            const long long others = static_cast<long long>(FOwner->GetVisibleFixedWidth()) - FWidth;
             if (fc.MaxWidthPercent() > 0)
                 totalMin = std::min(cw * fc.MaxWidthPercent() / 100, totalMin);
             if (fc.MinWidthPercent() > 0)
                 totalMax = std::max(cw * fc.MinWidthPercent() / 100, totalMax);
-            value = std::min(std::max(value, std::max(totalMin - others, FMinWidth)),
-                             std::min(totalMax - others, FMaxWidth));
+            long long wide = std::min(std::max<long long>(value, std::max<long long>(totalMin - others, FMinWidth)),
+                                      std::min<long long>(totalMax - others, FMaxWidth));
             if (fc.MinWidthPercent() > 0)
-                value = std::max(cw * fc.MinWidthPercent() / 100 - others, value);
+                wide = std::max(cw * fc.MinWidthPercent() / 100 - others, wide);
             if (fc.MaxWidthPercent() > 0)
-                value = std::min(cw * fc.MaxWidthPercent() / 100 - others, value);
+                wide = std::min(cw * fc.MaxWidthPercent() / 100 - others, wide);
             // The other fixed columns may already fill more than the maximum share: this one then
             // shrinks to nothing, not below.
-            value = std::max(value, 0);
+            value = static_cast<int>(std::clamp<long long>(wide, 0, MaxColumnWidth));
         } else {
             value = std::min(std::max(value, FMinWidth), FMaxWidth);
         }

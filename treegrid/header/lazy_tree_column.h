@@ -16,6 +16,12 @@ class TCanvas;
 
 using TColumnPosition = std::uint32_t;
 
+// The widest a column can be (no window is wider) and the farthest right a column's left edge
+// lies: the edges of a header of any number of columns, an edge plus a width and an edge plus a
+// client width all stay within int.
+inline constexpr int MaxColumnWidth = 1 << 24;
+inline constexpr int MaxColumnsExtent = 1 << 30;
+
 enum TLTColumnOption : unsigned {
     coAllowClick, coDraggable, coEnabled, coParentBidiMode, coParentColor, coResizable, coShowDropMark,
     coVisible, coAutoSpring, coFixed, coSmartResize, coAllowFocus, coDisableAnimatedResize, coWrapCaption,
@@ -83,6 +89,7 @@ public:
     int Margin() const { return FMargin; }
     void SetMargin(int value);
     int MaxWidth() const { return FMaxWidth; }
+    // At most MaxColumnWidth.
     void SetMaxWidth(int value);
     int MinWidth() const { return FMinWidth; }
     void SetMinWidth(int value);

@@ -60,8 +60,8 @@ void TLazyTreeColumns::ColumnAdded(TLazyTreeColumn* column)
 {
     const TColumnIndex index = Count() - 1;
     FPositionToIndex.push_back(index);
-    column->FWidth = FDefaultWidth;
-    column->FLastWidth = FDefaultWidth;
+    column->FWidth = std::clamp(FDefaultWidth, column->FMinWidth, column->FMaxWidth);
+    column->FLastWidth = column->FWidth;
     column->FPosition = static_cast<TColumnPosition>(index);
     if (FHeader) {
         if (column->FOptions.Contains(coParentBidiMode))
@@ -226,14 +226,15 @@ void TLazyTreeColumns::ApplyPositions(bool force)
 {
     if (FNeedPositionsFix || (!force && FUpdateCount > 0))
         return;
-    int x = 0;
+    // The columns past the extent all start at its end, where no scrolling reaches.
+    long long x = 0;
     for (std::size_t i = 0; i < FPositionToIndex.size(); ++i) {
         const TColumnIndex index = FPositionToIndex[i];
         if (!IsValidColumn(index))
             continue;
         TLazyTreeColumn* c = Items(index);
         c->FPosition = static_cast<TColumnPosition>(i);
-        c->FLeft = x;
+        c->FLeft = static_cast<int>(std::min<long long>(x, MaxColumnsExtent));
         if (c->FOptions.Contains(coVisible))
             x += c->FWidth;
     }
@@ -299,12 +300,12 @@ void TLazyTreeColumns::FitAutoSizeColumn(bool force)
     if (Count() == 0 || !FHeader)
         return;
     const TColumnIndex target = IsValidColumn(FHeader->AutoSizeIndex()) ? FHeader->AutoSizeIndex() : Count() - 1;
-    int available = FHeader->HasWindow() ? FHeader->ClientWidth() : Tree()->width();
+    long long available = FHeader->HasWindow() ? FHeader->ClientWidth() : Tree()->width();
     for (int i = 0; i < Count(); ++i)
         if (i != target && Items(i)->FOptions.Contains(coVisible))
             available -= Items(i)->FWidth;
     TLazyTreeColumn* c = Items(target);
-    const int newWidth = std::max(std::min(available, c->FMaxWidth), c->FMinWidth);
+    const int newWidth = static_cast<int>(std::max<long long>(std::min<long long>(available, c->FMaxWidth), c->FMinWidth));
     if (force || newWidth != c->FWidth) {
         c->FWidth = newWidth;
         ApplyPositions(false);
@@ -325,15 +326,16 @@ TColumnIndex TLazyTreeColumns::ColumnFromPosition(QPoint p, bool relative) const
 {
     if (p.x() < 0 || p.y() < 0 || p.y() > Tree()->height())
         return InvalidColumn;
-    int x = ScrollStart(p.x(), relative);
+    const int start = ScrollStart(p.x(), relative);
     // Right-aligned columns leave an empty strip on the left that belongs to no column.
-    if (p.x() < x && Tree()->GetRTLOffset() > 0)
+    if (p.x() < start && Tree()->GetRTLOffset() > 0)
         return InvalidColumn;
+    long long x = 0;
     for (TColumnIndex index : FPositionToIndex) {
         const TLazyTreeColumn* c = Items(index);
         if (!c->FOptions.Contains(coVisible))
             continue;
-        if (p.x() < x + c->FWidth)
+        if (p.x() < start + std::min<long long>(x, MaxColumnsExtent) + c->FWidth)
             return index;
         x += c->FWidth;
     }
@@ -349,14 +351,16 @@ TColumnIndex TLazyTreeColumns::ColumnFromPosition(TColumnPosition positionIndex)
 
 TColumnIndex TLazyTreeColumns::ColumnAndBoundsAt(QPoint p, int& left, int& right, bool relative) const
 {
-    int x = ScrollStart(p.x(), relative);
+    const int start = ScrollStart(p.x(), relative);
+    long long x = 0;
     for (TColumnIndex index : FPositionToIndex) {
         const TLazyTreeColumn* c = Items(index);
         if (!c->FOptions.Contains(coVisible))
             continue;
-        if (p.x() < x + c->FWidth) {
-            left = x;
-            right = x + c->FWidth;
+        const int columnLeft = start + static_cast<int>(std::min<long long>(x, MaxColumnsExtent));
+        if (p.x() < columnLeft + c->FWidth) {
+            left = columnLeft;
+            right = columnLeft + c->FWidth;
             return index;
         }
         x += c->FWidth;
@@ -445,16 +449,16 @@ std::vector<TLazyTreeColumn*> TLazyTreeColumns::GetVisibleColumns() const
 
 int TLazyTreeColumns::GetVisibleFixedWidth() const
 {
-    int w = 0;
+    long long w = 0;
     for (const auto& c : FItems)
         if (c->FOptions.ContainsAll({coVisible, coFixed}))
             w += c->FWidth;
-    return w;
+    return static_cast<int>(std::min<long long>(w, MaxColumnsExtent));
 }
 
 int TLazyTreeColumns::GetScrollWidth() const
 {
-    int sum = 0;
+    long long sum = 0;
     int n = 0;
     for (const auto& c : FItems)
         if (c->FOptions.Contains(coVisible) && !c->FOptions.Contains(coFixed)) {
@@ -471,7 +475,7 @@ int TLazyTreeColumns::TotalWidth() const
     for (auto it = FPositionToIndex.rbegin(); it != FPositionToIndex.rend(); ++it) {
         const TLazyTreeColumn* c = Items(*it);
         if (c->FOptions.Contains(coVisible))
-            return c->FLeft + c->FWidth;
+            return std::min(c->FLeft + c->FWidth, MaxColumnsExtent);
     }
     return 0;
 }

@@ -534,7 +534,8 @@ int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIn
     };
 
     for (;;) {
-        int room = 0;
+        // In 64 bits: the room of many wide columns adds up past int.
+        long long room = 0;
         int movable = 0;
         for (;;) {
             room = 0;
@@ -558,7 +559,7 @@ int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIn
         }
         if (movable == 0)
             break;
-        const int change = std::min(rest, room);
+        const int change = static_cast<int>(std::min<long long>(rest, room));
         rest = change;
         const int per = change / movable;
         if (per > 0) {
@@ -623,7 +624,8 @@ QImage TLTHeader::ColumnDragImage(TColumnIndex column)
         return QImage();
     int left = 0, right = 0;
     FColumns->Items(column)->GetUnscrolledBounds(left, right);
-    QImage image(std::max(1, right - left), FHeight, QImage::Format_ARGB32);
+    // A column wider than the window is shown as far as the window would show it.
+    QImage image(std::max(1, std::min(right - left, ClientWidth())), FHeight, QImage::Format_ARGB32);
     image.fill(ToQColor(clBtnFace));
     TCanvas canvas(&image);
     canvas.SetOrigin(QPoint(-left, 0));

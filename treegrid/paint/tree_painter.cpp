@@ -133,7 +133,8 @@ void TLazyTreePainter::PaintClient(TCanvas& target, const QRect& updateRect)
     const int rtlOffset = useColumns ? FTree.GetRTLOffset() : 0;
     const int offsetY = d.FScroller.OffsetY();
     const int effectiveX = d.FScroller.EffectiveOffsetX();
-    const int fixedWidth = useColumns ? d.FHeader->Columns().GetVisibleFixedWidth() : 0;
+    // A fixed area wider than the window is painted as far as the window shows it.
+    const int fixedWidth = useColumns ? std::min(d.FHeader->Columns().GetVisibleFixedWidth(), FTree.ClientWidth()) : 0;
     if (fixedWidth > 0) {
         const QRect fixedPart = RectLTRB(0, updateRect.top(), fixedWidth, RectBottom(updateRect));
         PaintTree(target, fixedPart.translated(-rtlOffset, -offsetY), fixedPart.topLeft(), options);

@@ -6,12 +6,12 @@
 
 namespace {
 constexpr const char* kAnchorMissing = "Stream data corrupt. A node's anchor chunk is missing.";
-constexpr const char* kUnexpectedData = "Stream data corrupt. Unexpected data after node's end position.";
+constexpr const char* kCheckUnexpectedData = "Stream data corrupt. Unexpected data after node's end position.";
 constexpr qint64 kChunkHeaderSize = 8;
 
 [[noreturn]] void Corrupt()
 {
-    throw ELazyTreeError(kUnexpectedData, 2006);
+    throw ELazyTreeError(kCheckUnexpectedData, 2006);
 }
 
 // Checks the header of a chunk at Offset that must end by Limit; answers the end of its body.

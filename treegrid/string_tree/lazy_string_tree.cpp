@@ -439,7 +439,9 @@ TColumnIndex TCustomLazyStringTree::GetNextPaintColumn(TLTPaintInfo& paintInfo)
     TLazyTreeColumns& columns = header->Columns();
     TColumnIndex next = columns.GetNextVisibleColumn(paintInfo.Column);
     while (next >= 0 && columns.Items(next)->BiDiMode() == bdLeftToRight && DoGetCellIsEmpty(paintInfo.Node, next)) {
-        SetRectRight(paintInfo.CellRect, RectRight(paintInfo.CellRect) + columns.Items(next)->Width());
+        // Never past the right end of the farthest column: many wide empty cells add up past int.
+        const long long right = static_cast<long long>(RectRight(paintInfo.CellRect)) + columns.Items(next)->Width();
+        SetRectRight(paintInfo.CellRect, static_cast<int>(std::min<long long>(right, MaxColumnsExtent + MaxColumnWidth)));
         next = columns.GetNextVisibleColumn(next);
     }
     return next;

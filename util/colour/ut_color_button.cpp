@@ -16,7 +16,7 @@ namespace {
 
 const TUnitVersionInfo ColourUnit{QStringLiteral("ut_color_button.cpp"), QStringLiteral(PELMAR_VERSION), QString(),
                                   QStringLiteral("util/colour"), QString(), nullptr};
-const TUnitVersionRegistration Registration(ColourUnit);
+const TUnitVersionRegistration ColourRegistration(ColourUnit);
 
 bool IsPressKey(const QKeyEvent* event)
 {

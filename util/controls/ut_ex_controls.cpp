@@ -14,7 +14,7 @@ namespace {
 
 const TUnitVersionInfo ControlsUnit{QStringLiteral("ut_ex_controls.cpp"), QStringLiteral(PELMAR_VERSION), QString(),
                                     QStringLiteral("util/controls"), QString(), nullptr};
-const TUnitVersionRegistration Registration(ControlsUnit);
+const TUnitVersionRegistration ControlsRegistration(ControlsUnit);
 
 constexpr TColor FocusFrameColor = 0x733800;
 

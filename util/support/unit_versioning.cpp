@@ -71,7 +71,7 @@ TRegistryState& State()
 
 const TUnitVersionInfo SupportUnit{QStringLiteral("unit_versioning.cpp"), QStringLiteral(PELMAR_VERSION),
                                    QString(), QStringLiteral("util/support"), QString(), nullptr};
-const TUnitVersionRegistration Registration(SupportUnit);
+const TUnitVersionRegistration SupportRegistration(SupportUnit);
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 const TUnitVersionInfo VersionUnit{QStringLiteral("file_version_info.cpp"), QStringLiteral(PELMAR_VERSION),
                                    QString(), QStringLiteral("util/version"), QString(), nullptr};
-const TUnitVersionRegistration Registration(VersionUnit);
+const TUnitVersionRegistration VersionRegistration(VersionUnit);
 
 QString FourNumbers(std::uint32_t high, std::uint32_t low)
 {

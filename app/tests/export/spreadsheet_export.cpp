@@ -5,15 +5,18 @@
 #include "app/tests/data_module_content.h"
 #include "app/tests/export/ods_spreadsheet.h"
 #include "app/tests/export/spreadsheet_opener.h"
+#include "app/tests/export/spreadsheet_save_dialog.h"
 #include "app/tests/pelmar_test_result.h"
 #include "app/tests/quest_test_result.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -165,36 +168,87 @@ QString WriteDocument(const TOdsSpreadsheet& sheet, const QString& folder, const
     return name;
 }
 
+// Where the save dialog starts: the user's documents folder (the home folder when there is
+// none) and a name that says what the document holds, such as "Опросник - Клиника.ods".
+QString SuggestedSavePath(TExportKind kind, const QString& dbName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString collection;
+    for (const QChar ch : dbName)
+        collection += ch.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(ch) ? u'_' : ch;
+    QString name = kind == TExportKind::Pelmar ? QStringLiteral("Pelmar") : QStringLiteral("Опросник");
+    collection = collection.trimmed();
+    if (!collection.isEmpty())
+        name += QStringLiteral(" - ") + collection;
+    return QDir(folder).filePath(name + QStringLiteral(".ods"));
+}
+
+// Keeps a document that no program opened where the user chooses, as a spreadsheet; asks
+// again after a failed save. Answers the saved file, empty when the user declined.
+QString SaveWhereChosen(TExportKind kind, const TOdsSpreadsheet& sheet, const TSpreadsheetExportContext& context)
+{
+    const auto choose = [&context](const QString& suggested) {
+        return context.ChooseSaveFile ? context.ChooseSaveFile(suggested)
+                                      : AskSpreadsheetSavePath(suggested, QApplication::activeWindow());
+    };
+    QString suggested = SuggestedSavePath(kind, context.DB_Name);
+    for (;;) {
+        const QString chosen = choose(suggested);
+        if (chosen.isEmpty())
+            return {};
+        try {
+            sheet.Save(chosen, false);
+            return chosen;
+        } catch (const std::exception& e) {
+            ShowMessageBox(ExportCaption, QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+            suggested = chosen;
+        }
+    }
+}
+
 QString Export(TExportKind kind, const TSpreadsheetExportContext& context)
 {
+    // The progress ends before the document is handed over or any message shows.
+    bool isWritten = false;
+    const auto written = [&context, &isWritten] {
+        if (!isWritten && context.OnWritten)
+            context.OnWritten();
+        isWritten = true;
+    };
     const QString templateName = kind == TExportKind::Pelmar ? PelmarTemplateName : QuestTemplateName;
     const QString templatePath = QDir(context.AppFolder).filePath(templateName);
     if (!QFileInfo(templatePath).isFile()) {
+        written();
         ShowMessageBox(ExportCaption, QStringLiteral("Не обнаружен файл шаблона. Экспорт в Excel невозможен."),
                        TMsgButtons::Ok, TMsgIcon::Error);
         return {};
     }
+    std::optional<TOdsSpreadsheet> sheet;
     QString file;
     QString failure;
     try {
-        TOdsSpreadsheet sheet = TOdsSpreadsheet::Load(templatePath);
+        sheet = TOdsSpreadsheet::Load(templatePath);
         try {
-            FillSheet(kind, sheet, context);
+            FillSheet(kind, *sheet, context);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
-        file = WriteDocument(sheet, context.OutputFolder, QFileInfo(templatePath).completeBaseName());
+        file = WriteDocument(*sheet, context.OutputFolder, QFileInfo(templatePath).completeBaseName());
     } catch (const std::exception& e) {
+        written();
         ShowMessageBox(ExportCaption, QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
         return {};
     }
+    written();
     TDesktopSpreadsheetOpener desktop;
     ISpreadsheetOpener& opener = context.Opener ? *context.Opener : desktop;
-    if (!opener.Open(file))
-        ShowMessageBox(ExportCaption,
-                       "Не удалось открыть документ в программе электронных таблиц. Документ сохранен в файле " +
-                           QDir::toNativeSeparators(file),
-                       TMsgButtons::Ok, TMsgIcon::Error);
+    if (!opener.Open(file)) {
+        // Nothing opens it: the document is kept where the user chooses, not in the temporary folder.
+        QFile::remove(file);
+        file = SaveWhereChosen(kind, *sheet, context);
+    }
     if (!failure.isEmpty())
         ShowMessageBox(ExportCaption, failure, TMsgButtons::Ok, TMsgIcon::Error);
     return file;

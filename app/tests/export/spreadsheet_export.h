@@ -22,6 +22,11 @@ struct TSpreadsheetExportContext
     QString OutputFolder;
     // Told how many testees of how many are written: (0, n) before the first, then after each.
     std::function<void(int Done, int Count)> OnProgress;
+    // Told once the writing has ended, before the document is handed over or any message shows.
+    std::function<void()> OnWritten;
+    // Asks where to keep the document when no program opens it, starting from the suggested
+    // path; answers the chosen path, empty when the user declined. Null: the save dialog.
+    std::function<QString(const QString& SuggestedPath)> ChooseSaveFile;
 };
 
 inline const QString PelmarTemplateName = QStringLiteral("Templates/PelmarDB.xlt");
@@ -31,7 +36,8 @@ inline const QString QuestTemplateName = QStringLiteral("Templates/MoravintelDB.
 // of the collection, one row each from row 10 on, in a new untitled document made from the
 // template and opened (not saved) in the spreadsheet application. A missing template is
 // reported and nothing is opened; any later failure is reported after the document has been
-// opened with what was written so far. Answer the file handed to the application (empty when
-// none was).
+// opened with what was written so far. When no program opens the document, the user is
+// offered to save it as a spreadsheet where they choose, instead of leaving it in the
+// temporary folder. Answer the file handed to the application or saved (empty when none was).
 QString PelmarExport(const TSpreadsheetExportContext& context);
 QString OprosnikExport(const TSpreadsheetExportContext& context);

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 int TLTDBColumns::Add(const TDataColumn& column)
 {
     FColumns.push_back(column);
@@ -21,6 +23,43 @@ void TLTDBColumns::GetItem(int index, TDataColumn& column) const
     if (index >= 0 && index < Count())
         column = FColumns[static_cast<std::size_t>(index)];
 }
+
+namespace {
+
+// The width a cell needs to show the last day of a year whole in the list's font: the text,
+// the margins around it and the grid line.
+int DateCellWidth(TBaseLazyTree* tree)
+{
+    TCanvas canvas;
+    canvas.SetTextBackend(tree->TextBackend());
+    canvas.Font = TFont::FromQFont(tree->font(), tree->logicalDpiY());
+    const QString date = DBValueText(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    return 2 * tree->Margin() + 2 * tree->TextMargin() + canvas.TextWidth(date) + 1;
+}
+
+// The width a column needs to show its caption whole beside the sort glyph, as the header lays
+// it out, in the header's font.
+int CaptionWidth(TBaseLazyTree* tree, TLazyTreeColumn& column)
+{
+    TCanvas canvas;
+    canvas.SetTextBackend(tree->TextBackend());
+    canvas.Font = tree->Header()->Font();
+    const int caption = canvas.TextWidth(column.Text()) + 2;
+    const int headerHeight = tree->Header()->Height();
+    int width = caption;
+    for (; width < column.MaxWidth(); ++width) {
+        QPoint glyph, sortGlyph;
+        QRect text;
+        // The header lays a cell's caption out 2 pixels inside its frame.
+        column.ComputeCaptionLayout(canvas, QRect(2, 2, width - 4, headerHeight - 4), false, true, glyph, sortGlyph,
+                                    text, DT_CENTER | DT_NOPREFIX);
+        if (text.width() >= caption && text.right() < sortGlyph.x())
+            break;
+    }
+    return width;
+}
+
+} // namespace
 
 void SetupDBColumns(TBaseLazyTree* tree, const TLTDBColumns& columns)
 {
@@ -40,6 +79,16 @@ void SetupDBColumns(TBaseLazyTree* tree, const TLTDBColumns& columns)
         column->SetOptions(description.IsVisible ? column->Options() + coVisible : column->Options() - coVisible);
         column->SetAlignment(description.Alignment);
         column->SetWidth(description.Width);
+        // A date column starts wide enough for its caption and a whole date. The last column takes
+        // what the others leave: it never gets too narrow for a whole date, and shows its caption
+        // whole once the window is wide enough.
+        if (description.FieldType == QMetaType::QDateTime || description.FieldType == QMetaType::QDate) {
+            const int cell = DateCellWidth(tree);
+            if (i == columns.Count() - 1)
+                column->SetMinWidth(cell);
+            else
+                column->SetWidth(std::max({description.Width, cell, CaptionWidth(tree, *column)}));
+        }
     }
     header->SetAutoSizeIndex(treeColumns.Count() - 1);
     header->SetOptions(header->Options() + hoAutoResize);

@@ -54,7 +54,9 @@ struct TRecord
 // Tree column 0 is the row indicator; tree column c shows description c - 1.
 constexpr int IndicatorWidth = 12;
 
-// Builds the header: the indicator, one column per description, the last one taking the rest.
+// Builds the header: the indicator, one column per description (a date column wide enough for
+// its caption beside the sort glyph and for a whole date), the last one taking the rest (never
+// too narrow for a whole date when it holds dates).
 void SetupDBColumns(TBaseLazyTree* tree, const TLTDBColumns& columns);
 // The node's record from the query's current row, after which the query moves on. Answers
 // whether the row's key equals wantedKey.

@@ -91,6 +91,7 @@ void TMain_Form::TImpl::RunExport(QString (*exportCommand)(const TSpreadsheetExp
     TSpreadsheetExportContext context = ExportContext();
     context.Opener = &opener;
     context.OnProgress = [&progress](int done, int count) { progress.Step(done, count); };
+    context.OnWritten = [&progress] { progress.Finish(); };
     auto close = OnScopeExit([&progress] { progress.Finish(); });
     exportCommand(context);
 }

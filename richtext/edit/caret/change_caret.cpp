@@ -255,6 +255,7 @@ void TCustomDocViewEdit::AfterCaretMove()
     // The input method's window follows the caret.
     if (hasFocus() && QGuiApplication::inputMethod())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    UpdateSmartPopupButton();
     if (OnCaretMove)
         OnCaretMove();
 }

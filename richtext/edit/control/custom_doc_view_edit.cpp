@@ -5,12 +5,15 @@
 #include "platform/canvas.h"
 #include "platform/cursors.h"
 #include "platform/event_guard.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"
+#include "richtext/view/spelling/word_enum_thread.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -68,6 +71,7 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     // The viewer's constructor made a viewer document; the editor needs its own kind.
     CreateDocument();
     SetKeyboardScroll(false);
+    SetVDisableNoScroll(true);
     Flags.Include(dvflRootEditor);
     Flags.Exclude(dvflUseJumps);
     Flags.Exclude(dvflUseExternalLeading);
@@ -121,7 +125,28 @@ void TCustomDocViewEdit::SetModified(bool Value) { FImpl->Modified = Value; }
 int TCustomDocViewEdit::UndoLimit() const { return EditDVData()->UndoList->Limit(); }
 void TCustomDocViewEdit::SetUndoLimit(int Value) { EditDVData()->UndoList->SetLimit(Value); }
 
-int TCustomDocViewEdit::CurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::CurTextStyleNo() const
+{
+    const TDVEditDVData* data = EditDVData();
+    const TDVStyle* sheet = data->GetDVStyle();
+    if (!sheet || data->FCurParaStyleNo < 0 || data->FCurParaStyleNo >= sheet->ParaStyles().Count())
+        return data->FCurTextStyleNo;
+    return data->GetActualStyle2(data->FCurTextStyleNo, data->FCurParaStyleNo);
+}
+
+int TCustomDocViewEdit::ActualCurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::CurItemNo() const { return EditDVData()->GetCurItemNo(); }
+int TCustomDocViewEdit::OffsetInCurItem() const { return EditDVData()->GetOffsetInCurItem(); }
+
+int TCustomDocViewEdit::CurItemStyle()
+{
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
+        return cell->CurItemStyle();
+    TDVEditDVData* data = EditDVData();
+    data->PrepareForEdit();
+    const int itemNo = data->GetCurItemNo();
+    return itemNo < 0 ? CurTextStyleNo() : data->GetItemStyle(itemNo);
+}
 int TCustomDocViewEdit::CurParaStyleNo() const { return EditDVData()->FCurParaStyleNo; }
 
 void TCustomDocViewEdit::SetCurTextStyleNo(int Value)
@@ -170,6 +195,9 @@ bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
     }
     data->PrepareForEdit();
     RootEditor()->EditDVData()->ClearSoftPageBreaks();
+    // The live spelling worker reads the items: it waits until the change is done.
+    if (TDVWordEnumThread* worker = RootEditor()->WordEnumThread())
+        worker->Stop(false);
     return true;
 }
 
@@ -185,6 +213,7 @@ bool TCustomDocViewEdit::BeforeInserting()
         data->State.Exclude(dvstDoNotClearCurTag);
         return false;
     }
+    FImpl->InsertingEdits = data->EditCount();
     data->BeginUndoSequence(dvutInsert, true);
     data->SetUndoGroupMode(true);
     const int textStyleNo = data->FCurTextStyleNo;
@@ -196,10 +225,11 @@ bool TCustomDocViewEdit::BeforeInserting()
 
 void TCustomDocViewEdit::AfterInserting()
 {
+    // The layout of the insertion asked for the repaint of what it changed: the next paint shows it.
     TDVEditDVData* data = EditDVData();
     data->SetUndoGroupMode(false);
-    data->Refresh();
-    Change();
+    if (data->EditCount() != FImpl->InsertingEdits)
+        Change();
 }
 
 bool TCustomDocViewEdit::CanDelete() { return TopLevelEditor()->EditDVData()->CanDelete(); }
@@ -213,8 +243,8 @@ void TCustomDocViewEdit::DeleteSelection()
     TDVEditDVData* data = EditDVData();
     if (!data->SelectionExists(false, true) || !BeforeChange(false))
         return;
+    // The document reports the change when there was one.
     data->DeleteSelection();
-    Change();
     InvalidateView();
 }
 
@@ -229,6 +259,11 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     data->ClearJumpsCoords();
     if (ClearRedo)
         data->RedoList->Clear();
+    TCustomDocViewEdit* root = RootEditor();
+    if (root->WordEnumThread())
+        root->ContinueLiveSpelling();
+    else if (root->LiveSpellingMode == dvlspOnChange)
+        root->StartLiveSpelling();
     if (OnChange)
         OnChange();
 }
@@ -343,8 +378,11 @@ void TCustomDocViewEdit::ClearUndo()
 {
     if (TCustomDocViewEdit* cell = ActiveCellEditor(*this))
         cell->ClearUndo();
-    EditDVData()->UndoList->Clear();
-    EditDVData()->RedoList->Clear();
+    TDVEditDVData* data = EditDVData();
+    data->UndoList->Clear();
+    data->RedoList->Clear();
+    // No group is open any more: nothing records until the next one opens.
+    data->UndoDest = udNone;
 }
 
 void TCustomDocViewEdit::SetUndoGroupMode(bool GroupUndo) { EditDVData()->SetUndoGroupMode(GroupUndo); }
@@ -358,9 +396,11 @@ void TCustomDocViewEdit::BeginUndoCustomGroup(const QString& Name)
 void TCustomDocViewEdit::ResizeControl(int ItemNo, int NewWidth, int NewHeight)
 {
     TDVEditDVData* data = EditDVData();
+    TDVEditCommand command(*data, true);
     data->BeginUndoSequence(dvutModifyItem, true);
     data->Do_Resize(ItemNo, NewWidth, NewHeight);
-    Change();
+    data->EndUndoSequence();
+    command.ReportChange();
 }
 
 bool TCustomDocViewEdit::event(QEvent* event)

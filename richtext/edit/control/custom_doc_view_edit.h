@@ -47,10 +47,20 @@ public:
     void SetUndoLimit(int Value);
 
     // The current text and paragraph styles (stored in the document); setting reports a change.
+    // CurTextStyleNo answers the paragraph's default text style where the stored one stands for it;
+    // ActualCurTextStyleNo answers the stored one.
     int CurTextStyleNo() const;
     void SetCurTextStyleNo(int Value);
+    int ActualCurTextStyleNo() const;
     int CurParaStyleNo() const;
     void SetCurParaStyleNo(int Value);
+
+    // The item at the caret and the caret's offset in it (-1 and 0 before the document is laid out),
+    // and that item's style, asked of the active cell editor when there is one (an empty document
+    // gets its empty paragraph first; without a layout: the current text style).
+    int CurItemNo() const;
+    int OffsetInCurItem() const;
+    int CurItemStyle();
 
     // The change protocol: whether a change may begin (refusal beeps); a completed change.
     virtual bool BeforeChange(bool FromOutside);
@@ -78,7 +88,8 @@ public:
     // Opens the undo group of an insertion and deletes the selection it replaces; false (with a
     // beep) when the selection cannot be deleted or the change is refused.
     bool BeforeInserting();
-    // Closes what BeforeInserting opened: group mode off, repaint, Change.
+    // Closes what BeforeInserting opened: group mode off (the group is closed), and Change when the
+    // insertion changed the document; what changed is repainted by the next paint.
     void AfterInserting();
     // Whether the selection can be deleted.
     bool CanDelete();
@@ -96,13 +107,19 @@ public:
     QString RedoName() const;
     // Empties both lists (a cell editor's first).
     void ClearUndo();
-    // Group mode: every group opened meanwhile goes into the last one.
+    // Group mode (nested): every group opened meanwhile goes into the last one, which stays open
+    // until the last call switching it off closes it (an empty one is dropped).
     void SetUndoGroupMode(bool GroupUndo);
     // Opens a group of the given type (dvutCustom with a caption) for the changes that follow.
     void BeginUndoGroup(TDVUndoType UndoType);
     void BeginUndoCustomGroup(const QString& Name);
     // Resizes an embedded control item, one dvutModifyItem group.
     void ResizeControl(int ItemNo, int NewWidth, int NewHeight);
+
+    // The misspelled word at the caret (of the open cell editor, when one is open), or in the text
+    // item right after a non-text item at the caret on the same line: its text and text style;
+    // SelectIt selects it. False when there is none.
+    bool GetCurrentMisspelling(bool SelectIt, QString& Word, int& StyleNo);
 
     // A change is about to begin; clearing CanEdit refuses it (with a beep).
     std::function<void(bool& CanEdit)> OnChanging;
@@ -260,6 +277,10 @@ public:
 
 protected:
     std::unique_ptr<TDocViewDVData> GetDVDataClass() override;
+    // A menu opened from the keyboard pops up below the misspelled word at the caret.
+    void AdjustPopupMenuPos(QPoint& Point) override;
+    // The smart popup button sits at the caret's item of the top-level editor.
+    void UpdateSmartPopupButton() override;
     virtual void CurTextStyleChange();
     virtual void CurParaStyleChange();
 

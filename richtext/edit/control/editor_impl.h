@@ -13,6 +13,8 @@ struct TCustomDocViewEdit::TImpl
 
     // ---- editor control ----
     int LockCount = 0;
+    // The document's edit count when the insertion in progress began.
+    unsigned InsertingEdits = 0;
     // ---- end of editor control ----
 
 

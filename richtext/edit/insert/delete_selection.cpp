@@ -1,5 +1,6 @@
 // Deleting the selection: whether it may be deleted, and the deletion with its persistent checkpoints, list markers, joins and reformat.
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -132,6 +133,7 @@ bool TDVEditDVData::DeleteSelection()
         }
     }
 
+    TDVEditCommand command(*this, true);
     BeginUndoSequence(dvutDelete, true);
     const TDVDrawSelection sel = Selection();
     int paraFirst, paraLast;
@@ -309,6 +311,14 @@ bool TDVEditDVData::DeleteSelection()
         drop->ItemOffs = caretOffs;
     }
 
+    // The rest of a paragraph whose start went continues the caret's paragraph, and takes its style
+    // before it is laid out: a paragraph of several styles has no layout.
+    if (caretNo >= 0 && caretNo < ItemCount()) {
+        int joinStart = caretNo, joinEnd = caretNo;
+        ExpandToPara(caretNo, caretNo, joinStart, joinEnd);
+        Do_Para(joinStart, joinEnd, fr, GetItem(caretNo)->ParaNo);
+        note();
+    }
     const int joinedFirst = std::clamp(std::min(caretNo, startNo), 0, ItemCount() - 1);
     const int joinedWidth =
         CalculateParaSectionsMinWidthDef(joinedFirst, std::clamp(startNo + 1, joinedFirst, ItemCount() - 1));
@@ -321,9 +331,9 @@ bool TDVEditDVData::DeleteSelection()
     if (numbering.RangeEnd >= 0)
         numbering.RangeEnd = std::max(numbering.RangeStart - 1, numbering.RangeEnd - removed);
     UpdateAfterMarkersOrSeq(numbering);
+    EndUndoSequence();
     UpdateView();
-    if (Editor())
-        Editor()->Change();
+    command.ReportChange();
     DoSelect();
     return true;
 }

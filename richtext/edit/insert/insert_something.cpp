@@ -42,10 +42,12 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     // word splits it, and the section may become narrower than the document.
     const int caretItemNo = CaretDrawItemNo >= 0 && DrawItems().Count() > 0 ? GetCurItemNo() : -1;
     const int oldMinWidth = caretItemNo >= 0 ? CalculateParaSectionsMinWidthDef(caretItemNo, caretItemNo) : 0;
-    // The first draw item of the caret's paragraph, while the items still are those of the layout:
-    // a new item that starts a paragraph at the caret ends the line before it, which is laid out
-    // again with it (its draw item numbers name other items once the new one is in).
-    int paraFirst = -1;
+    // The first and the last draw item of the caret's paragraph, while the items still are those of
+    // the layout: a new item that starts a paragraph at the caret ends the line before it, and the
+    // rest of the paragraph after it becomes a paragraph of its own (no longer a list paragraph, for
+    // one): both are laid out again with it (their draw item numbers name other items once the new
+    // one is in).
+    int paraFirst = -1, paraLast = -1;
     if (CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
         const TDVDrawLines& lines = DrawItems();
         paraFirst = CharEnds.Items(0)->DrawItemNo;
@@ -53,6 +55,11 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
             && (lines[paraFirst - 1]->ItemNo == lines[paraFirst]->ItemNo
                 || GetItem(lines[paraFirst]->ItemNo)->SameAsPrev()))
             --paraFirst;
+        paraLast = CharEnds.Items(CharEnds.Count() - 1)->DrawItemNo;
+        while (paraLast + 1 < lines.Count()
+            && (lines[paraLast + 1]->ItemNo == lines[paraLast]->ItemNo
+                || !GetItem(lines[paraLast + 1]->ItemNo)->CanBeBorderStart()))
+            ++paraLast;
     }
     if (PartialSelectedItem()
         || !PlaceItemAtCaret(Item, Text, false, paraNoToApply, fullReformat, itemsAdded, itemNo, Option1, Option2,
@@ -78,14 +85,9 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
         && (caretItemNo < 0 || !NeedsFullReformat(oldMinWidth, newMinWidth));
     if (!partial)
         partial = FullLayoutDocumentWidth() == DocumentWidth();
-    if (partial && CaretDrawItemNo >= 0 && CharEnds.Count() > 0) {
-        // The caret's paragraph up to the end of the caret line, widened to whole items (a wrapped
-        // text item has several lines).
-        const TDVDrawLines& lines = DrawItems();
-        int last = CharEnds.Items(CharEnds.Count() - 1)->DrawItemNo;
-        while (last + 1 < lines.Count() && lines[last + 1]->ItemNo == lines[last]->ItemNo)
-            ++last;
-        FormatParas(paraFirst, last, itemsAdded, false);
+    if (partial && paraFirst >= 0) {
+        // The caret's paragraph as it was.
+        FormatParas(paraFirst, paraLast, itemsAdded, false);
         if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker)
             UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {

@@ -1,6 +1,7 @@
 // Applying, removing and re-levelling lists over the paragraphs of the selection or of the caret, in one undo group.
 #include "richtext/edit/edit_dv_data.h"
 
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/lists/list_applier.h"
 #include "richtext/edit/styles/range_reformat.h"
 
@@ -12,9 +13,10 @@ void TDVEditDVData::ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, 
         return;
     TDVListApplier applier(*this);
     TMarkersUpdate update;
+    TDVEditCommand command(*this, true);
     BeginUndoSequence(dvutList, true);
-    SetUndoGroupMode(true);
-    try {
+    {
+        TDVUndoGroupModeScope groupMode(*this);
         int startItem, startOffs, endItem, endOffs;
         GetSelectionBoundsEx(startItem, startOffs, endItem, endOffs, true);
         GetSelectionBoundsEx(applier.Start.ItemNo, applier.Start.Offs, applier.End.ItemNo, applier.End.Offs, false);
@@ -40,15 +42,11 @@ void TDVEditDVData::ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, 
             update.RangeStart = first;
             update.RangeEnd = last;
         }
-    } catch (...) {
-        SetUndoGroupMode(false);
-        EndUndoSequence();
-        DVReportChange(*this);
-        throw;
+        // The paragraphs after the range whose numbers changed width are laid out again inside
+        // the group, so that its Undo and Redo lay them out too.
+        UpdateAfterMarkersOrSeq(update);
     }
-    SetUndoGroupMode(false);
     EndUndoSequence();
-    DVReportChange(*this);
-    UpdateAfterMarkersOrSeq(update);
+    command.ReportChange();
     Invalidate();
 }

@@ -15,6 +15,7 @@ struct TOldMarker
     int StartFrom = 1;
     bool Reset = false;
     bool DeleteProtect = false;
+    bool PageBreak = false;
     std::unique_ptr<TDVCPInfo> Checkpoint;
     TDVTag Tag;
 };
@@ -72,6 +73,7 @@ void TDVListApplier::ApplyListStyle_(
             old.StartFrom = marker->StartFrom;
             old.Reset = marker->Reset;
             old.DeleteProtect = marker->DeleteProtect;
+            old.PageBreak = marker->PageBreakBefore();
             if (marker->Checkpoint)
                 old.Checkpoint = marker->Checkpoint->CreateCopy(FData.TagsArePChars());
             old.Tag = DVCopyTag(marker->Tag, FData.TagsArePChars());
@@ -81,6 +83,9 @@ void TDVListApplier::ApplyListStyle_(
                 FData.Do_NewLine(i + 1, false, fullReformat, -1);
             FData.Do_DeleteItem(i, fullReformat);
             ItemDeleted(i);
+            // The paragraph keeps the page break before it on its first item.
+            if (Operation == TDVEditDVData::dvplopRemove && old.PageBreak && i < FData.ItemCount())
+                FData.Do_PageBreak(i, true);
         }
         const bool removing = Operation == TDVEditDVData::dvplopRemove;
         if (removing || (Operation == TDVEditDVData::dvplopLevel && !old.Exists) || i >= FData.ItemCount())
@@ -97,9 +102,13 @@ void TDVListApplier::ApplyListStyle_(
             newReset = UseStartFrom && i == First;
         }
         TCustomDVItemInfo* paraFirst = FData.GetItem(i);
+        // The marker takes over the paragraph's page break: off the first item before it joins the
+        // marker's line, on the marker after, each recorded so that Undo gives it back.
+        const bool pageBreak = old.Exists ? old.PageBreak : paraFirst->PageBreakBefore();
+        if (!old.Exists)
+            FData.Do_PageBreak(i, false);
         auto marker = std::make_unique<TDVMarkerItemInfo>(&FData, newListNo, newLevel, newStartFrom, newReset);
         marker->ParaNo = paraFirst->ParaNo;
-        marker->SetPageBreakBefore(paraFirst->PageBreakBefore());
         marker->DeleteProtect = old.DeleteProtect;
         marker->Tag = old.Tag;
         marker->Checkpoint = std::move(old.Checkpoint);
@@ -109,6 +118,8 @@ void TDVListApplier::ApplyListStyle_(
         FData.Do_InsertItem(i, text, fullReformat, false, std::move(marker));
         ItemInserted(i);
         FData.Do_NewLine(i + 1, true, fullReformat, paraNo);
+        if (pageBreak)
+            FData.Do_PageBreak(i, true);
         if (TDVMarkerList* markers = FData.GetMarkers(false))
             Remember(newListNo, inserted->GetIndexInList(markers));
     }

@@ -42,6 +42,7 @@ void TDVEditDVData::Do_DeleteItem(int ItemNo, bool& FullReformat)
     FullReformat = DVUndoItemMinWidth(*this, ItemNo) == DocumentWidth();
     if (GetItem(ItemNo)->Checkpoint)
         Do_DeleteCP(ItemNo);
+    NoteEdit();
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoDeleteItemInfo>();
         record->Action = dvuDeleteItem;
@@ -70,6 +71,7 @@ void TDVEditDVData::Do_DeleteItemsOfWidth(int StartItemNo, int EndItemNo, int Mi
     for (int i = EndItemNo; i >= StartItemNo; --i)
         if (GetItem(i)->Checkpoint)
             Do_DeleteCP(i);
+    NoteEdit();
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoDeleteItemsInfo>();
         record->Action = dvuDeleteItems;
@@ -105,6 +107,7 @@ void TDVEditDVData::Do_InsertItem(
     if (ItemNo < ItemCount() && Item->ParaStart(false) && !GetItem(ItemNo)->ParaStart(false))
         lastAffected = GetParaEndItemNo(ItemNo);
     std::unique_ptr<TDVCPInfo> checkpoint = std::move(Item->Checkpoint);
+    NoteEdit();
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoInsertItemInfo>();
         record->Action = dvuInsertItem;
@@ -138,6 +141,7 @@ void TDVEditDVData::Do_InsertItems_2(int ItemNo, int Count, bool& FullReformat, 
     FullReformat = false;
     if (Count <= 0)
         return;
+    NoteEdit();
     const int last = ItemNo + Count - 1;
     int end = -1;
     if (last + 1 < ItemCount() && !GetItem(last + 1)->ParaStart(false)) {

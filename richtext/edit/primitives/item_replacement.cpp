@@ -6,6 +6,7 @@
 
 void TDVEditDVData::Do_ModifyItem(int ItemNo, const TDVRawByteString& s, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    NoteEdit();
     TDVUndoModifyItemInfo* info = nullptr;
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoModifyItemInfo>();
@@ -41,6 +42,7 @@ void TDVEditDVData::Do_ModifyItem(int ItemNo, const TDVRawByteString& s, std::un
 
 void TDVEditDVData::Do_ReplaceItem(int ItemNo, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    NoteEdit();
     TDVUndoReplaceItemInfo* info = nullptr;
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoReplaceItemInfo>();

@@ -105,10 +105,13 @@ void TDVEditDVData::Do_BR(int ItemNo, bool BR, bool& FullReformat)
 }
 
 // A page break goes before a paragraph only: setting it on an item that continues one would drop
-// its line break for good.
+// its line break for good. The page break of a list paragraph is its marker's: an item that
+// continues the marker's paragraph passes the change on to it, while an item that starts a
+// paragraph itself keeps its own flag, also where a marker stands before it for a moment (a marker
+// being put in front of it, or one an undo puts back).
 void TDVEditDVData::Do_PageBreak(int ItemNo, bool PageBreak)
 {
-    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker)
+    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker && GetItem(ItemNo)->SameAsPrev())
         --ItemNo;
     TCustomDVItemInfo* item = GetItem(ItemNo);
     if (PageBreak ? (item->PageBreakBefore() || !item->CanBeBorderStart()) : !item->PageBreakBefore())

@@ -40,6 +40,7 @@ template <typename T>
 T* RecordProps(TDVEditDVData& Data, std::unique_ptr<T> UndoInfo, int ItemNo, IDVNamedProperties* SubObject,
     bool AffectWidth, bool AffectSize)
 {
+    Data.NoteEdit();
     if (!Data.GetUndoList())
         return nullptr;
     UndoInfo->Action = dvuModifyItem;

@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/cursors.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/resize/resize_handles.h"
 #include "richtext/model/items/control_item_info.h"
@@ -13,19 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// Turns group mode off again on every way out of a resize.
-class TGroupModeGuard
-{
-public:
-    explicit TGroupModeGuard(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
-    ~TGroupModeGuard() { FData.SetUndoGroupMode(false); }
-    TGroupModeGuard(const TGroupModeGuard&) = delete;
-    TGroupModeGuard& operator=(const TGroupModeGuard&) = delete;
-
-private:
-    TDVEditDVData& FData;
-};
 
 // Lays out again after item ItemNo changed its size: everything when the width rule asks for it
 // (its section's minimum width was OldMinWidth), else its paragraphs; then repaints.
@@ -243,9 +231,10 @@ void TDVEditDVData::ResizeItem(int ItemNo, int Width, int Height)
     Height = std::max(1, Height);
     if (!editor || !editor->BeforeChange(false))
         return;
+    TDVEditCommand command(*this, true);
     BeginUndoSequence(dvutModifyItem, true);
     {
-        TGroupModeGuard groupMode(*this);
+        TDVUndoGroupModeScope groupMode(*this);
         if (dynamic_cast<TDVControlItemInfo*>(item))
             Do_Resize(ItemNo, Width, Height);
         else {
@@ -256,7 +245,8 @@ void TDVEditDVData::ResizeItem(int ItemNo, int Width, int Height)
             EndItemModify(ItemNo, savedWidth);
         }
     }
-    editor->Change();
+    EndUndoSequence();
+    command.ReportChange();
     TCustomDocViewEdit* root = editor->RootEditor();
     if (root->OnItemResize)
         root->OnItemResize(this, ItemNo, -1, -1);

@@ -1,6 +1,7 @@
 // Applying a paragraph style, fixed or computed per paragraph, to the paragraphs of the selection or of the caret.
 #include "richtext/edit/edit_dv_data.h"
 
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/styles/range_reformat.h"
 #include "richtext/model/integer_list.h"
 
@@ -20,6 +21,7 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
         partial->ApplyStyleConversionToSubDVDatas(ParaStyleNo, true, ConvType);
         return;
     }
+    TDVEditCommand command(*this, false);
     int startDI, endDI, startDIOffs, endDIOffs;
     GetSelBounds(startDI, endDI, startDIOffs, endDIOffs, true);
     if (startDI >= 0) {
@@ -69,5 +71,5 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
         }
     }
     ChangeCaret(false, true, true, false);
-    DVReportChange(*this);
+    command.ReportChange();
 }

@@ -2,6 +2,7 @@
 #include "richtext/edit/edit_dv_data.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/styles/range_reformat.h"
 #include "richtext/edit/styles/text_style_converter.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -43,6 +44,7 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
         // Only the style of typing changes, and an empty text item at the caret takes it.
         const int itemNo = GetCurItemNo();
         if (itemNo >= 0 && GetItem(itemNo)->StyleNo >= 0 && ItemLength(itemNo) == 0) {
+            TDVEditCommand command(*this, true);
             BeginUndoSequence(dvutStyleNo, true);
             TDVTextStyleConverter converter(*this, UserData, false, clearTags);
             const bool changed = converter.ConvertItem(itemNo);
@@ -54,13 +56,14 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
                 SetCurTextStyleNo(newCurStyle);
                 ChangeCaret(false, false, false, true);
                 Invalidate();
-                DVReportChange(*this);
+                command.ReportChange();
             }
         }
         SetCurTextStyleNo(newCurStyle);
         return;
     }
 
+    TDVEditCommand command(*this, true);
     BeginUndoSequence(dvutStyleNo, true);
     TDVDrawSelection drawSel = Selection();
     const bool backwards
@@ -96,5 +99,5 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     SetCurTextStyleNo(newCurStyle);
     Invalidate();
     UpdateView();
-    DVReportChange(*this);
+    command.ReportChange();
 }

@@ -1,6 +1,5 @@
 #include "richtext/edit/styles/range_reformat.h"
 
-#include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 
 void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int ParaEndDI, int ItemsAdded)
@@ -23,8 +22,3 @@ void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge 
     Data.DoOnSelection(true);
 }
 
-void DVReportChange(TDVEditDVData& Data)
-{
-    if (TCustomDocViewEdit* editor = Data.Editor())
-        editor->Change();
-}

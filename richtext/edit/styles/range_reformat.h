@@ -11,5 +11,3 @@ void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int
 // Selects Start..End (Start may lie after End: a backward selection), with the caret at End, which
 // the current styles follow, scrolled into view.
 void DVSelectWithCaretAtEnd(TDVEditDVData& Data, TDVItemEdge Start, TDVItemEdge End);
-// Tells the editor control that its document changed.
-void DVReportChange(TDVEditDVData& Data);

@@ -26,6 +26,7 @@ bool TDVEditDVData::ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo,
     }
     if (ItemNo < 0)
         ItemNo = GetItemNo(&Note);
+    NoteEdit();
     TDVUndoList* list = GetUndoList();
     if (list && ItemNo >= 0) {
         auto info = std::make_unique<TDVUndoChangeDocInfo>();

@@ -60,6 +60,7 @@ TDVRawByteString TDVEditDVData::Do_DeleteSubstring(int ItemNo, int Index, int Le
     if (Length <= 0)
         return TDVRawByteString();
     TDVRawByteString deleted = DVUCopy(text, Index, Length, options);
+    NoteEdit();
     if (TDVUndoList* list = GetUndoList()) {
         auto info = std::make_unique<TDVUndoDeleteSubstringInfo>();
         info->ItemNo = ItemNo;
@@ -79,6 +80,7 @@ void TDVEditDVData::Do_InsertSubstring(int ItemNo, int Index, const TDVRawByteSt
     if (ItemNo < 0 || ItemNo >= ItemCount() || GetItem(ItemNo)->StyleNo < 0)
         throw std::runtime_error("Undo error");
     const TDVItemOptions options = GetItem(ItemNo)->ItemOptions;
+    NoteEdit();
     if (TDVUndoList* list = GetUndoList()) {
         auto info = std::make_unique<TDVUndoInsertSubstringInfo>();
         info->ItemNo = ItemNo;
@@ -95,6 +97,7 @@ void TDVEditDVData::Do_ChangeTextR(int ItemNo, const TDVRawByteString& s)
 {
     if (s == GetItemTextR(ItemNo))
         return;
+    NoteEdit();
     if (TDVUndoList* list = GetUndoList()) {
         auto info = std::make_unique<TDVUndoChangeTextInfo>();
         info->ItemNo = ItemNo;

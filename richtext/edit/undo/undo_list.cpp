@@ -2,6 +2,7 @@
 
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/lists/markers_update.h"
+#include "richtext/edit/undo/changed_items.h"
 #include "richtext/edit/undo/composite_undo.h"
 #include "richtext/edit/undo/typing_undo.h"
 #include "richtext/model/doc_view_error.h"
@@ -9,6 +10,7 @@
 #include "richtext/view/control/custom_doc_view.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -94,9 +96,8 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
         caption = FLast->Caption();
         FLast.reset();
     }
-    if (FLimit > 0)
-        while (Count() >= FLimit)
-            DeleteFirst();
+    // The oldest group goes only once the new one gets a record (KeepLimit): a step that changes
+    // nothing leaves the history as it was.
     auto group = std::make_unique<TDVUndoInfos>();
     group->UndoType = UndoType;
     group->SetCaption(caption);
@@ -108,18 +109,22 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
 
 void TDVUndoList::EndItem()
 {
-    if (!FLast)
+    // In group mode the group stays open for the steps that follow, even while it is empty.
+    if (!FLast || GroupModeCount > 0)
         return;
     if (FLast->Count() == 0)
         DeleteLast();
-    else if (GroupModeCount <= 0)
+    else
         FLast->Squeeze();
 }
 
-void TDVUndoList::PopIfEmpty()
+void TDVUndoList::PopIfEmpty() { EndItem(); }
+
+void TDVUndoList::KeepLimit()
 {
-    if (GroupModeCount <= 0)
-        EndItem();
+    if (FLimit > 0)
+        while (Count() > FLimit)
+            DeleteFirst();
 }
 
 void TDVUndoList::BeforeFirstRecord()
@@ -143,6 +148,8 @@ void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
     BeforeFirstRecord();
     Info->SetUndoList(this);
     last->Add(std::move(Info));
+    if (last->Count() == 1)
+        KeepLimit();
 }
 
 void TDVUndoList::AddInfos(std::unique_ptr<TDVUndoInfos> Infos)
@@ -192,6 +199,7 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
     info->Unicode = Unicode;
     info->SetUndoList(this);
     FLast->Add(std::move(info));
+    KeepLimit();
 }
 
 void TDVUndoList::AddUntyping(const TDVRawByteString& Chars, int CaretItemNo, int CaretOffs)
@@ -266,7 +274,7 @@ void TDVUndoInfos::Redo(TDVEditDVData& DVData, bool Reformat)
 {
     DVData.BeginNamedUndoSequence(UndoType, Caption(), true);
     Perform(DVData, Reformat);
-    DVData.UndoList->PopIfEmpty();
+    DVData.EndUndoSequence();
 }
 
 bool TDVUndoInfos::CanDelete() const
@@ -377,6 +385,11 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         lastItemNo = D.DrawItems().ItemNoAt(range.EndDrawItemNo);
         oldMinWidth = D.CalculateParaSectionsMinWidthDef(firstItemNo, lastItemNo);
     }
+    // The records name their items in the list as it is when each one is undone, so the items of
+    // the first and the last record of a group may lie anywhere: what changed is found as they go.
+    std::optional<TDVChangedItems> changed;
+    if (Reformat && wasFormatted && range.Format)
+        changed.emplace();
     bool fullReformat = false;
     int depth = 0;
     int bracketItemNo = -1;
@@ -401,7 +414,11 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             D.Format(false);
             range.Format = false;
         }
+        if (changed)
+            changed->Before(*info, D);
         info->Undo(D);
+        if (changed)
+            changed->After(*info, D);
         if (depth == 0)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
     }
@@ -411,11 +428,19 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             oldMinWidth, D.CalculateParaSectionsMinWidthDef(first, std::max(first, lastItemNo + range.ItemsAdded)));
     }
     if (Reformat && range.Format) {
-        if (!wasFormatted)
+        bool full = !wasFormatted || (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth());
+        if (!full && changed) {
+            const int start = range.StartDrawItemNo, end = range.EndDrawItemNo;
+            changed->Widen(D, range.StartDrawItemNo, range.EndDrawItemNo);
+            range.ItemsAdded = changed->ItemsAdded();
+            // The width rule above measured the records' own range only: paragraphs changed beyond
+            // it may be those that set the document's width.
+            full = (range.StartDrawItemNo < start || range.EndDrawItemNo > end)
+                && D.FullLayoutDocumentWidth() != D.DocumentWidth();
+        }
+        if (full) {
             D.Format(false);
-        else if (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth())
-            D.Format(false);
-        else {
+        } else {
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
             for (int i = 0; i < Count(); ++i)
                 Items(i)->LayOutApart(D);

@@ -63,10 +63,11 @@ public:
     // Group mode is on while above 0.
     int GroupModeCount = 0;
 
-    // Opens a group; false only when the limit is 0.
+    // Opens a group; false only when the limit is 0. At the limit the oldest group is freed once the
+    // new one gets its first record.
     bool BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo);
-    // Removes the last group when it holds no record (PopIfEmpty: only outside group mode); outside
-    // group mode a group with records gives back the room its list of records reserved.
+    // Outside group mode: removes the last group when it holds no record, or gives back the room its
+    // list of records reserved. In group mode the group stays open, empty or not.
     void EndItem();
     void PopIfEmpty();
     // Appends a record to the last group (the list takes it).
@@ -94,6 +95,8 @@ private:
     void Perform(TDVEditDVData& DVData, bool IsRedo);
     // Empties the redo list when an editing step is about to give the undo list's open group its first record.
     void BeforeFirstRecord();
+    // Frees the oldest groups beyond the limit.
+    void KeepLimit();
     // Makes Group the last one, packing the one before.
     void Append(std::unique_ptr<TDVUndoInfos> Group);
     // Frees the last group; the one before becomes the last.

@@ -164,6 +164,30 @@ const QString& DVAGetMessagePtr(TDVAMessageID Id)
     return Catalog().Message(Id);
 }
 
+QString DVAFormat(const QString& Pattern, const QStringList& Args)
+{
+    QString out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < Pattern.size(); ++i) {
+        const QChar c = Pattern[i];
+        if (c == u'%' && i + 1 < Pattern.size()) {
+            const QChar kind = Pattern[i + 1];
+            if (kind == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+            if ((kind == u's' || kind == u'd') && next < Args.size()) {
+                out += Args[next++];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 TDVALanguageName DVAGetLanguageName()
 {
     const TDVALanguageInfo* language = Catalog().Current();

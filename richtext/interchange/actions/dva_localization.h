@@ -5,6 +5,7 @@
 #include "richtext/interchange/actions/dva_message_id.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <stdexcept>
@@ -46,6 +47,10 @@ QString DVAGetMessage(TDVAMessageID Id);
 QString DVAGetMessagePadded(TDVAMessageID Id);
 // The stored text itself.
 const QString& DVAGetMessagePtr(TDVAMessageID Id);
+
+// Pattern with its "%s" and "%d" placeholders replaced by Args in order (a missing argument leaves
+// the placeholder, "%%" is a percent sign).
+QString DVAFormat(const QString& Pattern, const QStringList& Args);
 
 // Of the current language: its name (empty when none), charset (1 when none), help file.
 TDVALanguageName DVAGetLanguageName();

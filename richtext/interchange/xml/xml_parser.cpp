@@ -1,6 +1,8 @@
 // The single-pass scanner that reads bytes into a tree.
 #include "richtext/interchange/xml/xml_tree.h"
 
+#include "platform/utf8_text.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -231,7 +233,7 @@ private:
     {
         QByteArray content = FS.sliced(Begin, End - Begin).toByteArray();
         if (FUtf8)
-            content = XMLWideToAnsi(QString::fromUtf8(content), FCodePage);
+            content = XMLWideToAnsi(Utf8ToText(content), FCodePage);
         TXMLTag temp(QByteArrayView(), nullptr, nullptr);
         temp.ReadStartTag(trimmed(content), false, Begin);
         if (!XMLSameText(temp.Name, "xml"))
@@ -277,7 +279,7 @@ void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXML
         const QByteArrayView rawName = trimmed(content.sliced(nameStart, eq - nameStart));
         const QByteArrayView rawValue = content.sliced(open + 1, close - open - 1);
         auto makeName = [&] {
-            return Utf8 && !isAscii(rawName) ? XMLWideToAnsi(QString::fromUtf8(rawName), 0) : rawName.toByteArray();
+            return Utf8 && !isAscii(rawName) ? XMLWideToAnsi(Utf8ToText(rawName), 0) : rawName.toByteArray();
         };
         auto makeValue = [&] {
             const QString value = XMLDecodeAttribute(rawValue, Utf8, Offset + open + 1);

@@ -1,5 +1,6 @@
 #include "richtext/interchange/xml/xml_text.h"
 
+#include "platform/utf8_text.h"
 #include "richtext/model/code_page.h"
 
 #include <algorithm>
@@ -116,10 +117,10 @@ public:
     QString DecodeWide(QByteArrayView Text)
     {
         if (FUtf8 && !hasSpecial(Text))
-            return QString::fromUtf8(Text);
+            return Utf8ToText(Text);
         Run(Text);
         if (FUtf8)
-            return QString::fromUtf8(FBytes);
+            return Utf8ToText(FBytes);
         FlushAnsi();
         return FWide;
     }

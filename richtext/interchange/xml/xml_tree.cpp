@@ -1,5 +1,6 @@
 #include "richtext/interchange/xml/xml_tree.h"
 
+#include "platform/utf8_text.h"
 #include "richtext/model/memory_stream.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ QString TXMLTag::GetValueString() const
     case xmleRawUnicode:
         return XMLRawToWide(Value);
     case xmleUTF8:
-        return QString::fromUtf8(Value);
+        return Utf8ToText(Value);
     case xmleANSI:
         break;
     }

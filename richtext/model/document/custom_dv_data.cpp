@@ -231,6 +231,20 @@ void TCustomDVData::WriteHyperlink(
         root->WriteHyperlink(id, DVData, ItemNo, SaveFormat, Target, Extras);
 }
 
+void TCustomDVData::ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+    TDVTag& ItemTag, TDVRawByteString& ItemName)
+{
+    if (TCustomDVData* root = OtherAbsoluteRoot())
+        root->ReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+std::unique_ptr<TDVGraphic> TCustomDVData::ImportPicture(const QString& Location, int Width, int Height, bool& Invalid)
+{
+    if (TCustomDVData* root = OtherAbsoluteRoot())
+        return root->ImportPicture(Location, Width, Height, Invalid);
+    return nullptr;
+}
+
 void TCustomDVData::HTMLSaveImage(
     TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor, QString& Location, bool& DoDefault)
 {

@@ -130,6 +130,14 @@ public:
     // the absolute root.
     virtual void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras);
+    // The hyperlink an import reads (Target with the rest of its instruction in Extras): the owner
+    // may change the item's style number, tag and text (raw). Asked of the absolute root; the base
+    // changes nothing.
+    virtual void ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+        TDVTag& ItemTag, TDVRawByteString& ItemName);
+    // The picture at a location an import names, at Width x Height (0: its own size); Invalid
+    // marks a stand-in. Asked of the absolute root; none by default.
+    virtual std::unique_ptr<TDVGraphic> ImportPicture(const QString& Location, int Width, int Height, bool& Invalid);
     virtual void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor,
         QString& Location, bool& DoDefault);
     virtual void SaveImage2(const TDVGraphic& Graphic, TDVSaveFormat SaveFormat, const QString& Path,
@@ -142,8 +150,8 @@ public:
     virtual bool AllowAnimation() const { return false; }
     virtual std::unique_ptr<TDVDrawLineInfo> CreateStandardDrawLineInfo();
     // Footnotes numbered per printed page: the printing layer makes their draw items, and its printed
-    // document of a footnote answers that footnote and its number on the page. The base makes the
-    // standard draw item and answers none.
+    // document of a footnote answers that footnote and its number on the page. The base makes none
+    // (the paragraph's draw item is used) and answers none.
     virtual std::unique_ptr<TDVDrawLineInfo> CreateFootnoteDrawItem(
         TDVFootnoteItemInfo& Footnote, const TDVScreenAndDevice& sad);
     virtual TDVFootnoteItemInfo* GetPrintedFootnote(int& IndexOnPage) { return nullptr; }
@@ -183,6 +191,8 @@ public:
     // The marker of the paragraph of AItemNo: its index and values, or -1.
     int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom);
     void RemoveListMarker(int ItemNo);
+    // Makes the markers' texts anew from their list styles (after the style sheet changed).
+    void RefreshListMarkers();
     void RecalcMarker(int AItemNo, bool AllowCreateList);
     // The highest marker-list position after Index whose marker's list is in ListNos; -1 when none.
     int FindLastMarkerIndex(int Index, const TDVIntegerList& ListNos);
@@ -261,6 +271,8 @@ public:
     void AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
     void AddNLTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag) { AddNLWTag(s, StyleNo, ParaNo, Tag); }
     void AddNL(const QString& s, int StyleNo, int ParaNo) { AddNLWTag(s, StyleNo, ParaNo, 0); }
+    // Format with its placeholders ("%s", "%n:s", "%%") filled from Args, as one text item.
+    void AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo);
     void AddTab(int TextStyleNo, int ParaNo);
     void AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag);
     void AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color) { AddBreakExTag(Width, Style, Color, 0); }
@@ -458,6 +470,9 @@ public:
     void ShareItemsFrom(TCustomDVData* Source);
     // Uses Source's item list from then on, clearing nothing; Source must outlive that use.
     void AssignItemsFrom(TCustomDVData* Source);
+    // Goes back to the document's own item list after ShareItemsFrom or AssignItemsFrom, touching
+    // nothing of the other document's.
+    void ReleaseSharedItems();
     // Appends copies of Source's items, or moves all of Victim's items here (Victim is left empty);
     // both raise EDocViewError when the two documents keep tags of different kinds.
     void AppendFrom(TCustomDVData* Source);

@@ -1,12 +1,13 @@
 // Page set-up of a document: size, margins, header and footer positions, orientation, units and zoom, with their DVF lines and RTF words.
 #pragma once
 
+#include "platform/printer.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
 enum TDVUnits { dvuInches, dvuCentimeters, dvuMillimeters, dvuPicas, dvuPixels, dvuPoints };
 inline constexpr int DVUnitsCount = 6;
-enum TPrinterOrientation { poPortrait, poLandscape };
 enum TDVZoomMode { dvzmFullPage, dvzmPageWidth, dvzmCustom };
 
 class TDVDocParameters

@@ -9,6 +9,7 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/support/format_string.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
@@ -141,6 +142,11 @@ void TCustomDVData::AddNLWTagRaw(const TDVRawByteString& s, int StyleNo, int Par
 void TCustomDVData::AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag)
 {
     AddNLWTagRaw(DVUWideToRaw(s), StyleNo, ParaNo, Tag);
+}
+
+void TCustomDVData::AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo)
+{
+    AddNLTag(DVFormatString(Format, Args), StyleNo, ParaNo, 0);
 }
 
 void TCustomDVData::AddTaggedItem(

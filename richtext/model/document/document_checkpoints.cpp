@@ -151,9 +151,11 @@ void TCustomDVData::GetCheckpointInfo(TCheckpointData CheckpointData, TDVTag& Ta
 
 void TCustomDVData::UpdateCPItemNumbers()
 {
+    // Only the checkpoints in the chain count: items an insertion placed may carry checkpoints that
+    // are linked one after the other afterwards.
     int seen = 0;
     for (int i = 0; i < ItemCount() && seen < CPCount; ++i)
-        if (TDVCPInfo* cp = GetItem(i)->Checkpoint.get()) {
+        if (TDVCPInfo* cp = GetItem(i)->Checkpoint.get(); cp && (cp == FirstCP || cp->Prev)) {
             cp->ItemNo = i;
             ++seen;
         }

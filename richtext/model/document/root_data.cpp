@@ -95,6 +95,18 @@ QString TDVRootData::GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool Par
     return OnGetParaHTMLCode ? OnGetParaHTMLCode(DVData, ItemNo, ParaStart, CSSVersion) : QString();
 }
 
+void TDVRootData::ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+    TDVTag& ItemTag, TDVRawByteString& ItemName)
+{
+    if (OnReadHyperlink)
+        OnReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+std::unique_ptr<TDVGraphic> TDVRootData::ImportPicture(const QString& Location, int Width, int Height, bool& Invalid)
+{
+    return OnImportPicture ? OnImportPicture(Location, Width, Height, Invalid) : nullptr;
+}
+
 void TDVRootData::WriteHyperlink(
     int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
 {

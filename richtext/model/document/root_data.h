@@ -60,6 +60,11 @@ public:
         OnGetExtraRTFCode;
     std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
         OnWriteHyperlink;
+    std::function<void(const QString& Target, const QString& Extras, TDVLoadFormat, int& StyleNo, TDVTag& ItemTag,
+        TDVRawByteString& ItemName)>
+        OnReadHyperlink;
+    std::function<std::unique_ptr<TDVGraphic>(const QString& Location, int Width, int Height, bool& Invalid)>
+        OnImportPicture;
     // A style that merging a DVF stream added to the style sheet.
     std::function<void(TCustomDVInfo&)> OnAddStyle;
 
@@ -116,6 +121,9 @@ public:
     QString GetExtraHTMLCode(TDVHTMLSaveArea Area, bool CSSVersion) override;
     QString GetParaHTMLCode(TCustomDVData* DVData, int ItemNo, bool ParaStart, bool CSSVersion) override;
     QByteArray GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet) override;
+    void ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+        TDVTag& ItemTag, TDVRawByteString& ItemName) override;
+    std::unique_ptr<TDVGraphic> ImportPicture(const QString& Location, int Width, int Height, bool& Invalid) override;
     void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras) override;
 

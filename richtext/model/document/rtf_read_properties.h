@@ -4,6 +4,9 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class TCustomDVData;
 
 enum TDVRTFErrorCode : int {
@@ -29,9 +32,25 @@ public:
     virtual ~TDVRTFReadProperties() = default;
     // The folder that linked pictures are looked up in; set to the file's folder while a file is read.
     QString BasePath;
+    // The result of the last import the reader completed.
+    TDVRTFErrorCode ErrorCode = rtf_ec_OK;
+    // Of the last insertion: the first item was refused by a protected position; the document
+    // asked for a full layout; the items that followed the first.
+    bool FailedBecauseOfProtect = false;
+    bool FullReformat = false;
+    int NonFirstItemsAdded = 0;
     virtual TDVRTFErrorCode ReadFromFile(const QString& AFileName, TCustomDVData* ADVData) = 0;
     virtual TDVRTFErrorCode ReadFromStream(QIODevice& AStream, TCustomDVData* ADVData) = 0;
-    // The header and footer documents the last read kept (none when it had none).
+    // Inserts at item AIndex of an editor's document; AIndex receives the index of the first item
+    // inserted (-1: none), also when the read failed or raised, with NonFirstItemsAdded items after it.
+    virtual TDVRTFErrorCode InsertFromStreamEd(QIODevice& AStream, TCustomDVData* ADVData, int& AIndex) = 0;
+    // The header and footer documents the reads fill (none: not read).
     virtual TCustomDVData* Header() const { return nullptr; }
     virtual TCustomDVData* Footer() const { return nullptr; }
 };
+
+// The maker of the import settings a viewer creates on first use; the RTF import registers it at
+// start-up (none registered: viewers have no settings and cannot read RTF).
+using TDVRTFReadPropertiesFactory = std::function<std::unique_ptr<TDVRTFReadProperties>()>;
+void DVSetRTFReadPropertiesFactory(TDVRTFReadPropertiesFactory Factory);
+std::unique_ptr<TDVRTFReadProperties> DVCreateRTFReadProperties();

@@ -7,23 +7,34 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <functional>
 
 namespace {
 
-// Creates (or truncates) the file and writes it; false when the file cannot be written.
+// Writes the file; false when it cannot be written. A file of that name is replaced only by a
+// complete one: a failed save leaves it as it was.
 bool SaveToFile(const QString& FileName, const std::function<bool(QIODevice&, const QString& Path)>& Save)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QString path = QFileInfo(FileName).absolutePath();
     if (!path.endsWith(u'/'))
         path += u'/';
-    const bool saved = Save(file, path);
-    file.close();
-    return saved && file.error() == QFileDevice::NoError;
+    bool saved = false;
+    try {
+        saved = Save(file, path);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!saved) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace

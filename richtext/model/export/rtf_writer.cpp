@@ -29,7 +29,7 @@ namespace {
 // Number format of bullets and pictures in the list table.
 constexpr int BulletLevelFormat = 23;
 
-QByteArray Number(int Value)
+QByteArray WriterNumber(int Value)
 {
     return QByteArray::number(Value);
 }
@@ -224,8 +224,8 @@ private:
     {
         const TFontInfos& fonts = FStyle.TextStyles();
         const int language = DVUCharsetToLanguage(fonts[0].Charset);
-        FStream.write("{\\rtf1\\ansi\\ansicpg" + Number(FDefCodePage) + "\\uc" + Number(FDuplicateUnicode ? 1 : 0)
-            + "\\deff0\\deflang" + Number(language) + "\\deflangfe" + Number(language));
+        FStream.write("{\\rtf1\\ansi\\ansicpg" + WriterNumber(FDefCodePage) + "\\uc" + WriterNumber(FDuplicateUnicode ? 1 : 0)
+            + "\\deff0\\deflang" + WriterNumber(language) + "\\deflangfe" + WriterNumber(language));
         const TDVBiDiMode bidi = FData.GetBiDiMode();
         if (bidi == dvbdLeftToRight)
             FStream.write("\\ltrdoc");
@@ -248,9 +248,9 @@ private:
         FStream.write("{\\fonttbl");
         for (int i = 0; i < FFontTable.Count(); ++i) {
             const TDVRTFFontTableItem& font = *FFontTable[i];
-            QByteArray entry = "{\\f" + Number(i) + "\\fnil";
+            QByteArray entry = "{\\f" + WriterNumber(i) + "\\fnil";
             if (font.Charset != DEFAULT_CHARSET)
-                entry += "\\fcharset" + Number(font.Charset);
+                entry += "\\fcharset" + WriterNumber(font.Charset);
             FStream.write(entry + " " + DVMakeRTFNameStr(font.FontName, FDefCodePage, FDuplicateUnicode) + ";}");
         }
         FStream.write("}");
@@ -261,8 +261,8 @@ private:
         FStream.write("{\\colortbl;");
         for (int i = 1; i < FColorList.Count(); ++i) {
             const TColor rgb = FixedColorToRGB(FColorList[i]);
-            FStream.write("\\red" + Number(GetRValue(rgb)) + "\\green" + Number(GetGValue(rgb)) + "\\blue"
-                + Number(GetBValue(rgb)) + ";");
+            FStream.write("\\red" + WriterNumber(GetRValue(rgb)) + "\\green" + WriterNumber(GetGValue(rgb)) + "\\blue"
+                + WriterNumber(GetBValue(rgb)) + ";");
         }
         FStream.write("}");
     }
@@ -274,7 +274,7 @@ private:
         for (int i = 0; i < paras.Count(); ++i) {
             if (!paras[i].Standard())
                 continue;
-            FStream.write("{\\s" + Number(i));
+            FStream.write("{\\s" + WriterNumber(i));
             Body.WriteParaProps(i, nullptr, true);
             FStream.write(DVMakeRTFNameStr(paras[i].StyleName(), FDefCodePage, FDuplicateUnicode) + ";}");
         }
@@ -282,7 +282,7 @@ private:
         for (int i = 0; i < fonts.Count(); ++i) {
             if (!fonts[i].Standard())
                 continue;
-            FStream.write("{\\*\\cs" + Number(i + paras.Count()));
+            FStream.write("{\\*\\cs" + WriterNumber(i + paras.Count()));
             Body.WriteCharProps(i, true);
             FStream.write(DVMakeRTFNameStr(fonts[i].StyleName(), FDefCodePage, FDuplicateUnicode) + ";}");
         }
@@ -424,7 +424,7 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
             listId = DVRandomId();
         while (std::find(templateIds.begin(), templateIds.end(), listId) != templateIds.end());
         listIds.push_back(listId);
-        Stream.write("{\\list\\listtemplateid" + Number(templateId));
+        Stream.write("{\\list\\listtemplateid" + WriterNumber(templateId));
         if (list.Levels.Count() == 1)
             Stream.write("\\listsimple1");
         Stream.write(GetExtraRTFCode(dv_rtfs_ListStyle, &list, i, -1, false) + "\r\n");
@@ -432,12 +432,12 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
         for (int k = 0; k < levelCount; ++k) {
             const TDVListLevel& level = *LevelOfList(list, k);
             const int format = LevelNumberFormat(level.ListType);
-            QByteArray out = "{\\listlevel\\levelnfc" + Number(format) + "\\leveljc"
-                + Number(LevelJustification(level.MarkerAlignment)) + "\\li" + Number(DVRTFTwips(level.LeftIndent, tpp))
-                + "\\fi" + Number(DVRTFTwips(level.MarkerIndent - level.LeftIndent, tpp)) + "\\jclisttab\\tx"
-                + Number(DVRTFTwips(level.LeftIndent + level.FirstIndent, tpp));
+            QByteArray out = "{\\listlevel\\levelnfc" + WriterNumber(format) + "\\leveljc"
+                + WriterNumber(LevelJustification(level.MarkerAlignment)) + "\\li" + WriterNumber(DVRTFTwips(level.LeftIndent, tpp))
+                + "\\fi" + WriterNumber(DVRTFTwips(level.MarkerIndent - level.LeftIndent, tpp)) + "\\jclisttab\\tx"
+                + WriterNumber(DVRTFTwips(level.LeftIndent + level.FirstIndent, tpp));
             if (format != BulletLevelFormat)
-                out += "\\levelstartat" + Number(level.StartFrom);
+                out += "\\levelstartat" + WriterNumber(level.StartFrom);
             if (level.Options.Contains(dvloLegalStyleNumbering))
                 out += "\\levellegal1";
             if (!level.Options.Contains(dvloLevelReset))
@@ -452,7 +452,7 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
             if (font) {
                 const int fontNo = FontTable.Find(font->Name(), static_cast<unsigned char>(font->Charset()));
                 if (fontNo >= 0)
-                    out += "\\f" + Number(fontNo);
+                    out += "\\f" + WriterNumber(fontNo);
                 const TFontStyles styles = font->Style();
                 if (styles.Contains(TFontStyle::fsBold))
                     out += "\\b";
@@ -462,32 +462,32 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
                     out += "\\ul";
                 if (styles.Contains(TFontStyle::fsStrikeOut))
                     out += "\\strike";
-                out += "\\fs" + Number(font->Size() * 2);
+                out += "\\fs" + WriterNumber(font->Size() * 2);
                 const int language = DVUCharsetToLanguage(font->Charset());
                 if (font->Charset() != DEFAULT_CHARSET && font->Charset() != style0Charset && language != 0)
-                    out += "\\lang" + Number(language);
+                    out += "\\lang" + WriterNumber(language);
                 if (font->Color() != clWindowText)
-                    out += "\\cf" + Number(ColorList.IndexOf(font->Color()));
+                    out += "\\cf" + WriterNumber(ColorList.IndexOf(font->Color()));
             }
             Stream.write(out + GetExtraRTFCode(dv_rtfs_ListStyle, &level, i, k, false) + "}\r\n");
         }
-        Stream.write("\\listid" + Number(listId) + "}\r\n");
+        Stream.write("\\listid" + WriterNumber(listId) + "}\r\n");
     }
     Stream.write("}\r\n{\\*\\listoverridetable\r\n");
     // A restarting marker's override names the levels above its own as they are and starts its
     // level anew (a marker deeper than the table's levels its last one).
     const auto write = [&](int ListNo, const TDVMarkerItemInfo* Marker, int OverrideNo) {
-        QByteArray out = "{\\listoverride\\listid" + Number(listIds[size_t(ListNo)]);
+        QByteArray out = "{\\listoverride\\listid" + WriterNumber(listIds[size_t(ListNo)]);
         if (!Marker) {
             out += "\\listoverridecount0";
         } else {
             const int level = Marker->GetRTFLevel(&style);
-            out += "\\listoverridecount" + Number(level + 1);
+            out += "\\listoverridecount" + WriterNumber(level + 1);
             for (int k = 0; k < level; ++k)
                 out += "{\\lfolevel}";
-            out += "{\\lfolevel\\listoverridestartat\\levelstartat" + Number(Marker->StartFrom) + "}";
+            out += "{\\lfolevel\\listoverridestartat\\levelstartat" + WriterNumber(Marker->StartFrom) + "}";
         }
-        Stream.write(out + "\\ls" + Number(OverrideNo) + "}\r\n");
+        Stream.write(out + "\\ls" + WriterNumber(OverrideNo) + "}\r\n");
     };
     TDVIntegerList unused;
     int next = DocumentOverrides(*this, style, 1, ListOverrideOffsetsList, write);

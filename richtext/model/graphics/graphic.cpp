@@ -13,7 +13,7 @@ namespace {
 // Pictures larger than this are refused before their bytes are read.
 constexpr qint64 MaxPictureBytes = 256LL * 1024 * 1024;
 
-std::map<QString, TDVGraphicFactory>& Registry()
+std::map<QString, TDVGraphicFactory>& GraphicRegistry()
 {
     static std::map<QString, TDVGraphicFactory> registry{
         {QStringLiteral("TBitmap"), [] { return std::make_unique<TDVBitmapGraphic>(); }},
@@ -23,7 +23,7 @@ std::map<QString, TDVGraphicFactory>& Registry()
     return registry;
 }
 
-QByteArray ReadRest(QIODevice& stream)
+QByteArray ReadPictureRest(QIODevice& stream)
 {
     if (!stream.isSequential() && stream.size() - stream.pos() > MaxPictureBytes)
         throw EInvalidGraphic("Picture data is too large");
@@ -56,7 +56,7 @@ void TDVBitmapGraphic::SaveToStream(QIODevice& stream) const
 
 void TDVBitmapGraphic::LoadFromStream(QIODevice& stream)
 {
-    QByteArray bytes = ReadRest(stream);
+    QByteArray bytes = ReadPictureRest(stream);
     if (bytes.isEmpty()) {
         FImage = QImage();
         FStreamForm.clear();
@@ -143,7 +143,7 @@ void TDVJPEGGraphic::SaveToStream(QIODevice& stream) const
 
 void TDVJPEGGraphic::LoadFromStream(QIODevice& stream)
 {
-    SetData(ReadRest(stream));
+    SetData(ReadPictureRest(stream));
 }
 
 void TDVJPEGGraphic::SetData(const QByteArray& Data)
@@ -182,7 +182,7 @@ void TDVIconGraphic::SaveToStream(QIODevice& stream) const
 
 void TDVIconGraphic::LoadFromStream(QIODevice& stream)
 {
-    SetData(ReadRest(stream));
+    SetData(ReadPictureRest(stream));
 }
 
 void TDVIconGraphic::SetData(const QByteArray& Data)
@@ -249,7 +249,7 @@ void TDVMetafileGraphic::SaveToStream(QIODevice& stream) const
 
 void TDVMetafileGraphic::LoadFromStream(QIODevice& stream)
 {
-    SetData(ReadRest(stream));
+    SetData(ReadPictureRest(stream));
 }
 
 void TDVMetafileGraphic::SetData(const QByteArray& Data)
@@ -309,13 +309,13 @@ bool TDVMetafileGraphic::Assign(const TDVGraphic& Source)
 
 void DVRegisterGraphicClass(const QString& className, TDVGraphicFactory factory)
 {
-    Registry()[className] = std::move(factory);
+    GraphicRegistry()[className] = std::move(factory);
 }
 
 std::unique_ptr<TDVGraphic> DVCreateGraphic(const QString& className)
 {
-    const auto it = Registry().find(className);
-    return it == Registry().end() ? nullptr : it->second();
+    const auto it = GraphicRegistry().find(className);
+    return it == GraphicRegistry().end() ? nullptr : it->second();
 }
 
 QByteArray DVGraphicStreamForm(const TDVGraphic& Graphic)

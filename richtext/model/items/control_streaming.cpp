@@ -30,7 +30,7 @@ struct TEntry
     QString QtClass;
 };
 
-std::map<QString, TEntry>& Registry()
+std::map<QString, TEntry>& ControlRegistry()
 {
     static std::map<QString, TEntry> registry = [] {
         std::map<QString, TEntry> r;
@@ -190,19 +190,19 @@ void WriteValue(QByteArray& out, char kind, const QVariant& value)
 void DVRegisterControlClass(const QString& StoredName, TDVControlFactory Factory)
 {
     const QString qtClass = QString::fromLatin1(Factory()->metaObject()->className());
-    Registry()[StoredName] = {std::move(Factory), qtClass};
+    ControlRegistry()[StoredName] = {std::move(Factory), qtClass};
 }
 
 std::unique_ptr<QWidget> DVCreateControl(const QString& StoredName)
 {
-    const auto it = Registry().find(StoredName);
-    return it == Registry().end() ? nullptr : it->second.Factory();
+    const auto it = ControlRegistry().find(StoredName);
+    return it == ControlRegistry().end() ? nullptr : it->second.Factory();
 }
 
 QString DVControlClassName(const QWidget& Control)
 {
     const QString qtClass = QString::fromLatin1(Control.metaObject()->className());
-    for (const auto& [name, entry] : Registry())
+    for (const auto& [name, entry] : ControlRegistry())
         if (entry.QtClass == qtClass)
             return name;
     return qtClass;

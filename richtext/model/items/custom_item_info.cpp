@@ -69,9 +69,9 @@ void TCustomDVItemInfo::Print(TCanvas&, int, int, int, bool, bool, const TDVScre
     TDVColorMode, TCustomDVData*)
 { }
 
-std::unique_ptr<TDVDrawLineInfo> TCustomDVItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice&)
+std::unique_ptr<TDVDrawLineInfo> TCustomDVItemInfo::CreatePrintingDrawItem(TCustomDVData*, const TDVScreenAndDevice&)
 {
-    return DVData ? DVData->CreateStandardDrawLineInfo() : std::make_unique<TDVDrawLineInfo>();
+    return nullptr;
 }
 
 void TCustomDVItemInfo::Inserting(TCustomDVData* DVData, TDVRawByteString& Text, bool)

@@ -109,6 +109,7 @@ public:
     virtual int GetImageHeight(const TDVStyle* DVStyle) const { return 0; }
     virtual int GetBorderWidth() const { return 0; }
     virtual int GetBorderHeight() const { return 0; }
+    // The draw item the item needs when it is printed; none: the one its paragraph needs.
     virtual std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad);
     virtual void Inserting(TCustomDVData* DVData, TDVRawByteString& Text, bool Safe);
     virtual void Inserted(TCustomDVData* DVData, int ItemNo);

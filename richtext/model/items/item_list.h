@@ -53,6 +53,13 @@ public:
             FShift.Take(Index, Count(), Mover());
         return FItems[size_t(Index)].get();
     }
+    // The object without bringing its first draw item up to date: for a reader on another thread,
+    // which must not write to the list (an index error still raises).
+    TCustomDVItemInfo* GetObjectAsIs(int Index) const
+    {
+        Check(Index);
+        return FItems[size_t(Index)].get();
+    }
     // Replaces the entry's object and hands back the old one.
     std::unique_ptr<TCustomDVItemInfo> PutObject(int Index, std::unique_ptr<TCustomDVItemInfo> Item);
     // Frees the object of an entry; the entry stays (null) until it is deleted.

@@ -13,7 +13,11 @@ public:
     virtual ~TDVMultiDrawItemPart() = default;
     // Height of the part on its page, in device pixels.
     int Height = 0;
+    // Where the page starting with this part breaks the item in the viewer (the break's extra
+    // data: the picture's Y for slices); -1: at the item's top.
     virtual int GetSoftPageBreakInfo() const { return -1; }
+    // A break the item marks itself (inside its own content, as a table between rows) rather than
+    // one break record of the document; AssignSoftPageBreaksToItem then gives it to the item.
     virtual bool IsComplexSoftPageBreak(TDVDrawLineInfo* DrawItem) const { return false; }
     virtual void AssignSoftPageBreaksToItem(TDVDrawLineInfo* DrawItem, void* Item) { }
     virtual int GetImageHeight() const { return 0; }
@@ -29,11 +33,39 @@ public:
     int GetImageHeight() const override { return ImgHeight; }
 };
 
-// The draw item of an item split across pages; the printer asks where it may be cut.
-class TDVMultiDrawItemInfo : public TDVDrawLineInfo
+// The draw item of an item that may continue over printed pages (pictures and controls in slices;
+// any item taller than a page can join by deriving from it and making it its printing draw item).
+// Its parts are the pieces placed on successive pages, in page order; heights in device pixels.
+// The paginator asks, in this order:
+// - InitSplit: whether the item may be cut at all; true leaves one part, the whole item. False:
+//   the item is placed whole like a line, moving to the next page when it does not fit.
+// - CanSplitFirst(Y): whether a first part no taller than Y, the room left under the item's top,
+//   may end the page the item starts on; false moves the item to the next page.
+// - SplitAt(Y): cuts the last part to at most Y and adds the rest as a new last part; the page
+//   after takes that part (its StartPart is the part's number from 1). False when the last part
+//   fits as it is: the item ends on this page. On a page it starts (FirstOnPage) a split must
+//   place something, so that pages never repeat. Footnotes inside the placed part go into the list
+//   and lower MaxHeight when FootnotesChangeHeight.
+// - ResetPages: the item moves to the next page whole, so its parts and their footnotes go.
+// Drawing gives Print and PrintToBitmap the page's part index from 0 (-1: the item is drawn
+// whole); the viewer's page breaks come from the parts' soft page break calls below.
+class TDVMultiDrawItemInfo : public TDVComplexLineHeightDrawLineInfo
 {
 public:
     TDVList<TDVMultiDrawItemPart> PartsList;
+
+    // Forgets the parts (the item moves to the next page); footnotes it reported are taken back
+    // from the list (ReleasedHeightAfterFootnotes: the height they gave back).
+    virtual void ResetPages(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+    {
+        PartsList.Clear();
+    }
+    // For an item placed whole on a page: adds the footnotes inside it to the list and, with
+    // FootnotesChangeHeight, lowers Height by their heights (and the separator's, once).
+    virtual void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) { }
+    // Lowers Height by the footnotes inside the item.
+    virtual void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) { }
 };
 
 // A picture or control printed in slices of at least MinHeightOnPage pixels.

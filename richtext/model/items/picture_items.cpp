@@ -54,7 +54,7 @@ QByteArray PictureBody(const TDVGraphicItemInfo& Item, const TDVGraphic& Graphic
     return bytes;
 }
 
-QByteArray Number(int n)
+QByteArray PictureNumber(int n)
 {
     return QByteArray::number(n);
 }
@@ -127,7 +127,31 @@ int TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas*, TCu
 void TDVGraphicItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     ImageCopy.reset();
+    FAnimator.reset();
     TDVRectItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);
+}
+
+void TDVGraphicItemInfo::UpdateAnimator(TCustomDVData* DVData)
+{
+    // Only a laid-out document plays pictures.
+    if (!DVData || !DVData->IsFormattedData())
+        return;
+    if (const TDVAnimatorFactory factory = DVAnimatorFactory(); factory && DVData->AllowAnimation())
+        factory(this, DVData, FAnimator);
+    else
+        FAnimator.reset();
+}
+
+void TDVGraphicItemInfo::TransferProperties(TCustomDVItemInfo& Source, TCustomDVData* DVData)
+{
+    auto* source = dynamic_cast<TDVGraphicItemInfo*>(&Source);
+    if (FAnimator || !source)
+        return;
+    if (source->FAnimator) {
+        FAnimator = std::move(source->FAnimator);
+        FAnimator->Update(nullptr, this);
+    }
+    UpdateAnimator(DVData);
 }
 
 void TDVGraphicItemInfo::UpdatePaletteInfo(TDVPaletteAction PaletteAction, bool ForceRecreateCopy, const void* Palette,
@@ -151,7 +175,7 @@ bool TDVGraphicItemInfo::GetBoolValue(TDVItemBoolProperty Prop) const
     case dvbpValid: return Image != nullptr;
     case dvbpDrawingChangesFont: return true;
     case dvbpResizable: return Image && !dynamic_cast<const TDVIconGraphic*>(Image.get()) && FResizable;
-    case dvbpResizeHandlesOutside: return false;
+    case dvbpResizeHandlesOutside: return FAnimator != nullptr;
     default: return TDVRectItemInfo::GetBoolValue(Prop);
     }
 }
@@ -185,7 +209,9 @@ void TDVGraphicItemInfo::Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates 
     const int w = GetImageWidth(&Style), h = GetImageHeight(&Style);
     x += Spacing;
     y += Spacing;
-    if (const TDVGraphic* graphic = ImageCopy ? ImageCopy.get() : Image.get())
+    if (FAnimator)
+        FAnimator->Draw(x, y, Canvas, false);
+    else if (const TDVGraphic* graphic = ImageCopy ? ImageCopy.get() : Image.get())
         DrawImage(Canvas, *graphic, QRect(x, y, w, h), &Style);
     Canvas.Brush.Style = TBrushStyle::bsClear;
     Canvas.Pen.Style = TPenStyle::psSolid;
@@ -460,7 +486,7 @@ void TDVGraphicItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVDat
     int, TDVColorList&, TDVIntegerList*, TDVIntegerList*, TDVIntegerList*, TDVRTFFontTable*)
 {
     DVSaveImageToRTF(Stream, TwipsPerPixel, Image.get(), ImageWidth, ImageHeight,
-        DVData ? DVData->GetRTFOptions() : DVDefaultRTFOptions);
+        DVData ? DVData->GetRTFOptions() : DVDefaultRTFOptions, FAnimator.get());
 }
 
 void TDVGraphicItemInfo::SaveToHTML(QIODevice& Stream, TCustomDVData* DVData, int ItemNo, const TDVRawByteString&,
@@ -534,7 +560,7 @@ void TDVHotGraphicItemInfo::Execute(TCustomDVData* DVData)
 void DVWriteRTFPictureData(QIODevice& Stream, const QByteArray& Data, bool Binary)
 {
     if (Binary) {
-        Stream.write("{\\bin" + Number(int(Data.size())) + " ");
+        Stream.write("{\\bin" + PictureNumber(int(Data.size())) + " ");
         Stream.write(Data);
         Stream.write("}");
     } else {
@@ -543,38 +569,51 @@ void DVWriteRTFPictureData(QIODevice& Stream, const QByteArray& Data, bool Binar
 }
 
 void DVSaveImageToRTF(QIODevice& Stream, double TwipsPerPixel, const TDVGraphic* Graphic, int ImageWidth,
-    int ImageHeight, TDVRTFOptions Options)
+    int ImageHeight, TDVRTFOptions Options, IDVAnimator* Animator)
 {
     if (!Graphic)
         return;
     const bool binary = Options.Contains(dvrtfSavePicturesBinary);
     Stream.write("{\\pict");
-    if (ImageWidth > 0 && Graphic->Width() > 0)
-        Stream.write("\\picscalex" + Number(RoundHalfEven(ImageWidth * 100.0 / Graphic->Width())));
-    if (ImageHeight > 0 && Graphic->Height() > 0)
-        Stream.write("\\picscaley" + Number(RoundHalfEven(ImageHeight * 100.0 / Graphic->Height())));
+    if (!Animator || !Animator->ExportIgnoresScale()) {
+        if (ImageWidth > 0 && Graphic->Width() > 0)
+            Stream.write("\\picscalex" + PictureNumber(RoundHalfEven(ImageWidth * 100.0 / Graphic->Width())));
+        if (ImageHeight > 0 && Graphic->Height() > 0)
+            Stream.write("\\picscaley" + PictureNumber(RoundHalfEven(ImageHeight * 100.0 / Graphic->Height())));
+    }
     auto writeDIB = [&](const TDVBitmapGraphic& bitmap) {
         const int w = bitmap.Width(), h = bitmap.Height();
         const int widthBytes = h < 2 ? w : bitmap.BytesPerScanLine();
-        Stream.write("\\dibitmap0\\wbmwidthbytes" + Number(widthBytes) + "\\picw" + Number(w) + "\\pich" + Number(h)
-            + "\\picwgoal" + Number(w * 15) + "\\pichgoal" + Number(h * 15) + " ");
+        Stream.write("\\dibitmap0\\wbmwidthbytes" + PictureNumber(widthBytes) + "\\picw" + PictureNumber(w) + "\\pich" + PictureNumber(h)
+            + "\\picwgoal" + PictureNumber(w * 15) + "\\pichgoal" + PictureNumber(h * 15) + " ");
         DVWriteRTFPictureData(Stream, DVGraphicStreamForm(bitmap).mid(DVBMPFileHeaderSize), binary);
     };
-    if (const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Graphic)) {
+    if (Animator) {
+        // The frame the animator exports, on white.
+        int w = 0, h = 0;
+        Animator->GetExportImageSize(w, h);
+        QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TCanvas canvas(&image);
+            Animator->DrawForExport(canvas);
+        }
+        writeDIB(TDVBitmapGraphic(image));
+    } else if (const auto* bitmap = dynamic_cast<const TDVBitmapGraphic*>(Graphic)) {
         writeDIB(*bitmap);
     } else if (const auto* metafile = dynamic_cast<const TDVMetafileGraphic*>(Graphic)) {
         // An enhanced metafile stays enhanced even under dvrtfSaveEMFAsWMF: there is no converter.
         if (metafile->Enhanced()) {
-            Stream.write("\\emfblip\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight()) + " ");
+            Stream.write("\\emfblip\\picw" + PictureNumber(metafile->MMWidth()) + "\\pich" + PictureNumber(metafile->MMHeight()) + " ");
             DVWriteRTFPictureData(Stream, metafile->Data(), binary);
         } else {
-            Stream.write("\\wmetafile8\\picw" + Number(metafile->MMWidth()) + "\\pich" + Number(metafile->MMHeight())
-                + "\\picwgoal" + Number(RoundHalfEven(metafile->Width() * TwipsPerPixel)) + "\\pichgoal"
-                + Number(RoundHalfEven(metafile->Height() * TwipsPerPixel)) + " ");
+            Stream.write("\\wmetafile8\\picw" + PictureNumber(metafile->MMWidth()) + "\\pich" + PictureNumber(metafile->MMHeight())
+                + "\\picwgoal" + PictureNumber(RoundHalfEven(metafile->Width() * TwipsPerPixel)) + "\\pichgoal"
+                + PictureNumber(RoundHalfEven(metafile->Height() * TwipsPerPixel)) + " ");
             DVWriteRTFPictureData(Stream, metafile->Data().mid(22), binary);
         }
     } else if (dynamic_cast<const TDVJPEGGraphic*>(Graphic) && Options.Contains(dvrtfSaveJpegAsJpeg)) {
-        Stream.write("\\jpegblip\\picw" + Number(Graphic->Width()) + "\\pich" + Number(Graphic->Height()) + " ");
+        Stream.write("\\jpegblip\\picw" + PictureNumber(Graphic->Width()) + "\\pich" + PictureNumber(Graphic->Height()) + " ");
         DVWriteRTFPictureData(Stream, DVGraphicStreamForm(*Graphic), binary);
     } else {
         // Other pictures are rendered into a bitmap on white (no metafile canvas here).

@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/document_types.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/item_animator.h"
 #include "richtext/model/items/rect_item_info.h"
 
 class TDVGraphicItemInfo : public TDVRectItemInfo
@@ -24,6 +25,7 @@ public:
     // The displayed size; 0 or less: the graphic's own.
     int ImageWidth = 0;
     int ImageHeight = 0;
+    // Each frame of an animated picture shows Interval x 10 milliseconds.
     int Interval = 0;
     bool NoHTMLImageSize = false;
     QString Alt;
@@ -39,6 +41,13 @@ public:
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
     const TDVGraphic* AsImage() const override { return Image.get(); }
     void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
+    // The animator playing the frames of the picture, made in a document that plays pictures; a
+    // replacing item takes over the one of the item it replaces.
+    IDVAnimator* Animator() const { return FAnimator.get(); }
+    void UpdateAnimator(TCustomDVData* DVData) override;
+    void TransferProperties(TCustomDVItemInfo& Source, TCustomDVData* DVData) override;
+    // Frees the animator (its picture stops playing).
+    void ReleaseAnimator() { FAnimator.reset(); }
     void UpdatePaletteInfo(TDVPaletteAction PaletteAction, bool ForceRecreateCopy, const void* Palette,
         const void* LogPalette) override;
     bool GetBoolValue(TDVItemBoolProperty Prop) const override;
@@ -74,6 +83,7 @@ public:
 private:
     // The style sheet's invalid picture in place of the image, with the warning.
     void UseInvalidPicture(TCustomDVData* DVData);
+    std::unique_ptr<IDVAnimator> FAnimator;
 };
 
 class TDVHotGraphicItemInfo : public TDVGraphicItemInfo
@@ -89,9 +99,10 @@ public:
     void Execute(TCustomDVData* DVData) override;
 };
 
-// Writes a picture as an RTF picture group ("{\pict" ... "}"); nothing for a null graphic.
+// Writes a picture as an RTF picture group ("{\pict" ... "}"); nothing for a null graphic. An
+// animated picture is written as the bitmap its animator draws for export.
 void DVSaveImageToRTF(QIODevice& Stream, double TwipsPerPixel, const TDVGraphic* Graphic, int ImageWidth,
-    int ImageHeight, TDVRTFOptions Options);
+    int ImageHeight, TDVRTFOptions Options, IDVAnimator* Animator = nullptr);
 // The picture data of an RTF picture: hex text, or "{\bin%d " with the raw bytes under
 // dvrtfSavePicturesBinary.
 void DVWriteRTFPictureData(QIODevice& Stream, const QByteArray& Data, bool Binary);

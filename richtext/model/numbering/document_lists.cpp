@@ -265,6 +265,12 @@ void TCustomDVData::RemoveListMarker(int ItemNo)
     }
 }
 
+void TCustomDVData::RefreshListMarkers()
+{
+    if (TDVMarkerList* markers = GetMarkers(false); markers && GetDVStyle())
+        markers->RecalcDisplayStrings(GetDVStyle());
+}
+
 void TCustomDVData::RecalcMarker(int AItemNo, bool AllowCreateList)
 {
     auto* marker = AItemNo >= 0 && AItemNo < ItemCount() ? dynamic_cast<TDVMarkerItemInfo*>(GetItem(AItemNo)) : nullptr;

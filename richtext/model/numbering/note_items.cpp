@@ -342,7 +342,7 @@ QByteArray TDVEndnoteItemInfo::GetHTMLAnchorName(int Index) const
 
 std::unique_ptr<TDVDrawLineInfo> TCustomDVData::CreateFootnoteDrawItem(TDVFootnoteItemInfo&, const TDVScreenAndDevice&)
 {
-    return CreateStandardDrawLineInfo();
+    return nullptr;
 }
 
 bool TCustomDVData::ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int, QIODevice* Stream, bool)

@@ -96,6 +96,11 @@ void TCustomDVData::AssignItemsFrom(TCustomDVData* Source)
         FItems = Source->FItems;
 }
 
+void TCustomDVData::ReleaseSharedItems()
+{
+    FItems = FOwnItems.get();
+}
+
 void TCustomDVData::AppendFrom(TCustomDVData* Source)
 {
     if (!Source)

@@ -9,6 +9,17 @@
 
 #include <cstdint>
 
+// Kinds of document records (the records that carry no item), as written and read.
+enum TDocumentRecordKind {
+    TextStylesRecord = 1,
+    ParaStylesRecord = 2,
+    LayoutRecord = 3,
+    ListStylesRecord = 4,
+    DocPropertiesRecord = 5,
+    MarkerStateRecord = 6,
+    PageParametersRecord = 7
+};
+
 // Data that is not DVF: raises EDocViewError "Invalid DVF format".
 [[noreturn]] inline void DVFInvalidFormat()
 {

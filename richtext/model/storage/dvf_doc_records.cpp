@@ -12,15 +12,6 @@
 
 namespace {
 
-// Kinds of document records.
-constexpr int TextStylesRecord = 1;
-constexpr int ParaStylesRecord = 2;
-constexpr int LayoutRecord = 3;
-constexpr int ListStylesRecord = 4;
-constexpr int DocPropertiesRecord = 5;
-constexpr int MarkerStateRecord = 6;
-constexpr int PageParametersRecord = 7;
-
 // Replaces the list styles keeping the identifiers the read ones were stored with.
 void ReplaceListStyles(TDVListInfos& Target, const TCustomDVInfos& Read)
 {

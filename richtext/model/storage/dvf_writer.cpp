@@ -15,6 +15,7 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <charconv>
 #include <cstring>
@@ -22,16 +23,6 @@
 
 namespace {
 
-// Kinds of document records.
-enum TDocumentRecordKind {
-    TextStylesRecord = 1,
-    ParaStylesRecord = 2,
-    LayoutRecord = 3,
-    ListStylesRecord = 4,
-    DocPropertiesRecord = 5,
-    MarkerStateRecord = 6,
-    PageParametersRecord = 7
-};
 // The name written before a stored style collection.
 constexpr char StyleSheetName[] = "DVStyle";
 // Records are collected and handed to the stream in pieces of about this size.
@@ -622,13 +613,18 @@ bool TCustomDVData::SaveDVFToStream(
 bool TCustomDVData::SaveDVF(
     const QString& FileName, bool SelectionOnly, TColor Color, TDVBackground* Background, TDVLayoutInfo* Layout)
 {
+    // A file of that name is replaced only by a complete one.
+    QSaveFile file(FileName);
     try {
-        QFile file(FileName);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && SaveDVFToStream(file, SelectionOnly, Color, Background, Layout);
+        if (!file.open(QIODevice::WriteOnly) || !SaveDVFToStream(file, SelectionOnly, Color, Background, Layout)) {
+            file.cancelWriting();
+            return false;
+        }
     } catch (const std::exception&) {
+        file.cancelWriting();
         return false;
     }
+    return file.commit();
 }
 
 bool TCustomDVData::SaveDVFBlockToStream(QIODevice& Stream)

@@ -7,11 +7,12 @@
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
 // The rest of a stream; a device that cannot be read raises.
-QByteArray ReadRest(QIODevice& Stream)
+QByteArray ReadTextRest(QIODevice& Stream)
 {
     if (!Stream.isReadable())
         throw EStreamError("Stream read error");
@@ -70,7 +71,7 @@ bool TCustomDVData::LoadText(const QString& FileName, int StyleNo, int ParaNo, b
 bool TCustomDVData::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph)
 {
     try {
-        QByteArray text = ReadRest(Stream);
+        QByteArray text = ReadTextRest(Stream);
         if (text.isEmpty())
             return true;
         text.replace('\0', '?');
@@ -96,7 +97,7 @@ bool TCustomDVData::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int Para
         // An odd count is refused before anything is read where the stream tells its size.
         if (!Stream.isSequential() && (Stream.size() - Stream.pos()) % 2 != 0)
             return false;
-        const QByteArray text = ReadRest(Stream);
+        const QByteArray text = ReadTextRest(Stream);
         DVCheckEvenLength(text.size());
         AddTextNLWRaw(text, StyleNo, ParaNo, ParaNo, DefAsSingleParagraph);
         return true;
@@ -107,11 +108,15 @@ bool TCustomDVData::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int Para
 
 bool TCustomDVData::SaveText(const QString& FileName, int LineWidth, bool Unicode)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A file of that name is replaced only by a complete one.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = SaveTextToStream(DVFileFolder(FileName), file, LineWidth, false, false, Unicode, Unicode);
-    return file.flush() && written;
+    if (!SaveTextToStream(DVFileFolder(FileName), file, LineWidth, false, false, Unicode, Unicode)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool TCustomDVData::SaveTextToStream(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly,

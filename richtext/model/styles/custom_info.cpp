@@ -19,6 +19,11 @@ QString DVKey(const QString& pattern, const QString& name)
     return at < 0 ? key : key.replace(at, 2, name);
 }
 
+QString DVKey(const QString& pattern, const char* name)
+{
+    return DVKey(pattern, QString::fromLatin1(name));
+}
+
 TCustomDVInfo::TCustomDVInfo(TCustomDVInfos* Collection)
     : FCollection(Collection)
 {

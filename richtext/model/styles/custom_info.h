@@ -123,3 +123,4 @@ inline constexpr int DVMaxStylesInINI = 65535;
 // "<Prefix>%s<Index>", and a pattern's key for a bare name.
 QString DVStyleKeyPattern(const QString& prefix, int index);
 QString DVKey(const QString& pattern, const QString& name);
+QString DVKey(const QString& pattern, const char* name);

@@ -15,11 +15,6 @@
 
 namespace {
 
-QString Key(const QString& Pattern, const char* Name)
-{
-    return DVKey(Pattern, QString::fromLatin1(Name));
-}
-
 const std::array<std::pair<TColor, const char*>, 52> ColorNames{{{clBlack, "clBlack"}, {clMaroon, "clMaroon"},
     {clGreen, "clGreen"}, {clOlive, "clOlive"}, {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"},
     {clGray, "clGray"}, {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
@@ -340,43 +335,43 @@ QByteArray TDVListLevel::GetIndentCSSForTextVersion() const
 
 void TDVListLevel::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
 {
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "ListType"), ListType, dvlstBullet);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "ImageIndex"), ImageIndex, 0);
-    Ini.WriteString(Section, Key(KeyPattern, "FormatString"), FormatString);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "LeftIndent"), LeftIndent, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "FirstIndent"), FirstIndent, 10);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "MarkerIndent"), MarkerIndent, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "MarkerAlignment"), MarkerAlignment, dvmaLeft);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "StartFrom"), StartFrom, 1);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "ListType"), ListType, dvlstBullet);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "ImageIndex"), ImageIndex, 0);
+    Ini.WriteString(Section, DVKey(KeyPattern, "FormatString"), FormatString);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "LeftIndent"), LeftIndent, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "FirstIndent"), FirstIndent, 10);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "MarkerIndent"), MarkerIndent, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "MarkerAlignment"), MarkerAlignment, dvmaLeft);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "StartFrom"), StartFrom, 1);
     if (HasPicture()) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         FPicture->SaveToStream(buffer);
-        Ini.WriteString(Section, Key(KeyPattern, "GraphicClass"), FPicture->ClassName());
-        DVIniWriteLongString(Ini, Section, Key(KeyPattern, "Picture"), QString::fromLatin1(DVFBytesToHex(bytes)));
+        Ini.WriteString(Section, DVKey(KeyPattern, "GraphicClass"), FPicture->ClassName());
+        DVIniWriteLongString(Ini, Section, DVKey(KeyPattern, "Picture"), QString::fromLatin1(DVFBytesToHex(bytes)));
     }
     if (FFont)
-        Ini.WriteString(Section, Key(KeyPattern, "Font"), FFont->ToIniText());
-    DVIniWriteBool(Ini, Section, Key(KeyPattern, "Continuous"), Options.Contains(dvloContinuous), true);
-    DVIniWriteBool(Ini, Section, Key(KeyPattern, "LevelReset"), Options.Contains(dvloLevelReset), true);
+        Ini.WriteString(Section, DVKey(KeyPattern, "Font"), FFont->ToIniText());
+    DVIniWriteBool(Ini, Section, DVKey(KeyPattern, "Continuous"), Options.Contains(dvloContinuous), true);
+    DVIniWriteBool(Ini, Section, DVKey(KeyPattern, "LevelReset"), Options.Contains(dvloLevelReset), true);
     if (!FormatStringW.isEmpty())
-        Ini.WriteString(Section, Key(KeyPattern, "FormatStringW"), QString::fromLatin1(DVFWideToHex(FormatStringW)));
+        Ini.WriteString(Section, DVKey(KeyPattern, "FormatStringW"), QString::fromLatin1(DVFWideToHex(FormatStringW)));
 }
 
 void TDVListLevel::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
 {
-    ListType = DVIniReadEnum(Ini, Section, Key(KeyPattern, "ListType"), dvlstBullet, dvlstUnicodeBullet);
-    ImageIndex = DVIniReadInteger(Ini, Section, Key(KeyPattern, "ImageIndex"), 0);
-    FormatString = Ini.ReadString(Section, Key(KeyPattern, "FormatString"), QString());
-    LeftIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "LeftIndent"), 0);
-    FirstIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "FirstIndent"), 10);
-    MarkerIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "MarkerIndent"), 0);
-    MarkerAlignment = DVIniReadEnum(Ini, Section, Key(KeyPattern, "MarkerAlignment"), dvmaLeft, dvmaCenter);
-    StartFrom = DVIniReadInteger(Ini, Section, Key(KeyPattern, "StartFrom"), 1);
+    ListType = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, "ListType"), dvlstBullet, dvlstUnicodeBullet);
+    ImageIndex = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "ImageIndex"), 0);
+    FormatString = Ini.ReadString(Section, DVKey(KeyPattern, "FormatString"), QString());
+    LeftIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "LeftIndent"), 0);
+    FirstIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "FirstIndent"), 10);
+    MarkerIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "MarkerIndent"), 0);
+    MarkerAlignment = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, "MarkerAlignment"), dvmaLeft, dvmaCenter);
+    StartFrom = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "StartFrom"), 1);
     FPicture.reset();
-    if (auto graphic = DVCreateGraphic(Ini.ReadString(Section, Key(KeyPattern, "GraphicClass"), QString()))) {
-        QByteArray bytes = DVFHexToBytes(DVIniReadLongString(Ini, Section, Key(KeyPattern, "Picture")).toLatin1());
+    if (auto graphic = DVCreateGraphic(Ini.ReadString(Section, DVKey(KeyPattern, "GraphicClass"), QString()))) {
+        QByteArray bytes = DVFHexToBytes(DVIniReadLongString(Ini, Section, DVKey(KeyPattern, "Picture")).toLatin1());
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         try {
@@ -386,14 +381,14 @@ void TDVListLevel::LoadFromINI(const TIniFile& Ini, const QString& Section, cons
             FPicture.reset();
         }
     }
-    const QString font = Ini.ReadString(Section, Key(KeyPattern, "Font"), QString());
+    const QString font = Ini.ReadString(Section, DVKey(KeyPattern, "Font"), QString());
     if (font.isEmpty())
         FFont.reset();
     else
         Font().FromIniText(font);
-    Options.Set(dvloContinuous, DVIniReadBool(Ini, Section, Key(KeyPattern, "Continuous"), true));
-    Options.Set(dvloLevelReset, DVIniReadBool(Ini, Section, Key(KeyPattern, "LevelReset"), true));
-    FormatStringW = DVFHexToWide(Ini.ReadString(Section, Key(KeyPattern, "FormatStringW"), QString()).toLatin1());
+    Options.Set(dvloContinuous, DVIniReadBool(Ini, Section, DVKey(KeyPattern, "Continuous"), true));
+    Options.Set(dvloLevelReset, DVIniReadBool(Ini, Section, DVKey(KeyPattern, "LevelReset"), true));
+    FormatStringW = DVFHexToWide(Ini.ReadString(Section, DVKey(KeyPattern, "FormatStringW"), QString()).toLatin1());
 }
 
 TDVListLevel& TDVListLevelCollection::Add()
@@ -501,10 +496,10 @@ bool TDVListInfo::HasVariableWidth() const
 void TDVListInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
 {
     TCustomDVInfo::SaveToINI(Ini, Section, KeyPattern);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "LevelsCount"), Levels.Count(), 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "LevelsCount"), Levels.Count(), 0);
     // Each style keeps its own preview flag and identity.
-    DVIniWriteBool(Ini, Section, Key(KeyPattern, "OneLevelPreview"), OneLevelPreview, false);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "ListId"), ListID(), 0);
+    DVIniWriteBool(Ini, Section, DVKey(KeyPattern, "OneLevelPreview"), OneLevelPreview, false);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "ListId"), ListID(), 0);
     const QString owner = DVKey(KeyPattern, QString());
     for (int i = 0; i < Levels.Count(); ++i)
         Levels[i].SaveToINI(Ini, Section, DVStyleKeyPattern(owner + QStringLiteral("Lvl"), i));
@@ -513,12 +508,12 @@ void TDVListInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString
 void TDVListInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
 {
     TCustomDVInfo::LoadFromINI(Ini, Section, KeyPattern);
-    const int count = DVIniReadInteger(Ini, Section, Key(KeyPattern, "LevelsCount"), 0);
+    const int count = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "LevelsCount"), 0);
     if (count < 0 || count > DVMaxStylesInINI)
         throw std::out_of_range("Range check error");
     // Files that kept one shared preview flag and identity for all list styles are read through it.
     const auto own = [&](const char* name) {
-        const QString key = Key(KeyPattern, name);
+        const QString key = DVKey(KeyPattern, name);
         return Ini.ValueExists(Section, key) ? key : QString::fromLatin1(name);
     };
     OneLevelPreview = DVIniReadBool(Ini, Section, own("OneLevelPreview"), false);

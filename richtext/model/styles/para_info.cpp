@@ -23,11 +23,6 @@ constexpr TOptionBit OptionBits[] = {{dvpiNoWrap, dvpaoNoWrap, "NoWrap"}, {dvpiR
     {dvpiKeepLinesTogether, dvpaoKeepLinesTogether, "KeepLinesTogether"},
     {dvpiKeepWithNext, dvpaoKeepWithNext, "KeepWithNext"}};
 
-QString Key(const QString& Pattern, const char* Name)
-{
-    return DVKey(Pattern, QString::fromLatin1(Name));
-}
-
 } // namespace
 
 TCustomDVParaInfo::TCustomDVParaInfo(TCustomDVInfos* Collection)
@@ -178,53 +173,53 @@ bool TParaInfo::IsSimpleEqualEx(const TCustomDVInfo& Value, const TDVIntegerList
 void TCustomDVParaInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
 {
     TCustomDVInfo::SaveToINI(Ini, Section, KeyPattern);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "SpaceBefore"), SpaceBefore, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "SpaceAfter"), SpaceAfter, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "LeftIndent"), LeftIndent, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "RightIndent"), RightIndent, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "FirstIndent"), FirstIndent, 0);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "LineSpacing"), LineSpacing, 100);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "LSType"), LineSpacingType, dvlsPercent);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "Alignment"), Alignment, dvaLeft);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "BiDiMode"), BiDiMode, dvbdUnspecified);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "SpaceBefore"), SpaceBefore, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "SpaceAfter"), SpaceAfter, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "LeftIndent"), LeftIndent, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "RightIndent"), RightIndent, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "FirstIndent"), FirstIndent, 0);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "LineSpacing"), LineSpacing, 100);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "LSType"), LineSpacingType, dvlsPercent);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "Alignment"), Alignment, dvaLeft);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "BiDiMode"), BiDiMode, dvbdUnspecified);
     for (const TOptionBit& bit : OptionBits)
-        DVIniWriteBool(Ini, Section, Key(KeyPattern, bit.Key), Options.Contains(bit.Option), false);
-    Border.SaveToINI(Ini, Section, Key(KeyPattern, "Border%s"));
-    Background.SaveToINI(Ini, Section, Key(KeyPattern, "Background%s"));
-    Tabs.SaveToINI(Ini, Section, Key(KeyPattern, "Tab%s"));
+        DVIniWriteBool(Ini, Section, DVKey(KeyPattern, bit.Key), Options.Contains(bit.Option), false);
+    Border.SaveToINI(Ini, Section, DVKey(KeyPattern, "Border%s"));
+    Background.SaveToINI(Ini, Section, DVKey(KeyPattern, "Background%s"));
+    Tabs.SaveToINI(Ini, Section, DVKey(KeyPattern, "Tab%s"));
 }
 
 void TCustomDVParaInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
 {
     TCustomDVInfo::LoadFromINI(Ini, Section, KeyPattern);
-    SpaceBefore = DVIniReadInteger(Ini, Section, Key(KeyPattern, "SpaceBefore"), 0);
-    SpaceAfter = DVIniReadInteger(Ini, Section, Key(KeyPattern, "SpaceAfter"), 0);
-    LeftIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "LeftIndent"), 0);
-    RightIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "RightIndent"), 0);
-    FirstIndent = DVIniReadInteger(Ini, Section, Key(KeyPattern, "FirstIndent"), 0);
-    LineSpacing = DVIniReadInteger(Ini, Section, Key(KeyPattern, "LineSpacing"), 100);
-    LineSpacingType = DVIniReadEnum(Ini, Section, Key(KeyPattern, "LSType"), dvlsPercent, dvlsLineHeightExact);
-    Alignment = DVIniReadEnum(Ini, Section, Key(KeyPattern, "Alignment"), dvaLeft, dvaJustify);
-    BiDiMode = DVIniReadEnum(Ini, Section, Key(KeyPattern, "BiDiMode"), dvbdUnspecified, dvbdRightToLeft);
+    SpaceBefore = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "SpaceBefore"), 0);
+    SpaceAfter = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "SpaceAfter"), 0);
+    LeftIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "LeftIndent"), 0);
+    RightIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "RightIndent"), 0);
+    FirstIndent = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "FirstIndent"), 0);
+    LineSpacing = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "LineSpacing"), 100);
+    LineSpacingType = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, "LSType"), dvlsPercent, dvlsLineHeightExact);
+    Alignment = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, "Alignment"), dvaLeft, dvaJustify);
+    BiDiMode = DVIniReadEnum(Ini, Section, DVKey(KeyPattern, "BiDiMode"), dvbdUnspecified, dvbdRightToLeft);
     for (const TOptionBit& bit : OptionBits)
-        Options.Set(bit.Option, DVIniReadBool(Ini, Section, Key(KeyPattern, bit.Key), false));
-    Border.LoadFromINI(Ini, Section, Key(KeyPattern, "Border%s"));
-    Background.LoadFromINI(Ini, Section, Key(KeyPattern, "Background%s"));
-    Tabs.LoadFromINI(Ini, Section, Key(KeyPattern, "Tab%s"));
+        Options.Set(bit.Option, DVIniReadBool(Ini, Section, DVKey(KeyPattern, bit.Key), false));
+    Border.LoadFromINI(Ini, Section, DVKey(KeyPattern, "Border%s"));
+    Background.LoadFromINI(Ini, Section, DVKey(KeyPattern, "Background%s"));
+    Tabs.LoadFromINI(Ini, Section, DVKey(KeyPattern, "Tab%s"));
 }
 
 void TParaInfo::SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const
 {
     TCustomDVParaInfo::SaveToINI(Ini, Section, KeyPattern);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "NextParaNo"), NextParaNo, -1);
-    DVIniWriteInteger(Ini, Section, Key(KeyPattern, "DefStyleNo"), DefStyleNo, -1);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "NextParaNo"), NextParaNo, -1);
+    DVIniWriteInteger(Ini, Section, DVKey(KeyPattern, "DefStyleNo"), DefStyleNo, -1);
 }
 
 void TParaInfo::LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern)
 {
     TCustomDVParaInfo::LoadFromINI(Ini, Section, KeyPattern);
-    NextParaNo = DVIniReadInteger(Ini, Section, Key(KeyPattern, "NextParaNo"), -1);
-    DefStyleNo = DVIniReadInteger(Ini, Section, Key(KeyPattern, "DefStyleNo"), -1);
+    NextParaNo = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "NextParaNo"), -1);
+    DefStyleNo = DVIniReadInteger(Ini, Section, DVKey(KeyPattern, "DefStyleNo"), -1);
 }
 
 TParaInfos::TParaInfos(TDVStyle* Owner, TItemFactory Factory)

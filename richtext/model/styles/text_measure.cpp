@@ -51,6 +51,11 @@ QSize DVUGetTextExtentW(const TCanvas& Canvas, QStringView Text)
 
 QSize DVUGetTextExtentEx(const TCanvas& Canvas, QStringView Text, QVector<int>* Extents, int& Fit, int MaxExtent)
 {
+    return DVUGetTextExtentEx(Canvas, Text.toString(), Extents, Fit, MaxExtent);
+}
+
+QSize DVUGetTextExtentEx(const TCanvas& Canvas, const QString& Text, QVector<int>* Extents, int& Fit, int MaxExtent)
+{
     const qsizetype n = Text.size();
     if (n == 0) {
         Fit = 0;
@@ -61,7 +66,7 @@ QSize DVUGetTextExtentEx(const TCanvas& Canvas, QStringView Text, QVector<int>* 
         zeroWidth = zeroWidth || IsZeroWidth(c);
     QVector<int> own;
     QVector<int>* extents = Extents ? Extents : (zeroWidth ? &own : nullptr);
-    const QSize size = Canvas.TextExtentEx(Text.toString(), MaxExtent, &Fit, extents);
+    const QSize size = Canvas.TextExtentEx(Text, MaxExtent, &Fit, extents);
     if (!zeroWidth)
         return size;
     bool corrected = false;

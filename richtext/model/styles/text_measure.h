@@ -20,6 +20,8 @@ QSize DVUGetTextExtentW(const TCanvas& Canvas, QStringView Text);
 // after each character, zero-width characters taking no room. Raw text is ANSI or (dvioUnicode)
 // UTF-16; the answer is the extent of the whole text as measured. Buffers grow with the text.
 QSize DVUGetTextExtentEx(const TCanvas& Canvas, QStringView Text, QVector<int>* Extents, int& Fit, int MaxExtent);
+// The same for a string at hand, measured without a copy.
+QSize DVUGetTextExtentEx(const TCanvas& Canvas, const QString& Text, QVector<int>* Extents, int& Fit, int MaxExtent);
 QSize DVUGetTextExtentExRaw(const TCanvas& Canvas, const TDVRawByteString& s, int MaxExtent,
     TDVItemOptions Options, QVector<int>* Extents, int& Fit);
 

@@ -59,11 +59,12 @@ public:
         bool FootnotesChangeHeight) override;
     bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
         int& MaxHeight, bool FootnotesChangeHeight) override;
-    void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+    void ResetPages(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
-    void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
-    void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes);
+    void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) override;
+    void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) override;
     void RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
 
     // The printable document of a grid position, or none.

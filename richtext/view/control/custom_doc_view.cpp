@@ -3,6 +3,9 @@
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
 #include "platform/timer_service.h"
+#include "richtext/view/animation/animator.h"
+#include "richtext/view/control/smart_popup.h"
+#include "richtext/view/spelling/word_enum_thread.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/document/rtf_read_properties.h"
@@ -103,6 +106,8 @@ TCustomDocView::TCustomDocView(QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     FImpl->OwnTimers = std::make_unique<TQtTimerService>();
     SetTimerService(FImpl->OwnTimers.get());
+    // Pictures of a viewer's documents play their frames.
+    DVInitAnimation();
     CreateDocument();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now != this || FImpl->Destroying)
@@ -126,6 +131,7 @@ TCustomDocView::~TCustomDocView()
     DeactivateScrollTimer();
     if (FImpl->Timers)
         FImpl->Timers->SetCallback({});
+    FWordEnumThread.reset();
     FDVData.reset();
 }
 
@@ -157,9 +163,14 @@ void TCustomDocView::SetTimerService(TTimerService* Service)
                 if (id == ScrollTimerId)
                     ScrollTimerTick();
                 else if (id == AnimationTimerId)
-                    FImpl->Timers->Stop(AnimationTimerId);
+                    AnimationTimerTick();
             });
         });
+    // Playing animations move to the new timers.
+    if (TDVAnimatorList* list = FDVData ? FDVData->AnimatorList() : nullptr; list && list->Active) {
+        list->Active = false;
+        StartAnimation();
+    }
 }
 
 void TCustomDocView::SetTextBackend(std::shared_ptr<TTextBackend> Backend)
@@ -172,11 +183,54 @@ void TCustomDocView::SetAnimationMode(TDVAnimationMode Value)
 {
     FAnimationMode = Value;
     if (Value == dvaniDisabled)
-        StopAnimation();
+        FDVData->ReleaseAnimators();
 }
 
-void TCustomDocView::StartAnimation() { FImpl->PlayingAnimation = true; }
-void TCustomDocView::StopAnimation() { FImpl->PlayingAnimation = false; }
+void TCustomDocView::StartAnimation()
+{
+    FImpl->PlayingAnimation = true;
+    TDVAnimatorList* list = FDVData ? FDVData->AnimatorList() : nullptr;
+    if (!list || list->Count() == 0 || list->Active || !FImpl->Timers)
+        return;
+    list->Active = true;
+    list->LastMinInterval = list->MinInterval;
+    FImpl->Timers->Start(AnimationTimerId, list->MinInterval);
+}
+
+void TCustomDocView::StopAnimation()
+{
+    FImpl->PlayingAnimation = false;
+    TDVAnimatorList* list = FDVData ? FDVData->AnimatorList() : nullptr;
+    if (!list || !list->Active)
+        return;
+    list->Active = false;
+    if (FImpl->Timers)
+        FImpl->Timers->Stop(AnimationTimerId);
+}
+
+void TCustomDocView::ResetAnimation()
+{
+    if (TDVAnimatorList* list = FDVData->AnimatorList())
+        list->Reset();
+}
+
+bool TCustomDocView::PlayingAnimation() const { return FImpl->PlayingAnimation; }
+
+void TCustomDocView::AnimationTimerTick()
+{
+    TDVAnimatorList* list = FDVData->AnimatorList();
+    if (!list || list->Count() == 0) {
+        if (list)
+            list->Active = false;
+        FImpl->Timers->Stop(AnimationTimerId);
+        return;
+    }
+    list->TimerEvent();
+    if (list->MinInterval != list->LastMinInterval) {
+        list->LastMinInterval = list->MinInterval;
+        FImpl->Timers->Start(AnimationTimerId, list->MinInterval);
+    }
+}
 
 TDVTabNavigationType TCustomDocView::TabNavigation() const { return FDVData->TabNavigation; }
 void TCustomDocView::SetTabNavigation(TDVTabNavigationType Value) { FDVData->TabNavigation = Value; }
@@ -196,6 +250,7 @@ void TCustomDocView::BackgroundChanged()
     SetFullRedraw(FBackground->ScrollRequiresFullRedraw());
     if (Options.Contains(dvoFormatInvalidate))
         InvalidateView();
+    FDVData->ResetAniBackground();
 }
 
 TDVDocParameters* TCustomDocView::DocParameters()
@@ -203,6 +258,13 @@ TDVDocParameters* TCustomDocView::DocParameters()
     if (!FDocParameters)
         FDocParameters = std::make_unique<TDVDocParameters>();
     return FDocParameters.get();
+}
+
+TDVRTFReadProperties* TCustomDocView::RTFReadProperties()
+{
+    if (!FRTFReadProperties)
+        FRTFReadProperties = DVCreateRTFReadProperties();
+    return FRTFReadProperties.get();
 }
 
 void TCustomDocView::SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value)
@@ -264,6 +326,7 @@ void TCustomDocView::FormatTail()
 void TCustomDocView::Clear()
 {
     ClearTemporal();
+    const TLiveSpellingPause pause(*this);
     FDVData->Clear();
 }
 
@@ -502,6 +565,11 @@ void TCustomDocView::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         FDVData->ExecuteFocused();
+    if (TDVSmartPopupButton* button = SmartPopupButton(); button && Key != 0
+        && QKeySequence(QKeyCombination(Shift, Qt::Key(Key))) == SmartPopupProperties()->ShortCut) {
+        Key = 0;
+        button->Click();
+    }
 }
 
 bool TCustomDocView::event(QEvent* event)
@@ -631,14 +699,6 @@ void TCustomDocView::mouseReleaseEvent(QMouseEvent* event)
     });
 }
 
-void TCustomDocView::keyPressEvent(QKeyEvent* event)
-{
-    Guarded("Key in the viewer", [&] {
-        int key = event->key();
-        KeyDown(key, event->modifiers());
-    });
-}
-
 void TCustomDocView::focusInEvent(QFocusEvent* event)
 {
     Guarded("Focus entering the viewer", [&] {
@@ -663,9 +723,15 @@ void TCustomDocView::contextMenuEvent(QContextMenuEvent* event)
     Guarded("Context menu of the viewer", [&] {
         if (!FStyle)
             return;
+        QPoint point = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            QPoint client = viewport()->mapFromGlobal(point);
+            AdjustPopupMenuPos(client);
+            point = viewport()->mapToGlobal(client);
+        }
         for (QWidget* w = this; w; w = w->parentWidget()) {
             if (QMenu* menu = PopupMenuOf(w)) {
-                menu->popup(event->globalPos());
+                menu->popup(point);
                 event->accept();
                 return;
             }
@@ -699,6 +765,8 @@ void TCustomDocView::AssignEvents(const TCustomDocView& Source)
     OnSaveComponentToFile = Source.OnSaveComponentToFile;
     OnSaveItemToFile = Source.OnSaveItemToFile;
     OnURLNeeded = Source.OnURLNeeded;
+    OnImportPicture = Source.OnImportPicture;
+    OnReadHyperlink = Source.OnReadHyperlink;
     OnHTMLSaveImage = Source.OnHTMLSaveImage;
     OnSaveImage2 = Source.OnSaveImage2;
     OnSaveParaToHTML = Source.OnSaveParaToHTML;
@@ -708,6 +776,9 @@ void TCustomDocView::AssignEvents(const TCustomDocView& Source)
     OnRepaint = Source.OnRepaint;
     OnClick = Source.OnClick;
     OnDblClick = Source.OnDblClick;
+    OnKeyDown = Source.OnKeyDown;
+    OnKeyUp = Source.OnKeyUp;
+    OnKeyPress = Source.OnKeyPress;
 }
 
 TDocView::TDocView(QWidget* parent) : TCustomDocView(parent) { }

@@ -7,8 +7,10 @@
 #include "richtext/model/numbering/background.h"
 #include "richtext/view/control/dv_scroller.h"
 #include "richtext/view/format/formatted_data.h"
+#include "richtext/view/spelling/live_spelling.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +20,11 @@ class QIODevice;
 class QMenu;
 class QMimeData;
 class TCanvas;
+class TClock;
+class TDVWordEnumThread;
+class TDVSmartPopupButton;
+class TDVSmartPopupProperties;
+class TSystemClock;
 class TDocViewDVData;
 class TDVDocParameters;
 class TDVLayoutInfo;
@@ -32,7 +39,7 @@ enum TDVStandardAction { dvsaCopy, dvsaSelectAll };
 // While false, the auto-scroll timer never starts.
 extern bool DVAutoScrollEnabled;
 
-class TCustomDocView : public TDVScroller
+class TCustomDocView : public TDVScroller, public IDVLiveSpelling
 {
 public:
     explicit TCustomDocView(QWidget* parent = nullptr);
@@ -93,8 +100,9 @@ public:
     // The page set-up, created on first use.
     TDVDocParameters* DocParameters();
     bool DocParametersAssigned() const { return FDocParameters != nullptr; }
-    // The RTF import settings (none until a reader is given).
-    TDVRTFReadProperties* RTFReadProperties() const { return FRTFReadProperties.get(); }
+    // The RTF import settings, created on first use by the registered maker (none when no maker
+    // is registered); RTFReaderAssigned creates nothing.
+    TDVRTFReadProperties* RTFReadProperties();
     void SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> Value);
     bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
     // The measuring canvas, and the text backend that it and painting use (none: the program's).
@@ -170,19 +178,43 @@ public:
     void AddHotspot(int ImageIndex, TImageList* ImageList, bool FromNewLine);
     void AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo,
         const TDVTag& Tag);
+    void AddHotspotEx(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddHotspotExTag(Name, ImageIndex, HotImageIndex, ImageList, ParaNo, 0);
+    }
     void AddBullet(int ImageIndex, TImageList* ImageList, bool FromNewLine);
+    void AddBulletEx(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo)
+    {
+        AddBulletExTag(Name, ImageIndex, ImageList, ParaNo, 0);
+    }
     void AddBulletExTag(const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag);
     // A picture in paragraph style 1 on a new line.
     void AddPicture(std::unique_ptr<TDVGraphic> gr);
+    void AddPictureEx(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddPictureExTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
     void AddPictureExTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
+    void AddHotPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign)
+    {
+        AddHotPictureTag(Name, std::move(gr), ParaNo, VAlign, 0);
+    }
     void AddHotPictureTag(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
     // A control in paragraph style 1 (Center) or 0 on a new line.
     void AddControl(std::unique_ptr<QWidget> ctrl, bool Center);
+    void AddControlEx(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign)
+    {
+        AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, 0);
+    }
     void AddControlExTag(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign,
         const TDVTag& Tag);
+    // Format with its placeholders ("%s", "%n:s", "%%") filled from Args, as one text item.
+    void AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo);
     void DeleteItems(int FirstItemNo, int Count);
+    // Deletes the paragraphs of FirstItemNo..LastItemNo and lays out what is left around them.
+    void DeleteParas(int FirstItemNo, int LastItemNo);
     void DeleteSection(const QString& CpName);
     void AppendFrom(TCustomDocView& Source);
 
@@ -203,8 +235,15 @@ public:
     bool SaveHTML(const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
     bool SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
         const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
+    // The same into a stream; Path is the folder pictures are saved in.
+    bool SaveHTMLToStream(
+        QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
+    bool SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix,
+        const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
     bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
     bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
+    bool LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph);
+    bool LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
     bool SaveText(const QString& FileName, int LineWidth);
     bool SaveTextW(const QString& FileName, int LineWidth);
     // The selection of the innermost chosen sub-document with SelectionOnly.
@@ -217,10 +256,20 @@ public:
     // DVF, else RTF ("{\rtf"), else text (UTF-16 by IsTextUnicode); true only for DVF or RTF: after
     // loading text the answer is false.
     bool LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode);
+    // Whether the stream holds more than 5 bytes from its position on, the first of them "{\rtf"; the
+    // position goes back to the start of the stream.
+    static bool IsRTFStream(QIODevice& Stream);
 
-    // Selection (the document does the work).
+    // Selection (the document does the work): item positions; the rectangle in screen coordinates;
+    // the word (or non-text item) under a client point; an embedded control's item.
     void Deselect();
     void SelectAll();
+    bool SelectionExists() const;
+    void GetSelectionBounds(int& StartItemNo, int& StartItemOffs, int& EndItemNo, int& EndItemOffs, bool Normalize) const;
+    void SetSelectionBounds(int StartItemNo, int StartItemOffs, int EndItemNo, int EndItemOffs);
+    QRect GetSelectionRect() const;
+    void SelectWordAt(int X, int Y);
+    bool SelectControl(const QWidget* AControl);
     // A point of the window in document coordinates.
     QPoint ClientToDocument(QPoint APoint) const;
     // The selection as character indices, as plain edit controls count text (linear_selection.cpp):
@@ -246,17 +295,168 @@ public:
     virtual bool CopyDef();
     void CopyDVF();
     void CopyRTF();
+    // Text goes to the clipboard as one entry: CopyText and CopyTextW put the selection's text,
+    // CopyTextA the text as the document's 8-bit code page gives it (characters it lacks become "?").
     void CopyText();
+    void CopyTextA();
+    void CopyTextW();
     void CopyImage();
     // The selection as text, as the raw bytes of its items' text forms, and its picture (none).
-    QString GetSelText();
+    QString GetSelText() { return GetSelTextW(); }
+    QString GetSelTextW();
     QByteArray GetSelTextA();
     const TDVGraphic* GetSelectedImage();
 
-    // Animation entries (animations come later; these keep only the mark).
+    // The word under a client point, in the document that holds it (ItemNo -1 and an empty word when
+    // there is no item): raw, as text (through the item's code page), as 8-bit text in the
+    // item's code page, and as UTF-16 text.
+    void GetWordAtR(int X, int Y, TCustomDVFormattedData*& ADVData, int& AItemNo, TDVRawByteString& AWord);
+    void GetWordAt(int X, int Y, TCustomDVFormattedData*& ADVData, int& AItemNo, QString& AWord);
+    QByteArray GetWordAtA(int X, int Y);
+    QString GetWordAtW(int X, int Y);
+    QString GetWordAt(int X, int Y) { return GetWordAtW(X, Y); }
+
+    // Item information of the root document (doc_view_items.cpp).
+    TCustomDVItemInfo* GetItem(int ItemNo) const;
+    int GetItemNo(const TCustomDVItemInfo* Item) const;
+    int GetItemStyle(int ItemNo) const;
+    TDVTag GetItemTag(int ItemNo) const;
+    void SetItemTag(int ItemNo, const TDVTag& ATag);
+    int GetItemPara(int ItemNo) const;
+    bool IsParaStart(int ItemNo) const;
+    bool IsFromNewLine(int ItemNo) const;
+    int GetOffsBeforeItem(int ItemNo) const;
+    int GetOffsAfterItem(int ItemNo) const;
+    QString GetItemText(int ItemNo) const { return GetItemTextW(ItemNo); }
+    QString GetItemTextW(int ItemNo) const;
+    QByteArray GetItemTextA(int ItemNo) const;
+    TDVRawByteString GetItemTextR(int ItemNo) const;
+    void SetItemText(int ItemNo, const QString& s) { SetItemTextW(ItemNo, s); }
+    void SetItemTextW(int ItemNo, const QString& s);
+    void SetItemTextA(int ItemNo, const QByteArray& s);
+    void SetItemTextR(int ItemNo, const TDVRawByteString& s);
+    void GetBreakInfo(int ItemNo, unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag) const;
+    void SetBreakInfo(int ItemNo, unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    void GetBulletInfo(int ItemNo, QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag) const;
+    void SetBulletInfo(int ItemNo, const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void GetHotspotInfo(int ItemNo, QByteArray& AName, int& AImageIndex, int& AHotImageIndex, TImageList*& AImageList,
+        TDVTag& ATag) const;
+    void SetHotspotInfo(int ItemNo, const QByteArray& AName, int AImageIndex, int AHotImageIndex,
+        TImageList* AImageList, const TDVTag& ATag);
+    void GetPictureInfo(int ItemNo, QByteArray& AName, TDVGraphic*& Agr, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    bool SetPictureInfo(int ItemNo, const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign,
+        const TDVTag& ATag);
+    void GetControlInfo(int ItemNo, QByteArray& AName, QWidget*& Actrl, TDVVAlign& AVAlign, TDVTag& ATag) const;
+    bool SetControlInfo(int ItemNo, const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    void GetTextInfo(int ItemNo, QString& AText, TDVTag& ATag) const;
+    bool GetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int& Value) const;
+    bool SetItemExtraIntProperty(int ItemNo, TDVExtraItemProperty Prop, int Value);
+    bool GetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, QString& Value) const;
+    bool SetItemExtraStrProperty(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value);
+    int FindControlItemNo(const QWidget* actrl) const;
+    // Where an item's first draw item stands, in document and in client coordinates.
+    bool GetItemCoords(int ItemNo, int& Left, int& Top) const;
+    bool GetItemClientCoords(int ItemNo, int& Left, int& Top) const;
+    // The item at a client point, in the document that holds it; true when there is one.
+    bool GetItemAt(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, int& OffsetInItem, bool Strict) const;
+    // The item that has the keyboard focus (Tab navigation) and its document; ItemNo -1 when none.
+    void GetFocusedItem(TCustomDVFormattedData*& ADVData, int& AItemNo) const;
+    int GetLineNo(int ItemNo, int ItemOffs) const;
+    void SetAddParagraphMode(bool AllowNewPara);
+
+    // Checkpoints and hyperlinks of the root document.
+    TCheckpointData GetFirstCheckpoint() const;
+    TCheckpointData GetNextCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData GetLastCheckpoint() const;
+    TCheckpointData GetPrevCheckpoint(TCheckpointData CheckpointData) const;
+    TCheckpointData GetItemCheckpoint(int ItemNo) const;
+    TCheckpointData FindCheckpointByName(const QString& Name) const;
+    TCheckpointData FindCheckpointByTag(const TDVTag& Tag) const;
+    TCheckpointData GetCheckpointByNo(int No) const;
+    void GetCheckpointInfo(TCheckpointData CheckpointData, TDVTag& Tag, QString& Name, bool& RaiseEvent) const;
+    int GetCheckpointNo(TCheckpointData CheckpointData) const;
+    int GetCheckpointItemNo(TCheckpointData CheckpointData) const;
+    void GetCheckpointXY(TCheckpointData CheckpointData, int& X, int& Y) const;
+    int GetCheckpointYEx(TCheckpointData CheckpointData) const;
+    // The position of checkpoint number No (a number without a checkpoint raises, as GetCheckpointByNo does).
+    int GetCheckpointY(int No) const;
+    void SetCheckpointInfo(int ItemNo, const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    bool RemoveCheckpoint(int ItemNo);
+    int GetJumpPointY(int id) const;
+    int GetJumpPointItemNo(int id) const;
+    void GetJumpPointLocation(int id, TCustomDVFormattedData*& DVData, int& ItemNo) const;
+
+    // Lists and styles of the root document.
+    int SetListMarkerInfo(int AItemNo, int AListNo, int AListLevel, int AStartFrom, int AParaNo, bool AUseStartFrom);
+    int GetListMarkerInfo(int AItemNo, int& AListNo, int& AListLevel, int& AStartFrom, bool& AUseStartFrom) const;
+    void RemoveListMarker(int ItemNo);
+    void RefreshListMarkers();
+    void MarkStylesInUse(TDVDeleteUnusedStylesData& Data);
+    void DeleteMarkedStyles(TDVDeleteUnusedStylesData& Data);
+    void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+
+    // Page breaks a print layout computed, shown in the view; removing them repaints when there were any.
+    void AssignSoftPageBreaks(IDVPrintLayout& DVPrint);
+    void ClearSoftPageBreaks();
+
+    // Animation: StartAnimation marks the control as playing and runs the animation timer while the
+    // document has animators; StopAnimation clears the mark and stops the timer; ResetAnimation
+    // puts every animator back to its first frame. AnimationMode dvaniDisabled frees the animators,
+    // dvaniOnFormat starts playing on each Format.
     void StartAnimation();
     void StopAnimation();
-    void ResetAnimation() { }
+    void ResetAnimation();
+    bool PlayingAnimation() const;
+    // One tick of the animation timer: the animators whose time ran out show their next frame, and
+    // the timer is re-armed only when the smallest interval left changed.
+    void AnimationTimerTick();
+
+    // Live spelling (doc_view_spelling.cpp), on the root control. StartLiveSpelling needs a root
+    // control with OnSpellingCheck and a style sheet: it clears every mark and starts the worker
+    // from the document's start. ClearLiveSpellingResults ends the worker and removes every mark.
+    // LiveSpellingValidateWord unmarks AWord everywhere. The rest tell the worker about changes of
+    // item ItemNo of DVData (the document of an item or one inside an item).
+    void StartLiveSpelling();
+    void ClearLiveSpellingResults();
+    void LiveSpellingValidateWord(const QString& AWord);
+    void LaterSetBackLiveSpellingTo(TCustomDVData* DVData, int ItemNo, int Offs, bool ClearPainters) override;
+    void RemoveDVDataFromLiveSpelling(TCustomDVData* DVData);
+    void AdjustLiveSpellingOnKeyPress(TCustomDVData* DVData, int ItemNo, int Index, QChar ch) override;
+    void AdjustLiveSpellingOnDelete(TCustomDVData* DVData, int ItemNo, int Index, int Count) override;
+    void LiveSpellingCheckCurrentItem(TCustomDVData* DVData, int ItemNo) override;
+    // Lets a paused worker go on, from where it was told to, once typing pauses.
+    void ContinueLiveSpelling();
+    // The worker (none before StartLiveSpelling and after ClearLiveSpellingResults).
+    TDVWordEnumThread* WordEnumThread() const { return FWordEnumThread.get(); }
+    // The clock of the typing pause (a fake one in tests); not owned.
+    void SetSpellingClock(TClock* Clock);
+    // Pauses a working worker for the lifetime of the object, while a viewer entry changes items,
+    // and lets it go on afterwards; one paused already (by an editor's change) stays paused.
+    class TLiveSpellingPause
+    {
+    public:
+        explicit TLiveSpellingPause(TCustomDocView& View);
+        ~TLiveSpellingPause();
+        TLiveSpellingPause(const TLiveSpellingPause&) = delete;
+        TLiveSpellingPause& operator=(const TLiveSpellingPause&) = delete;
+
+    private:
+        TCustomDocView& FView;
+        TDVWordEnumThread* FPaused = nullptr;
+    };
+
+    // The smart popup button (doc_view_smart_popup.cpp). Its settings are made on first use.
+    // Showing it puts one button into the viewer, bound by UpdateSmartPopupButton; hiding it (or
+    // Clear) frees the button. BindSmartPopupButton binds it to item ItemNo of DVData and places
+    // it; SetSmartPopupCoords places it at its item, or frees it when the item shows nowhere.
+    TDVSmartPopupProperties* SmartPopupProperties();
+    bool SmartPopupVisible() const;
+    void SetSmartPopupVisible(bool Value);
+    TDVSmartPopupButton* SmartPopupButton() const;
+    void BindSmartPopupButton(TCustomDVData* DVData, int ItemNo);
+    void SetSmartPopupCoords();
+    // The items of DVData moved: the button follows its item there.
+    void AdjustSmartPopupCoords(TCustomDVData* DVData);
 
     // Auto-scroll while a button is held outside the view.
     void ActivateScrollTimer(bool Slow);
@@ -296,6 +496,14 @@ public:
         TDVRawByteString& OutStr, bool& DoDefault)>
         OnSaveItemToFile;
     std::function<QString(int id)> OnURLNeeded;
+    // A hyperlink read by an import: the handler may change the style number (a picture already
+    // turned into a hot picture), the tag and the item text.
+    std::function<void(const QString& Target, const QString& Extras, TDVLoadFormat, int& StyleNo, TDVTag& ItemTag,
+        TDVRawByteString& ItemName)>
+        OnReadHyperlink;
+    // A picture an import names by location (Width x Height, 0: its own size); the handler may set
+    // CurPictureInvalid.
+    std::function<std::unique_ptr<TDVGraphic>(const QString& Location, int Width, int Height)> OnImportPicture;
     std::function<void(int id, TCustomDVData*, int ItemNo, TDVSaveFormat, QString& Target, QString& Extras)>
         OnWriteHyperlink;
     std::function<void(TCustomDVData*, int ItemNo, const QString& Path, TColor, QString& Location, bool& DoDefault)>
@@ -315,8 +523,18 @@ public:
     std::function<void(TDVRepaintReason)> OnRepaint;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+    // Asked in the live spelling worker's thread, so it must be thread-safe: whether AWord,
+    // written in text style StyleNo, is misspelled.
+    std::function<void(const QString& AWord, int StyleNo, bool& Misspelled)> OnSpellingCheck;
+    // The smart popup button was clicked (before its menu opens).
+    std::function<void(TDVSmartPopupButton* Button)> OnSmartPopupClick;
 
 protected:
+    // Where the menu opened from the keyboard pops up, in client coordinates (the editor moves it
+    // below the misspelled word at the caret).
+    virtual void AdjustPopupMenuPos(QPoint& Point) { }
+    // Binds and places the smart popup button (the editor binds it to the caret's item).
+    virtual void UpdateSmartPopupButton() { }
     // The document class the constructor makes.
     virtual std::unique_ptr<TDocViewDVData> GetDVDataClass();
     virtual void WriteStyle(TDVStyle* Value);
@@ -346,7 +564,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -363,7 +580,13 @@ private:
     std::shared_ptr<TTextBackend> FTextBackend;
     TDVStyle* FStyle = nullptr;
     TDVAnimationMode FAnimationMode = dvaniManualStart;
+    std::unique_ptr<TDVSmartPopupProperties> FSmartPopupProperties;
+    QPointer<TDVSmartPopupButton> FSmartPopupButton;
+    std::unique_ptr<TSystemClock> FOwnSpellingClock;
+    TClock* FSpellingClock = nullptr;
     std::unique_ptr<TDocViewDVData> FDVData;
+    // Ended before the document goes: it reads the items.
+    std::unique_ptr<TDVWordEnumThread> FWordEnumThread;
 };
 
 // The viewer as applications use it.

@@ -6,6 +6,7 @@
 #include "richtext/model/html_text.h"
 #include "richtext/model/integer_list.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/animation/animator.h"
 #include "richtext/view/control/custom_doc_view.h"
 
 #include <algorithm>
@@ -306,6 +307,35 @@ QString TDocViewDVData::GetURL(int id)
     return FDocView->OnURLNeeded ? FDocView->OnURLNeeded(id) : QString();
 }
 
+void TDocViewDVData::ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat,
+    int& StyleNo, TDVTag& ItemTag, TDVRawByteString& ItemName)
+{
+    if (!IsRoot()) {
+        TDVControlData::ReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+        return;
+    }
+    // A bullet or picture that is a link becomes its hypertext kind before the handler sees it.
+    if (StyleNo == dvsBullet)
+        StyleNo = dvsHotspot;
+    else if (StyleNo == dvsPicture)
+        StyleNo = dvsHotPicture;
+    if (FDocView->OnReadHyperlink)
+        FDocView->OnReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+std::unique_ptr<TDVGraphic> TDocViewDVData::ImportPicture(const QString& Location, int Width, int Height, bool& Invalid)
+{
+    if (!IsRoot())
+        return TDVControlData::ImportPicture(Location, Width, Height, Invalid);
+    if (!FDocView->OnImportPicture)
+        return nullptr;
+    FDocView->CurPictureInvalid = false;
+    std::unique_ptr<TDVGraphic> result = FDocView->OnImportPicture(Location, Width, Height);
+    Invalid = FDocView->CurPictureInvalid;
+    FDocView->CurPictureInvalid = false;
+    return result;
+}
+
 void TDocViewDVData::WriteHyperlink(
     int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target, QString& Extras)
 {
@@ -459,7 +489,39 @@ void TDocViewDVData::DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QR
 
 bool TDocViewDVData::AllowAnimation() const
 {
+    if (!IsRoot())
+        return TDVControlData::AllowAnimation();
     return FDocView->AnimationMode() != dvaniDisabled;
+}
+
+bool TDocViewDVData::InsertAnimator(TDVAnimator* Animator)
+{
+    if (!IsRoot())
+        return TDVControlData::InsertAnimator(Animator);
+    if (!FAnimatorList)
+        FAnimatorList = std::make_unique<TDVAnimatorList>();
+    if (!FAnimatorList->Add(Animator))
+        return false;
+    if (FDocView->PlayingAnimation())
+        FDocView->StartAnimation();
+    return true;
+}
+
+void TDocViewDVData::ResetAniBackground()
+{
+    if (!IsRoot())
+        TDVControlData::ResetAniBackground();
+    else if (FAnimatorList)
+        FAnimatorList->ResetBackground();
+}
+
+void TDocViewDVData::ReleaseAnimators()
+{
+    if (!FAnimatorList)
+        return;
+    FDocView->StopAnimation();
+    FAnimatorList->FreeAnimators();
+    FAnimatorList.reset();
 }
 
 bool TDocViewDVData::CanStartDragging()
@@ -490,8 +552,25 @@ bool TDocViewDVData::CanStartDragBecauseMouseMoved(int X, int Y)
     return std::abs(X - FClickX) >= half || std::abs(Y - FClickY) >= half;
 }
 
+IDVLiveSpelling* TDocViewDVData::GetLiveSpelling()
+{
+    return IsRoot() ? FDocView : TDVControlData::GetLiveSpelling();
+}
+
+void TDocViewDVData::AdjustSpecialControlsCoords(TCustomDVFormattedData* DVData)
+{
+    if (IsRoot())
+        FDocView->AdjustSmartPopupCoords(DVData);
+    else
+        TDVControlData::AdjustSpecialControlsCoords(DVData);
+}
+
 void TDocViewDVData::Clear()
 {
+    if (IsRoot()) {
+        FDocView->ClearLiveSpellingResults();
+        FDocView->SetSmartPopupVisible(false);
+    }
     if (FDocView->AnimationMode() == dvaniOnFormat)
         FDocView->StopAnimation();
     TDVControlData::Clear();

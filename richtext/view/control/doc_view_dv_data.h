@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMimeData;
+class TDVAnimatorList;
 class TCustomDocView;
 
 class TDocViewDVData : public TDVControlData
@@ -109,6 +110,9 @@ public:
     std::unique_ptr<QWidget> DVFControlNeeded(const QString& ItemName, const TDVTag& ItemTag) override;
     TImageList* DVFImageListNeeded(int ImageListTag) override;
     QString GetURL(int id) override;
+    void ReadHyperlink(const QString& Target, const QString& Extras, TDVLoadFormat DocFormat, int& StyleNo,
+        TDVTag& ItemTag, TDVRawByteString& ItemName) override;
+    std::unique_ptr<TDVGraphic> ImportPicture(const QString& Location, int Width, int Height, bool& Invalid) override;
     void WriteHyperlink(int id, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat, QString& Target,
         QString& Extras) override;
     void HTMLSaveImage(TCustomDVData* DVData, int ItemNo, const QString& Path, TColor BackgroundColor, QString& Location,
@@ -147,7 +151,14 @@ public:
     void PostStartDrag() override;
     void DoSelect() override;
     void DoDrawHyperlink(TCustomDVData* DVData, int ItemNo, const QRect& R) override;
+    // Animated pictures of the control's documents: the root keeps their list (created by the
+    // first animator) and starts the control's timer for them when the control plays animations.
     bool AllowAnimation() const override;
+    bool InsertAnimator(TDVAnimator* Animator) override;
+    void ResetAniBackground() override;
+    TDVAnimatorList* AnimatorList() const { return FAnimatorList.get(); }
+    // Stops animation and frees every animator and the list (their pictures stop playing).
+    void ReleaseAnimators();
 
     // Dragging the content out (root only).
     bool CanStartDragging() override;
@@ -157,9 +168,17 @@ public:
     void SetClickCoords(int X, int Y) override;
     bool CanStartDragBecauseMouseMoved(int X, int Y) override;
 
+    // The root's control keeps the live spelling of all its documents.
+    IDVLiveSpelling* GetLiveSpelling() override;
+    // The root's control moves its smart popup button with the items of DVData.
+    void AdjustSpecialControlsCoords(TCustomDVFormattedData* DVData) override;
+    // Also ends live spelling and frees the smart popup button (root), and stops animation under
+    // dvaniOnFormat.
     void Clear() override;
 
 private:
+    // Declared first so that it outlives the items, whose animators leave it as they go.
+    std::unique_ptr<TDVAnimatorList> FAnimatorList;
     TCustomDocView* FDocView;
     int FClickX = 0;
     int FClickY = 0;

@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -39,36 +41,43 @@ std::unique_ptr<TCustomDocView> CopyWithStyleSheet(TCustomDocView& Owner, TCusto
 
 void TCustomDocView::AddNLRTag(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddNLRTag(s, StyleNo, ParaNo, Tag);
 }
 
 void TCustomDocView::AddNLWTag(const QString& s, int StyleNo, int ParaNo, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddNLWTag(s, StyleNo, ParaNo, Tag);
 }
 
 void TCustomDocView::AddNLATag(const QByteArray& s, int StyleNo, int ParaNo, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddNLATag(s, StyleNo, ParaNo, Tag);
 }
 
 bool TCustomDocView::AddTextNLR(const TDVRawByteString& s, int StyleNo, int FirstParaNo, int OtherParaNo)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->AddTextNLR(s, StyleNo, FirstParaNo, OtherParaNo, 0);
 }
 
 bool TCustomDocView::AddTextNLA(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->AddTextNLA(s, StyleNo, FirstParaNo, OtherParaNo, 0);
 }
 
 bool TCustomDocView::AddTextBlockNLA(const QByteArray& s, int StyleNo, int ParaNo)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->AddTextBlockNLA(s, StyleNo, ParaNo, 0);
 }
 
 void TCustomDocView::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo, bool DefAsSingleParagraph)
 {
+    const TLiveSpellingPause pause(*this);
     TDocViewDVData* data = DVData();
     const TDVRawByteString bytes = DVUWideToRaw(s);
     int paraNo = FirstParaNo;
@@ -88,17 +97,27 @@ void TCustomDocView::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, 
 
 void TCustomDocView::AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddItem(Text, std::move(Item));
 }
 
 void TCustomDocView::AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddItemR(Text, std::move(Item));
 }
 
-void TCustomDocView::AddTab(int TextStyleNo, int ParaNo) { DVData()->AddTab(TextStyleNo, ParaNo); }
-void TCustomDocView::AddBreak() { DVData()->AddBreakTag(0); }
-void TCustomDocView::AddBreakTag(const TDVTag& Tag) { DVData()->AddBreakTag(Tag); }
+void TCustomDocView::AddTab(int TextStyleNo, int ParaNo)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->AddTab(TextStyleNo, ParaNo);
+}
+void TCustomDocView::AddBreak() { AddBreakTag(0); }
+void TCustomDocView::AddBreakTag(const TDVTag& Tag)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->AddBreakTag(Tag);
+}
 
 void TCustomDocView::AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor Color)
 {
@@ -107,11 +126,13 @@ void TCustomDocView::AddBreakEx(unsigned char Width, TDVBreakStyle Style, TColor
 
 void TCustomDocView::AddBreakExTag(unsigned char Width, TDVBreakStyle Style, TColor Color, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddBreakExTag(Width, Style, Color, Tag);
 }
 
 int TCustomDocView::AddNamedCheckpointExTag(const QString& CpName, bool RaiseEvent, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->AddNamedCheckpointExTag(CpName, RaiseEvent, Tag);
 }
 
@@ -123,6 +144,7 @@ void TCustomDocView::AddHotspot(int ImageIndex, TImageList* ImageList, bool From
 void TCustomDocView::AddHotspotExTag(const QByteArray& Name, int ImageIndex, int HotImageIndex, TImageList* ImageList,
     int ParaNo, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddHotspotExTag(Name, ImageIndex, HotImageIndex, ImageList, ParaNo, Tag);
 }
 
@@ -134,6 +156,7 @@ void TCustomDocView::AddBullet(int ImageIndex, TImageList* ImageList, bool FromN
 void TCustomDocView::AddBulletExTag(
     const QByteArray& Name, int ImageIndex, TImageList* ImageList, int ParaNo, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddBulletExTag(Name, ImageIndex, ImageList, ParaNo, Tag);
 }
 
@@ -145,12 +168,14 @@ void TCustomDocView::AddPicture(std::unique_ptr<TDVGraphic> gr)
 void TCustomDocView::AddPictureExTag(
     const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddPictureExTag(Name, std::move(gr), ParaNo, VAlign, Tag);
 }
 
 void TCustomDocView::AddHotPictureTag(
     const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddHotPictureTag(Name, std::move(gr), ParaNo, VAlign, Tag);
 }
 
@@ -162,12 +187,48 @@ void TCustomDocView::AddControl(std::unique_ptr<QWidget> ctrl, bool Center)
 void TCustomDocView::AddControlExTag(
     const QByteArray& Name, std::unique_ptr<QWidget> ctrl, int ParaNo, TDVVAlign VAlign, const TDVTag& Tag)
 {
+    const TLiveSpellingPause pause(*this);
     DVData()->AddControlExTag(Name, std::move(ctrl), ParaNo, VAlign, Tag);
 }
 
-void TCustomDocView::DeleteItems(int FirstItemNo, int Count) { DVData()->DeleteItems(FirstItemNo, Count); }
-void TCustomDocView::DeleteSection(const QString& CpName) { DVData()->DeleteSection(CpName); }
-void TCustomDocView::AppendFrom(TCustomDocView& Source) { DVData()->AppendFrom(Source.DVData()); }
+void TCustomDocView::AddFmt(const QString& Format, const QStringList& Args, int StyleNo, int ParaNo)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->AddFmt(Format, Args, StyleNo, ParaNo);
+}
+
+void TCustomDocView::DeleteItems(int FirstItemNo, int Count)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->DeleteItems(FirstItemNo, Count);
+    // The worker goes back to where items went: it may have passed the place.
+    LaterSetBackLiveSpellingTo(DVData(), std::max(0, FirstItemNo), 0, false);
+}
+
+void TCustomDocView::DeleteParas(int FirstItemNo, int LastItemNo)
+{
+    const TLiveSpellingPause pause(*this);
+    const int count = ItemCount();
+    DVData()->DeleteParas(FirstItemNo, LastItemNo);
+    // Whole paragraphs went: the worker goes back to the document's start, as after a section.
+    if (ItemCount() != count)
+        LaterSetBackLiveSpellingTo(DVData(), 0, 0, false);
+}
+
+void TCustomDocView::DeleteSection(const QString& CpName)
+{
+    const TLiveSpellingPause pause(*this);
+    const int count = ItemCount();
+    DVData()->DeleteSection(CpName);
+    if (ItemCount() != count)
+        LaterSetBackLiveSpellingTo(DVData(), 0, 0, false);
+}
+
+void TCustomDocView::AppendFrom(TCustomDocView& Source)
+{
+    const TLiveSpellingPause pause(*this);
+    DVData()->AppendFrom(Source.DVData());
+}
 
 std::unique_ptr<TDVLayoutInfo> TCustomDocView::CreateLayoutInfo() const
 {
@@ -200,6 +261,7 @@ void TCustomDocView::ApplyLayoutInfo(const TDVLayoutInfo& Layout)
 
 bool TCustomDocView::LoadDVF(const QString& FileName)
 {
+    const TLiveSpellingPause pause(*this);
     TDVLayoutInfo layout;
     const bool ok = DVData()->LoadDVF(FileName, Color, FBackground.get(), &layout);
     if (layout.Loaded)
@@ -209,6 +271,7 @@ bool TCustomDocView::LoadDVF(const QString& FileName)
 
 bool TCustomDocView::LoadDVFFromStream(QIODevice& Stream)
 {
+    const TLiveSpellingPause pause(*this);
     TDVLayoutInfo layout;
     const bool ok = DVData()->LoadDVFFromStream(Stream, Color, FBackground.get(), &layout);
     if (layout.Loaded)
@@ -218,11 +281,13 @@ bool TCustomDocView::LoadDVFFromStream(QIODevice& Stream)
 
 bool TCustomDocView::InsertDVFFromStream(QIODevice& Stream, int Index)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->InsertDVFFromStream(Stream, Index, Color, FBackground.get(), nullptr, false);
 }
 
 bool TCustomDocView::AppendDVFFromStream(QIODevice& Stream, int ParaNo)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->AppendDVFFromStream(Stream, ParaNo, Color, FBackground.get());
 }
 
@@ -265,10 +330,12 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
             footerCopy = CopyWithStyleSheet(*this, *footer);
             footer = footerCopy->DVData();
         }
-        QFile file(FileName);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // A file of that name is replaced only by a complete one.
+        QSaveFile file(FileName);
+        if (file.open(QIODevice::WriteOnly))
             ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, Color,
-                FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer);
+                     FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer)
+                && file.commit();
     } catch (const std::exception&) {
         ok = false;
     }
@@ -283,12 +350,14 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
 
 bool TCustomDocView::LoadRTF(const QString& FileName)
 {
-    return RTFReaderAssigned() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
+    const TLiveSpellingPause pause(*this);
+    return RTFReadProperties() && DVData()->LoadRTF(FileName) == rtf_ec_OK;
 }
 
 bool TCustomDocView::LoadRTFFromStream(QIODevice& Stream)
 {
-    return RTFReaderAssigned() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
+    const TLiveSpellingPause pause(*this);
+    return RTFReadProperties() && DVData()->LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
 bool TCustomDocView::SaveHTML(
@@ -309,13 +378,44 @@ bool TCustomDocView::SaveHTMLEx(const QString& FileName, const QString& Title, c
         FBackground.get());
 }
 
+bool TCustomDocView::SaveHTMLToStream(
+    QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    return DVData()->SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, GetEffectiveColor(), imgSaveNo,
+        LeftMargin, TopMargin, RightMargin, BottomMargin, FBackground.get(), nullptr);
+}
+
+bool TCustomDocView::SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title,
+    const QString& ImagesPrefix, const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix,
+    TDVSaveOptions Options)
+{
+    int imgSaveNo = 0;
+    TColor currentFileColor = GetEffectiveColor();
+    return DVData()->SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
+        GetEffectiveColor(), currentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
+        FBackground.get(), nullptr);
+}
+
+bool TCustomDocView::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph)
+{
+    return DVData()->LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);
+}
+
+bool TCustomDocView::LoadTextFromStreamW(QIODevice& Stream, int StyleNo, int ParaNo, bool DefAsSingleParagraph)
+{
+    return DVData()->LoadTextFromStreamW(Stream, StyleNo, ParaNo, DefAsSingleParagraph);
+}
+
 bool TCustomDocView::LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph);
 }
 
 bool TCustomDocView::LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph)
 {
+    const TLiveSpellingPause pause(*this);
     return DVData()->LoadTextW(FileName, StyleNo, ParaNo, DefAsSingleParagraph);
 }
 
@@ -355,15 +455,24 @@ bool TCustomDocView::SaveTextToStreamW(
     return data->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
 }
 
+bool TCustomDocView::IsRTFStream(QIODevice& Stream)
+{
+    const bool rtf = Stream.size() - Stream.pos() > 5 && Stream.peek(5) == QByteArrayLiteral("{\\rtf");
+    Stream.seek(0);
+    return rtf;
+}
+
 bool TCustomDocView::LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode)
 {
+    const TLiveSpellingPause pause(*this);
     Clear();
     const qint64 start = Stream.pos();
     if (LoadDVFFromStream(Stream))
         return true;
     Stream.seek(start);
     Clear();
-    if (Stream.size() - start > 5 && Stream.peek(5) == QByteArrayLiteral("{\\rtf")) {
+    if (IsRTFStream(Stream)) {
+        Stream.seek(start);
         if (LoadRTFFromStream(Stream))
             return true;
     }

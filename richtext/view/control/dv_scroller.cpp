@@ -112,8 +112,22 @@ void TDVScroller::SetVScrollVisible(bool Value)
     if (Value == FVScrollVisible)
         return;
     FVScrollVisible = Value;
-    setVerticalScrollBarPolicy(Value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(VerticalPolicy());
     UpdateScrollBars(FXSize, FYSize, true, true);
+}
+
+void TDVScroller::SetVDisableNoScroll(bool Value)
+{
+    FVDisableNoScroll = Value;
+    setVerticalScrollBarPolicy(VerticalPolicy());
+    UpdateScrollBars(FXSize, FYSize, true, true);
+}
+
+Qt::ScrollBarPolicy TDVScroller::VerticalPolicy() const
+{
+    if (!FVScrollVisible)
+        return Qt::ScrollBarAlwaysOff;
+    return FVDisableNoScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
 }
 
 void TDVScroller::SetHScrollVisible(bool Value)
@@ -169,7 +183,8 @@ void TDVScroller::UpdateScrollBars(int XS, int YS, bool UpdateH, bool UseDNS)
         SetBar(verticalScrollBar(), FVScrollMax, FVScrollPage, FVPos);
     else
         SetBar(verticalScrollBar(), 0, 0, 0);
-    Q_UNUSED(UseDNS);
+    if (UseDNS && FVDisableNoScroll)
+        verticalScrollBar()->setEnabled(VScrollMax() > 0);
     if (OnResize)
         OnResize();
 }
@@ -314,8 +329,10 @@ void TDVScroller::scrollContentsBy(int, int)
     });
 }
 
-void TDVScroller::KeyDown(int& Key, Qt::KeyboardModifiers)
+void TDVScroller::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
+    if (OnKeyDown)
+        OnKeyDown(Key, Shift);
     if (!FKeyboardScroll)
         return;
     switch (Key) {
@@ -347,11 +364,35 @@ bool TDVScroller::DoMouseWheel(bool Down)
     return true;
 }
 
+void TDVScroller::KeyPress(QChar& Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(Key);
+}
+
+void TDVScroller::KeyUp(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(Key, Shift);
+}
+
 void TDVScroller::keyPressEvent(QKeyEvent* event)
 {
     Guarded("Key in the view", [&] {
         int key = event->key();
         KeyDown(key, event->modifiers());
+        for (QChar c : event->text())
+            KeyPress(c);
+    });
+}
+
+void TDVScroller::keyReleaseEvent(QKeyEvent* event)
+{
+    Guarded("Key released in the view", [&] {
+        if (event->isAutoRepeat())
+            return;
+        int key = event->key();
+        KeyUp(key, event->modifiers());
     });
 }
 

@@ -57,6 +57,8 @@ public:
     void SetTracking(bool Value);
     bool VScrollVisible() const { return FVScrollVisible; }
     void SetVScrollVisible(bool Value);
+    // A visible vertical bar stays, disabled, while there is nothing to scroll (the editor's way).
+    bool VDisableNoScroll() const { return FVDisableNoScroll; }
     bool HScrollVisible() const { return FHScrollVisible; }
     void SetHScrollVisible(bool Value);
     bool FullRedraw() const { return FFullRedraw; }
@@ -96,6 +98,12 @@ public:
     // The control or an in-place editor down its chain has the focus.
     bool FocusedEx() const;
 
+    // The keys as they arrive: OnKeyDown before the control handles a key (setting Key to 0 keeps
+    // it from the control), OnKeyPress for each character it types, OnKeyUp when it is released.
+    std::function<void(int& Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+    std::function<void(QChar& Key)> OnKeyPress;
+    std::function<void(int& Key, Qt::KeyboardModifiers Shift)> OnKeyUp;
+
     // Wheel lines and scroll bar changes are reported here.
     std::function<void()> OnVScrolled;
     std::function<void()> OnHScrolled;
@@ -111,14 +119,19 @@ protected:
     virtual void ResetScrollPositions();
     virtual void AdjustToClientSize();
     virtual int GetDefSmallStep() const { return 10; }
-    // The scrolling keys; the viewer adds its own after these.
+    // OnKeyDown, then the scrolling keys; the viewer adds its own after these.
     virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // A character typed (OnKeyPress) and a key released (OnKeyUp).
+    virtual void KeyPress(QChar& Key);
+    virtual void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    void SetVDisableNoScroll(bool Value);
     // One wheel notch; answers whether the wheel was handled.
     virtual bool DoMouseWheel(bool Down);
     // Drag events go through the drop target, which asks the drag-and-drop hooks of
     // IDVDropTargetOwner: they refuse everything here, and an editor overrides them.
 
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -132,12 +145,14 @@ protected:
 
 private:
     void SetBar(QScrollBar* Bar, int Max, int Page, int Pos);
+    Qt::ScrollBarPolicy VerticalPolicy() const;
     void ApplyFrame();
 
     TDVFrameStyle FBorderStyle = TDVFrameStyle::bsNone;
     bool FTracking = true;
     bool FFullRedraw = false;
     bool FVScrollVisible = true;
+    bool FVDisableNoScroll = false;
     bool FHScrollVisible = true;
     bool FUpdatingScrollBars = false;
     // Set while the scroller moves its own bars, so that their signals are not taken as user scrolling.

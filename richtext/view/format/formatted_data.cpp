@@ -215,8 +215,10 @@ void TCustomDVFormattedData::ClearTemporal()
     F->LastRaisedCP = nullptr;
     F->LastItemFormatted = -1;
     F->DocumentHeight = GetTopMargin() + GetBottomMargin();
-    for (int i = 0; i < ItemCount(); ++i)
-        GetItem(i)->DrawItemNo = -1;
+    // Shared items keep the draw items of the document that owns them.
+    if (!ItemsAreShared())
+        for (int i = 0; i < ItemCount(); ++i)
+            GetItem(i)->DrawItemNo = -1;
 }
 
 void TCustomDVFormattedData::Clear()
@@ -390,6 +392,8 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         return;
     if (!Canvas)
         Canvas = GetFormatCanvas();
+    // The minimum widths and the lines measure every text: each is shaped once in the pass.
+    const TMeasuringPass measuring(Canvas->TextBackend());
     struct TPassEnd
     {
         TCustomDVFormattedData* D;

@@ -21,6 +21,8 @@ class TCustomDVFormattedData;
 class TDVBackground;
 class TDVDragDropCaretInfo;
 class TDVFontInfoCache;
+class TDVAnimator;
+class IDVLiveSpelling;
 class TDVSoftPageBreakList;
 class IDVPrintLayout;
 
@@ -243,8 +245,28 @@ public:
     // Raised when a copy to the clipboard starts; the handler may add formats of its own to Data.
     virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
-    virtual void LiveSpellingCheckCurrentItem() { }
     virtual void DestroyInplaceEditor() { }
+
+    // Live spelling, kept by the control of the absolute root (none: these do nothing). The editor
+    // calls them around its changes: check the item at the caret again once a word there was
+    // changed; check again from item ItemNo at offset Offs (ClearPainters: the item loses its marks
+    // from there first); shift the marks of item ItemNo for the character ch typed at Index, or
+    // for Count characters deleted from Index.
+    virtual IDVLiveSpelling* GetLiveSpelling();
+    virtual void LiveSpellingCheckCurrentItem() { }
+    void LaterSetBackLiveSpellingTo(int ItemNo, int Offs, bool ClearPainters);
+    void AdjustLiveSpellingOnKeyPress(int ItemNo, int Index, QChar ch);
+    void AdjustLiveSpellingOnDelete(int ItemNo, int Index, int Count);
+
+    // Animated pictures (richtext/view/animation/): they play where the absolute root allows it,
+    // and their animators join the absolute root's list (false: refused, the caller frees the
+    // animator); what lies behind them changed.
+    bool AllowAnimation() const override;
+    virtual bool InsertAnimator(TDVAnimator* Animator);
+    virtual void ResetAniBackground();
+    // Controls placed at items, not in the document (the smart popup button), follow the items of
+    // DVData to their new places; the absolute root keeps them.
+    virtual void AdjustSpecialControlsCoords(TCustomDVFormattedData* DVData) { }
 
     // Mouse selection, selection queries, mouse capture and XOR drawing (mouse_selection.cpp,
     // selection_bounds.cpp). Mouse points are client points of the control; a document point adds
@@ -369,6 +391,9 @@ public:
         TCustomDVFormattedData*& DVData, bool ClientCoords);
     // The word under a client point; ItemNo -1 and an empty word when there is none.
     void GetWordAtR(int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, TDVRawByteString& Word);
+    // Selects the word (a non-text item: the item) under a client point in the document holding it,
+    // when selection is allowed.
+    void SelectWordAt(int X, int Y);
 
     // Copying and dragging the selection, and the drop caret (richtext/view/data/).
     // Copy puts every format on the clipboard; CopyDef the formats the dvoAutoCopy options name (it

@@ -623,7 +623,12 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
         S.SpaceConsumed = false;
     }
     const TParaInfo& para = Para(Item.ParaNo);
-    auto dli = D.CreateStandardDrawLineInfoFor(Item);
+    // A printed item may need a draw item of its own (cut over pages, numbered on its page).
+    std::unique_ptr<TDVDrawLineInfo> dli;
+    if (D.GetFlags().Contains(dvflAllowCustomDrawItems))
+        dli = Item.CreatePrintingDrawItem(&D, *S.sad);
+    if (!dli)
+        dli = D.CreateStandardDrawLineInfoFor(Item);
     dli->ItemNo = ItemNo;
     int hShift = 0;
     int desc = 0;
@@ -784,6 +789,9 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         int x = DX(para.LeftIndent) + S.sad->LeftMargin;
         if (D.GetFlags().Contains(dvflAllowCustomDrawItems))
             dli = Item.CreatePrintingDrawItem(&D, *S.sad);
+        // A printing draw item of its own holds the item's size as laid out for the device (a
+        // table's printed layout), which the item's screen size need not match.
+        const bool printedSize = dli != nullptr;
         if (!dli)
             dli = D.CreateStandardDrawLineInfoFor(Item);
         int hShift = 0, desc = 0;
@@ -793,8 +801,8 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         S.Font = nullptr;
         S.MeasuredItemNo = -1;
         const auto* nonText = dynamic_cast<const TDVNonTextItemInfo*>(&Item);
-        const int width = nonText ? DX(nonText->Width()) : 0;
-        height = nonText ? DY(nonText->Height()) : 0;
+        const int width = printedSize ? DVClampLength(dli->Width) : nonText ? DX(nonText->Width()) : 0;
+        height = printedSize ? DVClampLength(dli->Height) : nonText ? DY(nonText->Height()) : 0;
         if (para.Alignment == dvaRight)
             x += avail - width;
         else if (para.Alignment == dvaCenter)

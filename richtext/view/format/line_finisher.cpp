@@ -79,7 +79,6 @@ void OrderBidi(TCustomDVFormattedData& D, TDVBiDiMode ParaMode, const TParaInfo&
 {
     TDVDrawLines& items = D.DrawItems();
     const TDVStyle& style = *D.GetDVStyle();
-    const TDVScreenAndDevice sad{};
     if (ParaMode == dvbdRightToLeft) {
         const TDVDrawLineInfo* first = items[First];
         const TCustomDVItemInfo* item = D.GetItem(first->ItemNo);
@@ -219,9 +218,13 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
     if (extra != 0)
         for (int i = first; i <= last; ++i)
             items[i]->SetExtraSpaceBelow(extra);
+    // The builder reserved an exact or minimum line height; a picture aligned to the box of a line
+    // of a minimum height that reaches below it still pushes the next line down.
     int extraSpace = vAlignExtra + extra;
-    if (para.LineSpacingType == dvlsLineHeightAtLeast || para.LineSpacingType == dvlsLineHeightExact)
+    if (para.LineSpacingType == dvlsLineHeightExact)
         extraSpace = 0;
+    else if (para.LineSpacingType == dvlsLineHeightAtLeast)
+        extraSpace = vAlignExtra;
 
     if (align != dvaJustify || ParaEnd) {
         for (int i = first; i <= last; ++i)

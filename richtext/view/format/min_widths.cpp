@@ -266,4 +266,6 @@ void TCustomDVFormattedData::AdjustChildrenCoords()
     // The items give their controls new true tops: a layout of part of the document moves the
     // controls below it there too.
     DVPlaceControlsAtTrueTops(*parent);
+    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()))
+        root->AdjustSpecialControlsCoords(this);
 }

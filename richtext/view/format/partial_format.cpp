@@ -228,9 +228,13 @@ void TCustomDVFormattedData::FormatParasExact(
         // The old height was that of a full pass: below the range it moves with the layout.
         int height = below ? oldDocumentHeight + shift : newBottom + GetBottomMargin();
         height = std::clamp(height, 0, DVMaxDocumentHeight);
-        int bottom = height - GetBottomMargin() - GetVOffs() + 10;
-        bottom = std::max(bottom, oldDocumentHeight - GetBottomMargin() + 10);
-        repaint.setBottom(std::min(bottom, GetHeight()));
+        // What lies below moved, or the end of the document did: repainted down to the end. Draw
+        // items that only took other item numbers look as they did.
+        if (shift != 0 || !below) {
+            int bottom = height - GetBottomMargin() - GetVOffs() + 10;
+            bottom = std::max(bottom, oldDocumentHeight - GetBottomMargin() + 10);
+            repaint.setBottom(std::min(bottom, GetHeight()));
+        }
         if (height != F->DocumentHeight) {
             const int oldVOffs = GetVOffs();
             F->DocumentHeight = height;

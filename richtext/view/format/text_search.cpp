@@ -229,6 +229,22 @@ bool TCustomDVFormattedData::FindWordAtR(TDVRawByteString& Word, int X, int Y, i
     return true;
 }
 
+void TCustomDVFormattedData::SelectWordAt(int X, int Y)
+{
+    if (!GetOptions().Contains(dvoAllowSelection))
+        return;
+    TDVRawByteString word;
+    int styleNo = 0, itemNo = -1, offs = 0;
+    TCustomDVFormattedData* data = nullptr;
+    if (!FindWordAtR(word, X, Y, styleNo, itemNo, offs, data, true) || !data)
+        return;
+    if (styleNo < 0)
+        data->SetSelectionBounds(itemNo, 0, itemNo, 1);
+    else
+        data->SetSelectionBounds(itemNo, offs, itemNo, offs + DVULength(word, data->GetItem(itemNo)->ItemOptions));
+    data->Invalidate();
+}
+
 void TCustomDVFormattedData::GetWordAtR(
     int X, int Y, TCustomDVFormattedData*& DVData, int& ItemNo, TDVRawByteString& Word)
 {

@@ -1,6 +1,7 @@
 // The workstation program as a process: a second copy ends at once and silently, before it
 // touches the display; a first copy passes every start-up check and waits in the collection
-// chooser.
+// chooser. Each test runs a copy of the built program in a folder of its own, so that what
+// lies beside the built one (a portable marker and demo data after scripts/run) changes nothing.
 #include "platform/instance_lock.h"
 #include "platform/special_folders.h"
 #include "tests/support/databases.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString ProgramPath()
+QString BuiltProgramPath()
 {
     return QStringLiteral(PELMAR_BINARY_DIR) + "/app/pelmar";
 }
@@ -27,15 +28,17 @@ struct TProgramRun
     QByteArray Output;
 };
 
-// An installed (not portable) layout in a temporary folder: the common data folder
-// with both databases, an empty settings folder and a lock folder.
+// An installed (not portable) layout in a temporary folder: the program alone in its folder,
+// the common data folder with both databases, an empty settings folder and a lock folder.
 class ProgramTest : public TFreshDatabasesTest
 {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo(ProgramPath()).isExecutable())
+        if (!QFileInfo(BuiltProgramPath()).isExecutable())
             GTEST_SKIP() << "the pelmar program is not built";
+        program = tmp.MakeDir("program") + "/pelmar";
+        ASSERT_TRUE(QFile::copy(BuiltProgramPath(), program));
         const QString db = tmp.MakeDir("common/Dravik/Pelmar/DB");
         ASSERT_TRUE(QFile::copy(dbs.UserFile(), db + "/Pelmar.FDB"));
         ASSERT_TRUE(QFile::copy(dbs.ContentFile(), db + "/Pelmar_Data.FDB"));
@@ -54,7 +57,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", platform);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(ProgramPath(), {});
+        p.start(program, {});
         TProgramRun run;
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -68,6 +71,7 @@ protected:
     }
 
     TTempDir tmp;
+    QString program;
     QProcessEnvironment env;
 };
 
@@ -91,7 +95,7 @@ TEST_F(ProgramTest, FirstCopyPassesTheChecksAndStaysInTheCollectionChooser)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ProgramPath(), {});
+    p.start(program, {});
     ASSERT_TRUE(p.waitForStarted());
     // The settings folder is made on the way; then the program waits for the psychologist.
     for (int i = 0; i < 300 && !QFileInfo(tmp.FilePath("config/Dravik/Pelmar")).isDir(); ++i)

@@ -61,8 +61,9 @@ TEST_F(OdsSpreadsheet, TextsKeepBlanksTabsAndLinesAndReplaceWhatXmlCannotHold)
         sheet.SetText("C6", c.Written);
         // Without the namespace declarations the writer repeats on elements.
         const QString content = QString::fromUtf8(Saved(sheet)).remove(QRegularExpression(R"( xmlns:\w+="[^"]*")"));
-        if (!c.Xml.isEmpty())
+        if (!c.Xml.isEmpty()) {
             EXPECT_TRUE(content.contains(c.Xml)) << c.Xml.toStdString();
+        }
         EXPECT_EQ(sheet.Text("C6"), c.Read);
         EXPECT_EQ(TOdsSpreadsheet::Load(folder.FilePath("saved.ots")).Text("C6"), c.Read);
     }
@@ -94,8 +95,9 @@ TEST_F(OdsSpreadsheet, CellsWrittenInAnyOrderAreFoundAgain)
             const QString cell = QString("D%1").arg(r);
             EXPECT_EQ(again.Text(cell), kept.contains(r) ? QString::number(r) : QString()) << r;
             EXPECT_EQ(again.ValueType(cell), kept.contains(r) ? "string" : "") << r;
-            if (r != 11 && r != 12)
+            if (r != 11 && r != 12) {
                 EXPECT_EQ(sheet.Text(cell), again.Text(cell)) << r;
+            }
         }
     EXPECT_EQ(again.Text("B9"), "Ф.И.О.");
     EXPECT_EQ(again.Text("B11"), "Ёж");

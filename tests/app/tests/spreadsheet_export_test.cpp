@@ -3,6 +3,7 @@
 
 #include "app/tests/export/ods_spreadsheet.h"
 #include "app/tests/export/spreadsheet_opener.h"
+#include "app/tests/export/zip_package.h"
 #include "tests/app/tests/qstring_printer.h"
 #include "tests/app/tests/support/window_test_support.h"
 
@@ -22,15 +23,17 @@
 
 namespace {
 
+// Records the files handed over; answers with Accept (false: no program opens them).
 class TRecordingOpener : public ISpreadsheetOpener
 {
 public:
     bool Open(const QString& fileName) override
     {
         Files << fileName;
-        return true;
+        return Accept;
     }
     QStringList Files;
+    bool Accept = true;
 };
 
 class SpreadsheetExport : public TesteeDatabaseTest
@@ -330,6 +333,54 @@ TEST_F(SpreadsheetExport, TemplateThatIsNoSpreadsheetIsReported)
     EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
 }
 
+// No program opens the document: the user is asked where to keep it, starting from a readable
+// name in a folder of theirs; it is kept there as a spreadsheet with every cell, nothing stays in
+// the temporary folder, and a save that fails is reported and asked for again.
+TEST_F(SpreadsheetExport, WithoutAProgramToOpenItTheDocumentIsSavedWhereTheUserChooses)
+{
+    StoreQuestData(testee, AnswersByScale());
+    dm->RefreshUsers(DB_ID, -1);
+    opener.Accept = false;
+    TTempDir chosen;
+    QStringList asked;
+    QStringList answers{chosen.FilePath("no-such-folder/Опросник.ods"), chosen.FilePath("Опросник.ods")};
+    context.ChooseSaveFile = [&](const QString& suggested) {
+        asked << suggested;
+        return answers.takeFirst();
+    };
+    const QString saved = OprosnikExport(context);
+    EXPECT_EQ(saved, chosen.FilePath("Опросник.ods"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(QFileInfo(asked[0]).fileName(), "Опросник - Отдел кадров.ods");
+    EXPECT_TRUE(QFileInfo(QFileInfo(asked[0]).path()).isDir());
+    EXPECT_EQ(asked[1], chosen.FilePath("no-such-folder/Опросник.ods")) << "asked again from the failed choice";
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
+    EXPECT_TRUE(messages.Requests()[0].Text.contains("no-such-folder")) << messages.Requests()[0].Text.toStdString();
+    EXPECT_EQ(opener.Files.size(), 1) << "the desktop was asked first";
+    EXPECT_TRUE(QDir(output.Path()).entryList(QDir::Files).isEmpty()) << "nothing is left in the temporary folder";
+    EXPECT_EQ(TZipPackage::Read(saved).Entry("mimetype"), TOdsSpreadsheet::SpreadsheetMimeType.toUtf8());
+    TOdsSpreadsheet sheet = TOdsSpreadsheet::Load(saved);
+    ExpectHeader(sheet);
+    EXPECT_EQ(Row(sheet, 10), (QStringList{"Иванов Иван Иванович", "34", "М", "", "03.02.2026", "1,00", "2,00",
+                                           "3,00", "4,00", "5,00", "6,00"}));
+
+    // Declined: nothing is kept anywhere; a collection name that no file name may hold is made one.
+    messages.Clear();
+    asked.clear();
+    context.DB_Name = "Отдел: кадры/2026";
+    context.ChooseSaveFile = [&](const QString& suggested) {
+        asked << suggested;
+        return QString();
+    };
+    EXPECT_EQ(PelmarExport(context), "");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(QFileInfo(asked[0]).fileName(), "Pelmar - Отдел_ кадры_2026.ods");
+    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_TRUE(QDir(output.Path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(chosen.Path()).entryList(QDir::Files), QStringList{"Опросник.ods"});
+}
+
 // What the spreadsheet application itself makes of the documents: converted to CSV (the cells
 // as shown) and to its own spreadsheet format (the cells' types) headless. Blanks, a tab and a
 // control character in names are kept, or replaced, without spoiling the document.
@@ -394,8 +445,9 @@ TEST_F(SpreadsheetExport, SpreadsheetApplicationReadsTheCells)
         QStringList names;
         for (int row = 11; row <= 13; ++row) {
             names << again.Text(QString("B%1").arg(row));
-            if (names.last() == "Петрова  Анна")
+            if (names.last() == "Петрова  Анна") {
                 EXPECT_EQ(again.Number(QString("C%1").arg(row)), "27");
+            }
         }
         names.sort();
         EXPECT_EQ(names.join('|').toStdString(), ("  |Петрова  Анна|Сидоров\tОлег" + QString(QChar(0xFFFD))).toStdString());

@@ -264,8 +264,9 @@ TEST_F(Collections, EditingKeepsOrReplacesOrRemovesThePasswordAndChecksTheEntrie
         });
         TListDatabases list;
         EXPECT_EQ(list.GetDatabase(school).DB_Password, c.Expected);
-        if (!c.Expected.isEmpty())
+        if (!c.Expected.isEmpty()) {
             EXPECT_EQ(Prompt.Passwords.last(), "ключ");
+        }
     }
 }
 

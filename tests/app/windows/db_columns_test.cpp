@@ -54,8 +54,11 @@ TEST(DBColumns, TheHeaderHasTheIndicatorAndOneColumnPerDescription)
         EXPECT_EQ(column->Alignment(), alignments[i - 1]) << i;
         EXPECT_TRUE(column->Options().Contains(coVisible));
         EXPECT_TRUE(column->Options().Contains(coAllowClick));
-        if (i < 6) // the last one takes what is left
+        if (i == 5) { // a date column starts wide enough for its caption and a whole date
+            EXPECT_GT(column->Width(), widths[i - 1]);
+        } else if (i < 6) { // the last one takes what is left
             EXPECT_EQ(column->Width(), widths[i - 1]) << i;
+        }
     }
     EXPECT_EQ(header->AutoSizeIndex(), 6);
     EXPECT_TRUE(header->Options().Contains(hoAutoResize));

@@ -4,6 +4,9 @@
 #include "tests/app/windows/main_window_fixture.h"
 
 #include "app/core/form_placement.h"
+#include "app/core/toolkit_translations.h"
+#include "app/tests/export/ods_spreadsheet.h"
+#include "app/tests/export/spreadsheet_save_dialog.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
@@ -14,13 +17,18 @@
 #include "app/windows/dialogs/add_tester_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/lists/db_columns.h"
+#include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/event_guard.h"
 #include "treegrid/header/header_popup_menu.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -28,6 +36,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "platform/ini_file.h"
 
@@ -45,6 +54,29 @@ protected:
         Abramova = AddUser("Абрамова Анна", "Ж", 9, Cadets);
         Yakovlev = AddUser("Яковлев Олег", {}, -1, -1);
         Borisov = AddUser("Борисов Иван", "М", 25, Students);
+    }
+
+    // The spreadsheet templates beside the program.
+    void PlaceTemplates()
+    {
+        AppDir.MakeDir("Templates");
+        for (const QString name : {"PelmarDB.xlt", "MoravintelDB.xlt"})
+            ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Templates/" + name, AppDir.FilePath("Templates/" + name)));
+    }
+
+    // Answers of both tests for a testee, taken on the days given.
+    static void StoreBothTests(int userId, QDate questDate, QDate pelmarDate)
+    {
+        TUser tested;
+        tested.User_ID = userId;
+        tested.DateTest = QDateTime(questDate, QTime(0, 0));
+        tested.TestData = QString(48, QLatin1Char('2'));
+        ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
+        tested.Pelmar_DateTest = QDateTime(pelmarDate, QTime(0, 0));
+        tested.Pelmar_TimeAnswers = "1000";
+        tested.Pelmar_Answers = "1";
+        tested.Pelmar_Pelmars = "500";
+        ASSERT_TRUE(Main_DataModule->UpdatePelmarTestData(tested));
     }
 
     static void Trigger(TMain_Form& form, const char* action)
@@ -422,16 +454,7 @@ TEST_F(MainWindow, TheGroupsCommandOpensTheDialogAlsoWithAnEmptyListAndReloadsAf
 TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollection)
 {
     AddFour();
-    TUser tested;
-    tested.User_ID = Abramova;
-    tested.DateTest = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
-    tested.TestData = QString(48, QLatin1Char('2'));
-    ASSERT_TRUE(Main_DataModule->UpdateTestData(tested));
-    tested.Pelmar_DateTest = QDateTime(QDate(2026, 1, 6), QTime(0, 0));
-    tested.Pelmar_TimeAnswers = "1000";
-    tested.Pelmar_Answers = "1";
-    tested.Pelmar_Pelmars = "500";
-    ASSERT_TRUE(Main_DataModule->UpdatePelmarTestData(tested));
+    StoreBothTests(Abramova, QDate(2026, 1, 5), QDate(2026, 1, 6));
     auto form = OpenMain();
     TLazyStringTree* list = form->UsersGrid();
     FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
@@ -467,9 +490,7 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
 TEST_F(MainWindow, ExportShowsItsProgressAndLetsNoInputThrough)
 {
     AddFour();
-    AppDir.MakeDir("Templates");
-    for (const QString name : {"PelmarDB.xlt", "MoravintelDB.xlt"})
-        ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Templates/" + name, AppDir.FilePath("Templates/" + name)));
+    PlaceTemplates();
     auto form = OpenMain();
     ShowAndPaint(*form);
     bool seen = false;
@@ -503,6 +524,136 @@ TEST_F(MainWindow, ExportShowsItsProgressAndLetsNoInputThrough)
     EXPECT_TRUE(Desktop.Opened[0].toLocalFile().endsWith(".ots"));
     QFile::remove(Desktop.Opened[0].toLocalFile());
     EXPECT_TRUE(Messages.Requests().empty());
+}
+
+// The questionnaire's date column starts wide enough to show its caption whole beside the sort
+// glyph and the last day of a year, in the list's fonts; the timed test's, the last, takes what is
+// left and still shows a whole date.
+TEST_F(MainWindow, TheDateColumnsShowTheirCaptionAndAWholeDate)
+{
+    AddFour();
+    StoreBothTests(Abramova, QDate(2026, 12, 31), QDate(2026, 12, 31));
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto restoreLocale = OnScopeExit([&locale] { QLocale::setDefault(locale); });
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    TLazyStringTree* list = form->UsersGrid();
+    TLTHeader* header = list->Header();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+    for (const int column : {5, 6}) {
+        SCOPED_TRACE(column);
+        const TLazyTreeColumn* date = header->Columns().Items(column);
+        EXPECT_TRUE(ColumnTexts(list, column).contains("31.12.2026"));
+        // The widest cell as the list itself measures it for a fit.
+        EXPECT_LE(list->GetMaxColumnWidth(column), date->Width());
+        if (column == 6)
+            continue;
+        // The caption as the header lays it out when the list is sorted by the column: whole,
+        // and left of the sort glyph.
+        TCanvas canvas;
+        canvas.SetTextBackend(list->TextBackend());
+        canvas.Font = header->Font();
+        const QRect client(2, 2, date->Width() - 4, header->Height() - 4);
+        QPoint glyph, sortGlyph;
+        QRect text;
+        header->Columns().Items(column)->ComputeCaptionLayout(canvas, client, false, true, glyph, sortGlyph, text,
+                                                              DT_CENTER | DT_NOPREFIX);
+        EXPECT_EQ(text.width(), canvas.TextWidth(date->Text()) + 2) << "the caption is cut";
+        EXPECT_GE(text.left(), client.left());
+        EXPECT_LT(text.right(), sortGlyph.x());
+    }
+    header->SetSortColumn(5);
+    ShowAndPaint(*form);
+    SaveScreenshot(*form, "main_window_date_columns");
+}
+
+namespace {
+
+bool IsProgressShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<TExportProgress_Form*>(window) && window->isVisible())
+            return true;
+    return false;
+}
+
+// Notes, for each message box, whether an export's progress window was on screen behind it.
+class TProgressAtMessages : public TMessageBoxHandler
+{
+public:
+    TProgressAtMessages() : FPrevious(SetMessageBoxHandler(this)) {}
+    ~TProgressAtMessages() override { SetMessageBoxHandler(FPrevious); }
+
+    TMsgResult Show(const TMessageBoxRequest& request) override
+    {
+        Texts << request.Text;
+        ProgressShown.push_back(IsProgressShown());
+        return request.DefaultButton;
+    }
+
+    QStringList Texts;
+    std::vector<bool> ProgressShown;
+
+private:
+    TMessageBoxHandler* FPrevious;
+};
+
+} // namespace
+
+// No program opens the workbook: once the progress window has gone, the save dialog offers a
+// readable name with the spreadsheet extension and keeps the workbook where the user says. A
+// failure after the testees were written shows its message only after the progress window closed.
+TEST_F(MainWindow, AnExportEndsItsProgressBeforeItAsksOrReports)
+{
+    AddFour();
+    PlaceTemplates();
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    QTranslator* russian = InstallToolkitTranslations(*qApp);
+    auto removeRussian = OnScopeExit([russian] {
+        QCoreApplication::removeTranslator(russian);
+        delete russian;
+    });
+    Desktop.Accept = false;
+    TTempDir chosen;
+    bool asked = false;
+    Modal.When<QFileDialog>([&](QFileDialog& dialog) {
+        asked = true;
+        EXPECT_FALSE(IsProgressShown());
+        EXPECT_EQ(dialog.windowTitle(), SpreadsheetSaveCaption);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "Опросник - Клиника.ods");
+        EXPECT_EQ(dialog.nameFilters(), QStringList{SpreadsheetSaveFilter});
+        SaveScreenshot(dialog, "export_save_dialog");
+        dialog.setDirectory(chosen.Path());
+        Child<QLineEdit>(dialog, "fileNameEdit")->setText("Результаты"); // typed
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    Trigger(*form, "OprosnikExport_SmallAction");
+    Modal.Clear();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QDir(chosen.Path()).entryList(QDir::Files), QStringList{"Результаты.ods"});
+    EXPECT_EQ(TOdsSpreadsheet::Load(chosen.FilePath("Результаты.ods")).Text("C6"), "Клиника");
+    EXPECT_TRUE(Messages.Requests().empty());
+
+    EXPECT_EQ(Desktop.Opened.size(), 1u) << "the desktop is asked first";
+
+    // The document cannot be written: the temporary folder is a file.
+    Desktop.Opened.clear();
+    Desktop.Accept = true;
+    TProgressAtMessages boxes;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", chosen.WriteFile("not-a-folder", "").toLocal8Bit());
+    Trigger(*form, "PelmarExport_SmallAction");
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains("not-a-folder")) << boxes.Texts[0].toStdString();
+    EXPECT_EQ(boxes.ProgressShown, std::vector<bool>{false});
+    EXPECT_TRUE(Desktop.Opened.empty());
 }
 
 TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)

@@ -1,4 +1,4 @@
-// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes, a short dump of the items and one of the draw items.
+// Shared set-up of the editor tests: a shown offscreen editor measuring with fixed 10-pixel character boxes (margins 5), a beep counter, document builders, the DVF bytes, a short dump of the items and one of the layout, and whether an edit left the layout a full one gives.
 #pragma once
 
 #include "platform/beep.h"
@@ -11,6 +11,7 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "tests/richtext/edit/layout_dump.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -97,6 +98,19 @@ protected:
         return bytes;
     }
 
+    // The layout as text (layout_dump.h).
+    std::string LayoutDump() const { return EditLayoutDump(Data()); }
+    // Whether the layout an edit left is the one a full layout gives (which is in place afterwards).
+    ::testing::AssertionResult LaidOutAsAFullLayoutWould()
+    {
+        const std::string left = LayoutDump();
+        Edit->Format();
+        const std::string full = LayoutDump();
+        if (left == full)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "left by the edit: " << left << "\nfull layout:      " << full;
+    }
+
     // One line per item: style, paragraph style, options (S same as previous, B line break,
     // P page break before, U Unicode, G grouped with the next), text, and a tag when there is one.
     std::string Dump() const
@@ -127,17 +141,6 @@ protected:
         return lines.join('\n').toStdString();
     }
 
-    // Where the draw items are: "item@left,top wWidth " each.
-    std::string DrawItemsDump() const
-    {
-        std::string result;
-        for (int i = 0; i < Data().DrawItems().Count(); ++i) {
-            const TDVDrawLineInfo* dli = Data().DrawItems()[i];
-            result += std::to_string(dli->ItemNo) + "@" + std::to_string(dli->Left) + "," + std::to_string(dli->Top)
-                + "w" + std::to_string(dli->Width) + " ";
-        }
-        return result;
-    }
 
     TDVStyle Sheet;
     int AnsiStyle = 0;

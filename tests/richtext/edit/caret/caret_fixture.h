@@ -108,8 +108,9 @@ protected:
     static void SaveImage(const QImage& Image, const QString& Name)
     {
         const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
+        }
     }
 
     int AddDecimalList()

@@ -2,17 +2,22 @@
 #include "richtext/edit/edit_fixture.h"
 
 #include "platform/cursors.h"
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/unicode_text.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +71,44 @@ TEST_F(EditorControlTest, DefaultsOfTheEditor)
         EXPECT_STREQ(e.what(), "Not supported in editor");
     }
     EXPECT_EQ(Edit->TabNavigation(), dvtnNone);
+}
+
+// The caret's item, its offset and style, and the current text style resolved through the
+// paragraph's default where the stored one stands for it.
+TEST_F(EditorControlTest, TheCurrentItemAndTheCurrentTextStyleAtTheCaret)
+{
+    // An empty document gets its empty paragraph when its item's style is asked.
+    EXPECT_EQ(Edit->CurItemNo(), -1);
+    EXPECT_EQ(Edit->CurItemStyle(), 0);
+    EXPECT_EQ(Data().ItemCount(), 1);
+    EXPECT_EQ(Edit->CurItemNo(), 0);
+
+    Data().Clear();
+    const int paraNo = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().DefStyleNo = AnsiStyle;
+    Build([&] {
+        AddPara(QStringLiteral("abc"));
+        AddPicture(40, 30);
+        AddPara(QStringLiteral("default"), dvsDefStyle, paraNo);
+    });
+    struct TCase
+    {
+        int ItemNo, Offs, ItemStyle, TextStyle, ActualTextStyle;
+    };
+    const TCase cases[] = {
+        {0, 2, 0, 0, 0},
+        {1, 1, dvsPicture, 0, 0},
+        {2, 4, AnsiStyle, AnsiStyle, dvsDefStyle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ItemNo);
+        DVPlaceCaretAtItem(Data(), c.ItemNo, c.Offs);
+        EXPECT_EQ(Edit->CurItemNo(), c.ItemNo);
+        EXPECT_EQ(Edit->OffsetInCurItem(), c.Offs);
+        EXPECT_EQ(Edit->CurItemStyle(), c.ItemStyle);
+        EXPECT_EQ(Edit->CurTextStyleNo(), c.TextStyle);
+        EXPECT_EQ(Edit->ActualCurTextStyleNo(), c.ActualTextStyle);
+    }
 }
 
 TEST_F(EditorControlTest, ReadOnlyBeepsAndLeavesTheDocumentAsItWas)
@@ -310,3 +353,83 @@ TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIs
 }
 
 } // namespace
+
+namespace {
+
+// Counts the paint events of a widget and the region each one painted.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Paints = 0;
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            ++Paints;
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// Mended: the insertion command repainted the whole view at once, so that a caller whose update
+// followed painted every typed character twice.
+TEST_F(EditorControlTest, AnInsertionPaintsOnlyWhatItChangedAndOnlyOnceTheEventLoopRuns)
+{
+    Edit->resize(300, 200);
+    Build([this] {
+        for (int i = 1; i <= 12; ++i)
+            AddPara(QStringLiteral("paragraph %1").arg(i));
+    });
+    QApplication::processEvents();
+    TPaintCounter counter(Edit->viewport());
+    Data().SetSelectionBounds(0, 3, 0, 3);
+    ASSERT_TRUE(Edit->BeforeInserting());
+    TDVRawByteString text = DVUWideToRaw(QStringLiteral("x"));
+    QString error;
+    ASSERT_TRUE(Data().InsertSomething(Data().CreateTextItem(0, 0, false, false, 0), text, true, false, true, error));
+    Edit->AfterInserting();
+    EXPECT_EQ(counter.Paints, 0) << "nothing is painted before the event loop runs";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 1);
+    const QRect changed = counter.Painted.boundingRect();
+    EXPECT_TRUE(changed.contains(QPoint(20, 10))) << "the first line";
+    EXPECT_LT(changed.height(), Edit->viewport()->height() / 2) << "the lines below did not change";
+}
+
+// The editor keeps its vertical bar, disabled, while there is nothing to scroll; a viewer hides it.
+// The editor goes to PELMAR_SCREENSHOTS when it names a folder.
+TEST_F(EditorControlTest, TheVerticalBarStaysDisabledWhileThereIsNothingToScroll)
+{
+    Build([this] { AddPara(QStringLiteral("short")); });
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
+    if (const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !folder.isEmpty()) {
+        EXPECT_TRUE(Edit->grab().save(folder + QStringLiteral("/editor_short_document.png")));
+    }
+    for (int i = 0; i < 30; ++i)
+        AddPara(QStringLiteral("line %1").arg(i));
+    Format();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isEnabled());
+    Data().Clear();
+    Format();
+    QApplication::processEvents();
+    EXPECT_TRUE(Edit->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Edit->verticalScrollBar()->isEnabled());
+
+    TDocView viewer;
+    viewer.SetStyle(&Sheet);
+    viewer.resize(200, 100);
+    viewer.AddNL(QStringLiteral("short"), 0, 0);
+    viewer.show();
+    viewer.Format();
+    QApplication::processEvents();
+    EXPECT_FALSE(viewer.verticalScrollBar()->isVisible());
+}

@@ -4,6 +4,9 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/items/item_list.h"
+#include "richtext/model/numbering/note_items.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -187,11 +190,7 @@ TEST_F(DeleteSelectionTest, NotesRenumberedByADeletionTakeTheirNewWidths)
         Data().UndoList->Clear();
         Data().RedoList->Clear();
         Build([&] { AddParagraphsWithEndnotes(10); });
-        const auto expectFullLayout = [&](const char* Step) {
-            const std::string partial = DrawItemsDump();
-            Format();
-            EXPECT_EQ(partial, DrawItemsDump()) << Step;
-        };
+        const auto expectFullLayout = [&](const char* Step) { EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << Step; };
         ASSERT_TRUE(DeleteRange(0, c.StartOffs, c.EndNo, c.EndOffs));
         expectFullLayout("the deletion");
         Data().UndoList->Undo(Data());
@@ -234,6 +233,65 @@ TEST_F(DeleteSelectionTest, ADropPositionInsideTheSelectionRefusesAndOneAfterItF
     EXPECT_EQ(drop->ItemNo, 0);
     EXPECT_EQ(drop->ItemOffs, 3);
     Data().ReleaseDragDropCaretInfo();
+}
+
+// Mended: the rest of a justified paragraph whose start went kept its own style in the paragraph it
+// joined, and laying that out raised half way through the deletion, leaving no layout at all.
+TEST_F(DeleteSelectionTest, TheRestOfAParagraphWhoseStartWentTakesTheStyleOfTheParagraphItJoins)
+{
+    const int indented = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().LeftIndent = 20;
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    Edit->resize(600, 100);
+    const QByteArray before = Build([&] {
+        AddPara(QStringLiteral("текст back\\slash обследование,"), 0, indented);
+        AddText(QStringLiteral(" и в уровень уровень высокий вопрос"));
+        AddPara(QStringLiteral("attention attention fox score score score"), 0, justified);
+        AddText(QStringLiteral(" r"));
+        auto note = std::make_unique<TDVFootnoteItemInfo>(&Data(), 0, 1, false);
+        note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+        Edit->AddItem(QString(), std::move(note));
+        Data().AddSeqInList(Data().ItemCount() - 1);
+        AddText(QStringLiteral("esult"));
+        AddText(QStringLiteral(" quick brown Summary: level"));
+    });
+    // Backwards, from just before the footnote to offset 25 of the second item.
+    Data().SetSelectionBounds(4, 0, 1, 25);
+    ASSERT_NO_THROW(ASSERT_TRUE(Data().DeleteSelection()));
+    ASSERT_EQ(Data().ItemCount(), 5);
+    for (int i = 0; i < Data().ItemCount(); ++i)
+        EXPECT_EQ(Data().GetItem(i)->ParaNo, indented) << i;
+    EXPECT_NE(Data().DrawItems().Count(), 0);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+// A deletion that fails half way (here a handler of the edited text raises) leaves the document laid
+// out as a full layout would, changed and marked so, and its group undoes what was done.
+TEST_F(DeleteSelectionTest, ADeletionThatFailsHalfWayLeavesALaidOutDocumentAndAnUndoableGroup)
+{
+    const QByteArray before = Build([&] {
+        AddPara("abc");
+        AddPara("def");
+        AddPara("ghi");
+    });
+    Data().OnItemTextEdit = [](const TDVRawByteString&, TDVEditDVData&, int, TDVTag&, int&) {
+        throw std::runtime_error("handler failed");
+    };
+    Edit->SetModified(false);
+    Data().SetSelectionBounds(0, 2, 1, 2);
+    EXPECT_THROW(Data().DeleteSelection(), std::runtime_error);
+    Data().OnItemTextEdit = nullptr;
+    EXPECT_NE(DVF(), before);
+    EXPECT_TRUE(Edit->Modified());
+    EXPECT_EQ(Data().UndoDest, udNone);
+    ASSERT_NE(Data().DrawItems().Count(), 0);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    ASSERT_EQ(Data().UndoList->Count(), 1);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
 }
 
 } // namespace

@@ -88,9 +88,7 @@ TEST_F(InsertSomethingTest, InsertingOnALaterLineOfAWrappedTextLaysOutAsAFullLay
     ASSERT_GT(Data().DrawItems().Count(), 4);
     // Inside "iiii", several lines down the wrapped item.
     ASSERT_TRUE(InsertAt(1, 43, Picture()));
-    const std::string partial = DrawItemsDump();
-    Format();
-    EXPECT_EQ(partial, DrawItemsDump());
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
 // A break put where the second line of a justified paragraph begins makes the first line the
@@ -109,14 +107,12 @@ TEST_F(InsertSomethingTest, ABreakAtASecondJustifiedLineEndsTheLineBeforeIt)
     });
     ASSERT_TRUE(Data().DrawItems()[1]->GetSpaceBefore() > 0) << "the first line is stretched";
     ASSERT_TRUE(Data().DrawItems()[5]->FromNewLine) << "the tab starts the second line";
-    const std::string stretched = DrawItemsDump();
+    const std::string stretched = LayoutDump();
     ASSERT_TRUE(InsertAt(2, 0, std::make_unique<TDVBreakItemInfo>(&Data())));
     EXPECT_EQ(Data().DrawItems()[1]->GetSpaceBefore(), 0);
-    const std::string partial = DrawItemsDump();
-    Format();
-    EXPECT_EQ(partial, DrawItemsDump());
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
     Data().UndoList->Undo(Data());
-    EXPECT_EQ(DrawItemsDump(), stretched);
+    EXPECT_EQ(LayoutDump(), stretched);
 }
 
 TEST_F(InsertSomethingTest, ModifyProtectedTextBeepsAndStaysAsItWas)
@@ -227,6 +223,34 @@ TEST_F(InsertSomethingTest, ABreakRightAfterAListMarkerLeavesTheMarkerAnEmptyIte
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
     }
+}
+
+// A break at the end of the first line of a list paragraph ends the paragraph there: the items on
+// the lines after it become a paragraph of their own, laid out without the list's indent as a full
+// layout lays them out; Undo lays them out in the list again.
+TEST_F(InsertSomethingTest, ABreakInsideAListParagraphLaysOutTheRestAsAParagraphOfItsOwn)
+{
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstBullet;
+    level.LeftIndent = 24;
+    const int listNo = Sheet.ListStyles().Count() - 1;
+    Edit->resize(200, 200);
+    Build([&] {
+        AddPara("first");
+        Edit->AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), listNo, 0, 1, false));
+        Data().GetItem(1)->ParaNo = 0;
+        AddText("abc");
+        // Too long for the rest of the first line: it starts the second one.
+        AddText("wwwwwwwwwwwwww");
+        AddText(" tail");
+    });
+    ASSERT_TRUE(Data().DrawItems()[3]->FromNewLine);
+    const std::string listed = LayoutDump();
+    ASSERT_TRUE(InsertAt(2, 4, std::make_unique<TDVBreakItemInfo>(&Data())));
+    ASSERT_FALSE(Data().GetItem(4)->SameAsPrev());
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    Data().UndoList->Undo(Data());
+    EXPECT_EQ(LayoutDump(), listed);
 }
 
 TEST_F(InsertSomethingTest, AListMarkerContinuesTheNearestEarlierListThatNumbersAlike)

@@ -234,3 +234,32 @@ TEST_F(ListTest, DeletingTheFirstLineOfAListParagraphMovesItsNextLineUpToTheMark
     Edit->Undo();
     EXPECT_EQ(DVF(), listed);
 }
+
+// Mended: the marker took over the page break of its paragraph and then lost it when the
+// paragraph's first item was joined to it, and Undo left the first item's flag off.
+TEST_F(ListTest, AParagraphStartingAPageKeepsItsPageBreakOnTheMarkerAndUndoGivesItBack)
+{
+    const int list = AddNumberedList();
+    const QByteArray before = Build([&] {
+        AddPara("one");
+        AddPara("two");
+        Data().GetItem(1)->SetPageBreakBefore(true);
+    });
+    Data().SetSelectionBounds(1, 2, 1, 2);
+    Data().ApplyListStyle(list, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    EXPECT_EQ(Dump(), "s0 p0 U \"one\"\ns-11 p0 P \"\"\ns0 p0 SU \"two\"");
+    const QByteArray listed = DVF();
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    Edit->Redo();
+    EXPECT_EQ(DVF(), listed);
+    // Leaving the list gives the page break back to the paragraph's first item, and its Undo to the
+    // marker.
+    Data().SetSelectionBounds(2, 2, 2, 2);
+    Data().ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
+    EXPECT_EQ(DVF(), before);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), listed);
+    Edit->Redo();
+    EXPECT_EQ(DVF(), before);
+}

@@ -11,32 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <random>
 #include <vector>
 
 namespace {
-
-// The script bytes of a seed.
-QByteArray ScriptBytes(unsigned Seed, int Size)
-{
-    std::mt19937 random(Seed);
-    QByteArray bytes(Size, '\0');
-    for (char& b : bytes)
-        b = char(random() & 0xFF);
-    return bytes;
-}
-
-// The seeds to run: PELMAR_EDIT_SEED replays one, else a fixed series.
-std::vector<unsigned> Seeds()
-{
-    const QByteArray one = qgetenv("PELMAR_EDIT_SEED");
-    if (!one.isEmpty())
-        return {one.toUInt()};
-    std::vector<unsigned> seeds;
-    for (unsigned s = 1; s <= 60; ++s)
-        seeds.push_back(s);
-    return seeds;
-}
 
 class EditPropertyTest : public EditTest
 {
@@ -56,24 +33,9 @@ protected:
     // the one a full layout gives; afterwards the full layout is in place.
     void ExpectLayoutOfAFullPass(const char* After)
     {
-        const std::string left = Layout();
+        const std::string left = LayoutDump();
         Edit->Format();
-        EXPECT_EQ(left, Layout()) << "the layout after " << After;
-    }
-    std::string Layout()
-    {
-        std::string s;
-        const TDVDrawLines& items = Data().DrawItems();
-        for (int i = 0; i < items.Count(); ++i) {
-            const TDVDrawLineInfo* d = items[i];
-            s += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + " " + std::to_string(d->Length) + " "
-                + std::to_string(d->Left) + " " + std::to_string(d->Top) + " " + std::to_string(d->Width) + " "
-                + std::to_string(d->Height) + (d->FromNewLine ? " n]" : "]");
-        }
-        s += " first draw items:";
-        for (int i = 0; i < Data().ItemCount(); ++i)
-            s += " " + std::to_string(Data().GetItem(i)->DrawItemNo);
-        return s + " height " + std::to_string(Data().DocumentHeight());
+        EXPECT_EQ(left, LayoutDump()) << "the layout after " << After;
     }
 };
 
@@ -144,7 +106,9 @@ void EditPropertyTest::RunSeed(unsigned Seed, bool StringTags)
 
 TEST_F(EditPropertyTest, EveryStepUndoneAndRedoneGivesTheDocumentsBeforeAndAfterIt)
 {
-    for (const unsigned seed : Seeds()) {
+    // 214: a break inserted at the end of a list paragraph's first line; 274: the undo of a list
+    // applied over many paragraphs, which narrows the document.
+    for (const unsigned seed : ScriptSeeds(60, {214, 274})) {
         RunSeed(seed, false);
         if (HasFatalFailure())
             return;
@@ -153,7 +117,7 @@ TEST_F(EditPropertyTest, EveryStepUndoneAndRedoneGivesTheDocumentsBeforeAndAfter
 
 TEST_F(EditPropertyTest, StringTagsGoBackAndForthWithTheirItems)
 {
-    for (const unsigned seed : Seeds()) {
+    for (const unsigned seed : ScriptSeeds(60)) {
         RunSeed(seed, true);
         if (HasFatalFailure())
             return;

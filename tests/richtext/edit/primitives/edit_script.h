@@ -15,7 +15,10 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 // The styles of the steps that try the line builder's edges, after those of SetUpScriptStyles: a
 // 16-point Unicode text style (wider and taller than the others), an 8-point subscript one (lower
@@ -92,6 +95,56 @@ inline std::string ScriptInvariantFault(TCustomDVData& D)
     if (list && list->Count() != markers)
         return "the marker list holds markers that are not in the document";
     return {};
+}
+
+// A caret position chosen by the input: an item and an offset in it (1 .. length + 1 in text, never
+// inside a surrogate pair; 0 or 1 in other items).
+inline void ScriptPosition(TCustomDVData& D, TFuzzInput& In, int& ItemNo, int& Offs)
+{
+    const auto pick = [&](int n) { return n <= 0 ? 0 : In.Byte() % n; };
+    ItemNo = pick(D.ItemCount());
+    if (D.GetItem(ItemNo)->StyleNo < 0) {
+        Offs = pick(2);
+        return;
+    }
+    Offs = 1 + pick(D.ItemLength(ItemNo) + 1);
+    if (Offs > 1 && Offs <= D.ItemLength(ItemNo) && D.GetItemTextW(ItemNo).at(Offs - 1).isLowSurrogate())
+        --Offs;
+}
+
+inline std::string ScriptWhere(int ItemNo, int Offs) { return std::to_string(ItemNo) + ":" + std::to_string(Offs); }
+
+// Selects between two positions chosen by the input (either may come first); answers them.
+inline std::string ScriptSelect(TCustomDVFormattedData& D, TFuzzInput& In)
+{
+    int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+    ScriptPosition(D, In, startNo, startOffs);
+    ScriptPosition(D, In, endNo, endOffs);
+    D.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
+    return ScriptWhere(startNo, startOffs) + "-" + ScriptWhere(endNo, endOffs);
+}
+
+// The script bytes of a seed, and the seeds to run: PELMAR_EDIT_SEED replays one, else 1 .. Count
+// and the later seeds that once found a fault.
+inline QByteArray ScriptBytes(unsigned Seed, int Size)
+{
+    std::mt19937 random(Seed);
+    QByteArray bytes(Size, '\0');
+    for (char& b : bytes)
+        b = char(random() & 0xFF);
+    return bytes;
+}
+
+inline std::vector<unsigned> ScriptSeeds(unsigned Count, std::initializer_list<unsigned> Found = {})
+{
+    const QByteArray one = qgetenv("PELMAR_EDIT_SEED");
+    if (!one.isEmpty())
+        return {one.toUInt()};
+    std::vector<unsigned> seeds;
+    for (unsigned s = 1; s <= Count; ++s)
+        seeds.push_back(s);
+    seeds.insert(seeds.end(), Found);
+    return seeds;
 }
 
 class TEditScript
@@ -338,29 +391,9 @@ private:
     }
 
     int Pick(int n) { return n <= 0 ? 0 : In.Byte() % n; }
-    // A caret position: an item and an offset in it (1 .. length + 1 in text, never inside a
-    // surrogate pair; 0 or 1 in other items).
-    void Position(int& ItemNo, int& Offs)
-    {
-        ItemNo = Pick(D.ItemCount());
-        if (D.GetItem(ItemNo)->StyleNo < 0) {
-            Offs = Pick(2);
-            return;
-        }
-        Offs = 1 + Pick(D.ItemLength(ItemNo) + 1);
-        if (Offs > 1 && Offs <= D.ItemLength(ItemNo) && D.GetItemTextW(ItemNo).at(Offs - 1).isLowSurrogate())
-            --Offs;
-    }
-    static std::string Where(int ItemNo, int Offs) { return std::to_string(ItemNo) + ":" + std::to_string(Offs); }
-    // Selects between two positions (either may come first); answers them.
-    std::string Select()
-    {
-        int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
-        Position(startNo, startOffs);
-        Position(endNo, endOffs);
-        D.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
-        return Where(startNo, startOffs) + "-" + Where(endNo, endOffs);
-    }
+    void Position(int& ItemNo, int& Offs) { ScriptPosition(D, In, ItemNo, Offs); }
+    static std::string Where(int ItemNo, int Offs) { return ScriptWhere(ItemNo, Offs); }
+    std::string Select() { return ScriptSelect(D, In); }
     // An index below n, chosen by the input, that Fits (searching on from the chosen one); -1.
     template <typename TFits> int Find(int n, TFits Fits)
     {

@@ -85,8 +85,9 @@ TEST(ItemResizer, AHandleIsHitWithin3PxNot4AndTheLowerIndexWinsOnOverlap)
         TDVResizeHandleIndex index = dvrhLeftTop;
         const bool hit = r.GetResizeHandleAt(112 + c.Dx, 52 + c.Dy, 5, 8, index);
         EXPECT_EQ(hit, c.Hit) << c.Dx << "," << c.Dy;
-        if (hit)
+        if (hit) {
             EXPECT_EQ(index, dvrhRight);
+        }
     }
     // A 4 x 4 item: every handle lies around it; the left-top corner covers the top middle.
     TResizerFixture tiny(4, 4);

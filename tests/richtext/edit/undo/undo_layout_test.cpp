@@ -4,6 +4,7 @@
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
 
@@ -12,25 +13,8 @@
 class UndoLayoutTest : public EditTest
 {
 protected:
-    std::string Layout() const
-    {
-        std::string result;
-        const TDVDrawLines& lines = Data().DrawItems();
-        for (int i = 0; i < lines.Count(); ++i) {
-            const TDVDrawLineInfo* d = lines[i];
-            result += "[" + std::to_string(d->ItemNo) + " " + std::to_string(d->Offs) + "+"
-                + std::to_string(d->Length) + " " + std::to_string(d->Left) + "," + std::to_string(d->Top) + " "
-                + std::to_string(d->Width) + "x" + std::to_string(d->Height) + "]";
-        }
-        return result + " width " + std::to_string(Data().DocumentWidth());
-    }
     // The layout now, then after a full format (which must agree).
-    void ExpectFullLayout(const char* Step)
-    {
-        const std::string partial = Layout();
-        Format();
-        EXPECT_EQ(partial, Layout()) << Step;
-    }
+    void ExpectFullLayout(const char* Step) { EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << Step; }
 };
 
 TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
@@ -40,7 +24,7 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
     AddText(" and more", AnsiStyle);
     AddPara("third");
     Format();
-    const std::string original = Layout();
+    const std::string original = LayoutDump();
     struct TStep
     {
         const char* Name;
@@ -57,23 +41,25 @@ TEST_F(UndoLayoutTest, UndoAndRedoLayOutWhatAFullFormatWould)
         Data().BeginUndoSequence(dvutCustom, true);
         step.Do();
         Format();
-        const std::string after = Layout();
+        const std::string after = LayoutDump();
         Data().UndoList->Undo(Data());
         ExpectFullLayout("undo");
-        EXPECT_EQ(Layout(), original);
+        EXPECT_EQ(LayoutDump(), original);
         Data().RedoList->Redo(Data());
         ExpectFullLayout("redo");
-        EXPECT_EQ(Layout(), after);
+        EXPECT_EQ(LayoutDump(), after);
         Data().UndoList->Undo(Data());
         Format();
     }
 }
 
-// The editor is 200 px wide (190 for text): a word wider than that widens the document, and every
-// line then is laid out at the new width. Commands and their undo and redo must notice when the
-// paragraphs they change make the document wider or give back the width a word took.
+// The editor is 200 px wide (190 for text, its vertical bar hidden): a word wider than that widens
+// the document, and every line then is laid out at the new width. Commands and their undo and redo
+// must notice when the paragraphs they change make the document wider or give back the width a
+// word took.
 TEST_F(UndoLayoutTest, ChangesThatMoveTheDocumentsWidthLayOutAsAFullFormatWould)
 {
+    Edit->SetVScrollVisible(false);
     const auto insertPicture = [&](int ItemNo, int Offs) {
         DVPlaceCaretAtItem(Data(), ItemNo, Offs);
         Data().BeginUndoSequence(dvutInsert, true);
@@ -183,6 +169,52 @@ TEST_F(UndoLayoutTest, ControlsBelowALineThatChangesHeightMoveWithIt)
     Data().ApplyStyleConversion_(0, dvscTextStyle, false);
     EXPECT_NE(shown->geometry(), before);
     expectWhereAFullFormatPutsIt("a bigger font", dvvaBaseline);
+}
+
+// Mended: the Redo of one group holding a deletion across paragraphs and a later insertion laid out
+// the paragraphs the first record named, not those the later one moved, and a right-aligned
+// paragraph below stood at the left margin.
+TEST_F(UndoLayoutTest, RedoOfADeletionAndALaterInsertionInOneGroupLaysOutWhatAFullFormatWould)
+{
+    Sheet.ParaStyles().Add().Alignment = dvaRight;
+    Edit->resize(480, 400);
+    for (const int firstAlignment : {0, 1}) {
+        for (const bool oneGroup : {true, false}) {
+            SCOPED_TRACE(std::string(oneGroup ? "one custom group" : "two groups") + ", first paragraph "
+                + (firstAlignment == 1 ? "right" : "left"));
+            Data().Clear();
+            for (int i = 1; i <= 12; ++i)
+                AddPara(QStringLiteral("paragraph %1").arg(i), 0, (i - 1 + firstAlignment) % 2);
+            Format();
+            if (oneGroup) {
+                Edit->BeginUndoCustomGroup(QStringLiteral("macro"));
+                Edit->SetUndoGroupMode(true);
+            }
+            Data().SetSelectionBounds(0, 4, 5, 4);
+            ASSERT_TRUE(Data().DeleteSelection());
+            // The paragraph now fifth ("paragraph 10") gets a break before it.
+            ASSERT_EQ(Data().GetItemTextW(4), QStringLiteral("paragraph 10"));
+            DVPlaceCaretAtItem(Data(), 4, 1);
+            if (!oneGroup)
+                Data().BeginUndoSequence(dvutInsert, true);
+            TDVRawByteString text;
+            QString error;
+            ASSERT_TRUE(Data().InsertSomething(std::make_unique<TDVBreakItemInfo>(&Data()), text, true, false, true, error));
+            if (oneGroup)
+                Edit->SetUndoGroupMode(false);
+            ExpectFullLayout("the commands");
+            const int groups = oneGroup ? 1 : 2;
+            ASSERT_EQ(Data().UndoList->Count(), groups);
+            for (int i = 0; i < groups; ++i) {
+                Edit->Undo();
+                ExpectFullLayout("undo");
+            }
+            for (int i = 0; i < groups; ++i) {
+                Edit->Redo();
+                ExpectFullLayout("redo");
+            }
+        }
+    }
 }
 
 // A group that takes endnotes out renumbers the notes after it ("iv" becomes "ii"), and its undo

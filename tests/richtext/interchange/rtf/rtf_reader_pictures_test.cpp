@@ -304,10 +304,11 @@ TEST_F(RTFReaderFieldPictureTest, IncludePictureLoadsRegularLocalFilesOnly)
                             [&](TDVRTFReader& reader) { reader.BasePath = tmp.Path(); });
         EXPECT_EQ(r->Code, rtf_ec_OK) << c.Field.constData();
         EXPECT_EQ(r->Recorder.Events.filter("pict:TBitmap"), c.Events.filter("pict:TBitmap")) << c.Field.constData();
-        if (c.Events.filter("pict:").isEmpty())
+        if (c.Events.filter("pict:").isEmpty()) {
             EXPECT_EQ(r->Recorder.Events.filter("pict:"), QStringList({"pict:none suggested 0x0|P"})) << c.Field.constData();
-        else
+        } else {
             EXPECT_EQ(r->Recorder.Events.filter("pict:").size(), 1) << c.Field.constData();
+        }
     }
     // The import handler is asked first.
     QString asked;

@@ -3,7 +3,6 @@
 #include "rtf_event_recorder.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,10 +185,11 @@ TEST(RTFReaderTest, ProgressIsReportedOncePerBlockAboveTwentyKilobytes)
         QBuffer buffer(&rtf);
         buffer.open(QIODevice::ReadOnly);
         EXPECT_EQ(reader.ReadFromStream(buffer), rtf_ec_OK);
-        if (size == 20480)
+        if (size == 20480) {
             EXPECT_TRUE(events.isEmpty());
-        else
+        } else {
             EXPECT_EQ(events, QStringList({"0:0", "1:0", "1:20", "1:40", "1:60", "1:80", "1:100", "2:0"}));
+        }
     }
 }
 
@@ -248,12 +248,9 @@ TEST(RTFReaderTest, HostileInputEndsWithItsCodeInBoundedTime)
         {"nested groups each with a wide row",
          "{\\rtf1\\trowd" + QByteArray("\\cellx1").repeated(2000) + QByteArray("{\\b").repeated(9000) + "x}", rtf_ec_UnmatchedBrace},
     };
-    for (const THostile& c : cases) {
-        QElapsedTimer timer;
-        timer.start();
+    // Each is read in linear time: a reader gone quadratic on them runs into the test's time limit.
+    for (const THostile& c : cases)
         EXPECT_EQ(Read(c.Rtf).Code, c.Code) << c.Name;
-        EXPECT_LT(timer.elapsed(), 20000) << c.Name;
-    }
 }
 
 TEST(RTFReaderTest, FieldArgumentsAreTakenFromTheInstruction)

@@ -154,8 +154,9 @@ TEST(RTFReaderTextTest, GivesTheTextLibreOfficeReads)
         const TTextRead r = ReadText(data);
         EXPECT_EQ(r.Code, rtf_ec_OK) << name.toStdString();
         EXPECT_EQ(r.Text.toStdString(), expected.toStdString()) << name.toStdString();
-        if (name == "lo_anchored_picture.rtf")
+        if (name == "lo_anchored_picture.rtf") {
             EXPECT_EQ(r.Pictures, 2);
+        }
         // Cut before the brace that closes its last run, a file loses none of its text.
         if (name.startsWith("lo_")) {
             const TTextRead cut = ReadText(data.left(data.lastIndexOf('}', data.lastIndexOf("\\par"))));

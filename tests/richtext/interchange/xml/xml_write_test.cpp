@@ -127,6 +127,35 @@ TEST(XmlWrite, RoundTripsKeepTextAttributesAndStructure)
     }
 }
 
+TEST(XmlWrite, AByteOrderMarkAtTheStartOfAValueIsACharacter)
+{
+    // Only the start of a file may carry a mark: at the start of a value U+FEFF is text like any other.
+    const QString mark(QChar(0xFEFF));
+    const QString values[] = {mark + QStringLiteral("??😀"), mark + QStringLiteral("a&b\tc"), mark + mark, mark};
+    for (const char* encoding : {"UTF-8", "windows-1251"}) {
+        for (const QString& value : values) {
+            SCOPED_TRACE(std::string(encoding) + " " + value.toStdString());
+            TXMLTree tree(encoding);
+            TXMLTag* root = tree.Items.AddTag("root", &tree, &tree);
+            root->Attr.AddAttr("v", value);
+            TXMLTag* text = root->Items.AddTag("text", root, &tree);
+            text->Value = XMLWideToRaw(value);
+            text->UnicodeMode = xmleRawUnicode;
+            TXMLTree back("");
+            back.Parse(Saved(tree, true));
+            ASSERT_EQ(back.Items.Count(), 1);
+            EXPECT_EQ(back.Items[0]->Attr.FindAttrOfName("v")->Value, value);
+            ASSERT_EQ(back.Items[0]->Items.Count(), 1);
+            EXPECT_EQ(back.Items[0]->Items[0]->GetValueString(), value);
+        }
+    }
+    // A value kept as UTF-8 bytes.
+    TXMLTag tag("t", nullptr, nullptr);
+    tag.Value = (mark + QStringLiteral("Ёж")).toUtf8();
+    tag.UnicodeMode = xmleUTF8;
+    EXPECT_EQ(tag.GetValueString(), mark + QStringLiteral("Ёж"));
+}
+
 TEST(XmlWrite, ValueConversions)
 {
     TXMLTag tag("t", nullptr, nullptr);

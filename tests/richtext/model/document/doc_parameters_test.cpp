@@ -79,8 +79,9 @@ TEST_F(DocParametersTest, ChangedValuesRoundTripThroughDVFLinesAndWriteRTFWords)
 
     TDVDocParameters back;
     for (const QByteArray& line : dvf.split('\n'))
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(back.ReadProperyFromString(line.trimmed()));
+        }
     EXPECT_EQ(back.Units, dvuCentimeters);
     EXPECT_EQ(double(back.PageHeight), 29.7);
     EXPECT_EQ(back.ZoomMode, dvzmPageWidth);

@@ -199,8 +199,9 @@ TEST_F(HTMLMarkupTest, AnchorNamesStayDistinctOnEightBitPages)
         const QByteArray page = Page(variant, {dvsoUseCheckpointsNames});
         EXPECT_TRUE(page.contains("<a name=\"&#945;\"></a>"));
         EXPECT_TRUE(page.contains("<a name=\"&#946;\"></a>"));
-        if (const std::optional<THTMLParsed> parsed = DVParseHTML(page))
+        if (const std::optional<THTMLParsed> parsed = DVParseHTML(page)) {
             for (const char* name : {"α", "β"})
                 EXPECT_TRUE(parsed->Attributes.contains(QString::fromUtf8("a@name=") + QString::fromUtf8(name)));
+        }
     }
 }

@@ -374,6 +374,7 @@ public:
         SeenPaths << BasePath;
         return Read(ADVData);
     }
+    TDVRTFErrorCode InsertFromStreamEd(QIODevice&, TCustomDVData* ADVData, int&) override { return Read(ADVData); }
 };
 
 } // namespace

@@ -34,8 +34,9 @@ TEST_F(DVFRefused, ZeroCharactersAreLeftOutOfStoredStrings)
         SCOPED_TRACE(form.Bits());
         Doc.DVFOptions = form;
         const QByteArray saved = SavedDVF(Doc);
-        if (form == DVFTextForm)
+        if (form == DVFTextForm) {
             EXPECT_FALSE(saved.contains('\0'));
+        }
         ASSERT_TRUE(LoadedDVF(Other, saved));
         ASSERT_EQ(Other.ItemCount(), 3);
         EXPECT_EQ(static_cast<TDVLabelItemInfo*>(Other.GetItem(1))->Text, "label");

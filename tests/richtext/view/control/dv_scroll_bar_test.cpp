@@ -69,8 +69,9 @@ TEST(DVScrollBarTest, IsRepaintedOnlyWhenAChangeMovesWhatItShows)
         const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 16, 200).toImage();
         const QImage fresh = bar->grab().toImage();
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32)) << c.What;
-        if (!c.Repaints)
+        if (!c.Repaints) {
             EXPECT_EQ(bar->grab().toImage(), before) << c.What;
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(ViewerMouseTest, AutoScrollMovesOneUnitAtFivePixelsOutsideAndTenAtTwentyF
         EXPECT_EQ(Rec->VScrollPos(), 100 + c.Units) << c.Y;
         Timers.Advance(200);
         EXPECT_EQ(Rec->VScrollPos(), 100 + 3 * c.Units) << c.Y;
-        if (c.Units != 0)
+        if (c.Units != 0) {
             EXPECT_EQ(Rec->Data().Calls.front(), "timer") << c.Y;
+        }
         Send(Rec->viewport(), QEvent::MouseButtonRelease, QPoint(20, c.Y));
         EXPECT_FALSE(Rec->ScrollTimerActive());
         EXPECT_FALSE(Timers.IsActive(1));

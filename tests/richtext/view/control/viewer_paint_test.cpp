@@ -110,6 +110,7 @@ TEST(ViewerScreenshot, ARealFontDocumentScrolledWithABarAndASelection)
             dark += image.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(dark, 500);
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_control.png")));
+    }
 }

@@ -17,6 +17,7 @@ public:
     explicit THeaderOnlyReadProperties(TCustomDVData* AHeader) : FHeader(AHeader) { }
     TDVRTFErrorCode ReadFromFile(const QString&, TCustomDVData*) override { return rtf_ec_FileOpenError; }
     TDVRTFErrorCode ReadFromStream(QIODevice&, TCustomDVData*) override { return rtf_ec_Assertion; }
+    TDVRTFErrorCode InsertFromStreamEd(QIODevice&, TCustomDVData*, int&) override { return rtf_ec_Assertion; }
     TCustomDVData* Header() const override { return FHeader; }
 
 private:

@@ -267,8 +267,9 @@ TEST(DropReaderTest, OnlyAnEnhancedMetafileIsTaken)
         data.setData(QStringLiteral("image/x-emf"), c.Bytes);
         const std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(data);
         EXPECT_EQ(metafile != nullptr, c.Taken) << c.Bytes.size();
-        if (metafile)
+        if (metafile) {
             EXPECT_EQ(metafile->Width(), 96);
+        }
     }
     EXPECT_EQ(TDVDropTarget::GetAsMetafile(QMimeData()), nullptr);
 }

@@ -164,8 +164,9 @@ TEST_F(SelectionCopyTest, APictureIsCopiedOnlyWhenItIsAllThatIsSelected)
         EXPECT_EQ(image != nullptr, c.Picture) << c.StartNo << "," << c.StartOffs << " " << c.EndNo << "," << c.EndOffs;
         Copying.Copy(clNone, nullptr);
         EXPECT_EQ(Clipboard().hasImage(), c.Picture);
-        if (c.Picture)
+        if (c.Picture) {
             EXPECT_EQ(qvariant_cast<QImage>(Clipboard().imageData()).pixel(0, 0), QColor(Qt::red).rgb());
+        }
     }
 }
 

@@ -82,8 +82,9 @@ TEST_F(FormatTest, ItemStartingWithASpaceSwallowedAtTheLineStartKnowsItsFirstDra
         EXPECT_EQ(items[1]->ItemNo, 1);
         EXPECT_EQ(items[1]->Offs, 2);
         for (int i = 0; i < items.Count(); ++i)
-            if (i == 0 || items[i - 1]->ItemNo != items[i]->ItemNo)
+            if (i == 0 || items[i - 1]->ItemNo != items[i]->ItemNo) {
                 EXPECT_EQ(doc.GetItem(items[i]->ItemNo)->DrawItemNo, i) << items[i]->ItemNo;
+            }
     }
 }
 
@@ -546,4 +547,41 @@ TEST_F(FormatTest, ATabInAnAtLeastLineKeepsItsDescentInsideTheLine)
     const std::string full = Dump(Doc) + " " + std::to_string(Doc.DocumentHeight());
     Doc.FormatParas(1, 1, 0, false);
     EXPECT_EQ(Dump(Doc) + " " + std::to_string(Doc.DocumentHeight()), full);
+}
+
+// A picture aligned to the box of a line of a minimum height reaches below it when it is taller:
+// the next line starts under the picture, in a full layout and in a partial one alike.
+TEST_F(FormatTest, APictureAlignedToAnAtLeastLinePushesTheNextLineDown)
+{
+    TParaInfo& para = AddPara();
+    para.LineSpacingType = dvlsLineHeightAtLeast;
+    para.LineSpacing = 17; // 14 above the baseline, 3 below: the line box is 5..22
+    struct TCase
+    {
+        TDVVAlign VAlign;
+        int PictureSize; // with its spacing of 1 on each side
+        int PictureTop, NextTop;
+    };
+    const TCase cases[] = {
+        // 30 pixels high: the line box grows to 5..35, the next line's text sits 6 below its top.
+        {dvvaAbsTop, 28, 5, 35 + 6},
+        {dvvaAbsBottom, 28, 5, 35 + 6},
+        {dvvaAbsMiddle, 28, 5, 35 + 6},
+        // 10 pixels high: inside the line box.
+        {dvvaAbsTop, 8, 5, 22 + 6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.VAlign)) + " " + std::to_string(c.PictureSize));
+        TTestDocument doc(&Sheet);
+        doc.AddNL(QStringLiteral("a"), 0, ParaNo);
+        doc.AddPictureEx("p", Picture(c.PictureSize, c.PictureSize), -1, c.VAlign);
+        doc.AddNL(QStringLiteral("b"), 0, ParaNo);
+        doc.Format(false);
+        ASSERT_EQ(doc.DrawItems().Count(), 3);
+        EXPECT_EQ(doc.DrawItems()[1]->Top, c.PictureTop);
+        EXPECT_EQ(doc.DrawItems()[2]->Top, c.NextTop);
+        const std::string full = Dump(doc) + " " + std::to_string(doc.DocumentHeight());
+        doc.FormatParas(2, 2, 0, false);
+        EXPECT_EQ(Dump(doc) + " " + std::to_string(doc.DocumentHeight()), full);
+    }
 }

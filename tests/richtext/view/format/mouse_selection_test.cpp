@@ -339,6 +339,7 @@ TEST_F(MouseSelection, AWordDragWithARealFontPaintsWholeWordsSelected)
     EXPECT_GT(selectedFrom, first->Left + 40);
     EXPECT_LT(selectedFrom, first->Left + first->Width / 2);
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_word_selection.png")));
+    }
 }

@@ -185,8 +185,9 @@ TEST_F(SearchTest, WordsAtAPoint)
         EXPECT_EQ(DVURawToWide(word), c.Word) << c.X;
         EXPECT_EQ(styleNo, c.StyleNo) << c.X;
         EXPECT_EQ(itemNo, c.ItemNo) << c.X;
-        if (c.StyleNo >= 0)
+        if (c.StyleNo >= 0) {
             EXPECT_EQ(offs, c.Offs) << c.X;
+        }
         EXPECT_EQ(data, &Doc);
     }
     // Client coordinates add the scroll offsets.

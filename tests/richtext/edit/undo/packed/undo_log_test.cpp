@@ -364,10 +364,11 @@ TEST_F(UndoLogTest, LongRunsOfUndoAndRedoRestoreEveryStep)
         Data().EndUndoSequence();
         Format();
         // An edit that opened no group changed nothing.
-        if (Undos().Count() > groups)
+        if (Undos().Count() > groups) {
             states.push_back(DVF());
-        else
+        } else {
             ASSERT_EQ(DVF(), states.back()) << n;
+        }
     }
     ASSERT_GT(states.size(), 30u);
     ASSERT_EQ(size_t(Undos().Count()), states.size() - 1);

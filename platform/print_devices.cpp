@@ -1,0 +1,236 @@
+#include "platform/print_devices.h"
+
+#include <QPageLayout>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace {
+
+// The sizes offered when a device names none (a PDF file takes any).
+QList<QPageSize> StandardPageSizes()
+{
+    return {QPageSize(QPageSize::A3), QPageSize(QPageSize::A4), QPageSize(QPageSize::A5), QPageSize(QPageSize::B5),
+        QPageSize(QPageSize::Letter), QPageSize(QPageSize::Legal), QPageSize(QPageSize::Executive)};
+}
+
+} // namespace
+
+QImage DeviceImage(QSize Size, QSize PixelsPerInch)
+{
+    QImage image(Size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(PixelsPerInch.width() / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(PixelsPerInch.height() / 0.0254)));
+    image.fill(Qt::white);
+    return image;
+}
+
+// ---- a print queue or a PDF file ----
+
+TQtPrintDevice::TQtPrintDevice(const QString& PrinterName)
+    : FPrinter(QPrinter::HighResolution)
+{
+    QString queue = PrinterName;
+    if (queue.isEmpty())
+        queue = QPrinterInfo::defaultPrinterName();
+    if (queue.isEmpty() || queue == PdfPrinterName || QPrinterInfo::printerInfo(queue).isNull()) {
+        FPrinter.setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        FPrinter.setOutputFormat(QPrinter::NativeFormat);
+        FPrinter.setPrinterName(queue);
+    }
+    FitMargins();
+}
+
+TQtPrintDevice::~TQtPrintDevice()
+{
+    if (FPainter && FPainter->isActive())
+        Abort();
+}
+
+void TQtPrintDevice::FitMargins()
+{
+    FPrinter.setFullPage(IsPdf());
+    QPageLayout layout = FPrinter.pageLayout();
+    layout.setMargins(IsPdf() ? QMarginsF() : layout.minimumMargins());
+    FPrinter.setPageLayout(layout);
+}
+
+void TQtPrintDevice::SetOutputFileName(const QString& FileName)
+{
+    FPrinter.setOutputFileName(FileName);
+    FitMargins();
+}
+
+QString TQtPrintDevice::Name() const
+{
+    return IsPdf() ? PdfPrinterName : FPrinter.printerName();
+}
+
+QSize TQtPrintDevice::Resolution() const
+{
+    return QSize(FPrinter.logicalDpiX(), FPrinter.logicalDpiY());
+}
+
+QPageLayout TQtPrintDevice::PageLayout() const
+{
+    return FPrinter.pageLayout();
+}
+
+void TQtPrintDevice::SetPageLayout(const QPageLayout& Layout)
+{
+    FPrinter.setPageSize(Layout.pageSize());
+    FPrinter.setPageOrientation(Layout.orientation());
+    FitMargins();
+}
+
+QSize TQtPrintDevice::PaperSize() const
+{
+    return FPrinter.paperRect(QPrinter::DevicePixel).toRect().size();
+}
+
+QRect TQtPrintDevice::PrintableRect() const
+{
+    return FPrinter.pageRect(QPrinter::DevicePixel).toRect();
+}
+
+bool TQtPrintDevice::SupportsMultipleCopies() const
+{
+    return !IsPdf() && FPrinter.supportsMultipleCopies();
+}
+
+QList<QPageSize> TQtPrintDevice::SupportedPageSizes() const
+{
+    if (IsPdf())
+        return StandardPageSizes();
+    const QList<QPageSize> sizes = QPrinterInfo(FPrinter).supportedPageSizes();
+    return sizes.isEmpty() ? StandardPageSizes() : sizes;
+}
+
+QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
+{
+    FPrinter.setDocName(Settings.Title);
+    FPrinter.setCopyCount(Settings.Copies);
+    FPrinter.setCollateCopies(Settings.Collate);
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(&FPrinter)) {
+        FPainter.reset();
+        return nullptr;
+    }
+    FPainter->save();
+    return FPainter.get();
+}
+
+QPainter* TQtPrintDevice::NewPage()
+{
+    if (!FPainter)
+        return nullptr;
+    FPainter->restore();
+    if (!FPrinter.newPage())
+        return nullptr;
+    FPainter->save();
+    return FPainter.get();
+}
+
+bool TQtPrintDevice::EndDoc()
+{
+    if (!FPainter)
+        return false;
+    FPainter->restore();
+    const bool ended = FPainter->end();
+    FPainter.reset();
+    return ended;
+}
+
+void TQtPrintDevice::Abort()
+{
+    if (!FPainter)
+        return;
+    FPrinter.abort();
+    if (FPainter->isActive())
+        FPainter->end();
+    FPainter.reset();
+}
+
+// ---- the recording fake ----
+
+TRecordingPrintDevice::TRecordingPrintDevice(int PixelsPerInch)
+    : PixelsPerInchX(PixelsPerInch)
+    , PixelsPerInchY(PixelsPerInch)
+    , FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())
+{
+}
+
+TRecordingPrintDevice::~TRecordingPrintDevice()
+{
+    if (FPainter)
+        FPainter->end();
+}
+
+QSize TRecordingPrintDevice::PaperSize() const
+{
+    // Millimetres keep the paper's exact size (inches are rounded to hundredths).
+    const QRectF mm = FLayout.fullRect(QPageLayout::Millimeter);
+    return QSize(int(std::lround(mm.width() * PixelsPerInchX / 25.4)), int(std::lround(mm.height() * PixelsPerInchY / 25.4)));
+}
+
+QRect TRecordingPrintDevice::PrintableRect() const
+{
+    return QRect(QPoint(0, 0), PaperSize()).marginsRemoved(Unprintable);
+}
+
+void TRecordingPrintDevice::StartPage()
+{
+    FPage = DeviceImage(KeepPages ? PrintableRect().size() : QSize(1, 1), Resolution());
+    FPainter = std::make_unique<QPainter>(&FPage);
+}
+
+void TRecordingPrintDevice::FinishPage()
+{
+    FPainter->end();
+    FPainter.reset();
+    Pages.push_back(FPage);
+    FPage = QImage();
+    Log.push_back(QStringLiteral("page"));
+}
+
+QPainter* TRecordingPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
+{
+    if (FPainter)
+        return nullptr;
+    LastJob = Settings;
+    Log.push_back(QStringLiteral("begin %1 copies %2 collate %3")
+                      .arg(Settings.Title)
+                      .arg(Settings.Copies)
+                      .arg(Settings.Collate ? 1 : 0));
+    StartPage();
+    return FPainter.get();
+}
+
+QPainter* TRecordingPrintDevice::NewPage()
+{
+    if (!FPainter)
+        return nullptr;
+    FinishPage();
+    StartPage();
+    return FPainter.get();
+}
+
+bool TRecordingPrintDevice::EndDoc()
+{
+    if (!FPainter)
+        return false;
+    FinishPage();
+    Log.push_back(QStringLiteral("end"));
+    return true;
+}
+
+void TRecordingPrintDevice::Abort()
+{
+    if (FPainter) {
+        FPainter->end();
+        FPainter.reset();
+    }
+    FPage = QImage();
+    Log.push_back(QStringLiteral("abort"));
+}

@@ -1,0 +1,63 @@
+// The print preview window: the pages of a formatted print component with zoom, page navigation, page setup and a print command that closes the window with OK.
+#pragma once
+
+#include "richtext/interchange/actions/dv_base_form.h"
+
+#include <QAction>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDVPrintPreview;
+class TdvActionPageSetup;
+
+class TfrmDVPreview : public TfrmDVBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDVPreview(QWidget* parent = nullptr);
+    ~TfrmDVPreview() override;
+
+    QFrame* Panel1;
+    QToolButton* sbPrint;
+    QToolButton* sbPageSetup;
+    // The zoom box, the page-number box and the page count.
+    QComboBox* cmb;
+    QLabel* Label1;
+    QLineEdit* txtPageNo;
+    QLabel* Label2;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QPushButton* Button1;
+    TDVPrintPreview* dvpp;
+    QAction* actFirst;
+    QAction* actPrior;
+    QAction* actNext;
+    QAction* actLast;
+    QAction* actPrint;
+    // The window's own page-setup command; its change formats the pages again.
+    TdvActionPageSetup* dvActionPageSetup1;
+
+    // Makes Action the page-setup button's command (without a caption).
+    void SetPageSetup(TdvActionPageSetup* Action);
+    // The zoom box's text committed: "Page width", "Full page", or a percentage from 10 to 500
+    // ("75" or "75%"); anything else warns and keeps the zoom.
+    void CommitZoom();
+    // The page-number box committed: the number clamped to the pages, or the current page.
+    void CommitPageNo();
+    // The navigation commands' states, the page count and the page-number box.
+    void UpdatePageControls();
+
+protected:
+    void Localize() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void GoTo(int PageNo);
+};

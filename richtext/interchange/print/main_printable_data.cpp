@@ -1,0 +1,362 @@
+#include "richtext/interchange/print/main_printable_data.h"
+
+#include "platform/canvas.h"
+#include "platform/event_guard.h"
+#include "platform/printer.h"
+#include "richtext/interchange/print/dv_print.h"
+#include "richtext/interchange/print/printable_doc_view.h"
+#include "richtext/interchange/print/printable_notes.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/numbering/note_reference.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <memory>
+
+namespace {
+
+// Whole millimetres in device pixels at ppi.
+int MMToPixels(int mm, int ppi)
+{
+    return MulDiv(mm, 5 * ppi, 127);
+}
+
+} // namespace
+
+// ---- the main document ----
+
+TCustomMainPtblDVData::TCustomMainPtblDVData(TCustomDocView* DocView) : TCustomMultiPagePtblDVData(DocView)
+{
+    Pages = std::make_unique<TDVPageCollection>();
+}
+
+TCustomMainPtblDVData::~TCustomMainPtblDVData() = default;
+
+TCustomPrintableDV* TCustomMainPtblDVData::Control() const
+{
+    return PrintableDV();
+}
+
+TCustomDVPrint* TCustomMainPtblDVData::DVPrint() const
+{
+    return Control()->DVPrint;
+}
+
+int TCustomMainPtblDVData::TextAreaWidth() const
+{
+    return Control()->ClientWidth;
+}
+
+int TCustomMainPtblDVData::TextAreaHeight() const
+{
+    return Control()->ClientHeight;
+}
+
+int TCustomMainPtblDVData::FormatPages()
+{
+    Pages->Clear();
+    const int maxHeight = TextAreaHeight() - (TmpTMPix + TmpBMPix);
+    // No draw items, or no text area at all (margins past the paper, a header taller than the
+    // page): no pages.
+    if (DrawItems().Count() == 0 || maxHeight <= 0 || TextAreaWidth() <= 0)
+        return 0;
+    DoFormatting(0, dvpsProceeding);
+    int i = 0, startAt = 0, startY = 0, y = 0;
+    bool splitting = false;
+    while (i < DrawItems().Count()) {
+        int height = maxHeight;
+        TDVFootnoteRefList* list = nullptr;
+        // A list no page took is freed here, also when pagination fails.
+        const auto freeList = OnScopeExit([&] { delete list; });
+        FormatNextPage(i, startAt, startY, y, splitting, height, list, true);
+    }
+    return Pages->Count();
+}
+
+int TCustomMainPtblDVData::GetInitialStartAt()
+{
+    return DVPrint()->StartAt;
+}
+
+void TCustomMainPtblDVData::SetEndAt(int Value)
+{
+    DVPrint()->EndAt = Value;
+}
+
+void TCustomMainPtblDVData::AdjustEndAt(int PageCount)
+{
+    if (PageCount == 1)
+        DVPrint()->EndAt += DVPrint()->StartAt;
+}
+
+int TCustomMainPtblDVData::GetPageStartY(int PageNo)
+{
+    int y = TCustomMultiPagePtblDVData::GetPageStartY(PageNo) - TmpM.top() - TmpTMPix;
+    if (PageNo == 1)
+        y -= DVPrint()->StartAt;
+    return y;
+}
+
+int TCustomMainPtblDVData::GetPageStartY2(int PageNo)
+{
+    int y = TCustomMultiPagePtblDVData::GetPageStartY2(PageNo) - TmpM.top() - TmpTMPix;
+    if (PageNo == 1)
+        y -= DVPrint()->StartAt;
+    return y;
+}
+
+TDVBackground* TCustomMainPtblDVData::GetPrintBackground()
+{
+    return &Control()->Background();
+}
+
+TColor TCustomMainPtblDVData::GetColor() const
+{
+    return Transparent ? clNone : TCustomMultiPagePtblDVData::GetColor();
+}
+
+TDVScreenAndDevice TCustomMainPtblDVData::InitScreenAndDevice(const TCanvas& Canvas)
+{
+    if (PrnSad.ppixDevice <= 0 || PrnSad.ppiyDevice <= 0)
+        return TCustomMultiPagePtblDVData::InitScreenAndDevice(Canvas);
+    TDVScreenAndDevice sad = PrnSad;
+    sad.LeftMargin = 0;
+    sad.RightMargin = 0;
+    return sad;
+}
+
+void TCustomMainPtblDVData::CheckPageNo(int PageNo)
+{
+    if (PageNo <= 0 || PageNo > Pages->Count())
+        throw EDocViewError("Invalid page number is specified for printing");
+}
+
+void TCustomMainPtblDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Correction)
+{
+    if (pgNo > 0)
+        TCustomMultiPagePtblDVData::DrawPage(pgNo, Canvas, Preview, Correction);
+}
+
+void TCustomMainPtblDVData::GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const
+{
+    TCustomMultiPagePtblDVData::GetFirstParaListLevel(ListNo, Level, Continued);
+    if (!State.Contains(dvstFirstParaAborted))
+        return;
+    ListNo = FFirstParaListNo;
+    Level = FFirstParaLevel;
+    Continued = ListNo >= 0;
+}
+
+TDVMarkerList* TCustomMainPtblDVData::GetPrevMarkers()
+{
+    if (!FPrevMarkers)
+        FPrevMarkers = std::make_unique<TDVMarkerList>();
+    return FPrevMarkers.get();
+}
+
+void TCustomMainPtblDVData::Clear()
+{
+    FPrevMarkers.reset();
+    TCustomMultiPagePtblDVData::Clear();
+}
+
+std::unique_ptr<TDVDrawLineInfo> TCustomMainPtblDVData::CreateFootnoteDrawItem(TDVFootnoteItemInfo&, const TDVScreenAndDevice&)
+{
+    return std::make_unique<TDVFootnoteDrawItem>();
+}
+
+void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo)
+{
+    if (!List)
+        return;
+    List->Sort();
+    TDVScreenAndDevice sad = PrnSad;
+    int y = GetPageHeight() - TmpM.bottom();
+    for (int k = List->Count() - 1; k >= 0; --k) {
+        TDVFootnotePtblDVData* doc = List->Items(k);
+        y -= doc->DocumentHeight();
+        doc->Top = y;
+        doc->Left = GetPrintableAreaLeft(PageNo) + DVXToDevice(Control()->LeftMargin, sad);
+        doc->IndexOnPage = k + 1;
+    }
+    const TDVStyle* style = GetDVStyle();
+    if (!style || !style->FootnotePageReset || !PrinterCanvas)
+        return;
+    TCanvas& canvas = *PrinterCanvas;
+    for (int k = 0; k < List->Count(); ++k) {
+        TDVFootnotePtblDVData* doc = List->Items(k);
+        // The reference's number on this page may be wider or narrower than the one measured.
+        if (auto* owner = dynamic_cast<TCustomDVFormattedData*>(doc->FootnoteItemDVData);
+            owner && doc->FootnoteDItemNo >= 0 && doc->FootnoteDItemNo < owner->DrawItems().Count()) {
+            TDVDrawLineInfo* d = owner->DrawItems()[doc->FootnoteDItemNo];
+            owner->ChangeDItemWidth(doc->FootnoteDItemNo, doc->Footnote->GetFinalPrintingWidth(canvas, owner, d));
+        }
+        for (int n = 0; n < doc->DrawItems().Count(); ++n) {
+            TDVDrawLineInfo* d = doc->DrawItems()[n];
+            if (auto* reference = dynamic_cast<TDVNoteReferenceItemInfo*>(doc->GetItem(d->ItemNo)))
+                doc->ChangeDItemWidth(n, reference->GetFinalPrintingWidth(canvas, doc, d));
+        }
+    }
+}
+
+// ---- the main document of TDVPrint ----
+
+TPrintableDVData::TPrintableDVData(TCustomDocView* DocView) : TCustomMainPtblDVData(DocView) { }
+
+TPrintableDVData::~TPrintableDVData() = default;
+
+int TPrintableDVData::GetPrintableAreaLeft(int PageNo)
+{
+    if (static_cast<TPrintableDV*>(Control())->FMirrorMargins && PageNo % 2 == 0)
+        return TmpLMMir;
+    return TmpM.left();
+}
+
+TCanvas* TPrintableDVData::InitPrinterCanvas()
+{
+    TPrinter& printer = Printer();
+    if (printer.PixelsPerInchX() <= 0 || printer.PixelsPerInchY() <= 0 || printer.PageWidth() <= 0
+        || printer.PageHeight() <= 0)
+        return nullptr;
+    FPrinterCanvas = printer.CreateMeasuringCanvas();
+    TCanvas* canvas = &FPrinterCanvas->Canvas();
+    // Everything measured while the pages are made is measured on the printer.
+    Control()->OnGetFormatCanvas = [canvas](TCanvas*& Canvas) { Canvas = canvas; };
+    return canvas;
+}
+
+void TPrintableDVData::DonePrinterCanvas(TCanvas*)
+{
+    Control()->OnGetFormatCanvas = nullptr;
+    FPrinterCanvas.reset();
+}
+
+void TPrintableDVData::DoFormatting(int PageCompleted, TDVPrintingStep Step)
+{
+    auto* print = static_cast<TDVPrint*>(DVPrint());
+    if (print->OnFormatting)
+        print->OnFormatting(Control(), PageCompleted, Step);
+}
+
+void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
+{
+    TPrinter& printer = Printer();
+    auto* control = static_cast<TPrintableDV*>(Control());
+    auto* print = static_cast<TDVPrint*>(DVPrint());
+    PrnSad = TDVScreenAndDevice();
+    PrnSad.ppixDevice = Canvas.PixelsPerInchX();
+    PrnSad.ppiyDevice = Canvas.PixelsPerInchY();
+    PrnSad.ppixScreen = DVGetPixelsPerInch();
+    PrnSad.ppiyScreen = DVGetPixelsPerInch();
+    TmpTMPix = DVYToDevice(FTopMarginPix, PrnSad);
+    TmpBMPix = DVYToDevice(FBottomMarginPix, PrnSad);
+    Canvas.Font.SetPixelsPerInch(PrnSad.ppiyDevice);
+    FPageWidth = printer.PageWidth();
+    FPageHeight = printer.PageHeight();
+    const int physLeft = printer.PhysicalOffsetX();
+    const int physTop = printer.PhysicalOffsetY();
+    PhysM = QRect(QPoint(physLeft, physTop),
+        QPoint(printer.PhysicalWidth() - (FPageWidth + physLeft), printer.PhysicalHeight() - (FPageHeight + physTop)));
+    const int ppix = PrnSad.ppixDevice, ppiy = PrnSad.ppiyDevice;
+    int left = MMToPixels(control->FLeftMarginMM, ppix) - PhysM.left();
+    int top = MMToPixels(control->FTopMarginMM, ppiy) - PhysM.top();
+    int right = MMToPixels(control->FRightMarginMM, ppix) - PhysM.right();
+    int bottom = MMToPixels(control->FBottomMarginMM, ppiy) - PhysM.bottom();
+    TmpLMMir = MMToPixels(control->FRightMarginMM, ppix) - PhysM.left();
+    if (print->FixMarginsMode == dvfmmAutoCorrect) {
+        // A margin inside the unprintable edge moves the text area into the printable area, which
+        // keeps its size.
+        if (left < 0) {
+            right += left;
+            left = 0;
+        }
+        if (top < 0) {
+            bottom += top;
+            top = 0;
+        }
+        right = std::max(0, right);
+        bottom = std::max(0, bottom);
+        TmpLMMir = std::max(0, TmpLMMir);
+    }
+    if (Header) {
+        Header->Left = left;
+        Header->Width = FPageWidth - (left + right);
+        Header->Top = std::max(0, MMToPixels(HeaderY, ppiy) - PhysM.top());
+        Header->Height = 1;
+        Header->Format_(false, true, false, 0, &Canvas, false, true, false);
+        top = std::max(top, Header->Top + Header->DocumentHeight());
+    }
+    if (Footer) {
+        Footer->Left = left;
+        Footer->Width = FPageWidth - (left + right);
+        Footer->Top = 0;
+        Footer->Height = 1;
+        Footer->Format_(false, true, false, 0, &Canvas, false, true, false);
+        const int a = MMToPixels(FooterY, ppiy) - PhysM.bottom() + Footer->DocumentHeight();
+        Footer->Top = FPageHeight - a;
+        bottom = std::max(bottom, a);
+    }
+    TmpM = QRect(QPoint(left, top), QPoint(right, bottom));
+    const bool skipping = State.Contains(dvstSkipFormatting);
+    State.Include(dvstSkipFormatting);
+    const auto restore = OnScopeExit([&] { State.Set(dvstSkipFormatting, skipping); });
+    control->ClientWidth = FPageWidth - (left + right);
+    control->ClientHeight = FPageHeight - (top + bottom);
+}
+
+QRect TPrintableDVData::PageRect() const
+{
+    return QRect(0, 0, TextAreaWidth() + TmpM.left() + TmpM.right(), TextAreaHeight() + TmpM.top() + TmpM.bottom());
+}
+
+QRect TPrintableDVData::PrintAreaRect(int PageNo)
+{
+    return QRect(GetPrintableAreaLeft(PageNo), GetPrintableAreaTop(), TextAreaWidth(), TextAreaHeight());
+}
+
+void TPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Correction)
+{
+    rgnres = false;
+    const auto restoreClip = OnScopeFail([&] {
+        if (std::exchange(rgnres, false))
+            Canvas.Restore();
+    });
+    TCustomMainPtblDVData::DrawPage(pgNo, Canvas, Preview, Correction);
+}
+
+void TPrintableDVData::DoPagePrepaint(TCanvas& Canvas, int PageNo, bool Preview, bool Correction)
+{
+    auto* print = static_cast<TDVPrint*>(DVPrint());
+    if (print->OnPagePrepaint)
+        print->OnPagePrepaint(print, PageNo, Canvas, Preview, PageRect(), PrintAreaRect(PageNo));
+    if (Header)
+        Header->DrawPage(1, Canvas, Preview, Correction);
+    if (Footer)
+        Footer->DrawPage(1, Canvas, Preview, Correction);
+    Canvas.Save();
+    rgnres = true;
+    if (print->ClipMargins)
+        Canvas.IntersectClipRect(PrintAreaRect(PageNo));
+}
+
+void TPrintableDVData::DrawPageNotes(TCanvas& Canvas, int PageNo, bool Preview)
+{
+    if (std::exchange(rgnres, false))
+        Canvas.Restore();
+    auto* print = static_cast<TDVPrint*>(DVPrint());
+    const auto postpaint = [&] {
+        if (print->OnPagePostpaint)
+            print->OnPagePostpaint(print, PageNo, Canvas, Preview, PageRect(), PrintAreaRect(PageNo));
+    };
+    {
+        // The handler runs after the footnotes, also when they fail (its own failure then is reported).
+        const auto onFailure = OnScopeFail([&] { Guarded("Page postpaint", postpaint); });
+        TDVFootnoteRefList* list = PageExists(PageNo) ? Pages->Items(PageNo - 1).FootnoteDVDataList.get() : nullptr;
+        if (list && list->Count() > 0) {
+            for (int k = 0; k < list->Count(); ++k)
+                list->Items(k)->DrawPage(1, Canvas, Preview, print->PreviewCorrection());
+            DVDrawNoteSeparatorAbove(*Control(), PageNo, list->Items(0)->Top, Canvas, false);
+        }
+    }
+    postpaint();
+}

@@ -1,0 +1,417 @@
+// Cutting a laid-out document into pages: page breaks, keep rules, items continued over pages and the room footnotes take.
+#include "richtext/interchange/print/printable_data.h"
+
+#include "richtext/interchange/print/printable_notes.h"
+#include "richtext/model/items/custom_item_info.h"
+#include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <algorithm>
+
+// One call of FormatNextPage with its variables.
+struct TCustomMultiPagePtblDVData::TPagination
+{
+    TCustomMultiPagePtblDVData& D;
+    int& i;
+    int& StartAt;
+    int& StartY;
+    int& Y;
+    bool& Splitting;
+    int& MaxHeight;
+    TDVFootnoteRefList*& List;
+    bool FootnotesChangeHeight;
+    TDVScreenAndDevice sad{};
+    // The page being filled: the last page on entry.
+    int FCount = 0;
+    bool PageClosed = false;
+
+    const TDVDrawLines& Items() const { return D.DrawItems(); }
+    int Count() const { return D.DrawItems().Count(); }
+    TDVPageInfo& Page(int PageNo) const { return D.Pages->Items(PageNo - 1); }
+    const TParaInfo& ParaOf(int DrawItemNo) const
+    {
+        return D.GetDVStyle()->ParaStyles()[D.GetItem(Items()[DrawItemNo]->ItemNo)->ParaNo];
+    }
+    int Dev(int ScreenLength) const { return DVYToDevice(ScreenLength, sad); }
+    bool ParaStartAt(int n) const
+    {
+        return n == 0 || (Items()[n - 1]->ItemNo != Items()[n]->ItemNo && D.GetItem(Items()[n]->ItemNo)->ParaStart(false));
+    }
+    // The page content's height: from the page's start to the content bottom B.
+    void FinishPage(int PageNo, int B)
+    {
+        TDVPageInfo& page = Page(PageNo);
+        page.DocumentHeight = B - (page.StartPart == 0 ? page.StartY : page.StartY2);
+    }
+    TDVPageInfo& AddPage(int StartDrawItemNo, int AStartY, int AStartPart)
+    {
+        TDVPageInfo& page = D.Pages->Add();
+        page.StartDrawItemNo = StartDrawItemNo;
+        page.StartY = AStartY;
+        page.StartPart = AStartPart;
+        return page;
+    }
+    // The page takes the footnotes gathered for it and places them.
+    void TakeFootnotes(int PageNo)
+    {
+        if (D.IgnoreFootnotes())
+            return;
+        Page(PageNo).FootnoteDVDataList.reset(std::exchange(List, nullptr));
+        D.CalcFootnotesCoords(Page(PageNo).FootnoteDVDataList.get(), PageNo);
+    }
+
+    void Run();
+    // Continues the multi-page item at i; false when its last part was placed (the loop goes on).
+    bool Continue();
+    void MainLoop();
+    bool BreakSearch(bool MultiPage, bool UndoLast);
+    void AddFootnotesOf(int n);
+};
+
+void TCustomMultiPagePtblDVData::TPagination::Run()
+{
+    sad = D.InitScreenAndDevice(*D.GetFormatCanvas());
+    if (D.Pages->Count() == 0) {
+        AddPage(0, 0, 0);
+        StartY = 0;
+        i = 0;
+        StartAt = D.GetInitialStartAt();
+        Splitting = false;
+    }
+    FCount = D.Pages->Count();
+    if (Splitting && Continue())
+        return;
+    MainLoop();
+}
+
+bool TCustomMultiPagePtblDVData::TPagination::Continue()
+{
+    auto* r = static_cast<TDVMultiDrawItemInfo*>(Items()[i]);
+    const TParaInfo& para = ParaOf(i);
+    const int spaceBefore = Dev(para.SpaceBefore);
+    Y = MaxHeight + Y;
+    const bool firstOnPage = Page(FCount).StartDrawItemNo == i;
+    // A page that begins with this very part and offers it no room cannot take less of it: the
+    // rest stays here, so that every page takes at least one part.
+    const bool noRoom = firstOnPage && Page(FCount).StartPart == r->PartsList.Count() && Y <= 0;
+    if (!noRoom && r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
+        AddPage(i, -spaceBefore, r->PartsList.Count());
+        TakeFootnotes(FCount);
+        const int placed = r->PartsList[r->PartsList.Count() - 2]->Height;
+        TDVPageInfo& page = Page(FCount);
+        if (page.StartDrawItemNo == i) {
+            page.StartY2 = r->Top + r->Height - placed - spaceBefore;
+            page.DocumentHeight = placed + Dev(para.SpaceBefore + para.SpaceAfter);
+        } else {
+            FinishPage(FCount, placed + r->Top + Dev(para.SpaceBefore + para.SpaceAfter));
+        }
+        D.DoFormatting(FCount, dvpsProceeding);
+        StartAt = D.GetNextStartAt();
+        StartY = 0;
+        Y = -StartAt - spaceBefore - Dev(para.SpaceAfter);
+        return true;
+    }
+    if (firstOnPage && r->PartsList.Count() > 0) {
+        StartY = r->Top + r->Height - r->PartsList[r->PartsList.Count() - 1]->Height - spaceBefore;
+        Page(FCount).StartY2 = StartY;
+    }
+    ++i;
+    Splitting = false;
+    return false;
+}
+
+void TCustomMultiPagePtblDVData::TPagination::AddFootnotesOf(int n)
+{
+    TDVDrawLineInfo* r = Items()[n];
+    if (auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(D.GetItem(r->ItemNo))) {
+        TDVFootnotePtblDVData* doc = D.GetFootnoteDVData(footnote);
+        if (doc && (!List || List->GetFootnoteIndex(footnote) < 0)) {
+            if (auto* drawItem = dynamic_cast<TDVFootnoteDrawItem*>(r)) {
+                drawItem->DocumentDVData = doc;
+                doc->FootnoteItemDVData = &D;
+                doc->FootnoteDItemNo = n;
+            }
+            if (FootnotesChangeHeight)
+                MaxHeight -= doc->DocumentHeight();
+            if (!List) {
+                List = new TDVFootnoteRefList;
+                if (FootnotesChangeHeight)
+                    MaxHeight -= D.GetNoteSeparatorHeight();
+            }
+            List->Add(doc);
+        }
+    }
+    if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(r))
+        multi->AddAllFootnotes(List, MaxHeight, FootnotesChangeHeight);
+}
+
+void TCustomMultiPagePtblDVData::TPagination::MainLoop()
+{
+    while (i < Count()) {
+        TDVDrawLineInfo* r = Items()[i];
+        const TParaInfo& para = ParaOf(i);
+        const bool forced = i >= 1 && Items()[i - 1]->ItemNo != r->ItemNo && D.GetItem(r->ItemNo)->PageBreakBefore()
+            && Page(FCount).StartDrawItemNo != i;
+        auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(r);
+        if (multi && multi->InitSplit(sad)) {
+            const int spaceBefore = Dev(para.SpaceBefore);
+            const int spaceAfter = Dev(para.SpaceAfter);
+            TDVPageInfo& page = Page(FCount);
+            if (page.StartDrawItemNo == i) {
+                page.StartPart = 1;
+                page.StartY = -spaceBefore;
+            }
+            Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
+            if (!forced
+                && (page.StartDrawItemNo == i
+                    || multi->CanSplitFirst(Y, sad, false, List != nullptr, FootnotesChangeHeight))) {
+                Splitting = true;
+                Y = Y - MaxHeight;
+                if (Continue())
+                    return;
+                continue;
+            }
+            if (!forced && BreakSearch(true, true))
+                return;
+            AddPage(i, -spaceBefore, 1);
+            FinishPage(FCount, D.LineBottom(i - 1, sad));
+            D.DoFormatting(FCount, dvpsProceeding);
+            StartY = 0;
+            StartAt = D.GetNextStartAt();
+            Y = -StartAt - spaceBefore - spaceAfter;
+            Splitting = true;
+            TakeFootnotes(FCount);
+            return;
+        }
+        Y = r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(para.SpaceAfter);
+        if (StartY + MaxHeight - StartAt < Y || forced) {
+            BreakSearch(false, false);
+            break;
+        }
+        if (!D.IgnoreFootnotes()) {
+            AddFootnotesOf(i);
+            if (StartY + MaxHeight - StartAt < Y) {
+                BreakSearch(false, true);
+                break;
+            }
+        }
+        ++i;
+    }
+    if (!PageClosed)
+        TakeFootnotes(FCount);
+    const int bottom = D.LineBottom(std::min(i, Count()) - 1, sad);
+    FinishPage(FCount, bottom);
+    D.SetEndAt(Page(FCount).DocumentHeight);
+    D.AdjustEndAt(FCount);
+    D.DoFormatting(FCount, dvpsProceeding);
+}
+
+bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool UndoLast)
+{
+    const int b = i;
+    const int S = Page(FCount).StartDrawItemNo;
+    const bool pageAtTop = StartAt <= 0;
+    int n = b;
+    const TParaInfo* para = &ParaOf(b);
+    int first = -1;
+    while (true) {
+        int d = -1;
+        for (int c = n; c >= 0; --c)
+            if (Items()[c]->FromNewLine) {
+                d = c;
+                break;
+            }
+        if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext)) {
+            n = d;
+        } else {
+            for (int c = n; c >= 0; --c)
+                if (Items()[c]->FromNewLine && ParaStartAt(c)) {
+                    n = c;
+                    break;
+                }
+        }
+        if (pageAtTop && d >= 0 && n <= S) {
+            if (first >= 0) {
+                n = first;
+                break;
+            }
+            n = d;
+        }
+        if (pageAtTop && (n <= S || n <= 0))
+            break;
+        if (n <= 0)
+            break;
+        para = &ParaOf(n - 1);
+        if (ParaStartAt(n) && para->Options.Contains(dvpaoKeepWithNext)
+            && !D.GetItem(Items()[n]->ItemNo)->PageBreakBefore()) {
+            if (first < 0)
+                first = n;
+            --n;
+            continue;
+        }
+        break;
+    }
+    // Nothing before the page's first draw item moves: those are on earlier pages.
+    n = std::max(n, S);
+    if ((pageAtTop || !D.CanLeaveFirstPageEmpty()) && n <= S) {
+        // At least one line stays on the page.
+        int next = Count();
+        for (int c = n + 1; c < Count(); ++c)
+            if (Items()[c]->FromNewLine) {
+                next = c;
+                break;
+            }
+        n = next;
+        if (n < b && !ParaStartAt(n)) {
+            // Towards the next paragraph start that still fits; else the line that does not.
+            int paraStart = -1;
+            for (int c = n + 1; c <= b; ++c)
+                if (Items()[c]->FromNewLine && ParaStartAt(c)) {
+                    paraStart = c;
+                    break;
+                }
+            if (paraStart >= 0) {
+                n = paraStart;
+            } else {
+                for (int c = b; c > n; --c)
+                    if (Items()[c]->FromNewLine) {
+                        n = c;
+                        break;
+                    }
+            }
+        }
+    }
+    if (List && !D.IgnoreFootnotes()) {
+        for (int c = std::min(b, Count() - 1); c >= n; --c) {
+            if (c == b && !UndoLast)
+                continue;
+            TDVDrawLineInfo* d = Items()[c];
+            if (auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(D.GetItem(d->ItemNo)); footnote && List) {
+                List->DeleteByFootnote(footnote);
+                if (List->Count() == 0) {
+                    delete List;
+                    List = nullptr;
+                }
+            }
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d); multi && n != b) {
+                int released = 0;
+                multi->ResetPages(List, released, FootnotesChangeHeight);
+            }
+        }
+        if (FootnotesChangeHeight && n < Count())
+            MaxHeight = Items()[n]->Top + 1 + StartAt - StartY;
+    } else if (n != b) {
+        for (int c = n; c <= std::min(b, Count() - 1); ++c)
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[c])) {
+                int released = 0;
+                multi->ResetPages(List, released, FootnotesChangeHeight);
+            }
+    }
+    if (n != Count() && (n != b || !MultiPage)) {
+        StartY = D.LineTop(n, sad);
+        AddPage(n, StartY, 0);
+        TakeFootnotes(FCount);
+        PageClosed = true;
+        StartAt = D.GetNextStartAt();
+        FinishPage(FCount, D.LineBottom(n - 1, sad));
+        Splitting = false;
+        if (MultiPage) {
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[b]))
+                multi->PartsList.Clear();
+            D.DoFormatting(FCount, dvpsProceeding);
+        }
+    }
+    const bool moved = i != n;
+    i = n;
+    return moved;
+}
+
+void TCustomMultiPagePtblDVData::FormatNextPage(int& i, int& StartAt, int& StartY, int& Y, bool& Splitting,
+    int& MaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight)
+{
+    if (!Pages)
+        Pages = std::make_unique<TDVPageCollection>();
+    TPagination pass{*this, i, StartAt, StartY, Y, Splitting, MaxHeight, FootnoteDVDataList, FootnotesChangeHeight};
+    pass.Run();
+}
+
+bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentIsFirstItemOnPage,
+    const TDVScreenAndDevice& sad, bool ThisPageHasFootnotes, bool FootnotesChangeHeight)
+{
+    const TDVDrawLines& items = DrawItems();
+    if (items.Count() == 0)
+        return true;
+    if (ParentIsFirstItemOnPage) {
+        for (int h = 1; h < items.Count(); ++h)
+            if (items[h]->FromNewLine)
+                return true;
+        return false;
+    }
+    const auto paraOf = [&](int n) -> const TParaInfo& {
+        return GetDVStyle()->ParaStyles()[GetItem(items[n]->ItemNo)->ParaNo];
+    };
+    const auto bottomOf = [&](int n) {
+        const TDVDrawLineInfo* d = items[n];
+        return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad);
+    };
+    const auto trySplit = [&](int n, bool& Answer) {
+        auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]);
+        if (!multi || !multi->InitSplit(sad))
+            return false;
+        const TDVDrawLineInfo* d = items[n];
+        Answer = multi->CanSplitFirst(Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad)),
+            sad, false, ThisPageHasFootnotes, FootnotesChangeHeight);
+        multi->PartsList.Clear();
+        return true;
+    };
+    // Footnotes inside draw item n take their room from Height.
+    const auto countFootnotes = [&](int n) {
+        if (!FootnotesChangeHeight)
+            return;
+        TDVDrawLineInfo* d = items[n];
+        if (auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(GetItem(d->ItemNo))) {
+            if (TDVFootnotePtblDVData* doc = GetFootnoteDVData(footnote)) {
+                Height -= doc->DocumentHeight();
+                if (!ThisPageHasFootnotes) {
+                    Height -= GetNoteSeparatorHeight();
+                    ThisPageHasFootnotes = true;
+                }
+            }
+        } else if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d)) {
+            if (multi->InitSplit(sad))
+                multi->PartsList.Clear();
+            else
+                multi->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
+        }
+    };
+    const TParaInfo* para = &paraOf(0);
+    bool answer = false;
+    if (trySplit(0, answer))
+        return answer;
+    if (bottomOf(0) >= Height)
+        return false;
+    countFootnotes(0);
+    if (bottomOf(0) >= Height)
+        return false;
+    for (int h = 1; h < items.Count(); ++h) {
+        if (items[h]->FromNewLine) {
+            const bool paraStart = items[h - 1]->ItemNo != items[h]->ItemNo && GetItem(items[h]->ItemNo)->ParaStart(false);
+            if (paraStart) {
+                if (!para->Options.Contains(dvpaoKeepWithNext) || GetItem(items[h]->ItemNo)->PageBreakBefore())
+                    return true;
+                para = &paraOf(h);
+            } else if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext)) {
+                return true;
+            }
+        }
+        if (trySplit(h, answer))
+            return answer;
+        if (bottomOf(h) >= Height)
+            return false;
+        countFootnotes(h);
+        if (bottomOf(h) >= Height)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,402 @@
+// One RTF import: binding the reader, text runs into items, where items go, links, bookmarks and page breaks.
+#include "richtext/interchange/rtf/import/dv_rtf_import.h"
+
+#include "richtext/model/charsets.h"
+#include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/text_routines.h"
+#include "richtext/model/unicode_text.h"
+
+#include <cmath>
+
+TDVRTFReaderProperties::TImport::TImport(
+    TDVRTFReaderProperties& AOwner, TDVRTFReader& AReader, TCustomDVData* ADVData, bool AEditFlag, int AInsertPoint)
+    : Owner(AOwner), Reader(AReader), DVData(ADVData), CurrentDVData(ADVData), EditFlag(AEditFlag),
+      InsertPoint(AInsertPoint)
+{
+}
+
+void TDVRTFReaderProperties::TImport::Prepare()
+{
+    const int ppi = DVGetPixelsPerInch();
+    PixelsPerTwip = ppi / 1440.0;
+    DVStyle = DVData->GetDVStyle();
+    Reader.PixelsPerInch = ppi;
+    Reader.ConvertHighlight = Owner.ConvertHighlight;
+    Reader.BasePath = Owner.BasePath;
+    Reader.ExtractMetafileBitmaps = Owner.ExtractMetafileBitmaps;
+    HFType = rtf_hf_MainText;
+    Reader.OnUpdateMarker = [this](TDVRTFReader&) { UpdateMarker(); };
+    if (!Owner.IgnoreSequences)
+        Reader.OnNewSeq = [this](TDVRTFReader&, TDVRTFPosition Position, const QString& SeqName,
+                              TDVRTFSeqType NumberingType, bool Reset, int StartFrom) {
+            NewSeq(Position, SeqName, NumberingType, Reset, StartFrom);
+        };
+    if (!Owner.IgnoreNotes)
+        Reader.OnNote = [this](TDVRTFReader&, TDVRTFNoteEventType What, TDVRTFPosition Position) {
+            Note(What, Position);
+        };
+    Reader.OnNewText = [this](TDVRTFReader&, const QByteArray& Text, TDVRTFPosition Position) {
+        NewText(Text, Position);
+    };
+    if (Owner.UnicodeMode != dvruNoUnicode)
+        Reader.OnNewUnicodeText = [this](TDVRTFReader&, const QString& Text, TDVRTFPosition Position) {
+            NewUnicodeText(Text, Position);
+        };
+    if (!Owner.IgnorePictures) {
+        Reader.OnNewPicture = [this](TDVRTFReader&, TDVRTFPicture* RTFPicture, std::unique_ptr<TDVGraphic>& Graphic,
+                                  TDVRTFPosition Position, const QString& FileName, bool& Inserted) {
+            NewPicture(RTFPicture, Graphic, Position, FileName, Inserted);
+        };
+        Reader.OnImportPicture = [this](TDVRTFReader&, const QString& Location, std::unique_ptr<TDVGraphic>& Graphic,
+                                     bool& Invalid) { ImportPicture(Location, Graphic, Invalid); };
+    }
+    if (DVData->IsAssignedOnProgress())
+        Reader.OnProgress = [this](TDVRTFReader&, TDVRTFProgressStage Stage, unsigned char PercentDone) {
+            DVData->DoProgress(dvloLoading, TDVProgressStage(Stage), PercentDone);
+        };
+    Reader.DefCodePage = unsigned(DVData->GetDefaultCodePage());
+    Reader.OnRequiredPageBreak = [this](TDVRTFReader&) { PageBreakRequired(); };
+    Reader.TabAsSeparateChar = DVStyle && DVStyle->SpacesInTab == 0;
+    Reader.OnEndParsing = [this](TDVRTFReader&) { EndParsing(); };
+    // Tables are not built yet: their text flows as paragraphs, as when they are ignored.
+    Owner.NonFirstItemsAdded = 0;
+    Owner.FailedBecauseOfProtect = false;
+    Owner.FullReformat = false;
+    Owner.FHeaderYMM = -1;
+    Owner.FFooterYMM = -1;
+    if (Owner.FHeaderDVData || Owner.FFooterDVData) {
+        Reader.OnHeaderFooter = [this](TDVRTFReader&, TDVRTFHeaderFooterType Type, bool Starting, bool& Supported) {
+            HeaderFooter(Type, Starting, Supported);
+        };
+        if (Owner.FHeaderDVData)
+            Owner.FHeaderDVData->Clear();
+        if (Owner.FFooterDVData)
+            Owner.FFooterDVData->Clear();
+    }
+    if (!Owner.IgnoreBookmarks)
+        Reader.OnBookmarkStart = [this](TDVRTFReader&, const QString& Name) { Bookmark(Name); };
+}
+
+void TDVRTFReaderProperties::TImport::Finish()
+{
+    if (LastMarkerIndex >= 0)
+        UpdateMarker();
+}
+
+int TDVRTFReaderProperties::TImport::Px(long long Twips) const
+{
+    const double v = std::nearbyint(double(Twips) * PixelsPerTwip);
+    return int(std::clamp(v, -1e9, 1e9));
+}
+
+const TDVRTFFont* TDVRTFReaderProperties::TImport::CurrentFont() const
+{
+    const int index = Reader.RTFState().CharProps.FontIndex;
+    const TDVRTFFontList& fonts = Reader.FontTable();
+    return index >= 0 && index < fonts.Count() ? &fonts[size_t(index)] : nullptr;
+}
+
+int TDVRTFReaderProperties::TImport::CurrentCodePage() const
+{
+    // The font's character set, else the document's code page (ansicpg).
+    return int(Reader.GetCurrentCodePage());
+}
+
+void TDVRTFReaderProperties::TImport::NewText(const QByteArray& Text, TDVRTFPosition Position)
+{
+    AddText(false, &Text, nullptr, Position);
+}
+
+void TDVRTFReaderProperties::TImport::NewUnicodeText(const QString& Text, TDVRTFPosition Position)
+{
+    AddText(true, nullptr, &Text, Position);
+}
+
+void TDVRTFReaderProperties::TImport::AddText(
+    bool Wide, const QByteArray* Text8, const QString* Text16, TDVRTFPosition Position)
+{
+    const TDVRTFReaderState& state = Reader.RTFState();
+    if (Owner.SkipHiddenText && state.CharProps.Hidden)
+        return;
+    if (Owner.LineBreaksAsParagraphs && Position == rtf_ts_NewLine)
+        Position = rtf_ts_NewPara;
+    QByteArray converted;
+    bool unicode = Owner.UnicodeMode == dvruOnlyUnicode;
+    if (Wide) {
+        unicode = true;
+        if (Owner.UnicodeMode == dvruMixed && CurrentFont()) {
+            const int cp = CurrentCodePage();
+            if (cp != 0 && DVUIsAnsiCompatible(DVUWideToRaw(*Text16), cp)) {
+                converted = DVURawToAnsi(cp, DVUWideToRaw(*Text16));
+                Text8 = &converted;
+                Wide = false;
+                unicode = false;
+            }
+        }
+    }
+    const int styleNo = TextStyle(unicode, false);
+    const bool styleUnicode = DVStyle && styleNo < DVStyle->TextStyles().Count()
+        ? DVStyle->TextStyles()[styleNo].Unicode
+        : unicode;
+    const bool isTab = DVStyle && DVStyle->SpacesInTab == 0
+        && (Wide ? *Text16 == QStringLiteral("\t") : *Text8 == QByteArrayLiteral("\t"));
+    if (isTab) {
+        auto tab = std::make_unique<TDVTabItemInfo>(CurrentDVData);
+        tab->StyleNo = dvsTab;
+        tab->TextStyleNo = styleNo;
+        tab->ParaNo = ParaStyleByPosition(Position);
+        tab->BeforeLoading(dvlfRTF);
+        InsertItem(std::move(tab), TDVRawByteString(), Position);
+        return;
+    }
+    std::unique_ptr<TCustomDVItemInfo> item = DVCreateItemByStyleNo(CurrentDVData, styleNo);
+    item->BeforeLoading(dvlfRTF);
+    if (styleUnicode)
+        item->ItemOptions.Include(dvioUnicode);
+    TDVRawByteString raw;
+    if (Wide)
+        raw = styleUnicode ? DVUWideToRaw(*Text16) : Reader.UnicodeToAnsi(*Text16);
+    else if (styleUnicode) {
+        raw = DVUAnsiToRaw(CurrentCodePage(), *Text8);
+    } else
+        raw = *Text8;
+    raw = CurrentDVData->ReplaceTabs(raw, styleNo, styleUnicode);
+    int finalStyle = styleNo;
+    TDVTag tag;
+    QString hint;
+    if (const std::optional<TDVRTFHyperlink> link = CurrentHyperlink()) {
+        int linkStyle = styleNo;
+        DVData->ReadHyperlink(link->Target, link->Extras, dvlfRTF, linkStyle, tag, raw);
+        if (linkStyle >= 0)
+            finalStyle = linkStyle;
+        hint = link->Hint;
+    }
+    item->StyleNo = finalStyle;
+    item->ParaNo = ParaStyleByPosition(Position);
+    item->Tag = tag;
+    item->Hint = hint;
+    InsertItem(std::move(item), raw, Position);
+}
+
+int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position)
+{
+    if (Position == rtf_ts_NewPara)
+        return ParaStyle();
+    if (CurrentDVData == DVData)
+        return InsertPoint > 0 && InsertPoint - 1 < DVData->ItemCount() ? DVData->GetItem(InsertPoint - 1)->ParaNo : 0;
+    return CurrentDVData->ItemCount() > 0 ? CurrentDVData->GetItem(CurrentDVData->ItemCount() - 1)->ParaNo : 0;
+}
+
+void TDVRTFReaderProperties::TImport::InsertItem(
+    std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position)
+{
+    TCustomDVData* const doc = CurrentDVData;
+    const bool target = doc == DVData;
+    TCustomDVItemInfo* const before = target
+        ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
+        : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);
+    if (Position == rtf_ts_ContinuePara) {
+        Item->SetSameAsPrev(true);
+    } else if (Position == rtf_ts_NewLine || !Owner.AllowNewPara) {
+        Item->SetBR(true);
+        // A line break stays in its paragraph and keeps its style.
+        if (before)
+            Item->ParaNo = before->ParaNo;
+    } else if (Item->StyleNo != dvsListMarker && Item->StyleNo != -60 && !IgnoreLists
+        && InsertMarkerForNewPara(Item->ParaNo)) {
+        Item->SetSameAsPrev(true);
+    }
+    if (PendingBookmark && !Item->Checkpoint) {
+        Item->Checkpoint = std::make_unique<TDVCPInfo>();
+        Item->Checkpoint->Name = *PendingBookmark;
+        Item->Checkpoint->ItemInfo = Item.get();
+        PendingBookmark.reset();
+    }
+    if (PageBreak && PageBreakDVData == doc) {
+        Item->SetPageBreakBefore(true);
+        PageBreak = false;
+    }
+    // The item before is looked at again: a marker may have come in between.
+    TCustomDVItemInfo* const prev = target
+        ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
+        : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);
+    const bool mustStartPara = !prev || prev->GetBoolValue(dvbpFullWidth);
+    if (mustStartPara && (!target || !FirstTime || !EditFlag)) {
+        Item->SetSameAsPrev(false);
+        Item->SetBR(false);
+    }
+    // The checkpoint is linked into the document's chain once the item has its place.
+    std::unique_ptr<TDVCPInfo> cp = std::move(Item->Checkpoint);
+    const auto attach = [&](int ItemNo) {
+        if (!cp)
+            return;
+        TCustomDVItemInfo* placed = doc->GetItem(ItemNo);
+        if (placed->Checkpoint)
+            return;
+        if (EditFlag && target) {
+            // The editor links it when it records the insertion.
+            cp->ItemInfo = placed;
+            placed->Checkpoint = std::move(cp);
+            return;
+        }
+        doc->CreateItemCheckpoint(ItemNo, cp->Tag, cp->Name, cp->RaiseEvent);
+    };
+    TCustomDVItemInfo* const item = Item.get();
+    const bool marker = item->StyleNo == dvsListMarker;
+    const bool noteRef = item->StyleNo == dvsNoteReference;
+    if (target && FirstTime) {
+        FirstTime = false;
+        int listNo = -1;
+        bool fullReformat = false;
+        if (!doc->InsertFirstDVFItem(InsertPoint, Text, Item, EditFlag, fullReformat, listNo)) {
+            Owner.FailedBecauseOfProtect = true;
+            throw EDVRTFImportAbort();
+        }
+        Owner.FullReformat = fullReformat;
+        if (Item) {
+            // Given up by the document: the next item is the first again.
+            FirstTime = true;
+            return;
+        }
+        item->AfterLoading(dvlfRTF);
+        attach(InsertPoint);
+        Index = InsertPoint;
+        InsertPoint = Index + 1;
+        if (marker)
+            LastMarkerIndex = Index;
+        LastNoteRefIndex = noteRef ? Index : -1;
+        return;
+    }
+    item->Inserting(doc, Text, false);
+    if (target) {
+        const int at = InsertPoint;
+        doc->Items().InsertObject(at, Text, std::move(Item));
+        attach(at);
+        item->Inserted(doc, at);
+        item->AfterLoading(dvlfRTF);
+        doc->AddSeqInList(at);
+        doc->AddMarkerInList(at);
+        LastNoteRefIndex = noteRef ? at : -1;
+        if (marker)
+            LastMarkerIndex = at;
+        ++InsertPoint;
+        ++Owner.NonFirstItemsAdded;
+        return;
+    }
+    doc->Items().AddObject(Text, std::move(Item));
+    const int at = doc->ItemCount() - 1;
+    attach(at);
+    item->Inserted(doc, at);
+    if (doc == Owner.FHeaderDVData || doc == Owner.FFooterDVData)
+        item->AfterLoading(dvlfRTF);
+    doc->AddSeqInList(at);
+    if (noteRef)
+        LastNoteRefIndex = at;
+    doc->AddMarkerInList(at);
+    if (marker)
+        LastMarkerIndex = at;
+}
+
+std::optional<TDVRTFHyperlink> TDVRTFReaderProperties::TImport::CurrentHyperlink() const
+{
+    QString code = Reader.RTFState().FieldCode().trimmed();
+    if (code.startsWith(QLatin1Char('\\')))
+        code.remove(0, 1);
+    if (!code.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return std::nullopt;
+    TDVRTFHyperlink link;
+    int start = 0, length = 0;
+    link.Target = TDVRTFReader::GetFieldCommandValueEx(code, start, length, false);
+    QString extras = code;
+    if (start > 0)
+        extras.remove(start - 1, length);
+    extras.remove(0, 9);
+    extras = extras.trimmed();
+    link.Extras = extras;
+    for (int i = link.Target.size() - 1; i > 0; --i)
+        if (link.Target[i] == QLatin1Char('\\') && link.Target[i - 1] == QLatin1Char('\\')) {
+            link.Target.remove(i, 1);
+            --i;
+        }
+    // The location (\l) and screen tip (\o) switches.
+    QString location;
+    bool inQuotes = false;
+    for (int i = 0; i < extras.size(); ++i) {
+        const QChar c = extras[i];
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes || c != QLatin1Char('\\') || i + 2 >= extras.size() || extras[i + 2] != QLatin1Char(' '))
+            continue;
+        const QChar kind = extras[i + 1];
+        if (kind != QLatin1Char('l') && kind != QLatin1Char('o'))
+            continue;
+        int j = i + 3;
+        while (j < extras.size() && extras[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < extras.size() && extras[j] == QLatin1Char('"')) {
+            ++j;
+            while (j < extras.size() && extras[j] != QLatin1Char('"')) {
+                if (extras[j] == QLatin1Char('\\') && j + 1 < extras.size() && extras[j + 1] == QLatin1Char('"'))
+                    ++j;
+                value += extras[j++];
+            }
+        } else {
+            while (j < extras.size() && extras[j] != QLatin1Char(' '))
+                value += extras[j++];
+        }
+        if (kind == QLatin1Char('l'))
+            location = value;
+        else
+            link.Hint = value;
+        i = j;
+    }
+    if (!location.isEmpty()) {
+        if (!location.startsWith(QLatin1Char('#')))
+            location.prepend(QLatin1Char('#'));
+        link.Target += location;
+    }
+    link.Target = AbsoluteTarget(DVDecodeURL(link.Target, false));
+    return link;
+}
+
+QString TDVRTFReaderProperties::TImport::AbsoluteTarget(const QString& Target) const
+{
+    if (!Owner.BasePathLinks || Target.isEmpty() || Target.startsWith(QLatin1Char('#'))
+        || Target.startsWith(QLatin1String("//")) || Target.startsWith(QLatin1String("\\\\")))
+        return Target;
+    if (Target.contains(QLatin1Char(':')) && (DVIsURL(Target) || (Target.size() > 1 && Target[1] == QLatin1Char(':'))))
+        return Target;
+    const QString& base = Owner.BasePath;
+    if (Target.startsWith(QLatin1Char('/')) || Target.startsWith(QLatin1Char('\\'))) {
+        const int scheme = base.indexOf(QLatin1String("://"));
+        const int from = scheme >= 0 ? scheme + 3 : 0;
+        int end = base.size();
+        for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('?')}) {
+            const int at = base.indexOf(c, from);
+            if (at >= 0 && at < end)
+                end = at;
+        }
+        return base.left(end) + Target;
+    }
+    return base + Target;
+}
+
+void TDVRTFReaderProperties::TImport::Bookmark(const QString& Name)
+{
+    PendingBookmark = Name;
+}
+
+void TDVRTFReaderProperties::TImport::PageBreakRequired()
+{
+    PageBreak = true;
+    PageBreakDVData = CurrentDVData;
+}

@@ -1,0 +1,108 @@
+// The process-wide printer and its devices: page geometry from the paper, the unprintable edges and the resolution, the job's course and canvas, copies, and a PDF file's high-resolution page without edges.
+#include "platform/canvas.h"
+#include "platform/print_devices.h"
+#include "platform/printer.h"
+
+#include "support/temp_dir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A recording printer on 100 by 50 mm paper at 254 pixels per inch (10 a millimetre).
+class PrinterTest : public ::testing::Test
+{
+protected:
+    PrinterTest()
+    {
+        auto device = std::make_unique<TRecordingPrintDevice>(254);
+        Device = device.get();
+        Device->Unprintable = QMargins(30, 20, 10, 40);
+        Former = SetPrinter(std::make_unique<TPrinter>(std::move(device)));
+        Printer().SetPageSize(QPageSize(QSizeF(50, 100), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    }
+    ~PrinterTest() override { SetPrinter(std::move(Former)); }
+
+    TRecordingPrintDevice* Device = nullptr;
+    std::unique_ptr<TPrinter> Former;
+};
+
+} // namespace
+
+TEST_F(PrinterTest, TheGeometryIsThePapersAndItsPrintableArea)
+{
+    TPrinter& printer = Printer();
+    EXPECT_EQ(printer.PixelsPerInchX(), 254);
+    EXPECT_EQ(printer.PhysicalWidth(), 500);
+    EXPECT_EQ(printer.PhysicalHeight(), 1000);
+    EXPECT_EQ(printer.PhysicalOffsetX(), 30);
+    EXPECT_EQ(printer.PhysicalOffsetY(), 20);
+    EXPECT_EQ(printer.PageWidth(), 500 - 40);
+    EXPECT_EQ(printer.PageHeight(), 1000 - 60);
+    printer.SetOrientation(poLandscape);
+    EXPECT_EQ(printer.Orientation(), poLandscape);
+    EXPECT_EQ(printer.PhysicalWidth(), 1000);
+    EXPECT_EQ(printer.PageWidth(), 1000 - 40);
+    std::unique_ptr<TMeasuringCanvas> measuring = printer.CreateMeasuringCanvas();
+    EXPECT_EQ(measuring->Canvas().PixelsPerInchY(), 254);
+}
+
+TEST_F(PrinterTest, AJobTakesTitleCopiesAndCollationAndRecordsItsPages)
+{
+    TPrinter& printer = Printer();
+    EXPECT_THROW(printer.Canvas(), EPrinterError);
+    printer.Title = QStringLiteral("report");
+    printer.Copies = 2;
+    printer.Collate = true;
+    printer.BeginDoc();
+    EXPECT_TRUE(printer.Printing());
+    EXPECT_THROW(printer.BeginDoc(), EPrinterError);
+    printer.Canvas().Brush.Color = clRed;
+    printer.Canvas().FillRect(QRect(0, 0, 10, 10));
+    printer.NewPage();
+    EXPECT_EQ(printer.PageNumber(), 2);
+    // A new page starts with a canvas in its default state.
+    EXPECT_EQ(printer.Canvas().Brush.Color, clWhite);
+    printer.EndDoc();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(Device->Log, (std::vector<QString>{QStringLiteral("begin report copies 2 collate 1"), QStringLiteral("page"),
+                               QStringLiteral("page"), QStringLiteral("end")}));
+    ASSERT_EQ(Device->Pages.size(), 2u);
+    // Pages are the printable area, its corner the canvas's origin.
+    EXPECT_EQ(Device->Pages[0].size(), QSize(460, 940));
+    EXPECT_EQ(Device->Pages[0].pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(Device->Pages[1].pixel(5, 5), qRgb(255, 255, 255));
+    printer.BeginDoc();
+    printer.Abort();
+    EXPECT_EQ(Device->Log.back(), QStringLiteral("abort"));
+    EXPECT_FALSE(printer.Printing());
+}
+
+TEST(PdfPrinter, APdfFileHasNoUnprintableEdgesAndPrintsAtHighResolution)
+{
+    TTempDir tmp;
+    TQtPrintDevice device(PdfPrinterName);
+    EXPECT_TRUE(device.IsPdf());
+    EXPECT_EQ(device.Name(), PdfPrinterName);
+    EXPECT_FALSE(device.SupportsMultipleCopies());
+    QPageLayout layout = device.PageLayout();
+    layout.setPageSize(QPageSize(QPageSize::A4));
+    device.SetPageLayout(layout);
+    EXPECT_EQ(device.Resolution(), QSize(1200, 1200));
+    EXPECT_EQ(device.PrintableRect(), QRect(QPoint(0, 0), device.PaperSize()));
+    // The toolkit keeps A4 as 595 by 842 points.
+    EXPECT_EQ(device.PaperSize(), QSize(9917, 14033));
+    const QString file = tmp.FilePath(QStringLiteral("a.pdf"));
+    device.SetOutputFileName(file);
+    QPainter* painter = device.BeginDoc({QStringLiteral("t"), 1, false});
+    ASSERT_NE(painter, nullptr);
+    ASSERT_NE(device.NewPage(), nullptr);
+    EXPECT_TRUE(device.EndDoc());
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    // A PDF file is always among the printers.
+    EXPECT_TRUE(PrinterNames().contains(PdfPrinterName));
+}

@@ -1,0 +1,147 @@
+// Cutting documents into pages: page breaks, keep rules, lines and pictures taller than a page, pictures over several pages and the ends of the page loop.
+#include "print_fixture.h"
+
+#include <utility>
+
+TEST_F(PrintTest, TheFixtureLaysOutFortyLinesOfTwentyCharactersAPage)
+{
+    AddLines(41);
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Print->MainData()->TextAreaWidth(), 200);
+    EXPECT_EQ(Print->MainData()->TextAreaHeight(), 400);
+    EXPECT_EQ(PageStarts(), "0.1 40.1");
+    EXPECT_EQ(Page(1).DocumentHeight, 400);
+    EXPECT_EQ(Page(2).StartY, 400);
+    EXPECT_EQ(Page(2).DocumentHeight, 10);
+}
+
+TEST_F(PrintTest, PageBreaksStartPagesExceptBeforeAPagesFirstItem)
+{
+    struct Case
+    {
+        std::vector<int> Breaks;
+        std::string Starts;
+    };
+    const std::vector<Case> cases = {
+        {{10}, "0.1 10.1 50.1"},
+        // Before the first item and before the item a page begins with anyway: no empty page.
+        {{0}, "0.1 40.1"},
+        {{40}, "0.1 40.1"},
+        {{10, 11}, "0.1 10.1 11.1 51.1"},
+    };
+    for (const Case& c : cases) {
+        View->Clear();
+        AddLines(60);
+        for (int item : c.Breaks)
+            View->DVData()->GetItem(item)->SetPageBreakBefore(true);
+        Format();
+        EXPECT_EQ(PageStarts(), c.Starts) << "breaks before " << c.Breaks.front();
+    }
+}
+
+TEST_F(PrintTest, KeepRulesMoveParagraphsAndGiveWayWhenTheyCannotFit)
+{
+    struct Case
+    {
+        const char* Name;
+        int Lead; // single lines before the paragraphs
+        std::vector<std::pair<int, TDVParaOptions>> Paragraphs; // lines and options
+        std::string Starts;
+    };
+    const std::vector<Case> cases = {
+        // Three lines kept together do not fit under 38 lines: they move whole.
+        {"keep together", 38, {{3, {dvpaoKeepLinesTogether}}}, "0.1 38.1"},
+        // Without the rule the paragraph breaks after its second line (the page's 40th).
+        {"no rule", 38, {{3, {}}}, "0.1 38.41"},
+        // Taller than a page: it moves once, then breaks at the line that does not fit.
+        {"taller than a page", 38, {{45, {dvpaoKeepLinesTogether}}}, "0.1 38.1 38.801"},
+        // A heading kept with the next paragraph moves with that paragraph's first line...
+        {"keep with next", 39, {{1, {dvpaoKeepWithNext}}, {3, {}}}, "0.1 39.1"},
+        // ...and stays when there is room for that line.
+        {"room for the next line", 38, {{1, {dvpaoKeepWithNext}}, {3, {}}}, "0.1 39.21"},
+        // At the top of a page with no room for both, the break falls at the next paragraph.
+        {"heading taller than the page", 0, {{40, {dvpaoKeepWithNext}}, {3, {}}}, "0.1 1.1"},
+    };
+    for (const Case& c : cases) {
+        Sheet.ParaStyles().Clear();
+        Sheet.ParaStyles().Add();
+        View->Clear();
+        AddLines(c.Lead);
+        for (const auto& [lines, options] : c.Paragraphs)
+            AddParagraph(lines, AddParaStyle(options));
+        Format();
+        EXPECT_EQ(PageStarts(), c.Starts) << c.Name;
+    }
+}
+
+TEST_F(PrintTest, ALineTallerThanAPageIsPlacedAndTheNextPageStartsAfterIt)
+{
+    AddLines(1);
+    AddPicture(100, 600);
+    AddLines(1);
+    ASSERT_EQ(Format(), 3);
+    EXPECT_EQ(PageStarts(), "0.1 1.0 2.1");
+    EXPECT_EQ(Page(2).StartPart, 0);
+}
+
+TEST_F(PrintTest, APictureOverThreePagesGoesInSlicesOfOnePartAPage)
+{
+    AddPicture(100, 1000, 50);
+    AddLines(1);
+    ASSERT_EQ(Format(), 3);
+    EXPECT_EQ(PageStarts(), "0.0 0.0 0.0");
+    std::vector<int> parts, heights;
+    for (int p = 1; p <= 3; ++p) {
+        parts.push_back(Page(p).StartPart);
+        heights.push_back(Page(p).DocumentHeight);
+    }
+    EXPECT_EQ(parts, (std::vector<int>{1, 2, 3}));
+    // Two full pages (a 1-pixel frame around 398 rows each), then the rest (206) with the line after it.
+    EXPECT_EQ(heights, (std::vector<int>{400, 400, 216}));
+    auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->PartsList.Count(), 3);
+    EXPECT_EQ(multi->PartsList[2]->Height, 206);
+    // The line after the picture is placed below its last part.
+    EXPECT_EQ(Print->MainData()->DrawItems()[1]->Top - Page(3).StartY2, 206);
+}
+
+TEST_F(PrintTest, ThePageLoopEndsWithNoPagesWhenThereIsNothingOrNoRoom)
+{
+    struct Case
+    {
+        const char* Name;
+        int Lines;
+        int TopMM;
+        int BottomMM;
+    };
+    const std::vector<Case> cases = {
+        {"no draw items", 0, 10, 10},
+        {"margins meeting on the paper", 5, 50, 50},
+        {"margins past the paper", 5, 60, 70},
+    };
+    for (const Case& c : cases) {
+        View->Clear();
+        AddLines(c.Lines);
+        AddPicture(50, 900, 10);
+        if (c.Lines == 0)
+            View->Clear();
+        Print->SetTopMarginMM(c.TopMM);
+        Print->SetBottomMarginMM(c.BottomMM);
+        EXPECT_EQ(Format(), 0) << c.Name;
+        EXPECT_EQ(Print->PagesCount(), 0) << c.Name;
+    }
+}
+
+TEST_F(PrintTest, AHeaderTallerThanThePageLeavesNoRoomAndNoPages)
+{
+    AddLines(3);
+    TDocView header;
+    header.SetTextBackend(Backend);
+    header.SetStyle(&Sheet);
+    for (int i = 0; i < 100; ++i)
+        header.AddNL(QStringLiteral("header"), 0, 0);
+    Print->AssignSource(View.get());
+    Print->SetHeader(header.DVData());
+    EXPECT_EQ(Print->FormatPages(), 0);
+}

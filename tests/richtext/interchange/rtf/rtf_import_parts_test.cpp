@@ -1,0 +1,410 @@
+// RTF import of styles, lists, links, pictures, notes and page set-up, and what a damaged file leaves.
+#include "rtf_import_fixture.h"
+
+#include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/graphics/bmp_codec.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/seq_item.h"
+#include "richtext/model/styles/list_info.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+
+namespace {
+
+// A 4 x 2 bitmap as the hexadecimal DIB data of a picture group.
+QByteArray DibHex()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return buffer.data().mid(14).toHex();
+}
+
+const TDVGraphicItemInfo* PictureAt(const TCustomDVData& D, int i)
+{
+    return dynamic_cast<const TDVGraphicItemInfo*>(D.GetItem(i));
+}
+
+TEST_F(RtfImportTest, StyleModes)
+{
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b big{\\caps A}{\\caps B}\\par"
+                           "\\pard\\sl240\\slmult0 at least\\par\\pard\\sl-30\\slmult0 exact\\par}";
+    {
+        // The specified style, and the sheet as it was.
+        const int texts = Sheet.TextStyles().Count(), paras = Sheet.ParaStyles().Count();
+        Props->TextStyleMode = Props->ParaStyleMode = dvrsUseSpecified;
+        Props->SetTextStyleNo(1);
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        for (int i = 0; i < Doc.ItemCount(); ++i)
+            EXPECT_EQ(Doc.GetItem(i)->StyleNo, 1);
+        EXPECT_EQ(Sheet.TextStyles().Count(), texts);
+        EXPECT_EQ(Sheet.ParaStyles().Count(), paras);
+        EXPECT_THROW(Props->SetTextStyleNo(-1), std::invalid_argument);
+        EXPECT_EQ(Props->TextStyleNo(), 1);
+    }
+    {
+        // Every style vetoed: style 0.
+        Doc.Clear();
+        Props->TextStyleMode = dvrsUseClosest;
+        Props->OnAllowUseStyle = [](int, bool, bool& Allow) { Allow = false; };
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        for (int i = 0; i < Doc.ItemCount(); ++i)
+            EXPECT_EQ(Doc.GetItem(i)->StyleNo, 0);
+        Props->OnAllowUseStyle = nullptr;
+    }
+    {
+        // Equal runs share one added style; capitals never match, so each adds one.
+        Doc.Clear();
+        Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+        const int texts = Sheet.TextStyles().Count(), paras = Sheet.ParaStyles().Count();
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        EXPECT_EQ(Sheet.TextStyles().Count(), texts + 3);
+        const TFontInfo& big = Sheet.TextStyles()[Doc.GetItem(0)->StyleNo];
+        EXPECT_EQ(big.FontName, QStringLiteral("Courier New"));
+        EXPECT_EQ(big.Size, 20);
+        EXPECT_TRUE(big.Style.Contains(TFontStyle::fsBold));
+        EXPECT_EQ(Doc.GetItem(3)->StyleNo, Doc.GetItem(0)->StyleNo);
+        EXPECT_NE(Doc.GetItem(1)->StyleNo, Doc.GetItem(2)->StyleNo);
+        // At least 240 twips is 16 pixels at 96 dpi; an exact 30 twips (2 pixels) is single spacing.
+        const TParaInfo& atLeast = Sheet.ParaStyles()[Doc.GetItem(3)->ParaNo];
+        EXPECT_EQ(atLeast.LineSpacingType, dvlsLineHeightAtLeast);
+        EXPECT_EQ(atLeast.LineSpacing, 16);
+        const TParaInfo& exact = Sheet.ParaStyles()[Doc.GetItem(4)->ParaNo];
+        EXPECT_EQ(exact.LineSpacingType, dvlsPercent);
+        EXPECT_EQ(exact.LineSpacing, 100);
+        EXPECT_LE(Sheet.ParaStyles().Count(), paras + 2);
+        // Read again: nothing more is added.
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        EXPECT_EQ(Sheet.TextStyles().Count(), texts + 5);
+    }
+}
+
+TEST_F(RtfImportTest, NoFontTableGivesStyleZero)
+{
+    Props->TextStyleMode = dvrsAddIfNeeded;
+    const int texts = Sheet.TextStyles().Count();
+    ASSERT_EQ(Load("{\\rtf1 \\b bold}"), rtf_ec_OK);
+    EXPECT_EQ(Doc.GetItem(0)->StyleNo, 0);
+    EXPECT_EQ(Sheet.TextStyles().Count(), texts);
+}
+
+// A list table of one list of Levels levels, overridden as ls1 (start 5 on level 0 when Restart).
+QByteArray ListRtf(int Levels, bool Restart, const QByteArray& Body)
+{
+    QByteArray list = "{\\*\\listtable{\\list\\listtemplateid1";
+    for (int i = 0; i < Levels; ++i)
+        list += "{\\listlevel\\levelnfc0\\leveljc0\\li" + QByteArray::number(360 * (i + 1))
+            + "\\fi-360\\levelstartat1{\\leveltext\\'02\\'0" + QByteArray::number(i) + ".;}{\\levelnumbers\\'01;}}";
+    list += "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount"
+        + QByteArray(Restart ? "1{\\lfolevel\\listoverridestartat\\levelstartat5}" : "0") + "\\ls1}}";
+    return "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + list + Body + "}";
+}
+
+std::vector<const TDVMarkerItemInfo*> Markers(const TCustomDVData& D)
+{
+    std::vector<const TDVMarkerItemInfo*> out;
+    for (int i = 0; i < D.ItemCount(); ++i)
+        if (const auto* m = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(i)))
+            out.push_back(m);
+    return out;
+}
+
+TEST_F(RtfImportTest, Lists)
+{
+    const QByteArray body = "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl0 two\\par";
+    // Under the closest mode numbered paragraphs keep only their text.
+    ASSERT_EQ(Load(ListRtf(1, false, body)), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|one|two"));
+
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Rtf;
+        QString Items;
+        std::vector<std::pair<int, int>> LevelsAndStarts;
+    } cases[] = {
+        {"numbered", ListRtf(1, false, body), "|<-11>one|<-11>two", {{0, 1}, {0, 1}}},
+        // An override's start acts once.
+        {"restart once", ListRtf(1, true, body), "|<-11>one|<-11>two", {{0, 5}, {0, 1}}},
+        // A level past the list's is its last.
+        {"deep level", ListRtf(1, false, "\\pard\\ls1\\ilvl9 deep\\par"), "|<-11>deep", {{0, 1}}},
+        // An unknown override numbers nothing.
+        {"unknown override", ListRtf(1, false, "\\pard\\ls9\\ilvl0 plain\\par"), "|plain", {}},
+    };
+    for (const TCase& c : cases) {
+        Doc.Clear();
+        ASSERT_EQ(Load(c.Rtf), rtf_ec_OK) << c.Name;
+        EXPECT_EQ(Describe(), c.Items) << c.Name;
+        const auto markers = Markers(Doc);
+        ASSERT_EQ(markers.size(), c.LevelsAndStarts.size()) << c.Name;
+        for (size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(markers[i]->Level, c.LevelsAndStarts[i].first) << c.Name;
+            EXPECT_EQ(markers[i]->StartFrom, c.LevelsAndStarts[i].second) << c.Name;
+            EXPECT_GE(markers[i]->ListNo, 0) << c.Name;
+            EXPECT_LT(markers[i]->ListNo, Sheet.ListStyles().Count()) << c.Name;
+        }
+    }
+}
+
+TEST_F(RtfImportTest, TwoEqualListsTakeTwoStyles)
+{
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    const QByteArray level = "{\\listlevel\\levelnfc0\\leveljc0\\li360\\fi-360\\levelstartat1{\\leveltext\\'02\\'00.;}"
+                             "{\\levelnumbers\\'01;}}";
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1" + level
+        + "\\listid1}{\\list\\listtemplateid2" + level + "\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1"
+          "\\listoverridecount0\\ls1}{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+          "\\pard\\li360\\fi-360\\ls1 a\\par\\pard\\li360\\fi-360\\ls2 b\\par}";
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    const int lists = Sheet.ListStyles().Count();
+    ASSERT_EQ(Markers(Doc).size(), 2u);
+    EXPECT_NE(Markers(Doc)[0]->ListNo, Markers(Doc)[1]->ListNo);
+    // Read again with the two styles there: both are taken, nothing is added.
+    Doc.Clear();
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(Sheet.ListStyles().Count(), lists);
+    // With only one matching style, the second list adds one.
+    Sheet.ListStyles().Delete(lists - 1);
+    Doc.Clear();
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(Sheet.ListStyles().Count(), lists);
+}
+
+TEST_F(RtfImportTest, OldStyleNumbering)
+{
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    const QByteArray numbered = "\\pard{\\*\\pn\\pnlvl3\\pndec\\pnstart1{\\pntxta .}}";
+    ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0 Arial;}}" + numbered + "a\\par" + numbered + "b\\par\\pard plain\\par"
+                   + numbered + "c\\par}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|<-11>a|<-11>b|plain|<-11>c"));
+    const auto markers = Markers(Doc);
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0]->ListNo, markers[1]->ListNo);
+    EXPECT_GE(markers[0]->ListNo, 0);
+    EXPECT_FALSE(markers[1]->Reset);
+    // After a paragraph without numbering the style is looked up again and the numbering restarts.
+    EXPECT_TRUE(markers[2]->Reset);
+    EXPECT_EQ(Sheet.ListStyles()[markers[0]->ListNo].Levels[0].FormatString, QStringLiteral("%s."));
+}
+
+TEST_F(RtfImportTest, HyperlinkTargets)
+{
+    Props->BasePath = QStringLiteral("http://host/dir/");
+    QStringList targets;
+    Doc.OnReadHyperlink = [&](const QString& Target, const QString&, TDVLoadFormat, int&, TDVTag&, TDVRawByteString&) {
+        targets << Target;
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.htm", "http://host/dir/a.htm"},
+        {"/x", "http://host/x"},
+        {"#a", "#a"},
+        {"//h/x", "//h/x"},
+        {"C:\\\\\\\\x", "C:\\x"},
+        {"http://h", "http://h"},
+        {"a.htm\" \\\\l \"loc", "http://host/dir/a.htm#loc"},
+    };
+    for (const auto& [field, expected] : cases) {
+        targets.clear();
+        Doc.Clear();
+        const QByteArray rtf = QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"") + field
+            + "\"}{\\fldrslt link}}}";
+        ASSERT_EQ(Load(rtf), rtf_ec_OK) << field;
+        ASSERT_EQ(targets.size(), 1) << field;
+        EXPECT_EQ(targets[0], QString::fromLatin1(expected)) << field;
+    }
+}
+
+TEST_F(RtfImportTest, BookmarksSecondWins)
+{
+    ASSERT_EQ(Load("{\\rtf1 {\\*\\bkmkstart first}{\\*\\bkmkstart second}text}"), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    ASSERT_TRUE(Doc.GetItem(0)->Checkpoint);
+    EXPECT_EQ(Doc.GetItem(0)->Checkpoint->Name, QStringLiteral("second"));
+    EXPECT_EQ(Doc.CPCount, 1);
+}
+
+TEST_F(RtfImportTest, PictureSizes)
+{
+    const QByteArray hex = DibHex();
+    const auto pict = [&](const QByteArray& Words) {
+        return "{\\pict\\dibitmap0\\picw4\\pich2" + Words + " " + hex + "}";
+    };
+    ASSERT_EQ(Load("{\\rtf1 " + pict("") + pict("\\picscalex50\\picscaley100") + pict("\\picscalex2147483647\\picscaley1")
+                   + "}"),
+        rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    EXPECT_LE(PictureAt(Doc, 0)->ImageWidth, 0);
+    EXPECT_EQ(PictureAt(Doc, 1)->ImageWidth, 2);
+    EXPECT_EQ(PictureAt(Doc, 1)->ImageHeight, 2);
+    // Sizes past what an item shows are kept to it.
+    EXPECT_EQ(PictureAt(Doc, 2)->ImageWidth, 32767);
+    EXPECT_EQ(PictureAt(Doc, 2)->ImageHeight, 1);
+}
+
+TEST_F(RtfImportTest, NotesAndSequences)
+{
+    ASSERT_EQ(Load("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} foot}b{\\super\\chftn}{\\footnote\\ftnalt"
+                   "{\\super\\chftn} end}{\\field{\\*\\fldinst SEQ @FOOTNOTE@}{\\fldrslt 1}}}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|a<-203>b<-204><-202>"));
+    const auto* footnote = dynamic_cast<const TDVFootnoteItemInfo*>(Doc.GetItem(1));
+    ASSERT_TRUE(footnote);
+    EXPECT_EQ(Describe(*footnote->Document()), QStringLiteral("|<-205> foot"));
+    const auto* endnote = dynamic_cast<const TDVEndnoteItemInfo*>(Doc.GetItem(3));
+    ASSERT_TRUE(endnote);
+    EXPECT_EQ(endnote->SeqName, QStringLiteral("@endnote@"));
+    EXPECT_EQ(Describe(*endnote->Document()), QStringLiteral("|<-205> end"));
+    EXPECT_EQ(static_cast<const TDVSeqItemInfo*>(Doc.GetItem(4))->SeqName, QStringLiteral("_@FOOTNOTE@"));
+}
+
+TEST_F(RtfImportTest, PageSetUp)
+{
+    Props->ReadDocParameters = true;
+    ASSERT_EQ(Load("{\\rtf1\\paperw11906\\paperh16838\\margl1134\\margr567\\margt1134\\margb1134\\landscape text}"),
+        rtf_ec_OK);
+    TDVDocParameters* p = Doc.GetDocParameters(false);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->ToTwips(p->PageWidth), 11906);
+    EXPECT_EQ(p->ToTwips(p->LeftMargin), 1134);
+    EXPECT_EQ(p->Orientation, poLandscape);
+    // A page without size, or margins wider than the page, keep what the document had.
+    for (const char* bad : {"\\paperw0", "\\margl9000\\margr9000"}) {
+        ASSERT_EQ(Load(QByteArray("{\\rtf1") + bad + " more}"), rtf_ec_OK);
+        EXPECT_EQ(p->ToTwips(p->PageWidth), 11906) << bad;
+        EXPECT_EQ(p->ToTwips(p->LeftMargin), 1134) << bad;
+    }
+    // An insertion changes neither the page nor the footnote numbering.
+    Sheet.FootnotePageReset = true;
+    const TPrinterOrientation orientation = p->Orientation;
+    QBuffer buffer;
+    buffer.setData("{\\rtf1\\paperw5000\\landscape inserted}");
+    buffer.open(QIODevice::ReadOnly);
+    int index = 0;
+    ASSERT_EQ(Props->InsertFromStreamEd(buffer, &Doc, index), rtf_ec_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(Props->NonFirstItemsAdded, 0);
+    EXPECT_EQ(p->ToTwips(p->PageWidth), 11906);
+    EXPECT_EQ(p->Orientation, orientation);
+    EXPECT_TRUE(Sheet.FootnotePageReset);
+}
+
+TEST_F(RtfImportTest, DamagedFilesKeepWhatCameBefore)
+{
+    Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+    const QByteArray earlier = DVF(Doc);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"missing last brace", "{\\rtf1 first\\par second"},
+        {"cut inside a picture", "{\\rtf1 first\\par second{\\pict\\dibitmap0\\picw4\\pich2 " + DibHex().left(20)},
+    };
+    for (const auto& [name, rtf] : cases) {
+        Doc.Clear();
+        Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+        EXPECT_NE(Load(rtf), rtf_ec_OK) << name;
+        ASSERT_GE(Doc.ItemCount(), 3) << name;
+        EXPECT_EQ(Describe().left(19), QStringLiteral("|earlier|first|seco")) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The main text of a document as LibreOffice's text export gives it: a line feed after each
+// paragraph, notes as their numbers, pictures as nothing.
+QString PlainText(const TCustomDVData& D)
+{
+    QString s;
+    QMap<QString, int> counters;
+    for (int i = 0; i < D.ItemCount(); ++i) {
+        const TCustomDVItemInfo* item = D.GetItem(i);
+        if (i > 0 && !item->SameAsPrev())
+            s += QLatin1Char('\n');
+        if (item->StyleNo >= 0)
+            s += D.GetItemTextW(i);
+        else if (item->StyleNo == dvsTab)
+            s += QLatin1Char('\t');
+        else if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item))
+            s += QString::number(++counters[note->SeqName]);
+    }
+    return D.ItemCount() > 0 ? s + QLatin1Char('\n') : s;
+}
+
+// LibreOffice's own RTF of small documents, and hand-made files, with LibreOffice's text export
+// beside each.
+TEST_F(RtfImportTest, LibreOfficeFilesKeepTheirText)
+{
+    const QDir folder(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_reading"));
+    const QStringList files = folder.entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 10);
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    for (const QString& name : files) {
+        QFile rtf(folder.filePath(name));
+        QFile txt(folder.filePath(name.chopped(4) + ".txt"));
+        ASSERT_TRUE(rtf.open(QIODevice::ReadOnly) && txt.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString expected = QString::fromUtf8(txt.readAll());
+        if (expected.startsWith(QChar(0xFEFF)))
+            expected.remove(0, 1);
+        Doc.Clear();
+        EXPECT_EQ(Load(rtf.readAll()), rtf_ec_OK) << name.toStdString();
+        EXPECT_EQ(PlainText(Doc).toStdString(), expected.toStdString()) << name.toStdString();
+    }
+}
+
+// LibreOffice's RTF of our exports: the list numbers and the pictures with their sizes.
+TEST_F(RtfImportTest, LibreOfficeListsAndPictures)
+{
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    QFile lists(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_ours_lists.rtf"));
+    ASSERT_TRUE(lists.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Load(lists.readAll()), rtf_ec_OK);
+    const auto markers = Markers(Doc);
+    ASSERT_FALSE(markers.empty());
+    QStringList numbers;
+    for (const TDVMarkerItemInfo* m : markers)
+        numbers << m->DisplayString;
+    // As LibreOffice numbers them; the bullet is the middle dot our lists draw in the Symbol font.
+    EXPECT_EQ(numbers.join(' '), QString::fromUtf8("1. a) b) 2. a) 3. j) a) 4. \u00B7"));
+
+    Doc.Clear();
+    QFile pictures(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_ours_pictures.rtf"));
+    ASSERT_TRUE(pictures.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Load(pictures.readAll()), rtf_ec_OK);
+    QStringList sizes;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (const TDVGraphicItemInfo* p = PictureAt(Doc, i))
+            sizes << QStringLiteral("%1x%2 (%3x%4)").arg(p->Image->Width()).arg(p->Image->Height()).arg(p->ImageWidth).arg(p->ImageHeight);
+    // Each picture once (not again from its alternative group), at its size, 60 x 30 twips for 4 x 2.
+    EXPECT_EQ(sizes.join(' ').toStdString(), "4x2 (0x0) 16x8 (0x0) 2x2 (0x0)");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RtfImportTest, HeaderWithoutItsDocument)
+{
+    TDVRootData footer(&Sheet);
+    Props->SetFooter(&footer);
+    ASSERT_EQ(Load("{\\rtf1\\headery1440\\footery720{\\header h\\par}{\\footer f\\par}body}"), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|body"));
+    EXPECT_EQ(Describe(footer), QStringLiteral("|f"));
+    EXPECT_EQ(Props->HeaderYMM(), 25);
+    EXPECT_EQ(Props->FooterYMM(), 13);
+    // With neither document the distances are not read.
+    Props->SetFooter(nullptr);
+    ASSERT_EQ(Load("{\\rtf1\\headery1440{\\header h\\par}{\\footer f\\par}body}"), rtf_ec_OK);
+    EXPECT_EQ(Props->HeaderYMM(), -1);
+    EXPECT_EQ(Props->FooterYMM(), -1);
+}
+
+} // namespace
