@@ -39,7 +39,8 @@ TEST_F(EditorSearchTest, SearchGoesOnFromTheCaret)
         PlaceCaret(c.From.first, c.From.second);
         EXPECT_EQ(Edit->SearchText(c.Text, c.Options), c.Found);
         EXPECT_EQ(Caret(), c.Caret);
-        if (c.Found)
+        if (c.Found) {
             EXPECT_EQ(Edit->GetSelText().toLower(), c.Text);
+        }
     }
 }

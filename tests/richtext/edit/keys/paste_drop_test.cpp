@@ -105,8 +105,9 @@ TEST_F(PasteDropTest, ADamagedFragmentKeepsWhatItPlacedInOneGroup)
     QMimeData mime;
     mime.setData(DVClipboardMimeType(dvcfDVF), block);
     const bool pasted = Edit->PasteDVF(mime);
-    if (!pasted)
+    if (!pasted) {
         EXPECT_GE(Beeps, 1);
+    }
     EXPECT_LE(UndoGroups(), 1);
     Undo();
     EXPECT_EQ(DVF(), before);
