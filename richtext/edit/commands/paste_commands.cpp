@@ -1,9 +1,11 @@
-// Pasting: the clipboard's formats tried in order (a DVF fragment, text, picture files, a picture), each paste one undo group; pictures at the caret.
+// Pasting: the clipboard's formats tried in order (a DVF fragment, RTF, text, picture files, a picture), each paste one undo group; pictures at the caret.
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
 #include "platform/beep.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/paste/mime_text.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/items/picture_items.h"
@@ -39,6 +41,18 @@ bool TCustomDocViewEdit::InsertPicture(const QByteArray& Name, std::unique_ptr<T
     return result;
 }
 
+bool TCustomDocViewEdit::CanPasteDVF() const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(DVClipboardMimeType(dvcfDVF));
+}
+
+bool TCustomDocViewEdit::CanPasteRTF() const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(DVClipboardMimeType(dvcfRTF));
+}
+
 bool TCustomDocViewEdit::CanPaste() const
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -72,7 +86,25 @@ void TCustomDocViewEdit::Paste()
         }
         // Text on this platform's clipboard is Unicode: an 8-bit style takes it in its own code page.
         QString text;
-        if (TDVDropTarget::GetAsTextW(*mime, text) && !DVTextRepeatsUrls(*mime, text)) {
+        const bool hasText = TDVDropTarget::GetAsTextW(*mime, text) && !DVTextRepeatsUrls(*mime, text);
+        if (mime->hasFormat(DVClipboardMimeType(dvcfRTF))) {
+            // RTF that placed nothing gives way to the text, in the one group that deleted the selection.
+            TDVEditDVData* data = EditDVData();
+            data->BeginUndoSequence(dvutInsert, true);
+            data->SetUndoGroupMode(true);
+            bool done = false;
+            try {
+                done = PasteRTF(*mime) || (hasText && PasteTextW(*mime));
+            } catch (...) {
+                data->SetUndoGroupMode(false);
+                data->EndUndoSequence();
+                throw;
+            }
+            data->SetUndoGroupMode(false);
+            data->EndUndoSequence();
+            if (done)
+                return;
+        } else if (hasText) {
             PasteTextW(*mime);
             return;
         }
@@ -99,6 +131,26 @@ bool TCustomDocViewEdit::PasteDVF(const QMimeData& Data)
         return false;
     }
     return InsertDVFFromStreamEd(*stream);
+}
+
+bool TCustomDocViewEdit::PasteRTF(const QMimeData& Data)
+{
+    std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, DVClipboardMimeType(dvcfRTF));
+    TDVRTFReadProperties* properties = EditDVData()->GetRTFReadProperties();
+    if (!stream || !properties)
+        return false;
+    QByteArray html;
+    if (TDVDropTarget::GetAsTextA(Data, DVClipboardMimeType(dvcfHTML), html))
+        properties->BasePath = DVBasePathFromHtml(html);
+    bool taken = false, result = false;
+    try {
+        result = InsertFragmentEd(*stream, true, taken);
+    } catch (...) {
+        properties->BasePath.clear();
+        throw;
+    }
+    properties->BasePath.clear();
+    return result || taken;
 }
 
 bool TCustomDocViewEdit::PasteTextW(const QMimeData& Data)

@@ -505,6 +505,34 @@ bool TCustomDocViewEdit::focusNextPrevChild(bool next)
     return TCustomDocView::focusNextPrevChild(next);
 }
 
+bool TCustomDocViewEdit::ExecuteAction(TDVStandardAction Action)
+{
+    if (!hasFocus())
+        return TCustomDocView::ExecuteAction(Action);
+    switch (Action) {
+    case dvsaCut: CutDef(); return true;
+    case dvsaPaste: Paste(); return true;
+    case dvsaDelete: DeleteSelection(); return true;
+    case dvsaUndo: Undo(); return true;
+    default: return TCustomDocView::ExecuteAction(Action);
+    }
+}
+
+bool TCustomDocViewEdit::IsActionEnabled(TDVStandardAction Action) const
+{
+    if (!hasFocus())
+        return TCustomDocView::IsActionEnabled(Action);
+    auto* self = const_cast<TCustomDocViewEdit*>(this);
+    const auto selection = [&] { return self->TopLevelEditor()->SelectionExists(); };
+    switch (Action) {
+    case dvsaCut:
+    case dvsaDelete: return !ReadOnly() && selection();
+    case dvsaPaste: return !ReadOnly() && CanPaste();
+    case dvsaUndo: return !ReadOnly() && UndoAction() != dvutNone;
+    default: return TCustomDocView::IsActionEnabled(Action);
+    }
+}
+
 bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
 {
     return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));

@@ -113,6 +113,12 @@ public:
     // Opens a group of the given type (dvutCustom with a caption) for the changes that follow.
     void BeginUndoGroup(TDVUndoType UndoType);
     void BeginUndoCustomGroup(const QString& Name);
+    // The standard actions while the editor has the focus: cut, paste, delete the selection and
+    // undo, each enabled when the editor is not read-only and there is a selection (cut, delete),
+    // something to paste, or something to undo. Other actions, and all without the focus, are the
+    // viewer's.
+    bool ExecuteAction(TDVStandardAction Action) override;
+    bool IsActionEnabled(TDVStandardAction Action) const override;
     // Resizes an embedded control item, one dvutModifyItem group.
     void ResizeControl(int ItemNo, int NewWidth, int NewHeight);
 
@@ -176,14 +182,25 @@ public:
     // A DVF fragment in place of the selection, one undo group; true also when the change was
     // refused (nothing read), false when the stream is damaged.
     bool InsertDVFFromStreamEd(QIODevice& Stream);
+    // The same for an RTF fragment, read through the RTF import settings (false without them); an
+    // empty stream answers true. The file form looks linked pictures up beside the file; a file
+    // that cannot be read gives false and the settings' error rtf_ec_FileOpenError.
+    bool InsertRTFFromStreamEd(QIODevice& Stream);
+    bool InsertRTFFromFileEd(const QString& FileName);
     // Cuts the selection to the clipboard.
     void CutDef();
-    // Pastes the clipboard: a DVF fragment, else text, else picture files, else a picture; the
-    // handler may take the paste over (DoDefault false).
+    // Pastes the clipboard: a DVF fragment, else RTF, else text, else picture files, else a
+    // picture; RTF that placed nothing (unless protected text refused it) gives way to the text.
+    // The handler may take the paste over (DoDefault false).
     void PasteDef() { Paste(); }
     virtual void Paste();
     bool CanPaste() const;
+    bool CanPasteDVF() const;
+    bool CanPasteRTF() const;
     bool PasteDVF(const QMimeData& Data);
+    // RTF with the folder of the page it came from (the HTML data's source) for linked pictures:
+    // false when the data holds none, or when it placed nothing and protected text did not refuse it.
+    bool PasteRTF(const QMimeData& Data);
     bool PasteTextW(const QMimeData& Data);
     bool PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames);
     bool PasteBitmap(const QMimeData& Data);
@@ -319,6 +336,9 @@ protected:
 
 private:
     void UndoOrRedo(bool IsRedo);
+    // A DVF or RTF fragment in place of the selection, one undo group; Taken: items went in, or
+    // protected text refused them.
+    bool InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken);
     // The dropped data in the first format that goes in; dropped files one by one.
     bool InsertDropped(const QMimeData& Data);
     bool InsertDroppedFiles(const QStringList& Files);

@@ -1,10 +1,14 @@
-// A DVF fragment at the caret: the text item there split, the stream's items read in behind it, recorded as one insertion, made to continue the caret's paragraph and joined with their neighbours.
+// A DVF or RTF fragment at the caret: the text item there split, the stream's items read in behind it, recorded as one insertion, made to continue the caret's paragraph and joined with their neighbours.
 #include "richtext/edit/fragments/edit_fragments.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
+#include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/tag.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int& CaretOffs, int& ItemsAdded)
 {
@@ -55,14 +59,16 @@ void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int
     }
 }
 
-bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
+bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Read)
 {
     if (D.CaretDrawItemNo < 0 || D.CharEnds.Count() == 0)
         return false;
     const int caretNo = D.GetCurItemNo();
     const int offs = D.GetOffsetInCurItem();
     TCustomDVItemInfo* caretItem = D.GetItem(caretNo);
+    FTaken = false;
     if (D.IsItemParaProtected(caretNo) || !D.CanInsertHere(caretNo, offs)) {
+        FTaken = true;
         D.Beep();
         return false;
     }
@@ -77,6 +83,7 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
     bool split = false;
     if (caretItem->StyleNo >= 0 && offs > D.GetOffsBeforeItem(caretNo) && offs < D.GetOffsAfterItem(caretNo)) {
         if (D.IsProtected(caretNo, dvprModifyProtect)) {
+            FTaken = true;
             D.Beep();
             return false;
         }
@@ -89,19 +96,22 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
     }
     const bool beforeParaStart = !split && index == caretNo && caretItem->ParaStart(false);
 
-    TCustomDocViewEdit* editor = D.Editor();
-    TColor color = editor->Color;
-    bool aborted = false;
-    int itemsAdded = 0, readIndex = index;
     const int countRead = D.ItemCount();
-    const bool ok = D.ParseDVFStream(Stream, readIndex, false, fr, aborted, itemsAdded, nullptr, &editor->Background(),
-        color, false, false, false, -1);
-    fullReformat |= fr;
-    const int count = D.ItemCount() - countRead;
+    const TRead read = Read(index);
+    fullReformat |= read.FullReformat;
+    const bool ok = read.Ok;
+    int count = D.ItemCount() - countRead;
+    // A lone empty text item (what an RTF document without text gives) continues the caret's
+    // paragraph and joins its text: nothing to record.
+    if (count == 1 && D.GetItem(index)->StyleNo >= 0 && D.GetItemTextR(index).isEmpty() && !D.GetItem(index)->Checkpoint) {
+        D.TCustomDVData::DeleteItems(index, 1);
+        count = 0;
+    }
+    FTaken = count > 0 || read.RefusedByProtection;
     if (count == 0) {
         if (split)
             D.Do_Concate(caretNo);
-        return ok;
+        return ok && !read.RefusedByProtection;
     }
     // The fragment's first paragraph continues the caret's (a paragraph start stays one when the
     // caret stood at a paragraph's start, and the paragraph there goes on after the fragment).
@@ -133,7 +143,6 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
         D.Beep();
         return false;
     }
-    editor->Color = color;
     int firstNo = index, lastNo = index + count - 1;
     int caretOffs = D.GetOffsAfterItem(lastNo);
     if (D.CalculateMinItemsWidthPlusEx(firstNo, lastNo) > D.DocumentWidth())
@@ -151,11 +160,52 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
     return true;
 }
 
-bool TCustomDocViewEdit::InsertDVFFromStreamEd(QIODevice& Stream)
+bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
 {
+    TCustomDocViewEdit* editor = D.Editor();
+    TColor color = editor->Color;
+    const bool result = InsertFragment_([&](int Index) {
+        TRead read;
+        bool aborted = false;
+        int itemsAdded = 0;
+        read.Ok = D.ParseDVFStream(Stream, Index, false, read.FullReformat, aborted, itemsAdded, nullptr,
+            &editor->Background(), color, false, false, false, -1);
+        return read;
+    });
+    // The background colour the stream brings goes with a fragment that went in whole.
+    if (result)
+        editor->Color = color;
+    return result;
+}
+
+bool TDVEditFragments::InsertRTFFromStreamEd_(QIODevice& Stream)
+{
+    if (Stream.atEnd())
+        return true;
+    TDVRTFReadProperties* properties = D.GetRTFReadProperties();
+    if (!properties)
+        return false;
+    return InsertFragment_([&](int Index) {
+        TRead read;
+        TDVRTFErrorCode code = rtf_ec_Exception;
+        try {
+            code = properties->InsertFromStreamEd(Stream, &D, Index);
+        } catch (const std::exception& e) {
+            qWarning("The RTF was not read: %s", e.what());
+        }
+        read.Ok = code == rtf_ec_OK;
+        read.FullReformat = properties->FullReformat;
+        read.RefusedByProtection = properties->FailedBecauseOfProtect;
+        return read;
+    });
+}
+
+bool TCustomDocViewEdit::InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken)
+{
+    Taken = false;
     TCustomDocViewEdit* top = TopLevelEditor();
     if (top != this)
-        return top->InsertDVFFromStreamEd(Stream);
+        return top->InsertFragmentEd(Stream, Rtf, Taken);
     TDVEditDVData* data = EditDVData();
     if (!BeforeChange(false))
         return true;
@@ -166,18 +216,55 @@ bool TCustomDocViewEdit::InsertDVFFromStreamEd(QIODevice& Stream)
     data->BeginUndoSequence(dvutInsert, true);
     data->SetUndoGroupMode(true);
     bool result = false;
+    TDVEditFragments fragments(*data);
     try {
         data->DeleteSelection();
         data->Deselect(nullptr, true);
-        result = TDVEditFragments(*data).InsertDVFFromStreamEd_(Stream);
+        result = Rtf ? fragments.InsertRTFFromStreamEd_(Stream) : fragments.InsertDVFFromStreamEd_(Stream);
     } catch (...) {
         data->SetUndoGroupMode(false);
         data->EndUndoSequence();
         Change();
         throw;
     }
+    Taken = fragments.Taken();
     data->SetUndoGroupMode(false);
     data->EndUndoSequence();
     Change();
+    return result;
+}
+
+bool TCustomDocViewEdit::InsertDVFFromStreamEd(QIODevice& Stream)
+{
+    bool taken = false;
+    return InsertFragmentEd(Stream, false, taken);
+}
+
+bool TCustomDocViewEdit::InsertRTFFromStreamEd(QIODevice& Stream)
+{
+    bool taken = false;
+    return InsertFragmentEd(Stream, true, taken);
+}
+
+bool TCustomDocViewEdit::InsertRTFFromFileEd(const QString& FileName)
+{
+    TDVRTFReadProperties* properties = EditDVData()->GetRTFReadProperties();
+    if (!properties)
+        return false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        properties->ErrorCode = rtf_ec_FileOpenError;
+        return false;
+    }
+    // Linked pictures are looked up beside the file.
+    properties->BasePath = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    bool result = false;
+    try {
+        result = InsertRTFFromStreamEd(file);
+    } catch (const std::exception& e) {
+        qWarning("%s was not inserted: %s", qPrintable(FileName), e.what());
+        properties->ErrorCode = rtf_ec_FileOpenError;
+    }
+    properties->BasePath.clear();
     return result;
 }

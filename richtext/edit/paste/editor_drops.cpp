@@ -36,6 +36,7 @@ bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
         return false;
     // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
     EditDVData()->CreateDragDropCaretInfo();
+    ActivateScrollTimer(true);
     if (OleDragOver(X, Y)) {
         TopLevelEditor()->EditDVData()->ChangeCaret(false, false, true, true);
         return true;
@@ -46,6 +47,8 @@ bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
 
 bool TCustomDocViewEdit::OleDragOver(int X, int Y)
 {
+    // Within 20 pixels of the top or the bottom the view scrolls that way.
+    SetScrollDeltas(Y < 20 ? -1 : Y > viewport()->height() - 20 ? 1 : 0, 0);
     TDVEditDVData* data = EditDVData();
     if (ReadOnly() || !data->GetDragDropCaretInfo())
         return false;
@@ -57,6 +60,7 @@ bool TCustomDocViewEdit::OleDragOver(int X, int Y)
 void TCustomDocViewEdit::OleDragLeave()
 {
     DeactivateScrollTimer();
+    SetScrollDeltas(0, 0);
     TDVEditDVData* data = EditDVData();
     data->RemoveDragDropCaret();
     data->ReleaseDragDropCaretInfo();
@@ -70,6 +74,7 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
     const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
 {
     DeactivateScrollTimer();
+    SetScrollDeltas(0, 0);
     TDVEditDVData* data = EditDVData();
     data->RemoveDragDropCaret();
     TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
@@ -171,9 +176,14 @@ bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
     const auto accepts = [&](TDVDragDropFormat Format, const QString& MimeType) {
         return AcceptDragDropFormats.Contains(Format) && Data.hasFormat(MimeType);
     };
-    if (accepts(dvddDVF, DVClipboardMimeType(dvcfDVF))) {
-        if (std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, DVClipboardMimeType(dvcfDVF)))
-            if (InsertDVFFromStreamEd(*stream))
+    // A fragment that placed items counts as dropped, also when its stream proved damaged.
+    for (const bool rtf : {false, true}) {
+        const QString type = DVClipboardMimeType(rtf ? dvcfRTF : dvcfDVF);
+        if (!accepts(rtf ? dvddRTF : dvddDVF, type))
+            continue;
+        bool taken = false;
+        if (std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, type))
+            if (InsertFragmentEd(*stream, rtf, taken) || taken)
                 return true;
     }
     if (AcceptDragDropFormats.Contains(dvddURL)) {
@@ -235,7 +245,9 @@ bool TCustomDocViewEdit::InsertDroppedFiles(const QStringList& Files)
                 continue;
             }
             const QString suffix = QFileInfo(file).suffix().toLower();
-            if (suffix == QLatin1String("dvf"))
+            if (suffix == QLatin1String("rtf"))
+                any = InsertRTFFromFileEd(file) || any;
+            else if (suffix == QLatin1String("dvf"))
                 any = InsertDVFFromFileEd(file) || any;
             else if (suffix == QLatin1String("txt"))
                 any = InsertTextFromFile(file) || any;

@@ -1,4 +1,4 @@
-// What the editor takes as text from dropped or pasted data.
+// What the editor takes as text from dropped or pasted data, and the folder that pasted HTML came from.
 #pragma once
 
 #include <QMimeData>
@@ -23,3 +23,8 @@ inline bool DVTextRepeatsUrls(const QMimeData& Data, const QString& Text)
             return false;
     return !lines.isEmpty();
 }
+
+// The folder of the page the HTML data came from, for the pictures that pasted RTF links to: its
+// "SourceURL:" line read as a URL (up to a NUL, CR or LF), with a trailing separator: a local path
+// for a file URL, the address up to its last "/" otherwise. Empty without a line or an absolute URL.
+QString DVBasePathFromHtml(const QByteArray& Html);

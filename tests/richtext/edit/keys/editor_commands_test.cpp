@@ -1,9 +1,12 @@
-// The editor's commands on styles, templates, lists, items, checkpoints and page breaks: the undo group each leaves, refusals and wrong item kinds, each undone to the byte.
+// The editor's commands on styles, templates, lists, items, checkpoints and page breaks: the undo group each leaves, refusals and wrong item kinds, each undone to the byte; the standard edit actions.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_templates.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -169,4 +172,46 @@ TEST_F(EditorCommandsTest, PageBreaks)
     PlaceCaret(1, 1);
     CheckCommand(once, [&] { Edit->InsertPageBreak(); }, dvutInsertPageBreak,
         "s0 p0 U \"ab\"\ns0 p0 PU \"\"\ns0 p0 PU \"cd\"");
+}
+
+TEST_F(EditorCommandsTest, StandardActionsWithTheFocus)
+{
+    Build([&] { AddPara(QStringLiteral("abcd")); });
+    Edit->activateWindow();
+    QApplication::setActiveWindow(Edit.get());
+    Edit->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(Edit->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    PlaceCaret(0, 2);
+    // Without a selection, something to paste or something to undo, the edit actions are off.
+    for (const TDVStandardAction action : {dvsaCut, dvsaPaste, dvsaDelete, dvsaUndo})
+        EXPECT_FALSE(Edit->IsActionEnabled(action)) << action;
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaSelectAll));
+    Data().SetSelectionBounds(0, 2, 0, 4);
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaCut));
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaDelete));
+    EXPECT_TRUE(Edit->ExecuteAction(dvsaCut));
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("ad"));
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaPaste));
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaUndo));
+    EXPECT_TRUE(Edit->ExecuteAction(dvsaPaste));
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcd"));
+    Data().SetSelectionBounds(0, 1, 0, 2);
+    EXPECT_TRUE(Edit->ExecuteAction(dvsaDelete));
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("bcd"));
+    EXPECT_TRUE(Edit->ExecuteAction(dvsaUndo));
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcd"));
+    // Read-only: every edit action is off.
+    Data().SetSelectionBounds(0, 1, 0, 2);
+    Edit->SetReadOnly(true);
+    for (const TDVStandardAction action : {dvsaCut, dvsaPaste, dvsaDelete, dvsaUndo})
+        EXPECT_FALSE(Edit->IsActionEnabled(action)) << action;
+    Edit->SetReadOnly(false);
+    // Without the focus they are the viewer's, which serves none of them.
+    Edit->clearFocus();
+    ASSERT_FALSE(Edit->hasFocus());
+    EXPECT_FALSE(Edit->IsActionEnabled(dvsaCut));
+    EXPECT_FALSE(Edit->ExecuteAction(dvsaDelete));
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcd"));
+    EXPECT_TRUE(Edit->IsActionEnabled(dvsaCopy));
 }

@@ -1,6 +1,7 @@
 // Pasting and dropping into the editor: DVF fragments joined with the text around, damaged fragments, the order of formats, picture and text files, drops onto the own selection, moves and refusals, each one undo step.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include "richtext/edit/paste/mime_text.h"
 #include "richtext/model/support/clipboard_formats.h"
 
 #include <QClipboard>
@@ -235,4 +236,65 @@ TEST_F(PasteDropTest, AMoveInsideTheEditorIsUndoneWhole)
     EXPECT_EQ(DVF(), before);
     Redo();
     EXPECT_EQ(DVF(), after);
+}
+
+TEST(HtmlSourceUrl, GivesTheFolderOfThePage)
+{
+    const struct
+    {
+        QByteArray Html;
+        QString Folder;
+    } cases[] = {
+        {"Version:0.9\r\nSourceURL:file:///home/u/a.html\r\n<html>", "/home/u/"},
+        {"SourceURL:file:///home/u/%D0%BF%D0%B0%D0%BF%D0%BA%D0%B0/a.html\n", QStringLiteral("/home/u/папка/")},
+        {"SourceURL:http://example.org/dir/page.html?q=1#top\r\n", "http://example.org/dir/"},
+        {"SourceURL:https://example.org", "https://example.org/"},
+        {"SourceURL:https://example.org/dir/", "https://example.org/dir/"},
+        // A NUL ends the data; no line, a relative or a broken address: no folder.
+        {QByteArray("x\0SourceURL:file:///home/u/a.html", 34), ""},
+        {"<html>no source</html>", ""},
+        {"SourceURL:a.html", ""},
+        {"SourceURL:http://[broken/a.html", ""},
+        {"sourceurl:file:///home/u/a.html", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DVBasePathFromHtml(c.Html), c.Folder) << c.Html.toStdString();
+}
+
+TEST_F(PasteDropTest, DraggingNearTheTopOrBottomScrolls)
+{
+    Build([&] {
+        for (int i = 0; i < 40; ++i)
+            AddPara(QStringLiteral("line %1").arg(i));
+    });
+    Edit->SetVScrollPos(Edit->VScrollMax() / 2);
+    const int middle = Edit->VScrollPos();
+    ASSERT_GT(middle, 0);
+    QMimeData mime;
+    mime.setText(QStringLiteral("T"));
+    const int height = Edit->viewport()->height();
+    QDragEnterEvent enter(QPoint(30, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Edit->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(Edit->ScrollTimerActive());
+    const struct
+    {
+        int Y;
+        int Delta;
+    } cases[] = {{5, -1}, {19, -1}, {20, 0}, {height / 2, 0}, {height - 20, 0}, {height - 19, 1}, {height - 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Y);
+        QDragMoveEvent move(QPoint(30, c.Y), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Edit->viewport(), &move);
+        EXPECT_EQ(Edit->VScrollDelta(), c.Delta);
+        const int before = Edit->VScrollPos();
+        Edit->ScrollTimerTick();
+        EXPECT_EQ(Edit->VScrollPos() - before, c.Delta);
+        // The drop caret stays where the drag put it; the selection is not touched by the scroll.
+        EXPECT_FALSE(Data().SelectionExists(true, false));
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(Edit->viewport(), &leave);
+    EXPECT_FALSE(Edit->ScrollTimerActive());
+    EXPECT_EQ(Edit->VScrollDelta(), 0);
 }
