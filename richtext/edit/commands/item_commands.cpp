@@ -15,6 +15,8 @@
 
 #include "platform/beep.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
@@ -38,6 +40,7 @@ void TCustomDocViewEdit::SetItemTextEdR(int ItemNo, const TDVRawByteString& s)
     int modifyData = 0;
     data->BeginItemModify(ItemNo, modifyData);
     data->Do_ChangeTextR(ItemNo, s);
+    data->LaterSetBackLiveSpellingTo(ItemNo, 0, true);
     data->EndItemModify(ItemNo, modifyData);
     data->RestoreSelBounds(startNo, endNo, startOffs, endOffs);
     Change();
@@ -241,6 +244,7 @@ void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& ANa
     bool placed = false;
     {
         TDVUndoGroupModeScope groupMode(*data);
+        const int caretNo = data->GetCurItemNo();
         SplitAtCaret();
         int itemNo = data->GetCurItemNo();
         if (itemNo >= 0 && data->GetOffsetInCurItem() >= data->GetOffsAfterItem(itemNo)) {
@@ -253,6 +257,7 @@ void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& ANa
             data->Beep();
         } else {
             SetCheckpointInfoEd(itemNo, ATag, AName, ARaiseEvent);
+            data->LaterSetBackLiveSpellingTo(std::max(caretNo, 0), 0, false);
             data->SetSelectionBounds(itemNo, data->GetOffsBeforeItem(itemNo), itemNo, data->GetOffsBeforeItem(itemNo));
             data->Invalidate();
             placed = true;
@@ -295,6 +300,7 @@ void TCustomDocViewEdit::SplitAtCaret()
             data->CreateTextItemFrom(DVCopyTag(item->Tag, data->TagsArePChars()), *item, false, true));
         data->Reformat_(fr, first, 1, last);
         DVPlaceCaretAtItem(*data, itemNo, offs);
+        data->LaterSetBackLiveSpellingTo(itemNo, 0, true);
     }
     data->Invalidate();
     Change();

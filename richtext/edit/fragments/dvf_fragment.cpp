@@ -19,6 +19,7 @@ void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int
         const TDVRawByteString oldText = D.GetItemTextR(LastItemNo);
         D.Do_Concate(LastItemNo);
         D.ItemTextEdited(oldText, LastItemNo);
+        D.GetItem(LastItemNo)->ClearLiveSpellingResult();
         --ItemsAdded;
     } else if (next < D.ItemCount() && DVIsFullWidthItem(D, LastItemNo) && D.GetItem(next)->SameAsPrev()) {
         bool fr = false;
@@ -50,12 +51,14 @@ void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int
         --FirstItemNo;
         --LastItemNo;
         --ItemsAdded;
+        D.LaterSetBackLiveSpellingTo(FirstItemNo, 0, true);
     } else if (DVIsEmptyTextItem(D, FirstItemNo) && D.GetItem(FirstItemNo)->SameAsPrev()
         && !DVIsMarkerItem(D, FirstItemNo - 1) && FirstItemNo < LastItemNo) {
         bool fr = false;
         D.Do_DeleteItem(FirstItemNo, fr);
         --LastItemNo;
         --ItemsAdded;
+        D.LaterSetBackLiveSpellingTo(FirstItemNo, 0, false);
     }
 }
 

@@ -46,6 +46,7 @@ bool DeleteItem(TDVEditDVData& D, int ItemNo, int First, int Last)
         const TDVRawByteString oldText = D.GetItemTextR(ItemNo - 1);
         D.Do_Concate(ItemNo - 1);
         D.ItemTextEdited(oldText, ItemNo - 1);
+        D.LaterSetBackLiveSpellingTo(ItemNo - 1, 0, true);
         --added;
     } else if (nextContinues && !sameAsPrev) {
         D.Do_NewLine(ItemNo, false, fr, -1);
@@ -94,6 +95,7 @@ bool ReplaceByEmpty(TDVEditDVData& D, int ItemNo, int First, int Last)
     fullReformat |= fr;
     if (wasText)
         D.ItemTextEdited(oldText, ItemNo);
+    D.LaterSetBackLiveSpellingTo(ItemNo, 0, true);
     D.Reformat_(fullReformat, First, 0, Last);
     DVPlaceCaretAtItem(D, ItemNo, D.GetOffsBeforeItem(ItemNo));
     return true;
@@ -140,6 +142,7 @@ bool DeleteLeft(TDVEditDVData& D, int ItemNo, int ItemOffs, bool Ctrl, bool Whol
             const TDVRawByteString oldText = raw;
             D.Do_DeleteSubstring(ItemNo, ItemOffs - count, count);
             D.ItemTextEdited(oldText, ItemNo);
+            D.AdjustLiveSpellingOnDelete(ItemNo, ItemOffs - count, count);
             D.Reformat_(full, First, 0, Last);
             DVPlaceCaretAtItem(D, ItemNo, ItemOffs - count);
             return true;
@@ -228,6 +231,7 @@ bool JoinWithPrevious(TDVEditDVData& D, int c, int First, int Last)
         const TDVRawByteString oldText = D.GetItemTextR(prev);
         D.Do_Concate(prev);
         D.ItemTextEdited(oldText, prev);
+        D.LaterSetBackLiveSpellingTo(prev, 0, true);
         added = -1;
         D.Reformat_(fullReformat, First, added, Last);
         DVPlaceCaretAtItem(D, prev, joinOffs);
@@ -419,6 +423,7 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
             const TDVRawByteString oldText = D.GetItemTextR(ItemNo);
             D.Do_Concate(ItemNo);
             D.ItemTextEdited(oldText, ItemNo);
+            D.LaterSetBackLiveSpellingTo(ItemNo, 0, true);
             --added;
         }
     }

@@ -76,6 +76,7 @@ bool InsertEmptyPara(TDVEditDVData& D, bool Shift, bool Repeated)
     }
     TDVRawByteString empty;
     D.Do_InsertItem(newNo, empty, fr, false, std::move(item));
+    D.LaterSetBackLiveSpellingTo(newNo, 0, false);
     fullReformat |= fr;
     int caretNo = newNo;
     if (!after) {
@@ -156,6 +157,7 @@ bool SplitText(TDVEditDVData& D, int ItemNo, int Offs, bool Shift)
     fullReformat |= fr;
     D.ItemTextEdited(oldText, ItemNo);
     D.ItemTextEdited(oldText, newNo);
+    D.LaterSetBackLiveSpellingTo(ItemNo, 0, true);
     D.Reformat_(fullReformat, first, inserted, last);
     DVPlaceCaretAtItem(D, newNo, D.GetOffsBeforeItem(newNo));
     if (inserted > 1)

@@ -199,6 +199,7 @@ void TDVEditKeys::InsertText_(const QString& Text, bool Wide, bool AutoTag, bool
         --firstNo;
         --lastNo;
     }
+    D.LaterSetBackLiveSpellingTo(firstNo, 0, true);
 
     const int added = D.ItemCount() - countBefore;
     if (fullReformat || D.CalculateMinItemsWidthPlusEx(firstNo, lastNo) > D.DocumentWidth()) {

@@ -87,6 +87,7 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
         auto item = D.CreateTextItem(TDVTag(), D.FCurParaStyleNo, false, false, D.FCurTextStyleNo);
         QString error;
         D.InsertSomething(std::move(item), text, true, false, false, error);
+        D.LaterSetBackLiveSpellingTo(D.GetCurItemNo(), 0, false);
         D.Invalidate();
         D.Editor()->Change();
         return;
@@ -107,6 +108,7 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
         D.SetItemTextR(itemNo, oldText);
         if (handled) {
             D.Do_InsertSubstring(itemNo, offs, Text);
+            D.LaterSetBackLiveSpellingTo(itemNo, 0, true);
         } else {
             // An item action may still change the text; the change is then recorded whole, since
             // a typed character would not undo it.
@@ -115,15 +117,19 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
             if (acted != newText) {
                 D.BeginUndoSequence(dvutTyping, true);
                 D.Do_ChangeTextR(itemNo, acted);
+                D.LaterSetBackLiveSpellingTo(itemNo, 0, true);
             } else {
                 D.UndoList->AddTyping(itemNo, offs, item->ItemOptions.Contains(dvioUnicode));
                 D.SetItemTextR(itemNo, newText);
+                // The marks after the character move along; a word it changes is checked again.
+                D.AdjustLiveSpellingOnKeyPress(itemNo, offs, D.GetItemTextW(itemNo).at(offs - 1));
             }
         }
     } else {
         D.BeginUndoSequence(dvutMiscTyping, true);
         D.Do_InsertSubstring(itemNo, offs, Text);
         D.ItemTextEdited(oldText, itemNo);
+        D.LaterSetBackLiveSpellingTo(itemNo, 0, true);
     }
     ReformatCaretParas(itemNo);
     DVPlaceCaretAtItem(D, itemNo, std::min(offs + n, D.GetOffsAfterItem(itemNo)));
