@@ -17,17 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
-{
-    auto* item = dynamic_cast<T*>(Data.GetItem(ItemNo));
-    if (!item)
-        throw EDocViewError(DVErrWrongItemKind);
-    return item;
-}
-
-} // namespace
 
 void TCustomDocViewEdit::SetItemTextEdR(int ItemNo, const TDVRawByteString& s)
 {

@@ -289,7 +289,39 @@ public:
     // A checkpoint on the item that starts at the caret (the text item there split first); beeps
     // when no item starts there or it has one already.
     void InsertCheckpoint(const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    // A bullet or hotspot item replaced by one of the given name, images and tag (keeping its own
+    // image list and alignment); a control item's name, alignment and tag (laid out again when the
+    // alignment changes). Each one undo group.
+    void SetBulletInfoEd(int ItemNo, const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetHotspotInfoEd(int ItemNo, const QByteArray& AName, int AImageIndex, int AHotImageIndex,
+        TImageList* AImageList, const TDVTag& ATag);
+    void SetControlInfoEd(int ItemNo, const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
     // ---- end of item commands ----
+
+
+    // ---- the caret's item (commands/current_item_commands.cpp) ----
+    // The item at the caret of the open cell editor (this editor's when none is open), read and
+    // changed through the forms above; a wrong kind raises as they do. The item getters answer
+    // none without an item.
+    TCustomDVItemInfo* GetCurrentItem();
+    TDVTag GetCurrentTag();
+    QString GetCurrentItemText();
+    void GetCurrentBreakInfo(unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag);
+    void GetCurrentBulletInfo(QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag);
+    void GetCurrentHotspotInfo(
+        QByteArray& AName, int& AImageIndex, int& AHotImageIndex, TImageList*& AImageList, TDVTag& ATag);
+    void GetCurrentPictureInfo(QByteArray& AName, TDVGraphic*& Agr, TDVVAlign& AVAlign, TDVTag& ATag);
+    void GetCurrentControlInfo(QByteArray& AName, QWidget*& Actrl, TDVVAlign& AVAlign, TDVTag& ATag);
+    void GetCurrentTextInfo(QString& AText, TDVTag& ATag);
+    void SetCurrentBreakInfo(unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    void SetCurrentBulletInfo(const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetCurrentHotspotInfo(
+        const QByteArray& AName, int AImageIndex, int AHotImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetCurrentPictureInfo(
+        const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign, const TDVTag& ATag);
+    void SetCurrentControlInfo(const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    void ResizeCurrentControl(int NewWidth, int NewHeight);
+    // ---- end of the caret's item ----
 
 
 protected:

@@ -1,6 +1,7 @@
 // The editor's commands on styles, templates, lists, items, checkpoints and page breaks: the undo group each leaves, refusals and wrong item kinds, each undone to the byte; the standard edit actions.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include "platform/image_list.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_templates.h"
@@ -214,4 +215,107 @@ TEST_F(EditorCommandsTest, StandardActionsWithTheFocus)
     EXPECT_FALSE(Edit->ExecuteAction(dvsaDelete));
     EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcd"));
     EXPECT_TRUE(Edit->IsActionEnabled(dvsaCopy));
+}
+
+TEST_F(EditorCommandsTest, TheCaretItemsSettersEachOneUndoStep)
+{
+    TImageList images(8, 8);
+    QImage cell(8, 8, QImage::Format_RGB32);
+    cell.fill(Qt::red);
+    for (int i = 0; i < 3; ++i)
+        images.Add(cell);
+    QWidget* control = nullptr;
+    const QByteArray before = Build([&] {
+        AddPara(QStringLiteral("text"));
+        Edit->AddBulletExTag("bullet", 0, &images, -1, 0);
+        Edit->AddHotspotExTag("hotspot", 0, 1, &images, -1, 0);
+        auto widget = std::make_unique<QWidget>();
+        widget->resize(20, 10);
+        control = widget.get();
+        Edit->AddControlExTag("control", std::move(widget), -1, dvvaBaseline, 0);
+        Edit->AddBreakExTag(1, dvbsLine, clBlack, 0);
+    });
+    ASSERT_EQ(Data().ItemCount(), 5);
+    const struct
+    {
+        const char* Name;
+        int ItemNo;
+        std::function<void()> Set;
+        std::function<void()> Check;
+    } cases[] = {
+        {"bullet", 1, [&] { Edit->SetCurrentBulletInfo("b2", 2, nullptr, TDVTag(7)); },
+            [&] {
+                QByteArray name;
+                int index = 0;
+                TImageList* list = nullptr;
+                TDVTag tag;
+                Edit->GetCurrentBulletInfo(name, index, list, tag);
+                EXPECT_EQ(name, "b2");
+                EXPECT_EQ(index, 2);
+                EXPECT_EQ(list, &images);
+                EXPECT_EQ(tag, TDVTag(7));
+            }},
+        {"hotspot", 2, [&] { Edit->SetCurrentHotspotInfo("h2", 1, 2, nullptr, TDVTag(8)); },
+            [&] {
+                QByteArray name;
+                int index = 0, hot = 0;
+                TImageList* list = nullptr;
+                TDVTag tag;
+                Edit->GetCurrentHotspotInfo(name, index, hot, list, tag);
+                EXPECT_EQ(name, "h2");
+                EXPECT_EQ(index, 1);
+                EXPECT_EQ(hot, 2);
+                EXPECT_EQ(tag, TDVTag(8));
+            }},
+        {"control", 3, [&] { Edit->SetCurrentControlInfo("c2", dvvaMiddle, TDVTag(9)); },
+            [&] {
+                QByteArray name;
+                QWidget* widget = nullptr;
+                TDVVAlign align = dvvaBaseline;
+                TDVTag tag;
+                Edit->GetCurrentControlInfo(name, widget, align, tag);
+                EXPECT_EQ(name, "c2");
+                EXPECT_EQ(widget, control);
+                EXPECT_EQ(align, dvvaMiddle);
+                EXPECT_EQ(tag, TDVTag(9));
+                EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+            }},
+        {"line", 4, [&] { Edit->SetCurrentBreakInfo(3, dvbsLine, clRed, TDVTag(5)); },
+            [&] {
+                unsigned char width = 0;
+                TDVBreakStyle style = dvbsLine;
+                TColor color = clNone;
+                TDVTag tag;
+                Edit->GetCurrentBreakInfo(width, style, color, tag);
+                EXPECT_EQ(width, 3);
+                EXPECT_EQ(color, clRed);
+                EXPECT_EQ(tag, TDVTag(5));
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit->ClearUndo();
+        PlaceCaret(c.ItemNo, Data().GetOffsAfterItem(c.ItemNo));
+        ASSERT_EQ(Data().GetCurItemNo(), c.ItemNo);
+        c.Set();
+        EXPECT_EQ(UndoGroups(), 1);
+        c.Check();
+        Undo();
+        EXPECT_EQ(DVF(), before);
+    }
+    // A setter or getter of another kind raises and changes nothing.
+    PlaceCaret(0, 1);
+    EXPECT_THROW(Edit->SetCurrentBulletInfo("x", 0, nullptr, TDVTag()), EDocViewError);
+    EXPECT_THROW(Edit->SetCurrentControlInfo("x", dvvaBaseline, TDVTag()), EDocViewError);
+    // A hotspot is a bullet too, but a bullet is no hotspot.
+    PlaceCaret(1, 1);
+    EXPECT_THROW(Edit->SetCurrentHotspotInfo("x", 0, 0, nullptr, TDVTag()), EDocViewError);
+    EXPECT_THROW(Edit->ResizeCurrentControl(10, 10), EDocViewError);
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Edit->GetCurrentItem(), Data().GetItem(1));
+    PlaceCaret(3, 1);
+    Edit->ResizeCurrentControl(30, 12);
+    EXPECT_EQ(control->width(), 30);
+    Undo();
+    EXPECT_EQ(DVF(), before);
 }
