@@ -1,0 +1,36 @@
+// What the editor's commands share: the open cell editor a command goes to, the kind check of item commands, and group mode kept on for a block.
+#pragma once
+
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/doc_view_error.h"
+
+// The innermost open cell editor of Editor; none when no cell editor is open.
+inline TCustomDocViewEdit* DVOpenCellEditor(TCustomDocViewEdit& Editor)
+{
+    TCustomDocViewEdit* top = Editor.TopLevelEditor();
+    return top == &Editor ? nullptr : top;
+}
+
+// Item ItemNo as an item of kind T; another kind raises "Can't get or set this kind of information
+// for this item".
+template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
+{
+    auto* item = dynamic_cast<T*>(Data.GetItem(ItemNo));
+    if (!item)
+        throw EDocViewError(DVErrWrongItemKind);
+    return item;
+}
+
+// Turns group mode off again on every way out of a block that turned it on.
+class TDVUndoGroupModeScope
+{
+public:
+    explicit TDVUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
+    ~TDVUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
+    TDVUndoGroupModeScope(const TDVUndoGroupModeScope&) = delete;
+    TDVUndoGroupModeScope& operator=(const TDVUndoGroupModeScope&) = delete;
+
+private:
+    TDVEditDVData& FData;
+};
