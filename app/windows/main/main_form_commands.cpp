@@ -5,6 +5,7 @@
 #include "app/tests/export/spreadsheet_export.h"
 #include "app/tests/export/spreadsheet_opener.h"
 #include "app/tests/launcher/test_launcher.h"
+#include "app/tests/results/result_form.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/about_form.h"
@@ -57,12 +58,6 @@ void TMain_Form::TImpl::OpenDB()
     CurrentDatabase = database;
     Form.UpdateCaption();
     LoadUsersGrid(-1);
-}
-
-void TMain_Form::TImpl::NotAvailableYet()
-{
-    ShowMessageBox(QStringLiteral("Информация"), QStringLiteral("Эта функция пока недоступна в этой версии программы."),
-                   TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 TSpreadsheetExportContext TMain_Form::TImpl::ExportContext() const
@@ -206,8 +201,12 @@ void TMain_Form::TImpl::Blank()
 
 void TMain_Form::TImpl::ResultTest()
 {
-    if (Users_Grid->RootNodeCount() > 0)
-        NotAvailableYet();
+    TUser user;
+    if (Users_Grid->RootNodeCount() == 0 || !GetSelectedUser(user))
+        return;
+    if (!user.IsQuestTested && !user.IsPelmarTested)
+        return;
+    ShowResults(DravikApp.Settings(), user, [](int helpContext) { ShowHelp(helpContext); });
 }
 
 void TMain_Form::TImpl::Options()

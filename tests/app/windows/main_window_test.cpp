@@ -10,6 +10,7 @@
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
+#include "app/tests/results/result_form.h"
 #include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/export_progress_form.h"
 #include "app/windows/dialogs/options_form.h"
@@ -29,10 +30,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -476,11 +479,34 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
         ASSERT_EQ(Messages.Requests().size(), 1u) << name;
         EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
     }
-    // The results window is not there yet.
+    // The results window opens for the focused testee, on the timed test, whose stored run is too
+    // short to score: the scoring says so and the view stays empty; the questionnaire shows.
+    TTempDir runtime;
+    const QByteArray formerRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
     Messages.Clear();
+    bool shown = false;
+    Modal.When<TResult_Form>([&](TResult_Form& results) {
+        shown = true;
+        EXPECT_EQ(results.windowTitle(), "Результаты тестирования");
+        EXPECT_EQ(results.User.Name, "Абрамова Анна");
+        EXPECT_TRUE(results.TypeTest_RG->isEnabled());
+        EXPECT_TRUE(results.TypeTest_Items[0]->isChecked());
+        EXPECT_FALSE(results.Print_But->isEnabled());
+        results.TypeTest_Items[1]->click();
+        EXPECT_TRUE(results.Print_But->isEnabled());
+        results.Close_But->click();
+    });
     Trigger(*form, "ResultTest_SmallAction");
+    qputenv("XDG_RUNTIME_DIR", formerRuntime);
+    EXPECT_TRUE(shown);
     ASSERT_EQ(Messages.Requests().size(), 1u);
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна"));
+    EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка расчета");
+    EXPECT_TRUE(QFileInfo::exists(runtime.Path() + "/pelmar/TmpPelmarQuestCh.bmp"));
+    // Its placement is kept in the settings file.
+    QFile ini(App->Settings().IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[Result_Form]"));
 }
 
 // The export shows how far it is in a window of its own that cannot be closed and keeps the
