@@ -205,54 +205,88 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
     AddPara(QStringLiteral("second"));
     Format();
     const QByteArray before = DVF();
-    DVPlaceCaretAtItem(Data(), 0, 7);
+    const int undoable = int(Edit->UndoAction());
     const struct
     {
+        int CaretItemNo, CaretOffs;
         QByteArray Items;
         std::string Expected;
+        // Where the caret ends: after what was inserted, joined or not.
+        int AfterItemNo, AfterOffs;
     } cases[] = {
-        // Continuing the caret's paragraph, the rest of the word goes after the insertion.
-        {"<utext br=\"0\">big </utext><utext br=\"0\" textstyleno=\"1\">new </utext>",
-            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \"\ns1 p0 SU \"new \"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
-        // Checkpoints come along.
-        {"<utext br=\"0\">big </utext><check>cp</check><utext br=\"0\">x</utext>",
-            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \" cp\ns0 p0 SU \"x\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
-        // A paragraph of its own splits the caret's paragraph; a line keeps the rest on a paragraph of its own.
-        {"<utext parastyleno=\"1\">centred</utext><break />",
-            "s0 p0 U \"Hello \"\ns0 p1 U \"centred\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\""},
+        // Text of the caret's style joins the text on both sides of the caret.
+        {0, 7, "<utext>big </utext>", "s0 p0 U \"Hello big world\"\ns0 p0 U \"second\"", 0, 11},
+        // The first item continues the caret's paragraph and joins what is before the caret; the
+        // last joins what follows; the paragraphs between keep their own starts.
+        {0, 7, "<utext>big </utext><utext textstyleno=\"1\">new</utext><utext br=\"0\"> old </utext>",
+            "s0 p0 U \"Hello big \"\ns1 p0 U \"new\"\ns0 p0 SU \" old world\"\ns0 p0 U \"second\"", 2, 6},
+        // Another style stays apart on both sides.
+        {0, 7, "<utext textstyleno=\"1\">X</utext>",
+            "s0 p0 U \"Hello \"\ns1 p0 SU \"X\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\"", 1, 2},
+        // An item with a checkpoint is not joined to the one before it; the one after it joins it.
+        {0, 7, "<utext>big </utext><check>cp</check>",
+            "s0 p0 U \"Hello \"\ns0 p0 SU \"big world\" cp\ns0 p0 U \"second\"", 1, 5},
+        // After a line-wide item the rest of the paragraph starts a paragraph of its own.
+        {0, 7, "<utext>a</utext><break />",
+            "s0 p0 U \"Hello a\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\"", 1, 1},
+        {0, 7, "<table rows=\"1\" cols=\"1\"><row><cell><utext>c</utext></cell></row></table>",
+            "s0 p0 U \"Hello \"\ns-60 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\"", 1, 1},
+        // At a paragraph's start the first item takes over the start, and the paragraph goes on after it.
+        {1, 1, "<utext textstyleno=\"1\">2nd </utext>",
+            "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"", 1, 5},
+        // At a paragraph's end the text joins it.
+        {0, 12, "<utext>!</utext><utext>next</utext>",
+            "s0 p0 U \"Hello world!\"\ns0 p0 U \"next\"\ns0 p0 U \"second\"", 1, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Items.toStdString());
-        DVPlaceCaretAtItem(Data(), 0, 7);
+        DVPlaceCaretAtItem(Data(), c.CaretItemNo, c.CaretOffs);
         Insert(Xml("<document>" + c.Items + "</document>"));
         EXPECT_EQ(Dump(), c.Expected);
+        EXPECT_EQ(Data().GetCurItemNo(), c.AfterItemNo);
+        EXPECT_EQ(Data().GetOffsetInCurItem(), c.AfterOffs);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
         const QByteArray after = DVF();
-        // The caret stands after what was inserted (or, the same place, before what follows it).
-        const int last = Data().ItemCount() - 3;
-        const int caretItemNo = Data().GetCurItemNo();
-        const int caretOffs = Data().GetOffsetInCurItem();
-        EXPECT_TRUE((caretItemNo == last && caretOffs == Data().GetOffsAfterItem(last))
-            || (caretItemNo == last + 1 && caretOffs == Data().GetOffsBeforeItem(last + 1)))
-            << caretItemNo << " " << caretOffs;
+        // One undo step takes all of it back, its redo puts it in again.
+        EXPECT_EQ(Edit->UndoAction(), dvutInsert);
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(int(Edit->UndoAction()), undoable);
         Edit->Redo();
         EXPECT_EQ(DVF(), after);
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
     }
-    // At the start of a paragraph a continuing item takes over the paragraph's start.
-    DVPlaceCaretAtItem(Data(), 1, 1);
-    Insert(Xml("<document><utext br=\"0\" textstyleno=\"1\">2nd </utext></document>"));
-    EXPECT_EQ(Dump(), "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"");
-    Edit->Undo();
-    EXPECT_EQ(DVF(), before);
     // A read-only editor refuses with a beep.
     Edit->SetReadOnly(true);
     const int beeps = Beeps;
     Insert(Xml("<document><utext>x</utext></document>"));
     EXPECT_EQ(DVF(), before);
     EXPECT_GT(Beeps, beeps);
+}
+
+// The cell of a table that the insertion puts in is the editor's own: its items join the editor's
+// lists, and undo and redo take the whole table.
+TEST_F(DocViewXml, InsertedTablesAndTheirCellsBelongToTheEditor)
+{
+    AddPara(QStringLiteral("ab"));
+    Format();
+    const QByteArray before = DVF();
+    DVPlaceCaretAtItem(Data(), 0, 2);
+    Insert(Xml("<document><table rows=\"1\" cols=\"2\"><row><cell><utext>c1</utext></cell>"
+               "<cell><utext>c2</utext><utext br=\"0\" textstyleno=\"1\">x</utext></cell></row></table></document>"));
+    ASSERT_EQ(Data().ItemCount(), 3);
+    auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(1));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Cells(0, 1)->ItemCount(), 2);
+    EXPECT_EQ(table->Cells(0, 1)->GetItemTextW(0), QStringLiteral("c2"));
+    EXPECT_EQ(table->Cells(0, 0)->GetRootData(), &Data());
+    const QByteArray after = DVF();
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    Edit->Redo();
+    EXPECT_EQ(DVF(), after);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
 TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
