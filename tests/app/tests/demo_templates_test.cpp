@@ -220,10 +220,14 @@ class ConclusionViewer : public DemoTemplates
 protected:
     ConclusionViewer()
     {
+        // Dates and numbers as the workstation's Russian locale writes them.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Viewer.SetStyle(&Sheet);
         Viewer.SetReadOnly(true);
         Viewer.resize(640, 520);
     }
+
+    ~ConclusionViewer() override { QLocale::setDefault(QLocale::c()); }
 
     // The texts of the items in order.
     QStringList Items() const
