@@ -152,19 +152,53 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
     Format();
     Load(Xml("<meta><author>me</author></meta><document><utext>kept</utext></document>"));
     DVPlaceCaretAtItem(Data(), 0, 2);
-    const QByteArray bad = Xml("<meta /><style><font size=\"30\" /><para /></style>"
-                               "<document backcolor=\"clRed\" leftmargin=\"40\" vsmallstep=\"3\" stringtags=\"1\">"
-                               "<utext>new</utext><utext>more</utext><utext textstyleno=\"9\">bad</utext>"
-                               "</document>");
+    // Each fails after the style section, the meta element and the layout attributes were read.
+    const QByteArray head = "<meta /><style><font size=\"30\" /><font /><para /></style><bullets />"
+                            "<document backcolor=\"clRed\" leftmargin=\"40\" vsmallstep=\"3\" stringtags=\"1\">"
+                            "<utext>new</utext><utext>more</utext>";
+    const struct
+    {
+        QByteArray Tail;
+        const char* Part; // of the message
+    } cases[] = {
+        {"<utext textstyleno=\"9\">bad</utext>", "(9)"},
+        {"<bullet img=\"0\" />", "(0)"},
+        {"<break color=\"rose\" />", "rose"},
+        {"<bullet img=\"x\" />", "\"img\""},
+        {"<image imgsource=\"/dev/zero\" />", "/dev/zero"},
+        {"<table rows=\"100000\" cols=\"100000\"><row /></table>", "1000000 cells"},
+        {"<table rows=\"-1\" cols=\"1\" />", "\"rows\""},
+        {"<table rows=\"1\" cols=\"1\" borderwidth=\"2000000000\" />", "\"borderwidth\""},
+        {"<table rows=\"2\" cols=\"2\"><row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row></table>",
+            "cuts a merged cell"},
+        {QByteArray("<x>").repeated(1100), "nested deeper"},
+    };
     const std::string before = State();
     const int undoable = int(Edit->UndoAction());
-    const std::vector<std::function<void()>> operations
-        = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
-    for (const auto& operation : operations) {
-        EXPECT_THROW(operation(), EListError);
-        EXPECT_EQ(State(), before);
-        EXPECT_EQ(int(Edit->UndoAction()), undoable);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tail.left(80).toStdString());
+        const QByteArray bad = Xml(head + c.Tail + "</document>");
+        const std::vector<std::function<void()>> operations
+            = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
+        for (const auto& operation : operations) {
+            try {
+                operation();
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.Part), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(int(Edit->UndoAction()), undoable);
+        }
     }
+    // A caret in a read-only paragraph refuses an insertion that was read: nothing of it is taken.
+    Sheet.ParaStyles()[0].Options.Include(dvpaoReadOnly);
+    const std::string locked = State();
+    const int beeps = Beeps;
+    Insert(Xml("<meta><author>me</author></meta><style><font size=\"30\" /><para /></style>"
+               "<document><utext>x</utext></document>"));
+    EXPECT_GT(Beeps, beeps);
+    EXPECT_EQ(State(), locked);
 }
 
 TEST_F(DocViewXml, TheMetaElementIsKeptFromTheLastDocumentAndWrittenWithEverySave)
@@ -296,6 +330,15 @@ TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p1 U \"b\"");
     Edit->Undo();
     EXPECT_EQ(Dump(), "s0 p0 U \"\"");
+}
+
+// An editor filled but never laid out has its caret at the start once it is.
+TEST_F(DocViewXml, InsertingIntoAnEditorNotLaidOutPutsTheItemsAtItsStart)
+{
+    AddPara(QStringLiteral("text"));
+    Insert(Xml("<document><utext textstyleno=\"1\">a</utext></document>"));
+    EXPECT_EQ(Dump(), "s1 p0 U \"a\"\ns0 p0 SU \"text\"");
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
 TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)
