@@ -332,6 +332,33 @@ TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
     EXPECT_EQ(Dump(), "s0 p0 U \"\"");
 }
 
+// An insertion merges its styles into the sheet (the editor's items keep theirs) and takes the
+// document's layout only when asked to.
+TEST_F(DocViewXml, InsertionMergesStylesAndTakesTheLayoutWhenAsked)
+{
+    AddPara(QStringLiteral("ab"));
+    Format();
+    const int fonts = Sheet.TextStyles().Count();
+    const QByteArray text = Xml("<style><font size=\"8\" /><font size=\"30\" /><para /></style>"
+                                "<document backcolor=\"clRed\" leftmargin=\"40\">"
+                                "<utext textstyleno=\"1\">big</utext><utext br=\"0\">c</utext></document>");
+    for (const bool layout : {false, true}) {
+        SCOPED_TRACE(layout);
+        Component.InsLoadBackground = layout;
+        DVPlaceCaretAtItem(Data(), 0, 2);
+        Insert(text);
+        // The font of size 8 is the sheet's first style; the one of size 30 is new.
+        ASSERT_EQ(Sheet.TextStyles().Count(), fonts + 1);
+        EXPECT_EQ(Sheet.TextStyles()[fonts].Size, 30);
+        EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns" + std::to_string(fonts) + " p0 SU \"big\"\ns0 p0 SU \"cb\"");
+        EXPECT_EQ(Edit->Color, layout ? clRed : clNone);
+        EXPECT_EQ(Edit->LeftMargin, layout ? 40 : 5);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        Edit->Undo();
+        EXPECT_EQ(Dump(), "s0 p0 U \"ab\"");
+    }
+}
+
 // An editor filled but never laid out has its caret at the start once it is.
 TEST_F(DocViewXml, InsertingIntoAnEditorNotLaidOutPutsTheItemsAtItsStart)
 {
