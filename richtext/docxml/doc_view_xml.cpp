@@ -8,6 +8,7 @@
 #include "richtext/interchange/xml/xml_document.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/document/dv_print_margins.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -84,18 +85,6 @@ TDVXMLDrawPieces DrawPiecesOf(const TCustomDVFormattedData& Data)
             pieces.push_back({lines.Items(d)->Offs, lines.Items(d)->FromNewLine});
         return pieces;
     };
-}
-
-// Calls Visit(document, item number) for the items of the documents inside Item (a table's
-// cells), at any depth.
-template <typename TVisit> void ForEachInnerItem(TCustomDVItemInfo& Item, const TVisit& Visit)
-{
-    std::unique_ptr<TDVStoreSubDVData> state;
-    for (TCustomDVData* sub = Item.GetSubDVData(state, dvdFirst); sub; sub = Item.GetSubDVData(state, dvdNext))
-        for (int i = 0; i < sub->ItemCount(); ++i) {
-            Visit(*sub, i);
-            ForEachInnerItem(*sub->GetItem(i), Visit);
-        }
 }
 
 // Moves the items read into Data at Index as a reader places them, recording nothing: each leaves
