@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <random>
+
 namespace {
 
 // A print component's margins as the printing component keeps them.
@@ -330,6 +332,70 @@ TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p1 U \"b\"");
     Edit->Undo();
     EXPECT_EQ(Dump(), "s0 p0 U \"\"");
+}
+
+// Random documents inserted at random carets of random documents: the text reads as the old text
+// with the new put in at the caret, the layout is the one a full layout gives, the caret stands
+// after the insertion, and one undo and its redo give back the bytes before and after.
+TEST_F(DocViewXml, RandomInsertionsSpliceTheTextAndUndoToTheBytes)
+{
+    std::mt19937 random(51);
+    const auto pick = [&](int Count) { return int(random() % unsigned(Count)); };
+    const QStringList words = {QStringLiteral("один "), QStringLiteral("два"), QStringLiteral(" три "), QStringLiteral("x")};
+    const auto text = [this] {
+        QString all;
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            if (Data().GetItem(i)->StyleNo >= 0)
+                all += Data().GetItemTextW(i);
+        return all;
+    };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        Edit->Clear();
+        for (int p = 0, paras = 1 + pick(3); p < paras; ++p) {
+            AddPara(words[pick(words.size())], pick(2), pick(2));
+            for (int t = pick(3); t > 0; --t)
+                AddText(words[pick(words.size())], pick(2));
+        }
+        Format();
+        Edit->ClearUndo();
+        const QByteArray before = DVF();
+        const QString beforeText = text();
+        // A caret anywhere; the text before it.
+        const int caretNo = pick(Data().ItemCount());
+        const int offs = 1 + pick(Data().ItemLength(caretNo) + 1);
+        DVPlaceCaretAtItem(Data(), caretNo, offs);
+        int position = offs - 1;
+        for (int i = 0; i < caretNo; ++i)
+            position += Data().ItemLength(i);
+        QByteArray items;
+        QString inserted;
+        for (int n = 1 + pick(4); n > 0; --n) {
+            if (pick(5) == 0) {
+                items += pick(2) ? "<break />" : "<table rows=\"1\" cols=\"2\"><row><cell><utext>c</utext></cell></row></table>";
+                continue;
+            }
+            const QString word = words[pick(words.size())];
+            inserted += word;
+            items += "<utext textstyleno=\"" + QByteArray::number(pick(2)) + "\"" + (pick(2) ? " br=\"0\"" : "")
+                + (pick(3) == 0 ? " parastyleno=\"1\"" : "") + ">" + word.toUtf8() + "</utext>";
+        }
+        SCOPED_TRACE(items.toStdString());
+        Insert(Xml("<document>" + items + "</document>"));
+        EXPECT_EQ(text(), beforeText.left(position) + inserted + beforeText.mid(position));
+        // The caret: after the inserted text.
+        int caret = Data().GetItem(Data().GetCurItemNo())->StyleNo >= 0 ? Data().GetOffsetInCurItem() - 1 : 0;
+        for (int i = 0; i < Data().GetCurItemNo(); ++i)
+            if (Data().GetItem(i)->StyleNo >= 0)
+                caret += Data().ItemLength(i);
+        EXPECT_EQ(caret, position + inserted.size());
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        const QByteArray after = DVF();
+        Edit->Undo();
+        ASSERT_EQ(DVF(), before);
+        Edit->Redo();
+        ASSERT_EQ(DVF(), after);
+    }
 }
 
 // An insertion merges its styles into the sheet (the editor's items keep theirs) and takes the
