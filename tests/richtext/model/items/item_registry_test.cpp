@@ -28,7 +28,7 @@ public:
 class TOtherItem : public TRegistryTableItem
 {
 public:
-    using TRegistryTableItem::TTestTableItem;
+    using TRegistryTableItem::TRegistryTableItem;
 };
 
 std::string RegistrationError(int styleNo, bool other)
