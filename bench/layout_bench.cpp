@@ -2,7 +2,8 @@
 // and, in the same run, with QTextDocument (setTextWidth, then the document layout's size), in the
 // same font with the same kerning and hinting: 20,000 Latin paragraphs, the 20,000 Russian
 // paragraphs of the sample, and 2,000 Russian paragraphs of which a third of the words are Arabic
-// or Hebrew (shaped, right to left inside left-to-right paragraphs). The two sides take turns round
+// or Hebrew (shaped, right to left inside left-to-right paragraphs); then lays each out again after
+// its width changed from 790 to 500 pixels, as a window resized does. The two sides take turns round
 // by round. Prints time and heap of both, the ratios, and both sides' line counts and heights: the
 // heap growth of laying out, and the heap the laid-out document holds in all (its content and its
 // layout), which is the fair comparison, since QTextDocument frees block layout data while laying
@@ -67,18 +68,23 @@ struct TSide
     }
 };
 
-// Both sides in turn, Rounds times with the heap handed back and Rounds times with it kept.
-void Interleaved(TSide& Ours, TSide& Qt)
+// Both sides in turn, Rounds times with the heap handed back and Rounds times with it kept; a side
+// not Wanted is left out (for profiling the other alone).
+void Interleaved(TSide& Ours, TSide& Qt, bool WantOurs, bool WantQt)
 {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     for (int i = 0; i < Rounds; ++i) {
-        Ours.Run(true);
-        Qt.Run(true);
+        if (WantOurs)
+            Ours.Run(true);
+        if (WantQt)
+            Qt.Run(true);
     }
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     for (int i = 0; i < Rounds; ++i) {
-        Ours.Run(false);
-        Qt.Run(false);
+        if (WantOurs)
+            Ours.Run(false);
+        if (WantQt)
+            Qt.Run(false);
     }
 }
 
@@ -140,8 +146,12 @@ int main(int argc, char** argv)
         Hinting(ourQtFont.hintingPreference()), qtFont.kerning() ? "on" : "off", Hinting(qtFont.hintingPreference()));
     std::printf("best of %d rounds, the sides in turn\n", Rounds);
 
-    // An argument runs the documents whose names contain it alone (for profiling).
+    // An argument runs the documents whose names contain it alone, a second one ("ours" or "qt")
+    // one side alone (for profiling).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString side = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool wantOurs = side != u"qt"_qs;
+    const bool wantQt = side != u"ours"_qs;
     bool met = true;
     bool goalRun = false; // the right-to-left document was laid out
     for (const TDocumentKind& kind : DocumentKinds()) {
@@ -156,17 +166,27 @@ int main(int argc, char** argv)
             std::printf("%-32s %9.1f ms %9.1f ms %9.1f MB %9.1f MB %8d %10d\n", name, f.ColdSeconds * 1e3,
                 f.WarmSeconds * 1e3, f.Bytes / 1e6, f.DocumentBytes / 1e6, f.Lines, f.Height);
         };
-        for (const int width : {790, 500}) {
+        // A width of 0 lays the document out at 790 pixels before the timing, then times it at 500.
+        for (const int width : {790, 500, 0}) {
+            const bool change = width == 0;
+            const int laidWidth = change ? 500 : width;
             std::unique_ptr<TDVWindowlessData> doc;
             TSide ours{
                 [&] {
                     doc = std::make_unique<TDVWindowlessData>(&sheet);
                     doc->Margin = 0;
-                    doc->AreaWidth = width;
+                    doc->AreaWidth = change ? 790 : width;
                     BuildSampleDocument(*doc, paragraphs);
+                    if (change) {
+                        doc->Format(false);
+                        doc->AreaWidth = laidWidth;
+                    }
                 },
                 [&](int& Lines, int& Height) {
-                    doc->Format(false);
+                    if (change)
+                        doc->Format_(true, false, true, 0, doc->GetFormatCanvas(), false, false, false);
+                    else
+                        doc->Format(false);
                     Lines = 0;
                     for (int i = 0; i < doc->DrawItems().Count(); ++i)
                         Lines += doc->DrawItems()[i]->FromNewLine ? 1 : 0;
@@ -184,9 +204,13 @@ int main(int argc, char** argv)
                     option.setTextDirection(Qt::LeftToRight);
                     qtDoc->setDefaultTextOption(option);
                     BuildSampleQTextDocument(*qtDoc, paragraphs);
+                    if (change) {
+                        qtDoc->setTextWidth(790);
+                        qtDoc->documentLayout()->documentSize();
+                    }
                 },
                 [&](int& Lines, int& Height) {
-                    qtDoc->setTextWidth(width);
+                    qtDoc->setTextWidth(laidWidth);
                     Height = static_cast<int>(qtDoc->documentLayout()->documentSize().height());
                     Lines = 0;
                     for (QTextBlock b = qtDoc->begin(); b.isValid(); b = b.next())
@@ -194,8 +218,11 @@ int main(int argc, char** argv)
                 },
                 [&] { qtDoc.reset(); },
                 {}};
-            Interleaved(ours, qt);
-            std::printf("at %d px:\n", width);
+            Interleaved(ours, qt, wantOurs, wantQt);
+            if (change)
+                std::printf("from 790 to 500 px:\n");
+            else
+                std::printf("at %d px:\n", width);
             row("QTextDocument layout (Qt)", qt.Figures);
             row("TCustomDVFormattedData::Format", ours.Figures);
             const double cold = qt.Figures.ColdSeconds / ours.Figures.ColdSeconds;
@@ -211,7 +238,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("\ngoal: the right-to-left document at least as fast as Qt with no more heap: %s\n",
+    std::printf("\ngoal: the right-to-left document at least as fast as Qt, at both widths and after the change,"
+                " with no more heap: %s\n",
         !goalRun ? "not run" : met ? "met" : "missed");
     return 0;
 }

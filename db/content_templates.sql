@@ -3,6 +3,8 @@
 -- demonstration content. The program fills the $...$ placeholders; the table
 -- templates "quest_det_mtbl", "quest_det_avtbl" and "pelmar_det_tbl" are filled
 -- cell by cell (row 0 is their header), so each value cell holds one "utext".
+-- The chart pictures (720 x 400) are shown at 640 x 356, which fits between the
+-- 20 mm margins of a printed A4 page.
 
 SET SQL DIALECT 3;
 
@@ -50,9 +52,9 @@ $ResultTbl$
 <utext textstyleno="1" parastyleno="3">Общий уровень выраженности мотивов</utext>
 $AvgValuesTbl$
 <utext textstyleno="1" parastyleno="3">Сравнение с нормативной выборкой и выборкой суицидентов</utext>
-<image imgsource="$QuestCh$" />
+<image imgsource="$QuestCh$" width="640" height="356" />
 <utext textstyleno="1" parastyleno="3">Ранжированные значения выраженности мотивов</utext>
-<image imgsource="$QuestDiag$" />');
+<image imgsource="$QuestDiag$" width="640" height="356" />');
 
 INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_mtbl', '<table rows="7" cols="4" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
 <row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">№</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Антисуицидальный мотив</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Среднее значение</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Ранг</utext></cell></row>
@@ -107,7 +109,7 @@ $TimeViewTbl$
 $MistakesTbl$
 <utext textstyleno="3">Блоки 5, 10 и 15 (отмечены звездочкой) содержат предложения суицидального характера.</utext>
 <utext textstyleno="1" parastyleno="3">Время реакции на звуковой сигнал</utext>
-<image imgsource="$AllCh$" />');
+<image imgsource="$AllCh$" width="640" height="356" />');
 
 INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_mtbl', '<table rows="3" cols="3" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
 <row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Показатель</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Обычные блоки</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Блоки 5, 10, 15</utext></cell></row>

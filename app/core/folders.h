@@ -22,7 +22,17 @@ struct TFolders
 // Portable mode: a regular file (not a folder) named "portable" in appFolder.
 bool IsPortable(const QString& appFolder);
 
-// The system's temporary folder, with a trailing separator.
+// Raised when the program's temporary folder cannot be made or is not the user's own.
+class ETempFolderError : public std::runtime_error
+{
+public:
+    explicit ETempFolderError(const QString& folder);
+};
+
+// The program's temporary folder, with a trailing separator: "pelmar" in the user's runtime
+// folder ($XDG_RUNTIME_DIR), else in the user's cache folder ($XDG_CACHE_HOME, ~/.cache). It is
+// made when missing, and only the user may enter it, so that no one else can plant a link or
+// swap a file there; raises ETempFolderError when it cannot be made so.
 QString GetTempFolder();
 
 // The current path of a special folder (CSIDL_APPDATA 26 or CSIDL_COMMON_APPDATA 35);

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QRawFont>
 #include <QRectF>
@@ -20,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory_resource>
 #include <mutex>
@@ -129,6 +131,50 @@ void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype unit
     }
 }
 
+// Memory for what a measuring pass keeps, given back at once when the pass ends: blocks small
+// enough for the heap to serve from memory it already has. The allocator maps larger blocks
+// afresh from the system every time, and every fresh page costs a fault when it is first filled.
+class TPassMemory : public std::pmr::memory_resource
+{
+public:
+    static constexpr std::size_t BlockSize = std::size_t(60) << 10;
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    void* FNext = nullptr;
+    std::size_t FLeft = 0;
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        // A large piece (a bucket array) gets a block of its own; new aligns it for anything.
+        if (bytes > BlockSize / 4) {
+            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            return FBlocks.back().get();
+        }
+        if (!std::align(alignment, bytes, FNext, FLeft)) {
+            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BlockSize));
+            FNext = FBlocks.back().get();
+            FLeft = BlockSize;
+        }
+        void* piece = FNext;
+        FNext = static_cast<std::byte*>(FNext) + bytes;
+        FLeft -= bytes;
+        return piece;
+    }
+    // Small pieces go with their blocks at the end; a large piece (the bucket array a growing table
+    // leaves) goes back at once.
+    void do_deallocate(void* piece, std::size_t bytes, std::size_t) override
+    {
+        if (bytes <= BlockSize / 4)
+            return;
+        const auto it = std::find_if(FBlocks.rbegin(), FBlocks.rend(),
+            [&](const std::unique_ptr<std::byte[]>& block) { return block.get() == piece; });
+        if (it != FBlocks.rend())
+            FBlocks.erase(std::next(it).base());
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 } // namespace
 
 // ---- font cache ----
@@ -219,19 +265,39 @@ struct TQtTextBackend::TCache
     TMeasuredTexts Measured;
     std::list<TMeasuredTexts::iterator> MeasuredOrder;
     int PassDepth = 0;
-    // What a pass measured: the texts and their advances lie in memory of the pass's own, taken in
-    // large blocks and given back at once when the pass ends, so that the pass leaves no small
-    // pieces about the heap for the shaping that goes on beside it.
+    // What a pass measured: the advances lie in memory of the pass's own, taken in blocks and given
+    // back at once when the pass ends, so that the pass leaves no small pieces about the heap for the
+    // shaping that goes on beside it. A pass keeps no copy of its texts: a text is told from the
+    // others by its font, its length and two hashes of its units under different seeds, 128 bits
+    // drawn afresh in every run of the program (two texts of a pass that agree in all of them are
+    // far less likely than a fault of the memory that holds them).
+    struct TPassKey
+    {
+        const TEntry* Entry;
+        qsizetype Length;
+        size_t Hash;
+        size_t Check;
+        bool operator==(const TPassKey&) const = default;
+    };
+    struct TPassKeyHash
+    {
+        size_t operator()(const TPassKey& key) const noexcept { return key.Hash; }
+    };
+    static TPassKey PassKey(const TEntry& e, QStringView text);
+    // How a pass keeps a text's advances: four bits each when they all fit (as a small font's
+    // mostly do), else a byte each when they all fit, else an int each.
+    enum class TPacking : quint8 { Nibbles, Bytes, Ints };
     struct TPassMeasured
     {
-        const void* Advances; // a byte each when Narrow, else an int each
-        bool Narrow;
+        const void* Advances;
+        TPacking Packing;
     };
-    using TPassTexts = std::pmr::unordered_map<TMeasureKey, TPassMeasured, TMeasureHash>;
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> PassMemory;
+    using TPassTexts = std::pmr::unordered_map<TPassKey, TPassMeasured, TPassKeyHash>;
+    std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
-    void KeepInPass(const TMeasureKey& key, const QVector<int>& advances);
-    // The units a pass keeps at most (about 12 MB): past them, a text is shaped each time it is measured.
+    void KeepInPass(const TPassKey& key, const QVector<int>& advances);
+    // The units a pass keeps at most (4 M, mostly half a byte or a byte each): past them, a text is
+    // shaped each time it is measured.
     static constexpr qsizetype PassUnits = qsizetype(1) << 22;
     qsizetype PassMeasuredUnits = 0;
     // Keeps a measured text under its key (the key views the kept string).
@@ -257,8 +323,15 @@ struct TQtTextBackend::TCache
     // MeasuringMemoryLimit has the engine allocate its own.
     std::vector<void*> MeasuringMemory;
     static constexpr std::size_t MeasuringMemoryLimit = (std::size_t(1) << 18) / sizeof(void*);
-    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory.
-    bool MeasureClusters(const TEntry& e, const QString& text);
+    // The outermost passes begun so far, the number of the open one.
+    std::uint64_t PassNumber = 0;
+    // The advances of the glyphs measured in pass GlyphAdvancesPass (LayoutLock held): a pass asks a
+    // font for a glyph's advance once, and the next pass asks again, since fonts may change between.
+    TGlyphAdvanceCache GlyphAdvances;
+    std::uint64_t GlyphAdvancesPass = 0;
+    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory, in
+    // pass number pass (0 outside a pass); LayoutLock held.
+    bool MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -447,23 +520,36 @@ bool AllNarrow(const QVector<int>& advances)
 
 } // namespace
 
-void TQtTextBackend::TCache::KeepInPass(const TMeasureKey& key, const QVector<int>& advances)
+TQtTextBackend::TCache::TPassKey TQtTextBackend::TCache::PassKey(const TEntry& e, QStringView text)
+{
+    const size_t seed = QHashSeed::globalSeed();
+    return {&e, text.size(), qHash(text, seed ^ 0x5A17u), qHash(text, seed ^ 0x9E3779B97F4A7C15u)};
+}
+
+void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>& advances)
 {
     if (!PassMemory) {
-        PassMemory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(1) << 16);
+        PassMemory = std::make_unique<TPassMemory>();
         PassMeasured.emplace(PassMemory.get());
     }
-    const auto units = static_cast<std::size_t>(key.Text.size());
-    auto* text = static_cast<QChar*>(PassMemory->allocate(units * sizeof(QChar), alignof(QChar)));
-    std::copy(key.Text.begin(), key.Text.end(), text);
-    const bool narrow = AllNarrow(advances);
-    void* kept = PassMemory->allocate(units * (narrow ? sizeof(quint8) : sizeof(int)), alignof(int));
-    if (narrow)
+    const auto units = static_cast<std::size_t>(key.Length);
+    void* kept = nullptr;
+    TPacking packing = TPacking::Ints;
+    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 15; })) {
+        packing = TPacking::Nibbles;
+        auto* nibbles = static_cast<quint8*>(PassMemory->allocate((units + 1) / 2, 1));
+        for (std::size_t i = 0; i < units; i += 2)
+            nibbles[i / 2] = static_cast<quint8>(advances[qsizetype(i)] | (i + 1 < units ? advances[qsizetype(i) + 1] << 4 : 0));
+        kept = nibbles;
+    } else if (AllNarrow(advances)) {
+        packing = TPacking::Bytes;
+        kept = PassMemory->allocate(units, 1);
         std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
-    else
+    } else {
+        kept = PassMemory->allocate(units * sizeof(int), alignof(int));
         std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
-    PassMeasured->emplace(TMeasureKey(key.Entry, QStringView(text, key.Text.size()), key.Hash),
-                          TPassMeasured{kept, narrow});
+    }
+    PassMeasured->emplace(key, TPassMeasured{kept, packing});
 }
 
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
@@ -482,18 +568,30 @@ TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TM
 QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
 {
     const TMeasureKey key(&e, text);
+    std::optional<TPassKey> passKey;
+    std::uint64_t pass = 0;
     {
         std::lock_guard<std::mutex> guard(Lock);
+        if (PassDepth > 0) {
+            passKey = PassKey(e, text);
+            pass = PassNumber;
+        }
         if (PassMeasured) {
-            const auto it = PassMeasured->find(key);
+            const auto it = PassMeasured->find(*passKey);
             if (it != PassMeasured->end()) {
                 QVector<int> advances(text.size());
-                if (it->second.Narrow) {
-                    const auto* narrow = static_cast<const quint8*>(it->second.Advances);
-                    std::copy(narrow, narrow + text.size(), advances.begin());
-                } else {
-                    const auto* wide = static_cast<const int*>(it->second.Advances);
-                    std::copy(wide, wide + text.size(), advances.begin());
+                const void* kept = it->second.Advances;
+                switch (it->second.Packing) {
+                case TPacking::Nibbles:
+                    for (qsizetype i = 0; i < text.size(); ++i)
+                        advances[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
+                    break;
+                case TPacking::Bytes:
+                    std::copy_n(static_cast<const quint8*>(kept), text.size(), advances.begin());
+                    break;
+                case TPacking::Ints:
+                    std::copy_n(static_cast<const int*>(kept), text.size(), advances.begin());
+                    break;
                 }
                 return advances;
             }
@@ -506,7 +604,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        if (MeasureClusters(e, kept))
+        if (MeasureClusters(e, kept, pass))
             ClusterAdvances(Clusters, text.size(), advances);
     }
     // What only a laid-out line places is measured from one.
@@ -515,7 +613,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     std::lock_guard<std::mutex> guard(Lock);
     if (PassDepth > 0) {
         if (PassMeasuredUnits + text.size() <= PassUnits) {
-            KeepInPass(key, advances);
+            KeepInPass(passKey ? *passKey : PassKey(e, text), advances);
             PassMeasuredUnits += text.size();
         }
     } else if (Measured.find(key) == Measured.end()) {
@@ -528,8 +626,12 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     return advances;
 }
 
-bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text)
+bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass)
 {
+    if (pass != GlyphAdvancesPass) {
+        GlyphAdvances.Clear();
+        GlyphAdvancesPass = pass;
+    }
     // Room for every unit's attributes and log cluster, and for the glyphs the engine grows to when
     // TLineGlyphs reserves half as many again as units and some: half as many again as that.
     const auto units = static_cast<std::size_t>(text.size());
@@ -544,7 +646,7 @@ bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& tex
     // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
     engine.stackEngine = true;
     engine.layoutData = &data;
-    return MeasuredClusters(engine, Clusters);
+    return MeasuredClusters(engine, Clusters, pass > 0 ? &GlyphAdvances : nullptr);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
@@ -611,7 +713,8 @@ TQtTextBackend::~TQtTextBackend() = default;
 void TQtTextBackend::BeginMeasuringPass()
 {
     std::lock_guard<std::mutex> guard(FCache->Lock);
-    ++FCache->PassDepth;
+    if (FCache->PassDepth++ == 0)
+        ++FCache->PassNumber;
 }
 
 void TQtTextBackend::EndMeasuringPass()

@@ -8,9 +8,12 @@
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -57,7 +60,7 @@ public:
     // a line laid out from x 0 puts them, each glyph's own font advance read from its font. Placed
     // stays false for a text with an item whose place only a line gives (a tab, an object, a line
     // or paragraph separator, which ends the line) or a soft hyphen at its end (a line shows that one).
-    TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, bool& placed);
+    TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyphAdvanceCache* advances, bool& placed);
 
     const QTextEngine& Engine;
     TGlyphWorkspace& Work;
@@ -145,7 +148,8 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs
     }
 }
 
-TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, bool& placed)
+TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyphAdvanceCache* advances,
+                         bool& placed)
     : Engine(engine)
     , Work(work)
 {
@@ -182,8 +186,12 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, bool&
         QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
         std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
         std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
-        if (QFontEngine* font = engine.fontEngine(si))
-            font->recalcAdvances(&own, {});
+        if (QFontEngine* font = engine.fontEngine(si)) {
+            if (advances)
+                advances->Fill(*font, own);
+            else
+                font->recalcAdvances(&own, {});
+        }
         QFixed runX = x;
         const auto placeRun = [&](int from, int to) {
             QFixed pen = 0;
@@ -363,6 +371,74 @@ void ClustersOf(const TLineGlyphs& glyphs, const QString& text, const QCharAttri
 
 } // namespace
 
+// The advances of one font's glyphs (of one of its fonts, for a font that draws with several),
+// in pages of 256 by glyph, Unknown where not asked yet.
+struct TGlyphAdvanceCache::TFont
+{
+    static constexpr int Unknown = std::numeric_limits<int>::min();
+    const QFontEngine* Engine = nullptr;
+    glyph_t FontBits = 0; // the glyphs' top byte: which of the font's fonts draws them
+    std::array<std::unique_ptr<std::array<int, 256>>, 256> Pages;
+};
+
+TGlyphAdvanceCache::TGlyphAdvanceCache() = default;
+TGlyphAdvanceCache::~TGlyphAdvanceCache() = default;
+
+void TGlyphAdvanceCache::Clear()
+{
+    FFonts.clear();
+}
+
+void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
+{
+    // The font of the glyph asked last: the glyphs of a text mostly share it.
+    TFont* kept = nullptr;
+    const auto fontOf = [&](glyph_t glyph) -> TFont& {
+        const glyph_t bits = glyph & 0xFF000000;
+        if (kept && kept->FontBits == bits)
+            return *kept;
+        const auto it = std::find_if(FFonts.begin(), FFonts.end(),
+            [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
+        if (it != FFonts.end()) {
+            kept = it->get();
+        } else {
+            FFonts.push_back(std::make_unique<TFont>());
+            kept = FFonts.back().get();
+            kept->Engine = &font;
+            kept->FontBits = bits;
+        }
+        return *kept;
+    };
+    // No font has glyphs past 16 bits: any such glyph is asked of the font every time.
+    const auto cacheable = [](glyph_t glyph) { return (glyph & 0x00FF0000) == 0; };
+    bool missing = false;
+    for (int g = 0; g < glyphs.numGlyphs; ++g) {
+        const glyph_t glyph = glyphs.glyphs[g];
+        const std::array<int, 256>* page = cacheable(glyph) ? fontOf(glyph).Pages[(glyph >> 8) & 0xFF].get() : nullptr;
+        const int advance = page ? (*page)[glyph & 0xFF] : TFont::Unknown;
+        if (advance == TFont::Unknown) {
+            missing = true;
+            break;
+        }
+        glyphs.advances[g] = QFixed::fromFixed(advance);
+    }
+    if (!missing)
+        return;
+    // The font answers every glyph on its own, whatever the glyphs beside it.
+    font.recalcAdvances(&glyphs, {});
+    for (int g = 0; g < glyphs.numGlyphs; ++g) {
+        const glyph_t glyph = glyphs.glyphs[g];
+        if (!cacheable(glyph))
+            continue;
+        std::unique_ptr<std::array<int, 256>>& page = fontOf(glyph).Pages[(glyph >> 8) & 0xFF];
+        if (!page) {
+            page = std::make_unique<std::array<int, 256>>();
+            page->fill(TFont::Unknown);
+        }
+        (*page)[glyph & 0xFF] = glyphs.advances[g].value();
+    }
+}
+
 std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
                                            std::vector<std::vector<int>>& owners)
 {
@@ -384,14 +460,14 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QLis
     return clusters;
 }
 
-bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters)
+bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)
 {
     // Texts are measured one after another on a thread: the buffers stay for the next one, unless
     // a text of more than 64K glyphs made them large.
     thread_local TGlyphWorkspace work;
     bool placed = false;
     {
-        const TLineGlyphs glyphs(engine, work, placed);
+        const TLineGlyphs glyphs(engine, work, advances, placed);
         if (placed) {
             // Grapheme bounds only: the line's other bounds are not needed for measuring.
             const QString& text = engine.layoutData->string;

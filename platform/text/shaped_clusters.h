@@ -3,10 +3,13 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <memory>
 #include <vector>
 
+class QFontEngine;
 class QTextEngine;
 class QTextLayout;
+struct QGlyphLayout;
 
 // A cluster with the fractional edges it has in the shaped line.
 struct TShapedCluster
@@ -28,8 +31,28 @@ struct TShapedCluster
 std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QList<QGlyphRun>& runs,
                                            std::vector<std::vector<int>>& owners);
 
+// The advances fonts give their glyphs, kept from text to text while the fonts stay as they are (in
+// a measuring pass), so that every glyph is asked of its font once.
+class TGlyphAdvanceCache
+{
+public:
+    TGlyphAdvanceCache();
+    ~TGlyphAdvanceCache();
+    TGlyphAdvanceCache(const TGlyphAdvanceCache&) = delete;
+    TGlyphAdvanceCache& operator=(const TGlyphAdvanceCache&) = delete;
+
+    void Clear();
+    // The advances font gives the glyphs, into their advances, as its recalcAdvances answers them.
+    void Fill(QFontEngine& font, QGlyphLayout& glyphs);
+
+private:
+    struct TFont;
+    std::vector<std::unique_ptr<TFont>> FFonts;
+};
+
 // The clusters of the engine's text, for measuring: as ShapedClusters gives them for
 // the text laid out as one line from x 0 (a grapheme without a printed glyph at 0 instead of where
 // the cursor stands, no directions), without laying out a line or making glyph runs. False, and nothing, for a
-// text only a line places (see TLineGlyphs).
-bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters);
+// text only a line places (see TLineGlyphs). Glyph advances come from advances when given.
+bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters,
+                      TGlyphAdvanceCache* advances = nullptr);

@@ -482,6 +482,53 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
     EXPECT_GT(measured, 300) << "most texts are measured without a line";
 }
 
+TEST(QtTextBackend, APassAnswersEveryTextAndFontWithTheAdvancesItHasAlone)
+{
+    // A pass keeps the advances it measured by font and text, and the glyphs' advances by font:
+    // texts of one length that differ in a letter or in order, and one text in other sizes and
+    // weights (advances that fit four bits, and larger ones), each get in the pass, measured once or
+    // again, what a backend that measured nothing before gives them outside one.
+    const QString texts[] = {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        QString::fromUtf8("\u05E2\u05D5\u05DC\u05DD \u05E9\u05DC\u05D5\u05DD"),
+        QString::fromUtf8("\u05E9\u05DC\u05D5\u05E1 \u05E2\u05D5\u05DC\u05DD"),
+        QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645"),
+        QString::fromUtf8("\u0430\u0431\u0432 \u0645\u0631\u062D\u0628\u0627 w"),
+        QString::fromUtf8("x\u0301y\u05D0z\u0308")};
+    std::vector<TFont> fonts;
+    for (const int height : {-13, -40}) {
+        for (const bool bold : {false, true}) {
+            TFont f;
+            f.SetHeight(height);
+            if (bold)
+                f.SetStyle(TFontStyles{TFontStyle::fsBold});
+            fonts.push_back(f);
+        }
+    }
+    std::vector<std::vector<QVector<int>>> alone(fonts.size(), std::vector<QVector<int>>(std::size(texts)));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        for (std::size_t k = 0; k < std::size(texts); ++k) {
+            TQtTextBackend fresh;
+            fresh.Advances(fonts[i], texts[k], alone[i][k]);
+            ASSERT_EQ(alone[i][k].size(), texts[k].size());
+        }
+    }
+    TQtTextBackend b;
+    const TMeasuringPass pass(b);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            for (std::size_t k = 0; k < std::size(texts); ++k) {
+                QVector<int> inPass;
+                b.Advances(fonts[i], texts[k], inPass);
+                EXPECT_EQ(inPass, alone[i][k]) << "font " << i << ", text " << k << ", round " << round;
+            }
+        }
+    }
+    // The texts of one length differ: a pass that told them apart by length alone would fail above.
+    EXPECT_NE(alone[0][0], alone[0][1]);
+    EXPECT_NE(alone[0][0], alone[0][2]);
+    EXPECT_NE(alone[0][0], alone[2][0]);
+}
+
 TEST(QtTextBackend, CharactersThatAreNotPrintedTakeNoRoomAndLeaveTheNextWhereItIsDrawn)
 {
     // A soft hyphen or a line end has an advance in the font but is not printed: the glyphs after

@@ -5,6 +5,9 @@
 #include "app/tests/export/spreadsheet_export.h"
 #include "app/tests/export/spreadsheet_opener.h"
 #include "app/tests/launcher/test_launcher.h"
+#include "app/tests/pelmar/pelmar_instr_form.h"
+#include "app/tests/quest/instr_form.h"
+#include "app/tests/results/result_form.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/about_form.h"
@@ -57,12 +60,6 @@ void TMain_Form::TImpl::OpenDB()
     CurrentDatabase = database;
     Form.UpdateCaption();
     LoadUsersGrid(-1);
-}
-
-void TMain_Form::TImpl::NotAvailableYet()
-{
-    ShowMessageBox(QStringLiteral("Информация"), QStringLiteral("Эта функция пока недоступна в этой версии программы."),
-                   TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 TSpreadsheetExportContext TMain_Form::TImpl::ExportContext() const
@@ -182,6 +179,11 @@ void TMain_Form::TImpl::RunTest(const QString& kind)
     context.AppFolder = DravikApp.AppFolder();
     context.DataFolder = DravikApp.AppDataFolder();
     context.LoadUsersGrid = [this](int userId) { LoadUsersGrid(userId); };
+    const QString appFolder = context.AppFolder;
+    context.ShowQuestInstruction = [appFolder](const QString& caption) {
+        return TInstr_Form::Execute(caption, appFolder) == QDialog::Accepted;
+    };
+    context.ShowPelmarInstruction = [appFolder] { ShowTestInstruction(appFolder); };
     LaunchTest(kind, selected, context);
 }
 
@@ -206,8 +208,12 @@ void TMain_Form::TImpl::Blank()
 
 void TMain_Form::TImpl::ResultTest()
 {
-    if (Users_Grid->RootNodeCount() > 0)
-        NotAvailableYet();
+    TUser user;
+    if (Users_Grid->RootNodeCount() == 0 || !GetSelectedUser(user))
+        return;
+    if (!user.IsQuestTested && !user.IsPelmarTested)
+        return;
+    ShowResults(DravikApp.Settings(), user, [](int helpContext) { ShowHelp(helpContext); });
 }
 
 void TMain_Form::TImpl::Options()

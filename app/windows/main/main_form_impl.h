@@ -59,7 +59,6 @@ struct TMain_Form::TImpl
     void Help();
     void Internet();
     void About();
-    void NotAvailableYet();
 
     TMain_Form& Form;
     TDravikApplication& DravikApp;

@@ -506,6 +506,23 @@ void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
     TCustomDocView::keyPressEvent(event);
 }
 
+bool TCustomDocViewEdit::WantsKey(int Key, Qt::KeyboardModifiers) const
+{
+    switch (Key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Pause:
+    case Qt::Key_Print:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock: return false;
+    default: return Key < Qt::Key_F1 || Key > Qt::Key_F35;
+    }
+}
+
 bool TCustomDocViewEdit::focusNextPrevChild(bool next)
 {
     if (EditorOptions.Contains(dvoWantTabs))

@@ -164,6 +164,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // Return is left to the window (a dialog's default button) under dvoDoNotWantReturns.
     void keyPressEvent(QKeyEvent* event) override;
+    // The editor takes every key it may type or move with; Esc, the function keys and the lone
+    // lock and modifier keys go on to the window.
+    bool WantsKey(int Key, Qt::KeyboardModifiers Shift) const override;
     // Tab stays in the editor under dvoWantTabs.
     bool focusNextPrevChild(bool next) override;
     // Scrolling raises no checkpoint events in an editor.

@@ -248,7 +248,10 @@ bool TDVGraphicItemInfo::PrintToBitmap(
     if (!graphic)
         return true;
     const QImage picture = graphic->ToImage();
-    if (Bkgnd.width() < graphic->Width() || (Part < 0 && Bkgnd.height() < graphic->Height())) {
+    // A picture shown at its own size gets a bitmap at least that large; one shown at a set size
+    // is drawn into the bitmap of that size, as it was laid out.
+    const bool ownSize = ImageWidth <= 0 && ImageHeight <= 0;
+    if (ownSize && (Bkgnd.width() < graphic->Width() || (Part < 0 && Bkgnd.height() < graphic->Height()))) {
         const QImage kept = DVIsGraphicTransparent(*graphic) ? Bkgnd : QImage();
         QImage enlarged(std::max(Bkgnd.width(), graphic->Width()),
             Part < 0 ? std::max(Bkgnd.height(), graphic->Height()) : Bkgnd.height(), QImage::Format_RGB32);

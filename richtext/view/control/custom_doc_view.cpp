@@ -553,18 +553,24 @@ void TCustomDocView::DblClick()
 void TCustomDocView::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     TDVScroller::KeyDown(Key, Shift);
-    if (IsCopyShortcut(Key, Shift))
+    if (IsCopyShortcut(Key, Shift)) {
+        KeyUsed();
         CopyDef();
+    }
     const TDVTabNavigationType tabs = TabNavigation();
     if (tabs != dvtnNone && (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) && !(Shift & Qt::AltModifier)) {
         const bool ctrl = Shift & Qt::ControlModifier;
         if ((ctrl && tabs == dvtnCtrlTab) || (!ctrl && tabs == dvtnTab)) {
+            KeyUsed();
             FDVData->State.Exclude(dvstDoNotTab);
             FDVData->DoTabNavigation((Shift & Qt::ShiftModifier) || Key == Qt::Key_Backtab, this);
         }
     }
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+    // Enter belongs to the focused item; without one it is the window's (a dialog's default button).
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && FDVData->TopLevelFocusedDVData) {
+        KeyUsed();
         FDVData->ExecuteFocused();
+    }
     if (TDVSmartPopupButton* button = SmartPopupButton(); button && Key != 0
         && QKeySequence(QKeyCombination(Shift, Qt::Key(Key))) == SmartPopupProperties()->ShortCut) {
         Key = 0;

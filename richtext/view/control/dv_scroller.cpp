@@ -344,8 +344,14 @@ void TDVScroller::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Down: VScrollAction(QAbstractSlider::SliderSingleStepAdd); break;
     case Qt::Key_Left: HScrollAction(QAbstractSlider::SliderSingleStepSub); break;
     case Qt::Key_Right: HScrollAction(QAbstractSlider::SliderSingleStepAdd); break;
-    default: break;
+    default: return;
     }
+    KeyUsed();
+}
+
+bool TDVScroller::WantsKey(int, Qt::KeyboardModifiers) const
+{
+    return false;
 }
 
 bool TDVScroller::DoMouseWheel(bool Down)
@@ -378,12 +384,22 @@ void TDVScroller::KeyUp(int& Key, Qt::KeyboardModifiers Shift)
 
 void TDVScroller::keyPressEvent(QKeyEvent* event)
 {
+    // A key whose handling failed is kept: it may have been half done.
+    bool used = true;
     Guarded("Key in the view", [&] {
+        FKeyUsed = false;
         int key = event->key();
         KeyDown(key, event->modifiers());
-        for (QChar c : event->text())
+        if (key == 0)
+            KeyUsed();
+        for (QChar c : event->text()) {
             KeyPress(c);
+            if (c.isNull())
+                KeyUsed();
+        }
+        used = FKeyUsed || WantsKey(event->key(), event->modifiers());
     });
+    event->setAccepted(used);
 }
 
 void TDVScroller::keyReleaseEvent(QKeyEvent* event)

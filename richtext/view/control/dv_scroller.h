@@ -121,6 +121,12 @@ protected:
     virtual int GetDefSmallStep() const { return 10; }
     // OnKeyDown, then the scrolling keys; the viewer adds its own after these.
     virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // Said by KeyDown and KeyPress when the control acted on the key (a key a handler set to 0
+    // counts too). A key nobody acted on goes on to the window, so that a dialog's default and
+    // cancel buttons get Enter and Esc.
+    void KeyUsed() { FKeyUsed = true; }
+    // Keys the control takes even when it did not act on them (the editor's typing keys).
+    virtual bool WantsKey(int Key, Qt::KeyboardModifiers Shift) const;
     // A character typed (OnKeyPress) and a key released (OnKeyUp).
     virtual void KeyPress(QChar& Key);
     virtual void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
@@ -168,6 +174,7 @@ private:
     int FXSize = 0;
     int FYSize = 0;
     bool FKeyboardScroll = true;
+    bool FKeyUsed = false;
     TCustomDVData* FChosenDVData = nullptr;
     TCustomDVItemInfo* FChosenItem = nullptr;
     int FScrollFactor = 1;

@@ -1,5 +1,6 @@
 // The application object's folders, portable layout and settings-file path.
 #include "app/core/dravik_application.h"
+#include "app/core/folders.h"
 #include "platform/special_folders.h"
 #include "tests/support/temp_dir.h"
 
@@ -9,6 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,8 +134,84 @@ TEST(GetSpecialFolderPath, UnknownFolderRaisesItsMessage)
     }
 }
 
-TEST(GetTempFolder, HasATrailingSeparator)
+// The temporary folder is "pelmar" in the user's runtime folder, else in the cache folder; only
+// the user may enter it, and a link or another user's folder in its place is refused.
+class GetTempFolderTest : public ::testing::Test
 {
-    EXPECT_TRUE(GetTempFolder().endsWith('/'));
-    EXPECT_TRUE(QFileInfo(GetTempFolder()).isDir());
+protected:
+    GetTempFolderTest()
+    {
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            FFormer.emplace_back(name, qgetenv(name));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime.Path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(Cache.Path()));
+    }
+    ~GetTempFolderTest() override
+    {
+        for (const auto& [name, value] : FFormer)
+            qputenv(name, value);
+    }
+    static int Mode(const QString& Path)
+    {
+        struct stat info {};
+        return lstat(QFile::encodeName(Path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+
+    TTempDir Runtime;
+    TTempDir Cache;
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> FFormer;
+};
+
+TEST_F(GetTempFolderTest, IsAnOwnerOnlyFolderInTheRuntimeFolderElseInTheCacheFolder)
+{
+    const QString folder = GetTempFolder();
+    EXPECT_EQ(folder, Runtime.Path() + "/pelmar/");
+    EXPECT_EQ(Mode(folder), 0700);
+    EXPECT_EQ(GetTempFolder(), folder);
+    // A runtime folder that others may enter, or none, is passed over for the cache folder.
+    for (const QByteArray& runtime : {QByteArray(), QByteArray("relative/path"), QFile::encodeName(Runtime.Path())}) {
+        SCOPED_TRACE(runtime.toStdString());
+        if (!runtime.isEmpty() && QDir::isAbsolutePath(QString::fromUtf8(runtime))) {
+            ASSERT_EQ(chmod(runtime.constData(), 0777), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(GetTempFolder(), Cache.Path() + "/pelmar/");
+        EXPECT_EQ(Mode(Cache.Path() + "/pelmar"), 0700);
+    }
+    // The runtime folder itself is left as it was.
+    EXPECT_EQ(Mode(Runtime.Path()), 0777);
+}
+
+TEST_F(GetTempFolderTest, AFolderOthersMayEnterIsClosedAndALinkIsRefused)
+{
+    const QString folder = Runtime.Path() + "/pelmar";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_EQ(GetTempFolder(), folder + "/");
+    EXPECT_EQ(Mode(folder), 0700);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    TTempDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.Path(), folder));
+    try {
+        GetTempFolder();
+        FAIL() << "no error";
+    } catch (const ETempFolderError& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "Не удалось создать личную временную папку " + folder + ".");
+    }
+    // A file in the way is refused the same way.
+    ASSERT_TRUE(QFile::remove(folder));
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_THROW(GetTempFolder(), ETempFolderError);
+    // Another user's folder (made so where the test may hand a folder over).
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), 4321, 4321), 0);
+        EXPECT_THROW(GetTempFolder(), ETempFolderError);
+    }
 }

@@ -10,6 +10,11 @@
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/tests/blank/blank_form.h"
+#include "app/tests/common/instruction_view.h"
+#include "app/tests/launcher/input_password_form.h"
+#include "app/tests/quest/instr_form.h"
+#include "app/tests/quest/test_form.h"
+#include "app/tests/results/result_form.h"
 #include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/export_progress_form.h"
 #include "app/windows/dialogs/options_form.h"
@@ -29,10 +34,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -476,11 +483,83 @@ TEST_F(MainWindow, TestsAnswerSheetAndExportStartForTheFocusedTesteeAndCollectio
         ASSERT_EQ(Messages.Requests().size(), 1u) << name;
         EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
     }
-    // The results window is not there yet.
+    // The results window opens for the focused testee, on the timed test, whose stored run is too
+    // short to score: the scoring says so and the view stays empty; the questionnaire shows.
+    TTempDir runtime;
+    const QByteArray formerRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
     Messages.Clear();
+    bool shown = false;
+    Modal.When<TResult_Form>([&](TResult_Form& results) {
+        shown = true;
+        EXPECT_EQ(results.windowTitle(), "Результаты тестирования");
+        EXPECT_EQ(results.User.Name, "Абрамова Анна");
+        EXPECT_TRUE(results.TypeTest_RG->isEnabled());
+        EXPECT_TRUE(results.TypeTest_Items[0]->isChecked());
+        EXPECT_FALSE(results.Print_But->isEnabled());
+        results.TypeTest_Items[1]->click();
+        EXPECT_TRUE(results.Print_But->isEnabled());
+        results.Close_But->click();
+    });
     Trigger(*form, "ResultTest_SmallAction");
+    qputenv("XDG_RUNTIME_DIR", formerRuntime);
+    EXPECT_TRUE(shown);
     ASSERT_EQ(Messages.Requests().size(), 1u);
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains("недоступна"));
+    EXPECT_EQ(Messages.Requests()[0].Caption, "Ошибка расчета");
+    EXPECT_TRUE(QFileInfo::exists(runtime.Path() + "/pelmar/TmpPelmarQuestCh.bmp"));
+    // Its placement is kept in the settings file.
+    QFile ini(App->Settings().IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[Result_Form]"));
+}
+
+// The questionnaire starts from its instruction, read from the program folder: the close box
+// brings the main window back without the password prompt; the start button starts the test, and
+// F1 in it shows the instruction again to go on with the test.
+TEST_F(MainWindow, TheQuestionnaireStartsFromItsInstructionAndF1ShowsItAgain)
+{
+    AddFour();
+    ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+
+    Modal.When<TInstr_Form>([&](TInstr_Form& instruction) {
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(instruction.BeginTesting_But->text(), "Начать тестирование");
+        EXPECT_GT(instruction.Instr_RichEdit->ItemCount(), 0);
+        instruction.close();
+    });
+    Modal.Refuse<TTest_Form>();
+    Modal.Refuse<TInputPassword_Form>();
+    Trigger(*form, "TestQuest_Action");
+    EXPECT_TRUE(form->isVisible());
+    Modal.Clear();
+
+    QStringList continued;
+    bool prompted = false;
+    Modal.When<TInstr_Form>([](TInstr_Form& instruction) {
+        QTest::keyClick(instruction.focusWidget(), Qt::Key_Escape);
+    });
+    Modal.When<TTest_Form>([&](TTest_Form& test) {
+        Modal.When<TInstr_Form>([&](TInstr_Form& instruction) {
+            continued << instruction.BeginTesting_But->text();
+            QTest::keyClick(instruction.focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(&test, Qt::Key_F1);
+        EXPECT_TRUE(test.isVisible());
+        Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
+            prompted = true;
+            prompt.Password_Edit->setText(App->Security().PsychologistPassword());
+            prompt.Ok_But->click();
+        });
+        test.close(); // abandoned: Yes, the default answer
+    });
+    Trigger(*form, "TestQuest_Action");
+    EXPECT_EQ(continued, QStringList{"Продолжить тестирование"});
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(form->isVisible());
 }
 
 // The export shows how far it is in a window of its own that cannot be closed and keeps the

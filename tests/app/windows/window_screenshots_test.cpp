@@ -8,9 +8,15 @@
 #include "app/windows/dialogs/search_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/groups/input_form.h"
+#include "app/tests/results/result_form.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/view/control/doc_view_dv_data.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,4 +91,36 @@ TEST_F(WindowScreenshots, ChooserMainWindowAndItsDialogsOnTheDemoData)
         groups.reject();
     });
     form->Action("Group_SmallAction")->trigger();
+}
+
+// The demo testee with both tests: the results window shows the timed test's conclusion, then the
+// questionnaire's, each detailed with its charts.
+TEST_F(WindowScreenshots, ResultsOfTheDemoTesteeWithBothTests)
+{
+    TTempDir runtime;
+    const QByteArray formerRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
+    App->Settings().SetIsShowDetailResult(true);
+    auto form = OpenMain(1, "Городская поликлиника №3");
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Иванов Пётр Сергеевич"));
+    ASSERT_TRUE(form->Action("ResultTest_SmallAction")->isEnabled());
+    QStringList titles;
+    Modal.When<TResult_Form>([&](TResult_Form& results) {
+        results.resize(900, 700);
+        for (int item : {0, 1}) {
+            results.TypeTest_Items[item]->click();
+            titles << results.Concl_DocView->DVData()->GetItemTextW(0);
+            SaveScreenshot(results, item == 0 ? "results_demo_timed_test" : "results_demo_questionnaire");
+            // The charts at the end of the detailed conclusion.
+            results.Concl_DocView->ScrollTo(results.Concl_DocView->DocumentHeight());
+            SaveScreenshot(results, item == 0 ? "results_demo_timed_test_chart" : "results_demo_questionnaire_charts");
+        }
+        results.Close_But->click();
+    });
+    form->Action("ResultTest_SmallAction")->trigger();
+    qputenv("XDG_RUNTIME_DIR", formerRuntime);
+    EXPECT_EQ(titles, QStringList({"Заключение по результатам методики «Pelmar»",
+                          "Заключение по результатам методики «Опросник»"}));
+    EXPECT_TRUE(Messages.Requests().empty());
 }

@@ -318,6 +318,29 @@ TEST_F(EditorControlTest, TabStaysInTheEditorUnderWantTabsAndReturnGoesToTheWind
     EXPECT_FALSE(SendKey(editor, Qt::Key_Enter));
 }
 
+// The editor keeps the keys it types and moves with, whatever its scrolling setting, and leaves
+// to the window those it does nothing with: Esc (a dialog's cancel button) and the function keys
+// (F1 asks the window's help).
+TEST_F(EditorControlTest, KeysTheEditorDoesNothingWithGoOnToTheWindow)
+{
+    ASSERT_FALSE(Edit->KeyboardScroll());
+    const struct
+    {
+        int Key;
+        bool Kept;
+    } cases[] = {{Qt::Key_A, true}, {Qt::Key_Left, true}, {Qt::Key_PageDown, true}, {Qt::Key_Backspace, true},
+        {Qt::Key_Delete, true}, {Qt::Key_Return, true}, {Qt::Key_Tab, true}, {Qt::Key_Escape, false},
+        {Qt::Key_F1, false}, {Qt::Key_F12, false}, {Qt::Key_Shift, false}, {Qt::Key_CapsLock, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SendKey(Edit.get(), c.Key), c.Kept) << QKeySequence(c.Key).toString().toStdString();
+    // A handler that takes Esc keeps it from the window.
+    Edit->OnKeyDown = [](int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_Escape)
+            Key = 0;
+    };
+    EXPECT_TRUE(SendKey(Edit.get(), Qt::Key_Escape));
+}
+
 TEST_F(EditorControlTest, DropsOfAcceptedFormatsShowTheDropCaretWhereInsertingIsPossible)
 {
     BuildSample();

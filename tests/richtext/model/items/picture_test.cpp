@@ -138,6 +138,33 @@ TEST(Pictures, PicturesWithoutMinimumHeightAreNotSliced)
     }
 }
 
+// A picture shown smaller than its own size prints at the size it was laid out at, the whole
+// picture scaled into it; one at its own size still gets a bitmap large enough for it.
+TEST(Pictures, APictureAtASetSizePrintsAtThatSize)
+{
+    // Red on the left half, blue on the right.
+    QImage halves(72, 40, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(36, 0, 36, 40, Qt::blue);
+    TDVGraphicItemInfo item(nullptr, std::make_unique<TDVBitmapGraphic>(halves), dvvaBaseline);
+    item.ImageWidth = 36;
+    item.ImageHeight = 20;
+    QImage bitmap(36, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    EXPECT_TRUE(item.PrintToBitmap(bitmap, false, nullptr, nullptr, -1, dvcmColor));
+    EXPECT_EQ(bitmap.size(), QSize(36, 20));
+    EXPECT_EQ(bitmap.pixel(0, 19), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap.pixel(16, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap.pixel(19, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap.pixel(35, 19), qRgb(0, 0, 255));
+
+    auto own = Picture(72, 40);
+    QImage small(36, 20, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    EXPECT_TRUE(own->PrintToBitmap(small, false, nullptr, nullptr, -1, dvcmColor));
+    EXPECT_EQ(small.size(), QSize(72, 40));
+}
+
 // Corrupt picture data of every kind gives the invalid picture and its warning; the next good
 // picture of the same document still loads.
 TEST(Pictures, CorruptPicturesBecomeTheInvalidPicture)

@@ -1,7 +1,9 @@
 #include "viewer_fixture.h"
 
 #include <QKeyEvent>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,4 +127,95 @@ TEST_F(ViewerFocusTest, AFocusedLinkShowsAFocusRectangle)
     const int x = link->Left - 1;
     const int y = link->Top + link->Height / 2;
     EXPECT_NE(before.pixelColor(x, y), after.pixelColor(x, y));
+}
+
+// Keys reach the window unless the viewer acts on them: in a dialog, Enter without a focused link
+// clicks the default button and Esc cancels, also while the viewer has the focus.
+TEST_F(ViewerFocusTest, KeysTheViewerDoesNotUseGoOnToTheDialog)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* viewer = new TDocView(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(viewer);
+    layout->addWidget(ok);
+    ok->setDefault(true);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    viewer->SetTextBackend(std::make_shared<TFixedTextBackend>());
+    viewer->SetStyle(&Sheet);
+    viewer->AddNL(QStringLiteral("link"), 1, 0);
+    for (int i = 0; i < 30; ++i)
+        viewer->AddNL(QStringLiteral("line"), 0, 0);
+    dialog.resize(200, 120);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    viewer->Format();
+    viewer->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    int jumps = 0;
+    viewer->OnJump = [&](int) { ++jumps; };
+    // Counts the keys the dialog itself receives.
+    struct TKeyCounter : QObject
+    {
+        int Keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Keys += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } reaching;
+    dialog.installEventFilter(&reaching);
+
+    struct
+    {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool FocusLink;       // Tab has put the focus on the link first
+        bool KeyboardScroll;
+        bool HandlerTakesKey; // OnKeyDown sets the key to 0
+        bool Used; // kept from the dialog
+        int Clicks;
+        bool Rejected;
+        int Jumps;
+    } cases[] = {
+        {"Enter without a focused link", Qt::Key_Return, Qt::NoModifier, false, true, false, false, 1, false, 0},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, true, false, false, 1, false, 0},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, false, true, false, false, 0, true, 0},
+        {"Esc the handler keeps", Qt::Key_Escape, Qt::NoModifier, false, true, true, true, 0, false, 0},
+        {"Page Down scrolls", Qt::Key_PageDown, Qt::NoModifier, false, true, false, true, 0, false, 0},
+        {"Page Down without keyboard scrolling", Qt::Key_PageDown, Qt::NoModifier, false, false, false, false, 0, false, 0},
+        {"copy", Qt::Key_C, Qt::ControlModifier, false, true, false, true, 0, false, 0},
+        {"a letter", Qt::Key_A, Qt::NoModifier, false, true, false, false, 0, false, 0},
+        // Last: the link keeps the focus.
+        {"Enter on a focused link", Qt::Key_Return, Qt::NoModifier, true, true, false, true, 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialog.setResult(-1);
+        clicks = jumps = reaching.Keys = 0;
+        viewer->SetKeyboardScroll(c.KeyboardScroll);
+        viewer->SetTabNavigation(c.FocusLink ? dvtnTab : dvtnNone);
+        viewer->OnKeyDown = [&](int& Key, Qt::KeyboardModifiers) {
+            if (c.HandlerTakesKey)
+                Key = 0;
+        };
+        if (c.FocusLink) {
+            Press(viewer, Qt::Key_Tab);
+            ASSERT_EQ(viewer->DVData()->FocusedItemNo(), 0);
+        }
+        QKeyEvent event(QEvent::KeyPress, c.Key, c.Modifiers, c.Key == Qt::Key_A ? QStringLiteral("a") : QString());
+        QCoreApplication::sendEvent(viewer, &event);
+        EXPECT_EQ(reaching.Keys, c.Used ? 0 : 1);
+        EXPECT_EQ(clicks, c.Clicks);
+        EXPECT_EQ(dialog.result() == QDialog::Rejected, c.Rejected);
+        EXPECT_EQ(jumps, c.Jumps);
+        if (c.Rejected) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            viewer->setFocus(Qt::MouseFocusReason);
+        }
+    }
 }
