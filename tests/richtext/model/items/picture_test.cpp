@@ -158,7 +158,7 @@ TEST(Pictures, APictureAtASetSizePrintsAtThatSize)
     EXPECT_EQ(bitmap.pixel(19, 10), qRgb(0, 0, 255));
     EXPECT_EQ(bitmap.pixel(35, 19), qRgb(0, 0, 255));
 
-    auto own = Picture(72, 40);
+    auto own = PictureItem(72, 40);
     QImage small(36, 20, QImage::Format_RGB32);
     small.fill(Qt::white);
     EXPECT_TRUE(own->PrintToBitmap(small, false, nullptr, nullptr, -1, dvcmColor));
