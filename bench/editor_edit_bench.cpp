@@ -2,9 +2,12 @@
 // screen in one process: a picture in the middle of a word, a deletion across two paragraphs, bold
 // on three words and a list on three paragraphs, each done, undone and redone 1,000 times at 50
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
-// QTextDocument's undo stack). Then the deletion of 830 paragraphs (1 MB of text) with its Undo and
-// Redo, both sides in turn five times (the best of each counts), and the memory kept per undo group,
-// also with an undo limit of 100 over 10,000 groups.
+// QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
+// the middle of a word, PgDown), sent to both widgets as the window system sends them, the Undo and
+// Redo of 10,000 characters typed at one place, and the 830 paragraphs pasted as a fragment. Then the
+// deletion of 830 paragraphs (1 MB of text) with its Undo and Redo, both sides in turn five times (the
+// best of each counts), and the memory kept per undo group, also with an undo limit of 100 over 10,000
+// groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
 // of a freshly built document, whose heap growth includes the undo history, minus the heap growth of
@@ -17,10 +20,19 @@
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/unicode_text.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QtEndian>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -201,7 +213,43 @@ public:
                     list->add(Peer.document()->findBlockByNumber(p + 2));
                     c.endEditBlock();
                 }},
+            KeyKind("Cyrillic key mid-word", Qt::Key_unknown, QStringLiteral("ж")),
+            KeyKind("Enter mid-word", Qt::Key_Return, QString()),
+            KeyKind("Backspace mid-word", Qt::Key_Backspace, QString()),
+            KeyKind("Delete mid-word", Qt::Key_Delete, QString()),
+            {"PgDown",
+                [this](int p) {
+                    DVPlaceCaretAtItem(Data(), FirstItem(p), 1);
+                    SendKey(Edit, Qt::Key_PageDown, QString());
+                },
+                [this](int p) {
+                    QTextCursor c(Peer.document());
+                    c.setPosition(QtPosition(p, 0, 1));
+                    Peer.setTextCursor(c);
+                    SendKey(Peer, Qt::Key_PageDown, QString());
+                }},
         };
+    }
+
+    // A key event at a place in the middle of a word, sent to each side as the window system sends it.
+    static void SendKey(QWidget& Target, int Key, const QString& Text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(&Target, &press);
+    }
+    TEditKind KeyKind(const char* Name, int Key, const QString& Text)
+    {
+        return {Name,
+            [this, Key, Text](int p) {
+                DVPlaceCaretAtItem(Data(), FirstItem(p), MidWord(RunText(p, 0)));
+                SendKey(Edit, Key, Text);
+            },
+            [this, Key, Text](int p) {
+                QTextCursor c(Peer.document());
+                c.setPosition(QtPosition(p, 0, MidWord(RunText(p, 0))));
+                Peer.setTextCursor(c);
+                SendKey(Peer, Key, Text);
+            }};
     }
 
     // Each edit at each place, Rounds times: edit, Undo, Redo (timed), Undo again (not timed).
@@ -347,6 +395,104 @@ int main(int argc, char** argv)
                 "Qt %.1f ms\n",
         BigDeletion, bytes / 1e6, BigDeletionRounds, oursDelete, qtDelete, oursRedo, qtRedo);
     std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
+
+    // 10,000 characters typed at one place, then undone and redone a character per Undo: the steps
+    // under LockRFR and one layout after them. The typing itself is recorded as the editor records a
+    // typed character (untimed, without a layout per character); Qt types through its cursor, whose
+    // undo stack merges the typing.
+    {
+        constexpr int Typed = 10000;
+        const int place = SampleParagraphCount / 4;
+        const int itemNo = TBench::FirstItem(place);
+        const int offs = MidWord(bench.RunText(place, 0));
+        TDVRawByteString text = data.GetItemTextR(itemNo);
+        for (int i = 0; i < Typed; ++i) {
+            data.UndoList->AddTyping(itemNo, offs + i, true);
+            text.insert((offs - 1 + i) * 2, DVUWideToRaw(QStringLiteral("ж")));
+        }
+        data.SetItemTextR(itemNo, text);
+        bench.Edit.Format();
+        QTextCursor qc(bench.Peer.document());
+        qc.setPosition(bench.QtPosition(place, 0, offs));
+        for (int i = 0; i < Typed; ++i)
+            qc.insertText(QStringLiteral("ж"));
+        const auto steps = [&](bool Redo) {
+            data.UndoList->LockRFR();
+            data.RedoList->LockRFR();
+            for (int i = 0; i < Typed; ++i)
+                Redo ? bench.Edit.Redo() : bench.Edit.Undo();
+            data.UndoList->UnlockRFR();
+            data.RedoList->UnlockRFR();
+            bench.Edit.Format();
+            bench.RepaintOurs();
+        };
+        const double oursUndo = Milliseconds([&] { steps(false); });
+        const double oursRedo = Milliseconds([&] { steps(true); });
+        const double qtUndo = Milliseconds([&] {
+            bench.Peer.document()->undo();
+            bench.RepaintQt();
+        });
+        const double qtRedo = Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        });
+        bench.Peer.document()->undo();
+        steps(false);
+        std::printf("%d characters typed at one place, a character per step: Undo ours %.1f ms, Redo ours %.1f ms; "
+                    "Qt's merged undo %.1f ms, redo %.1f ms\n",
+            Typed, oursUndo, oursRedo, qtUndo, qtRedo);
+    }
+
+    // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then
+    // undone and redone.
+    {
+        data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
+        QBuffer dvf;
+        dvf.open(QIODevice::WriteOnly);
+        bench.Edit.SaveDVFToStream(dvf, true);
+        QByteArray block(4, '\0');
+        qToLittleEndian<quint32>(quint32(dvf.data().size()), block.data());
+        QMimeData mime;
+        mime.setData(DVClipboardMimeType(dvcfDVF), block + dvf.data());
+        const int at = SampleParagraphCount / 5;
+        DVPlaceCaretAtItem(data, TBench::FirstItem(at), MidWord(bench.RunText(at, 0)));
+        const double oursPaste = Milliseconds([&] {
+            bench.Edit.PasteDVF(mime);
+            bench.RepaintOurs();
+        });
+        const double oursUndo = Milliseconds([&] {
+            bench.Edit.Undo();
+            bench.RepaintOurs();
+        });
+        const double oursRedo = Milliseconds([&] {
+            bench.Edit.Redo();
+            bench.RepaintOurs();
+        });
+        bench.Edit.Undo();
+        QTextCursor source(bench.Peer.document());
+        source.setPosition(bench.QtPosition(from, 0, 1));
+        source.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
+        const QTextDocumentFragment fragment = source.selection();
+        QTextCursor target(bench.Peer.document());
+        target.setPosition(bench.QtPosition(at, 0, MidWord(bench.RunText(at, 0))));
+        const double qtPaste = Milliseconds([&] {
+            target.insertFragment(fragment);
+            bench.RepaintQt();
+        });
+        const double qtUndo = Milliseconds([&] {
+            bench.Peer.document()->undo();
+            bench.RepaintQt();
+        });
+        const double qtRedo = Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        });
+        bench.Peer.document()->undo();
+        std::printf("Pasting %d paragraphs (%.2f MB of DVF): ours %.1f ms, Qt %.1f ms; Undo ours %.1f ms, Qt %.1f ms; "
+                    "Redo ours %.1f ms, Qt %.1f ms\n",
+            BigDeletion, double(block.size() + dvf.data().size()) / 1e6, oursPaste, qtPaste, oursUndo, qtUndo,
+            oursRedo, qtRedo);
+    }
 
     // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was
     // at group 100. Between edits the events are processed, as the event loop does between a user's

@@ -4,8 +4,10 @@
 // by each, and the peak heap of a read (sampled once per block read, in a run of its own). Then reads
 // header tables and nested field instructions at two sizes four times apart and prints how much more
 // CPU time and heap the larger costs (about 4 when the cost grows with the size). The whole import
-// (documents built, styles chosen or added) runs beside the reader alone on the 20,000-paragraph
-// files, and runs that all differ, each adding a style, are imported at two sizes four times apart.
+// (documents built, styles chosen or added) runs beside the reader alone and beside LibreOffice and
+// pandoc reading the same files on the 20,000-paragraph files (the peers' start-up subtracted), with
+// the import's peak heap against building the document in code; and runs that all differ, each
+// adding a style, are imported at two sizes four times apart.
 //   bench_rtf_read              the first 3,600 paragraphs of the benchmark document as LibreOffice
 //                               saves them (about 20 MB), the whole document in code page 1251, and a
 //                               file of 400 pictures; then the size test
@@ -93,14 +95,18 @@ TMeasure ReadOnce(const QByteArray& Rtf, bool Hook, bool SampleHeap = false)
 }
 
 // One whole import of the bytes into a new document: into the sample's style sheet with the closest
-// styles, or with styles and lists added as needed into a sheet that starts with the defaults.
-TMeasure ImportOnce(const QByteArray& Rtf, bool AddStyles, int* StylesAdded = nullptr)
+// styles, or with styles and lists added as needed into a sheet that starts with the defaults. With
+// SampleHeap, the heap is looked at once per block read instead of timing the import, and HeldHeap
+// gets what the document holds afterwards.
+TMeasure ImportOnce(const QByteArray& Rtf, bool AddStyles, int* StylesAdded = nullptr, bool SampleHeap = false,
+    long long* HeldHeap = nullptr)
 {
     TMeasure m;
     TDVStyle sheet;
     if (!AddStyles)
         SetUpSampleStyles(sheet);
     const int before = sheet.TextStyles().Count();
+    const long long heapBefore = SampleHeapInUse();
     TDVRootData doc(&sheet);
     TDVRTFReaderProperties props;
     if (AddStyles)
@@ -108,6 +114,10 @@ TMeasure ImportOnce(const QByteArray& Rtf, bool AddStyles, int* StylesAdded = nu
     QBuffer buffer;
     buffer.setData(Rtf);
     buffer.open(QIODevice::ReadOnly);
+    if (SampleHeap)
+        doc.OnProgress = [&](TDVLongOperation, TDVProgressStage, int) {
+            m.PeakHeap = qMax(m.PeakHeap, SampleHeapInUse() - heapBefore);
+        };
     QElapsedTimer timer;
     timer.start();
     const double cpu = ProcessCPUSeconds();
@@ -115,21 +125,82 @@ TMeasure ImportOnce(const QByteArray& Rtf, bool AddStyles, int* StylesAdded = nu
     m.CPUSeconds = ProcessCPUSeconds() - cpu;
     m.Seconds = timer.nsecsElapsed() / 1e9;
     m.Characters = doc.ItemCount();
+    if (SampleHeap) {
+        m.PeakHeap = qMax(m.PeakHeap, SampleHeapInUse() - heapBefore);
+        if (HeldHeap)
+            *HeldHeap = SampleHeapInUse() - heapBefore;
+    }
     if (StylesAdded)
         *StylesAdded = sheet.TextStyles().Count() - before;
     return m;
 }
 
+// What the programs people use take to read the same file: LibreOffice converting it to text and
+// pandoc reading it into its own document (written as plain text), wall time of the process.
+struct TPeer
+{
+    const char* Name;
+    QString Program;
+    std::function<QStringList(const QString& File, const QString& Dir)> Arguments;
+};
+
+std::vector<TPeer> Peers()
+{
+    std::vector<TPeer> peers;
+    if (!QStandardPaths::findExecutable("soffice").isEmpty())
+        peers.push_back({"LibreOffice", "soffice", [](const QString& File, const QString& Dir) {
+                             return QStringList{"-env:UserInstallation=file://" + Dir + "/profile", "--headless",
+                                 "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", Dir + "/out", File};
+                         }});
+    if (!QStandardPaths::findExecutable("pandoc").isEmpty())
+        peers.push_back({"pandoc", "pandoc", [](const QString& File, const QString& Dir) {
+                             return QStringList{"-f", "rtf", "-t", "plain", "-o", Dir + "/pandoc.txt", File};
+                         }});
+    return peers;
+}
+
+double RunPeer(const TPeer& Peer, const QString& File, const QString& Dir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(Peer.Program, Peer.Arguments(File, Dir));
+    process.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : 1e9;
+}
+
 void PrintRow(const char* Name, const TMeasure& m, double MB);
 
-// The reader alone against the whole import, round by round.
-void ImportSpeedOf(const QString& Name, const QByteArray& Rtf)
+// The reader alone, the whole import (closest styles, styles added) and the peers, round by round;
+// the peers' start-up (the same run on a one-paragraph file) is subtracted. Then the heap of the
+// import against building the same document in code.
+void ImportSpeedOf(const QString& Name, const QByteArray& Rtf, const QTemporaryDir& Dir, long long BuiltHeap)
 {
+    const QString file = Dir.filePath("import.rtf"), tiny = Dir.filePath("tiny.rtf");
+    for (const auto& [path, bytes] : {std::pair{file, Rtf}, std::pair{tiny, QByteArray("{\\rtf1 x\\par}")}}) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    const std::vector<TPeer> peers = Peers();
+    // A first run makes LibreOffice's profile.
+    for (const TPeer& peer : peers)
+        RunPeer(peer, tiny, Dir.path());
     TMeasure reader, closest, added;
-    for (int round = 0; round < 5; ++round) {
+    std::vector<double> peerSeconds(peers.size(), 1e9), peerStart(peers.size(), 1e9);
+    for (int round = 0; round < 3; ++round) {
         reader.Take(ReadOnce(Rtf, false));
         closest.Take(ImportOnce(Rtf, false));
         added.Take(ImportOnce(Rtf, true));
+        for (size_t i = 0; i < peers.size(); ++i) {
+            // A peer that takes minutes reads once: its rounds would not change the figure.
+            if (round > 0 && peerSeconds[i] > 60)
+                continue;
+            peerStart[i] = qMin(peerStart[i], RunPeer(peers[i], tiny, Dir.path()));
+            peerSeconds[i] = qMin(peerSeconds[i], RunPeer(peers[i], file, Dir.path()));
+        }
     }
     const double mb = Rtf.size() / 1e6;
     std::printf("\n%s, imported: %.1f MB, %lld items\n", qPrintable(Name), mb, closest.Characters);
@@ -137,6 +208,33 @@ void ImportSpeedOf(const QString& Name, const QByteArray& Rtf)
     PrintRow("reader alone", reader, mb);
     PrintRow("import, closest", closest, mb);
     PrintRow("import, styles added", added, mb);
+    for (size_t i = 0; i < peers.size(); ++i) {
+        const double s = peerSeconds[i] - peerStart[i];
+        if (peerSeconds[i] >= 1e9) {
+            std::printf("  %-22s failed\n", peers[i].Name);
+            continue;
+        }
+        std::printf("  %-22s %8.3f s %8.1f MB/s   (start-up %.3f s subtracted); import is %.1f x (closest), %.1f x (added)\n",
+            peers[i].Name, s, mb / s, peerStart[i], s / closest.Seconds, s / added.Seconds);
+    }
+    long long held = 0, heldAdded = 0;
+    const long long peak = ImportOnce(Rtf, false, nullptr, true, &held).PeakHeap;
+    const long long peakAdded = ImportOnce(Rtf, true, nullptr, true, &heldAdded).PeakHeap;
+    std::printf("  heap: closest peak %.1f MB, held %.1f MB; added peak %.1f MB, held %.1f MB; built in code %.1f MB:"
+                " peak %.2f x and %.2f x the build\n",
+        peak / 1e6, held / 1e6, peakAdded / 1e6, heldAdded / 1e6, BuiltHeap / 1e6, double(peak) / qMax(1LL, BuiltHeap),
+        double(peakAdded) / qMax(1LL, BuiltHeap));
+}
+
+// The heap the sample document holds when built in code, with the sample's style sheet.
+long long BuiltDocumentHeap(const std::vector<TSampleParagraph>& Paragraphs)
+{
+    TDVStyle sheet;
+    SetUpSampleStyles(sheet);
+    const long long before = SampleHeapInUse();
+    TDVRootData doc(&sheet);
+    BuildSampleDocument(doc, Paragraphs);
+    return SampleHeapInUse() - before;
 }
 
 // Runs that differ from each other add a style each: the import at two sizes four times apart.
@@ -148,7 +246,7 @@ void DistinctRunsTest()
             rtf += "{\\fs" + QByteArray::number(2 + 2 * (i % 500)) + "\\expndtw" + QByteArray::number(15 * (i / 500)) + " r}";
         return rtf + "}";
     };
-    const int small = 5000;
+    const int small = 25000;
     TMeasure a, b;
     int addedSmall = 0, addedLarge = 0;
     for (int round = 0; round < 3; ++round) {
@@ -339,6 +437,7 @@ void SizeTest()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
             QFile file(QString::fromLocal8Bit(argv[i]));
@@ -356,8 +455,9 @@ int main(int argc, char** argv)
         SpeedOf("3,600 paragraphs saved by LibreOffice", lo);
     SpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs));
     DVSetPixelsPerInchOverride(96);
-    ImportSpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs));
-    ImportSpeedOf("20,000 paragraphs as we export them", OurExport(paragraphs, int(paragraphs.size())));
+    const long long built = BuiltDocumentHeap(paragraphs);
+    ImportSpeedOf("20,000 paragraphs in code page 1251", Cp1251Document(paragraphs), dir, built);
+    ImportSpeedOf("20,000 paragraphs as we export them", OurExport(paragraphs, int(paragraphs.size())), dir, built);
     DistinctRunsTest();
     SpeedOf("400 JPEG pictures", PictureDocument());
     SizeTest();

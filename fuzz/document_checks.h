@@ -78,6 +78,12 @@ inline void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
             FuzzCheck(note->Document()->MainDVData == const_cast<TCustomDVData&>(Doc).GetAbsoluteRootData(),
                 "a note's document follows the note");
             CheckConsistent(*note->Document(), Sheet);
+        } else {
+            // The documents inside other items (a table's cells) hold to the same rules.
+            auto* owner = const_cast<TCustomDVItemInfo*>(item);
+            std::unique_ptr<TDVStoreSubDVData> state;
+            for (TCustomDVData* sub = owner->GetSubDVData(state, dvdFirst); sub; sub = owner->GetSubDVData(state, dvdNext))
+                CheckConsistent(*sub, Sheet);
         }
     }
     FuzzCheck(expected == nullptr, "the checkpoint chain holds only items' checkpoints");

@@ -1,10 +1,15 @@
 // Fuzzes the readers of dropped and pasted data: the input's bytes arrive as one accepted format,
 // go through the drop readers and into a document, which is laid out; then the whole document is
 // written back through the one builder of copied and dragged data, and its DVF must read again.
+// The same data is also dropped into an editor: the drop is at most one undo group, and Undo gives
+// back the editor's document to the byte.
 // Byte 0 chooses the format; the rest are its bytes.
 #include "fuzz/fuzz_input.h"
 
 #include "platform/text/fixed_text_backend.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/memory_stream.h"
@@ -15,6 +20,8 @@
 #include "richtext/view/format/windowless_data.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace {
@@ -122,6 +129,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TColor color = clNone;
         FuzzCheck(again.LoadDVFFromStream(*stream, color, nullptr, nullptr), "the DVF of a selection reads back");
         FuzzCheck(again.ItemCount() > 0, "the DVF of a selection holds items");
+    }
+
+    // Dropped into an editor between "ab" and "cd".
+    {
+        TDocViewEdit editor;
+        editor.SetTextBackend(Backend());
+        editor.SetStyle(&sheet);
+        editor.resize(300, 200);
+        editor.AcceptDragDropFormats = TDVDragDropFormats::FromBits(255);
+        editor.AddNL(QStringLiteral("abcd"), 0, 0);
+        editor.Format();
+        const auto dvf = [&] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            editor.SaveDVFToStream(buffer, false);
+            return buffer.data();
+        };
+        const QByteArray before = dvf();
+        const QPoint at(25, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.viewport(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor.viewport(), &drop);
+        }
+        TDVEditDVData& data = *editor.EditDVData();
+        FuzzCheck(data.UndoList->Count() <= 1, "a drop is one undo group");
+        if (data.UndoList->Count() == 1)
+            editor.Undo();
+        FuzzCheck(dvf() == before, "Undo gives back the editor's document");
     }
     DVSetPixelsPerInchOverride(0);
     return 0;

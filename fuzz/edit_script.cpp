@@ -3,7 +3,8 @@
 // paragraphs, checkpoints, tags, right-to-left paragraphs with pictures) and runs a script of steps
 // at an undo limit it chooses (none, 1 or 2): the attribute primitives, each in an undo group of its
 // own, the editor's commands (a selection deleted, paragraph and text styles, lists, a picture put at
-// the caret, a picture resized), the same commands where they change nothing, custom groups in group
+// the caret, a picture resized), Enter, Backspace and Delete at a caret and text with separators
+// inserted there, the same commands where they change nothing, custom groups in group
 // mode whose first command may change nothing, changes made outside any group after a closed one,
 // and chains of Undo and Redo. After every step the paragraphs keep their rules (the first item
 // starts a paragraph, a list marker starts one and the next item continues it, a full-width item
@@ -21,6 +22,8 @@
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/integer_list.h"
@@ -30,6 +33,7 @@
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
 
 #include <QApplication>
 #include <QImage>
@@ -282,6 +286,28 @@ void RunStep(TDVEditDVData& Data, TFuzzInput& Input, int Operation)
         Data.DeleteSelection();
         break;
     }
+    case 24: {
+        // The keys at a caret position: Enter or Shift+Enter, Backspace or Ctrl+Backspace, Delete,
+        // or text with line and paragraph separators and tabs inserted there.
+        const int offset = SomeOffset(Data, itemNo, Input);
+        DVPlaceCaretAtItem(Data, itemNo, offset);
+        TDVEditKeys keys(Data);
+        switch (Input.Byte() % 4) {
+        case 0: keys.OnEnterPress_(Input.Bool()); break;
+        case 1: keys.OnBackSpacePress_(Input.Bool(), false, false); break;
+        case 2: keys.OnDeletePress_(false); break;
+        default: {
+            static const char16_t pieces[][3] = {u"a", u"\r\n", u"\n", u"\t", u"\u2028", u"Ж", u"\f"};
+            QString text;
+            const int length = 1 + Input.Byte() % 5;
+            for (int i = 0; i < length; ++i)
+                text += QString::fromUtf16(pieces[Input.Byte() % std::size(pieces)]);
+            keys.InsertTextW_(DVUWideToRaw(text), false, Input.Bool());
+            break;
+        }
+        }
+        break;
+    }
     default: {
         // A picture placed at a caret position.
         const int offset = SomeOffset(Data, itemNo, Input);
@@ -341,7 +367,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return std::string(fault ? fault : "");
         });
     for (int step = 0; step < 64 && !input.Empty(); ++step) {
-        const int operation = input.Byte() % 24;
+        const int operation = input.Byte() % 25;
         if (operation == 14 || operation == 15) {
             for (int n = 1 + input.Byte() % 4; n > 0 && history.CanUndo(); --n)
                 history.Undo();
@@ -362,8 +388,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (operation == 23) {
             commands.Ungrouped(history);
         } else {
-            // A recorded step in a group of its own; deleting the selection and placing a picture
-            // are the editor's commands and lay out what they changed.
+            // A recorded step in a group of its own; deleting the selection, placing a picture and
+            // the keys are the editor's commands and lay out what they changed.
             const int op = operation == 17 ? 19 : operation;
             history.Step([&] {
                 doc.BeginUndoSequence(dvutCustom, true);

@@ -10,6 +10,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/screen_and_device.h"
+#include "richtext/tables/table_item.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
     DVSetPixelsPerInchOverride(96);
+    DVRegisterTableItemType();
     return 0;
 }
 
@@ -65,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     props.SkipHiddenText = !(more & 4);
     props.LineBreaksAsParagraphs = more & 8;
     props.AllowNewPara = !(more & 16);
+    props.UseSingleCellPadding = more & 1;
+    props.ExplicitTableWidth = more & 2;
+    props.AutoHideTableGridLines = options & 0x80;
     props.ReadDocParameters = more & 32;
     TDVRootData header(&sheet), footer(&sheet);
     if (more & 64) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -58,6 +60,64 @@ bool TDVDrawLineInfo::SplitAt(int, const TDVScreenAndDevice&, bool, TDVFootnoteR
     return false;
 }
 
+namespace {
+template <typename T> bool Fits(int Value)
+{
+    return Value >= std::numeric_limits<T>::min() && Value <= std::numeric_limits<T>::max();
+}
+} // namespace
+
+TDVDrawLineInfo* TDVDrawLines::TSlot::Object()
+{
+    if (Packed()) {
+        auto info = std::make_unique<TDVDrawLineInfo>();
+        info->Left = FLeft;
+        info->Top = FHead.Line.Top;
+        info->Width = FWidth;
+        info->Height = FHeight & ~NewLineBit;
+        info->ItemNo = FItemNo;
+        info->Offs = FHead.Line.Offs;
+        info->Length = FHead.Line.Length;
+        info->FromNewLine = (FHeight & NewLineBit) != 0;
+        FHead.Object = info.release();
+        FWidth = ObjectMark;
+    }
+    return FHead.Object;
+}
+
+void TDVDrawLines::TSlot::Pack()
+{
+    static_assert(sizeof(TSlot) == 16 || sizeof(void*) != 8);
+    const TDVDrawLineInfo* d = Packed() ? nullptr : FHead.Object;
+    // Only the plain class: the others keep values of their own or split across pages.
+    if (!d || typeid(*d) != typeid(TDVDrawLineInfo))
+        return;
+    if (!Fits<std::int16_t>(d->Left) || d->Width < 0 || d->Width >= ObjectMark || d->Height < 0
+        || d->Height >= NewLineBit || !Fits<std::uint16_t>(d->ItemNo) || !Fits<std::uint16_t>(d->Offs)
+        || !Fits<std::uint16_t>(d->Length))
+        return;
+    const TDVDrawLineInfo line = *d;
+    delete d;
+    FHead.Line = {line.Top, std::uint16_t(line.Offs), std::uint16_t(line.Length)};
+    FItemNo = std::uint16_t(line.ItemNo);
+    FLeft = std::int16_t(line.Left);
+    FWidth = std::uint16_t(line.Width);
+    FHeight = std::uint16_t(line.Height | (line.FromNewLine ? NewLineBit : 0));
+}
+
+void TDVDrawLines::TSlot::Move(int DTop, int DItemNo)
+{
+    if (Packed() && !Fits<std::uint16_t>(FItemNo + DItemNo))
+        Object();
+    if (!Packed()) {
+        FHead.Object->Top += DTop;
+        FHead.Object->ItemNo += DItemNo;
+        return;
+    }
+    FHead.Line.Top += DTop;
+    FItemNo = std::uint16_t(FItemNo + DItemNo);
+}
+
 void TDVDrawLines::ThrowIndexError(int Index)
 {
     throw EListError(Index);
@@ -73,8 +133,16 @@ void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
 int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
 {
     FShift.TakeAll(Count(), Mover());
-    FItems.push_back(std::move(Item));
+    FItems.emplace_back().Reset(Item.release());
     return Count() - 1;
+}
+
+void TDVDrawLines::Pack(int From, int To)
+{
+    From = std::max(From, 0);
+    To = std::min(To, Count() - 1);
+    for (int i = From; i <= To; ++i)
+        FItems[size_t(i)].Pack();
 }
 
 void TDVDrawLines::Clear()
@@ -96,7 +164,7 @@ void TDVDrawLines::MarkForDelete(int Index1, int Index2)
         if (FShift.Covers(Index2))
             FShift.Take(Index2, Count(), Mover());
         for (int i = Index1; i <= Index2; ++i)
-            FItems[size_t(i)].reset();
+            FItems[size_t(i)].Reset(nullptr);
     }
     FStartDeletedIndex = Index1;
     FDeletedCount = std::max(Index2 - Index1 + 1, 0);
@@ -108,7 +176,7 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     if (FDeletedCount != 0) {
         if (Index < 0 || Index >= Count())
             throw EListError(Index);
-        FItems[size_t(Index)] = std::move(Item);
+        FItems[size_t(Index)].Reset(Item.release());
         ++FStartDeletedIndex;
         --FDeletedCount;
         return;
@@ -121,21 +189,21 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
         const int room = FPassRoom;
         FPassRoom *= 2;
         FShift.Inserted(Index, room, Count(), Mover());
-        std::vector<std::unique_ptr<TDVDrawLineInfo>> gap(static_cast<size_t>(room));
+        std::vector<TSlot> gap(static_cast<size_t>(room));
         FItems.insert(FItems.begin() + Index, std::make_move_iterator(gap.begin()), std::make_move_iterator(gap.end()));
         FDeletedCount = room;
         Insert(Index, std::move(Item));
         return;
     }
     FShift.Inserted(Index, 1, Count(), Mover());
-    FItems.insert(FItems.begin() + Index, std::move(Item));
+    FItems.insert(FItems.begin() + Index, TSlot())->Reset(Item.release());
 }
 
 void TDVDrawLines::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
-    FItems[size_t(Index)].reset();
+    FItems[size_t(Index)].Reset(nullptr);
     if (FDeletedCount != 0 || (FInPass && Index == FStartDeletedIndex - 1)) {
         --FStartDeletedIndex;
         ++FDeletedCount;
@@ -160,22 +228,22 @@ void TDVDrawLines::DeleteMarked()
 TDVRawByteString TDVDrawLines::GetString(
     int Index, const TDVRawByteString& ItemText, TDVItemOptions Options) const
 {
-    const TDVDrawLineInfo* d = Items(Index);
-    return DVUCopy(ItemText, d->Offs, d->Length, Options);
+    const TSlot& d = Peek(Index);
+    return DVUCopy(ItemText, d.Offs(), d.Length(), Options);
 }
 
 TDVRawByteString TDVDrawLines::GetRightString(
     int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int startIndex) const
 {
-    const TDVDrawLineInfo* d = Items(Index);
-    return DVUCopy(ItemText, d->Offs + startIndex - 1, d->Length - startIndex + 1, Options);
+    const TSlot& d = Peek(Index);
+    return DVUCopy(ItemText, d.Offs() + startIndex - 1, d.Length() - startIndex + 1, Options);
 }
 
 TDVRawByteString TDVDrawLines::GetSubString(
     int Index, const TDVRawByteString& ItemText, TDVItemOptions Options, int startIndex, int length) const
 {
-    const TDVDrawLineInfo* d = Items(Index);
-    if (startIndex + length - 1 > d->Length)
-        length = d->Length - startIndex + 1;
-    return DVUCopy(ItemText, d->Offs + startIndex - 1, length, Options);
+    const TSlot& d = Peek(Index);
+    if (startIndex + length - 1 > d.Length())
+        length = d.Length() - startIndex + 1;
+    return DVUCopy(ItemText, d.Offs() + startIndex - 1, length, Options);
 }

@@ -5,6 +5,7 @@
 #include "richtext/model/item_options.h"
 #include "richtext/model/screen_and_device.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,11 @@ private:
 // Moving every draw item below a changed part (ShiftTail) is deferred: the
 // list keeps the move for its tail and applies it to a draw item when the
 // item is asked for, so an edit costs what it changes, not what lies below it.
+//
+// Plain draw items (the lines of most paragraphs) are kept packed in 16 bytes
+// once a pass has laid them out (Pack); the first Items call for one makes its
+// object again, which then stays until the slot is freed, so a pointer it
+// answers lives as long as before.
 class TDVDrawLines
 {
 public:
@@ -109,15 +115,21 @@ public:
             ThrowIndexError(Index);
         if (FShift.Covers(Index)) [[unlikely]]
             FShift.Take(Index, Count(), Mover());
-        return FItems[size_t(Index)].get();
+        return FItems[size_t(Index)].Object();
     }
     TDVDrawLineInfo* operator[](int Index) const { return Items(Index); }
     // Top and ItemNo of a draw item, without applying a deferred move to the
     // items before it (for searches that probe the whole list).
-    int TopAt(int Index) const { return Peek(Index)->Top + FShift.PendingAt(Index).Top; }
-    int ItemNoAt(int Index) const { return Peek(Index)->ItemNo + FShift.PendingAt(Index).ItemNo; }
+    int TopAt(int Index) const { return Peek(Index).Top() + FShift.PendingAt(Index).Top; }
+    int ItemNoAt(int Index) const { return Peek(Index).ItemNo() + FShift.PendingAt(Index).ItemNo; }
     int Add(std::unique_ptr<TDVDrawLineInfo> Item);
     void Clear();
+
+    // Packs the plain draw items of From..To whose values fit (laid out by the pass that just
+    // ended: no pointer to them is held).
+    void Pack(int From, int To);
+    // Gives back the room the list holds beyond its draw items.
+    void ShrinkToFit() { FItems.shrink_to_fit(); }
 
     // Moves the draw items from From to the end down by DTop and renumbers
     // their items by DItemNo.
@@ -163,12 +175,81 @@ public:
     }
 
 private:
-    [[noreturn]] static void ThrowIndexError(int Index);
-    const TDVDrawLineInfo* Peek(int Index) const
+    // A draw item: its object (null in a marked slot), or a plain draw item packed.
+    class TSlot
     {
-        if (Index < 0 || Index >= Count() || !FItems[size_t(Index)]) [[unlikely]]
+    public:
+        TSlot() = default;
+        TSlot(TSlot&& Other) noexcept
+            : FHead(Other.FHead), FItemNo(Other.FItemNo), FLeft(Other.FLeft), FWidth(Other.FWidth),
+              FHeight(Other.FHeight)
+        {
+            Other.FHead.Object = nullptr;
+            Other.FWidth = ObjectMark;
+        }
+        TSlot& operator=(TSlot&& Other) noexcept
+        {
+            if (this != &Other) {
+                Reset(nullptr);
+                FHead = Other.FHead;
+                FItemNo = Other.FItemNo;
+                FLeft = Other.FLeft;
+                FWidth = Other.FWidth;
+                FHeight = Other.FHeight;
+                Other.FHead.Object = nullptr;
+                Other.FWidth = ObjectMark;
+            }
+            return *this;
+        }
+        ~TSlot() { Reset(nullptr); }
+
+        bool Packed() const { return FWidth != ObjectMark; }
+        // The object, made from the packed values first when there is none.
+        TDVDrawLineInfo* Object();
+        void Reset(TDVDrawLineInfo* Object)
+        {
+            if (!Packed())
+                delete FHead.Object;
+            FHead.Object = Object;
+            FWidth = ObjectMark;
+        }
+        // Packs the object when it is a plain draw item whose values fit.
+        void Pack();
+        // Null for a marked slot.
+        bool Empty() const { return !Packed() && !FHead.Object; }
+        int Top() const { return Packed() ? FHead.Line.Top : FHead.Object->Top; }
+        int ItemNo() const { return Packed() ? FItemNo : FHead.Object->ItemNo; }
+        int Offs() const { return Packed() ? FHead.Line.Offs : FHead.Object->Offs; }
+        int Length() const { return Packed() ? FHead.Line.Length : FHead.Object->Length; }
+        // Moves the draw item down by DTop and renumbers its item by DItemNo.
+        void Move(int DTop, int DItemNo);
+
+    private:
+        static constexpr std::uint16_t ObjectMark = 0xFFFF;
+        static constexpr std::uint16_t NewLineBit = 0x8000;
+        union {
+            TDVDrawLineInfo* Object;
+            struct
+            {
+                std::int32_t Top;
+                std::uint16_t Offs;
+                std::uint16_t Length;
+            } Line;
+        } FHead{nullptr};
+        std::uint16_t FItemNo = 0;
+        std::int16_t FLeft = 0;
+        // ObjectMark while FHead holds the object.
+        std::uint16_t FWidth = ObjectMark;
+        // The height, and NewLineBit for FromNewLine.
+        std::uint16_t FHeight = 0;
+    };
+
+    [[noreturn]] static void ThrowIndexError(int Index);
+    const TSlot& Peek(int Index) const
+    {
+        if (Index < 0 || Index >= Count() || FItems[size_t(Index)].Empty()) [[unlikely]]
             ThrowIndexError(Index);
-        return FItems[size_t(Index)].get();
+        return FItems[size_t(Index)];
     }
     // A move of draw items: down by Top, their items renumbered by ItemNo.
     struct TMove
@@ -187,15 +268,15 @@ private:
         const TDVDrawLines* List;
         void operator()(int Index, const TMove& Move) const
         {
-            if (TDVDrawLineInfo* d = List->FItems[size_t(Index)].get()) {
-                d->Top += Move.Top;
-                d->ItemNo += Move.ItemNo;
-            }
+            TSlot& slot = List->FItems[size_t(Index)];
+            if (!slot.Empty())
+                slot.Move(Move.Top, Move.ItemNo);
         }
     };
     TMover Mover() const { return {this}; }
 
-    std::vector<std::unique_ptr<TDVDrawLineInfo>> FItems;
+    // Items hands out objects of packed slots, which changes the slots.
+    mutable std::vector<TSlot> FItems;
     int FStartDeletedIndex = -1;
     int FDeletedCount = 0;
     // Between MarkForDelete and DeleteMarked; the next block of free slots a pass gets.

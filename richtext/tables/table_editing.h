@@ -39,6 +39,9 @@ public:
         = 0;
     // The document that owns the undo list Record lies in: the document a detached cell reports to.
     virtual TCustomDVData* UndoListOwner(TDVUndoInfo* Record) = 0;
+    // Brackets one operation of the table (inserted in DVData) so that its steps make one undo group.
+    virtual void BeginGroup(TCustomDVData& DVData) { }
+    virtual void EndGroup(TCustomDVData& DVData) { }
 };
 
 // The process-wide link to table editing; none by default (tables outside editors store their

@@ -8,6 +8,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
+#include "richtext/tables/undo/table_editing_link.h"
 
 #include <mutex>
 
@@ -120,13 +121,6 @@ void TDVTableItemInfo::Changed()
 bool TDVTableItemInfo::CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const
 {
     return F->Rows.CanMergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC);
-}
-
-void TDVTableItemInfo::MergeCells(
-    int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC, bool ChangeBestWidth)
-{
-    F->Rows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, ChangeBestWidth);
-    Changed();
 }
 
 bool TDVTableItemInfo::CanUseHeadingRowCount() const
@@ -465,6 +459,7 @@ void DVRegisterTableItemType()
 {
     static std::once_flag once;
     std::call_once(once, [] { DVRegisterItemType<TDVTableItemInfo>(dvsTable); });
+    DVUseEditorTableEditing();
 }
 
 namespace {

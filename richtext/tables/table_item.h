@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDVTablePrintPart;
 class TDVTableStreamSaveInfo;
@@ -231,10 +232,56 @@ public:
     void SetStreamSaveInfo(TDVTableStreamSaveInfo* Value);
     int BusyCount() const;
 
+    // Editing operations (edit/table_operations.cpp). Inside an editor each is one undo group; bad
+    // indexes raise EDocViewError "Invalid row or column index" and change nothing. Count rows
+    // (columns) go before Index, with the attributes of row (column) CopyIndex (-1: defaults).
+    void InsertRows(int Index, int Count, int CopyIndex, bool Select);
+    void InsertCols(int Index, int Count, int CopyIndex, bool Select);
+    // Around the selection (or the edited cell); a beep without either.
+    void InsertRowsAbove(int Count);
+    void InsertRowsBelow(int Count);
+    void InsertColsLeft(int Count);
+    void InsertColsRight(int Count);
+    // Count rows (columns) from Index; past the first one the count is cut at the grid's end.
+    void DeleteRows(int Index, int Count, bool DecreaseHeight);
+    void DeleteCols(int Index, int Count, bool DecreaseWidth);
+    void DeleteSelectedRows();
+    void DeleteSelectedCols();
+    // Removes the rows (columns) that hold no cell of their own.
+    void DeleteEmptyRows();
+    void DeleteEmptyCols();
+    bool CanMergeSelectedCells(bool AllowMergeRC) const;
+    void MergeSelectedCells(bool AllowMergeRC);
+    void UnmergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool UnmergeRows, bool UnmergeCols);
+    void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
+    // Splits the selected cells into ColCount columns (RowCount rows) each and selects the result.
+    void SplitSelectedCellsVertically(int ColCount);
+    void SplitSelectedCellsHorizontally(int RowCount);
+    // Empties the cells at the positions (RowList[i], ColList[i]) (each keeps its attributes and the
+    // look of its first text), as one undo group.
+    void ClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList);
+    bool CanDeletePartiallySelected() const override;
+    void DeletePartiallySelected() override;
+    // Runs one editor operation over the content of the selected cells (every cell unless
+    // SelectedOnly) that OnCellEditing allows: a paragraph or text style (UserData), or the style
+    // conversion of the host editor's handler; one undo group, in which cells that did not change
+    // leave nothing.
+    void ApplyToCells(TDVEStyleConversionType ConvType, int UserData, bool SelectedOnly);
+    void ApplyStyleConversionToSubDVDatas(int UserData, bool SelectedOnly, TDVEStyleConversionType ConvType) override;
+    // Makes the filling of Count rows from Row (new cells given content by a program) one undo step
+    // that empties them again.
+    void DoAfterFillingRows(int Row, int Count);
+    // Selects the rectangle from (StartRow, StartCol) to the corner at the signed offsets.
+    void Select(int StartRow, int StartCol, int RowOffs, int ColOffs);
+    void SelectRows(int StartRow, int Count);
+    void SelectCols(int StartCol, int Count);
+    void Deselect();
+
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
     bool IsCellSelected(int Row, int Col) const;
     void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
+    bool PartiallySelected() const override;
 
     // The item interface.
     // A table takes another table's properties, rows and cells (a copy of each).

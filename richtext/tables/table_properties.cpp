@@ -34,6 +34,18 @@ template <typename F> void WithoutInserted(TDVTableItemInfo& Table, F Write)
     Write();
 }
 
+// The cell of its own at (Row, Col); a position outside the grid or covered by a merged cell
+// raises EDocViewError.
+TDVTableCellData* OwnCell(const TDVTableItemInfo& Table, int Row, int Col)
+{
+    TDVTableCellData* cell = Row >= 0 && Row < Table.RowCount() && Col >= 0 && Col < Table.ColCount()
+        ? Table.Cells(Row, Col)
+        : nullptr;
+    if (!cell)
+        throw EDocViewError("Invalid row or column index");
+    return cell;
+}
+
 } // namespace
 
 TDVTableOptions TDVTableItemInfo::Options() const
@@ -101,6 +113,15 @@ int TDVTableItemInfo::CellPadding() const
 void TDVTableItemInfo::WriteCellPadding(int Value)
 {
     if (F->State.Contains(dvtsInserted)) {
+        // Both paddings change in one undo group.
+        IDVTableEditing* link = DVTableEditing();
+        TCustomDVData* document = IsInEditor() ? F->Rows.MainDVData : nullptr;
+        if (link && document)
+            link->BeginGroup(*document);
+        const auto close = OnScopeExit([&] {
+            if (link && document)
+                link->EndGroup(*document);
+        });
         ChangeIntPropertyEd(QStringLiteral("CellHPadding"), Value, true, true);
         ChangeIntPropertyEd(QStringLiteral("CellVPadding"), Value, true, true);
         return;
@@ -266,7 +287,7 @@ void TDVTableItemInfo::ChangeIntPropertyEd(const QString& PropName, int Value, b
 void TDVTableItemInfo::ChangeCellIntPropertyEd(
     int ItemNo, int Row, int Col, const QString& PropName, int Value, bool AffectWidth, bool AffectSize)
 {
-    TDVTableCellData* cell = Cells(Row, Col);
+    TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
         WithoutInserted(*this, [&] {
@@ -284,7 +305,7 @@ void TDVTableItemInfo::ChangeCellIntPropertyEd(
 
 void TDVTableItemInfo::ChangeCellStrPropertyEd(int ItemNo, int Row, int Col, const QString& PropName, const QString& Value)
 {
-    TDVTableCellData* cell = Cells(Row, Col);
+    TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
         WithoutInserted(*this, [&] {
@@ -362,7 +383,7 @@ void TDVTableItemInfo::SetCellVisibleBorders(bool Left, bool Top, bool Right, bo
 
 void TDVTableItemInfo::SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, bool Right, bool Bottom, int Row, int Col)
 {
-    TDVTableCellData* cell = Cells(Row, Col);
+    TDVTableCellData* cell = OwnCell(*this, Row, Col);
     if (cell->VisibleBorders().IsEqual2(Left, Top, Right, Bottom))
         return;
     IDVTableEditing* link = DVTableEditing();
@@ -405,7 +426,7 @@ void TDVTableItemInfo::SetTableVisibleBorders(bool Left, bool Top, bool Right, b
 
 void TDVTableItemInfo::SetCellBackgroundImage(const TDVGraphic* Value, int Row, int Col)
 {
-    TDVTableCellData* cell = Cells(Row, Col);
+    TDVTableCellData* cell = OwnCell(*this, Row, Col);
     if (Value == cell->BackgroundImage())
         return;
     IDVTableEditing* link = DVTableEditing();
@@ -429,6 +450,8 @@ void TDVTableItemInfo::SetRowVAlign(TDVCellVAlign Value, int Row)
 
 void TDVTableItemInfo::SetRowVAlignEd(int ItemNo, TDVCellVAlign Value, int Row)
 {
+    if (Row < 0 || Row >= RowCount())
+        throw EDocViewError("Invalid row or column index");
     TDVTableRow* row = F->Rows.Row(Row);
     if (row->VAlign == Value)
         return;
@@ -446,7 +469,7 @@ void TDVTableItemInfo::SetRowVAlignEd(int ItemNo, TDVCellVAlign Value, int Row)
 void TDVTableItemInfo::AssignCellAttributesEd(
     int ItemNo, int Row, int Col, const TDVTableCellData& Source, bool IncludeSize, int DivColSpan, int DivRowSpan)
 {
-    TDVTableCellData* cell = Cells(Row, Col);
+    TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
         if (ItemNo < 0)

@@ -7,6 +7,8 @@
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -250,6 +252,9 @@ void TCustomDocViewEdit::AfterCaretMove()
 {
     if (Destroying())
         return;
+    // The input method's window follows the caret.
+    if (hasFocus() && QGuiApplication::inputMethod())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     UpdateSmartPopupButton();
     if (OnCaretMove)
         OnCaretMove();

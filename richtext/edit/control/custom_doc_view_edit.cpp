@@ -1,6 +1,5 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
-
-#include "richtext/view/spelling/word_enum_thread.h"
+#include "richtext/edit/control/editor_impl.h"
 
 #include "platform/beep.h"
 #include "platform/canvas.h"
@@ -8,6 +7,7 @@
 #include "platform/event_guard.h"
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -16,6 +16,8 @@
 #include "richtext/view/spelling/word_enum_thread.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -61,21 +63,6 @@ QEvent::Type TDVEditorRedoEvent::EventType()
     return type;
 }
 
-struct TCustomDocViewEdit::TImpl
-{
-    bool ReadOnly = false;
-    bool Modified = false;
-
-    // ---- editor control ----
-    int LockCount = 0;
-    // The document's edit count when the insertion in progress began.
-    unsigned InsertingEdits = 0;
-    // ---- end of editor control ----
-
-
-    // ---- caret display ----
-    // ---- end of caret display ----
-};
 
 TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     : TCustomDocView(parent)
@@ -95,6 +82,14 @@ TCustomDocViewEdit::TCustomDocViewEdit(QWidget* parent)
     // Drops arrive at the viewport, which hands them to the scroll area's drop target.
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    if (QInputMethod* inputMethod = QGuiApplication::inputMethod())
+        connect(inputMethod, &QInputMethod::localeChanged, this, [this] {
+            Guarded("Input language of the editor", [&] {
+                if (hasFocus())
+                    DVSwitchToInputLanguage(*this, QGuiApplication::inputMethod()->locale());
+            });
+        });
 }
 
 TCustomDocViewEdit::~TCustomDocViewEdit() = default;
@@ -443,6 +438,17 @@ void TCustomDocViewEdit::PaintOverlay(TCanvas& Canvas)
     TDVEditDVData* data = EditDVData();
     data->DrawCaretOverlay(*Canvas.Handle());
     data->DrawResizeFrame(Canvas);
+    if (!FImpl->Preedit.isEmpty()) {
+        // The composition of an input method, underlined at the caret in the current style.
+        const QRect caret = data->CaretRect();
+        Style()->ApplyStyle(Canvas, TDVEditKeys(*data).GetActualCurStyleNo(), BiDiMode(), false, nullptr, false);
+        Canvas.Brush.Style = TBrushStyle::bsClear;
+        Canvas.TextOut(caret.left(), caret.top(), FImpl->Preedit);
+        const int bottom = caret.bottom();
+        Canvas.Pen.Color = Canvas.Font.Color();
+        Canvas.MoveTo(caret.left(), bottom);
+        Canvas.LineTo(caret.left() + Canvas.TextWidth(FImpl->Preedit), bottom);
+    }
     const QRect dropCaret = data->GetDragDropCaretRect();
     if (!dropCaret.isEmpty())
         DVDrawDragDropCaret(Canvas, dropCaret);
@@ -492,20 +498,6 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
     });
 }
 
-void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)
-{
-    bool leftToWindow = false;
-    Guarded("Key in the editor", [&] {
-        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        leftToWindow = isReturn && EditorOptions.Contains(dvoDoNotWantReturns);
-    });
-    if (leftToWindow) {
-        event->ignore();
-        return;
-    }
-    TCustomDocView::keyPressEvent(event);
-}
-
 bool TCustomDocViewEdit::WantsKey(int Key, Qt::KeyboardModifiers) const
 {
     switch (Key) {
@@ -530,44 +522,37 @@ bool TCustomDocViewEdit::focusNextPrevChild(bool next)
     return TCustomDocView::focusNextPrevChild(next);
 }
 
+bool TCustomDocViewEdit::ExecuteAction(TDVStandardAction Action)
+{
+    if (!hasFocus())
+        return TCustomDocView::ExecuteAction(Action);
+    switch (Action) {
+    case dvsaCut: CutDef(); return true;
+    case dvsaPaste: Paste(); return true;
+    case dvsaDelete: DeleteSelection(); return true;
+    case dvsaUndo: Undo(); return true;
+    default: return TCustomDocView::ExecuteAction(Action);
+    }
+}
+
+bool TCustomDocViewEdit::IsActionEnabled(TDVStandardAction Action) const
+{
+    if (!hasFocus())
+        return TCustomDocView::IsActionEnabled(Action);
+    auto* self = const_cast<TCustomDocViewEdit*>(this);
+    const auto selection = [&] { return self->TopLevelEditor()->SelectionExists(); };
+    switch (Action) {
+    case dvsaCut:
+    case dvsaDelete: return !ReadOnly() && selection();
+    case dvsaPaste: return !ReadOnly() && CanPaste();
+    case dvsaUndo: return !ReadOnly() && UndoAction() != dvutNone;
+    default: return TCustomDocView::IsActionEnabled(Action);
+    }
+}
+
 bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)
 {
     return AcceptDragDropFormats.Intersects(FormatsOfMimeType(MimeType));
-}
-
-bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
-{
-    // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
-    EditDVData()->CreateDragDropCaretInfo();
-    if (OleDragOver(X, Y))
-        return true;
-    OleDragLeave();
-    return false;
-}
-
-bool TCustomDocViewEdit::OleDragOver(int X, int Y)
-{
-    if (ReadOnly())
-        return false;
-    TDVEditDVData* data = EditDVData();
-    data->SetDragDropCaretTo(X, Y);
-    const TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
-    return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
-}
-
-void TCustomDocViewEdit::OleDragLeave()
-{
-    EditDVData()->RemoveDragDropCaret();
-    EditDVData()->ReleaseDragDropCaretInfo();
-}
-
-Qt::DropAction TCustomDocViewEdit::OleDrop(
-    const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
-{
-    // Inserting dropped data comes with pasting; until then a drop changes nothing and the source
-    // keeps what it sent.
-    OleDragLeave();
-    return Qt::IgnoreAction;
 }
 
 TDocViewEdit::TDocViewEdit(QWidget* parent)

@@ -113,6 +113,12 @@ public:
     // Opens a group of the given type (dvutCustom with a caption) for the changes that follow.
     void BeginUndoGroup(TDVUndoType UndoType);
     void BeginUndoCustomGroup(const QString& Name);
+    // The standard actions while the editor has the focus: cut, paste, delete the selection and
+    // undo, each enabled when the editor is not read-only and there is a selection (cut, delete),
+    // something to paste, or something to undo. Other actions, and all without the focus, are the
+    // viewer's.
+    bool ExecuteAction(TDVStandardAction Action) override;
+    bool IsActionEnabled(TDVStandardAction Action) const override;
     // Resizes an embedded control item, one dvutModifyItem group.
     void ResizeControl(int ItemNo, int NewWidth, int NewHeight);
 
@@ -142,6 +148,182 @@ public:
     // ---- end of caret display ----
 
 
+    // ---- keys, typing and input methods (control/editor_keys.cpp) ----
+    // A key: caret moves and selection, deletion, Enter, undo and redo shortcuts. Key becomes 0
+    // when the key was used up.
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    // A typed character (a surrogate pair whole): replaces the selection, Tab per SpacesInTab.
+    virtual void KeyPress(const QString& Key);
+    // Ctrl+X or Shift+Delete; Ctrl+V or Shift+Insert (the letters without Alt).
+    static bool IsCutShortcut(int Key, Qt::KeyboardModifiers Shift);
+    static bool IsPasteShortcut(int Key, Qt::KeyboardModifiers Shift);
+    // Unicode text is coming: an 8-bit current style gives way to the sheet's DefUnicodeStyle.
+    void BeforeUnicode();
+    // The text an input method is composing now (empty when none).
+    QString PreeditText() const;
+    // A caret key could not move further in this document (an owner may take the caret out).
+    std::function<void(TCustomDocViewEdit* Sender, TDVGetOutDirection Direction)> OnCaretGetOut;
+    // Another editor that input method compositions go to (none: this one).
+    std::function<TCustomDocViewEdit*()> OnGetSDocViewEdit;
+    // ---- end of keys, typing and input methods ----
+
+
+    // ---- insertion commands (commands/) ----
+    // Text at the caret in place of the selection, one undo group; CaretBefore leaves the caret
+    // before it. The 8-bit form takes the current tag along.
+    void InsertText(const QString& Text, bool CaretBefore = false) { InsertTextW(Text, CaretBefore); }
+    void InsertTextW(const QString& Text, bool CaretBefore = false);
+    void InsertTextA(const QByteArray& Text, bool CaretBefore = false);
+    // A tab item in the current text style.
+    bool InsertTab();
+    // Clears the page break before the caret's paragraph, one undo group.
+    void RemoveCurrentPageBreak();
+    // A DVF fragment in place of the selection, one undo group; true also when the change was
+    // refused (nothing read), false when the stream is damaged.
+    bool InsertDVFFromStreamEd(QIODevice& Stream);
+    // The same for an RTF fragment, read through the RTF import settings (false without them); an
+    // empty stream answers true. The file form looks linked pictures up beside the file; a file
+    // that cannot be read gives false and the settings' error rtf_ec_FileOpenError.
+    bool InsertRTFFromStreamEd(QIODevice& Stream);
+    bool InsertRTFFromFileEd(const QString& FileName);
+    // Cuts the selection to the clipboard.
+    void CutDef();
+    // Pastes the clipboard: a DVF fragment, else RTF, else text, else picture files, else a
+    // picture; RTF that placed nothing (unless protected text refused it) gives way to the text.
+    // The handler may take the paste over (DoDefault false).
+    void PasteDef() { Paste(); }
+    virtual void Paste();
+    bool CanPaste() const;
+    bool CanPasteDVF() const;
+    bool CanPasteRTF() const;
+    bool PasteDVF(const QMimeData& Data);
+    // RTF with the folder of the page it came from (the HTML data's source) for linked pictures:
+    // false when the data holds none, or when it placed nothing and protected text did not refuse it.
+    bool PasteRTF(const QMimeData& Data);
+    bool PasteTextW(const QMimeData& Data);
+    bool PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames);
+    bool PasteBitmap(const QMimeData& Data);
+    // A picture at the caret in place of the selection (the item always takes the graphic).
+    bool InsertPicture(const QByteArray& Name, std::unique_ptr<class TDVGraphic> gr, TDVVAlign VAlign);
+    std::function<void(TCustomDocViewEdit* Sender, bool& DoDefault)> OnPaste;
+    // A DVF file, or a text file (UTF-8, else 8-bit), in place of the selection; false when the
+    // file cannot be read.
+    bool InsertDVFFromFileEd(const QString& FileName);
+    bool InsertTextFromFile(const QString& FileName);
+    // Lays the documents out again and repaints, the open cell editors too.
+    void RefreshAll();
+
+    // Drops. The handler may insert the data itself (DoDefault false) and choose the action; the
+    // files handler may take dropped files (what it did in FileAction); a dropped link becomes
+    // the text the link handler answers (the link itself without one).
+    std::function<void(TCustomDocViewEdit* Sender)> OnOleDragLeave;
+    std::function<void(TCustomDocViewEdit* Sender, const QMimeData& Data, Qt::KeyboardModifiers Keys, int X, int Y,
+        Qt::DropActions Allowed, Qt::DropAction& Action, bool& DoDefault)>
+        OnOleDrop;
+    std::function<void(TCustomDocViewEdit* Sender, const QStringList& Files, TDVDropFileAction& FileAction,
+        bool& DoDefault)>
+        OnDropFiles;
+    std::function<void(TCustomDocViewEdit* Sender, const QString& Target, const QString& Extras, int& StyleNo,
+        int& ItemTag, QString& ItemName)>
+        OnReadHyperlink;
+    // A page break before the caret's paragraph (the paragraph split first when the caret is
+    // inside it); beeps in a table cell.
+    void InsertPageBreak();
+    // Splits the text item at the caret in two, the caret staying between them.
+    void SplitAtCaret();
+    // ---- end of insertion commands ----
+
+
+    // ---- style, list and selection commands (commands/style_commands.cpp) ----
+    // Styles for the selection (or the caret's paragraph; text styles without a selection change
+    // the style of typing), each one undo group. The conversions ask OnStyleConversion and
+    // OnParaStyleConversion; templates find or add the styles they make.
+    void ApplyParaStyle(int ParaStyleNo);
+    void ApplyTextStyle(int TextStyleNo);
+    void ApplyStyleConversion(int UserData);
+    void ApplyParaStyleConversion(int UserData);
+    void ApplyParaStyleTemplate(int TemplateNo);
+    void ApplyTextStyleTemplate(int TemplateNo, bool ToWholeParagraphs);
+    // Both templates on whole paragraphs (no selection, or one over several paragraphs; a dvutPara
+    // group), else the text template on the selection (a dvutStyleNo group).
+    void ApplyStyleTemplate(int TemplateNo);
+    void ApplyListStyle(int AListNo, int AListLevel, int AStartFrom, bool AUseStartFrom, bool ARecursive);
+    void RemoveLists(bool ARecursive);
+    void ChangeListLevels(int LevelDelta);
+    void SelectCurrentWord();
+    void SelectCurrentLine();
+    // The caret's line in the document and its column in the line (from 1).
+    void GetCurrentLineCol(int& Line, int& Column);
+    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>
+        OnStyleConversion;
+    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>
+        OnParaStyleConversion;
+    // ---- end of style, list and selection commands ----
+
+
+    // ---- item commands (commands/item_commands.cpp) ----
+    // The Ed forms address an item of this editor's document, the Current forms the caret's item
+    // (in the open cell editor). Each is one undo group; a wrong kind of item raises "Can't get or
+    // set this kind of information for this item".
+    void SetItemTextEdR(int ItemNo, const TDVRawByteString& s);
+    void SetItemTextEd(int ItemNo, const QString& s);
+    void SetCurrentItemText(const QString& s);
+    // An equal tag changes nothing and records nothing.
+    void SetItemTagEd(int ItemNo, const TDVTag& ATag);
+    void SetCurrentTag(const TDVTag& ATag);
+    // Without AutoReformat the caller lays out and reports the change.
+    void SetItemExtraIntPropertyEd(int ItemNo, TDVExtraItemProperty Prop, int Value, bool AutoReformat);
+    void SetItemExtraStrPropertyEd(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value, bool AutoReformat);
+    void SetBreakInfoEd(int ItemNo, unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    // The item takes the graphic.
+    void SetPictureInfoEd(
+        int ItemNo, const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign, const TDVTag& ATag);
+    // A picture becomes a clickable one and back (ItemNo -1: the caret's item); other items stay.
+    void ConvertToPicture(int ItemNo = -1);
+    void ConvertToHotPicture(int ItemNo = -1);
+    void SetCheckpointInfoEd(int ItemNo, const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    void RemoveCheckpointEd(int ItemNo);
+    // The checkpoint of the item that starts at the caret (none inside an item).
+    TCheckpointData GetCheckpointAtCaret() const;
+    // A checkpoint on the item that starts at the caret (the text item there split first); beeps
+    // when no item starts there or it has one already.
+    void InsertCheckpoint(const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    // A bullet or hotspot item replaced by one of the given name, images and tag (keeping its own
+    // image list and alignment); a control item's name, alignment and tag (laid out again when the
+    // alignment changes). Each one undo group.
+    void SetBulletInfoEd(int ItemNo, const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetHotspotInfoEd(int ItemNo, const QByteArray& AName, int AImageIndex, int AHotImageIndex,
+        TImageList* AImageList, const TDVTag& ATag);
+    void SetControlInfoEd(int ItemNo, const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    // ---- end of item commands ----
+
+
+    // ---- the caret's item (commands/current_item_commands.cpp) ----
+    // The item at the caret of the open cell editor (this editor's when none is open), read and
+    // changed through the forms above; a wrong kind raises as they do. The item getters answer
+    // none without an item.
+    TCustomDVItemInfo* GetCurrentItem();
+    TDVTag GetCurrentTag();
+    QString GetCurrentItemText();
+    void GetCurrentBreakInfo(unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag);
+    void GetCurrentBulletInfo(QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag);
+    void GetCurrentHotspotInfo(
+        QByteArray& AName, int& AImageIndex, int& AHotImageIndex, TImageList*& AImageList, TDVTag& ATag);
+    void GetCurrentPictureInfo(QByteArray& AName, TDVGraphic*& Agr, TDVVAlign& AVAlign, TDVTag& ATag);
+    void GetCurrentControlInfo(QByteArray& AName, QWidget*& Actrl, TDVVAlign& AVAlign, TDVTag& ATag);
+    void GetCurrentTextInfo(QString& AText, TDVTag& ATag);
+    void SetCurrentBreakInfo(unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
+    void SetCurrentBulletInfo(const QByteArray& AName, int AImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetCurrentHotspotInfo(
+        const QByteArray& AName, int AImageIndex, int AHotImageIndex, TImageList* AImageList, const TDVTag& ATag);
+    void SetCurrentPictureInfo(
+        const QByteArray& AName, std::unique_ptr<TDVGraphic> Agr, TDVVAlign AVAlign, const TDVTag& ATag);
+    void SetCurrentControlInfo(const QByteArray& AName, TDVVAlign AVAlign, const TDVTag& ATag);
+    void ResizeCurrentControl(int NewWidth, int NewHeight);
+    // ---- end of the caret's item ----
+
+
 protected:
     std::unique_ptr<TDocViewDVData> GetDVDataClass() override;
     // A menu opened from the keyboard pops up below the misspelled word at the caret.
@@ -162,11 +344,16 @@ protected:
     // The caret is shown while the control has the focus.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // Return is left to the window (a dialog's default button) under dvoDoNotWantReturns.
+    // Keys and typed text; Return is left to the window (a dialog's default button) under
+    // dvoDoNotWantReturns.
     void keyPressEvent(QKeyEvent* event) override;
     // The editor takes every key it may type or move with; Esc, the function keys and the lone
     // lock and modifier keys go on to the window.
     bool WantsKey(int Key, Qt::KeyboardModifiers Shift) const override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Input methods: a commit is typed text; the composition is shown at the caret.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Tab stays in the editor under dvoWantTabs.
     bool focusNextPrevChild(bool next) override;
     // Scrolling raises no checkpoint events in an editor.
@@ -184,6 +371,13 @@ protected:
 
 private:
     void UndoOrRedo(bool IsRedo);
+    // A DVF or RTF fragment in place of the selection, one undo group; Taken: items went in, or
+    // protected text refused them.
+    bool InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken);
+    // The dropped data in the first format that goes in; dropped files one by one.
+    bool InsertDropped(const QMimeData& Data);
+    bool InsertDroppedFiles(const QStringList& Files);
+    void ConvertPictureKind(int ItemNo, bool Hot);
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

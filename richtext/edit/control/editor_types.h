@@ -25,3 +25,6 @@ inline constexpr TDVDragDropFormats DVDefaultAcceptDragDropFormats = TDVDragDrop
 inline constexpr TDVEditorOptions DVDefaultEditorOptions{dvoCtrlJumps, dvoWantTabs};
 
 enum TDVGetOutDirection { dvdLeft, dvdUp, dvdRight, dvdDown, dvdTop, dvdBottom };
+
+// What the handler of dropped files did with them.
+enum TDVDropFileAction { dvdfNone, dvdfInsert, dvdfLink };

@@ -42,6 +42,11 @@ public:
     TDVUndoModifyItemTerminator();
     bool Opening = false;
 
+    bool IsModifyTerminator(bool& AOpening) const override
+    {
+        AOpening = Opening;
+        return true;
+    }
     std::unique_ptr<TDVUndoModifyItemProps> GetOppositeClass() const override;
     void Undo(TDVEditDVData& DVData) override;
 };

@@ -302,6 +302,9 @@ namespace {
 // The draw items whose paragraphs a group's undo reformats, from the items its records touch.
 struct TAffectedRange
 {
+    // The items the records name, and their draw items widened to whole paragraphs.
+    int StartItemNo = 0;
+    int EndItemNo = 0;
     int StartDrawItemNo = 0;
     int EndDrawItemNo = 0;
     int ItemsAdded = 0;
@@ -337,6 +340,8 @@ TAffectedRange AffectedRange(const TDVUndoInfos& Group, TDVEditDVData& D)
     if (end + range.ItemsAdded < start)
         end = start - range.ItemsAdded;
     end = std::min(end, D.ItemCount() - 1);
+    range.StartItemNo = start;
+    range.EndItemNo = end;
     const int drawCount = D.DrawItems().Count();
     if (drawCount == 0)
         return range;
@@ -421,6 +426,16 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             changed->After(*info, D);
         if (depth == 0)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
+    }
+    // The items undone lose their spelling marks, and live spelling checks them again.
+    if (D.ItemCount() > 0) {
+        const int count = D.ItemCount();
+        int first = 0, last = 0;
+        D.ExpandToParaSection(std::clamp(range.StartItemNo, 0, count - 1),
+            std::clamp(std::max(range.EndItemNo, range.EndItemNo + range.ItemsAdded), 0, count - 1), first, last);
+        for (int i = first; i <= last; ++i)
+            D.GetItem(i)->ClearLiveSpellingResult();
+        D.LaterSetBackLiveSpellingTo(first, 0, false);
     }
     if (firstItemNo >= 0 && !fullReformat && D.ItemCount() > 0) {
         const int first = std::min(firstItemNo, D.ItemCount() - 1);

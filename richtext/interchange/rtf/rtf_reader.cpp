@@ -143,6 +143,8 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ReadFromStream(QIODevice& AStream)
         if (FCallProgress)
             Owner.OnProgress(Owner, dvprtfprStarting, 0);
         result = ParseRTFStream();
+    } catch (const EDVRTFBadTable&) {
+        result = rtf_ec_BadTable;
     } catch (...) {
         result = rtf_ec_Exception;
     }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class TDVGraphic;
 
@@ -25,6 +26,12 @@ enum TDVRTFHighlightConvert { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_hl_ColorTab
 // Limits on untrusted input: group depth, and the bytes of one picture, object or picture file.
 inline constexpr int RTFMaxGroupDepth = 10000;
 inline constexpr long long RTFMaxPictureBytes = 256LL * 1024 * 1024;
+
+// What an event handler raises to end the reading with rtf_ec_BadTable (a table it cannot build).
+struct EDVRTFBadTable : std::runtime_error
+{
+    EDVRTFBadTable() : std::runtime_error("The RTF table cannot be built") { }
+};
 
 class TDVRTFReader
 {

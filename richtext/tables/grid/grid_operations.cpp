@@ -662,6 +662,18 @@ void TDVTableRows::DoDeleteCols(int Index, int Count, bool DecreaseWidth)
     RemoveCols(itemNo, Index, step, container, Count);
 }
 
+void TDVTableRows::DeleteEmptyRows()
+{
+    for (int r = this->Count() - 1; r >= 0; --r) {
+        const TDVTableRow* row = Items(r);
+        bool own = false;
+        for (int c = 0; c < row->Count() && !own; ++c)
+            own = row->Cell(c) != nullptr;
+        if (!own)
+            DoDeleteRows(r, 1, false);
+    }
+}
+
 int TDVTableRows::SplitCellVertically(int Row, int Col, int Count)
 {
     TDVTableCellData* cell = Count > 1 ? Cell(Row, Col) : nullptr;

@@ -261,11 +261,19 @@ void TDVTableRows::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan,
         record->OldBestWidth = main->BestWidth();
         record->ColCount = ColSpan;
         record->RowCount = RowSpan;
+        record->ChangeBestWidth = ChangeBestWidth;
         step = record.get();
         container = Record(itemNo, std::move(record));
         if (!container)
             step = nullptr;
     }
+    MergeRectangle(TopRow, LeftCol, ColSpan, RowSpan, ChangeBestWidth, step, container);
+}
+
+void TDVTableRows::MergeRectangle(
+    int TopRow, int LeftCol, int ColSpan, int RowSpan, bool ChangeBestWidth, TDVTableMergeStep* Step, TDVUndoInfo* Container)
+{
+    TDVTableCellData* main = Cell(TopRow, LeftCol);
     if (ChangeBestWidth)
         main->SetBestWidth(MergedBestWidth(TopRow, LeftCol, ColSpan, RowSpan));
     for (int r = TopRow; r < TopRow + RowSpan; ++r)
@@ -279,12 +287,12 @@ void TDVTableRows::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan,
                 main->DrainFrom(cell);
             }
             std::unique_ptr<TDVTableCellData> taken = Items(r)->PutCell(c, nullptr);
-            if (step) {
-                taken->MovingToUndoList(container);
-                step->MergeItems.push_back(std::move(taken));
-                step->MergeRows.push_back(r);
-                step->MergeCols.push_back(c);
-                step->MergeCounts.push_back(moved);
+            if (Step) {
+                taken->MovingToUndoList(Container);
+                Step->MergeItems.push_back(std::move(taken));
+                Step->MergeRows.push_back(r);
+                Step->MergeCols.push_back(c);
+                Step->MergeCounts.push_back(moved);
             }
         }
     main->SetSpans(RowSpan, ColSpan);

@@ -8,6 +8,7 @@
 
 class TDVTableItemInfo;
 class TDVTableRows;
+class TDVTableMergeStep;
 class TDVTableStep;
 class TDVUndoInfo;
 
@@ -87,6 +88,10 @@ public:
     TDVTableCellData* GetMainCell(int ARow, int ACol, int& MRow, int& MCol) const;
     bool CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const;
     void MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC, bool ChangeBestWidth);
+    // The merge itself, unchecked: the cells of the rectangle give their items to its top-left cell
+    // and leave the grid, kept in Step (held by the undo record Container) when there is one.
+    void MergeRectangle(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool ChangeBestWidth,
+        TDVTableMergeStep* Step, TDVUndoInfo* Container);
 
     // Column and row questions of the layout.
     int GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
@@ -141,6 +146,9 @@ public:
     void DoInsertRows(int Index, int Count, bool DivideHeight, int CopyIndex);
     void DoDeleteRows(int Index, int Count, bool DecreaseHeight);
     void DoDeleteCols(int Index, int Count, bool DecreaseWidth);
+    // Deletes, last to first, the rows that hold no cell of their own (every position covered from
+    // above); the cells over them get shorter.
+    void DeleteEmptyRows();
     // Split a cell into Count columns (rows); the number of columns (rows) added.
     int SplitCellVertically(int Row, int Col, int Count);
     int SplitCellHorizontally(int Row, int Col, int Count);

@@ -418,8 +418,8 @@ bool TCustomDocView::ExecuteAction(TDVStandardAction Action)
         SelectAll();
         InvalidateView();
         return true;
+    default: return false;
     }
-    return false;
 }
 
 bool TCustomDocView::IsActionEnabled(TDVStandardAction Action) const
@@ -432,8 +432,8 @@ bool TCustomDocView::IsActionEnabled(TDVStandardAction Action) const
     case dvsaSelectAll:
         return !(ItemCount() == 0
             || (ItemCount() == 1 && FDVData->GetItemStyle(0) >= 0 && FDVData->GetItemTextR(0).isEmpty()));
+    default: return false;
     }
-    return false;
 }
 
 void TCustomDocView::Deselect() { FDVData->Deselect(nullptr, true); }
@@ -467,6 +467,12 @@ bool TCustomDocView::ScrollTimerActive() const { return FImpl->ScrollTimerActive
 int TCustomDocView::VScrollDelta() const { return FImpl->VScrollDelta; }
 int TCustomDocView::HScrollDelta() const { return FImpl->HScrollDelta; }
 
+void TCustomDocView::SetScrollDeltas(int VDelta, int HDelta)
+{
+    FImpl->VScrollDelta = VDelta;
+    FImpl->HScrollDelta = HDelta;
+}
+
 void TCustomDocView::ScrollTimerTick()
 {
     const int vDelta = FImpl->VScrollDelta;
@@ -483,6 +489,10 @@ void TCustomDocView::ScrollTimerTick()
 
 void TCustomDocView::GenerateMouseMove()
 {
+    // While something is dragged over the view the mouse belongs to the drag: the drop caret
+    // stays at its place in the document and the drag decides where the view scrolls.
+    if (FDVData->GetDragDropCaretInfo())
+        return;
     int x = 0, y = 0;
     FDVData->GetMouseClientCoords(viewport(), x, y);
     if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())

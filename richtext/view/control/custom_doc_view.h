@@ -33,8 +33,8 @@ class TDVStyle;
 class TTextBackend;
 class TTimerService;
 
-// The two standard edit actions the viewer serves.
-enum TDVStandardAction { dvsaCopy, dvsaSelectAll };
+// The standard edit actions: the viewer serves copy and select-all, an editor the rest.
+enum TDVStandardAction { dvsaCopy, dvsaSelectAll, dvsaCut, dvsaPaste, dvsaDelete, dvsaUndo };
 
 // While false, the auto-scroll timer never starts.
 extern bool DVAutoScrollEnabled;
@@ -285,9 +285,10 @@ public:
     bool SearchTextW(const QString& s, TDVSearchOptions SrchOptions);
     bool SearchTextA(const QByteArray& s, TDVSearchOptions SrchOptions);
 
-    // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints.
-    bool ExecuteAction(TDVStandardAction Action);
-    bool IsActionEnabled(TDVStandardAction Action) const;
+    // Standard edit actions: copy runs CopyDef, select-all selects everything and repaints; false
+    // for an action the control does not serve.
+    virtual bool ExecuteAction(TDVStandardAction Action);
+    virtual bool IsActionEnabled(TDVStandardAction Action) const;
     // Copying the selection to the clipboard (the document does the work, in the effective colour):
     // every form; the forms the dvoAutoCopy options name (false when none is named and no copy
     // handler is set); or one form. Text is one entry on the clipboard, so it has one command.
@@ -464,6 +465,8 @@ public:
     bool ScrollTimerActive() const;
     int VScrollDelta() const;
     int HScrollDelta() const;
+    // The directions the timer scrolls in while something is dragged over the view.
+    void SetScrollDeltas(int VDelta, int HDelta);
     // One tick of the auto-scroll timer.
     void ScrollTimerTick();
     // A mouse move at the pointer's place with the buttons and keys held now.

@@ -465,7 +465,12 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             ClearTemporal();
         }
         int baseline = 0, descent = 0, extra = 0;
+        const int firstDrawItem = F->DrawItems.Count();
         TDVLineBuilder(*this).Run(first, *Canvas, sad, NoCaching, Reformatting, startBaseline, baseline, descent, extra);
+        // The pass's plain lines are kept packed: a table holds one document, and so one list, per cell.
+        F->DrawItems.Pack(firstDrawItem, F->DrawItems.Count() - 1);
+        if (firstDrawItem == 0)
+            F->DrawItems.ShrinkToFit();
         long long height = (long long)baseline + descent + GetBottomMargin() + extra;
         if (ItemCount() > 0)
             height += DVClampLength(DVYToDevice(

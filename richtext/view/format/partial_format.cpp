@@ -202,6 +202,7 @@ void TCustomDVFormattedData::FormatParasExact(
     const int countDelta = items.Count() - oldCount;
     // The first draw item after the new ones.
     const int newEnd = EndDrawItemNo + 1 + countDelta;
+    items.Pack(StartDrawItemNo, newEnd - 1);
     baseline += extra;
     const TDVStyle* style = GetDVStyle();
     if (lastOfDocument || nextStartsPara)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -172,8 +174,9 @@ TEST(DrawLines, PiecesOfItemText)
     EXPECT_EQ(DVURawToWide(lines.GetSubString(1, items, 4, 100)), QString::fromUtf8("т "));
 }
 
-// Moves of the tail, partial passes, insertions and deletions in random order give the list an
-// eager model gives: whether the moves were read before (Items) or only peeked at (TopAt).
+// Moves of the tail, partial passes, packing, insertions and deletions in random order give the list
+// an eager model gives: whether the moves were read before (Items) or only peeked at (TopAt). Item
+// numbers go below 0 and around 65535, so packed draw items meet moves they cannot keep packed.
 TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
 {
     struct TEntry
@@ -186,8 +189,8 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
         TDVDrawLines lines;
         std::vector<TEntry> model;
         for (int i = 0; i < 30; ++i) {
-            lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i, true));
-            model.push_back({i * 10, i});
+            lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i < 15 ? i : 65520 + i, true));
+            model.push_back({i * 10, i < 15 ? i : 65520 + i});
         }
         int fresh = 1000;
         std::string log;
@@ -223,6 +226,12 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
                 break;
             }
             case 3: {
+                if (below(2) == 0 && count > 0) { // the slots of a pass packed
+                    const int first = below(count), last = first + below(count - first);
+                    log += " pack " + std::to_string(first) + ".." + std::to_string(last);
+                    lines.Pack(first, last);
+                    break;
+                }
                 const int at = below(count + 1);
                 log += " insert " + std::to_string(at);
                 lines.Insert(at, TDVDrawLineInfo::CreateEx(0, fresh, 5, 10, fresh, true));
@@ -255,4 +264,79 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
         for (int i = 0; i < lines.Count(); ++i)
             ASSERT_EQ(lines[i]->ItemNo, model[size_t(i)].ItemNo) << "seed " << seed << " at " << i << log;
     }
+}
+
+// Packing keeps every value of a plain draw item; what cannot be packed (values out of the packed
+// ranges, the classes with values of their own) keeps its object, and so the pointer it had.
+TEST(DrawLines, PackingKeepsTheValues)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Left, Top, Width, Height, ItemNo, Offs, Length;
+        bool FromNewLine;
+        bool Packed;
+    };
+    const TCase cases[] = {
+        {"usual", 12, 340, 250, 17, 3, 41, 29, true, true},
+        {"zeros", 0, 0, 0, 0, 0, 0, 0, false, true},
+        {"edges", -32768, -2000000000, 65534, 32767, 65535, 65535, 65535, true, true},
+        {"far right", 32767, 2000000000, 1, 1, 1, 1, 1, false, true},
+        {"left below", -32769, 0, 1, 1, 0, 1, 1, true, false},
+        {"left above", 32768, 0, 1, 1, 0, 1, 1, true, false},
+        {"wide", 0, 0, 65535, 1, 0, 1, 1, true, false},
+        {"negative width", 0, 0, -1, 1, 0, 1, 1, true, false},
+        {"tall", 0, 0, 1, 32768, 0, 1, 1, true, false},
+        {"negative height", 0, 0, 1, -1, 0, 1, 1, true, false},
+        {"many items", 0, 0, 1, 1, 65536, 1, 1, true, false},
+        {"negative item", 0, 0, 1, 1, -1, 1, 1, true, false},
+        {"long text", 0, 0, 1, 1, 0, 65536, 1, true, false},
+        {"long line", 0, 0, 1, 1, 0, 1, 65536, true, false},
+        {"negative offset", 0, 0, 1, 1, 0, -1, 1, true, false},
+    };
+    TDVDrawLines lines;
+    for (const TCase& c : cases) {
+        auto d = TDVDrawLineInfo::CreateEx(c.Left, c.Top, c.Width, c.Height, c.ItemNo, c.FromNewLine);
+        d->Offs = c.Offs;
+        d->Length = c.Length;
+        lines.Add(std::move(d));
+    }
+    lines.Add(TDVDrawLineInfo::CreateEx<TDVJustifyDrawLineInfo>(1, 2, 3, 4, 5, true));
+    lines[lines.Count() - 1]->SetSpaceBefore(7);
+    std::vector<const TDVDrawLineInfo*> objects;
+    for (int i = 0; i < lines.Count(); ++i)
+        objects.push_back(lines[i]);
+
+    lines.Pack(-5, lines.Count() + 5);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const TCase& c = cases[i];
+        EXPECT_EQ(lines.TopAt(i), c.Top) << c.Name;
+        EXPECT_EQ(lines.ItemNoAt(i), c.ItemNo) << c.Name;
+        const TDVDrawLineInfo* d = lines[i];
+        EXPECT_EQ(d != objects[size_t(i)], c.Packed) << c.Name;
+        EXPECT_EQ(std::tie(d->Left, d->Top, d->Width, d->Height, d->ItemNo, d->Offs, d->Length, d->FromNewLine),
+            std::tie(c.Left, c.Top, c.Width, c.Height, c.ItemNo, c.Offs, c.Length, c.FromNewLine))
+            << c.Name;
+        EXPECT_EQ(typeid(*d), typeid(TDVDrawLineInfo)) << c.Name;
+        // The object made for a packed draw item stays: changes through it hold.
+        lines[i]->Width = 9;
+        EXPECT_EQ(lines[i], d) << c.Name;
+        EXPECT_EQ(lines[i]->Width, 9) << c.Name;
+    }
+    const TDVDrawLineInfo* justify = lines[lines.Count() - 1];
+    EXPECT_EQ(justify, objects.back());
+    EXPECT_EQ(justify->GetSpaceBefore(), 7);
+
+    // Marked slots stay empty, and the list frees what it packed and what it made.
+    lines.Pack(0, 2);
+    lines.MarkForDelete(1, 2);
+    lines.Pack(0, lines.Count() - 1);
+    EXPECT_EQ(lines[1], nullptr);
+    EXPECT_THROW(lines.TopAt(1), EListError);
+    EXPECT_EQ(lines[0]->Top, 340);
+    lines.DeleteMarked();
+    lines.ShrinkToFit();
+    EXPECT_EQ(lines.Count(), int(std::size(cases)) - 1);
+    lines.Clear();
+    EXPECT_EQ(lines.Count(), 0);
 }

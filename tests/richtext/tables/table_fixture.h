@@ -12,6 +12,18 @@
 #include <functional>
 #include <string>
 
+// The text of a document's items, paragraphs joined by "|".
+inline std::string DocumentText(const TCustomDVData& Document)
+{
+    std::string s;
+    for (int i = 0; i < Document.ItemCount(); ++i) {
+        if (i > 0 && Document.IsParaStart(i))
+            s += "|";
+        s += Document.GetItemTextW(i).toStdString();
+    }
+    return s;
+}
+
 class TTableDocument : public TPaintDocument
 {
 public:
@@ -64,17 +76,7 @@ protected:
         cell->Clear();
         cell->AddNL(Text, 0, 0);
     }
-    // The text of a document's items, paragraphs joined by "|".
-    static std::string Text(const TCustomDVData& Cell)
-    {
-        std::string s;
-        for (int i = 0; i < Cell.ItemCount(); ++i) {
-            if (i > 0 && Cell.IsParaStart(i))
-                s += "|";
-            s += Cell.GetItemTextW(i).toStdString();
-        }
-        return s;
-    }
+    static std::string Text(const TCustomDVData& Cell) { return DocumentText(Cell); }
     // The table's component stream.
     static QByteArray Stream(TDVTableItemInfo& Table)
     {

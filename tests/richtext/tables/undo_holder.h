@@ -12,8 +12,8 @@
 class TUndoHolder : public IDVTableEditing
 {
 public:
-    explicit TUndoHolder(TCustomDVData& Owner) : FOwner(Owner) { DVSetTableEditing(this); }
-    ~TUndoHolder() override { DVSetTableEditing(nullptr); }
+    explicit TUndoHolder(TCustomDVData& Owner) : FOwner(Owner), FPrevious(DVTableEditing()) { DVSetTableEditing(this); }
+    ~TUndoHolder() override { DVSetTableEditing(FPrevious); }
     TUndoHolder(const TUndoHolder&) = delete;
     TUndoHolder& operator=(const TUndoHolder&) = delete;
 
@@ -74,7 +74,8 @@ private:
             : Row(ARow), Col(ACol), Name(std::move(AName)), Str(std::move(AValue)), IsString(true)
         {
         }
-        void Undo(TDVTableItemInfo& Table) override
+        std::unique_ptr<TDVTableStep> NewOpposite() const override { return nullptr; }
+        void Undo(TDVTableItemInfo& Table, TDVTableStep*, TDVUndoInfo*) override
         {
             IDVNamedProperties& target = Row < 0 ? static_cast<IDVNamedProperties&>(Table) : *Table.Cells(Row, Col);
             Table.BeforeUndoChangeProperty();
@@ -94,4 +95,5 @@ private:
     };
 
     TCustomDVData& FOwner;
+    IDVTableEditing* FPrevious;
 };

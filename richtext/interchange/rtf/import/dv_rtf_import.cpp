@@ -21,6 +21,12 @@ TDVRTFReaderProperties::TImport::TImport(
 {
 }
 
+TDVRTFReaderProperties::TImport::~TImport()
+{
+    while (!SubDataList.empty())
+        SubDataList.pop_back();
+}
+
 void TDVRTFReaderProperties::TImport::Prepare()
 {
     const int ppi = DVGetPixelsPerInch();
@@ -64,7 +70,8 @@ void TDVRTFReaderProperties::TImport::Prepare()
     Reader.OnRequiredPageBreak = [this](TDVRTFReader&) { PageBreakRequired(); };
     Reader.TabAsSeparateChar = DVStyle && DVStyle->SpacesInTab == 0;
     Reader.OnEndParsing = [this](TDVRTFReader&) { EndParsing(); };
-    // Tables are not built yet: their text flows as paragraphs, as when they are ignored.
+    if (!Owner.IgnoreTables)
+        Reader.OnTable = [this](TDVRTFReader&, TDVRTFTableEventKind What, bool& Processed) { Table(What, Processed); };
     Owner.NonFirstItemsAdded = 0;
     Owner.FailedBecauseOfProtect = false;
     Owner.FullReformat = false;
@@ -170,18 +177,40 @@ void TDVRTFReaderProperties::TImport::AddText(
     int finalStyle = styleNo;
     TDVTag tag;
     QString hint;
-    if (const std::optional<TDVRTFHyperlink> link = CurrentHyperlink()) {
+    const std::optional<TDVRTFHyperlink> link = CurrentHyperlink();
+    if (link) {
         int linkStyle = styleNo;
         DVData->ReadHyperlink(link->Target, link->Extras, dvlfRTF, linkStyle, tag, raw);
         if (linkStyle >= 0)
             finalStyle = linkStyle;
         hint = link->Hint;
     }
+    // A run that goes on the text item inserted last, in its style and without a link, bookmark or
+    // page break of its own, joins it: text delivered piece by piece (runs of escaped and plain
+    // characters) makes one item, as the document's own joining after a load would.
+    if (Position == rtf_ts_ContinuePara && FLastText.Item && FLastText.DVData == CurrentDVData && !link && !PendingBookmark
+        && !(PageBreak && PageBreakDVData == CurrentDVData) && FLastText.Index < CurrentDVData->ItemCount()
+        && CurrentDVData->GetItem(FLastText.Index) == FLastText.Item && FLastText.Item->StyleNo == finalStyle
+        && FLastText.Item->ItemOptions.Contains(dvioUnicode) == styleUnicode
+        && (CurrentDVData != DVData || FLastText.Index == InsertPoint - 1)) {
+        CurrentDVData->Items().Put(FLastText.Index, CurrentDVData->GetItemTextR(FLastText.Index) + raw);
+        return;
+    }
     item->StyleNo = finalStyle;
     item->ParaNo = ParaStyleByPosition(Position);
     item->Tag = tag;
     item->Hint = hint;
+    TCustomDVItemInfo* const inserted = item.get();
+    const bool plain = !link && item->StyleNo >= 0;
     InsertItem(std::move(item), raw, Position);
+    FLastText = {};
+    if (plain) {
+        // Where it went: the last item of a document other than the target, or just before the
+        // insertion point of the target.
+        const int at = CurrentDVData == DVData ? InsertPoint - 1 : CurrentDVData->ItemCount() - 1;
+        if (at >= 0 && at < CurrentDVData->ItemCount() && CurrentDVData->GetItem(at) == inserted)
+            FLastText = {CurrentDVData, at, inserted};
+    }
 }
 
 int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position)
@@ -196,8 +225,12 @@ int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position
 void TDVRTFReaderProperties::TImport::InsertItem(
     std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position)
 {
+    FLastText = {};
     TCustomDVData* const doc = CurrentDVData;
     const bool target = doc == DVData;
+    // An item in a cell leaves its row unfinished until the row's end.
+    if (TDVRTFTableSubDataInfo* table = CurrentTable())
+        table->RowFinished = false;
     TCustomDVItemInfo* const before = target
         ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
         : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,54 @@ class TDVBorder;
 class TDVTabInfos;
 class TParaInfo;
 class TFontInfo;
+class TDVTableItemInfo;
+class TDVTableCellData;
 
 // One document of the stack of documents being filled, and where to return to.
 struct TDVRTFSubDataInfo
 {
+    virtual ~TDVRTFSubDataInfo() = default;
     TCustomDVData* PrevDVData = nullptr;
     int ParentRow = -1;
     int ParentCol = -1;
+};
+
+// A table being read: its rows so far, each holding the cells read for it, the column boundaries
+// met (twips, ascending, at least 2 twips apart) and what the rows' properties add up to.
+struct TDVRTFTableSubDataInfo : TDVRTFSubDataInfo
+{
+    TDVRTFTableSubDataInfo();
+    ~TDVRTFTableSubDataInfo() override;
+
+    // One cell of a row: its left and right boundaries (values of HRules) and its properties.
+    struct TCell
+    {
+        int Left = 0, Right = 0;
+        TDVRTFCellProperties Props;
+    };
+    struct TRow
+    {
+        std::vector<TCell> Cells;
+        bool DocViewSpecial = false;
+        int HeightTw = 0;
+    };
+
+    std::vector<int> HRules;
+    // The table; until its end each row holds the cells of one RTF row, in reading order.
+    std::unique_ptr<TDVTableItemInfo> Table;
+    // One row whose cells receive the text of the row being read.
+    std::unique_ptr<TDVTableItemInfo> LastRow;
+    std::vector<TRow> Rows;
+    TDVRTFAlignment Alignment = rtf_al_Left;
+    bool AlignmentDefined = false;
+    long long VSpacingTw = 0, VBorderSpacing1Tw = 0, VBorderSpacing2Tw = 0, HSpacingTw = 0;
+    long long CellHPaddingTw = 0, CellVPaddingTw = 0, BorderWidthTw = 0, CellBorderWidthTw = 0;
+    int CellHPaddingCount = 0, CellVPaddingCount = 0, BorderCount = 0, CellBorderCount = 0;
+    long long BestWidth = 0;
+    int HeadingRowCount = 0;
+    bool UseHSpacing = false, UseVSpacing = false, Word2000 = false, CellFlatBorder = true, DocViewSpecial = false;
+    // No item came into a cell since the last row end; the last row carried the last-row mark.
+    bool RowFinished = true, IsLastRow = false;
 };
 
 // A HYPERLINK field's target, screen tip and the rest of its instruction.
@@ -52,6 +94,9 @@ class TDVRTFReaderProperties::TImport
 {
 public:
     TImport(TDVRTFReaderProperties& Owner, TDVRTFReader& Reader, TCustomDVData* DVData, bool EditFlag, int InsertPoint);
+    // Frees the tables still being read, innermost first: an inner table belongs to a cell of the
+    // one around it.
+    ~TImport();
     // Binds the reader's events.
     void Prepare();
     // Resolves a pending list marker.
@@ -78,6 +123,14 @@ private:
     const TDVRTFFont* CurrentFont() const;
     int CurrentCodePage() const;
     int ParaStyleByPosition(TDVRTFPosition Position);
+    // The text item inserted last, while nothing came after it.
+    struct TLastText
+    {
+        TCustomDVData* DVData = nullptr;
+        int Index = -1;
+        TCustomDVItemInfo* Item = nullptr;
+    };
+    TLastText FLastText;
     // Every item passes here; the item is consumed.
     void InsertItem(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position);
     std::optional<TDVRTFHyperlink> CurrentHyperlink() const;
@@ -140,17 +193,46 @@ private:
     void HeaderFooter(TDVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
     void EndParsing();
 
+    // Tables (dv_rtf_import_tables.cpp).
+    void Table(TDVRTFTableEventKind What, bool& Processed);
+    void TableStart();
+    // False when a table end comes in an unfinished row (and nothing changes).
+    bool TableEnd(bool Forced);
+    void CellEnd();
+    void RowEnd();
+    // The innermost table being read when it is the top of the stack.
+    TDVRTFTableSubDataInfo* CurrentTable() const;
+    // Ends by force every table above the first Depth entries of the stack.
+    void ForceEndTables(size_t Depth);
+    // The index in HRules of the boundary X becomes, right of the boundary After (-1: any).
+    int PlaceBoundary(TDVRTFTableSubDataInfo& T, int X, int After);
+    // Makes the grid of the rows read and applies their properties; false when it has no cell.
+    bool BuildGrid(TDVRTFTableSubDataInfo& T);
+    void ApplyCellProperties(TDVRTFTableSubDataInfo& T, TDVTableCellData& Cell, const TDVRTFTableSubDataInfo::TCell& Q,
+        const TDVRTFTableSubDataInfo::TRow& R);
+    void MakeEmptyCell(TDVTableCellData& Cell);
+    void FinalizeTable(TDVRTFTableSubDataInfo& T);
+    // Moves the items of the cells read for an unfinished row into the current document.
+    void MoveUnfinishedRow(TDVRTFTableSubDataInfo& T);
+    int DefaultTextStyle() const;
+    int DefaultParaStyle(TDVAlignment Alignment);
+    std::optional<int> FDefaultLeftParaStyle;
+    // The stack depth and document when a header or footer started.
+    size_t HFStackDepth = 0;
+    TCustomDVData* HFPrevDVData = nullptr;
+
     bool PageBreak = false;
     TCustomDVData* PageBreakDVData = nullptr;
     std::optional<QString> PendingBookmark;
-    std::vector<TDVRTFSubDataInfo> SubDataList;
+    std::vector<std::unique_ptr<TDVRTFSubDataInfo>> SubDataList;
     int CurrentRow = -1, CurrentCol = -1;
     TDVRTFHeaderFooterType HFType = rtf_hf_MainText;
     int LastNoteRefIndex = -1;
     // The note whose start pushed a document on the stack (cleared at its end).
     std::vector<bool> NotePushed;
-    // The index of each open note in the document around it.
+    // The index of each open note in the document around it, and the stack depth with its entry.
     std::vector<int> NoteIndex;
+    std::vector<size_t> NoteDepth;
 };
 
 // The exception that ends an import whose first item a protected position refused.

@@ -134,7 +134,12 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
         auto footnote = std::make_unique<TDVFootnoteItemInfo>(CurrentDVData, 0, 1, false);
         TCustomDVData* noteDocument = footnote->Document();
         ReplaceNote(std::move(footnote));
-        SubDataList.push_back({CurrentDVData, CurrentRow, CurrentCol});
+        auto entry = std::make_unique<TDVRTFSubDataInfo>();
+        entry->PrevDVData = CurrentDVData;
+        entry->ParentRow = CurrentRow;
+        entry->ParentCol = CurrentCol;
+        SubDataList.push_back(std::move(entry));
+        NoteDepth.push_back(SubDataList.size());
         NoteIndex.push_back(LastNoteRefIndex);
         NotePushed.push_back(true);
         CurrentRow = -1;
@@ -145,7 +150,7 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
     case rtf_ne_EndNote: {
         if (NotePushed.empty() || !NotePushed.back() || LastNoteRefIndex < 0)
             break;
-        TCustomDVData* parent = SubDataList.back().PrevDVData;
+        TCustomDVData* parent = SubDataList[NoteDepth.back() - 1]->PrevDVData;
         const int at = NoteIndex.back();
         auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(parent->GetItem(at));
         if (!footnote)
@@ -172,12 +177,16 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
         if (NotePushed.empty())
             break;
         if (NotePushed.back()) {
-            const TDVRTFSubDataInfo info = SubDataList.back();
+            // Tables the note left open end with it: the text after the note belongs where the
+            // note stands.
+            ForceEndTables(NoteDepth.back());
+            const std::unique_ptr<TDVRTFSubDataInfo> info = std::move(SubDataList.back());
             SubDataList.pop_back();
             NoteIndex.pop_back();
-            CurrentDVData = info.PrevDVData;
-            CurrentRow = info.ParentRow;
-            CurrentCol = info.ParentCol;
+            NoteDepth.pop_back();
+            CurrentDVData = info->PrevDVData;
+            CurrentRow = info->ParentRow;
+            CurrentCol = info->ParentCol;
         }
         NotePushed.pop_back();
         break;
@@ -203,8 +212,14 @@ void TDVRTFReaderProperties::TImport::HeaderFooter(TDVRTFHeaderFooterType Type, 
 {
     Supported = false;
     const TDVRTFSectionProperties& section = Reader.RTFState().SectProps;
+    if (Starting) {
+        HFStackDepth = SubDataList.size();
+        HFPrevDVData = CurrentDVData;
+    }
     if (!Starting) {
-        CurrentDVData = DVData;
+        // Tables the page part left open end with it.
+        ForceEndTables(HFStackDepth);
+        CurrentDVData = HFPrevDVData ? HFPrevDVData : DVData;
         HFType = rtf_hf_MainText;
     } else if (Type == rtf_hf_Header) {
         Owner.FHeaderYMM = int(std::lround(section.HeaderYTw * 127.0 / 7200));

@@ -8,6 +8,7 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/tables/table_item.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -320,36 +321,61 @@ TEST_F(RtfImportTest, DamagedFilesKeepWhatCameBefore)
 namespace {
 
 // The main text of a document as LibreOffice's text export gives it: a line feed after each
-// paragraph, notes as their numbers, pictures as nothing.
-QString PlainText(const TCustomDVData& D)
+// paragraph, notes as their numbers, pictures as nothing; a table gives its cells' paragraphs row
+// by row, and an empty line where a cell continues the one above.
+QString PlainText(const TCustomDVData& D, QMap<QString, int>& Counters)
 {
     QString s;
-    QMap<QString, int> counters;
+    bool open = false;
     for (int i = 0; i < D.ItemCount(); ++i) {
         const TCustomDVItemInfo* item = D.GetItem(i);
-        if (i > 0 && !item->SameAsPrev())
+        if (open && !item->SameAsPrev()) {
             s += QLatin1Char('\n');
+            open = false;
+        }
+        if (const auto* table = dynamic_cast<const TDVTableItemInfo*>(item)) {
+            for (int r = 0; r < table->RowCount(); ++r)
+                for (int c = 0; c < table->ColCount(); ++c) {
+                    int mr, mc;
+                    if (const TDVTableCellData* cell = table->Cells(r, c))
+                        s += PlainText(*cell, Counters);
+                    else if (table->Rows().GetMainCell(r, c, mr, mc) && mr < r && mc == c)
+                        s += QLatin1Char('\n');
+                }
+            continue;
+        }
+        open = true;
         if (item->StyleNo >= 0)
             s += D.GetItemTextW(i);
         else if (item->StyleNo == dvsTab)
             s += QLatin1Char('\t');
         else if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item))
-            s += QString::number(++counters[note->SeqName]);
+            s += QString::number(++Counters[note->SeqName]);
     }
-    return D.ItemCount() > 0 ? s + QLatin1Char('\n') : s;
+    return open ? s + QLatin1Char('\n') : s;
+}
+
+QString PlainText(const TCustomDVData& D)
+{
+    QMap<QString, int> counters;
+    return PlainText(D, counters);
 }
 
 // LibreOffice's own RTF of small documents, and hand-made files, with LibreOffice's text export
-// beside each.
+// beside each; the tables keep their cells.
 TEST_F(RtfImportTest, LibreOfficeFilesKeepTheirText)
 {
     const QDir folder(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_reading"));
-    const QStringList files = folder.entryList({"*.rtf"}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 10);
+    const QDir tables(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_tables"));
+    QStringList files;
+    for (const QDir& dir : {folder, tables})
+        for (const QString& name : dir.entryList({"*.rtf"}, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+    ASSERT_GE(files.size(), 12);
     Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
     for (const QString& name : files) {
-        QFile rtf(folder.filePath(name));
-        QFile txt(folder.filePath(name.chopped(4) + ".txt"));
+        QFile rtf(name);
+        QFile txt(name.chopped(4) + ".txt");
         ASSERT_TRUE(rtf.open(QIODevice::ReadOnly) && txt.open(QIODevice::ReadOnly)) << name.toStdString();
         QString expected = QString::fromUtf8(txt.readAll());
         if (expected.startsWith(QChar(0xFEFF)))

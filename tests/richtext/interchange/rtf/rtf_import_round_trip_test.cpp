@@ -8,6 +8,7 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/tables/table_item.h"
 
 #include <QPainter>
 
@@ -184,6 +185,48 @@ const TRoundTripCase RoundTripCases[] = {
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
             d.AddSeqInList(d.ItemCount() - 1);
             d.AddNL(QStringLiteral(" and on"), 0, -1);
+        }},
+    // A table with a cell over two columns and one over two rows, in the table's own widths and
+    // spacing. Cells whose borders take the table's colour come back with that colour as their
+    // own, and the default vertical alignment as top: RTF tells neither apart.
+    {"MergedTables",
+        [](TDVRootData& d, TDVStyle&) {
+            d.AddNL(QStringLiteral("before"), 0, 0);
+            auto table = std::make_unique<TDVTableItemInfo>(3, 3, &d);
+            TDVTableItemInfo& t = *table;
+            t.WriteColor(clNone);
+            t.WriteBestWidth(330);
+            t.WriteBorderWidth(1);
+            t.WriteBorderStyle(dvtbColor);
+            t.WriteBorderColor(clGreen);
+            t.WriteBorderLightColor(clGreen);
+            t.WriteCellBorderWidth(1);
+            t.WriteCellBorderStyle(dvtbColor);
+            t.WriteCellBorderColor(clWindowText);
+            t.WriteCellBorderLightColor(clWindowText);
+            t.WriteCellHPadding(3);
+            t.WriteCellVPadding(2);
+            t.WriteCellHSpacing(4);
+            t.WriteCellVSpacing(4);
+            t.WriteBorderHSpacing(4);
+            t.WriteBorderVSpacing(4);
+            const char* texts[3][3] = {{"over two columns", "", "c"}, {"over two rows", "e", "f"}, {"", "h", "i"}};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    TDVTableCellData* cell = t.Cells(r, c);
+                    cell->Clear();
+                    cell->AddNL(QString::fromUtf8(texts[r][c]), 0, 0);
+                    cell->SetBestWidth(100);
+                    cell->SetBorderColor(clBlue);
+                    cell->SetBorderLightColor(clBlue);
+                    cell->SetVAlign(dvcTop);
+                }
+            t.Cells(1, 2)->SetColor(clYellow);
+            t.Cells(2, 2)->SetBestHeight(30);
+            t.MergeCells(0, 0, 2, 1, true, true);
+            t.MergeCells(1, 0, 1, 2, true, true);
+            d.AddItem(QString(), std::move(table));
+            d.AddNL(QStringLiteral("after"), 0, 0);
         }},
 };
 

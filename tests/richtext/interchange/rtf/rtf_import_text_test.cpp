@@ -46,3 +46,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfImportText, ::testing::ValuesIn(TextCases),
     [](const ::testing::TestParamInfo<TTextCase>& i) { return std::string(i.param.Name); });
 
 } // namespace
+
+namespace {
+
+// Text delivered in pieces (escaped characters between plain ones, as our export writes Cyrillic)
+// makes one item per run of one style; a link, a bookmark or another style starts a new one.
+TEST_F(RtfImportTest, PiecesOfOneRunMakeOneItem)
+{
+    ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\u1055?\\u1088? a \\u1080?{\\b b}c{\\*\\bkmkstart m}d}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(), QString::fromUtf8("|Пр a иbcd"));
+    EXPECT_EQ(Doc.ItemCount(), 4);
+    EXPECT_EQ(Doc.GetItemTextW(0), QString::fromUtf8("Пр a и"));
+}
+
+} // namespace

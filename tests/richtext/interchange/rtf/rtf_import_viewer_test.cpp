@@ -116,6 +116,24 @@ TEST_F(RtfImportCallers, InsertionIsOneUndoStepEvenWhenTheReadFails)
         edit.Undo();
         EXPECT_EQ(DVF(*data), original) << rtf.toStdString();
     }
+    // A table comes in as one item with its cells, and goes with the same Undo.
+    ASSERT_TRUE(edit.BeforeInserting());
+    QBuffer buffer;
+    buffer.setData("{\\rtf1 one\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard three}");
+    buffer.open(QIODevice::ReadOnly);
+    int index = 1;
+    ASSERT_EQ(props->InsertFromStreamEd(buffer, data, index), rtf_ec_OK);
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(Describe(*data), QStringLiteral("|before|one|<-60>|three|after"));
+    bool fullReformat = false;
+    TDVUndoInsertItemsInfo* record = data->Do_InsertItems_1(index, props->NonFirstItemsAdded + 1);
+    data->Do_InsertItems_2(index, props->NonFirstItemsAdded + 1, fullReformat, record);
+    edit.AfterInserting();
+    edit.Format();
+    edit.Undo();
+    EXPECT_EQ(DVF(*data), original);
+    edit.Redo();
+    EXPECT_EQ(Describe(*data), QStringLiteral("|before|one|<-60>|three|after"));
 }
 
 } // namespace
@@ -163,7 +181,8 @@ TEST_F(RtfImportCallers, LibreOfficeSamplesInAViewer)
                                                                            : tmp.FilePath(QStringLiteral("shots"));
     QDir().mkpath(folder);
     for (const char* name : {"libreoffice_lists_tables_notes_picture", "libreoffice_ours_lists",
-             "libreoffice_ours_pictures", "libreoffice_ours_notes", "libreoffice_ours_text"}) {
+             "libreoffice_ours_pictures", "libreoffice_ours_notes", "libreoffice_ours_text",
+             "libreoffice_tables/lo_tables", "libreoffice_tables/lo_ours_merged"}) {
         TDVStyle sheet;
         TDocView view;
         view.SetStyle(&sheet);
@@ -173,7 +192,8 @@ TEST_F(RtfImportCallers, LibreOfficeSamplesInAViewer)
         ASSERT_TRUE(view.LoadRTF(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/%1.rtf").arg(name))) << name;
         view.Format();
         const QImage shot = view.grab().toImage();
-        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))) << name;
+        const QString file = QString::fromLatin1(name).section(QLatin1Char('/'), -1);
+        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + file + QStringLiteral(".png"))) << name;
         int dark = 0;
         for (int y = 0; y < shot.height(); y += 2)
             for (int x = 0; x < shot.width(); x += 2)

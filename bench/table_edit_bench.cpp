@@ -1,0 +1,170 @@
+// Edits the tables benchmarks' 1,000 × 10 table in an editor and, in the same run, the same table
+// in a QTextDocument through QTextCursor and QTextTable: a middle row inserted and deleted, a middle
+// column inserted and deleted, a 3 × 3 block merged and unmerged, each followed by its undo and its
+// redo, every step timed with the layout it leaves brought up to date (the editor lays the document
+// out again; Qt's document layout is asked for the document size). Rounds alternate between the two
+// sides; the best time of each step is printed with the ratio, and the heap that the history of the
+// whole sequence holds on each side. Typing into a cell needs the cell editor and is not measured.
+#include "sample_document.h"
+#include "table_sample.h"
+
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+
+#include <malloc.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int RoundCount = 5;
+constexpr int Width = 800;
+
+struct TStep
+{
+    const char* Name;
+    std::function<void(TDVTableItemInfo&)> Ours;
+    std::function<void(QTextTable&)> Qt;
+};
+
+// Each operation is followed by its undo and its redo, then taken back (not timed) so that the
+// next one starts from the same table.
+const std::vector<TStep>& Steps()
+{
+    static const std::vector<TStep> steps = {
+        {"insert a middle row", [](TDVTableItemInfo& T) { T.InsertRows(500, 1, 499, false); },
+            [](QTextTable& T) { T.insertRows(500, 1); }},
+        {"delete a middle row", [](TDVTableItemInfo& T) { T.DeleteRows(500, 1, true); },
+            [](QTextTable& T) { T.removeRows(500, 1); }},
+        {"insert a middle column", [](TDVTableItemInfo& T) { T.InsertCols(5, 1, 4, false); },
+            [](QTextTable& T) { T.insertColumns(5, 1); }},
+        {"delete a middle column", [](TDVTableItemInfo& T) { T.DeleteCols(5, 1, true); },
+            [](QTextTable& T) { T.removeColumns(5, 1); }},
+        {"merge a 3 x 3 block", [](TDVTableItemInfo& T) { T.MergeCells(101, 2, 3, 3, true, true); },
+            [](QTextTable& T) { T.mergeCells(101, 2, 3, 3); }},
+        {"merge and unmerge a 3 x 3 block",
+            [](TDVTableItemInfo& T) {
+                T.MergeCells(101, 2, 3, 3, true, true);
+                T.UnmergeCells(101, 2, 3, 3, true, true);
+            },
+            [](QTextTable& T) {
+                T.mergeCells(101, 2, 3, 3);
+                T.splitCell(101, 2, 1, 1);
+            }},
+    };
+    return steps;
+}
+
+// Operation, undo and redo of each step.
+using TTimes = std::vector<std::array<double, 3>>;
+
+double Seconds(const std::function<void()>& Run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Keep(TTimes& Best, size_t Step, int Kind, double Value)
+{
+    Best[Step][size_t(Kind)] = std::min(Best[Step][size_t(Kind)], Value);
+}
+
+// One round on our side: the editor built afresh, every step run, undone and redone; the heap the
+// history holds at the end.
+long long OurRound(TDVStyle& Sheet, const std::vector<QString>& Text, TTimes& Best)
+{
+    TDocViewEdit editor;
+    editor.SetStyle(&Sheet);
+    editor.resize(Width, 600);
+    auto table = std::make_unique<TDVTableItemInfo>(Rows, Cols, editor.EditDVData());
+    table->WriteBestWidth(-90);
+    FillSampleTable(*table, Text);
+    TDVTableItemInfo& t = *table;
+    editor.AddItem(QString(), std::move(table));
+    editor.Format();
+    const long long before = SampleHeapInUse();
+    for (size_t i = 0; i < Steps().size(); ++i) {
+        Keep(Best, i, 0, Seconds([&] {
+            Steps()[i].Ours(t);
+            editor.Format();
+        }));
+        Keep(Best, i, 1, Seconds([&] { editor.Undo(); }));
+        Keep(Best, i, 2, Seconds([&] { editor.Redo(); }));
+        editor.Undo();
+    }
+    return SampleHeapInUse() - before;
+}
+
+long long QtRound(const QFont& Font, const std::vector<QString>& Text, TTimes& Best)
+{
+    QTextDocument doc;
+    BuildQt(doc, Font, Text);
+    doc.setTextWidth(Width);
+    doc.documentLayout()->documentSize();
+    QTextTable* table = QTextCursor(&doc).currentTable();
+    if (!table) {
+        QTextCursor cursor(&doc);
+        cursor.movePosition(QTextCursor::NextBlock);
+        table = cursor.currentTable();
+    }
+    doc.clearUndoRedoStacks();
+    const long long before = SampleHeapInUse();
+    for (size_t i = 0; i < Steps().size(); ++i) {
+        Keep(Best, i, 0, Seconds([&] {
+            Steps()[i].Qt(*table);
+            doc.documentLayout()->documentSize();
+        }));
+        Keep(Best, i, 1, Seconds([&] {
+            doc.undo();
+            doc.documentLayout()->documentSize();
+        }));
+        Keep(Best, i, 2, Seconds([&] {
+            doc.redo();
+            doc.documentLayout()->documentSize();
+        }));
+        doc.undo();
+    }
+    return SampleHeapInUse() - before;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::vector<QString> text = Sentences();
+    TDVStyle sheet;
+    SetUpSampleStyles(sheet);
+    const QFont qtFont = SampleQtFont(sheet);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+
+    const std::array<double, 3> none{1e9, 1e9, 1e9};
+    TTimes ours(Steps().size(), none), qt(Steps().size(), none);
+    long long ourHeap = 0, qtHeap = 0;
+    for (int round = 0; round < RoundCount; ++round) {
+        ourHeap = OurRound(sheet, text, ours);
+        qtHeap = QtRound(qtFont, text, qt);
+    }
+    std::printf("Editing a %d x %d table (best of %d rounds; times include bringing the layout up to date)\n", Rows,
+        Cols, RoundCount);
+    std::printf("%-34s %28s %28s %28s\n", "", "operation: ours / Qt", "undo: ours / Qt", "redo: ours / Qt");
+    for (size_t i = 0; i < Steps().size(); ++i) {
+        std::printf("%-34s", Steps()[i].Name);
+        for (int k = 0; k < 3; ++k)
+            std::printf(" %8.2f / %8.2f ms (%5.2f x)", ours[i][size_t(k)] * 1e3, qt[i][size_t(k)] * 1e3,
+                qt[i][size_t(k)] / ours[i][size_t(k)]);
+        std::printf("\n");
+    }
+    std::printf("heap held after the sequence (history and its effects): ours %.2f MB, Qt %.2f MB\n", ourHeap / 1e6,
+        qtHeap / 1e6);
+    std::printf("typing into a cell: not measured (needs the cell editor)\n");
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Fuzzes text inserted at the caret of the editor: raw UTF-16 (odd lengths, byte-order marks, lone
+// surrogates, NUL, separators and tabs) and 8-bit text, at a caret in a document of plain text, a list
+// paragraph and protected text. Odd UTF-16 is refused before anything changes; any insertion is one
+// undo group that Undo reverses to the byte, and the paragraphs keep their rules (a marker starts its
+// paragraph and the next item continues it).
+// Byte 0 chooses the caret item, byte 1 its offset, byte 2 the form (UTF-16 or 8-bit) and SpacesInTab,
+// the rest is the text.
+#include "fuzz/fuzz_input.h"
+
+#include "platform/system_metrics.h"
+#include "platform/text/fixed_text_backend.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/keys/edit_keys.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/list_info.h"
+#include "richtext/model/styles/style_sheet.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+namespace {
+
+QByteArray DVF(TDVEditDVData& Data)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Data.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+    return buffer.data();
+}
+
+} // namespace
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    DVSetPixelsPerInchOverride(96);
+    SetSystemMetrics(TSystemMetrics::Fixed());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TFuzzInput input(data, size);
+    TDVStyle sheet;
+    sheet.TextStyles().Add().Unicode = false;
+    sheet.TextStyles()[1].Protection.Include(dvprModifyProtect);
+    sheet.ListStyles().Add().Levels.Add();
+    TDocViewEdit editor;
+    editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    editor.SetStyle(&sheet);
+    editor.resize(300, 200);
+    TDVEditDVData& doc = *editor.EditDVData();
+    doc.AddNL(QStringLiteral("ab"), 0, 0);
+    doc.AddNL(QStringLiteral("prot"), 1, -1);
+    doc.AddNL(QStringLiteral("list"), 0, 0);
+    doc.SetListMarkerInfo(doc.ItemCount() - 1, 0, 0, 1, 0, false);
+    doc.AddNL(QStringLiteral("cd"), 2, 0);
+    editor.Format();
+    const int itemNo = input.Byte() % doc.ItemCount();
+    const int offset = doc.GetItem(itemNo)->StyleNo < 0 ? input.Byte() % 2 : 1 + input.Byte() % (doc.ItemLength(itemNo) + 1);
+    const std::uint8_t form = input.Byte();
+    sheet.SpacesInTab = (form >> 1) % 3;
+    DVPlaceCaretAtItem(doc, itemNo, offset);
+    const QByteArray before = DVF(doc);
+    const QByteArray text = input.Bytes(255);
+    doc.BeginUndoSequence(dvutInsert, true);
+    try {
+        if (form & 1)
+            TDVEditKeys(doc).InsertTextA_(text, false, false);
+        else
+            TDVEditKeys(doc).InsertTextW_(text, false, false);
+    } catch (const EDocViewError&) {
+        FuzzCheck(text.size() % 2 != 0, "only odd UTF-16 is refused");
+        FuzzCheck(DVF(doc) == before, "refused text changes nothing");
+    }
+    doc.EndUndoSequence();
+    editor.Format();
+    for (int i = 0; i < doc.ItemCount(); ++i)
+        if (doc.GetItem(i)->StyleNo == dvsListMarker)
+            FuzzCheck(i + 1 < doc.ItemCount() && doc.GetItem(i + 1)->SameAsPrev(), "a marker's paragraph goes on after it");
+    if (doc.UndoList->Count() > 0) {
+        FuzzCheck(doc.UndoList->Count() == 1, "an insertion is one undo group");
+        doc.UndoList->Undo(doc);
+        editor.Format();
+    }
+    FuzzCheck(DVF(doc) == before, "Undo gives back the document as it was");
+    return 0;
+}

@@ -1,0 +1,212 @@
+// Fuzzes table editing in an editor: the input chooses a table (rows, columns, merged blocks, a
+// nested table) and runs operations on it: rows and columns inserted (with and without a copy
+// index) and deleted, empty rows and columns removed, merges, unmerges, splits, cells cleared,
+// styles run over cells, the table's and the cells' property setters and size changes, with bad
+// arguments among them. After each operation every grid position is covered by exactly one cell;
+// an operation that raised changed nothing; undoing everything gives back the starting DVF byte
+// for byte, and redoing everything the final one.
+#include "fuzz/fuzz_input.h"
+
+#include "platform/system_metrics.h"
+#include "platform/text/fixed_text_backend.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/table_item.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <vector>
+
+namespace {
+
+QByteArray DVF(TDocViewEdit& Editor)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Editor.SaveDVFToStream(buffer, false);
+    return bytes;
+}
+
+// Every grid position is covered by exactly one cell, which lies inside the grid.
+bool Covered(const TDVTableItemInfo& Table)
+{
+    const int rows = Table.RowCount(), cols = Table.ColCount();
+    std::vector<int> count(size_t(rows) * size_t(cols), 0);
+    for (int r = 0; r < rows; ++r) {
+        if (Table.Rows().Row(r)->Count() != cols)
+            return false;
+        for (int c = 0; c < cols; ++c)
+            if (const TDVTableCellData* cell = Table.Cells(r, c)) {
+                if (cell->RowSpan() < 1 || cell->ColSpan() < 1 || r + cell->RowSpan() > rows
+                    || c + cell->ColSpan() > cols)
+                    return false;
+                for (int i = r; i < r + cell->RowSpan(); ++i)
+                    for (int j = c; j < c + cell->ColSpan(); ++j)
+                        ++count[size_t(i) * size_t(cols) + size_t(j)];
+            }
+    }
+    for (int n : count)
+        if (n != 1)
+            return false;
+    return true;
+}
+
+// A small index, now and then one outside the grid.
+int Index(TFuzzInput& Input, int Limit)
+{
+    const int b = Input.Byte();
+    if (b >= 250)
+        return b - 252;
+    return Limit > 0 ? b % (Limit + 1) : 0;
+}
+
+void Operate(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    const int rows = T.RowCount(), cols = T.ColCount();
+    switch (In.Byte() % 23) {
+    case 0:
+        T.InsertRows(Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool());
+        break;
+    case 1:
+        T.InsertCols(Index(In, cols), 1 + In.Byte() % 3, Index(In, cols) - 1, In.Bool());
+        break;
+    case 2:
+        T.DeleteRows(Index(In, rows), Index(In, rows + 1), In.Bool());
+        break;
+    case 3:
+        T.DeleteCols(Index(In, cols), Index(In, cols + 1), In.Bool());
+        break;
+    case 4:
+        T.DeleteEmptyRows();
+        break;
+    case 5:
+        T.DeleteEmptyCols();
+        break;
+    case 6:
+        T.MergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 4, 1 + In.Byte() % 4, In.Bool(), In.Bool());
+        break;
+    case 7:
+        T.UnmergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 3, 1 + In.Byte() % 3, In.Bool(), In.Bool());
+        break;
+    case 8:
+        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        T.SplitSelectedCellsVertically(1 + In.Byte() % 3);
+        break;
+    case 9:
+        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        T.SplitSelectedCellsHorizontally(1 + In.Byte() % 3);
+        break;
+    case 10:
+        T.ClearCells({Index(In, rows - 1)}, {Index(In, cols - 1)});
+        break;
+    case 11:
+        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        T.DeletePartiallySelected();
+        break;
+    case 12:
+        T.ApplyToCells(In.Bool() ? dvscParaStyle : dvscTextStyle, In.Byte() % 2, In.Bool());
+        break;
+    case 13:
+        T.WriteBorderWidth(In.Byte() % 4);
+        break;
+    case 14:
+        T.WriteCellPadding(In.Byte() % 5);
+        break;
+    case 15:
+        T.WriteCellHSpacing(In.Byte() % 5);
+        break;
+    case 16:
+        T.SetCellColor(TColor(In.Byte()), Index(In, rows - 1), Index(In, cols - 1));
+        break;
+    case 17:
+        T.SetCellHint(In.Text(4), Index(In, rows - 1), Index(In, cols - 1));
+        break;
+    case 18:
+        T.SetCellVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool(), Index(In, rows - 1), Index(In, cols - 1));
+        break;
+    case 19:
+        T.SetRowVAlign(TDVCellVAlign(In.Byte() % 3), Index(In, rows - 1));
+        break;
+    case 20:
+        T.SetCellBestWidth(int(std::int8_t(In.Byte())), Index(In, rows - 1), Index(In, cols - 1));
+        break;
+    case 21:
+        T.SetCellBestHeight(In.Byte() % 60, Index(In, rows - 1), Index(In, cols - 1));
+        break;
+    case 22:
+        T.SetTableVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool());
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    DVSetPixelsPerInchOverride(96);
+    SetSystemMetrics(TSystemMetrics::Fixed());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TFuzzInput input(data, size);
+    TDVStyle sheet;
+    while (sheet.TextStyles().Count() < 2)
+        sheet.TextStyles().Add();
+    while (sheet.ParaStyles().Count() < 2)
+        sheet.ParaStyles().Add();
+    TDocViewEdit editor;
+    editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    editor.SetStyle(&sheet);
+    editor.resize(300, 200);
+
+    const int rows = 1 + input.Byte() % 5, cols = 1 + input.Byte() % 5;
+    auto table = std::make_unique<TDVTableItemInfo>(rows, cols, editor.EditDVData());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            table->Cells(r, c)->Clear();
+            table->Cells(r, c)->AddNL(QStringLiteral("%1%2").arg(r).arg(c), input.Byte() % 2, 0);
+        }
+    for (int n = input.Byte() % 3; n > 0; --n)
+        table->MergeCells(input.Byte() % rows, input.Byte() % cols, 1 + input.Byte() % 2, 1 + input.Byte() % 2, true, true);
+    if (input.Bool()) {
+        TDVTableCellData* cell = table->Cells(0, 0);
+        cell->AddItem(QString(), std::make_unique<TDVTableItemInfo>(2, 2, cell));
+    }
+    TDVTableItemInfo& t = *table;
+    editor.AddNL(QStringLiteral("before"), 0, 0);
+    editor.AddItem(QString(), std::move(table));
+    editor.AddNL(QStringLiteral("after"), 0, 0);
+    editor.Format();
+    const QByteArray start = DVF(editor);
+
+    int groups = 0;
+    for (int step = 0; step < 24 && !input.Empty(); ++step) {
+        const QByteArray before = DVF(editor);
+        try {
+            Operate(t, input);
+        } catch (const EDocViewError&) {
+            FuzzCheck(DVF(editor) == before, "an operation that raised changed the document");
+        }
+        editor.Format();
+        FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
+        groups = editor.EditDVData()->UndoList->Count();
+    }
+    const QByteArray end = DVF(editor);
+    for (int i = 0; i < groups; ++i)
+        editor.Undo();
+    FuzzCheck(DVF(editor) == start, "undoing everything did not give back the starting document");
+    for (int i = 0; i < groups; ++i)
+        editor.Redo();
+    FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
+    return 0;
+}

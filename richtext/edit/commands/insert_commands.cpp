@@ -1,0 +1,145 @@
+// The editor's insertion commands for text and tabs, page breaks, and cutting and pasting text: each in place of the selection, one undo group.
+#include "richtext/edit/control/custom_doc_view_edit.h"
+
+#include "richtext/edit/commands/command_support.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/keys/edit_keys.h"
+#include "richtext/model/items/text_items.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/unicode_text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Closes what BeforeInserting opened on every way out of a text insertion.
+class TInsertionScope
+{
+public:
+    explicit TInsertionScope(TCustomDocViewEdit& Editor) : FEditor(Editor) { }
+    ~TInsertionScope()
+    {
+        TDVEditDVData* data = FEditor.EditDVData();
+        data->SetUndoGroupMode(false);
+        data->State.Exclude(dvstDoNotClearCurTag);
+        FEditor.Change();
+    }
+    TInsertionScope(const TInsertionScope&) = delete;
+    TInsertionScope& operator=(const TInsertionScope&) = delete;
+
+private:
+    TCustomDocViewEdit& FEditor;
+};
+
+} // namespace
+
+void TCustomDocViewEdit::InsertTextW(const QString& Text, bool CaretBefore)
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
+        cell->InsertTextW(Text, CaretBefore);
+        return;
+    }
+    BeforeUnicode();
+    if (!BeforeInserting())
+        return;
+    TInsertionScope scope(*this);
+    TDVEditKeys(*EditDVData()).InsertTextW_(DVUWideToRaw(Text), true, CaretBefore);
+}
+
+void TCustomDocViewEdit::InsertTextA(const QByteArray& Text, bool CaretBefore)
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
+        cell->InsertTextA(Text, CaretBefore);
+        return;
+    }
+    TDVEditDVData* data = EditDVData();
+    data->State.Include(dvstDoNotClearCurTag);
+    if (!BeforeInserting())
+        return;
+    TInsertionScope scope(*this);
+    TDVEditKeys(*data).InsertTextA_(Text, true, CaretBefore);
+}
+
+bool TCustomDocViewEdit::InsertTab()
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
+        return cell->InsertTab();
+    if (!BeforeInserting())
+        return false;
+    TDVEditDVData* data = EditDVData();
+    auto tab = std::make_unique<TDVTabItemInfo>(data);
+    tab->TextStyleNo = TDVEditKeys(*data).GetActualCurStyleNo();
+    TDVRawByteString text;
+    QString error;
+    bool result = false;
+    try {
+        result = data->InsertSomething(std::move(tab), text, false, false, true, error);
+    } catch (...) {
+        AfterInserting();
+        throw;
+    }
+    AfterInserting();
+    return result;
+}
+
+void TCustomDocViewEdit::RemoveCurrentPageBreak()
+{
+    if (DVOpenCellEditor(*this)) {
+        EditDVData()->Beep();
+        return;
+    }
+    TDVEditDVData* data = EditDVData();
+    if (!BeforeChange(false) || data->GetCurItemNo() < 0)
+        return;
+    data->BeginUndoSequence(dvutRemovePageBreak, true);
+    data->Do_PageBreak(data->GetCurItemNo(), false);
+    data->EndUndoSequence();
+    Change();
+    InvalidateView();
+}
+
+void TCustomDocViewEdit::CutDef()
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
+        cell->CutDef();
+        return;
+    }
+    if (!EditDVData()->SelectionExists(true, false) || !CanDelete() || ReadOnly()) {
+        EditDVData()->Beep();
+        return;
+    }
+    CopyDef();
+    DeleteSelection();
+}
+
+bool TCustomDocViewEdit::InsertDVFFromFileEd(const QString& FileName)
+{
+    try {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        return InsertDVFFromStreamEd(file);
+    } catch (const std::exception& e) {
+        qWarning("%s was not inserted: %s", qPrintable(FileName), e.what());
+        return false;
+    }
+}
+
+bool TCustomDocViewEdit::InsertTextFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // Text files here are UTF-8 as a rule; others are taken as 8-bit text of the current style.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        InsertTextW(text, false);
+    else
+        InsertTextA(QByteArray(bytes).replace('\0', '?'), false);
+    return true;
+}

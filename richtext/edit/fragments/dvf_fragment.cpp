@@ -1,0 +1,273 @@
+// A DVF or RTF fragment at the caret: the text item there split, the stream's items read in behind it, recorded as one insertion, made to continue the caret's paragraph and joined with their neighbours.
+#include "richtext/edit/fragments/edit_fragments.h"
+
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/keys/key_support.h"
+#include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/tag.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int& CaretOffs, int& ItemsAdded)
+{
+    // After the range: the next item joins the last one, or starts a paragraph of its own after a
+    // full-width item.
+    const int next = LastItemNo + 1;
+    if (next < D.ItemCount() && D.CanConcateItems(LastItemNo, D.GetItem(LastItemNo), false, D.GetItem(next))) {
+        const TDVRawByteString oldText = D.GetItemTextR(LastItemNo);
+        D.Do_Concate(LastItemNo);
+        D.ItemTextEdited(oldText, LastItemNo);
+        D.GetItem(LastItemNo)->ClearLiveSpellingResult();
+        --ItemsAdded;
+    } else if (next < D.ItemCount() && DVIsFullWidthItem(D, LastItemNo) && D.GetItem(next)->SameAsPrev()) {
+        bool fr = false;
+        D.Do_NewLine(next, false, fr, -1);
+    }
+    // Inside the range, from the last item back: each joins the one before it when it can; the
+    // caret's offset follows while every join so far succeeded.
+    bool counting = true;
+    for (int i = LastItemNo; i > FirstItemNo; --i) {
+        if (!D.CanConcateItems(i - 1, D.GetItem(i - 1), false, D.GetItem(i))) {
+            counting = false;
+            continue;
+        }
+        const int length = D.ItemLength(i - 1);
+        D.Do_Concate(i - 1);
+        if (counting)
+            CaretOffs += length;
+        --ItemsAdded;
+        --LastItemNo;
+    }
+    // Before the range.
+    if (FirstItemNo > 0 && D.CanConcateItems(FirstItemNo - 1, D.GetItem(FirstItemNo - 1), false, D.GetItem(FirstItemNo))) {
+        const int length = D.ItemLength(FirstItemNo - 1);
+        const TDVRawByteString oldText = D.GetItemTextR(FirstItemNo - 1);
+        D.Do_Concate(FirstItemNo - 1);
+        D.ItemTextEdited(oldText, FirstItemNo - 1);
+        if (counting && FirstItemNo == LastItemNo)
+            CaretOffs += length;
+        --FirstItemNo;
+        --LastItemNo;
+        --ItemsAdded;
+        D.LaterSetBackLiveSpellingTo(FirstItemNo, 0, true);
+    } else if (DVIsEmptyTextItem(D, FirstItemNo) && D.GetItem(FirstItemNo)->SameAsPrev()
+        && !DVIsMarkerItem(D, FirstItemNo - 1) && FirstItemNo < LastItemNo) {
+        bool fr = false;
+        D.Do_DeleteItem(FirstItemNo, fr);
+        --LastItemNo;
+        --ItemsAdded;
+        D.LaterSetBackLiveSpellingTo(FirstItemNo, 0, false);
+    }
+}
+
+bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Read)
+{
+    if (D.CaretDrawItemNo < 0 || D.CharEnds.Count() == 0)
+        return false;
+    const int caretNo = D.GetCurItemNo();
+    const int offs = D.GetOffsetInCurItem();
+    TCustomDVItemInfo* caretItem = D.GetItem(caretNo);
+    FTaken = false;
+    if (D.IsItemParaProtected(caretNo) || !D.CanInsertHere(caretNo, offs)) {
+        FTaken = true;
+        D.Beep();
+        return false;
+    }
+    int first = 0, last = 0;
+    DVCaretParaBounds(D, first, last);
+    const int countBefore = D.ItemCount();
+    bool fullReformat = false, fr = false;
+
+    // Where the fragment goes: between the halves of the text item at the caret, or before or
+    // after the caret's item.
+    int index = caretNo + 1;
+    bool split = false;
+    if (caretItem->StyleNo >= 0 && offs > D.GetOffsBeforeItem(caretNo) && offs < D.GetOffsAfterItem(caretNo)) {
+        if (D.IsProtected(caretNo, dvprModifyProtect)) {
+            FTaken = true;
+            D.Beep();
+            return false;
+        }
+        TDVRawByteString tail = D.Do_DeleteSubstring(caretNo, offs, -1);
+        D.Do_InsertItem(caretNo + 1, tail, fr, false,
+            D.CreateTextItemFrom(DVCopyTag(caretItem->Tag, D.TagsArePChars()), *caretItem, false, true));
+        split = true;
+    } else if (offs <= D.GetOffsBeforeItem(caretNo)) {
+        index = caretNo;
+    }
+    const bool beforeParaStart = !split && index == caretNo && caretItem->ParaStart(false);
+
+    const int countRead = D.ItemCount();
+    const TRead read = Read(index);
+    fullReformat |= read.FullReformat;
+    const bool ok = read.Ok;
+    int count = D.ItemCount() - countRead;
+    // A lone empty text item (what an RTF document without text gives) continues the caret's
+    // paragraph and joins its text: nothing to record.
+    if (count == 1 && D.GetItem(index)->StyleNo >= 0 && D.GetItemTextR(index).isEmpty() && !D.GetItem(index)->Checkpoint) {
+        D.TCustomDVData::DeleteItems(index, 1);
+        count = 0;
+    }
+    FTaken = count > 0 || read.RefusedByProtection;
+    if (count == 0) {
+        if (split)
+            D.Do_Concate(caretNo);
+        return ok && !read.RefusedByProtection;
+    }
+    // The fragment's first paragraph continues the caret's (a paragraph start stays one when the
+    // caret stood at a paragraph's start, and the paragraph there goes on after the fragment).
+    TCustomDVItemInfo* firstItem = D.GetItem(index);
+    const bool continues = index > 0 && !beforeParaStart && !DVIsFullWidthItem(D, index)
+        && !DVIsFullWidthItem(D, index - 1) && firstItem->StyleNo != dvsListMarker;
+    if (continues) {
+        const int paraNo = D.GetItem(index - 1)->ParaNo;
+        firstItem->ItemOptions.Exclude(dvioBR);
+        firstItem->ItemOptions.Exclude(dvioPageBreakBefore);
+        firstItem->SetSameAsPrev(true);
+        for (int i = index; i < index + count && (i == index || D.GetItem(i)->SameAsPrev() || D.GetItem(i)->BR()); ++i)
+            D.GetItem(i)->ParaNo = paraNo;
+    } else if (beforeParaStart && firstItem->StyleNo != dvsListMarker) {
+        firstItem->SetSameAsPrev(false);
+        firstItem->ItemOptions.Set(dvioBR, caretItem->BR());
+    }
+    D.Do_InsertItems_2(index, count, fr, D.Do_InsertItems_1(index, count));
+    fullReformat |= fr;
+    const int next = index + count;
+    if (beforeParaStart && next < D.ItemCount() && !DVIsFullWidthItem(D, next) && !DVIsFullWidthItem(D, next - 1)
+        && D.GetItem(next)->StyleNo != dvsListMarker) {
+        D.Do_NewLine(next, true, fr, -1);
+        fullReformat |= fr;
+    }
+    if (!ok) {
+        D.Format(false);
+        D.Invalidate();
+        D.Beep();
+        return false;
+    }
+    int firstNo = index, lastNo = index + count - 1;
+    int caretOffs = D.GetOffsAfterItem(lastNo);
+    if (D.CalculateMinItemsWidthPlusEx(firstNo, lastNo) > D.DocumentWidth())
+        fullReformat = true;
+    int added = count;
+    ConcateAfterAdding(firstNo, lastNo, caretOffs, added);
+    if (fullReformat) {
+        D.Format(false);
+        D.Invalidate();
+    } else {
+        D.FormatParas(first, last, D.ItemCount() - countBefore, false);
+        D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
+    }
+    DVPlaceCaretAtItem(D, lastNo, caretOffs);
+    return true;
+}
+
+bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
+{
+    TCustomDocViewEdit* editor = D.Editor();
+    TColor color = editor->Color;
+    const bool result = InsertFragment_([&](int Index) {
+        TRead read;
+        bool aborted = false;
+        int itemsAdded = 0;
+        read.Ok = D.ParseDVFStream(Stream, Index, false, read.FullReformat, aborted, itemsAdded, nullptr,
+            &editor->Background(), color, false, false, false, -1);
+        return read;
+    });
+    // The background colour the stream brings goes with a fragment that went in whole.
+    if (result)
+        editor->Color = color;
+    return result;
+}
+
+bool TDVEditFragments::InsertRTFFromStreamEd_(QIODevice& Stream)
+{
+    if (Stream.atEnd())
+        return true;
+    TDVRTFReadProperties* properties = D.GetRTFReadProperties();
+    if (!properties)
+        return false;
+    return InsertFragment_([&](int Index) {
+        TRead read;
+        TDVRTFErrorCode code = rtf_ec_Exception;
+        try {
+            code = properties->InsertFromStreamEd(Stream, &D, Index);
+        } catch (const std::exception& e) {
+            qWarning("The RTF was not read: %s", e.what());
+        }
+        read.Ok = code == rtf_ec_OK;
+        read.FullReformat = properties->FullReformat;
+        read.RefusedByProtection = properties->FailedBecauseOfProtect;
+        return read;
+    });
+}
+
+bool TCustomDocViewEdit::InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken)
+{
+    Taken = false;
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (top != this)
+        return top->InsertFragmentEd(Stream, Rtf, Taken);
+    TDVEditDVData* data = EditDVData();
+    if (!BeforeChange(false))
+        return true;
+    if (data->PartialSelectedItem() || !data->CanDelete()) {
+        data->Beep();
+        return true;
+    }
+    data->BeginUndoSequence(dvutInsert, true);
+    data->SetUndoGroupMode(true);
+    bool result = false;
+    TDVEditFragments fragments(*data);
+    try {
+        data->DeleteSelection();
+        data->Deselect(nullptr, true);
+        result = Rtf ? fragments.InsertRTFFromStreamEd_(Stream) : fragments.InsertDVFFromStreamEd_(Stream);
+    } catch (...) {
+        data->SetUndoGroupMode(false);
+        data->EndUndoSequence();
+        Change();
+        throw;
+    }
+    Taken = fragments.Taken();
+    data->SetUndoGroupMode(false);
+    data->EndUndoSequence();
+    Change();
+    return result;
+}
+
+bool TCustomDocViewEdit::InsertDVFFromStreamEd(QIODevice& Stream)
+{
+    bool taken = false;
+    return InsertFragmentEd(Stream, false, taken);
+}
+
+bool TCustomDocViewEdit::InsertRTFFromStreamEd(QIODevice& Stream)
+{
+    bool taken = false;
+    return InsertFragmentEd(Stream, true, taken);
+}
+
+bool TCustomDocViewEdit::InsertRTFFromFileEd(const QString& FileName)
+{
+    TDVRTFReadProperties* properties = EditDVData()->GetRTFReadProperties();
+    if (!properties)
+        return false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        properties->ErrorCode = rtf_ec_FileOpenError;
+        return false;
+    }
+    // Linked pictures are looked up beside the file.
+    properties->BasePath = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    bool result = false;
+    try {
+        result = InsertRTFFromStreamEd(file);
+    } catch (const std::exception& e) {
+        qWarning("%s was not inserted: %s", qPrintable(FileName), e.what());
+        properties->ErrorCode = rtf_ec_FileOpenError;
+    }
+    properties->BasePath.clear();
+    return result;
+}

@@ -1,0 +1,268 @@
+// Dropping onto the editor: the drop caret and autoscroll while dragging, and a drop inserted as one undo step in the first format that goes in, a move from the editor itself deleting the source first.
+#include "richtext/edit/control/custom_doc_view_edit.h"
+
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/paste/mime_text.h"
+#include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/memory_stream.h"
+#include "richtext/model/items/custom_item_info.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/view/data/drop_target.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The first URL that is not a local file, as text; empty when none.
+QString LinkTarget(const QMimeData& Data)
+{
+    for (const QUrl& url : Data.urls())
+        if (!url.isLocalFile())
+            return url.toString();
+    return QString();
+}
+
+} // namespace
+
+bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
+{
+    if (!Style() || (ReadOnly() && !EditDVData()->GetFlags().Contains(dvflDBDocViewEdit)))
+        return false;
+    // The drop caret record lives while the drag is over the control: a refused drag gets no leave.
+    EditDVData()->CreateDragDropCaretInfo();
+    ActivateScrollTimer(true);
+    if (OleDragOver(X, Y)) {
+        TopLevelEditor()->EditDVData()->ChangeCaret(false, false, true, true);
+        return true;
+    }
+    OleDragLeave();
+    return false;
+}
+
+bool TCustomDocViewEdit::OleDragOver(int X, int Y)
+{
+    // Within 20 pixels of the top or the bottom the view scrolls that way.
+    SetScrollDeltas(Y < 20 ? -1 : Y > viewport()->height() - 20 ? 1 : 0, 0);
+    TDVEditDVData* data = EditDVData();
+    if (ReadOnly() || !data->GetDragDropCaretInfo())
+        return false;
+    data->SetDragDropCaretTo(X, Y);
+    const TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
+    return info && info->DVData && info->ItemNo >= 0 && info->DVData->CanInsertHere(info->ItemNo, info->ItemOffs);
+}
+
+void TCustomDocViewEdit::OleDragLeave()
+{
+    DeactivateScrollTimer();
+    SetScrollDeltas(0, 0);
+    TDVEditDVData* data = EditDVData();
+    data->RemoveDragDropCaret();
+    data->ReleaseDragDropCaretInfo();
+    if (!data->GetDragDropCaretInfo())
+        TopLevelEditor()->EditDVData()->ChangeCaret(false, false, true, false);
+    if (OnOleDragLeave)
+        OnOleDragLeave(RootEditor());
+}
+
+Qt::DropAction TCustomDocViewEdit::OleDrop(
+    const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point, Qt::KeyboardModifiers Keys)
+{
+    DeactivateScrollTimer();
+    SetScrollDeltas(0, 0);
+    TDVEditDVData* data = EditDVData();
+    data->RemoveDragDropCaret();
+    TDVDragDropCaretInfo* info = data->GetDragDropCaretInfo();
+    auto* target = info ? dynamic_cast<TDVEditDVData*>(info->DVData) : nullptr;
+    if (!info || !info->DVData || info->ItemNo < 0) {
+        data->ReleaseDragDropCaretInfo();
+        return Qt::IgnoreAction;
+    }
+    if (!target || ReadOnly()) {
+        data->Beep();
+        data->ReleaseDragDropCaretInfo();
+        return Qt::IgnoreAction;
+    }
+    // Onto the own selection: only the caret moves there.
+    if (target->Item_InsideSelection(info->ItemNo, info->ItemOffs, Move)) {
+        const int itemNo = info->ItemNo, itemOffs = info->ItemOffs;
+        data->ReleaseDragDropCaretInfo();
+        DVPlaceCaretAtItem(*target, itemNo, itemOffs);
+        InvalidateView();
+        return Qt::IgnoreAction;
+    }
+    if (!target->CanInsertHere(info->ItemNo, info->ItemOffs)) {
+        data->ReleaseDragDropCaretInfo();
+        return Qt::IgnoreAction;
+    }
+    bool groupOpen = false;
+    if (data->IsDragging() && Move) {
+        // A move inside the editor: the source goes first, in the group of the insertion; the drop
+        // position follows the deletion.
+        data->BeginUndoSequence(dvutInsert, true);
+        data->SetUndoGroupMode(true);
+        groupOpen = true;
+        data->State.Include(dvstNoDBExitUpdate);
+        try {
+            DeleteSelection();
+        } catch (...) {
+            data->State.Exclude(dvstNoDBExitUpdate);
+            data->SetUndoGroupMode(false);
+            data->ReleaseDragDropCaretInfo();
+            throw;
+        }
+        data->State.Exclude(dvstNoDBExitUpdate);
+        data->State.Exclude(dvstCanDragDropDeleteSelection);
+    }
+    const int itemNo = info->ItemNo, itemOffs = info->ItemOffs;
+    data->ReleaseDragDropCaretInfo();
+    target->Deselect(nullptr, true);
+    DVPlaceCaretAtItem(*target, itemNo, itemOffs);
+
+    // The insertion bracket: one group in group mode; the inserted content selected after it.
+    if (!groupOpen) {
+        data->BeginUndoSequence(dvutInsert, true);
+        data->SetUndoGroupMode(true);
+    }
+    TDVEditDVData* top = TopLevelEditor()->EditDVData();
+    const int startNo = top->GetCurItemNo();
+    int startOffs = top->GetOffsetInCurItem();
+    const bool atItemStart = startNo >= 0 && startOffs <= top->GetOffsBeforeItem(startNo);
+    const bool wasText = atItemStart && top->GetItem(startNo)->StyleNo >= 0;
+    bool changed = false;
+    Qt::DropAction result = Qt::IgnoreAction;
+    try {
+        Qt::DropAction effect = Move ? Qt::MoveAction : Qt::CopyAction;
+        bool doDefault = true;
+        if (OnOleDrop)
+            OnOleDrop(RootEditor(), Data, Keys, Point.x(), Point.y(), Allowed, effect, doDefault);
+        changed = doDefault ? InsertDropped(Data) : true;
+        if (changed)
+            result = effect == Qt::IgnoreAction ? (Move ? Qt::MoveAction : Qt::CopyAction) : effect;
+    } catch (...) {
+        data->SetUndoGroupMode(false);
+        data->EndUndoSequence();
+        Change();
+        throw;
+    }
+    data->SetUndoGroupMode(false);
+    data->EndUndoSequence();
+    if (changed || groupOpen)
+        Change();
+    if (changed && startNo >= 0 && startNo < top->ItemCount()) {
+        if (atItemStart) {
+            const bool isText = top->GetItem(startNo)->StyleNo >= 0;
+            if (wasText && !isText)
+                startOffs = 0;
+            else if (isText && startOffs == 0)
+                startOffs = 1;
+        }
+        top->SetSelectionBounds(startNo, startOffs, top->GetCurItemNo(), top->GetOffsetInCurItem());
+        top->Invalidate();
+    }
+    RefreshAll();
+    TopLevelEditor()->EditDVData()->ChangeCaret(false, false, true, true);
+    return result;
+}
+
+bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
+{
+    TDVEditDVData* data = TopLevelEditor()->EditDVData();
+    const auto accepts = [&](TDVDragDropFormat Format, const QString& MimeType) {
+        return AcceptDragDropFormats.Contains(Format) && Data.hasFormat(MimeType);
+    };
+    // A fragment that placed items counts as dropped, also when its stream proved damaged.
+    for (const bool rtf : {false, true}) {
+        const QString type = DVClipboardMimeType(rtf ? dvcfRTF : dvcfDVF);
+        if (!accepts(rtf ? dvddRTF : dvddDVF, type))
+            continue;
+        bool taken = false;
+        if (std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, type))
+            if (InsertFragmentEd(*stream, rtf, taken) || taken)
+                return true;
+    }
+    if (AcceptDragDropFormats.Contains(dvddURL)) {
+        const QString target = LinkTarget(Data);
+        if (!target.isEmpty()) {
+            if (OnReadHyperlink) {
+                int styleNo = data->FCurTextStyleNo;
+                int itemTag = 0;
+                QString itemName = target;
+                OnReadHyperlink(this, target, QString(), styleNo, itemTag, itemName);
+                SetCurTextStyleNo(styleNo);
+                InsertTextW(itemName, false);
+                if (itemTag != 0 && data->GetCurItemNo() >= 0)
+                    data->GetItem(data->GetCurItemNo())->Tag = TDVTag(itemTag);
+            } else {
+                InsertTextW(target, false);
+            }
+            return true;
+        }
+    }
+    QString text;
+    if (AcceptDragDropFormats.Intersects({dvddText, dvddUnicodeText}) && TDVDropTarget::GetAsTextW(Data, text)
+        && !text.isEmpty() && !DVTextRepeatsUrls(Data, text)) {
+        InsertTextW(text, false);
+        return true;
+    }
+    if (AcceptDragDropFormats.Contains(dvddBitmap)) {
+        const QImage image = TDVDropTarget::GetAsBitmap(Data);
+        if (!image.isNull() && InsertPicture(QByteArray(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline))
+            return true;
+    }
+    if (AcceptDragDropFormats.Contains(dvddMetafile))
+        if (std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(Data))
+            if (InsertPicture(QByteArray(), std::move(metafile), dvvaBaseline))
+                return true;
+    if (AcceptDragDropFormats.Contains(dvddFiles)) {
+        const QStringList files = TDVDropTarget::GetAsFiles(Data);
+        if (!files.isEmpty())
+            return InsertDroppedFiles(files);
+    }
+    return false;
+}
+
+bool TCustomDocViewEdit::InsertDroppedFiles(const QStringList& Files)
+{
+    TDVDropFileAction action = dvdfNone;
+    bool doDefault = true;
+    if (OnDropFiles)
+        OnDropFiles(RootEditor(), Files, action, doDefault);
+    if (!doDefault)
+        return action != dvdfNone;
+    bool any = false;
+    for (const QString& file : Files) {
+        try {
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            if (!image.isNull()) {
+                any = InsertPicture(QByteArray(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline) || any;
+                continue;
+            }
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (suffix == QLatin1String("rtf"))
+                any = InsertRTFFromFileEd(file) || any;
+            else if (suffix == QLatin1String("dvf"))
+                any = InsertDVFFromFileEd(file) || any;
+            else if (suffix == QLatin1String("txt"))
+                any = InsertTextFromFile(file) || any;
+        } catch (const std::exception& e) {
+            qWarning("A dropped file was not inserted: %s", e.what());
+        }
+    }
+    return any;
+}
+
+void TCustomDocViewEdit::RefreshAll()
+{
+    for (TCustomDocViewEdit* editor = RootEditor(); editor;) {
+        editor->EditDVData()->Refresh();
+        TCustomDocViewEdit* cell = dynamic_cast<TCustomDocViewEdit*>(editor->InplaceEditor());
+        editor = cell && cell != editor ? cell : nullptr;
+    }
+}

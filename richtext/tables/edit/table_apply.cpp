@@ -1,0 +1,121 @@
+// One editor operation (a paragraph or text style, a style conversion) run over the content of many cells of a table, as one undo step that gives back the cells as they were.
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/grid/table_rows.h"
+#include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/table_editing.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/tables/table_item_impl.h"
+
+namespace {
+
+// Runs the operation on the whole content of Temp (formatted, all selected).
+void RunOn(TDVEditDVData& Temp, TDVEStyleConversionType ConvType, int UserData)
+{
+    switch (ConvType) {
+    case dvscParaStyle:
+    case dvscParaStyleConversion:
+        Temp.ApplyParaStyle(UserData, ConvType);
+        break;
+    case dvscTextStyle: {
+        // The text style itself answers for every style met.
+        auto conversion = std::move(Temp.FCurStyleConversion);
+        Temp.FCurStyleConversion = [](TCustomDocViewEdit*, int, int, int Style, bool, int& NewStyleNo, bool) {
+            NewStyleNo = Style;
+        };
+        Temp.ApplyStyleConversion_(UserData, dvscTextStyleConversion, false);
+        Temp.FCurStyleConversion = std::move(conversion);
+        break;
+    }
+    case dvscTextStyleConversion:
+        Temp.ApplyStyleConversion_(UserData, ConvType, false);
+        break;
+    case dvscParaStyleTemplate:
+    case dvscTextStyleTemplate:
+        // Style templates are not applied by this editor.
+        break;
+    }
+}
+
+} // namespace
+
+void TDVTableItemInfo::ApplyStyleConversionToSubDVDatas(int UserData, bool SelectedOnly, TDVEStyleConversionType ConvType)
+{
+    ApplyToCells(ConvType, UserData, SelectedOnly);
+}
+
+void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserData, bool SelectedOnly)
+{
+    if (!F->Options.Contains(dvtoEditing))
+        return;
+    int top = 0, left = 0, cols = ColCount(), rows = RowCount();
+    if (SelectedOnly && !GetNormalizedSelectionBounds(top, left, cols, rows))
+        return;
+    auto* host = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
+    // The temporal editor: the cells' content is copied into it, changed there, and the changed
+    // copy takes the cell's place, the old cell going into the undo step.
+    TDocViewEdit temp;
+    temp.SetUndoLimit(0);
+    temp.SetStyle(F->Rows.MainDVData ? F->Rows.MainDVData->GetDVStyle() : nullptr);
+    if (host && host->Editor())
+        temp.SetTextBackend(host->Editor()->TextBackend());
+    temp.resize(std::max(host && host->Editor() ? host->Editor()->width() : 0, 200), 100);
+    TDVEditDVData& data = *temp.EditDVData();
+    if (host)
+        data.FCurStyleConversion = host->FCurStyleConversion;
+
+    std::vector<int> rowList, colList;
+    std::vector<std::unique_ptr<TDVTableCellData>> changed;
+    for (int r = top; r < top + rows; ++r)
+        for (int c = left; c < left + cols; ++c) {
+            TDVTableCellData* cell = Cells(r, c);
+            if (!cell || (SelectedOnly && !IsCellSelected(r, c)))
+                continue;
+            bool allow = true;
+            if (OnCellEditing)
+                OnCellEditing(this, r, c, true, allow);
+            if (!allow)
+                continue;
+            temp.Clear();
+            data.AppendFrom(cell);
+            temp.Format();
+            temp.SelectAll();
+            const unsigned edits = data.EditCount();
+            RunOn(data, ConvType, UserData);
+            if (data.EditCount() == edits)
+                continue;
+            TDVTableRow* row = F->Rows.Row(r);
+            auto fresh = std::make_unique<TDVTableCellData>(row);
+            fresh->AssignAttributesFrom(*cell, true, 1, 1);
+            fresh->CopyCellBox(*cell);
+            fresh->SetSpans(cell->RowSpan(), cell->ColSpan());
+            fresh->Clear();
+            data.Deselect(nullptr, false);
+            fresh->DrainFrom(&data);
+            rowList.push_back(r);
+            colList.push_back(c);
+            changed.push_back(std::move(fresh));
+        }
+    if (changed.empty())
+        return;
+    // The new cells go in as the opposite of a step that puts them back: the step recorded is
+    // the one that gives back the old cells.
+    auto step = std::make_unique<TDVTableSwapCellsStep>();
+    step->RowList = rowList;
+    step->ColList = colList;
+    step->OldCells = std::move(changed);
+    IDVTableEditing* link = DVTableEditing();
+    const int itemNo = GetUndoItemNo();
+    std::unique_ptr<TDVTableStep> record = step->NewOpposite();
+    TDVTableStep* recordRaw = record.get();
+    if (link && F->Rows.MainDVData && itemNo >= 0)
+        link->BeginGroup(*F->Rows.MainDVData);
+    TDVUndoInfo* container
+        = link && F->Rows.MainDVData && itemNo >= 0 ? link->AddStep(*F->Rows.MainDVData, itemNo, std::move(record)) : nullptr;
+    step->Undo(*this, container ? recordRaw : nullptr, container);
+    if (link && F->Rows.MainDVData && itemNo >= 0)
+        link->EndGroup(*F->Rows.MainDVData);
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData); document && GetMyItemNo() >= 0)
+        document->LaterSetBackLiveSpellingTo(GetMyItemNo(), 0, false);
+    Changed();
+}

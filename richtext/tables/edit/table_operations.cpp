@@ -1,0 +1,340 @@
+// The editing operations of a table: rows and columns inserted and deleted, cells merged, unmerged, split and cleared, the cell selection; inside an editor each operation is one undo group.
+#include "platform/event_guard.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/tables/grid/table_rows.h"
+#include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/table_editing.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/tables/table_item_impl.h"
+#include "richtext/view/format/formatted_data.h"
+
+namespace {
+
+// One undo group of the document that holds an inserted table, for the life of the object.
+class TTableUndoGroup
+{
+public:
+    // The steps are bracketed as changes of the table item: an undo measures the table only
+    // before and after all of them, never in a grid half restored.
+    explicit TTableUndoGroup(TDVTableItemInfo& Table)
+    {
+        IDVTableEditing* link = DVTableEditing();
+        TCustomDVData* document = Table.Rows().MainDVData;
+        if (link && document && Table.State().Contains(dvtsInserted) && link->IsEditorDocument(*document)) {
+            FLink = link;
+            FDocument = document;
+            FLink->BeginGroup(*FDocument);
+            FItemNo = Table.GetUndoItemNo();
+            if (FItemNo >= 0)
+                FLink->ItemModifyTerminator(*FDocument, FItemNo, true);
+        }
+    }
+    ~TTableUndoGroup()
+    {
+        if (!FLink)
+            return;
+        if (FItemNo >= 0)
+            FLink->ItemModifyTerminator(*FDocument, FItemNo, false);
+        FLink->EndGroup(*FDocument);
+    }
+    TTableUndoGroup(const TTableUndoGroup&) = delete;
+    TTableUndoGroup& operator=(const TTableUndoGroup&) = delete;
+
+private:
+    IDVTableEditing* FLink = nullptr;
+    TCustomDVData* FDocument = nullptr;
+    int FItemNo = -1;
+};
+
+// Runs Change as one undo group, then lets live spelling start again from the table and marks it changed.
+template <typename F> void Operation(TDVTableItemInfo& Table, F Change)
+{
+    {
+        TTableUndoGroup group(Table);
+        Change();
+    }
+    const int itemNo = Table.GetMyItemNo();
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(Table.Rows().MainDVData); document && itemNo >= 0)
+        document->LaterSetBackLiveSpellingTo(itemNo, 0, false);
+    Table.Changed();
+}
+
+// The selected rectangle (or the edited cell); a beep without either.
+bool SelectionOrBeep(const TDVTableItemInfo& Table, int& Top, int& Left, int& Cols, int& Rows)
+{
+    if (Table.GetNormalizedSelectionBounds(Top, Left, Cols, Rows))
+        return true;
+    if (TCustomDVData* document = Table.Rows().MainDVData)
+        document->Beep();
+    return false;
+}
+
+void Invalidate(TDVTableItemInfo& Table)
+{
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(Table.Rows().MainDVData))
+        document->Invalidate();
+}
+
+} // namespace
+
+void TDVTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Select)
+{
+    Operation(*this, [&] { F->Rows.DoInsertRows(Index, Count, false, CopyIndex); });
+    if (Select && Count > 0)
+        SelectRows(Index, Count);
+}
+
+void TDVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Select)
+{
+    Operation(*this, [&] { F->Rows.DoInsertCols(Index, Count, false, CopyIndex); });
+    if (Select && Count > 0)
+        SelectCols(Index, Count);
+}
+
+void TDVTableItemInfo::InsertRowsAbove(int Count)
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    InsertRows(top, Count, top, true);
+}
+
+void TDVTableItemInfo::InsertRowsBelow(int Count)
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    InsertRows(top + rows, Count, top + rows - 1, true);
+}
+
+void TDVTableItemInfo::InsertColsLeft(int Count)
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    InsertCols(left, Count, left, true);
+}
+
+void TDVTableItemInfo::InsertColsRight(int Count)
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    InsertCols(left + cols, Count, left + cols - 1, true);
+}
+
+void TDVTableItemInfo::DeleteRows(int Index, int Count, bool DecreaseHeight)
+{
+    if (F->Rows.Empty())
+        return;
+    if (Index < 0 || Index >= RowCount() || Count <= 0 || (Index == 0 && Count > RowCount()))
+        throw EDocViewError("Invalid row or column index");
+    Deselect();
+    Operation(*this, [&] { F->Rows.DoDeleteRows(Index, Count, DecreaseHeight); });
+}
+
+void TDVTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth)
+{
+    if (F->Rows.Empty())
+        return;
+    if (Index < 0 || Index >= ColCount() || Count <= 0 || (Index == 0 && Count > ColCount()))
+        throw EDocViewError("Invalid row or column index");
+    Deselect();
+    Operation(*this, [&] { F->Rows.DoDeleteCols(Index, Count, DecreaseWidth); });
+}
+
+void TDVTableItemInfo::DeleteSelectedRows()
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    DeleteRows(top, rows, true);
+}
+
+void TDVTableItemInfo::DeleteSelectedCols()
+{
+    int top, left, cols, rows;
+    if (!SelectionOrBeep(*this, top, left, cols, rows))
+        return;
+    DeleteCols(left, cols, true);
+}
+
+void TDVTableItemInfo::DeleteEmptyRows()
+{
+    for (int r = RowCount() - 1; r >= 0; --r) {
+        bool empty = true;
+        for (int c = 0; c < ColCount() && empty; ++c)
+            empty = Cells(r, c) == nullptr;
+        if (empty)
+            DeleteRows(r, 1, false);
+    }
+}
+
+void TDVTableItemInfo::DeleteEmptyCols()
+{
+    if (F->Rows.Empty())
+        return;
+    for (int c = ColCount() - 1; c >= 0; --c) {
+        bool empty = true;
+        for (int r = 0; r < RowCount() && empty; ++r)
+            empty = Cells(r, c) == nullptr;
+        if (empty)
+            DeleteCols(c, 1, false);
+    }
+}
+
+void TDVTableItemInfo::MergeCells(
+    int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC, bool ChangeBestWidth)
+{
+    Operation(*this, [&] { F->Rows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, ChangeBestWidth); });
+}
+
+bool TDVTableItemInfo::CanMergeSelectedCells(bool AllowMergeRC) const
+{
+    int top, left, cols, rows;
+    return F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(top, left, cols, rows)
+        && CanMergeCells(top, left, cols, rows, AllowMergeRC);
+}
+
+void TDVTableItemInfo::MergeSelectedCells(bool AllowMergeRC)
+{
+    int top, left, cols, rows;
+    if (F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(top, left, cols, rows))
+        MergeCells(top, left, cols, rows, AllowMergeRC, true);
+}
+
+void TDVTableItemInfo::UnmergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool UnmergeRows, bool UnmergeCols)
+{
+    if (TopRow < 0 || LeftCol < 0 || RowSpan < 1 || ColSpan < 1 || TopRow + RowSpan > RowCount()
+        || LeftCol + ColSpan > ColCount())
+        throw EDocViewError("Invalid row or column index");
+    Operation(*this, [&] { F->Rows.UnmergeRect(TopRow, LeftCol, RowSpan, ColSpan, UnmergeCols, UnmergeRows); });
+}
+
+void TDVTableItemInfo::UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols)
+{
+    int top, left, cols, rows;
+    if (GetNormalizedSelectionBounds(top, left, cols, rows))
+        UnmergeCells(top, left, cols, rows, UnmergeRows, UnmergeCols);
+}
+
+void TDVTableItemInfo::SplitSelectedCellsVertically(int ColCount)
+{
+    int top, left, cols, rows;
+    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+        return;
+    int added = 0;
+    Operation(*this, [&] { added = F->Rows.SplitCellsVertically(top, left, ColCount, rows, cols); });
+    Select(top, left, rows - 1, cols + added - 1);
+}
+
+void TDVTableItemInfo::SplitSelectedCellsHorizontally(int RowCount)
+{
+    int top, left, cols, rows;
+    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+        return;
+    int added = 0;
+    Operation(*this, [&] { added = F->Rows.SplitCellsHorizontally(top, left, RowCount, rows, cols); });
+    Select(top, left, rows + added - 1, cols - 1);
+}
+
+void TDVTableItemInfo::ClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList)
+{
+    if (RowList.size() != ColList.size())
+        throw EDocViewError("Invalid row or column index");
+    for (size_t i = 0; i < RowList.size(); ++i)
+        if (RowList[i] < 0 || RowList[i] >= RowCount() || ColList[i] < 0 || ColList[i] >= ColCount())
+            throw EDocViewError("Invalid row or column index");
+    Operation(*this, [&] { F->Rows.DoClearCells(RowList, ColList); });
+}
+
+bool TDVTableItemInfo::CanDeletePartiallySelected() const
+{
+    int top, left, cols, rows;
+    if (!F->Options.Contains(dvtoEditing))
+        return false;
+    if (!GetNormalizedSelectionBounds(top, left, cols, rows) || !IsInEditor())
+        return true;
+    for (int r = top; r < top + rows; ++r)
+        for (int c = left; c < left + cols; ++c)
+            if (const TDVTableCellData* cell = Cells(r, c); cell && !cell->CellContentDeletable())
+                return false;
+    return true;
+}
+
+void TDVTableItemInfo::DeletePartiallySelected()
+{
+    int top, left, cols, rows;
+    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+        return;
+    std::vector<int> rowList, colList;
+    for (int r = top; r < top + rows; ++r)
+        for (int c = left; c < left + cols; ++c) {
+            bool allow = true;
+            if (Cells(r, c) && OnCellEditing)
+                OnCellEditing(this, r, c, true, allow);
+            if (Cells(r, c) && allow) {
+                rowList.push_back(r);
+                colList.push_back(c);
+            }
+        }
+    if (!rowList.empty())
+        ClearCells(rowList, colList);
+}
+
+void TDVTableItemInfo::DoAfterFillingRows(int Row, int Count)
+{
+    if (Count <= 0 || Row < 0 || Row >= RowCount())
+        return;
+    Count = std::min(Count, RowCount() - Row);
+    std::vector<int> rowList, colList;
+    for (int r = Row; r < Row + Count; ++r)
+        for (int c = 0; c < ColCount(); ++c)
+            if (Cells(r, c)) {
+                rowList.push_back(r);
+                colList.push_back(c);
+            }
+    if (rowList.empty() || GetUndoItemNo() < 0)
+        return;
+    // The step clears the cells when undone; its redo keeps what they held.
+    auto step = std::make_unique<TDVTableClearCellsStep>();
+    step->RowList = rowList;
+    step->ColList = colList;
+    step->Forward = true;
+    TTableUndoGroup group(*this);
+    if (IDVTableEditing* link = DVTableEditing())
+        link->AddStep(*F->Rows.MainDVData, GetMyItemNo(), std::move(step));
+}
+
+void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOffs)
+{
+    if (!F->State.Contains(dvtsInserted))
+        return;
+    SetCellSelection(StartRow, StartCol, RowOffs, ColOffs);
+    F->State.Include(dvtsSelExists);
+    Invalidate(*this);
+}
+
+void TDVTableItemInfo::SelectRows(int StartRow, int Count)
+{
+    Select(StartRow, 0, Count - 1, ColCount() - 1);
+}
+
+void TDVTableItemInfo::SelectCols(int StartCol, int Count)
+{
+    Select(0, StartCol, RowCount() - 1, Count - 1);
+}
+
+void TDVTableItemInfo::Deselect()
+{
+    const bool had = F->State.Contains(dvtsSelExists);
+    SetCellSelection(-1, -1, 0, 0);
+    F->State.Exclude(dvtsSelExists);
+    if (had)
+        Invalidate(*this);
+}
+
+bool TDVTableItemInfo::PartiallySelected() const
+{
+    return F->State.Contains(dvtsSelExists);
+}

@@ -1,0 +1,194 @@
+// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, and a dropped fragment selected; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/styles/list_info.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/support/clipboard_formats.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QBuffer>
+#include <QtEndian>
+#include <QDropEvent>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeysScreenshot : public ::testing::Test
+{
+protected:
+    KeysScreenshot()
+    {
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
+            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+            Sheet.TextStyles()[i].Size = 10;
+        }
+        Sheet.Color = clWhite;
+        Sheet.TextStyles()[1].Style.Include(TFontStyle::fsBold);
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstDecimal;
+        level.FormatString = QStringLiteral("%0:s.");
+        level.LeftIndent = 30;
+        level.MarkerIndent = 5;
+        level.Font().SetName(QStringLiteral("DejaVu Sans"));
+        level.Font().SetSize(10);
+        Edit.SetStyle(&Sheet);
+        Edit.setFrameStyle(QFrame::NoFrame);
+        Edit.resize(420, 260);
+        Edit.show();
+        QApplication::processEvents();
+    }
+    void Key(int Code, const QString& Text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+        QCoreApplication::sendEvent(&Edit, &press);
+    }
+    void Save(const QImage& Image, const char* Name)
+    {
+        const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + QLatin1String(Name)));
+    }
+    // Columns of the grab with dark (text) pixels in rows Top..Bottom.
+    static int InkedColumns(const QImage& Image, int Top, int Bottom)
+    {
+        int columns = 0;
+        for (int x = 0; x < Image.width(); ++x)
+            for (int y = Top; y <= Bottom && y < Image.height(); ++y)
+                if (qGray(Image.pixel(x, y)) < 128) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    }
+
+    // A DVF block of a bold sentence and a two-item list, built with the same style sheet.
+    QByteArray FragmentBlock()
+    {
+        TDocViewEdit source;
+        source.SetStyle(&Sheet);
+        source.AddNL(QStringLiteral("Жирный текст"), 1, 0);
+        source.AddNL(QStringLiteral(" и обычный."), 0, -1);
+        source.AddNL(QStringLiteral("Первый пункт"), 0, 0);
+        source.AddNL(QStringLiteral("Второй пункт"), 0, 0);
+        source.Format();
+        TDVEditDVData& data = *source.EditDVData();
+        data.SetSelectionBounds(2, 1, 3, data.GetOffsAfterItem(3));
+        data.ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        source.SaveDVFToStream(buffer, false);
+        QByteArray block(4, '\0');
+        qToLittleEndian<quint32>(quint32(bytes.size()), block.data());
+        return block + bytes;
+    }
+
+    TDVStyle Sheet;
+    TDocViewEdit Edit;
+};
+
+} // namespace
+
+TEST_F(KeysScreenshot, CyrillicTypingWithACompositionUnderWay)
+{
+    Edit.AddNL(QString(), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    DVPlaceCaretAtItem(data, 0, 1);
+    for (const QChar ch : QStringLiteral("Опросник: сон, аппетит, настроение"))
+        Key(ch.toUpper().unicode(), QString(ch));
+    Key(Qt::Key_Return);
+    for (const QChar ch : QStringLiteral("Тест "))
+        Key(ch.toUpper().unicode(), QString(ch));
+    const QImage typed = Edit.viewport()->grab().toImage();
+    QInputMethodEvent compose(QStringLiteral("внимания"), {});
+    QCoreApplication::sendEvent(&Edit, &compose);
+    const QImage composing = Edit.viewport()->grab().toImage();
+    EXPECT_EQ(data.ItemCount(), 2);
+    EXPECT_EQ(data.GetItemTextW(1), QStringLiteral("Тест "));
+    // The composition is drawn on the second line after the typed word, and not stored.
+    const TDVDrawLineInfo& line = *data.DrawItems()[1];
+    EXPECT_GT(InkedColumns(composing, line.Top, line.Top + line.Height - 1),
+        InkedColumns(typed, line.Top, line.Top + line.Height - 1) + 20);
+    Save(typed, "editor_typed.png");
+    Save(composing, "editor_composition.png");
+}
+
+TEST_F(KeysScreenshot, EnterAfterItemNineOfAList)
+{
+    for (int i = 1; i <= 10; ++i)
+        Edit.AddNL(QStringLiteral("Пункт %1").arg(i), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    data.SetSelectionBounds(0, 1, 9, 2);
+    data.ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    // The end of item 9 ("Пункт 9" is item 17, after its marker).
+    DVPlaceCaretAtItem(data, 17, data.GetOffsAfterItem(17));
+    Key(Qt::Key_Return);
+    for (const QChar ch : QStringLiteral("Новый"))
+        Key(ch.toUpper().unicode(), QString(ch));
+    QStringList numbers;
+    for (int i = 0; i < data.ItemCount(); ++i)
+        if (auto* marker = dynamic_cast<TDVMarkerItemInfo*>(data.GetItem(i)))
+            numbers << marker->DisplayString;
+    EXPECT_EQ(numbers.join(' '), QStringLiteral("1. 2. 3. 4. 5. 6. 7. 8. 9. 10. 11."));
+    EXPECT_EQ(data.GetItemTextW(19), QStringLiteral("Новый"));
+    Save(Edit.viewport()->grab().toImage(), "editor_list_enter.png");
+}
+
+TEST_F(KeysScreenshot, APastedFragmentWithBoldTextAndAList)
+{
+    Edit.AddNL(QStringLiteral("До вставки. После вставки."), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    DVPlaceCaretAtItem(data, 0, 12);
+    QMimeData mime;
+    mime.setData(DVClipboardMimeType(dvcfDVF), FragmentBlock());
+    ASSERT_TRUE(Edit.PasteDVF(mime));
+    QStringList texts;
+    for (int i = 0; i < data.ItemCount(); ++i)
+        texts << QStringLiteral("%1:%2").arg(data.GetItem(i)->StyleNo).arg(data.GetItemTextW(i));
+    EXPECT_EQ(texts.join('|'), QStringLiteral("0:До вставки.|1:Жирный текст|0: и обычный.|-11:|0:Первый пункт|-11:|0:Второй пункт После вставки."));
+    Save(Edit.viewport()->grab().toImage(), "editor_pasted_fragment.png");
+}
+
+TEST_F(KeysScreenshot, ADroppedFragmentSelected)
+{
+    Edit.AddNL(QStringLiteral("Куда перетащить текст"), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    int drawNo = -1, drawOffs = 0;
+    data.Item2DrawItem(0, 6, drawNo, drawOffs);
+    QMimeData mime;
+    mime.setText(QStringLiteral("брошенный "));
+    const TDVDrawLineInfo& line = *data.DrawItems()[0];
+    // The point of offset 6, found by the hit test the drop uses.
+    QPoint at(line.Left + 1, line.Top + line.Height / 2);
+    for (int x = line.Left; x < line.Left + line.Width; ++x) {
+        int n = -1, o = -1;
+        data.FindDrawItemAtPos(x, at.y(), n, o, false);
+        if (o == 6) {
+            at.setX(x);
+            break;
+        }
+    }
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Edit.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Edit.viewport(), &drop);
+    EXPECT_EQ(data.GetItemTextW(0), QStringLiteral("Куда брошенный перетащить текст"));
+    EXPECT_EQ(Edit.GetSelText(), QStringLiteral("брошенный "));
+    Edit.setFocus();
+    Save(Edit.viewport()->grab().toImage(), "editor_dropped_fragment.png");
+}

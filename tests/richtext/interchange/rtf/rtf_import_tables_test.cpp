@@ -1,0 +1,277 @@
+// RTF import of tables: the grid made from the rows' cell boundaries, merges, short rows, forced ends, nesting, tables in notes, and the faults of damaged rows.
+#include "rtf_import_fixture.h"
+
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/tables/table_item.h"
+
+namespace {
+
+struct TDescribing : RtfImportTest
+{
+    using RtfImportTest::Describe;
+};
+
+// The table's grid: rows separated by "/", positions by "|"; a cell shows its text (its items as
+// Describe gives them, without the paragraph marks) and its spans as {rows,cols} when larger than
+// one; "^" stands for a covered position.
+QString DescribeTable(const TDVTableItemInfo& T)
+{
+    QStringList rows;
+    for (int r = 0; r < T.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < T.ColCount(); ++c) {
+            const TDVTableCellData* cell = T.Cells(r, c);
+            if (!cell) {
+                cells << QStringLiteral("^");
+                continue;
+            }
+            QString s = TDescribing::Describe(*cell).remove(QLatin1Char('|'));
+            if (cell->RowSpan() > 1 || cell->ColSpan() > 1)
+                s += QStringLiteral("{%1,%2}").arg(cell->RowSpan()).arg(cell->ColSpan());
+            cells << s;
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+TDVTableItemInfo* TableAt(const TCustomDVData& D, int ItemNo)
+{
+    return ItemNo < D.ItemCount() ? dynamic_cast<TDVTableItemInfo*>(D.GetItem(ItemNo)) : nullptr;
+}
+
+// Every cell stands where its spans say, and no two cover one position.
+void ExpectSoundGrid(const TDVTableItemInfo& T)
+{
+    std::vector<int> covered(size_t(T.RowCount() * T.ColCount()), 0);
+    for (int r = 0; r < T.RowCount(); ++r) {
+        ASSERT_EQ(T.Rows().Row(r)->Count(), T.ColCount());
+        for (int c = 0; c < T.ColCount(); ++c)
+            if (const TDVTableCellData* cell = T.Cells(r, c)) {
+                ASSERT_LE(r + cell->RowSpan(), T.RowCount());
+                ASSERT_LE(c + cell->ColSpan(), T.ColCount());
+                for (int i = r; i < r + cell->RowSpan(); ++i)
+                    for (int k = c; k < c + cell->ColSpan(); ++k)
+                        ++covered[size_t(i * T.ColCount() + k)];
+            }
+    }
+    for (int v : covered)
+        EXPECT_EQ(v, 1);
+}
+
+struct TTableCase
+{
+    const char* Name;
+    QByteArray Rtf;
+    // The document (tables as "<-60>") and the grid of its first table.
+    QString Document;
+    QString Grid;
+};
+
+// Rows of two and three cells; \trowd ... \row.
+#define ROW2(a, b, x1, x2) "\\trowd" x1 x2 "\\pard\\intbl " a "\\cell " b "\\cell\\row "
+const TTableCase TableCases[] = {
+    {"EqualBoundaries", "{\\rtf1 " ROW2("A", "B", "\\cellx1000", "\\cellx2000") ROW2("C", "D", "\\cellx1000", "\\cellx2000") "\\pard after}",
+        "|<-60>|after", "A|B/C|D"},
+    {"MiddleBoundarySplitsAColumn",
+        "{\\rtf1 " ROW2("A", "B", "\\cellx1000", "\\cellx3000")
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl C\\cell D\\cell E\\cell\\row}",
+        "|<-60>", "A|B{1,2}|^/C|D|E"},
+    {"OneTwipApartIsOneBoundary", "{\\rtf1 " ROW2("A", "B", "\\cellx1000", "\\cellx2000") ROW2("C", "D", "\\cellx1001", "\\cellx2000") "}",
+        "|<-60>", "A|B/C|D"},
+    {"TwoTwipsApartAreTwo", "{\\rtf1 " ROW2("A", "B", "\\cellx1000", "\\cellx2000") ROW2("C", "D", "\\cellx1002", "\\cellx2000") "}",
+        "|<-60>", "A|B{1,2}|^/C{1,2}|^|D"},
+    {"ShortRowGetsEmptyCells",
+        "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl A\\cell B\\cell C\\cell\\row "
+        "\\trowd\\cellx1000\\pard\\intbl D\\cell\\row}",
+        "|<-60>", "A|B|C/D||"},
+    {"VerticalMergeDropsItsText",
+        "{\\rtf1 \\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row "
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl dropped\\cell D\\cell\\row}",
+        "|<-60>", "A{2,1}|B/^|D"},
+    {"HorizontalMerge",
+        "{\\rtf1 \\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl A\\cell x\\cell C\\cell\\row "
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl D\\cell E\\cell F\\cell\\row}",
+        "|<-60>", "A{1,2}|^|C/D|E|F"},
+    {"TwoByTwoMerge",
+        "{\\rtf1 \\trowd\\clmgf\\clvmgf\\cellx1000\\clmrg\\clvmgf\\cellx2000\\cellx3000\\pard\\intbl A\\cell\\cell B\\cell\\row "
+        "\\trowd\\clmgf\\clvmrg\\cellx1000\\clmrg\\clvmrg\\cellx2000\\cellx3000\\pard\\intbl \\cell\\cell C\\cell\\row}",
+        "|<-60>", "A{2,2}|^|B/^|^|C"},
+    {"RowStartingFurtherRight",
+        "{\\rtf1 " ROW2("A", "B", "\\cellx1000", "\\cellx2000") "\\trowd\\trleft1000\\cellx2000\\pard\\intbl C\\cell\\row}",
+        "|<-60>", "A|B/|C"},
+    {"ForcedEndGivesParagraphs",
+        "{\\rtf1 before\\par " ROW2("A", "B", "\\cellx1000", "\\cellx2000") "tail one\\par tail two}",
+        "|before|<-60>|tail one|tail two", "A|B"},
+    {"LastRowMarkStartsANewTable",
+        "{\\rtf1 \\trowd\\lastrow\\cellx1000\\pard\\intbl A\\cell\\row \\trowd\\cellx2000\\pard\\intbl B\\cell\\row}",
+        "|<-60>|<-60>", "A"},
+    {"DescendingBoundaryGoesRightOfThePreviousOne",
+        "{\\rtf1 \\trowd\\cellx2000\\cellx1000\\cellx3000\\pard\\intbl A\\cell B\\cell C\\cell\\row}",
+        "|<-60>", "A|B|C"},
+    {"CellsBeyondTheDefinitionsAreKept", "{\\rtf1 \\trowd\\cellx1000\\pard\\intbl A\\cell B\\cell\\row}",
+        "|<-60>", "A|B"},
+    {"TableInTheMiddleOfText", "{\\rtf1 one\\par " ROW2("A", "B", "\\cellx1000", "\\cellx2000") "\\pard two}",
+        "|one|<-60>|two", "A|B"},
+};
+#undef ROW2
+
+class RtfImportTables : public RtfImportTest, public ::testing::WithParamInterface<TTableCase>
+{
+};
+
+TEST_P(RtfImportTables, GiveTheirGrid)
+{
+    const TTableCase& c = GetParam();
+    ASSERT_EQ(Load(c.Rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe(), c.Document);
+    int first = 0;
+    while (first < Doc.ItemCount() && !TableAt(Doc, first))
+        ++first;
+    const TDVTableItemInfo* table = TableAt(Doc, first);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(DescribeTable(*table), c.Grid);
+    ExpectSoundGrid(*table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfImportTables, ::testing::ValuesIn(TableCases),
+    [](const ::testing::TestParamInfo<TTableCase>& i) { return std::string(i.param.Name); });
+
+// Equal boundaries: each cell is its interval in pixels less twice the horizontal padding; the
+// padding, borders and colours come from the rows; cells of a short row show no borders.
+TEST_F(RtfImportTest, TableTakesTheRowsProperties)
+{
+    ASSERT_EQ(Load("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
+                   "\\trowd\\trpaddl150\\trpaddfl3\\trpaddr150\\trpaddfr3\\trrh600"
+                   "\\clbrdrl\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\clvertalc\\cellx1500\\cellx3000"
+                   "\\pard\\intbl A\\cell B\\cell\\row\\trowd\\trpaddl150\\trpaddfl3\\trpaddr150\\trpaddfr3\\cellx1500"
+                   "\\pard\\intbl C\\cell\\row}"),
+        rtf_ec_OK);
+    const TDVTableItemInfo* t = TableAt(Doc, 0);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(DescribeTable(*t), QStringLiteral("A|B/C|"));
+    EXPECT_EQ(t->CellHPadding(), 10);
+    // 1500 twips are 100 pixels at 96 dpi.
+    EXPECT_EQ(t->Cells(0, 0)->BestWidth(), 100 - 2 * 10);
+    EXPECT_EQ(t->Cells(0, 1)->BestWidth(), 100 - 2 * 10);
+    EXPECT_EQ(t->Cells(0, 0)->BestHeight(), 40);
+    EXPECT_EQ(t->Cells(0, 0)->VAlign(), dvcMiddle);
+    EXPECT_TRUE(t->Cells(0, 0)->VisibleBorders().IsEqual2(true, false, false, true));
+    EXPECT_EQ(t->Cells(0, 0)->BorderColor(), clRed);
+    EXPECT_EQ(t->CellBorderWidth(), 2);
+    EXPECT_TRUE(t->Cells(1, 1)->VisibleBorders().IsAllEqual(false));
+    EXPECT_EQ(t->Cells(1, 1)->ItemCount(), 1);
+}
+
+TEST_F(RtfImportTest, TableOptions)
+{
+    const QByteArray rtf = "{\\rtf1 \\trowd\\cellx1440\\cellx2880\\pard\\intbl A\\cell B\\cell\\row}";
+    Props->AutoHideTableGridLines = true;
+    Props->ExplicitTableWidth = true;
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    const TDVTableItemInfo* t = TableAt(Doc, 0);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->Options().Contains(dvtoHideGridLines));
+    EXPECT_EQ(t->BestWidth(), 192);
+    // Ignored tables flow as paragraphs.
+    Doc.Clear();
+    Props->IgnoreTables = true;
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|A|B"));
+}
+
+// A table nested in a cell goes into that cell; the outer row goes on after it.
+TEST_F(RtfImportTest, NestedTableGoesIntoItsCell)
+{
+    ASSERT_EQ(Load("{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 A\\cell "
+                   "\\pard\\intbl\\itap2 N1\\nestcell N2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+                   "\\pard\\intbl\\itap1 B\\cell\\row\\pard after}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|<-60>|after"));
+    const TDVTableItemInfo* outer = TableAt(Doc, 0);
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(DescribeTable(*outer), QStringLiteral("A|<-60>B"));
+    const TDVTableItemInfo* inner = TableAt(*outer->Cells(0, 1), 0);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(DescribeTable(*inner), QStringLiteral("N1|N2"));
+}
+
+// A table left unfinished in a footnote ends with the note: the text after the note is the main
+// text's, and the note keeps the text of its unfinished row.
+TEST_F(RtfImportTest, UnfinishedTableInANoteEndsWithIt)
+{
+    ASSERT_EQ(Load("{\\rtf1 main{\\footnote \\trowd\\cellx1000\\pard\\intbl in the note\\cell}after\\par next}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|main<-203>after|next"));
+    const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(Doc.GetItem(1));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(Describe(*note->Document()), QStringLiteral("|in the note"));
+}
+
+// A header's unfinished table ends with the header, whose text it keeps; the body stays the body.
+TEST_F(RtfImportTest, UnfinishedTableInAHeaderEndsWithIt)
+{
+    TDVRootData header(&Sheet);
+    Props->SetHeader(&header);
+    ASSERT_EQ(Load("{\\rtf1{\\header \\trowd\\cellx1000\\pard\\intbl h\\cell}body\\par "
+                   "\\trowd\\cellx1000\\pard\\intbl c\\cell\\row}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Describe(header), QStringLiteral("|h"));
+    EXPECT_EQ(Describe(), QStringLiteral("|body|<-60>"));
+}
+
+// Lengths beyond what a stored table keeps are cut to it, so that the document saves and reads back.
+TEST_F(RtfImportTest, HugeLengthsStayWithinWhatATableStores)
+{
+    ASSERT_EQ(Load("{\\rtf1 \\trowd\\trrh2000000\\trpaddl900000\\trpaddfl3\\cellx2001000\\pard\\intbl x\\cell\\row}"),
+        rtf_ec_OK);
+    const TDVTableItemInfo* t = TableAt(Doc, 0);
+    ASSERT_TRUE(t);
+    for (const int length : {t->Cells(0, 0)->BestWidth(), t->Cells(0, 0)->BestHeight(), t->CellHPadding()}) {
+        EXPECT_GE(length, 0);
+        EXPECT_LE(length, 32767);
+    }
+}
+
+// A read that fails inside nested tables frees them, the inner one first, and keeps what came
+// before.
+TEST_F(RtfImportTest, FailureInsideNestedTablesKeepsWhatCameBefore)
+{
+    Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+    EXPECT_EQ(Load("{\\rtf1 before\\par\\pard\\intbl\\itap1 a\\cell\\pard\\intbl\\itap3 "
+                   + QByteArray("b\\nestcell ").repeated(1025) + "}"),
+        rtf_ec_BadTable);
+    EXPECT_EQ(Describe(), QStringLiteral("|earlier|before"));
+}
+
+// Rows whose boundaries add up past 1,024 columns end the read as a bad table; the text before
+// the table stays.
+TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
+{
+    QByteArray rtf = "{\\rtf1 before\\par ";
+    for (int offset : {0, 5}) {
+        rtf += "\\trowd";
+        for (int i = 1; i <= 600; ++i)
+            rtf += "\\cellx" + QByteArray::number(i * 10 + offset);
+        rtf += "\\pard\\intbl x\\cell\\row ";
+    }
+    rtf += "}";
+    EXPECT_EQ(Load(rtf), rtf_ec_BadTable);
+    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+    // 1,024 columns are a table; a row of 1,025 cells is refused as well.
+    const auto row = [](int Cells) {
+        QByteArray rtf = "{\\rtf1 before\\par \\trowd";
+        for (int i = 1; i <= Cells; ++i)
+            rtf += "\\cellx" + QByteArray::number(i * 10);
+        return rtf + "\\pard\\intbl " + QByteArray("x\\cell ").repeated(Cells) + "\\row}";
+    };
+    Doc.Clear();
+    ASSERT_EQ(Load(row(1024)), rtf_ec_OK);
+    ASSERT_TRUE(TableAt(Doc, 1));
+    EXPECT_EQ(TableAt(Doc, 1)->ColCount(), 1024);
+    Doc.Clear();
+    EXPECT_EQ(Load(row(1025)), rtf_ec_BadTable);
+    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+}
+
+} // namespace

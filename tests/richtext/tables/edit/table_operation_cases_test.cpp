@@ -1,0 +1,251 @@
+// The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off.
+#include "richtext/edit/undo/modify_props_records.h"
+#include "richtext/model/doc_view_error.h"
+#include "tests/richtext/tables/edit/table_edit_fixture.h"
+#include "tests/richtext/tables/table_fixture.h"
+
+namespace {
+
+using TableOperationCasesTest = TableEditTest;
+
+std::string CellText(const TDVTableCellData& Cell)
+{
+    return DocumentText(Cell);
+}
+
+TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastTheEndIsCut)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    const QByteArray before = DVF();
+    const std::vector<std::pair<const char*, std::function<void()>>> bad = {
+        {"insert rows past the end", [&] { table.InsertRows(5, 1, -1, false); }},
+        {"insert rows copying a row that is not there", [&] { table.InsertRows(0, 1, 4, false); }},
+        {"insert rows before row -1", [&] { table.InsertRows(-1, 1, -1, false); }},
+        {"insert a negative count", [&] { table.InsertRows(0, -1, -1, false); }},
+        {"insert columns past the end", [&] { table.InsertCols(5, 1, -1, false); }},
+        {"insert columns copying column -2", [&] { table.InsertCols(0, 1, -2, false); }},
+        {"delete more rows than there are", [&] { table.DeleteRows(0, 5, false); }},
+        {"delete row 4", [&] { table.DeleteRows(4, 1, false); }},
+        {"delete no row", [&] { table.DeleteRows(1, 0, false); }},
+        {"delete more columns than there are", [&] { table.DeleteCols(0, 5, false); }},
+        {"delete column -1", [&] { table.DeleteCols(-1, 1, false); }},
+        {"unmerge past the grid", [&] { table.UnmergeCells(3, 3, 2, 1, true, true); }},
+        {"clear a cell outside the grid", [&] { table.ClearCells({0, 4}, {0, 0}); }},
+        {"a property of a covered cell", [&] { table.SetCellColor(clRed, 2, 2); }},
+        {"a property outside the grid", [&] { table.SetCellHint(QStringLiteral("x"), 0, 4); }},
+        {"the alignment of row 4", [&] { table.SetRowVAlign(dvcBottom, 4); }},
+    };
+    for (const auto& [name, run] : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(run(), EDocViewError);
+        EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(UndoGroups(), 0);
+    }
+    // Past the first row a count beyond the grid is cut to the rows that are there.
+    table.DeleteRows(1, 4, false);
+    EXPECT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(UndoGroups(), 1);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
+TEST_F(TableOperationCasesTest, MergedLettersComeApartOnUndoAndTogetherOnRedo)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const char* letters[2][2] = {{"a", "b"}, {"c", "d"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            table.Cells(r, c)->Clear();
+            table.Cells(r, c)->AddNL(QString::fromLatin1(letters[r][c]), 0, 0);
+        }
+    Format();
+    table.MergeCells(0, 0, 2, 2, true, true);
+    EXPECT_EQ(CellText(*table.Cells(0, 0)), "a|b|c|d");
+    Edit->Undo();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_NE(table.Cells(r, c), nullptr);
+            EXPECT_EQ(CellText(*table.Cells(r, c)), letters[r][c]);
+            EXPECT_EQ(table.Cells(r, c)->ColSpan(), 1);
+        }
+    Edit->Redo();
+    EXPECT_EQ(CellText(*table.Cells(0, 0)), "a|b|c|d");
+    EXPECT_EQ(table.Cells(1, 1), nullptr);
+}
+
+// The kinds of records in the last undo group.
+std::vector<std::string> LastGroup(TDVEditDVData& Data)
+{
+    std::vector<std::string> result;
+    TDVUndoInfos* group = Data.UndoList->Items(Data.UndoList->Count() - 1);
+    for (int i = 0; i < group->Count(); ++i) {
+        TDVUndoInfo* info = group->Items(i);
+        if (auto* property = dynamic_cast<TDVUndoModifyItemIntProperty*>(info))
+            result.push_back(property->PropertyName.toStdString());
+        else if (dynamic_cast<TDVUndoModifyItemTerminator*>(info))
+            result.push_back("bracket");
+        else
+            result.push_back("other");
+    }
+    return result;
+}
+
+TEST_F(TableOperationCasesTest, PropertySettersRecordOneChangeEachAndNothingForTheCurrentValue)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.WriteBorderWidth(3);
+    EXPECT_EQ(LastGroup(Data()), std::vector<std::string>{"BorderWidth"});
+    table.WriteBorderWidth(3);
+    EXPECT_EQ(UndoGroups(), 1);
+
+    // Both paddings in one group, undone together.
+    table.WriteCellPadding(4);
+    EXPECT_EQ(UndoGroups(), 2);
+    EXPECT_EQ(LastGroup(Data()), (std::vector<std::string>{"CellHPadding", "CellVPadding"}));
+    Edit->Undo();
+    EXPECT_EQ(table.CellHPadding(), 1);
+    EXPECT_EQ(table.CellVPadding(), 1);
+    Edit->Redo();
+    EXPECT_EQ(table.CellPadding(), 4);
+
+    table.SetCellHint(QStringLiteral("first"), 1, 1);
+    table.SetCellHint(QStringLiteral("second"), 1, 1);
+    Edit->Undo();
+    EXPECT_EQ(table.Cells(1, 1)->Hint(), QStringLiteral("first"));
+    Edit->Redo();
+    EXPECT_EQ(table.Cells(1, 1)->Hint(), QStringLiteral("second"));
+}
+
+TEST_F(TableOperationCasesTest, UndoOfACellPropertyFindsTheCellThatStandsThereNow)
+{
+    // The colour is set on a cell that a later undone and redone deletion made anew.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.SetCellColor(clRed, 2, 1);
+    const QByteArray red = DVF();
+    table.DeleteRows(2, 1, false);
+    Edit->Undo();
+    EXPECT_EQ(DVF(), red);
+    Edit->Undo();
+    EXPECT_EQ(table.Cells(2, 1)->Color(), clNone);
+    Edit->Redo();
+    EXPECT_EQ(DVF(), red);
+}
+
+TEST_F(TableOperationCasesTest, SelectionBoundsTakeInTheMergedCellAtACorner)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    table.Select(0, 0, 1, 1);
+    int top = -1, left = -1, cols = -1, rows = -1;
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({0, 0, 3, 3}));
+    EXPECT_TRUE(table.IsCellSelected(2, 2));
+    EXPECT_FALSE(table.IsCellSelected(3, 0));
+    table.Deselect();
+    EXPECT_FALSE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_FALSE(table.CanMergeSelectedCells(true));
+    table.MergeSelectedCells(true);
+    EXPECT_EQ(UndoGroups(), 0);
+}
+
+TEST_F(TableOperationCasesTest, WithUndoSwitchedOffOperationsChangeAndRecordNothing)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    Edit->SetUndoLimit(0);
+    table.InsertRows(1, 1, 0, false);
+    table.DeleteCols(0, 1, true);
+    table.UnmergeCells(0, 0, 3, 5, true, true);
+    table.WriteBorderWidth(2);
+    table.SetCellColor(clRed, 0, 0);
+    EXPECT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(table.ColCount(), 3);
+    EXPECT_EQ(table.BorderWidth(), 2);
+    EXPECT_EQ(table.Cells(0, 0)->Color(), clRed);
+    EXPECT_EQ(UndoGroups(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, StylesOverCellsSkipRefusedAndUnchangedCells)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    // The styles every cell has already: nothing changes, nothing is recorded.
+    table.ApplyToCells(dvscParaStyle, 0, false);
+    EXPECT_EQ(UndoGroups(), 0);
+
+    table.OnCellEditing = [](TDVTableItemInfo*, int Row, int Col, bool, bool& AllowEdit) {
+        AllowEdit = !(Row == 1 && Col == 2);
+    };
+    table.ApplyToCells(dvscParaStyle, 1, false);
+    EXPECT_EQ(UndoGroups(), 1);
+    EXPECT_EQ(table.Cells(1, 2)->GetItem(0)->ParaNo, 0);
+    EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 1);
+    Edit->Undo();
+    EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, RowsFilledByAProgramEmptyOnUndoAndFillAgainOnRedo)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray start = DVF();
+    table.InsertRows(1, 2, -1, false);
+    Format();
+    const QByteArray inserted = DVF();
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < table.ColCount(); ++c) {
+            table.Cells(r, c)->Clear();
+            table.Cells(r, c)->AddNL(QStringLiteral("new"), 0, 0);
+        }
+    table.DoAfterFillingRows(1, 2);
+    Format();
+    const QByteArray filled = DVF();
+    EXPECT_EQ(UndoGroups(), 2);
+    Edit->Undo();
+    EXPECT_EQ(DVF().toStdString(), inserted.toStdString());
+    Edit->Undo();
+    EXPECT_EQ(DVF().toStdString(), start.toStdString());
+    Edit->Redo();
+    Edit->Redo();
+    EXPECT_EQ(DVF(), filled);
+    EXPECT_EQ(CellText(*table.Cells(2, 3)), "new");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, InsertingAroundTheSelectionCopiesItsEdgeAndSelectsTheNewLines)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    // Without a selection (or an edited cell) nothing happens but a beep.
+    const QByteArray before = DVF();
+    const int beeps = Beeps;
+    table.InsertRowsBelow(1);
+    table.InsertColsLeft(1);
+    table.DeleteSelectedRows();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(UndoGroups(), 0);
+    Sheet.UseSound = true;
+    table.InsertRowsAbove(1);
+    EXPECT_GT(Beeps, beeps);
+
+    // The selection (1, 1) is the merged 2 x 2 cell: the row below goes in at 3 and copies row 2.
+    table.Select(1, 1, 0, 0);
+    table.SetCellColor(clRed, 2, 0);
+    table.InsertRowsBelow(1);
+    EXPECT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(table.Cells(3, 0)->Color(), clRed);
+    int top, left, cols, rows;
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({3, 0, 4, 1}));
+    table.DeleteSelectedRows();
+    EXPECT_EQ(table.RowCount(), 4);
+    EXPECT_EQ(table.Cells(3, 0)->Color(), clNone);
+}
+
+} // namespace
