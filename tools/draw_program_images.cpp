@@ -1,5 +1,5 @@
-// Build tool: draws the program's pictures (16 by 16 command pictures, the row marker, the
-// protected-collection picture and the product picture of the About window) as PNG files.
+// Build tool: draws the program's pictures (16 by 16 command pictures, the row marker, the table
+// selection cursors, the protected-collection picture and the product picture of the About window) as PNG files.
 //   draw_program_images FOLDER
 #include <QColor>
 #include <QDir>
@@ -216,6 +216,18 @@ void Ball(QPainter& p, const QColor& light, const QColor& dark, const QColor& ri
     p.drawEllipse(QPointF(8, 8), 7.3, 7.3);
 }
 
+// A black arrow with a white rim pointing right, turned by Angle degrees about the picture's centre.
+void SelectionArrow(QPainter& p, double Angle)
+{
+    p.translate(8, 8);
+    p.rotate(Angle);
+    p.translate(-8, -8);
+    p.setPen(QPen(Qt::white, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF({QPointF(15.5, 8), QPointF(9.5, 2.5), QPointF(9.5, 6), QPointF(0.5, 6), QPointF(0.5, 10),
+        QPointF(9.5, 10), QPointF(9.5, 13.5)}));
+}
+
 using TPainter = std::function<void(QPainter&)>;
 
 struct TPicture
@@ -346,6 +358,10 @@ const std::vector<TPicture>& Pictures()
              p.drawEllipse(QPointF(8, 10.5), 1.2, 1.2);
              p.drawRect(QRectF(7.5, 10.5, 1, 2.5));
          }},
+        // The cursors of a table's row and column selection: a thick arrow pointing right at the row
+        // (hot spot at its tip, 15, 8) and one pointing down at the column (8, 15).
+        {"20_select_row_cursor.png", [](QPainter& p) { SelectionArrow(p, 0); }},
+        {"21_select_col_cursor.png", [](QPainter& p) { SelectionArrow(p, 90); }},
         {"19_row_marker.png",
          [](QPainter& p) {
              p.setPen(Qt::NoPen);

@@ -9,6 +9,7 @@
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
 #include "richtext/tables/undo/table_editing_link.h"
+#include "richtext/view/format/formatted_data.h"
 
 #include <mutex>
 
@@ -35,6 +36,12 @@ TDVTableItemInfo::TDVTableItemInfo(int nRows, int nCols, TCustomDVData* AMainDVD
 
 TDVTableItemInfo::~TDVTableItemInfo()
 {
+    // A rule drag or a cell selection that was under way ends with the table.
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
+        if (document->UsingThisXorDrawing(this))
+            document->UnAssignXorDrawing(this);
+        document->ReleaseMouseCapture(this);
+    }
     // The grid goes first, while the table can still tell its cells where their items are listed.
     F->Destroying = true;
     F->Fmt.Clear();

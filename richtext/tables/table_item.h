@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/named_properties.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TCustomDVFormattedData;
 class TDVTablePrintPart;
 class TDVTableStreamSaveInfo;
 
@@ -27,6 +29,13 @@ using TDVTableDrawBorderEvent = std::function<void(TDVTableItemInfo* Sender, TCa
     int Right, int Bottom, int Width, TColor LightColor, TColor Color, TColor BackgroundColor,
     TDVTableBorderStyle Style, bool Printing, const TDVBooleanRect* VisibleBorders, int Row, int Col,
     bool& DoDefault)>;
+
+// Raised when the cell editor cannot be closed now (it is busy with a mouse selection of its own).
+class EDVTableInplaceError : public EDocViewError
+{
+public:
+    using EDocViewError::EDocViewError;
+};
 
 class TDVTableItemInfo : public TDVFullLineItemInfo, public IDVNamedProperties
 {
@@ -277,6 +286,42 @@ public:
     void SelectCols(int StartCol, int Count);
     void Deselect();
 
+    // The mouse (input/). The document passes presses, moves and releases over the table relative to
+    // its top-left corner: a drag across cells selects them, a press at the left (top) edge selects
+    // a row (column), a press on a rule drags it and resizes on release; the cell editor opens on a
+    // press elsewhere in a cell of an editable table in an editor.
+    bool MouseMove(Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData) override;
+    bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo,
+        TCustomDVData* DVData) override;
+    bool MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo,
+        TCustomDVData* DVData) override;
+    // The main cell under a point of the table; false outside every cell (on borders and rules).
+    bool GetCellAt(int X, int Y, int& Row, int& Col);
+    // Starts a cell selection at (Row, Col) (from the mouse: the table captures the mouse until the
+    // release); false when the document or the table allows no cell selection.
+    bool StartSelecting(int Row, int Col, bool FromKeyboard);
+    // The one place where a press in a cell of an editable table inside an editor opens the cell
+    // editor on (Row, Col) and hands it the press (X, Y relative to the table); answers whether an
+    // editor took the press. Until a cell editor exists, nothing opens and the press goes on to the
+    // cell's document and starts a cell selection.
+    virtual bool OpenCellEditorOnPress(
+        int ItemNo, int Row, int Col, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The cell editor closed and remembered around a rule drag, and reopened after it; SaveInplace
+    // raises EDVTableInplaceError while the editor cannot close. Nothing to do without a cell editor.
+    virtual void SaveInplace();
+    virtual void RestoreInplace();
+    // Row Index gets the height Height from its start to the rule below it; column Index the width
+    // Width from its start to the rule on its right, the next column giving or taking the difference
+    // unless Shift (the table width changes then). Each is one undo group inside an editor.
+    void ResizeRow(int Index, int Height);
+    void ResizeCol(int Index, int Width, bool Shift);
+    // Dotted lines of a dragged rule: three one-pixel dots in every 8 pixels.
+    static void DrawDottedVLine(TCanvas& Canvas, int X, int Y1, int Y2);
+    static void DrawDottedHLine(TCanvas& Canvas, int X1, int X2, int Y);
+    // Whether a mouse drag of the cell selection is under way.
+    bool MakingSelection() const;
+    void DeselectPartial() override;
+
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
     bool IsCellSelected(int Row, int Col) const;
@@ -346,6 +391,10 @@ public:
     TImpl& Impl() const { return *F; }
 
 private:
+    // A rule drag (input/table_rules.cpp): started by a press at Coord on rule No, ended by the release.
+    void StartRuleDrag(int No, int Coord, bool Vertical, bool ChangeTableWidth);
+    void EndRuleDrag(int X, int Y);
+    void DrawDraggedRule(TCustomDVFormattedData* Sender, TCanvas* Canvas, int X, int Y);
     // The DVF record of the part the installed save info names.
     void WriteRecord(QIODevice& Stream, TCustomDVData* DVData, int ParaNo, const TDVRawByteString& Name,
         bool ForceSameAsPrev);

@@ -52,6 +52,17 @@ struct TDVTableItemInfo::TImpl
     int SelColOffs = 0;
     int SelRowOffs = 0;
     int BusyCount = 0;
+    // The mouse: the cell found last, a drag of the cell selection under way, and the dragged rule
+    // (its number, the start of the row or column before it, the press coordinate, the rule's
+    // position less the press coordinate).
+    int MouseRow = 0;
+    int MouseCol = 0;
+    bool MakingSelection = false;
+    int DRNo = -1;
+    int DRMin = -1;
+    int DRMax = -1;
+    int DRCoord = 0;
+    int DRDelta = 0;
     TDVTableOptions Options = DVDefaultTableOptions;
     TDVTablePrintOptions PrintOptions = DVDefaultTablePrintOptions;
     QString TextRowSeparator = QStringLiteral("\r\n");

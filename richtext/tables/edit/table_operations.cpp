@@ -2,6 +2,7 @@
 #include "platform/event_guard.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/tables/grid/table_rows.h"
+#include "richtext/tables/edit/table_undo_group.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item.h"
@@ -9,42 +10,6 @@
 #include "richtext/view/format/formatted_data.h"
 
 namespace {
-
-// One undo group of the document that holds an inserted table, for the life of the object.
-class TTableUndoGroup
-{
-public:
-    // The steps are bracketed as changes of the table item: an undo measures the table only
-    // before and after all of them, never in a grid half restored.
-    explicit TTableUndoGroup(TDVTableItemInfo& Table)
-    {
-        IDVTableEditing* link = DVTableEditing();
-        TCustomDVData* document = Table.Rows().MainDVData;
-        if (link && document && Table.State().Contains(dvtsInserted) && link->IsEditorDocument(*document)) {
-            FLink = link;
-            FDocument = document;
-            FLink->BeginGroup(*FDocument);
-            FItemNo = Table.GetUndoItemNo();
-            if (FItemNo >= 0)
-                FLink->ItemModifyTerminator(*FDocument, FItemNo, true);
-        }
-    }
-    ~TTableUndoGroup()
-    {
-        if (!FLink)
-            return;
-        if (FItemNo >= 0)
-            FLink->ItemModifyTerminator(*FDocument, FItemNo, false);
-        FLink->EndGroup(*FDocument);
-    }
-    TTableUndoGroup(const TTableUndoGroup&) = delete;
-    TTableUndoGroup& operator=(const TTableUndoGroup&) = delete;
-
-private:
-    IDVTableEditing* FLink = nullptr;
-    TCustomDVData* FDocument = nullptr;
-    int FItemNo = -1;
-};
 
 // Runs Change as one undo group, then lets live spelling start again from the table and marks it changed.
 template <typename F> void Operation(TDVTableItemInfo& Table, F Change)
@@ -310,6 +275,12 @@ void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOf
 {
     if (!F->State.Contains(dvtsInserted))
         return;
+    auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData);
+    if (!document || !document->GetOptions().Contains(dvoAllowSelection))
+        return;
+    // The table holds the document's selection now: any other ends.
+    if (document->PartialSelectedItem() != this)
+        document->Deselect(this, true);
     SetCellSelection(StartRow, StartCol, RowOffs, ColOffs);
     F->State.Include(dvtsSelExists);
     Invalidate(*this);
@@ -330,8 +301,14 @@ void TDVTableItemInfo::Deselect()
     const bool had = F->State.Contains(dvtsSelExists);
     SetCellSelection(-1, -1, 0, 0);
     F->State.Exclude(dvtsSelExists);
+    F->MakingSelection = false;
     if (had)
         Invalidate(*this);
+}
+
+void TDVTableItemInfo::DeselectPartial()
+{
+    Deselect();
 }
 
 bool TDVTableItemInfo::PartiallySelected() const

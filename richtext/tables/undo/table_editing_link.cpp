@@ -4,6 +4,7 @@
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/undo/table_record_packing.h"
 #include "richtext/tables/undo/table_undo_records.h"
 
 namespace {
@@ -157,6 +158,7 @@ void TDVTableEditingLink::EndGroup(TCustomDVData& DVData)
 
 void DVUseEditorTableEditing()
 {
+    DVRegisterTableUndoPacking();
     static TDVTableEditingLink link;
     if (!DVTableEditing())
         DVSetTableEditing(&link);

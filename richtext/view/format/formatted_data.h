@@ -291,9 +291,14 @@ public:
     void DeleteParas(int FirstItemNo, int LastItemNo);
     void SetMouseCapture(TCustomDVItemInfo* Item, int& Left, int& Top);
     void ReleaseMouseCapture(TCustomDVItemInfo* Item);
-    // A rubber drawing that follows the mouse (drawn twice it disappears); Owner identifies it.
+    // A rubber drawing that follows the mouse (drawn twice it disappears); Owner identifies it. It is
+    // overlay state: P is called at every toggle (it invalidates what the drawing covers) and Paint
+    // paints it, in client coordinates, after the items while it is shown.
     using TDVXorDrawingEvent = std::function<void(TCustomDVFormattedData* Sender, TShiftState Shift, int X, int Y)>;
-    void AssignXorDrawing(const void* Owner, TDVXorDrawingEvent P);
+    using TDVXorPaintEvent = std::function<void(TCustomDVFormattedData* Sender, TCanvas& Canvas, int X, int Y)>;
+    void AssignXorDrawing(const void* Owner, TDVXorDrawingEvent P, TDVXorPaintEvent Paint = {});
+    // Paints the shown rubber drawing on a canvas whose origin shows the client point (ClientX, ClientY).
+    void PaintXorDrawing(TCanvas& Canvas, int ClientX, int ClientY);
     void UnAssignXorDrawing(const void* Owner);
     bool UsingThisXorDrawing(const void* Owner) const;
     bool ClearXorDrawing();

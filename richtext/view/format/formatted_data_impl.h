@@ -36,6 +36,7 @@ struct TCustomDVFormattedData::TImpl
     // Mouse selection: the rubber drawing that follows the mouse and the soft page breaks.
     const void* XorOwner = nullptr;
     TCustomDVFormattedData::TDVXorDrawingEvent XorDrawing;
+    TCustomDVFormattedData::TDVXorPaintEvent XorPaint;
     bool XorImageDrawn = false;
     int MouseX = 0;
     int MouseY = 0;

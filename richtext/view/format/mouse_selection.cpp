@@ -466,6 +466,10 @@ void TCustomDVFormattedData::MouseMove(int X, int Y, TShiftState Shift)
         // The item of a hyperlink under the mouse has had the move; the others get it here.
         if (!GetFlags().Contains(dvflUseJumps) || !HoverJumps(X, Y))
             HandItemMouseMove(X, Y, Shift);
+    } else if (TCustomDVItemInfo* item = F->CaptureMouseItem; DrawItemExists(item->DrawItemNo)) {
+        // The item that captured the mouse has every move, relative to its first draw item.
+        const TDVDrawLineInfo* first = F->DrawItems[item->DrawItemNo];
+        item->MouseMove(Modifiers(Shift), X + GetHOffs() - first->Left, Y + GetVOffs() - first->Top, first->ItemNo, this);
     }
     XorDrawingEx(X, Y);
 }

@@ -1,5 +1,6 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
+#include "platform/canvas.h"
 #include "richtext/model/items/custom_item_info.h"
 
 #include <algorithm>
@@ -201,11 +202,22 @@ void TCustomDVFormattedData::ReleaseMouseCapture(TCustomDVItemInfo* Item)
         F->CaptureMouseItem = nullptr;
 }
 
-void TCustomDVFormattedData::AssignXorDrawing(const void* Owner, TDVXorDrawingEvent P)
+void TCustomDVFormattedData::AssignXorDrawing(const void* Owner, TDVXorDrawingEvent P, TDVXorPaintEvent Paint)
 {
     ClearXorDrawing();
     F->XorOwner = Owner;
     F->XorDrawing = std::move(P);
+    F->XorPaint = std::move(Paint);
+}
+
+void TCustomDVFormattedData::PaintXorDrawing(TCanvas& Canvas, int ClientX, int ClientY)
+{
+    if (!F->XorImageDrawn || !F->XorPaint)
+        return;
+    const QPoint origin = Canvas.Origin();
+    Canvas.SetOrigin(origin - QPoint(ClientX, ClientY));
+    F->XorPaint(this, Canvas, F->MouseX, F->MouseY);
+    Canvas.SetOrigin(origin);
 }
 
 void TCustomDVFormattedData::UnAssignXorDrawing(const void* Owner)
@@ -214,6 +226,7 @@ void TCustomDVFormattedData::UnAssignXorDrawing(const void* Owner)
     if (F->XorOwner == Owner) {
         F->XorOwner = nullptr;
         F->XorDrawing = nullptr;
+        F->XorPaint = nullptr;
     }
 }
 

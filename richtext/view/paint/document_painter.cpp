@@ -95,6 +95,7 @@ void TDVDocumentPainter::Run()
                 control ? control->width() : D.GetWidth(), &D, -1, FHShift, D.NotAddedCP->RaiseEvent, control);
         }
         D.DrawResizer(FCanvas, FHShift, FVShift, FFirst, FLast);
+        D.PaintXorDrawing(FCanvas, FHShift - D.GetHOffs(), FVShift - D.GetVOffs());
     }
 }
 

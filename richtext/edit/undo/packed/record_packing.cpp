@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
 
@@ -256,17 +257,81 @@ const TRecordKind Kinds[] = {
     Kind<TDVUndoAddCPInfo>(dvuCheckpoint, [](auto& io, auto& r) { io.Item(r.ItemNo); }),
 };
 
-// The kind of Record in the table, -1 when it has no packed form (subclasses included).
+// Packed forms registered from outside the editor, numbered after the table above.
+std::vector<TDVUndoRecordPacking>& Registered()
+{
+    static std::vector<TDVUndoRecordPacking> forms;
+    return forms;
+}
+
+constexpr size_t MaxRegistered = 100;
+
+// The kind of Record: its place in the table, then among the registered forms; -1 when it has no
+// packed form (subclasses included).
 int KindOf(const TDVUndoInfo& Record)
 {
     const std::type_info& type = typeid(Record);
     for (size_t i = 0; i < std::size(Kinds); ++i)
         if (*Kinds[i].Type == type)
             return int(i);
+    const std::vector<TDVUndoRecordPacking>& forms = Registered();
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (forms[i].Accepts(Record))
+            return int(std::size(Kinds) + i);
     return -1;
 }
 
+TDVUndoAction UsualAction(int Kind)
+{
+    return size_t(Kind) < std::size(Kinds) ? Kinds[Kind].UsualAction : Registered()[size_t(Kind) - std::size(Kinds)].UsualAction;
+}
+
+// The registered forms' fields visited by a writer or a reader.
+template <typename TIO> class TFieldsOf final : public IDVUndoFields
+{
+public:
+    explicit TFieldsOf(TIO& IO) : FIO(IO) { }
+    void Int(int& Value) override { FIO(Value); }
+    void Bool(bool& Value) override { FIO(Value); }
+    void Item(int& Value) override { FIO.Item(Value); }
+
+private:
+    TIO& FIO;
+};
+
+void Pack(TPackWriter& Writer, int Kind, TDVUndoInfo& Record)
+{
+    if (size_t(Kind) < std::size(Kinds)) {
+        Kinds[Kind].Pack(Writer, Record);
+        return;
+    }
+    TFieldsOf<TPackWriter> fields(Writer);
+    Registered()[size_t(Kind) - std::size(Kinds)].Fields(fields, Record);
+}
+
+std::unique_ptr<TDVUndoInfo> Unpack(TPackReader& Reader, int Kind)
+{
+    if (size_t(Kind) < std::size(Kinds))
+        return Kinds[Kind].Unpack(Reader);
+    const TDVUndoRecordPacking& form = Registered()[size_t(Kind) - std::size(Kinds)];
+    std::unique_ptr<TDVUndoInfo> record = form.Create();
+    TFieldsOf<TPackReader> fields(Reader);
+    form.Fields(fields, *record);
+    return record;
+}
+
 } // namespace
+
+void DVRegisterUndoRecordPacking(const TDVUndoRecordPacking& Packing)
+{
+    std::vector<TDVUndoRecordPacking>& forms = Registered();
+    for (const TDVUndoRecordPacking& form : forms)
+        if (form.Accepts == Packing.Accepts && form.Fields == Packing.Fields)
+            return;
+    if (forms.size() >= MaxRegistered)
+        throw std::logic_error("Too many packed undo record forms");
+    forms.push_back(Packing);
+}
 
 size_t DVUndoVarint(std::uint64_t Value, unsigned char* Buffer)
 {
@@ -325,13 +390,13 @@ void DVPackUndoGroup(std::unique_ptr<TDVUndoInfos> Group, std::vector<unsigned c
             writer.Address(record);
             continue;
         }
-        if (record->Action == Kinds[kind].UsualAction)
+        if (record->Action == UsualAction(kind))
             writer.Byte((unsigned char)(kind + 1));
         else {
             writer.Byte((unsigned char)(kind + 1) | OtherAction);
             writer(record->Action);
         }
-        Kinds[kind].Pack(writer, *record);
+        Pack(writer, kind, *record);
     }
     // The bytes own the records kept whole now; the packed ones go with the group.
     for (int i = Group->Count() - 1; i >= 0; --i) {
@@ -365,11 +430,11 @@ std::unique_ptr<TDVUndoInfos> DVUnpackUndoGroup(const unsigned char* Begin, cons
         if (tag == WholeRecord)
             group->Add(std::unique_ptr<TDVUndoInfo>(records.Address<TDVUndoInfo>()));
         else {
-            const TRecordKind& kind = Kinds[(tag & ~OtherAction) - 1];
-            TDVUndoAction action = kind.UsualAction;
+            const int kind = (tag & ~OtherAction) - 1;
+            TDVUndoAction action = UsualAction(kind);
             if (tag & OtherAction)
                 records(action);
-            std::unique_ptr<TDVUndoInfo> record = kind.Unpack(records);
+            std::unique_ptr<TDVUndoInfo> record = Unpack(records, kind);
             record->Action = action;
             group->Add(std::move(record));
         }

@@ -5,8 +5,38 @@
 #include <memory>
 #include <vector>
 
+class TDVUndoInfo;
 class TDVUndoInfos;
 class TDVUndoList;
+enum TDVUndoAction : unsigned char;
+
+// The numbers a record class packed outside the editor keeps (the small table records), visited in
+// one order for packing and unpacking: item numbers through Item, the rest through Int and Bool.
+class IDVUndoFields
+{
+public:
+    virtual void Int(int& Value) = 0;
+    virtual void Bool(bool& Value) = 0;
+    virtual void Item(int& Value) = 0;
+
+protected:
+    ~IDVUndoFields() = default;
+};
+
+// A packed form for records of a class outside the editor: which records take it (their class and
+// what they hold), the action they are usually recorded with, their fields, and an empty record of
+// the kind to unpack into.
+struct TDVUndoRecordPacking
+{
+    bool (*Accepts)(const TDVUndoInfo& Record);
+    TDVUndoAction UsualAction;
+    void (*Fields)(IDVUndoFields& Fields, TDVUndoInfo& Record);
+    std::unique_ptr<TDVUndoInfo> (*Create)();
+};
+
+// Adds a packed form (at most 100; a form registered twice is kept once). Groups packed before stay
+// readable: the forms only grow.
+void DVRegisterUndoRecordPacking(const TDVUndoRecordPacking& Packing);
 
 // Appends Group packed to Bytes. Records of the common small kinds become their fields and are
 // freed; any other record is kept whole, its object owned by the bytes until they are unpacked.

@@ -1,0 +1,305 @@
+// The mouse over a table: the cell under a point, a drag that selects a rectangle of cells, presses at the left and top edges that select rows and columns, the start of a rule drag, and the cursors over edges and rules.
+#include "platform/cursors.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/table_item_impl.h"
+#include "richtext/view/format/formatted_data.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+namespace {
+
+constexpr TCursor crDVSelectRow = 104;
+constexpr TCursor crDVSelectCol = 105;
+
+// The arrows that mark the selection of a row and of a column, registered once a GUI application runs.
+void RegisterTableCursors()
+{
+    static bool registered = false;
+    if (registered || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    registered = true;
+    const QImage row(QStringLiteral(":/richtext/tables/20_select_row_cursor.png"));
+    const QImage col(QStringLiteral(":/richtext/tables/21_select_col_cursor.png"));
+    RegisterCursor(crDVSelectRow, row.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(QPixmap::fromImage(row), 15, 8));
+    RegisterCursor(crDVSelectCol, col.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(QPixmap::fromImage(col), 8, 15));
+}
+
+bool Inside(int X, int Y, int Left, int Top, int Width, int Height)
+{
+    return X >= Left && X < Left + Width && Y >= Top && Y < Top + Height;
+}
+
+TCustomDVFormattedData* Formatted(TCustomDVData* Document)
+{
+    return dynamic_cast<TCustomDVFormattedData*>(Document);
+}
+
+// Whether the root document of Document is an editor's.
+bool IsInEditorRoot(TCustomDVData* Document)
+{
+    TCustomDVData* root = Document ? Document->GetAbsoluteRootData() : nullptr;
+    return dynamic_cast<TDVEditDVData*>(root ? root : Document) != nullptr;
+}
+
+void FocusControl(TCustomDVData* Document)
+{
+    if (!dynamic_cast<TDVEditDVData*>(Document))
+        return;
+    if (QWidget* control = Formatted(Document)->GetParentControl())
+        control->setFocus();
+}
+
+} // namespace
+
+bool TDVTableItemInfo::MakingSelection() const
+{
+    return F->MakingSelection;
+}
+
+bool TDVTableItemInfo::GetCellAt(int X, int Y, int& Row, int& Col)
+{
+    // The cell found last answers while the point stays inside it.
+    if (F->MouseRow >= 0 && F->MouseRow < RowCount() && F->MouseCol >= 0 && F->MouseCol < ColCount()) {
+        if (const TDVTableCellData* cell = Cells(F->MouseRow, F->MouseCol);
+            cell && Inside(X, Y, cell->Left() + 1, cell->Top() + 1, cell->Width() - 2, cell->Height() - 2)) {
+            Row = F->MouseRow;
+            Col = F->MouseCol;
+            return true;
+        }
+    }
+    const TDVTableCellData* first = Cells(0, 0);
+    const TDVTableItemFormattingInfo& fmt = F->Fmt;
+    if (!first || fmt.RowStarts.Count() < RowCount() || fmt.ColStarts.Count() < ColCount())
+        return false;
+    const int l = first->Left(), t = first->Top();
+    if (!Inside(X, Y, l + 1, t + 1, fmt.FWidth - 2 * l - 2, fmt.FHeight - 2 * t - 2))
+        return false;
+    int row = RowCount() - 1;
+    for (int i = 0; i + 1 < RowCount(); ++i)
+        if (Y < fmt.RowStarts[i + 1]) {
+            row = i;
+            break;
+        }
+    int col = ColCount() - 1;
+    for (int i = 0; i + 1 < ColCount(); ++i)
+        if (X < fmt.ColStarts[i + 1]) {
+            col = i;
+            break;
+        }
+    const TDVTableCellData* cell = F->Rows.GetMainCell(row, col, row, col);
+    if (!cell || !Inside(X, Y, cell->Left() + 1, cell->Top() + 1, cell->Width() - 2, cell->Height() - 2))
+        return false;
+    F->MouseRow = Row = row;
+    F->MouseCol = Col = col;
+    return true;
+}
+
+bool TDVTableItemInfo::StartSelecting(int Row, int Col, bool FromKeyboard)
+{
+    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    if (!document || !document->GetOptions().Contains(dvoAllowSelection) || F->Options.Contains(dvtoNoCellSelect))
+        return false;
+    SetCellSelection(Row, Col, 0, 0);
+    F->State.Set(dvtsSelExists, FromKeyboard);
+    if (document->PartialSelectedItem() != this)
+        document->Deselect(this, true);
+    if (!FromKeyboard)
+        document->SetMouseCapture(this, F->MyLeft, F->MyTop);
+    F->MakingSelection = !FromKeyboard;
+    return true;
+}
+
+namespace {
+
+// Whether the point lies in the content of a cell (inside its padding).
+bool InContent(const TDVTableItemInfo& Table, const TDVTableCellData& Cell, int X, int Y)
+{
+    const int h = Table.XLen(Table.CellHPadding()), v = Table.YLen(Table.CellVPadding());
+    return Inside(X, Y, Cell.Left() + h, Cell.Top() + v, Cell.Width() - 2 * h, Cell.Height() - 2 * v);
+}
+
+// Whether the table lies wholly inside the selection of the document that holds it.
+bool InsideParentSelection(const TDVTableItemInfo& Table)
+{
+    TCustomDVFormattedData* document = Formatted(Table.Rows().MainDVData);
+    if (!document)
+        return false;
+    if (document->State.Contains(dvstCompletelySelected))
+        return true;
+    int sNo, sOffs, eNo, eOffs;
+    document->GetSelectionBounds(sNo, sOffs, eNo, eOffs, true);
+    if (sNo < 0 || (sNo == eNo && sOffs == eOffs))
+        return false;
+    const int i = Table.GetMyItemNo();
+    return (sNo < i || (sNo == i && sOffs == 0)) && (eNo > i || (eNo == i && eOffs == 1));
+}
+
+// The index whose span [Starts[i], Starts[i] + Sizes[i]] holds P (the first such); -1 for none.
+int SpanAt(int P, const TDVIntegerList& Starts, const TDVIntegerList& Sizes)
+{
+    for (int i = 0; i < Starts.Count() && i < Sizes.Count(); ++i)
+        if (P >= Starts[i] && P <= Starts[i] + Sizes[i])
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool TDVTableItemInfo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
+{
+    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    if (F->Rows.Empty() || !document || document->UsingThisXorDrawing(this))
+        return false;
+    F->MyClientTop = F->MyClientLeft = 0;
+    if (F->BusyCount > 0)
+        return true;
+    int row, col;
+    if (GetCellAt(X, Y, row, col)) {
+        if (F->MakingSelection) {
+            const int rowOffs = row - F->SelStartRow, colOffs = col - F->SelStartCol;
+            if (rowOffs != F->SelRowOffs || colOffs != F->SelColOffs || !F->State.Contains(dvtsSelExists)) {
+                const bool had = F->State.Contains(dvtsSelExists);
+                F->SelRowOffs = rowOffs;
+                F->SelColOffs = colOffs;
+                F->State.Set(dvtsSelExists, rowOffs != 0 || colOffs != 0);
+                if (had || F->State.Contains(dvtsSelExists))
+                    document->Invalidate();
+            }
+        }
+        if (!F->MakingSelection || !F->State.Contains(dvtsSelExists)) {
+            TDVTableCellData* cell = Cells(row, col);
+            if (InContent(*this, *cell, X, Y)) {
+                cell->MouseMove(X, Y, DVShiftState(Shift, {}));
+                return true;
+            }
+        }
+    } else {
+        int start, rule;
+        const int v = GetVRuleAt(X, start, rule);
+        const int h = GetHRuleAt(Y, start, rule);
+        const bool selection = document->GetOptions().Contains(dvoAllowSelection);
+        const bool editorRoot = IsInEditorRoot(document);
+        if (F->Options.Contains(dvtoRowSelect) && v == 0 && selection) {
+            document->SetCursor(crDVSelectRow);
+            return true;
+        }
+        if (editorRoot && F->Options.Contains(dvtoColSizing) && v > 0) {
+            document->SetCursor(crHSplit);
+            return true;
+        }
+        if (F->Options.Contains(dvtoColSelect) && h == 0 && selection) {
+            document->SetCursor(crDVSelectCol);
+            return true;
+        }
+        if (editorRoot && F->Options.Contains(dvtoRowSizing) && h > 0) {
+            document->SetCursor(crVSplit);
+            return true;
+        }
+    }
+    document->SetCursor(crArrow);
+    return true;
+}
+
+bool TDVTableItemInfo::MouseDown(
+    Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
+{
+    RegisterTableCursors();
+    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    if (F->Rows.Empty() || F->BusyCount > 0 || !document || document->State.Contains(dvstIgnoreNextMouseDown))
+        return false;
+    const bool left = Button == Qt::LeftButton;
+    int row = -1, col = -1;
+    const bool inCell = GetCellAt(X, Y, row, col);
+    if ((left || Button == Qt::RightButton) && IsInEditor() && F->Options.Contains(dvtoEditing) && inCell) {
+        // A right click inside the selection keeps it for a context menu.
+        if (!left && (IsCellSelected(row, col) || InsideParentSelection(*this)))
+            return false;
+        if (OpenCellEditorOnPress(ItemNo, row, col, Button, Shift, X, Y))
+            return false;
+    }
+    F->MyClientTop = F->MyClientLeft = 0;
+    if (inCell) {
+        FocusControl(document);
+        TDVTableCellData* cell = Cells(row, col);
+        if (left) {
+            F->ChosenCellRow = row;
+            F->ChosenCellCol = col;
+        }
+        if (InContent(*this, *cell, X, Y))
+            cell->MouseDown(Button, DVShiftState(Shift, Button), X, Y);
+        TCustomDVData* root = document->GetAbsoluteRootData();
+        if (left && !(root ? root : document)->State.Contains(dvstStartingDragDrop) && StartSelecting(row, col, false))
+            document->Invalidate();
+        return false;
+    }
+    const bool editor = IsInEditor();
+    const TDVTableOptions options = F->Options;
+    if (!left
+        || !(options.Contains(dvtoRowSizing) || options.Contains(dvtoColSizing) || options.Contains(dvtoColSelect)
+            || options.Contains(dvtoRowSelect))) {
+        FocusControl(document);
+        return false;
+    }
+    int v = -1, h = -1, rule = 0;
+    if ((editor && options.Contains(dvtoColSizing)) || options.Contains(dvtoRowSelect)) {
+        v = GetVRuleAt(X, F->DRMin, rule);
+        F->DRDelta = rule;
+        F->DRCoord = X;
+    }
+    if (v > 0 && editor && options.Contains(dvtoColSizing)) {
+        StartRuleDrag(v, X, true, Shift.testFlag(Qt::ShiftModifier));
+        return false;
+    }
+    if ((editor && options.Contains(dvtoRowSizing)) || options.Contains(dvtoColSelect)) {
+        h = GetHRuleAt(Y, F->DRMin, rule);
+        F->DRDelta = rule;
+        F->DRCoord = Y;
+    }
+    if (h > 0 && editor && options.Contains(dvtoRowSizing)) {
+        StartRuleDrag(h, Y, false, Shift.testFlag(Qt::ShiftModifier));
+        return false;
+    }
+    // Presses at the outer edges: the column (row) whose span holds the point; none between them.
+    if (h == 0 && options.Contains(dvtoColSelect)) {
+        if (const int c = SpanAt(X, F->Fmt.ColStarts, F->Fmt.ColWidths); c >= 0) {
+            SelectCols(c, 1);
+            document->SetMouseCapture(this, F->MyLeft, F->MyTop);
+        }
+    } else if (v == 0 && options.Contains(dvtoRowSelect)) {
+        if (const int r = SpanAt(Y, F->Fmt.RowStarts, F->Fmt.RowHeights); r >= 0) {
+            SelectRows(r, 1);
+            document->SetMouseCapture(this, F->MyLeft, F->MyTop);
+        }
+    }
+    return false;
+}
+
+bool TDVTableItemInfo::MouseUp(
+    Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
+{
+    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    if (F->Rows.Empty() || F->BusyCount > 0 || !document)
+        return false;
+    F->MyClientTop = F->MyClientLeft = 0;
+    if (Button == Qt::LeftButton && document->UsingThisXorDrawing(this)) {
+        EndRuleDrag(X, Y);
+        return false;
+    }
+    int row = -1, col = -1;
+    if (Button == Qt::LeftButton) {
+        if (F->MakingSelection) {
+            if (TDVTableCellData* start = Cells(F->SelStartRow, F->SelStartCol))
+                start->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
+        } else if (GetCellAt(X, Y, row, col) && InContent(*this, *Cells(row, col), X, Y)) {
+            Cells(row, col)->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
+        }
+        document->ReleaseMouseCapture(this);
+        F->MakingSelection = false;
+        return false;
+    }
+    if (GetCellAt(X, Y, row, col) && InContent(*this, *Cells(row, col), X, Y))
+        Cells(row, col)->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
+    return false;
+}
