@@ -51,7 +51,8 @@ namespace {
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
-// edits whose names contain it ("-" runs none: only the big deletion and the memory).
+// edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
+// ("deletion", "typing", "paste", "limit", "memory").
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -332,6 +333,8 @@ int main(int argc, char** argv)
     if (argc > 1)
         Rounds = std::max(1, std::atoi(argv[1]));
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString onlyPart = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const auto runs = [&](const char* Part) { return QString::fromLatin1(Part).contains(onlyPart); };
     auto benchOwner = std::make_unique<TBench>();
     TBench& bench = *benchOwner;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",
@@ -356,51 +359,55 @@ int main(int argc, char** argv)
         for (int r = 0; r < 5; ++r)
             bytes += bench.RunText(p, r).size() * 2;
     TDVEditDVData& data = bench.Data();
-    // The deletion with its Undo and Redo, ours and Qt's in turn, BigDeletionRounds times: the best of each.
-    double oursDelete = 1e30, oursUndo = 1e30, oursRedo = 1e30, qtDelete = 1e30, qtUndo = 1e30, qtRedo = 1e30;
-    const auto best = [](double& Best, double Time) { Best = std::min(Best, Time); };
-    for (int round = 0; round < BigDeletionRounds; ++round) {
-        best(oursDelete, Milliseconds([&] {
-            data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
-            data.DeleteSelection();
-            bench.RepaintOurs();
-        }));
-        best(oursUndo, Milliseconds([&] {
+    if (runs("deletion")) {
+        // The deletion with its Undo and Redo, ours and Qt's in turn, BigDeletionRounds times: the best of each.
+        double oursDelete = 1e30, oursUndo = 1e30, oursRedo = 1e30, qtDelete = 1e30, qtUndo = 1e30, qtRedo = 1e30;
+        const auto best = [](double& Best, double Time) { Best = std::min(Best, Time); };
+        for (int round = 0; round < BigDeletionRounds; ++round) {
+            best(oursDelete, Milliseconds([&] {
+                data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
+                data.DeleteSelection();
+                bench.RepaintOurs();
+            }));
+            best(oursUndo, Milliseconds([&] {
+                bench.Edit.Undo();
+                bench.RepaintOurs();
+            }));
+            best(oursRedo, Milliseconds([&] {
+                bench.Edit.Redo();
+                bench.RepaintOurs();
+            }));
             bench.Edit.Undo();
-            bench.RepaintOurs();
-        }));
-        best(oursRedo, Milliseconds([&] {
-            bench.Edit.Redo();
-            bench.RepaintOurs();
-        }));
-        bench.Edit.Undo();
-        QTextCursor c(bench.Peer.document());
-        best(qtDelete, Milliseconds([&] {
-            c.setPosition(bench.QtPosition(from, 0, 1));
-            c.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-            bench.RepaintQt();
-        }));
-        best(qtUndo, Milliseconds([&] {
+            QTextCursor c(bench.Peer.document());
+            best(qtDelete, Milliseconds([&] {
+                c.setPosition(bench.QtPosition(from, 0, 1));
+                c.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                bench.RepaintQt();
+            }));
+            best(qtUndo, Milliseconds([&] {
+                bench.Peer.document()->undo();
+                bench.RepaintQt();
+            }));
+            best(qtRedo, Milliseconds([&] {
+                bench.Peer.document()->redo();
+                bench.RepaintQt();
+            }));
             bench.Peer.document()->undo();
-            bench.RepaintQt();
-        }));
-        best(qtRedo, Milliseconds([&] {
-            bench.Peer.document()->redo();
-            bench.RepaintQt();
-        }));
-        bench.Peer.document()->undo();
+        }
+        std::printf("Deleting %d paragraphs (%.2f MB), best of %d rounds: ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, "
+                    "Qt %.1f ms\n",
+            BigDeletion, bytes / 1e6, BigDeletionRounds, oursDelete, qtDelete, oursRedo, qtRedo);
+        std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
     }
-    std::printf("Deleting %d paragraphs (%.2f MB), best of %d rounds: ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, "
-                "Qt %.1f ms\n",
-        BigDeletion, bytes / 1e6, BigDeletionRounds, oursDelete, qtDelete, oursRedo, qtRedo);
-    std::printf("  its Undo (lays out the %d paragraphs again): ours %.1f ms, Qt %.1f ms\n", BigDeletion, oursUndo, qtUndo);
 
     // 10,000 characters typed at one place, then undone and redone a character per Undo: the steps
-    // under LockRFR and one layout after them. The typing itself is recorded as the editor records a
-    // typed character (untimed, without a layout per character); Qt types through its cursor, whose
-    // undo stack merges the typing.
-    {
+    // under LockRFR and one layout after them, of the paragraph they changed (as a group's own undo
+    // lays out; the whole document laid out again instead is printed apart). The typing itself is
+    // recorded as the editor records a typed character (untimed, without a layout per character); Qt
+    // types through its cursor, whose undo stack merges the typing (in one edit block, so that the
+    // untimed typing is not laid out per character).
+    if (runs("typing")) {
         constexpr int Typed = 10000;
         const int place = SampleParagraphCount / 4;
         const int itemNo = TBench::FirstItem(place);
@@ -414,8 +421,10 @@ int main(int argc, char** argv)
         bench.Edit.Format();
         QTextCursor qc(bench.Peer.document());
         qc.setPosition(bench.QtPosition(place, 0, offs));
+        qc.beginEditBlock();
         for (int i = 0; i < Typed; ++i)
             qc.insertText(QStringLiteral("ж"));
+        qc.endEditBlock();
         const auto steps = [&](bool Redo) {
             data.UndoList->LockRFR();
             data.RedoList->LockRFR();
@@ -423,10 +432,18 @@ int main(int argc, char** argv)
                 Redo ? bench.Edit.Redo() : bench.Edit.Undo();
             data.UndoList->UnlockRFR();
             data.RedoList->UnlockRFR();
-            bench.Edit.Format();
+            int firstDrawItem = 0, lastDrawItem = 0, paraStart = 0, paraEnd = 0;
+            data.Item2FirstDrawItem(itemNo, firstDrawItem);
+            data.Item2LastDrawItem(itemNo, lastDrawItem);
+            data.GetParaBounds(firstDrawItem, lastDrawItem, paraStart, paraEnd);
+            data.FormatParas(paraStart, paraEnd, 0, false);
             bench.RepaintOurs();
         };
         const double oursUndo = Milliseconds([&] { steps(false); });
+        const double oursFullLayout = Milliseconds([&] {
+            bench.Edit.Format();
+            bench.RepaintOurs();
+        });
         const double oursRedo = Milliseconds([&] { steps(true); });
         const double qtUndo = Milliseconds([&] {
             bench.Peer.document()->undo();
@@ -439,13 +456,14 @@ int main(int argc, char** argv)
         bench.Peer.document()->undo();
         steps(false);
         std::printf("%d characters typed at one place, a character per step: Undo ours %.1f ms, Redo ours %.1f ms; "
-                    "Qt's merged undo %.1f ms, redo %.1f ms\n",
-            Typed, oursUndo, oursRedo, qtUndo, qtRedo);
+                    "Qt's merged undo %.1f ms, redo %.1f ms%s\n",
+            Typed, oursUndo, oursRedo, qtUndo, qtRedo, oursUndo < 50 && oursRedo < 50 ? "" : "  (goal missed)");
+        std::printf("  the whole document laid out again after them: ours %.1f ms\n", oursFullLayout);
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then
     // undone and redone.
-    {
+    if (runs("paste")) {
         data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
         QBuffer dvf;
         dvf.open(QIODevice::WriteOnly);
@@ -497,19 +515,21 @@ int main(int argc, char** argv)
     // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was
     // at group 100. Between edits the events are processed, as the event loop does between a user's
     // edits: otherwise the repaint requests posted by every edit would pile up in Qt's queue.
-    bench.Edit.SetUndoLimit(100);
-    const int p = SampleParagraphCount / 3;
-    long long at100 = 0;
-    for (int group = 1; group <= 10000; ++group) {
-        data.SetSelectionBounds(TBench::FirstItem(p), 1, TBench::FirstItem(p), AfterThreeWords(bench.RunText(p, 0)));
-        data.ApplyStyleConversion_(group % 2, dvscTextStyle, false);
-        QApplication::processEvents();
-        if (group == 100)
-            at100 = SampleHeapInUse();
+    if (runs("limit")) {
+        bench.Edit.SetUndoLimit(100);
+        const int p = SampleParagraphCount / 3;
+        long long at100 = 0;
+        for (int group = 1; group <= 10000; ++group) {
+            data.SetSelectionBounds(TBench::FirstItem(p), 1, TBench::FirstItem(p), AfterThreeWords(bench.RunText(p, 0)));
+            data.ApplyStyleConversion_(group % 2, dvscTextStyle, false);
+            QApplication::processEvents();
+            if (group == 100)
+                at100 = SampleHeapInUse();
+        }
+        const long long at10000 = SampleHeapInUse();
+        std::printf("Undo limit 100: heap at group 100 %lld bytes, at group 10,000 %lld bytes (%+.3f%%)\n", at100,
+            at10000, 100.0 * double(at10000 - at100) / double(at100));
     }
-    const long long at10000 = SampleHeapInUse();
-    std::printf("Undo limit 100: heap at group 100 %lld bytes, at group 10,000 %lld bytes (%+.3f%%)\n", at100,
-        at10000, 100.0 * double(at10000 - at100) / double(at100));
     benchOwner.reset();
 
     // Memory kept per undo group (see the head of the file): the heap growth with undo recorded minus
@@ -517,11 +537,14 @@ int main(int argc, char** argv)
     // The heap of the first fresh bench after the big one grows about 30 bytes per edit more than that
     // of the ones after it, with undo or without: a first run whose figures are dropped keeps that
     // out of the difference.
-    double oursCleared = 0;
-    BoldHeapPerEdit(false, nullptr);
-    const THeapPerEdit withUndo = BoldHeapPerEdit(true, &oursCleared);
-    const THeapPerEdit withoutUndo = BoldHeapPerEdit(false, nullptr);
-    std::printf("Heap per bold edit kept for undo: ours %.0f bytes, Qt %.0f bytes (ours' ClearUndo frees %.0f)\n",
-        withUndo.Ours - withoutUndo.Ours, withUndo.Qt - withoutUndo.Qt, oursCleared);
+    if (runs("memory")) {
+        double oursCleared = 0;
+        BoldHeapPerEdit(false, nullptr);
+        const THeapPerEdit withUndo = BoldHeapPerEdit(true, &oursCleared);
+        const THeapPerEdit withoutUndo = BoldHeapPerEdit(false, nullptr);
+        std::printf("Heap per bold edit kept for undo: ours %.0f bytes, Qt %.0f bytes (ours' ClearUndo frees %.0f)\n",
+            withUndo.Ours - withoutUndo.Ours, withUndo.Qt - withoutUndo.Qt, oursCleared);
+    }
     return 0;
 }
+

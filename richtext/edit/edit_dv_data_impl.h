@@ -17,6 +17,9 @@ struct TDVEditDVData::TImpl
     std::vector<TDVEditPart*> Parts;
     // Above 0 while a group of either list is undone or redone.
     int PerformingUndo = 0;
+    // Above 0 while a group is undone or redone under a reformat lock: the caller lays the
+    // document out afterwards, so the width rule that picks a full or a partial layout is not asked.
+    int LayoutLeftToCaller = 0;
     // The edits the primitives made so far.
     unsigned EditCount = 0;
     // ---- end of core ----

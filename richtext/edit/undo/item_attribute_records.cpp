@@ -5,7 +5,7 @@
 
 void TDVUndoStyleNoInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_StyleNo(ItemNo, WasStyleNo);
 }
 
@@ -16,7 +16,7 @@ bool TDVUndoStyleNoInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 
 void TDVUndoAssociatedTextStyleNoInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);
 }
 
@@ -27,7 +27,7 @@ void TDVUndoChangeVAlignInfo::Undo(TDVEditDVData& DVData)
 
 void TDVUndoResizeInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_Resize(ItemNo, Width, Height, false);
 }
 
@@ -38,7 +38,7 @@ bool TDVUndoResizeInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 
 void TDVUndoExtraIntProperty::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_ExtraIntProperty(ItemNo, Prop, OldValue);
 }
 

@@ -9,7 +9,7 @@
 
 void TDVUndoDeleteSubstringInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_InsertSubstring(ItemNo, Index, s);
 }
 
@@ -20,7 +20,7 @@ bool TDVUndoDeleteSubstringInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 
 void TDVUndoInsertSubstringInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_DeleteSubstring(ItemNo, Index, Length);
 }
 
@@ -31,7 +31,7 @@ bool TDVUndoInsertSubstringInfo::RequiresFullReformat2(TDVEditDVData& DVData)
 
 void TDVUndoChangeTextInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     DVData.Do_ChangeTextR(ItemNo, s);
 }
 

@@ -9,14 +9,23 @@ namespace {
 
 int CharBytes(bool Unicode) { return Unicode ? 2 : 1; }
 
+// The item's text taken out of the item, so that the one copy left is changed in place (a typed
+// paragraph can be long, and it is changed once per character); it goes back with SetItemTextR.
+TDVRawByteString TakeItemText(TDVEditDVData& DVData, int ItemNo)
+{
+    TDVRawByteString text = DVData.GetItemTextR(ItemNo);
+    DVData.SetItemTextR(ItemNo, TDVRawByteString());
+    return text;
+}
+
 } // namespace
 
 void TDVUndoTypingInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
-    TDVRawByteString text = DVData.GetItemTextR(ItemNo);
-    if (Unicode && text.size() % 2 != 0)
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
+    if (Unicode && DVData.GetItemTextR(ItemNo).size() % 2 != 0)
         throw EDocViewError(DVErrUnicodeOperation);
+    TDVRawByteString text = TakeItemText(DVData, ItemNo);
     const int bytes = CharBytes(Unicode);
     const int position = (Index + Length - 2) * bytes;
     const TDVRawByteString removed = text.mid(position, bytes);
@@ -28,10 +37,10 @@ void TDVUndoTypingInfo::Undo(TDVEditDVData& DVData)
 
 void TDVRedoTypingInfo::Undo(TDVEditDVData& DVData)
 {
-    OldWidth = DVUndoItemMinWidth(DVData, ItemNo);
+    OldWidth = DVUndoWidthBefore(DVData, ItemNo);
     const int bytes = CharBytes(Unicode);
     const int position = Index - CharCount();
-    TDVRawByteString text = DVData.GetItemTextR(ItemNo);
+    TDVRawByteString text = TakeItemText(DVData, ItemNo);
     text.insert((position - 1) * bytes, s.right(bytes));
     s.chop(bytes);
     DVData.SetItemTextR(ItemNo, text);

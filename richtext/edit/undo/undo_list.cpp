@@ -5,6 +5,7 @@
 #include "richtext/edit/undo/changed_items.h"
 #include "richtext/edit/undo/composite_undo.h"
 #include "richtext/edit/undo/typing_undo.h"
+#include "richtext/edit/undo/undo_width_rule.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/view/control/custom_doc_view.h"
@@ -20,14 +21,26 @@ bool IsTypingGroup(const TDVUndoInfos& Group)
 }
 
 // Runs while a group is undone or redone; records made meanwhile belong to that step.
+// Under a reformat lock the layout is left to the caller, and with it the width rule.
 class TPerformingUndo
 {
 public:
-    explicit TPerformingUndo(TDVEditDVData& Data) : FData(Data) { ++FData.Impl().PerformingUndo; }
-    ~TPerformingUndo() { --FData.Impl().PerformingUndo; }
+    TPerformingUndo(TDVEditDVData& Data, bool Reformat) : FData(Data), FLayoutLeft(!Reformat)
+    {
+        ++FData.Impl().PerformingUndo;
+        if (FLayoutLeft)
+            ++FData.Impl().LayoutLeftToCaller;
+    }
+    ~TPerformingUndo()
+    {
+        --FData.Impl().PerformingUndo;
+        if (FLayoutLeft)
+            --FData.Impl().LayoutLeftToCaller;
+    }
 
 private:
     TDVEditDVData& FData;
+    bool FLayoutLeft;
 };
 
 } // namespace
@@ -40,26 +53,34 @@ TDVUndoInfos* TDVUndoList::Items(int Index)
 {
     if (Index == Count() - 1 && FLast)
         return FLast.get();
+    if (Index == FLog.Count() && FPrevious)
+        return FPrevious.get();
     return FLog.Whole(Index);
 }
 
 void TDVUndoList::Clear()
 {
     FLog.Clear();
+    FPrevious.reset();
     FLast.reset();
 }
 
 void TDVUndoList::Append(std::unique_ptr<TDVUndoInfos> Group)
 {
-    if (FLast)
-        FLog.Push(std::move(FLast));
+    if (FLast) {
+        if (FPrevious)
+            FLog.Push(std::move(FPrevious));
+        FPrevious = std::move(FLast);
+    }
     FLast = std::move(Group);
 }
 
 void TDVUndoList::DeleteLast()
 {
     FLast.reset();
-    if (FLog.Count() > 0)
+    if (FPrevious)
+        FLast = std::move(FPrevious);
+    else if (FLog.Count() > 0)
         FLast = FLog.PopBack();
 }
 
@@ -67,6 +88,8 @@ void TDVUndoList::DeleteFirst()
 {
     if (FLog.Count() > 0)
         FLog.DropFront();
+    else if (FPrevious)
+        FPrevious.reset();
     else
         FLast.reset();
 }
@@ -375,9 +398,11 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
 {
     if (Count() == 0)
         return;
-    TPerformingUndo performing(D);
+    TPerformingUndo performing(D, Reformat);
     D.Deselect(nullptr, false);
     TAffectedRange range = AffectedRange(*this, D);
+    // Only a layout made here asks the width rule.
+    const bool widthRule = Reformat && range.Format;
     const bool wasFormatted = D.DrawItems().Count() > 0;
     const int numberedBefore = DVNumberedItemCount(D);
     // The records' own width rules see only the items they touch, while joining or splitting
@@ -385,7 +410,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     // of the whole paragraph section around them: the reformatted paragraphs are measured before
     // and after, and a change that can move the document's width lays out everything.
     int firstItemNo = -1, lastItemNo = -1, oldMinWidth = 0;
-    if (wasFormatted && range.Format) {
+    if (wasFormatted && widthRule) {
         firstItemNo = D.DrawItems().ItemNoAt(range.StartDrawItemNo);
         lastItemNo = D.DrawItems().ItemNoAt(range.EndDrawItemNo);
         oldMinWidth = D.CalculateParaSectionsMinWidthDef(firstItemNo, lastItemNo);
@@ -403,7 +428,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         bool opening = false;
         int terminatorItemNo = -1;
         const bool terminator = IsTerminator(*info, opening, terminatorItemNo);
-        if (depth == 0)
+        if (depth == 0 && widthRule)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat1(D));
         if (terminator) {
             if (!opening) {
@@ -424,7 +449,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         info->Undo(D);
         if (changed)
             changed->After(*info, D);
-        if (depth == 0)
+        if (depth == 0 && widthRule)
             fullReformat = range.Format && (fullReformat || info->RequiresFullReformat2(D));
     }
     // The items undone lose their spelling marks, and live spelling checks them again.
@@ -451,7 +476,8 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             // The width rule above measured the records' own range only: paragraphs changed beyond
             // it may be those that set the document's width.
             full = (range.StartDrawItemNo < start || range.EndDrawItemNo > end)
-                && D.FullLayoutDocumentWidth() != D.DocumentWidth();
+                && DVUndoFullLayoutWidthChanges(D, D.DrawItems().ItemNoAt(range.StartDrawItemNo),
+                    D.DrawItems().ItemNoAt(range.EndDrawItemNo) + range.ItemsAdded);
         }
         if (full) {
             D.Format(false);

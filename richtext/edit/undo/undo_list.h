@@ -34,10 +34,12 @@ private:
     std::unique_ptr<QString> FCaption;
 };
 
-// The groups of one list. Only the last group, the one that is appended to, typed into, undone or
-// redone, lives as a TDVUndoInfos with record objects; the closed groups before it are kept packed
-// in a log (a few bytes per small record), and the one before becomes whole again when the last
-// one goes. Records that keep items or other big state stay whole objects inside the log.
+// The groups of one list. The last group, the one that is appended to, typed into, undone or
+// redone, and the one before it live as TDVUndoInfos with record objects; the closed groups before
+// them are kept packed in a log (a few bytes per small record), and are made whole again when the
+// groups after them go. A step that opens a group and drops it again when it stays empty (each
+// undone typed character does so in the redo list) thus packs and unpacks nothing. Records that
+// keep items or other big state stay whole objects inside the log.
 class TDVUndoList
 {
 public:
@@ -47,7 +49,7 @@ public:
     TDVUndoList(const TDVUndoList&) = delete;
     TDVUndoList& operator=(const TDVUndoList&) = delete;
 
-    int Count() const { return FLog.Count() + (FLast ? 1 : 0); }
+    int Count() const { return FLog.Count() + (FPrevious ? 1 : 0) + (FLast ? 1 : 0); }
     // A group: the last one as it lives; an older one is unpacked where it stands, and stays whole
     // until it is packed again.
     TDVUndoInfos* Items(int Index);
@@ -97,13 +99,15 @@ private:
     void BeforeFirstRecord();
     // Frees the oldest groups beyond the limit.
     void KeepLimit();
-    // Makes Group the last one, packing the one before.
+    // Makes Group the last one; the one before the last so far is packed.
     void Append(std::unique_ptr<TDVUndoInfos> Group);
     // Frees the last group; the one before becomes the last.
     void DeleteLast();
     // Frees the oldest group.
     void DeleteFirst();
     std::unique_ptr<TDVUndoInfos> FLast;
+    // The group before the last, while it is whole (null: it is the log's newest, if any).
+    std::unique_ptr<TDVUndoInfos> FPrevious;
     TDVUndoLog FLog{this};
     int FReformatLock = 0;
     TCustomDVFormattedData* FDVData;
