@@ -1,8 +1,8 @@
 // The mouse over a table: the cell under a point, a drag that selects a rectangle of cells, presses at the left and top edges that select rows and columns, the start of a rule drag, and the cursors over edges and rules.
 #include "platform/cursors.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/input/formatted_document.h"
 #include "richtext/tables/table_item_impl.h"
-#include "richtext/view/format/formatted_data.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -31,11 +31,6 @@ bool Inside(int X, int Y, int Left, int Top, int Width, int Height)
     return X >= Left && X < Left + Width && Y >= Top && Y < Top + Height;
 }
 
-TCustomDVFormattedData* Formatted(TCustomDVData* Document)
-{
-    return dynamic_cast<TCustomDVFormattedData*>(Document);
-}
-
 // Whether the root document of Document is an editor's.
 bool IsInEditorRoot(TCustomDVData* Document)
 {
@@ -47,7 +42,7 @@ void FocusControl(TCustomDVData* Document)
 {
     if (!dynamic_cast<TDVEditDVData*>(Document))
         return;
-    if (QWidget* control = Formatted(Document)->GetParentControl())
+    if (QWidget* control = FormattedDocument(Document)->GetParentControl())
         control->setFocus();
 }
 
@@ -98,7 +93,7 @@ bool TDVTableItemInfo::GetCellAt(int X, int Y, int& Row, int& Col)
 
 bool TDVTableItemInfo::StartSelecting(int Row, int Col, bool FromKeyboard)
 {
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     if (!document || !document->GetOptions().Contains(dvoAllowSelection) || F->Options.Contains(dvtoNoCellSelect))
         return false;
     SetCellSelection(Row, Col, 0, 0);
@@ -123,7 +118,7 @@ bool InContent(const TDVTableItemInfo& Table, const TDVTableCellData& Cell, int 
 // Whether the table lies wholly inside the selection of the document that holds it.
 bool InsideParentSelection(const TDVTableItemInfo& Table)
 {
-    TCustomDVFormattedData* document = Formatted(Table.Rows().MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(Table.Rows().MainDVData);
     if (!document)
         return false;
     if (document->State.Contains(dvstCompletelySelected))
@@ -149,7 +144,7 @@ int SpanAt(int P, const TDVIntegerList& Starts, const TDVIntegerList& Sizes)
 
 bool TDVTableItemInfo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
 {
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     if (F->Rows.Empty() || !document || document->UsingThisXorDrawing(this))
         return false;
     F->MyClientTop = F->MyClientLeft = 0;
@@ -206,7 +201,7 @@ bool TDVTableItemInfo::MouseDown(
     Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
 {
     RegisterTableCursors();
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     if (F->Rows.Empty() || F->BusyCount > 0 || !document || document->State.Contains(dvstIgnoreNextMouseDown))
         return false;
     const bool left = Button == Qt::LeftButton;
@@ -279,7 +274,7 @@ bool TDVTableItemInfo::MouseDown(
 bool TDVTableItemInfo::MouseUp(
     Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo, TCustomDVData* DVData)
 {
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     if (F->Rows.Empty() || F->BusyCount > 0 || !document)
         return false;
     F->MyClientTop = F->MyClientLeft = 0;

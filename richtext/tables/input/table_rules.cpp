@@ -3,15 +3,10 @@
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/tables/edit/table_undo_group.h"
+#include "richtext/tables/input/formatted_document.h"
 #include "richtext/tables/table_item_impl.h"
-#include "richtext/view/format/formatted_data.h"
 
 namespace {
-
-TCustomDVFormattedData* Formatted(TCustomDVData* Document)
-{
-    return dynamic_cast<TCustomDVFormattedData*>(Document);
-}
 
 // The editor document that holds the table when it may change now; none otherwise.
 TDVEditDVData* ChangeableEditor(const TDVTableItemInfo& Table)
@@ -110,7 +105,7 @@ void TDVTableItemInfo::DrawDraggedRule(TCustomDVFormattedData* Sender, TCanvas* 
 
 void TDVTableItemInfo::StartRuleDrag(int No, int Coord, bool Vertical, bool ChangeTableWidth)
 {
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     // A cell editor that cannot close now (busy with a selection of its own) means no drag.
     try {
         SaveInplace();
@@ -130,7 +125,7 @@ void TDVTableItemInfo::StartRuleDrag(int No, int Coord, bool Vertical, bool Chan
 
 void TDVTableItemInfo::EndRuleDrag(int X, int Y)
 {
-    TCustomDVFormattedData* document = Formatted(F->Rows.MainDVData);
+    TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     document->UnAssignXorDrawing(this);
     document->ReleaseMouseCapture(this);
     // The new size: the old distance from the start of the row (column) before the rule to the
