@@ -308,3 +308,28 @@ TEST_F(InsertCommandsTest, AFragmentThatBringsNothingLeavesNoUndoStep)
     // Nothing changed: what was undone can still be redone.
     EXPECT_EQ(Edit->RedoAction(), dvutTyping);
 }
+
+TEST_F(InsertCommandsTest, AControlThatChangedSizeIsPlacedAgain)
+{
+    auto widget = std::make_unique<QWidget>();
+    widget->resize(20, 10);
+    QWidget* control = widget.get();
+    Build([&] {
+        AddPara(QStringLiteral("ab"));
+        Edit->AddControlExTag("control", std::move(widget), -1, dvvaBaseline, 0);
+        AddText(QStringLiteral("cd"));
+    });
+    control->resize(120, 30);
+    // A widget the document does not hold changes nothing.
+    QWidget stranger;
+    const std::string layout = LayoutDump();
+    Edit->AdjustControlPlacement2(&stranger);
+    EXPECT_EQ(LayoutDump(), layout);
+    Edit->AdjustControlPlacement2(control);
+    EXPECT_NE(LayoutDump(), layout);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    const TDVDrawLineInfo& d = *Data().DrawItems()[1];
+    EXPECT_EQ(d.Width, 122);
+    EXPECT_EQ(control->geometry(), QRect(d.Left + 1, d.Top + 1, 120, 30));
+    EXPECT_EQ(UndoGroups(), 0);
+}
