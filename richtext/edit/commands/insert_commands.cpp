@@ -4,9 +4,9 @@
 #include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
+#include "richtext/model/code_page.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/code_page.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Runs Action with the primitives recording nothing.
+template <typename F> void DVUnrecorded(TDVEditDVData& D, const F& Action)
+{
+    const TDVUndoDest dest = D.UndoDest;
+    D.UndoDest = udNone;
+    const auto restore = OnScopeExit([&] { D.UndoDest = dest; });
+    Action();
+}
+
 // Records the split of text item ItemNo at Offs into ItemNo and a new item ItemNo + 1 holding
 // Tail, done unrecorded before the items now between them were read in: undone after them, it
 // removes the new item and gives the text back.
@@ -118,13 +127,12 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         }
         // Split unrecorded: a fragment that brings nothing joins the halves again and leaves no
         // undo step; one that brings items records the split after reading (DVRecordSplit).
-        const TDVUndoDest dest = D.UndoDest;
-        D.UndoDest = udNone;
-        const auto restore = OnScopeExit([&] { D.UndoDest = dest; });
-        tail = D.Do_DeleteSubstring(caretNo, offs, -1);
-        TDVRawByteString text = tail;
-        D.Do_InsertItem(caretNo + 1, text, fr, false,
-            D.CreateTextItemFrom(DVCopyTag(caretItem->Tag, D.TagsArePChars()), *caretItem, false, true));
+        DVUnrecorded(D, [&] {
+            tail = D.Do_DeleteSubstring(caretNo, offs, -1);
+            TDVRawByteString text = tail;
+            D.Do_InsertItem(caretNo + 1, text, fr, false,
+                D.CreateTextItemFrom(DVCopyTag(caretItem->Tag, D.TagsArePChars()), *caretItem, false, true));
+        });
         split = true;
     } else if (offs <= D.GetOffsBeforeItem(caretNo)) {
         index = caretNo;
@@ -144,12 +152,8 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     }
     FTaken = count > 0 || read.RefusedByProtection;
     if (count == 0) {
-        if (split) {
-            const TDVUndoDest dest = D.UndoDest;
-            D.UndoDest = udNone;
-            const auto restore = OnScopeExit([&] { D.UndoDest = dest; });
-            D.Do_Concate(caretNo);
-        }
+        if (split)
+            DVUnrecorded(D, [&] { D.Do_Concate(caretNo); });
         return ok && !read.RefusedByProtection;
     }
     if (split)
