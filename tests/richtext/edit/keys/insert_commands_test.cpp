@@ -224,12 +224,23 @@ TEST_F(InsertCommandsTest, TextFilesGoInWholeOrNotAtAll)
         EXPECT_TRUE(Data().SelectionExists(false, false));
         EXPECT_EQ(UndoGroups(), 0);
     }
-    // Read-only: refused with a beep, nothing read into the document.
-    Edit->SetReadOnly(true);
-    const int beeps = Beeps;
-    EXPECT_TRUE(Edit->InsertTextFromFileW(WriteFile(QStringLiteral("text"), utf16)));
-    EXPECT_EQ(Beeps, beeps + 1);
-    EXPECT_EQ(DVF(), before);
+    // Read-only, and protected text at the caret: refused with a beep, nothing read into the
+    // document, no group.
+    const QString text = WriteFile(QStringLiteral("text"), utf16);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "protected");
+        Edit->ClearUndo();
+        Edit->SetReadOnly(readOnly);
+        if (!readOnly)
+            Sheet.TextStyles()[0].Protection.Include(dvprModifyProtect);
+        PlaceCaret(0, 3);
+        const int beeps = Beeps;
+        EXPECT_TRUE(Edit->InsertTextFromFileW(text));
+        EXPECT_TRUE(Edit->InsertOEMTextFromFile(text));
+        EXPECT_EQ(Beeps, beeps + 2);
+        EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(UndoGroups(), 0);
+    }
 }
 
 TEST_F(InsertCommandsTest, CheckpointsOfTheCaretsItem)
