@@ -59,7 +59,8 @@ endfunction()
 
 # pelmar_unity(TARGET)
 # TARGET's sources are compiled in batches (PELMAR_UNITY): names at file scope, those of
-# anonymous namespaces included, must then differ between the sources of a folder.
+# anonymous namespaces included, must then differ between the sources of the target, since a source
+# added anywhere moves the others from batch to batch.
 function(pelmar_unity target)
   if(PELMAR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELMAR_UNITY_BATCH})
@@ -119,9 +120,8 @@ function(pelmar_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE pelmar_testsupport)
   pelmar_link(${name} PRIVATE ${ARG_DEPS})
-  # The test programs are not batched: their many small sources each keep helpers of their own
-  # under the same short names, and the precompiled header already spares them the headers.
   pelmar_use_pch(${name} TEST)
+  pelmar_unity(${name})
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")

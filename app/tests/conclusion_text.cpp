@@ -1,4 +1,5 @@
 #include "app/tests/conclusion_text.h"
+#include "platform/locale_formats.h"
 
 #include <QTime>
 
@@ -72,7 +73,7 @@ QString FormatTestDate(const QDateTime& Value, const QLocale& Locale)
         return QString();
     QString text = Locale.toString(Value.date(), QLocale::ShortFormat);
     if (Value.time() != QTime(0, 0))
-        text += ' ' + Locale.toString(Value.time(), QLocale::LongFormat);
+        text += ' ' + LongTimeText(Value.time(), Locale);
     return text;
 }
 

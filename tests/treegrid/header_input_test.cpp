@@ -11,9 +11,9 @@
 namespace {
 
 // Columns Name (40), Group (80), Date (80), Score (60) under a 20-pixel header.
-struct THeaderTree : TInputWindow
+struct THeaderInputTree : TInputWindow
 {
-    THeaderTree() : TInputWindow(QSize(360, 160))
+    THeaderInputTree() : TInputWindow(QSize(360, 160))
     {
         for (const auto& [caption, width] :
              std::initializer_list<std::pair<const char*, int>>{{"Name", 40}, {"Group", 80}, {"Date", 80}, {"Score", 60}})
@@ -58,7 +58,7 @@ struct TMenuRecorder
 
 TEST(HeaderInput, ADoubleClickOnASplitterFitsTheColumnToItsTexts)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     const int fitted = w.Tree->GetMaxColumnWidth(0);
     ASSERT_GT(fitted, 40);
     TInputWindow::DoubleClick(w.Strip, w.At(41));
@@ -68,7 +68,7 @@ TEST(HeaderInput, ADoubleClickOnASplitterFitsTheColumnToItsTexts)
 
 TEST(HeaderInput, ADoubleClickFitsTheColumnAtItsSplitterAfterItMoved)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     w.Header()->Columns()[1]->SetWidth(30);
     w.Header()->Columns()[1]->SetPosition(3);
     const int right = w.Header()->TotalWidth();
@@ -79,7 +79,7 @@ TEST(HeaderInput, ADoubleClickFitsTheColumnAtItsSplitterAfterItMoved)
 
 TEST(HeaderInput, DraggingASplitterResizesTheColumnWithinItsLimits)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     int tracked = 0;
     w.Tree->OnAfterColumnWidthTracking = [&](TLTHeader*, TColumnIndex column) { tracked += column == 1 ? 1 : 100; };
     w.Header()->Columns()[1]->SetMaxWidth(100);
@@ -101,7 +101,7 @@ TEST(HeaderInput, DraggingASplitterResizesTheColumnWithinItsLimits)
 
 TEST(HeaderInput, EscapeEndsWidthTrackingAndKeepsTheWidthReached)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     int tracked = 0;
     w.Tree->OnAfterColumnWidthTracking = [&](TLTHeader*, TColumnIndex) { ++tracked; };
     QTest::mousePress(w.Strip, Qt::LeftButton, {}, w.At(40));
@@ -118,7 +118,7 @@ TEST(HeaderInput, EscapeEndsWidthTrackingAndKeepsTheWidthReached)
 
 TEST(HeaderInput, TheLowerBorderChangesTheHeightAndADoubleClickRestoresIt)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     TLTHeader* header = w.Header();
     header->SetOptions(header->Options() + hoHeightResize + hoHeightDblClickResize);
     header->SetDefaultHeight(20);
@@ -138,7 +138,7 @@ TEST(HeaderInput, TheLowerBorderChangesTheHeightAndADoubleClickRestoresIt)
 
 TEST(HeaderInput, AColumnDraggedOntoAnotherTakesItsPlace)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     for (int i = 0; i < 4; ++i)
         w.Header()->Columns()[i]->SetOptions(w.Header()->Columns()[i]->Options() + coDraggable);
     TColumnIndex dragged = NoColumn;
@@ -172,7 +172,7 @@ TEST(HeaderInput, AColumnDraggedOntoAnotherTakesItsPlace)
 
 TEST(HeaderInput, AClickRaisesTheHeaderClickWithItsHitInfo)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     std::vector<TLTHeaderHitInfo> clicks;
     w.Tree->OnHeaderClick = [&](TLTHeader*, const TLTHeaderHitInfo& info) { clicks.push_back(info); };
     QTest::mouseClick(w.Strip, Qt::LeftButton, Qt::ShiftModifier, w.At(70));
@@ -197,7 +197,7 @@ TEST(HeaderInput, ThePopupMenuHidesAndShowsColumns)
 {
     for (const bool allowHideAll : {false, true}) {
         SCOPED_TRACE(allowHideAll);
-        THeaderTree w;
+        THeaderInputTree w;
         TMenuRecorder recorder;
         TLTHeaderPopupMenu menu;
         if (allowHideAll)
@@ -231,7 +231,7 @@ TEST(HeaderInput, ThePopupMenuHidesAndShowsColumns)
 
 TEST(HeaderInput, ThePopupMenuListsColumnsInPositionOrderOrByIndex)
 {
-    THeaderTree w;
+    THeaderInputTree w;
     TMenuRecorder recorder;
     TLTHeaderPopupMenu menu;
     menu.OnAddHeaderPopupItem = [](TBaseLazyTree*, TColumnIndex column, TAddPopupItemType& cmd) {

@@ -9,6 +9,7 @@
 #include "app/tests/pelmar_test_result.h"
 #include "app/tests/quest_test_result.h"
 #include "platform/event_guard.h"
+#include "platform/locale_formats.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExpor
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     sheet.SetText("C5", locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
-                            locale.toString(now.time(), QLocale::LongFormat));
+                            LongTimeText(now.time(), locale));
 
     TMain_DataModule& dm = *context.DataModule;
     TDataQuery& users = dm.Users_IBQuery;

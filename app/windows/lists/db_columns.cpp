@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/image_list.h"
+#include "platform/locale_formats.h"
 #include "treegrid/base_lazy_tree.h"
 
 #include <QDate>
@@ -134,7 +135,7 @@ QString DBValueText(const QVariant& value)
         const QDateTime dateTime = value.toDateTime();
         QString text = locale.toString(dateTime.date(), QLocale::ShortFormat);
         if (dateTime.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + locale.toString(dateTime.time(), QLocale::LongFormat);
+            text += QLatin1Char(' ') + LongTimeText(dateTime.time(), locale);
         return text;
     }
     default:

@@ -1,7 +1,8 @@
-// What the editor's commands share: the open cell editor a command goes to, the kind check of item commands, and group mode kept on for a block.
+// What the editor's commands share: the open cell editor a command goes to, and the kind check of item commands.
 #pragma once
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/doc_view_error.h"
 
@@ -21,16 +22,3 @@ template <typename T> T* KindOf(TDVEditDVData& Data, int ItemNo)
         throw EDocViewError(DVErrWrongItemKind);
     return item;
 }
-
-// Turns group mode off again on every way out of a block that turned it on.
-class TDVUndoGroupModeScope
-{
-public:
-    explicit TDVUndoGroupModeScope(TDVEditDVData& Data) : FData(Data) { FData.SetUndoGroupMode(true); }
-    ~TDVUndoGroupModeScope() { FData.SetUndoGroupMode(false); }
-    TDVUndoGroupModeScope(const TDVUndoGroupModeScope&) = delete;
-    TDVUndoGroupModeScope& operator=(const TDVUndoGroupModeScope&) = delete;
-
-private:
-    TDVEditDVData& FData;
-};

@@ -50,7 +50,7 @@ std::map<QString, TEntry>& ControlRegistry()
     return registry;
 }
 
-bool KindOf(const QMetaProperty& p, char& kind)
+bool PropertyKindOf(const QMetaProperty& p, char& kind)
 {
     switch (p.metaType().id()) {
     case QMetaType::Bool: kind = kBool; return true;
@@ -66,7 +66,7 @@ bool KindOf(const QMetaProperty& p, char& kind)
 // The properties that are stored: writable, stored, and of a kind the stream knows.
 bool Streamed(const QMetaProperty& p, char& kind)
 {
-    return p.isWritable() && p.isStored() && p.isDesignable() && KindOf(p, kind);
+    return p.isWritable() && p.isStored() && p.isDesignable() && PropertyKindOf(p, kind);
 }
 
 void PutInt(QByteArray& out, qint32 v)

@@ -12,7 +12,7 @@ namespace {
 
 const char* const LineEnd = "\r\n";
 
-QByteArray Number(long long Value)
+QByteArray HtmlNumber(long long Value)
 {
     return QByteArray::number(Value);
 }
@@ -24,7 +24,7 @@ QByteArray LengthValue(int Value, TDVSaveOptions Options)
         return {};
     if (Value > 0)
         return DVHTMLIntAttrValue(Value, Options);
-    return "\"" + Number(-(long long)Value) + "%\"";
+    return "\"" + HtmlNumber(-(long long)Value) + "%\"";
 }
 
 void Attr(QByteArray& Out, const char* Name, const QByteArray& Value)
@@ -152,7 +152,7 @@ QByteArray THTMLWriter::CellBorderStyle(TColor Dark, TColor Light) const
     QByteArray style;
     const auto add = [&style](const QByteArray& s) { DVAddStrSpace(style, s); };
     if (!((I.BorderWidth == I.CellBorderWidth && I.BorderWidth <= 1) || (I.CellBorderWidth == 1 && I.BorderWidth > 1)))
-        add("border-width : " + Number(I.CellBorderWidth) + "px;");
+        add("border-width : " + HtmlNumber(I.CellBorderWidth) + "px;");
     if (I.CellBorderWidth > 0) {
         switch (I.CellBorderStyle) {
         case dvtbRaised: add("border-style: outset;"); break;
@@ -199,7 +199,7 @@ QByteArray THTMLWriter::CellStyle(const TDVTableCellData& Cell, const QString& B
     if (Cell.Color() != I.Color)
         add("background-color: " + DVGetCSSColorStr(Cell.Color()) + ";");
     if (FUseCSS && O.Contains(dvsoXHTML)) {
-        const auto css = [](int v) -> QByteArray { return v > 0 ? Number(v) + "px" : Number(-(long long)v) + "%"; };
+        const auto css = [](int v) -> QByteArray { return v > 0 ? HtmlNumber(v) + "px" : HtmlNumber(-(long long)v) + "%"; };
         if (Cell.BestWidth() != 0)
             add("width: " + css(Cell.BestWidth()) + ";");
         if (Cell.BestHeight() != 0)

@@ -17,7 +17,7 @@ TDVTableGridSettings& DVTableGrid()
 
 namespace {
 
-int Clamp(long long Value)
+int ClampPixels(long long Value)
 {
     return int(std::clamp<long long>(Value, INT_MIN / 2, INT_MAX / 2));
 }
@@ -73,8 +73,8 @@ public:
     void Paint(int Left, int Top, const QRect& ClipRect, bool UseHeadingRows, TDVTablePrintPart* Part);
 
 private:
-    int X(long long v) const { return T.XLen(Clamp(v)); }
-    int Y(long long v) const { return T.YLen(Clamp(v)); }
+    int X(long long v) const { return T.XLen(ClampPixels(v)); }
+    int Y(long long v) const { return T.YLen(ClampPixels(v)); }
     void Background(const QRect& TableRect);
     void VerticalRules(const QRect& TableRect, bool HRules);
     void HorizontalRules(const QRect& TableRect, bool VRules, int FirstRow, TDVTablePrintPart* Part, int HP);
@@ -320,7 +320,7 @@ QRect TDVTablePainter::PrintedBox(
         e = std::min(e, Part->FRowStarts.Count() - 1);
         h = (long long)Part->FRowStarts[e] - Part->FRowStarts[PieceIndex] - Y((long long)I.CellVSpacing + 2LL * I.CellBorderWidth);
     }
-    return QRect(x, y, Clamp(w), std::max(0, Clamp(h)));
+    return QRect(x, y, ClampPixels(w), std::max(0, ClampPixels(h)));
 }
 
 void TDVTablePainter::PrintContent(

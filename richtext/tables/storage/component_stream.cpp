@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void Invalid()
+[[noreturn]] void InvalidComponentStream()
 {
     throw EStreamError("Invalid stream format");
 }
@@ -159,14 +159,14 @@ void TDVComponentWriter::WriteColor(TColor Value)
 void TDVComponentReader::Need(qsizetype Count) const
 {
     if (Count < 0 || Count > Remaining())
-        Invalid();
+        InvalidComponentStream();
 }
 
 void TDVComponentReader::ReadSignature()
 {
     Need(4);
     if (QByteArray(FData + FPos, 4) != "TPF0")
-        Invalid();
+        InvalidComponentStream();
     FPos += 4;
 }
 
@@ -191,7 +191,7 @@ TDVValueType TDVComponentReader::ReadValueType()
     Need(1);
     const auto v = static_cast<std::uint8_t>(FData[FPos++]);
     if (v > vaUTF8String)
-        Invalid();
+        InvalidComponentStream();
     return TDVValueType(v);
 }
 
@@ -218,11 +218,11 @@ std::int32_t TDVComponentReader::ReadInteger()
         const auto v = qFromLittleEndian<std::int64_t>(FData + FPos);
         FPos += 8;
         if (v < INT32_MIN || v > INT32_MAX)
-            Invalid();
+            InvalidComponentStream();
         return std::int32_t(v);
     }
     default:
-        Invalid();
+        InvalidComponentStream();
     }
 }
 
@@ -231,7 +231,7 @@ bool TDVComponentReader::ReadBoolean()
     switch (ReadValueType()) {
     case vaTrue: return true;
     case vaFalse: return false;
-    default: Invalid();
+    default: InvalidComponentStream();
     }
 }
 
@@ -243,7 +243,7 @@ QByteArray TDVComponentReader::ReadIdent()
     case vaTrue: return QByteArrayLiteral("True");
     case vaNil: return QByteArrayLiteral("nil");
     case vaNull: return QByteArrayLiteral("Null");
-    default: Invalid();
+    default: InvalidComponentStream();
     }
 }
 
@@ -264,11 +264,11 @@ QString TDVComponentReader::ReadString()
         FPos += 4;
         break;
     default:
-        Invalid();
+        InvalidComponentStream();
     }
     if (type == vaWString) {
         if (n < 0 || n > Remaining() / 2)
-            Invalid();
+            InvalidComponentStream();
         QString s(n, Qt::Uninitialized);
         for (qsizetype i = 0; i < n; ++i)
             s[i] = QChar(qFromLittleEndian<std::uint16_t>(FData + FPos + 2 * i));
@@ -285,7 +285,7 @@ QString TDVComponentReader::ReadString()
 QStringList TDVComponentReader::ReadSet()
 {
     if (ReadValueType() != vaSet)
-        Invalid();
+        InvalidComponentStream();
     QStringList names;
     for (;;) {
         const QByteArray name = ReadStr();
@@ -298,7 +298,7 @@ QStringList TDVComponentReader::ReadSet()
 QByteArray TDVComponentReader::ReadBinary()
 {
     if (ReadValueType() != vaBinary)
-        Invalid();
+        InvalidComponentStream();
     Need(4);
     const std::int32_t n = qFromLittleEndian<std::int32_t>(FData + FPos);
     FPos += 4;
@@ -314,7 +314,7 @@ TColor TDVComponentReader::ReadColor()
     if (type == vaIdent) {
         TColor color = clNone;
         if (!DVIdentToColor(ReadIdent(), color))
-            Invalid();
+            InvalidComponentStream();
         return color;
     }
     return ReadInteger();
@@ -331,13 +331,13 @@ bool TDVComponentReader::EndOfList()
 void TDVComponentReader::ReadListBegin()
 {
     if (ReadValueType() != vaList)
-        Invalid();
+        InvalidComponentStream();
 }
 
 void TDVComponentReader::ReadListEnd()
 {
     if (ReadValueType() != vaNull)
-        Invalid();
+        InvalidComponentStream();
 }
 
 bool TDVComponentReader::EndOfProperties()
@@ -349,7 +349,7 @@ void TDVComponentReader::ReadEnd()
 {
     Need(1);
     if (FData[FPos] != 0)
-        Invalid();
+        InvalidComponentStream();
     ++FPos;
 }
 

@@ -69,7 +69,7 @@ TEST(FormatTestDate, ShortDateAndTimeOnlyWhenNotMidnight)
     EXPECT_TRUE(FormatTestDate(day, ru).contains("07.03"));
     const QDateTime withTime(day, QTime(14, 5, 9));
     EXPECT_EQ(FormatTestDate(withTime, ru),
-              ru.toString(day, QLocale::ShortFormat) + ' ' + ru.toString(withTime.time(), QLocale::LongFormat));
+              ru.toString(day, QLocale::ShortFormat) + ' ' + "14:05:09");
     EXPECT_EQ(FormatTestDate(QDate(), ru), "");
     EXPECT_EQ(FormatTestDate(QDateTime(), ru), "");
 }

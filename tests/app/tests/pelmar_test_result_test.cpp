@@ -4,6 +4,7 @@
 #include "app/tests/conclusion_text.h"
 #include "tests/app/tests/fake_result_content.h"
 #include "platform/message_box.h"
+#include "platform/locale_formats.h"
 #include "tests/app/tests/qstring_printer.h"
 
 #include <QDate>
@@ -249,7 +250,7 @@ TEST_F(PelmarConclusionFixture, FillsTheTestee_TheRatioAndTheRiskText)
     const QLocale ru;
     EXPECT_EQ(doc.elementsByTagName("p").item(0).toElement().text(),
               "Сидорова|41||Ж|" + ru.toString(QDate(2024, 5, 20), QLocale::ShortFormat) + ' '
-                  + ru.toString(QTime(10, 30, 15), QLocale::LongFormat));
+                  + LongTimeText(QTime(10, 30, 15), ru));
     EXPECT_EQ(doc.elementsByTagName("psr").item(0).toElement().text(), "0,85");
     EXPECT_EQ(doc.elementsByTagName("c").item(0).toElement().text(), Medium);
     EXPECT_TRUE(text.contains("<d></d>"));

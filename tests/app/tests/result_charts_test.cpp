@@ -40,7 +40,7 @@ QList<double> Values(const TChartSeries& Series)
     return values;
 }
 
-bool IsColour(QRgb Pixel, const QColor& Colour, int Tolerance = 12)
+bool IsNearColour(QRgb Pixel, const QColor& Colour, int Tolerance = 12)
 {
     return std::abs(qRed(Pixel) - Colour.red()) <= Tolerance && std::abs(qGreen(Pixel) - Colour.green()) <= Tolerance
            && std::abs(qBlue(Pixel) - Colour.blue()) <= Tolerance;
@@ -51,7 +51,7 @@ int CountColour(const QImage& Image, const QColor& Colour, const QRect& Area, in
     int count = 0;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
         for (int x = Area.left(); x <= Area.right(); ++x)
-            count += IsColour(Image.pixel(x, y), Colour, Tolerance);
+            count += IsNearColour(Image.pixel(x, y), Colour, Tolerance);
     return count;
 }
 
@@ -137,11 +137,11 @@ TEST_F(ResultChartPictures, QuestionnaireChartHasItsLinesAndTheNormItemOfItsLege
     EXPECT_GT(CountColour(image, QColor(255, 255, 0), plot), 300);
     // The legend marks: navy from 125 pixels right of the frame's left edge, and not before it.
     const int middle = legend.Frame.center().y();
-    EXPECT_TRUE(IsColour(image.pixel(legend.ItemLeft[1], middle), QColor(0, 0, 128), 0));
-    EXPECT_TRUE(IsColour(image.pixel(legend.ItemLeft[1] + legend.MarkWidth - 1, middle), QColor(0, 0, 128), 0));
-    EXPECT_FALSE(IsColour(image.pixel(legend.ItemLeft[1] - 1, middle), QColor(0, 0, 128), 60));
-    EXPECT_TRUE(IsColour(image.pixel(legend.ItemLeft[0] + 2, middle), QColor(255, 0, 255), 0));
-    EXPECT_TRUE(IsColour(image.pixel(legend.ItemLeft[2] + 2, middle), QColor(255, 255, 0), 0));
+    EXPECT_TRUE(IsNearColour(image.pixel(legend.ItemLeft[1], middle), QColor(0, 0, 128), 0));
+    EXPECT_TRUE(IsNearColour(image.pixel(legend.ItemLeft[1] + legend.MarkWidth - 1, middle), QColor(0, 0, 128), 0));
+    EXPECT_FALSE(IsNearColour(image.pixel(legend.ItemLeft[1] - 1, middle), QColor(0, 0, 128), 60));
+    EXPECT_TRUE(IsNearColour(image.pixel(legend.ItemLeft[0] + 2, middle), QColor(255, 0, 255), 0));
+    EXPECT_TRUE(IsNearColour(image.pixel(legend.ItemLeft[2] + 2, middle), QColor(255, 255, 0), 0));
     EXPECT_LT(legend.ItemLeft[0] + legend.MarkWidth, legend.ItemLeft[1]);
     EXPECT_LT(legend.ItemLeft[2] + legend.MarkWidth, legend.Frame.right());
 }
@@ -158,7 +158,7 @@ TEST_F(ResultChartPictures, DiagramAndTimedTestChartAreDrawnInTheirColours)
     QPoint top(-1, -1);
     for (int y = 0; y < 400 && top.y() < 0; ++y)
         for (int x = 0; x < 360 && top.y() < 0; ++x)
-            if (IsColour(diagram.pixel(x, y), QColor(255, 0, 255), 16))
+            if (IsNearColour(diagram.pixel(x, y), QColor(255, 0, 255), 16))
                 top = QPoint(x + 4, y + 2);
     ASSERT_GE(top.y(), 0);
     const QRgb below = diagram.pixel(top.x(), top.y() + 120);

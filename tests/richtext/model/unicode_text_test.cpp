@@ -23,7 +23,7 @@ namespace {
 const TDVItemOptions Ansi;
 const TDVItemOptions Unicode{dvioUnicode};
 
-TDVRawByteString Raw(const QString& s)
+TDVRawByteString RawOf(const QString& s)
 {
     return DVUWideToRaw(s);
 }
@@ -61,7 +61,7 @@ TEST(CodePages, CyrillicAnsiToRawAndBack)
 TEST(CodePages, DoubleByteCodePages)
 {
     const QString japanese = QString::fromUtf8("日本");
-    const QByteArray sjis = DVURawToAnsi(932, Raw(japanese));
+    const QByteArray sjis = DVURawToAnsi(932, RawOf(japanese));
     EXPECT_EQ(sjis, QByteArray("\x93\xFA\x96\x7B"));
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(932, sjis)), japanese);
 }
@@ -69,7 +69,7 @@ TEST(CodePages, DoubleByteCodePages)
 TEST(CodePages, UnknownCodePageFallsBackToTheSystemOne)
 {
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(12345, Privet1251)), Privet);
-    EXPECT_EQ(DVURawToAnsi(12345, Raw(Privet)), Privet1251);
+    EXPECT_EQ(DVURawToAnsi(12345, RawOf(Privet)), Privet1251);
 }
 
 TEST(CodePages, WithoutAnyConversionEveryByteIsAQuestionMark)
@@ -77,17 +77,17 @@ TEST(CodePages, WithoutAnyConversionEveryByteIsAQuestionMark)
     const int saved = DVSystemCodePage();
     SetSystemCodePage(12345);
     const auto restore = OnScopeExit([saved] { SetSystemCodePage(saved); });
-    EXPECT_EQ(DVUAnsiToRaw(0, "ab\xFF"), Raw("???"));
-    EXPECT_EQ(DVURawToAnsi(0, Raw(QString::fromUtf8("aé"))), "??");
+    EXPECT_EQ(DVUAnsiToRaw(0, "ab\xFF"), RawOf("???"));
+    EXPECT_EQ(DVURawToAnsi(0, RawOf(QString::fromUtf8("aé"))), "??");
 }
 
 TEST(CodePages, MissingCharactersBecomeQuestionMarks)
 {
     // The Greek letter is not in 1251; the surrogate pair is one character.
-    EXPECT_EQ(DVURawToAnsi(1251, Raw(QString::fromUtf8("aΩb😀c"))), "a?b?c");
+    EXPECT_EQ(DVURawToAnsi(1251, RawOf(QString::fromUtf8("aΩb😀c"))), "a?b?c");
     // A decomposed letter finds its precomposed form; a lone mark is dropped.
-    EXPECT_EQ(DVURawToAnsi(1252, Raw(QString::fromUtf8("e\u0301"))), "\xE9");
-    EXPECT_EQ(DVURawToAnsi(1251, Raw(QString::fromUtf8("x\u0301"))), "x");
+    EXPECT_EQ(DVURawToAnsi(1252, RawOf(QString::fromUtf8("e\u0301"))), "\xE9");
+    EXPECT_EQ(DVURawToAnsi(1251, RawOf(QString::fromUtf8("x\u0301"))), "x");
     // A byte that 1251 does not define.
     EXPECT_EQ(DVURawToWide(DVUAnsiToRaw(1251, "a\x98")), "a?");
 }
@@ -108,12 +108,12 @@ TEST(CodePages, OddRawLengthIsAnError)
 TEST(CodePages, ItemTextForms)
 {
     EXPECT_EQ(DVUItemTextToWide(Privet1251, false, 1251), Privet);
-    EXPECT_EQ(DVUItemTextToWide(Raw(Privet), true, 1252), Privet);
+    EXPECT_EQ(DVUItemTextToWide(RawOf(Privet), true, 1252), Privet);
     EXPECT_EQ(DVUWideToItemText(Privet, false, 1251), Privet1251);
-    EXPECT_EQ(DVUWideToItemText(Privet, true, 1251), Raw(Privet));
+    EXPECT_EQ(DVUWideToItemText(Privet, true, 1251), RawOf(Privet));
     EXPECT_EQ(DVUnicodeTo8Bit(Privet, true, 1251), Privet.toUtf8());
     EXPECT_EQ(DVUnicodeTo8Bit(Privet, false, 0), Privet1251);
-    EXPECT_FALSE(DVUIsAnsiCompatible(Raw("plain"), 1252));
+    EXPECT_FALSE(DVUIsAnsiCompatible(RawOf("plain"), 1252));
 }
 
 TEST(CodePages, WritingTextInTheSystemCodePage)
@@ -128,20 +128,20 @@ TEST(CodePages, WritingTextInTheSystemCodePage)
 TEST(RawText, CharacterOperationsOnBothForms)
 {
     TDVRawByteString a = "abcdef";
-    TDVRawByteString w = Raw("abcdef");
+    TDVRawByteString w = RawOf("abcdef");
     EXPECT_EQ(DVULength(a, Ansi), 6);
     EXPECT_EQ(DVULength(w, Unicode), 6);
     EXPECT_EQ(DVUCopy(a, 2, 3, Ansi), "bcd");
-    EXPECT_EQ(DVUCopy(w, 2, 3, Unicode), Raw("bcd"));
-    EXPECT_EQ(DVUCopy(w, 5, 10, Unicode), Raw("ef"));
+    EXPECT_EQ(DVUCopy(w, 2, 3, Unicode), RawOf("bcd"));
+    EXPECT_EQ(DVUCopy(w, 5, 10, Unicode), RawOf("ef"));
     DVUDelete(a, 2, 2, Ansi);
     DVUDelete(w, 2, 2, Unicode);
     EXPECT_EQ(a, "adef");
-    EXPECT_EQ(w, Raw("adef"));
+    EXPECT_EQ(w, RawOf("adef"));
     DVUInsert("XY", a, 2, Ansi);
-    DVUInsert(Raw("XY"), w, 2, Unicode);
+    DVUInsert(RawOf("XY"), w, 2, Unicode);
     EXPECT_EQ(a, "aXYdef");
-    EXPECT_EQ(w, Raw("aXYdef"));
+    EXPECT_EQ(w, RawOf("aXYdef"));
     DVUInsert("!", a, 100, Ansi);
     EXPECT_EQ(a, "aXYdef!");
 }
@@ -150,9 +150,9 @@ TEST(RawText, IsSpace)
 {
     EXPECT_TRUE(DVUIsSpace("a b", 2, Ansi));
     EXPECT_FALSE(DVUIsSpace("a b", 1, Ansi));
-    EXPECT_TRUE(DVUIsSpace(Raw("a b"), 2, Unicode));
+    EXPECT_TRUE(DVUIsSpace(RawOf("a b"), 2, Unicode));
     // U+2020 has a blank low byte but is not a blank.
-    EXPECT_FALSE(DVUIsSpace(Raw(QString(QChar(0x2020))), 1, Unicode));
+    EXPECT_FALSE(DVUIsSpace(RawOf(QString(QChar(0x2020))), 1, Unicode));
     EXPECT_THROW(DVUIsSpace("ab", 3, Ansi), std::out_of_range);
     EXPECT_THROW(DVUIsSpace("ab", 0, Ansi), std::out_of_range);
 }
@@ -183,10 +183,10 @@ TEST(ByteOrderMarks, SkipAndSwap)
                           "a\0",
         4);
     DVUSkipBOM(text);
-    EXPECT_EQ(text, Raw("a"));
+    EXPECT_EQ(text, RawOf("a"));
     TDVRawByteString swapped("\xFE\xFF\0a\0b", 6);
     DVUSkipBOM(swapped);
-    EXPECT_EQ(swapped, Raw("ab"));
+    EXPECT_EQ(swapped, RawOf("ab"));
 }
 
 TEST(UnicodeSniffing, ShortInputsAndMarks)
@@ -275,14 +275,14 @@ TEST(DisplayText, SoftHyphensAndNonBreakingHyphens)
 {
     TFontInfo unicodeStyle;
     unicodeStyle.Unicode = true;
-    const TDVRawByteString text = Raw(QString::fromUtf8("ab\u00ADcd\u2011e"));
+    const TDVRawByteString text = RawOf(QString::fromUtf8("ab\u00ADcd\u2011e"));
     TDVRawByteString shown;
     DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u200Bcd-e"));
     DVUGetDisplayTextSimple(text, unicodeStyle, false, shown, false, true);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u00ACcd-e"));
     // A soft hyphen ending a line-end piece stays.
-    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("ab\u00AD")), unicodeStyle, true, shown, false, false);
+    DVUGetDisplayTextSimple(RawOf(QString::fromUtf8("ab\u00AD")), unicodeStyle, true, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ab\u00AD"));
     // Without the soft hyphen among the shown characters nothing is shown.
     ShownSpecialCharacters.Exclude(dvscSoftHyphen);
@@ -298,14 +298,14 @@ TEST(DisplayText, ZeroWidthRemovalKeepsCaretsOnTheSameCharacters)
     TDVRawByteString shown;
     int caret1 = 1, caret2 = 3;
     DVUGetDisplayText(
-        Raw(QString::fromUtf8("a\u200Bb")), unicodeStyle, false, shown, caret1, caret2, true, false);
+        RawOf(QString::fromUtf8("a\u200Bb")), unicodeStyle, false, shown, caret1, caret2, true, false);
     EXPECT_EQ(DVURawToWide(shown), "ab");
     EXPECT_EQ(caret1, 1);
     EXPECT_EQ(caret2, 2);
     caret1 = 4;
     caret2 = 5;
     DVUGetDisplayText(
-        Raw(QString::fromUtf8("\u2060ab\u200Bc")), unicodeStyle, false, shown, caret1, caret2, true, false);
+        RawOf(QString::fromUtf8("\u2060ab\u200Bc")), unicodeStyle, false, shown, caret1, caret2, true, false);
     EXPECT_EQ(DVURawToWide(shown), "abc");
     EXPECT_EQ(caret1, 3);
     EXPECT_EQ(caret2, 3);
@@ -322,7 +322,7 @@ TEST(DisplayText, AllCapitals)
     };
     const auto capsUnicode = style(true, true), capsAnsi = style(true, false), plainAnsi = style(false, false);
     TDVRawByteString shown;
-    DVUGetDisplayTextSimple(Raw(QString::fromUtf8("привет ß")), *capsUnicode, false, shown, false, false);
+    DVUGetDisplayTextSimple(RawOf(QString::fromUtf8("привет ß")), *capsUnicode, false, shown, false, false);
     EXPECT_EQ(DVURawToWide(shown), QString::fromUtf8("ПРИВЕТ ß")); // one unit per unit
     DVUGetDisplayTextSimple(Privet1251 + "\x98z", *capsAnsi, false, shown, false, false);
     EXPECT_EQ(shown, QByteArray("\xCF\xD0\xC8\xC2\xC5\xD2\x98Z"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TGrid
+struct TMergedGrid
 {
     const char* Name;
     int Rows;
@@ -19,19 +19,19 @@ struct TGrid
     std::vector<std::array<int, 4>> Merges;
 };
 
-const TGrid Grids[] = {
+const TMergedGrid MergedGrids[] = {
     {"plain 3 × 3", 3, 3, {}},
     {"square and column merges 4 × 4", 4, 4, {{1, 1, 2, 2}, {0, 3, 1, 3}}},
     {"a row merged 3 × 4", 3, 4, {{0, 0, 3, 1}, {1, 3, 1, 2}}},
 };
 
-struct TOperation
+struct TGridOperation
 {
     const char* Name;
     std::function<void(TDVTableItemInfo&)> Run;
 };
 
-const TOperation Operations[] = {
+const TGridOperation GridOperations[] = {
     {"insert rows in the middle, copying", [](TDVTableItemInfo& t) { t.Rows().DoInsertRows(1, 2, true, 0); }},
     {"insert a row at the end", [](TDVTableItemInfo& t) { t.Rows().DoInsertRows(t.RowCount(), 1, false, t.RowCount() - 1); }},
     {"insert a row at the top", [](TDVTableItemInfo& t) { t.Rows().DoInsertRows(0, 1, true, -1); }},
@@ -67,7 +67,7 @@ class TableGridTest : public TableTest
 protected:
     // A table of a grid: merged, every cell of its own holding its position as text, some sizes
     // and colours.
-    TDVTableItemInfo& Build(const TGrid& Grid)
+    TDVTableItemInfo& Build(const TMergedGrid& Grid)
     {
         Doc.Clear();
         TDVTableItemInfo& table = AddTable(Grid.Rows, Grid.Cols);
@@ -88,8 +88,8 @@ protected:
 TEST_F(TableGridTest, EveryGridOperationIsUndoneToTheSameStream)
 {
     int undone = 0;
-    for (const TGrid& grid : Grids)
-        for (const TOperation& op : Operations) {
+    for (const TMergedGrid& grid : MergedGrids)
+        for (const TGridOperation& op : GridOperations) {
             TDVTableItemInfo& table = Build(grid);
             const QByteArray before = Stream(table);
             TUndoHolder holder(Doc);
@@ -104,13 +104,13 @@ TEST_F(TableGridTest, EveryGridOperationIsUndoneToTheSameStream)
         }
     // Nothing is recorded only for the unmerges of the plain grid, the two merges the merged grids
     // refuse and the split of a covered position.
-    EXPECT_EQ(undone, int(std::size(Grids) * std::size(Operations)) - 5);
+    EXPECT_EQ(undone, int(std::size(MergedGrids) * std::size(GridOperations)) - 5);
 }
 
 // Without an editor nothing is recorded and nothing is kept: the steps' cells are freed at once.
 TEST_F(TableGridTest, OutsideAnEditorNothingIsRecorded)
 {
-    TDVTableItemInfo& table = Build(Grids[1]);
+    TDVTableItemInfo& table = Build(MergedGrids[1]);
     TUndoHolder holder(Doc);
     holder.Undo = false;
     table.Rows().DoDeleteRows(0, 2, true);
@@ -166,8 +166,8 @@ TEST_F(TableGridTest, DeletedRowsShortenOrSplitTheCellsThatSpanThem)
         // The merged content stayed with the deleted upper part.
         EXPECT_EQ(Text(*table.Cells(0, 0)), "");
     }
-    EXPECT_THROW(Build(Grids[0]).Rows().DoDeleteRows(3, 1, true), EDocViewError);
-    EXPECT_THROW(Build(Grids[0]).Rows().DoInsertCols(1, 1, true, 9), EDocViewError);
+    EXPECT_THROW(Build(MergedGrids[0]).Rows().DoDeleteRows(3, 1, true), EDocViewError);
+    EXPECT_THROW(Build(MergedGrids[0]).Rows().DoInsertCols(1, 1, true, 9), EDocViewError);
 }
 
 TEST_F(TableGridTest, UnmergedCellsShareTheBestWidthKeepingItsSign)
@@ -212,7 +212,7 @@ TEST_F(TableGridTest, SplittingACellDividesOnlyThatCell)
 
 TEST_F(TableGridTest, ClearedCellsKeepTheLookOfTheirFirstUntaggedText)
 {
-    TDVTableItemInfo& table = Build(Grids[0]);
+    TDVTableItemInfo& table = Build(MergedGrids[0]);
     Sheet.TextStyles().Add();
     Sheet.TextStyles().Add();
     Sheet.ParaStyles().Add();
@@ -267,7 +267,7 @@ TEST_F(TableGridTest, RandomOperationSequencesAreUndoneThroughEveryEarlierState)
     };
     int changes = 0;
     for (int sequence = 0; sequence < 150; ++sequence) {
-        TDVTableItemInfo& table = Build(Grids[size_t(sequence) % std::size(Grids)]);
+        TDVTableItemInfo& table = Build(MergedGrids[size_t(sequence) % std::size(MergedGrids)]);
         TUndoHolder holder(Doc);
         std::vector<QByteArray> streams{Stream(table)};
         std::vector<size_t> stepCounts{0};

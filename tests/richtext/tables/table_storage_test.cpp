@@ -25,7 +25,7 @@ QList<QByteArray> Lines(const QByteArray& Text)
 }
 
 // A small picture of a registered class.
-std::unique_ptr<TDVGraphic> Picture(QColor Color)
+std::unique_ptr<TDVGraphic> StoredGraphic(QColor Color)
 {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Color);
@@ -142,9 +142,9 @@ TEST_F(TableTest, TablesRoundTripByteForByteInBothForms)
     table.SetCellVAlign(dvcBottom, 0, 2);
     table.Rows().Row(1)->VAlign = dvcMiddle;
     table.Rows().Row(2)->PageBreakBefore = true;
-    table.Cells(1, 2)->TakeBackgroundImage(Picture(Qt::red));
+    table.Cells(1, 2)->TakeBackgroundImage(StoredGraphic(Qt::red));
     table.Cells(1, 2)->SetBackgroundStyle(dvbsTiled);
-    table.TakeBackgroundImage(Picture(Qt::blue));
+    table.TakeBackgroundImage(StoredGraphic(Qt::blue));
     table.WriteBackgroundStyle(dvbsCentered);
     auto nested = std::make_unique<TDVTableItemInfo>(2, 1, table.Cells(0, 2));
     nested->WriteColor(clYellow);
@@ -355,7 +355,7 @@ TEST_F(TableTest, DamagedStreamsAreRefused)
         EmptyCell(W);
         EmptyCell(W);
     }));
-    const QByteArray picture = DVBackgroundImgBytes(*Picture(Qt::red));
+    const QByteArray picture = DVBackgroundImgBytes(*StoredGraphic(Qt::red));
     const struct
     {
         const char* Name;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
+std::unique_ptr<TDVGraphic> UndoGraphic(int Width, int Height)
 {
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -22,7 +22,7 @@ std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
 
 std::unique_ptr<TCustomDVItemInfo> NewPicture(TDVEditDVData& D, int Width, int Height)
 {
-    return std::make_unique<TDVGraphicItemInfo>(&D, Picture(Width, Height), dvvaBaseline);
+    return std::make_unique<TDVGraphicItemInfo>(&D, UndoGraphic(Width, Height), dvvaBaseline);
 }
 
 TDVRawByteString Raw(const QString& s)
@@ -49,7 +49,7 @@ void ListAndPicture(TDVEditDVData& D)
     D.AddNL(QStringLiteral("two"), 0, 0);
     D.SetListMarkerInfo(3, 0, 0, 1, 0, false);
     D.AddNL(QStringLiteral("see "), 0, 0);
-    D.AddPictureEx("picture", Picture(30, 20), -1, dvvaBaseline);
+    D.AddPictureEx("picture", UndoGraphic(30, 20), -1, dvvaBaseline);
 }
 
 class ItemPrimitivesTest : public EditTest

@@ -21,7 +21,7 @@ struct TPictureRead
     TRTFEventRecorder Recorder;
 };
 
-std::unique_ptr<TPictureRead> Read(const QByteArray& Rtf, const std::function<void(TDVRTFReader&)>& SetUp = {})
+std::unique_ptr<TPictureRead> ReadPictures(const QByteArray& Rtf, const std::function<void(TDVRTFReader&)>& SetUp = {})
 {
     auto result = std::make_unique<TPictureRead>();
     TDVRTFReader reader;
@@ -115,15 +115,15 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
          {"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}},
     };
     for (const TCase& c : cases) {
-        const auto r = Read(c.Rtf);
+        const auto r = ReadPictures(c.Rtf);
         EXPECT_EQ(r->Code, c.Code) << c.Rtf.left(60).constData();
         EXPECT_EQ(r->Recorder.Events, c.Events) << c.Rtf.left(60).constData() << "\n got: "
                                                 << r->Recorder.Events.join("  ").toStdString();
     }
-    const auto dibRead = Read(cases[1].Rtf);
+    const auto dibRead = ReadPictures(cases[1].Rtf);
     ASSERT_EQ(dibRead->Recorder.Graphics.size(), 1u);
     ExpectSamePixels(dibRead->Recorder.Graphics[0]->ToImage(), TestImage());
-    const auto ddb = Read(cases[7].Rtf);
+    const auto ddb = ReadPictures(cases[7].Rtf);
     ASSERT_EQ(ddb->Recorder.Graphics.size(), 1u);
     const QImage bits = ddb->Recorder.Graphics[0]->ToImage();
     EXPECT_EQ(bits.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
@@ -148,10 +148,10 @@ TEST(RTFReaderPicturesTest, AMetafileThatOnlyWrapsABitmapBecomesTheBitmap)
     qToLittleEndian<quint32>(0x7FFFFFFF, beyond.data() + 18);
     EXPECT_TRUE(DVRTFMetafileBitmap(beyond).isNull());
 
-    const auto r = Read("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 " + Hex(Metafile({state, StretchDIB(image)})) + "}}");
+    const auto r = ReadPictures("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 " + Hex(Metafile({state, StretchDIB(image)})) + "}}");
     ASSERT_EQ(r->Recorder.Graphics.size(), 1u);
     EXPECT_EQ(r->Recorder.Graphics[0]->ClassName(), "TBitmap");
-    const auto kept = Read("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 " + Hex(Metafile({state, StretchDIB(image)})) + "}}",
+    const auto kept = ReadPictures("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 " + Hex(Metafile({state, StretchDIB(image)})) + "}}",
                            [](TDVRTFReader& reader) { reader.ExtractMetafileBitmaps = false; });
     ASSERT_EQ(kept->Recorder.Graphics.size(), 1u);
     EXPECT_EQ(kept->Recorder.Graphics[0]->ClassName(), "TMetafile");
@@ -161,9 +161,9 @@ TEST(RTFReaderPicturesTest, ShapePicturesReplaceTheirAlternative)
 {
     const QByteArray jpeg = Hex(DVEncodeJPEG(TestImage()));
     const QByteArray rtf = "{\\rtf1{\\*\\shppict{\\pict\\jpegblip " + jpeg + "}}{\\nonshppict{\\pict\\jpegblip " + jpeg + "}}}";
-    EXPECT_EQ(Read(rtf)->Recorder.Events.filter("pict:").size(), 1);
+    EXPECT_EQ(ReadPictures(rtf)->Recorder.Events.filter("pict:").size(), 1);
     int offered = 0;
-    Read(rtf, [&](TDVRTFReader& reader) {
+    ReadPictures(rtf, [&](TDVRTFReader& reader) {
         reader.OnNewPicture = [&](TDVRTFReader&, TDVRTFPicture*, std::unique_ptr<TDVGraphic>&, TDVRTFPosition, const QString&,
                                   bool& inserted) {
             ++offered;
@@ -196,13 +196,13 @@ TEST(RTFReaderPicturesTest, APictureFrameShapeGivesItsPictureAtItsPlace)
         {"{\\*\\picprop" + pib + "}x", {"E", "T:x|P"}},
     };
     for (const TCase& c : cases) {
-        const auto r = Read("{\\rtf1 " + c.Body + "}");
+        const auto r = ReadPictures("{\\rtf1 " + c.Body + "}");
         EXPECT_EQ(r->Code, rtf_ec_OK) << c.Body.constData();
         EXPECT_EQ(r->Recorder.Events, c.Events) << c.Body.constData() << "\n got: " << r->Recorder.Events.join("  ").toStdString();
     }
     // A frame picture the handler refuses leaves the result to be read.
     int offered = 0;
-    Read("{\\rtf1{\\shp" + frame + result + "}}", [&](TDVRTFReader& reader) {
+    ReadPictures("{\\rtf1{\\shp" + frame + result + "}}", [&](TDVRTFReader& reader) {
         reader.OnNewPicture = [&](TDVRTFReader&, TDVRTFPicture*, std::unique_ptr<TDVGraphic>&, TDVRTFPosition, const QString&,
                                   bool& inserted) {
             ++offered;
@@ -211,7 +211,7 @@ TEST(RTFReaderPicturesTest, APictureFrameShapeGivesItsPictureAtItsPlace)
     });
     EXPECT_EQ(offered, 2);
     // Without a picture handler the shape is skipped as a whole.
-    const auto plain = Read("{\\rtf1 a{\\shp" + frame + "}b}", [](TDVRTFReader& reader) { reader.OnNewPicture = nullptr; });
+    const auto plain = ReadPictures("{\\rtf1 a{\\shp" + frame + "}b}", [](TDVRTFReader& reader) { reader.OnNewPicture = nullptr; });
     EXPECT_EQ(plain->Recorder.Events, QStringList({"T:a|P", "E", "T:b|C"}));
 }
 
@@ -234,7 +234,7 @@ TEST(RTFReaderPicturesTest, FieldInstructionsCollectTheirGroups)
         {"{\\rtf1 a{\\field{\\*\\fldinst SEQ " + longCode + "y}}}", rtf_ec_Exception, {"T:a|P"}},
     };
     for (const TCase& c : cases) {
-        const auto r = Read(c.Rtf);
+        const auto r = ReadPictures(c.Rtf);
         EXPECT_EQ(r->Code, c.Code) << c.Rtf.left(80).constData();
         EXPECT_EQ(r->Recorder.Events, c.Events) << c.Rtf.left(80).constData();
     }
@@ -244,10 +244,10 @@ TEST(RTFReaderPicturesTest, ObjectsDeliverTheirDataOrTheirResult)
 {
     const QByteArray jpeg = Hex(DVEncodeJPEG(TestImage()));
     const QByteArray object = "{\\rtf1{\\object\\objemb\\objw10{\\*\\objdata 01ab}{\\result{\\pict\\jpegblip " + jpeg + "}}}}";
-    EXPECT_EQ(Read(object)->Recorder.Events, QStringList({"obj:\\x01\\xab|P", "E"}));
-    const auto result = Read(object, [](TDVRTFReader& reader) { reader.OnNewObject = nullptr; });
+    EXPECT_EQ(ReadPictures(object)->Recorder.Events, QStringList({"obj:\\x01\\xab|P", "E"}));
+    const auto result = ReadPictures(object, [](TDVRTFReader& reader) { reader.OnNewObject = nullptr; });
     EXPECT_EQ(result->Recorder.Events, QStringList({"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}));
-    EXPECT_EQ(Read("{\\rtf1 a{\\object{\\*\\objdata 01 ab}}}")->Code, rtf_ec_InvalidPicture);
+    EXPECT_EQ(ReadPictures("{\\rtf1 a{\\object{\\*\\objdata 01 ab}}}")->Code, rtf_ec_InvalidPicture);
 }
 
 TEST(RTFReaderPicturesTest, SymbolAndSequenceFields)
@@ -300,7 +300,7 @@ TEST_F(RTFReaderFieldPictureTest, IncludePictureLoadsRegularLocalFilesOnly)
         {"INCLUDEPICTURE \"missing.bmp\"", {"E"}},
     };
     for (const TCase& c : cases) {
-        const auto r = Read("{\\rtf1{\\field{\\*\\fldinst " + c.Field + "}{\\fldrslt{\\pict\\pngblip 00}}}}",
+        const auto r = ReadPictures("{\\rtf1{\\field{\\*\\fldinst " + c.Field + "}{\\fldrslt{\\pict\\pngblip 00}}}}",
                             [&](TDVRTFReader& reader) { reader.BasePath = tmp.Path(); });
         EXPECT_EQ(r->Code, rtf_ec_OK) << c.Field.constData();
         EXPECT_EQ(r->Recorder.Events.filter("pict:TBitmap"), c.Events.filter("pict:TBitmap")) << c.Field.constData();
@@ -312,7 +312,7 @@ TEST_F(RTFReaderFieldPictureTest, IncludePictureLoadsRegularLocalFilesOnly)
     }
     // The import handler is asked first.
     QString asked;
-    const auto r = Read("{\\rtf1{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}}}", [&](TDVRTFReader& reader) {
+    const auto r = ReadPictures("{\\rtf1{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}}}", [&](TDVRTFReader& reader) {
         reader.BasePath = tmp.Path();
         reader.OnImportPicture = [&](TDVRTFReader&, const QString& location, std::unique_ptr<TDVGraphic>& g, bool&) {
             asked = location;
@@ -336,7 +336,7 @@ TEST(RTFReaderPicturesTest, LibreOfficeMetafileGivesTheOriginalBitmap)
     const QImage original(SourceDir() + "/fuzz/rtf_reader_sources/picture.png");
     ASSERT_FALSE(original.isNull());
     std::vector<std::unique_ptr<TDVGraphic>> graphics;
-    const auto r = Read(seed.readAll(), [&](TDVRTFReader& reader) {
+    const auto r = ReadPictures(seed.readAll(), [&](TDVRTFReader& reader) {
         reader.OnNewPicture = [&](TDVRTFReader&, TDVRTFPicture*, std::unique_ptr<TDVGraphic>& g, TDVRTFPosition,
                                   const QString&, bool& inserted) {
             inserted = g != nullptr;

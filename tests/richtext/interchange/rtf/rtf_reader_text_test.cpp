@@ -69,16 +69,16 @@ TTextRead ReadText(const QByteArray& Rtf, bool Unicode = true)
     return result;
 }
 
-struct TTextCase
+struct TReaderTextCase
 {
     QByteArray Rtf;
     QString Text;
     TDVRTFErrorCode Code = rtf_ec_OK;
 };
 
-void CheckTexts(const std::vector<TTextCase>& Cases, bool Unicode = true)
+void CheckTexts(const std::vector<TReaderTextCase>& Cases, bool Unicode = true)
 {
-    for (const TTextCase& c : Cases) {
+    for (const TReaderTextCase& c : Cases) {
         const TTextRead r = ReadText(c.Rtf, Unicode);
         EXPECT_EQ(r.Code, c.Code) << c.Rtf.constData();
         EXPECT_EQ(r.Text.toStdString(), c.Text.toStdString()) << c.Rtf.constData();

@@ -23,7 +23,7 @@
 
 namespace {
 
-QImage Picture(int Width, int Height, QRgb Colour)
+QImage XmlPicture(int Width, int Height, QRgb Colour)
 {
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Colour);
@@ -37,8 +37,8 @@ protected:
     DocXmlItems()
     {
         // As bullets have them: the colour of the corner is transparent.
-        Bullets.AddMasked(Picture(10, 10, qRgb(200, 0, 0)), RGBColor(200, 0, 0));
-        Bullets.AddMasked(Picture(10, 10, qRgb(0, 200, 0)), RGBColor(0, 200, 0));
+        Bullets.AddMasked(XmlPicture(10, 10, qRgb(200, 0, 0)), RGBColor(200, 0, 0));
+        Bullets.AddMasked(XmlPicture(10, 10, qRgb(0, 200, 0)), RGBColor(0, 200, 0));
         TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
         level.ListType = dvlstDecimal;
         Sheet.TextStyles()[3].Unicode = false;
@@ -55,7 +55,7 @@ protected:
         Doc.GetItem(2)->SetBR(true);
         Doc.AddNamedCheckpointExTag(QStringLiteral("метка"), false, 5);
         Doc.AddBreakExTag(3, dvbsDotted, clRed, 0);
-        auto picture = std::make_unique<TDVBitmapGraphic>(Picture(12, 8, qRgb(10, 20, 30)));
+        auto picture = std::make_unique<TDVBitmapGraphic>(XmlPicture(12, 8, qRgb(10, 20, 30)));
         picture->Transparent = true;
         picture->TransparentMode = tmFixed;
         picture->TransparentColor = clWhite;
@@ -67,7 +67,7 @@ protected:
         image->Spacing = 3;
         image->VShift = 10;
         image->DeleteProtect = true;
-        Doc.AddHotPictureTag("hot", std::make_unique<TDVBitmapGraphic>(Picture(4, 4, qRgb(0, 0, 255))), -1,
+        Doc.AddHotPictureTag("hot", std::make_unique<TDVBitmapGraphic>(XmlPicture(4, 4, qRgb(0, 0, 255))), -1,
             dvvaAbsTop, 0);
         Doc.AddBulletExTag("b1", 0, &Bullets, 0, 0);
         Doc.AddBulletExTag("b2", 0, &Bullets, -1, 0);
@@ -205,7 +205,7 @@ TEST_F(DocXmlItems, APageBreakMarksTheNextItemAdded)
         QByteArray Items;
         int Marked;
     } cases[] = {
-        {"<utext>a</utext><pagebreak /><image class=\"TBitmap\" img=\"" + DVFBytesToHex(DVWriteBMP(Picture(3, 3, 0)))
+        {"<utext>a</utext><pagebreak /><image class=\"TBitmap\" img=\"" + DVFBytesToHex(DVWriteBMP(XmlPicture(3, 3, 0)))
                 + "\" />",
             1},
         // An element that adds nothing (a picture without data, an unknown element) passes it on.
@@ -269,8 +269,8 @@ TEST_F(DocXmlItems, NulsReadBecomeReplacementCharacters)
 TEST_F(DocXmlItems, PicturesSavedTwiceGoIntoNewNumberedFilesNamedAfterOneComponentOfTheirName)
 {
     BaseFilePath = tmp.Path() + '/';
-    Doc.AddPictureExTag("../../etc/chart", std::make_unique<TDVBitmapGraphic>(Picture(2, 2, 0)), 0, dvvaBaseline, 0);
-    Doc.AddPictureExTag("..", std::make_unique<TDVBitmapGraphic>(Picture(2, 2, 0)), 0, dvvaBaseline, 0);
+    Doc.AddPictureExTag("../../etc/chart", std::make_unique<TDVBitmapGraphic>(XmlPicture(2, 2, 0)), 0, dvvaBaseline, 0);
+    Doc.AddPictureExTag("..", std::make_unique<TDVBitmapGraphic>(XmlPicture(2, 2, 0)), 0, dvvaBaseline, 0);
     TDVXMLWriteParams params;
     params.SaveImgToFiles = true;
     const QByteArray first = Write(params);
@@ -308,7 +308,7 @@ TEST_F(DocXmlItems, AHandlerForUnknownElementsMayAddSeveralItems)
 
 TEST_F(DocXmlItems, TheDefaultsServeItemsWithoutValuesOfTheirOwn)
 {
-    const QByteArray bmp = DVFBytesToHex(DVWriteBMP(Picture(2, 2, 0)));
+    const QByteArray bmp = DVFBytesToHex(DVWriteBMP(XmlPicture(2, 2, 0)));
     Read(DocXml("<utext>a</utext><default textstyleno=\"2\" parastyle=\"centered\" valign=\"ABSTOP\" breakcolor=\"clRed\" "
                 "breakwidth=\"4\" /><break /><image class=\"TBitmap\" img=\"" + bmp + "\" /><utext>b</utext>"
                 "<utext textstyleno=\"-1\" parastyleno=\"0\">c</utext>"));
@@ -370,7 +370,7 @@ TEST_F(DocXmlItems, LineWidthsBeyondAByteKeepTheDefault)
 TEST_F(DocXmlItems, SavingPartOfTheDocument)
 {
     Doc.AddNL(QStringLiteral("abcdef"), 0, 0);
-    Doc.AddPictureExTag("p", std::make_unique<TDVBitmapGraphic>(Picture(2, 2, 0)), -1, dvvaBaseline, 0);
+    Doc.AddPictureExTag("p", std::make_unique<TDVBitmapGraphic>(XmlPicture(2, 2, 0)), -1, dvvaBaseline, 0);
     Doc.AddNL(QStringLiteral("ghi"), 0, -1);
     TDVXMLWriteParams params;
     params.SaveStyles = false;
@@ -419,7 +419,7 @@ TEST_F(DocXmlItems, AnItemKindTheWriterDoesNotKnowGoesToTheHandler)
 TEST_F(DocXmlItems, RefusedInputChangesNothing)
 {
     Doc.AddNL(QStringLiteral("before"), 0, 0);
-    const QByteArray bmp = DVFBytesToHex(DVWriteBMP(Picture(2, 2, 0)));
+    const QByteArray bmp = DVFBytesToHex(DVWriteBMP(XmlPicture(2, 2, 0)));
     const QByteArray section = "<style><font /><font /><para /></style><bullets><img>" + bmp + "</img></bullets>";
     const auto refused = [&](const QByteArray& Items, const char* Part, auto Kind) {
         SCOPED_TRACE(Items.toStdString());

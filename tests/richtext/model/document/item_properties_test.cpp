@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& call)
+std::string ErrorMessageOf(const std::function<void()>& call)
 {
     try {
         call();
@@ -53,8 +53,8 @@ TEST_F(DocumentTest, ItemPropertiesAreReadAndWrittenByKind)
     EXPECT_EQ(style, dvbsDashed);
     EXPECT_EQ(color, TColor(0x112233));
     const std::string refused = "Can't get or set this kind of information for this item";
-    EXPECT_EQ(ErrorOf([&] { Doc.GetBreakInfo(0, width, style, color, tag); }), refused);
-    EXPECT_EQ(ErrorOf([&] { Doc.SetControlInfo(2, "x", dvvaBaseline, 0); }), refused);
+    EXPECT_EQ(ErrorMessageOf([&] { Doc.GetBreakInfo(0, width, style, color, tag); }), refused);
+    EXPECT_EQ(ErrorMessageOf([&] { Doc.SetControlInfo(2, "x", dvvaBaseline, 0); }), refused);
 
     EXPECT_FALSE(Doc.SetPictureInfo(2, "same size", Bitmap(10, 20), dvvaBaseline, 5));
     EXPECT_TRUE(Doc.SetPictureInfo(2, "taller", Bitmap(10, 21), dvvaBaseline, 5));
@@ -88,6 +88,6 @@ TEST_F(DocumentTest, ItemPropertiesAreReadAndWrittenByKind)
     Doc.SetPageBreakBeforeItem(3, true);
     EXPECT_TRUE(Doc.IsPageBreakBeforeItem(3));
     EXPECT_TRUE(Doc.IsParaStart(3));
-    EXPECT_EQ(ErrorOf([&] { Doc.IsPageBreakBeforeItem(4); }), "Item index is out of bounds");
-    EXPECT_EQ(ErrorOf([&] { Doc.SetPageBreakBeforeItem(-1, true); }), "Item index is out of bounds");
+    EXPECT_EQ(ErrorMessageOf([&] { Doc.IsPageBreakBeforeItem(4); }), "Item index is out of bounds");
+    EXPECT_EQ(ErrorMessageOf([&] { Doc.SetPageBreakBeforeItem(-1, true); }), "Item index is out of bounds");
 }

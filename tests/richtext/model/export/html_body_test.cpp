@@ -37,7 +37,7 @@ struct TBodyCase
     QByteArray Body;
 };
 
-std::unique_ptr<TDVGraphic> Dot()
+std::unique_ptr<TDVGraphic> DotGraphic()
 {
     QImage dot(2, 2, QImage::Format_RGB32);
     dot.fill(Qt::green);
@@ -122,7 +122,7 @@ TEST_F(HTMLBodyTest, HyperlinksWithTargetsAndExtras)
     Doc.AddNL("go", 2, 0);
     Doc.GetItem(0)->JumpID = 3;
     Doc.GetItem(0)->Hint = "tip";
-    Doc.AddHotPicture("pic", Dot(), -1, dvvaBaseline);
+    Doc.AddHotPicture("pic", DotGraphic(), -1, dvvaBaseline);
     Doc.GetItem(1)->JumpID = 4;
     struct TCase
     {
@@ -271,7 +271,7 @@ TEST_F(HTMLBodyTest, StylesWithCodeInsteadOfTextAndTheSymbolFont)
 TEST_F(HTMLBodyTest, TheOwnerMaySupplyTheHTMLOfAnItem)
 {
     Doc.AddNL("text", 0, 0);
-    Doc.AddPictureEx("pic", Dot(), -1, dvvaBaseline);
+    Doc.AddPictureEx("pic", DotGraphic(), -1, dvvaBaseline);
     QList<bool> unicodeAsked;
     Doc.OnSaveItemToFile = [&](const QString& Path, TCustomDVData* DVData, int ItemNo, TDVSaveFormat Format,
                                bool Unicode, TDVRawByteString& Text) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& FileName)
+QByteArray RtfFileBytes(const QString& FileName)
 {
     QFile file(FileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -38,7 +38,7 @@ TEST(RtfFiles, SaveRTFWritesTheDocument)
     const QString name = dir.FilePath("paragraphs.rtf");
     const QByteArray expected = d.Rtf(DVDefaultRTFOptions);
     EXPECT_TRUE(d.Doc.SaveRTF(name, false, clNone, nullptr));
-    EXPECT_EQ(FileBytes(name), expected);
+    EXPECT_EQ(RtfFileBytes(name), expected);
 }
 
 // Failures answer false and lose nothing: a folder that does not exist, a stream not open for
@@ -58,7 +58,7 @@ TEST(RtfFiles, FailuresAnswerFalseAndKeepTheOldFile)
     const QString existing = dir.WriteFile("doc.rtf", "previous");
     d.Doc.AddItem(QString(), std::make_unique<TFailingItem>(&d.Doc));
     EXPECT_FALSE(d.Doc.SaveRTF(existing, false, clNone, nullptr));
-    EXPECT_EQ(FileBytes(existing), "previous");
+    EXPECT_EQ(RtfFileBytes(existing), "previous");
     QByteArray partial;
     QBuffer buffer(&partial);
     buffer.open(QIODevice::WriteOnly);
@@ -81,14 +81,14 @@ TEST(RtfFiles, SubDocumentSavesAsACompleteDocument)
 
     EXPECT_EQ(Written([&](QIODevice& s) { EXPECT_TRUE(sub.SaveRTFToStream(s, QString())); }), expected);
     EXPECT_TRUE(sub.SaveRTF(dir.FilePath("sub.rtf")));
-    EXPECT_EQ(FileBytes(dir.FilePath("sub.rtf")), expected);
+    EXPECT_EQ(RtfFileBytes(dir.FilePath("sub.rtf")), expected);
 }
 
 namespace {
 
 // The lines of a text with their blanks at both ends trimmed, empty lines left out (the office
 // suite writes a horizontal line as an empty paragraph).
-QStringList Lines(QString Text)
+QStringList RtfLines(QString Text)
 {
     Text.remove(QChar(0xFEFF)).remove(QLatin1Char('\r'));
     QStringList lines;
@@ -144,9 +144,9 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
         running.pop_front();
         SCOPED_TRACE(conversion.Name);
         ASSERT_TRUE(conversion.Process->waitForFinished(600000)) << conversion.Process->errorString().toStdString();
-        const QByteArray text = FileBytes(dir.FilePath("text/" + QString::fromStdString(conversion.Name) + ".txt"));
+        const QByteArray text = RtfFileBytes(dir.FilePath("text/" + QString::fromStdString(conversion.Name) + ".txt"));
         ASSERT_FALSE(text.isEmpty()) << conversion.Process->readAllStandardError().toStdString();
-        EXPECT_EQ(Lines(QString::fromUtf8(text)), Lines(conversion.Expected));
+        EXPECT_EQ(RtfLines(QString::fromUtf8(text)), RtfLines(conversion.Expected));
     }
 }
 
@@ -167,7 +167,7 @@ std::map<QString, QByteArray> OfficeDocuments(
         ADD_FAILURE() << process.errorString().toStdString();
     std::map<QString, QByteArray> documents;
     for (const auto& [name, rtf] : Rtf) {
-        documents[name] = FileBytes(Dir.FilePath("out/" + name + ".fodt"));
+        documents[name] = RtfFileBytes(Dir.FilePath("out/" + name + ".fodt"));
         EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << process.readAllStandardError().toStdString();
     }
     return documents;

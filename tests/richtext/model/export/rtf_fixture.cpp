@@ -157,7 +157,7 @@ void TRtfDocument::ListPara(int ListNo, int Level, const QString& Text, bool Res
 
 namespace {
 
-QImage Picture(int w, int h)
+QImage FixtureImage(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -243,13 +243,13 @@ void BuildHyperlinks(TRtfDocument& d)
 void BuildPictures(TRtfDocument& d)
 {
     d.Para(QString::fromUtf8("Картинка DIB:"));
-    d.Doc.AddPictureEx("dib", std::make_unique<TDVBitmapGraphic>(Picture(4, 2)), -1, dvvaBaseline);
+    d.Doc.AddPictureEx("dib", std::make_unique<TDVBitmapGraphic>(FixtureImage(4, 2)), -1, dvvaBaseline);
     d.Para(QString::fromUtf8("Картинка JPEG:"));
     auto jpeg = std::make_unique<TDVJPEGGraphic>();
-    jpeg->SetData(DVEncodeJPEG(Picture(16, 8)));
+    jpeg->SetData(DVEncodeJPEG(FixtureImage(16, 8)));
     d.Doc.AddPictureEx("jpeg", std::move(jpeg), -1, dvvaBaseline);
     d.Para(QString::fromUtf8("Справа налево "), tsNormal, psRightToLeft);
-    d.Doc.AddPictureEx("rtl", std::make_unique<TDVBitmapGraphic>(Picture(2, 2)), -1, dvvaBaseline);
+    d.Doc.AddPictureEx("rtl", std::make_unique<TDVBitmapGraphic>(FixtureImage(2, 2)), -1, dvvaBaseline);
     d.Run(QString::fromUtf8(" конец"), tsNormal);
 }
 
@@ -289,7 +289,7 @@ void BuildLetter(TRtfDocument& d)
     d.Para(QString::fromUtf8("Заключение"), tsBoldRed, psCentered);
     d.Para(QString::fromUtf8("Испытуемый выполнил тест внимательно. Результаты приведены на рисунке:"));
     d.Para(QString());
-    d.Doc.AddPictureEx("chart", std::make_unique<TDVBitmapGraphic>(Picture(120, 60)), -1, dvvaBaseline);
+    d.Doc.AddPictureEx("chart", std::make_unique<TDVBitmapGraphic>(FixtureImage(120, 60)), -1, dvvaBaseline);
     d.ListPara(list, 0, QString::fromUtf8("Внимание: высокий уровень"));
     d.ListPara(list, 0, QString::fromUtf8("Скорость: средняя"));
     d.Para(QString::fromUtf8("Подробнее: "));

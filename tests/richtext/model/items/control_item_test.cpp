@@ -15,7 +15,7 @@
 namespace {
 
 // Reads a DVF record (its header tail and lines) into a new control item of Doc.
-std::unique_ptr<TDVControlItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& written, bool& result)
+std::unique_ptr<TDVControlItemInfo> ReadControlRecord(TDVRootData& doc, const QByteArray& written, bool& result)
 {
     const TDVFRecord record = DVFRecordOf(written);
     auto item = std::make_unique<TDVControlItemInfo>(&doc);
@@ -121,7 +121,7 @@ TEST(Controls, ControlItemsRoundTripThroughDVFRecords)
     TDVRootData target;
     target.ParentControl = &window;
     bool ok = false;
-    const auto back = ReadRecord(target, record, ok);
+    const auto back = ReadControlRecord(target, record, ok);
     EXPECT_TRUE(ok);
     auto* checkBox = qobject_cast<QCheckBox*>(back->Control());
     ASSERT_NE(checkBox, nullptr);
@@ -136,7 +136,7 @@ TEST(Controls, ControlItemsRoundTripThroughDVFRecords)
     QByteArray unknown = record;
     unknown.replace("TCheckBox", "TDialogX");
     TDVRootData strict;
-    const auto refused = ReadRecord(strict, unknown, ok);
+    const auto refused = ReadControlRecord(strict, unknown, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(refused->Control(), nullptr);
     EXPECT_EQ(strict.GetDVFWarnings(), TDVFWarnings{dvfwUnknownCtrls});
@@ -149,7 +149,7 @@ TEST(Controls, ControlItemsRoundTripThroughDVFRecords)
         asked = name;
         return std::make_unique<QPushButton>("из события");
     };
-    const auto fromEvent = ReadRecord(supplied, bare, ok);
+    const auto fromEvent = ReadControlRecord(supplied, bare, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(asked, "box");
     ASSERT_NE(qobject_cast<QPushButton*>(fromEvent->Control()), nullptr);

@@ -15,20 +15,20 @@
 
 namespace {
 
-class TTestTableItem : public TDVRectItemInfo
+class TRegistryTableItem : public TDVRectItemInfo
 {
 public:
     using TDVRectItemInfo::TDVRectItemInfo;
     std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override
     {
-        return DVCreateItemOf<TTestTableItem>(DVData);
+        return DVCreateItemOf<TRegistryTableItem>(DVData);
     }
 };
 
-class TOtherItem : public TTestTableItem
+class TOtherItem : public TRegistryTableItem
 {
 public:
-    using TTestTableItem::TTestTableItem;
+    using TRegistryTableItem::TRegistryTableItem;
 };
 
 std::string RegistrationError(int styleNo, bool other)
@@ -37,7 +37,7 @@ std::string RegistrationError(int styleNo, bool other)
         if (other)
             DVRegisterItemType<TOtherItem>(styleNo);
         else
-            DVRegisterItemType<TTestTableItem>(styleNo);
+            DVRegisterItemType<TRegistryTableItem>(styleNo);
     } catch (const EDocViewError& e) {
         return e.what();
     }
@@ -113,7 +113,7 @@ TEST(ItemRegistry, RegistrationOfAnotherClassOrABuiltInNumberIsRefused)
 
     const auto item = DVCreateItemByStyleNo(nullptr, -1060);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(typeid(*item), typeid(TTestTableItem));
+    EXPECT_EQ(typeid(*item), typeid(TRegistryTableItem));
     EXPECT_EQ(item->StyleNo, -1060);
 }
 

@@ -32,13 +32,13 @@ TDVScreenAndDevice SaD(int devicePpi)
     return sad;
 }
 
-std::unique_ptr<TDVGraphicItemInfo> Picture(int w, int h)
+std::unique_ptr<TDVGraphicItemInfo> PictureItem(int w, int h)
 {
     return std::make_unique<TDVGraphicItemInfo>(nullptr, std::make_unique<TDVBitmapGraphic>(TestImage(w, h)), dvvaBaseline);
 }
 
 // Reads a three-line DVF picture record (name, class, data) into an item of the document.
-std::unique_ptr<TDVGraphicItemInfo> ReadRecord(TDVRootData& doc, const QByteArray& className, const QByteArray& data, int readType)
+std::unique_ptr<TDVGraphicItemInfo> ReadPictureRecord(TDVRootData& doc, const QByteArray& className, const QByteArray& data, int readType)
 {
     auto item = std::make_unique<TDVGraphicItemInfo>(&doc);
     TDVRawByteString name;
@@ -62,7 +62,7 @@ QImage InvalidMark()
 // it to the device.
 TEST(Pictures, SizeFollowsTheSetSizeOrTheGraphic)
 {
-    auto item = Picture(40, 30);
+    auto item = PictureItem(40, 30);
     EXPECT_EQ(item->GetImageWidth(nullptr), 40);
     EXPECT_EQ(item->GetImageHeight(nullptr), 30);
     EXPECT_EQ(item->Width(), 42);
@@ -86,7 +86,7 @@ TEST(Pictures, TallPicturesAreSlicedForPrinting)
         SCOPED_TRACE(ppi);
         const TDVScreenAndDevice sad = SaD(ppi);
         const auto dev = [&](int y) { return y * ppi / 96; };
-        auto item = Picture(40, 100);
+        auto item = PictureItem(40, 100);
         item->SetMinHeightOnPage(20);
         std::unique_ptr<TDVDrawLineInfo> dli = item->CreatePrintingDrawItem(nullptr, sad);
         auto* info = dynamic_cast<TDVMultiImagePrintInfo*>(dli.get());
@@ -121,7 +121,7 @@ TEST(Pictures, TallPicturesAreSlicedForPrinting)
 TEST(Pictures, PicturesWithoutMinimumHeightAreNotSliced)
 {
     const TDVScreenAndDevice sad = SaD(96);
-    auto item = Picture(40, 100);
+    auto item = PictureItem(40, 100);
     std::unique_ptr<TDVDrawLineInfo> plain = item->CreatePrintingDrawItem(nullptr, sad);
     EXPECT_EQ(dynamic_cast<TDVMultiImagePrintInfo*>(plain.get()), nullptr);
 
@@ -158,7 +158,7 @@ TEST(Pictures, APictureAtASetSizePrintsAtThatSize)
     EXPECT_EQ(bitmap.pixel(19, 10), qRgb(0, 0, 255));
     EXPECT_EQ(bitmap.pixel(35, 19), qRgb(0, 0, 255));
 
-    auto own = Picture(72, 40);
+    auto own = PictureItem(72, 40);
     QImage small(36, 20, QImage::Format_RGB32);
     small.fill(Qt::white);
     EXPECT_TRUE(own->PrintToBitmap(small, false, nullptr, nullptr, -1, dvcmColor));
@@ -200,18 +200,18 @@ TEST(Pictures, CorruptPicturesBecomeTheInvalidPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TDVRootData doc;
-        const auto bad = ReadRecord(doc, c.Class, c.Data, c.ReadType);
+        const auto bad = ReadPictureRecord(doc, c.Class, c.Data, c.ReadType);
         ASSERT_NE(bad->Image, nullptr);
         EXPECT_EQ(bad->Image->ToImage(), mark);
         EXPECT_EQ(doc.GetDVFWarnings(), TDVFWarnings{dvfwInvalidPicture});
 
-        const auto good = ReadRecord(doc, "TBitmap", bmp.toHex(), 0);
+        const auto good = ReadPictureRecord(doc, "TBitmap", bmp.toHex(), 0);
         ASSERT_NE(good->Image, nullptr);
         EXPECT_EQ(good->Image->ToImage(), TestImage(7, 5));
     }
 
     TDVRootData doc;
-    const auto unknown = ReadRecord(doc, "TPicture", bmp.toHex(), 0);
+    const auto unknown = ReadPictureRecord(doc, "TPicture", bmp.toHex(), 0);
     EXPECT_EQ(unknown->Image, nullptr);
     EXPECT_EQ(doc.GetDVFWarnings(), TDVFWarnings{dvfwUnknownPicFmt});
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // A 2 x 2 picture: red, lime / blue, yellow. Transparent, its bottom-left (blue) pixel is see-through.
-std::unique_ptr<TDVGraphic> Picture(bool transparent)
+std::unique_ptr<TDVGraphic> BackgroundGraphic(bool transparent)
 {
     QImage image(2, 2, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(255, 0, 0));
@@ -60,7 +60,7 @@ std::unique_ptr<TDVBackground> Background(TBackgroundStyle style, TPictureKind k
     auto background = std::make_unique<TDVBackground>(kind == pkEmpty);
     background->Style = style;
     if (kind == pkOpaque || kind == pkTransparent)
-        background->AssignImage(Picture(kind == pkTransparent));
+        background->AssignImage(BackgroundGraphic(kind == pkTransparent));
     return background;
 }
 

@@ -17,13 +17,13 @@ struct TDocIndex : TDVStoreSubDVData
 };
 
 // An item holding documents of its own, walked first to last (as a table walks its cells).
-class THolderItem : public TDVRectItemInfo
+class TListHolderItem : public TDVRectItemInfo
 {
 public:
     using TDVRectItemInfo::TDVRectItemInfo;
     std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const override
     {
-        return DVCreateItemOf<THolderItem>(DVData);
+        return DVCreateItemOf<TListHolderItem>(DVData);
     }
     TCustomDVData* GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position) override
     {
@@ -50,7 +50,7 @@ public:
 class TCellData : public TCustomDVData
 {
 public:
-    TCellData(TCustomDVData* AMain, THolderItem* AOwner, int AIndex) : Main(AMain), Owner(AOwner), Index(AIndex) { }
+    TCellData(TCustomDVData* AMain, TListHolderItem* AOwner, int AIndex) : Main(AMain), Owner(AOwner), Index(AIndex) { }
     ~TCellData() override { Clear(); }
     TDVFlags GetFlags() const override { return {}; }
     void SetFlags(TDVFlags) override { }
@@ -64,7 +64,7 @@ public:
         return Main->GetItemNo(Owner);
     }
     TCustomDVData* Main;
-    THolderItem* Owner;
+    TListHolderItem* Owner;
     int Index;
 };
 
@@ -72,11 +72,11 @@ class DocumentLists : public NumberingTest
 {
 protected:
     // Appends a holder with Count cells; the holder.
-    THolderItem* AddHolder(int Count)
+    TListHolderItem* AddHolder(int Count)
     {
-        auto holder = std::make_unique<THolderItem>(&Doc);
+        auto holder = std::make_unique<TListHolderItem>(&Doc);
         holder->StyleNo = -1060;
-        THolderItem* raw = holder.get();
+        TListHolderItem* raw = holder.get();
         for (int i = 0; i < Count; ++i)
             raw->Docs.push_back(std::make_unique<TCellData>(&Doc, raw, i));
         Doc.AddItem(QString(), std::move(holder));
@@ -216,7 +216,7 @@ TEST_F(DocumentLists, RemovalRecountsTheOldListEvenBehindAnother)
 TEST_F(DocumentLists, RegistrationFollowsDocumentOrderIntoDocumentsInsideItems)
 {
     const int m1 = AppendMarker(Doc, List, 0);
-    THolderItem* holder = AddHolder(2);
+    TListHolderItem* holder = AddHolder(2);
     const int m2 = AppendMarker(Doc, List, 0);
     TCustomDVData& cell0 = *holder->Docs[0];
     TCustomDVData& cell1 = *holder->Docs[1];
@@ -268,7 +268,7 @@ TEST_F(DocumentLists, RegistrationFollowsDocumentOrderAfterItemsMoved)
 TEST_F(DocumentLists, DocumentsWithListsOfTheirOwn)
 {
     const int m1 = AppendMarker(Doc, List, 0);
-    auto holder = std::make_unique<THolderItem>(&Doc);
+    auto holder = std::make_unique<TListHolderItem>(&Doc);
     holder->StyleNo = -1060;
     holder->Docs.push_back(std::make_unique<TDVSubData>(holder.get(), &Doc));
     TCustomDVData& note = *holder->Docs[0];

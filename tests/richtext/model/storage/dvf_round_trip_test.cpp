@@ -16,7 +16,7 @@
 
 namespace {
 
-std::unique_ptr<TDVGraphic> Bitmap(int w, int h)
+std::unique_ptr<TDVGraphic> RoundTripBitmap(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -68,7 +68,7 @@ protected:
         Doc.GetItem(5)->Checkpoint->Persistent = true;
         Doc.AddTab(1, -1);
         Doc.AddBreakEx(2, dvbs3d, clBlue);
-        Doc.AddPictureEx("picture", Bitmap(3, 2), 0, dvvaAbsMiddle);
+        Doc.AddPictureEx("picture", RoundTripBitmap(3, 2), 0, dvvaAbsMiddle);
         auto* picture = static_cast<TDVGraphicItemInfo*>(Doc.GetItem(8));
         picture->VShift = 20;
         picture->Spacing = 3;
@@ -76,7 +76,7 @@ protected:
         picture->Alt = "alternative";
         picture->ImageFileName = "c:\\pictures\\p.bmp";
         picture->DeleteProtect = true;
-        Doc.AddHotPicture("hot", Bitmap(2, 2), -1, dvvaBaseline);
+        Doc.AddHotPicture("hot", RoundTripBitmap(2, 2), -1, dvvaBaseline);
         Doc.AddBulletEx("bullet", 1, &List, -1);
         Doc.AddHotspotEx("hotspot", 0, 1, &List, -1);
         auto edit = std::make_unique<QLineEdit>();
@@ -108,7 +108,7 @@ TEST_F(DVFRoundTrip, EveryItemKindAndRecordLoadsBackIdentical)
         Other.DVFOptions = Doc.DVFOptions;
         TDVBackground background(false);
         background.Style = bsCentered;
-        background.AssignImage(Bitmap(4, 4));
+        background.AssignImage(RoundTripBitmap(4, 4));
         TDVLayoutInfo layout;
         layout.LeftMargin = 11;
         layout.MaxTextWidth = 600;

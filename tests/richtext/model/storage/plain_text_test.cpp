@@ -30,7 +30,7 @@ public:
     TDVFSaveLimits Selection;
 };
 
-QByteArray Utf16(const QString& s)
+QByteArray PlainUtf16(const QString& s)
 {
     return DVUWideToRaw(s);
 }
@@ -38,7 +38,7 @@ QByteArray Utf16(const QString& s)
 // The same text with its code units big-endian.
 QByteArray Utf16Swapped(const QString& s)
 {
-    QByteArray bytes = Utf16(s);
+    QByteArray bytes = PlainUtf16(s);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         std::swap(bytes[i], bytes[i + 1]);
     return bytes;
@@ -56,7 +56,7 @@ bool Load(TCustomDVData& doc, const QByteArray& bytes, bool wide, int styleNo, i
                 : doc.LoadTextFromStream(buffer, styleNo, paraNo, single);
 }
 
-QByteArray Saved(TCustomDVData& doc, bool unicode, bool signature = false, bool selection = false, bool textOnly = false)
+QByteArray SavedPlainText(TCustomDVData& doc, bool unicode, bool signature = false, bool selection = false, bool textOnly = false)
 {
     return Written([&](QIODevice& out) { EXPECT_TRUE(doc.SaveTextToStream("/docs/", out, 3, selection, textOnly, unicode, signature)); });
 }
@@ -104,7 +104,7 @@ TEST_F(PlainTextTest, FormFeedStartsAParagraphWithoutPageBreakWherePagesCannotBr
     TNoPageBreaksDocument cell(&Sheet);
     EXPECT_TRUE(Load(cell, "a\fb", false, 0, 1, false));
     EXPECT_EQ(Items(cell), QStringList({"¶a/1", "¶b/1"}));
-    EXPECT_TRUE(Load(cell, Utf16("c\fd"), true, 1, 2, false));
+    EXPECT_TRUE(Load(cell, PlainUtf16("c\fd"), true, 1, 2, false));
     EXPECT_EQ(Items(cell), QStringList({"¶a/1", "¶b/1", "¶c/2", "¶d/2"}));
 }
 
@@ -120,15 +120,15 @@ TEST_F(PlainTextTest, LoadsUtf16TextIntoParagraphs)
         bool Single;
         QStringList Items;
     } cases[] = {
-        {Bom + Utf16(u"one\r\ntwo"_qs), 1, false, {"¶one/1", "¶two/1"}},
+        {Bom + PlainUtf16(u"one\r\ntwo"_qs), 1, false, {"¶one/1", "¶two/1"}},
         {SwappedBom + Utf16Swapped(u"Ωx\ny"_qs), 1, false, {"¶Ωx/1", "¶y/1"}},
-        {Utf16(u"a\u2028b\u2029c"_qs), 1, false, {"¶a/1", "↵b/1", "¶c/1"}},
-        {Utf16(u"a\n\rb\rc"_qs), 1, false, {"¶a/1", "¶b/1", "¶c/1"}},
-        {Utf16(u"a\fb"_qs), 1, false, {"¶a/1", "⎘¶b/1"}},
-        {Utf16(u"a\tb"_qs), 1, false, {"¶a/1", "+⇥/1", "+b/1"}},
-        {Utf16(u"a\f\tb"_qs), 1, false, {"¶a/1", "⎘¶⇥/1", "+b/1"}},
-        {Utf16(u"one\ntwo"_qs), 1, true, {"¶one/1", "↵two/1"}},
-        {Bom + Utf16(u"При"_qs), 0, false, {"¶При/1"}},
+        {PlainUtf16(u"a\u2028b\u2029c"_qs), 1, false, {"¶a/1", "↵b/1", "¶c/1"}},
+        {PlainUtf16(u"a\n\rb\rc"_qs), 1, false, {"¶a/1", "¶b/1", "¶c/1"}},
+        {PlainUtf16(u"a\fb"_qs), 1, false, {"¶a/1", "⎘¶b/1"}},
+        {PlainUtf16(u"a\tb"_qs), 1, false, {"¶a/1", "+⇥/1", "+b/1"}},
+        {PlainUtf16(u"a\f\tb"_qs), 1, false, {"¶a/1", "⎘¶⇥/1", "+b/1"}},
+        {PlainUtf16(u"one\ntwo"_qs), 1, true, {"¶one/1", "↵two/1"}},
+        {Bom + PlainUtf16(u"При"_qs), 0, false, {"¶При/1"}},
         {Bom, 1, false, {"¶/1"}},
         {QByteArray(), 1, false, {"¶/1"}},
     };
@@ -138,7 +138,7 @@ TEST_F(PlainTextTest, LoadsUtf16TextIntoParagraphs)
         EXPECT_EQ(Items(doc), c.Items) << c.Bytes.toHex().constData();
     }
     TDVRootData doc(&Sheet);
-    EXPECT_TRUE(Load(doc, Bom + Utf16(u"При"_qs), true, 0, 1, false));
+    EXPECT_TRUE(Load(doc, Bom + PlainUtf16(u"При"_qs), true, 0, 1, false));
     EXPECT_FALSE(doc.GetItem(0)->ItemOptions.Contains(dvioUnicode));
     EXPECT_EQ(doc.GetItemTextR(0), QByteArray("\xCF\xF0\xE8"));
 }
@@ -187,7 +187,7 @@ TEST_F(PlainTextTest, LoadsFilesAndAnswersFalseForMissingOnes)
     QFile ansi(dir.filePath("ansi.txt")), wide(dir.filePath("wide.txt"));
     ASSERT_TRUE(ansi.open(QIODevice::WriteOnly) && wide.open(QIODevice::WriteOnly));
     ansi.write("a\r\nb");
-    wide.write(Bom + Utf16(u"c\r\nd"_qs));
+    wide.write(Bom + PlainUtf16(u"c\r\nd"_qs));
     ansi.close();
     wide.close();
     EXPECT_TRUE(Doc.LoadText(ansi.fileName(), 0, 0, false));
@@ -215,19 +215,19 @@ TEST_F(PlainTextTest, SavesLinesInAnsiAndUtf16)
 {
     AddParagraphs(Doc);
     const QString text = u"Hello\r\nWorld!\r\nline"_qs;
-    EXPECT_EQ(Saved(Doc, false), text.toLatin1());
-    EXPECT_EQ(Saved(Doc, false, true), text.toLatin1()) << "ANSI output has no signature";
-    EXPECT_EQ(Saved(Doc, true), Utf16(text));
-    EXPECT_EQ(Saved(Doc, true, true), Bom + Utf16(text));
+    EXPECT_EQ(SavedPlainText(Doc, false), text.toLatin1());
+    EXPECT_EQ(SavedPlainText(Doc, false, true), text.toLatin1()) << "ANSI output has no signature";
+    EXPECT_EQ(SavedPlainText(Doc, true), PlainUtf16(text));
+    EXPECT_EQ(SavedPlainText(Doc, true, true), Bom + PlainUtf16(text));
 }
 
 TEST_F(PlainTextTest, APageBreakIsWrittenAsALineBreakAndAnEmptyDocumentAsNothing)
 {
-    EXPECT_EQ(Saved(Doc, true, true), QByteArray());
+    EXPECT_EQ(SavedPlainText(Doc, true, true), QByteArray());
     Doc.AddNL("a", 0, 0);
     Doc.AddNL("b", 0, 0);
     Doc.SetPageBreakBeforeItem(1, true);
-    EXPECT_EQ(Saved(Doc, false), QByteArray("a\r\nb"));
+    EXPECT_EQ(SavedPlainText(Doc, false), QByteArray("a\r\nb"));
 }
 
 // ANSI items are written in their style's code page, Unicode items converted to the default code
@@ -238,8 +238,8 @@ TEST_F(PlainTextTest, ConvertsTextBetweenCodePagesAndUtf16)
     Doc.AddNL(u"Ωя"_qs, 1, -1);
     ASSERT_FALSE(Doc.GetItem(0)->ItemOptions.Contains(dvioUnicode));
     ASSERT_TRUE(Doc.GetItem(1)->ItemOptions.Contains(dvioUnicode));
-    EXPECT_EQ(Saved(Doc, false), QByteArray("\xCF\xF0\xE8?\xFF"));
-    EXPECT_EQ(Saved(Doc, true), Utf16(u"ПриΩя"_qs));
+    EXPECT_EQ(SavedPlainText(Doc, false), QByteArray("\xCF\xF0\xE8?\xFF"));
+    EXPECT_EQ(SavedPlainText(Doc, true), PlainUtf16(u"ПриΩя"_qs));
 }
 
 // Breaks are drawn with the line width, tabs are tabs, other items give their text form; only
@@ -258,9 +258,9 @@ TEST_F(PlainTextTest, WritesNonTextItemsByTheirTextForm)
     always->CanSaveUnicode = true;
     always->ParaNo = -1;
     Doc.AddItemR("name", std::move(always));
-    EXPECT_EQ(Saved(Doc, false), QByteArray("a\r\n---\r\n\tpictxt"));
-    EXPECT_EQ(Saved(Doc, true), Utf16(u"a\r\n---\r\n\tpictxt"_qs));
-    EXPECT_EQ(Saved(Doc, false, false, false, true), QByteArray("a\r\n\r\n\ttxt"));
+    EXPECT_EQ(SavedPlainText(Doc, false), QByteArray("a\r\n---\r\n\tpictxt"));
+    EXPECT_EQ(SavedPlainText(Doc, true), PlainUtf16(u"a\r\n---\r\n\tpictxt"_qs));
+    EXPECT_EQ(SavedPlainText(Doc, false, false, false, true), QByteArray("a\r\n\r\n\ttxt"));
 }
 
 // The hook supplies an item's text, written as it is; it learns the folder, the format and the
@@ -280,7 +280,7 @@ TEST_F(PlainTextTest, TheSaveItemHookSuppliesText)
         }
         return false;
     };
-    EXPECT_EQ(Saved(Doc, true), Utf16(u"Hello\r\n"_qs) + "[World]" + Utf16(u"!\r\nline\r\n"_qs) + "[]");
+    EXPECT_EQ(SavedPlainText(Doc, true), PlainUtf16(u"Hello\r\n"_qs) + "[World]" + PlainUtf16(u"!\r\nline\r\n"_qs) + "[]");
     EXPECT_EQ(asked, QStringList({"/docs/ 0 1 1", "/docs/ 1 1 1", "/docs/ 2 1 1", "/docs/ 3 1 1", "/docs/ 4 1 1"}));
 }
 
@@ -302,12 +302,12 @@ TEST_F(PlainTextTest, SavesTheSelection)
     };
     for (const auto& c : cases) {
         doc.Selection = c.Selection;
-        EXPECT_EQ(Saved(doc, false, false, true), c.Text);
+        EXPECT_EQ(SavedPlainText(doc, false, false, true), c.Text);
     }
-    EXPECT_EQ(Saved(doc, false), QByteArray("Hello\r\nWorld!\r\nline")) << "the whole document";
+    EXPECT_EQ(SavedPlainText(doc, false), QByteArray("Hello\r\nWorld!\r\nline")) << "the whole document";
     TStubItem table(&doc);
     doc.Selection.SelectedItem = &table;
-    EXPECT_EQ(Saved(doc, true, true, true), QByteArray("inner selection"));
+    EXPECT_EQ(SavedPlainText(doc, true, true, true), QByteArray("inner selection"));
 }
 
 // A document of list paragraphs: a numbered list of two levels and a bulleted one.
@@ -346,9 +346,9 @@ protected:
 TEST_F(PlainTextListTest, ListParagraphsShowTheirNumbers)
 {
     const QString text = "intro\r\n1. one\r\n1.a sub\r\n2. two\r\n- dot\r\nline";
-    EXPECT_EQ(Saved(Doc, false), text.toLatin1());
-    EXPECT_EQ(Saved(Doc, true, true), Bom + Utf16(text));
-    EXPECT_EQ(Saved(Doc, false, false, false, true), QByteArray("intro\r\none\r\nsub\r\ntwo\r\ndot\r\nline"));
+    EXPECT_EQ(SavedPlainText(Doc, false), text.toLatin1());
+    EXPECT_EQ(SavedPlainText(Doc, true, true), Bom + PlainUtf16(text));
+    EXPECT_EQ(SavedPlainText(Doc, false, false, false, true), QByteArray("intro\r\none\r\nsub\r\ntwo\r\ndot\r\nline"));
 }
 
 // A selection that starts inside a numbered paragraph, or right behind its marker, starts with the
@@ -373,8 +373,8 @@ TEST_F(PlainTextListTest, ASelectionInANumberedParagraphStartsWithTheMarker)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
         Selecting.Selection = c.Selection;
-        EXPECT_EQ(Saved(Selecting, false, false, true, c.TextOnly), c.Text.toLatin1());
-        EXPECT_EQ(Saved(Selecting, true, false, true, c.TextOnly), Utf16(c.Text));
+        EXPECT_EQ(SavedPlainText(Selecting, false, false, true, c.TextOnly), c.Text.toLatin1());
+        EXPECT_EQ(SavedPlainText(Selecting, true, false, true, c.TextOnly), PlainUtf16(c.Text));
     }
 }
 
@@ -393,7 +393,7 @@ TEST_F(PlainTextTest, SavesFilesWithTheirFolderAndAnswersFalseWhenWritingFails)
     EXPECT_EQ(folder, dir.path() + "/");
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), Bom + Utf16(u"a\r\nb"_qs));
+    EXPECT_EQ(file.readAll(), Bom + PlainUtf16(u"a\r\nb"_qs));
     file.close();
     ASSERT_TRUE(Doc.SaveText(name, 1, false));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -127,7 +127,7 @@ QByteArray Int32(int v)
     return QByteArray(reinterpret_cast<const char*>(&v), 4);
 }
 
-QByteArray Utf16(const QString& s)
+QByteArray StyleUtf16(const QString& s)
 {
     const QByteArray raw = DVUWideToRaw(s);
     return Int32(int(raw.size())) + raw;
@@ -212,7 +212,7 @@ TEST(StyleStream, UnknownPropertiesAreReportedAndSkipped)
 {
     const QByteArray nested = QByteArray("\x0E\x01", 2) + Property("Deep", 2, Int32(1)) + QByteArray(2, 0);
     const QByteArray bytes = QByteArray("\x0E\x01", 2) + Property("Mystery", 2, Int32(5))
-        + Property("Gadgets", 8, nested) + Property("StyleName", 6, Utf16("Найдено")) + Property("Size", 2, Int32(31))
+        + Property("Gadgets", 8, nested) + Property("StyleName", 6, StyleUtf16("Найдено")) + Property("Size", 2, Int32(31))
         + QByteArray(2, 0);
     TFontInfos styles;
     int unknown = 0;
@@ -246,7 +246,7 @@ TEST(StyleStream, DamagedCollectionsAreRefused)
         {"odd string", item + Property("StyleName", 6, Int32(1) + "x") + end},
         {"negative length", item + Property("FontName", 6, Int32(-2)) + end},
         {"unknown type", item + Property("Size", 9, Int32(1)) + end},
-        {"wrong type", item + Property("Size", 6, Utf16("10")) + end},
+        {"wrong type", item + Property("Size", 6, StyleUtf16("10")) + end},
         {"enumeration out of range", item + Property("BiDiMode", 2, Int32(3)) + end},
         {"charset out of range", item + Property("Charset", 2, Int32(300)) + end},
         {"too deep", item + Property("A", 8, item + Property("B", 8, item + Property("C", 8, item + end) + end) + end) + end},

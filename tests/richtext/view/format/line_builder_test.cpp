@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
+std::unique_ptr<TDVGraphic> LineGraphic(int Width, int Height)
 {
     QImage image(Width, Height, QImage::Format_ARGB32);
     image.fill(Qt::red);
@@ -191,8 +191,8 @@ TEST_F(FormatTest, OverWideRightAlignedLineShiftsLeftACentredOneStays)
     const int centre = ParaNo;
     Doc.AreaWidth = 300;
     Doc.MaxTextWidth = 100;
-    Doc.AddPictureEx("r", Picture(148, 8), right, dvvaBaseline);
-    Doc.AddPictureEx("c", Picture(148, 8), centre, dvvaBaseline);
+    Doc.AddPictureEx("r", LineGraphic(148, 8), right, dvvaBaseline);
+    Doc.AddPictureEx("c", LineGraphic(148, 8), centre, dvvaBaseline);
     Format(Doc);
     // The pictures need 150 pixels, more than the maximum text width of 100.
     EXPECT_EQ(Doc.DrawItems()[0]->Left, 5 - 50);
@@ -246,13 +246,13 @@ TEST_F(FormatTest, PicturesWrapAndAbsoluteBottomOnesLowerTheNextLine)
 {
     Doc.AreaWidth = 110;
     Doc.AddNL(QStringLiteral("aaaaaaaa"), 0, 0);
-    Doc.AddPictureEx("p", Picture(28, 8), -1, dvvaBaseline); // 30 x 10 with its spacing
+    Doc.AddPictureEx("p", LineGraphic(28, 8), -1, dvvaBaseline); // 30 x 10 with its spacing
     Format(Doc);
     EXPECT_TRUE(Doc.DrawItems()[1]->FromNewLine);
 
     Doc.Clear();
     Doc.AddNL(QStringLiteral("aa"), 0, 0);
-    Doc.AddPictureEx("p", Picture(8, 38), -1, dvvaAbsBottom); // 40 high
+    Doc.AddPictureEx("p", LineGraphic(8, 38), -1, dvvaAbsBottom); // 40 high
     Doc.AddNL(QStringLiteral("b"), 0, 0);
     Format(Doc);
     // The line box is 10 high (top 5): the picture ends at its bottom and hangs 30 above, so the line moves down by 30.
@@ -263,8 +263,8 @@ TEST_F(FormatTest, PicturesWrapAndAbsoluteBottomOnesLowerTheNextLine)
 
 TEST_F(FormatTest, HugeStoredPicturesSaturateTheDocumentHeight)
 {
-    Doc.AddPictureEx("p", Picture(1, 1), 0, dvvaBaseline);
-    Doc.AddPictureEx("q", Picture(1, 1), 0, dvvaBaseline);
+    Doc.AddPictureEx("p", LineGraphic(1, 1), 0, dvvaBaseline);
+    Doc.AddPictureEx("q", LineGraphic(1, 1), 0, dvvaBaseline);
     for (int i = 0; i < 2; ++i)
         Doc.SetItemExtraIntProperty(i, dvepImageHeight, 2000000000);
     Format(Doc);
@@ -574,7 +574,7 @@ TEST_F(FormatTest, APictureAlignedToAnAtLeastLinePushesTheNextLineDown)
         SCOPED_TRACE(std::to_string(int(c.VAlign)) + " " + std::to_string(c.PictureSize));
         TTestDocument doc(&Sheet);
         doc.AddNL(QStringLiteral("a"), 0, ParaNo);
-        doc.AddPictureEx("p", Picture(c.PictureSize, c.PictureSize), -1, c.VAlign);
+        doc.AddPictureEx("p", LineGraphic(c.PictureSize, c.PictureSize), -1, c.VAlign);
         doc.AddNL(QStringLiteral("b"), 0, ParaNo);
         doc.Format(false);
         ASSERT_EQ(doc.DrawItems().Count(), 3);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<TDVGraphic> Picture(int Width, int Height)
+std::unique_ptr<TDVGraphic> PainterGraphic(int Width, int Height)
 {
     QImage image(Width, Height, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -110,7 +110,7 @@ TEST_F(PaintTest, SelectionByLinesLeavesListMarkersAlone)
 TEST_F(PaintTest, NonTextItemIsSelectedOnlyWhenTheSelectionCoversIt)
 {
     Doc.AddNL(QStringLiteral("ab"), 0, 0);
-    Doc.AddPictureEx("p", Picture(8, 8), -1, dvvaBaseline);
+    Doc.AddPictureEx("p", PainterGraphic(8, 8), -1, dvvaBaseline);
     Doc.AddNL(QStringLiteral("cd"), 0, -1);
     Doc.Format(false);
     ASSERT_EQ(Doc.DrawItems().Count(), 3);

@@ -20,7 +20,7 @@
 
 namespace {
 
-TDVRawByteString Raw(const QString& s) { return DVUWideToRaw(s); }
+TDVRawByteString LogRaw(const QString& s) { return DVUWideToRaw(s); }
 
 // A control, "abcdef" "gh" (style 1) in one paragraph with a label and a picture, then "ijk" and
 // "lmn" as paragraphs. The control comes first: the DVF keeps its place, which edits below it
@@ -131,21 +131,21 @@ TEST_F(UndoLogTest, EveryRecordKindPackedAndUnpackedUndoesAndRedoesAsBefore)
             typeid(TDVUndoDeleteSubstringInfo)},
         {"an item inserted that starts a paragraph",
             [&](TDVEditDVData& d) {
-                TDVRawByteString s = Raw(QStringLiteral("new"));
+                TDVRawByteString s = LogRaw(QStringLiteral("new"));
                 d.Do_InsertItem(2, s, fr, false, d.CreateTextItem(0, 1, false, false, 0));
             },
             typeid(TDVUndoInsertItemInfo)},
         {"items inserted",
             [&](TDVEditDVData& d) {
                 TDVItemList list;
-                list.AddObject(Raw(QStringLiteral("two")), d.CreateTextItem(0, 0, false, true, 1));
-                list.AddObject(Raw(QStringLiteral("one")), d.CreateTextItem(0, 1, false, false, 0));
+                list.AddObject(LogRaw(QStringLiteral("two")), d.CreateTextItem(0, 0, false, true, 1));
+                list.AddObject(LogRaw(QStringLiteral("one")), d.CreateTextItem(0, 1, false, false, 0));
                 d.Do_InsertItems(5, list, fr, false);
             },
             typeid(TDVUndoInsertItemsInfo)},
-        {"characters inserted", [](TDVEditDVData& d) { d.Do_InsertSubstring(5, 2, Raw(QStringLiteral("xy"))); },
+        {"characters inserted", [](TDVEditDVData& d) { d.Do_InsertSubstring(5, 2, LogRaw(QStringLiteral("xy"))); },
             typeid(TDVUndoInsertSubstringInfo)},
-        {"text replaced", [](TDVEditDVData& d) { d.Do_ChangeTextR(6, Raw(QStringLiteral("other"))); },
+        {"text replaced", [](TDVEditDVData& d) { d.Do_ChangeTextR(6, LogRaw(QStringLiteral("other"))); },
             typeid(TDVUndoChangeTextInfo)},
         {"paragraph styles",
             [&](TDVEditDVData& d) {
@@ -172,7 +172,7 @@ TEST_F(UndoLogTest, EveryRecordKindPackedAndUnpackedUndoesAndRedoesAsBefore)
         {"an extra text property", [](TDVEditDVData& d) { d.Do_ExtraStrProperty(4, dvespHint, QStringLiteral("hint")); },
             typeid(TDVUndoExtraStrProperty)},
         {"an item replaced",
-            [](TDVEditDVData& d) { d.Do_ModifyItem(1, Raw(QStringLiteral("zz")), d.CreateTextItem(0, 1, false, false, 0)); },
+            [](TDVEditDVData& d) { d.Do_ModifyItem(1, LogRaw(QStringLiteral("zz")), d.CreateTextItem(0, 1, false, false, 0)); },
             typeid(TDVUndoModifyItemInfo)},
     };
     for (const TRow& row : rows) {
@@ -345,7 +345,7 @@ TEST_F(UndoLogTest, LongRunsOfUndoAndRedoRestoreEveryStep)
         [](TDVEditDVData& d, int n) {
             const int item = (n * 7) % d.ItemCount();
             d.SetSelectionBounds(item, 1, item, 1);
-            TDVRawByteString text = Raw(QStringLiteral("typed"));
+            TDVRawByteString text = LogRaw(QStringLiteral("typed"));
             QString error;
             d.InsertSomething(d.CreateTextItem(0, 0, false, true, 0), text, false, false, false, error);
         },
