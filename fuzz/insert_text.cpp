@@ -3,8 +3,9 @@
 // paragraph and protected text. Odd UTF-16 is refused before anything changes; any insertion is one
 // undo group that Undo reverses to the byte, and the paragraphs keep their rules (a marker starts its
 // paragraph and the next item continues it).
-// Byte 0 chooses the caret item, byte 1 its offset, byte 2 the form (UTF-16 or 8-bit) and SpacesInTab,
-// the rest is the text.
+// Byte 0 chooses the caret item, byte 1 its offset, byte 2 the form (UTF-16 or 8-bit), SpacesInTab and
+// whether the text comes from a file (UTF-16, or 8-bit of the OEM code page) through the editor's
+// commands, where a file that is refused changes nothing either; the rest is the text.
 #include "fuzz/fuzz_input.h"
 
 #include "platform/system_metrics.h"
@@ -21,6 +22,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -73,6 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DVPlaceCaretAtItem(doc, itemNo, offset);
     const QByteArray before = DVF(doc);
     const QByteArray text = input.Bytes(255);
+    if (form & 8) {
+        // Through a file and the editor's command, which opens its own undo group.
+        static QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("text"));
+        QFile file(path);
+        FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size(), "the file is written");
+        file.close();
+        const bool read = form & 1 ? editor.InsertOEMTextFromFile(path) : editor.InsertTextFromFileW(path);
+        if (!read) {
+            FuzzCheck(!(form & 1) && text.size() % 2 != 0, "only odd UTF-16 files are refused");
+            FuzzCheck(DVF(doc) == before, "a refused file changes nothing");
+        }
+    } else {
     doc.BeginUndoSequence(dvutInsert, true);
     try {
         if (form & 1)
@@ -84,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(DVF(doc) == before, "refused text changes nothing");
     }
     doc.EndUndoSequence();
+    }
     editor.Format();
     for (int i = 0; i < doc.ItemCount(); ++i)
         if (doc.GetItem(i)->StyleNo == dvsListMarker)

@@ -4,6 +4,7 @@
 #include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
+#include "richtext/model/code_page.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
@@ -65,22 +66,12 @@ bool TCustomDocViewEdit::InsertTab()
 {
     if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
         return cell->InsertTab();
-    if (!BeforeInserting())
-        return false;
-    TDVEditDVData* data = EditDVData();
-    auto tab = std::make_unique<TDVTabItemInfo>(data);
-    tab->TextStyleNo = TDVEditKeys(*data).GetActualCurStyleNo();
-    TDVRawByteString text;
-    QString error;
-    bool result = false;
-    try {
-        result = data->InsertSomething(std::move(tab), text, false, false, true, error);
-    } catch (...) {
-        AfterInserting();
-        throw;
-    }
-    AfterInserting();
-    return result;
+    return InsertNewItem(TDVRawByteString(), [this](TDVRawByteString&) {
+        TDVEditDVData* data = EditDVData();
+        auto tab = std::make_unique<TDVTabItemInfo>(data);
+        tab->TextStyleNo = TDVEditKeys(*data).GetActualCurStyleNo();
+        return tab;
+    });
 }
 
 void TCustomDocViewEdit::RemoveCurrentPageBreak()
@@ -126,13 +117,72 @@ bool TCustomDocViewEdit::InsertDVFFromFileEd(const QString& FileName)
     }
 }
 
-bool TCustomDocViewEdit::InsertTextFromFile(const QString& FileName)
+namespace {
+
+// The whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const QString& FileName, QByteArray& Bytes)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("%s cannot be read: %s", qPrintable(FileName), qPrintable(file.errorString()));
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    Bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qWarning("%s cannot be read: %s", qPrintable(FileName), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TCustomDocViewEdit::InsertTextFromFileW(const QString& FileName)
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
+        return cell->InsertTextFromFileW(FileName);
+    QByteArray bytes;
+    if (!ReadWholeFile(FileName, bytes))
+        return false;
+    // Half a UTF-16 code unit is no text: refused before the selection goes.
+    if (bytes.size() % 2 != 0) {
+        qWarning("%s is not UTF-16 text: it holds an odd number of bytes", qPrintable(FileName));
+        return false;
+    }
+    TDVEditDVData* data = EditDVData();
+    BeforeUnicode();
+    data->State.Include(dvstDoNotClearCurTag);
+    if (!BeforeInserting())
+        return true;
+    TInsertionScope scope(*this);
+    TDVEditKeys(*data).InsertTextW_(bytes, true, false);
+    return true;
+}
+
+bool TCustomDocViewEdit::InsertOEMTextFromFile(const QString& FileName)
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
+        return cell->InsertOEMTextFromFile(FileName);
+    QByteArray bytes;
+    if (!ReadWholeFile(FileName, bytes))
+        return false;
+    // The OEM characters in the current style's own code page (what it lacks becomes "?").
+    TDVEditDVData* data = EditDVData();
+    TDVEditKeys keys(*data);
+    const int codePage = data->GetStyleCodePage(keys.GetActualCurStyleNo());
+    const QString text = DVCodePageToWide(CP_OEMCP, bytes.replace('\0', '?')).value_or(QString::fromLatin1(bytes));
+    const QByteArray ansi = DVWideToCodePage(codePage, text).value_or(bytes);
+    if (!BeforeInserting())
+        return true;
+    TInsertionScope scope(*this);
+    keys.InsertTextA_(ansi, true, false);
+    return true;
+}
+
+bool TCustomDocViewEdit::InsertTextFromFile(const QString& FileName)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(FileName, bytes))
         return false;
     // Text files here are UTF-8 as a rule; others are taken as 8-bit text of the current style.
     QStringDecoder utf8(QStringDecoder::Utf8);

@@ -206,18 +206,56 @@ void TCustomDocViewEdit::RemoveCheckpointEd(int ItemNo)
     data->Invalidate();
 }
 
+namespace {
+
+// The item that starts at the caret: the caret's item when the caret is before it, the next one
+// when the caret is after it; -1 inside an item, or after the last one.
+int ItemStartingAtCaret(const TDVEditDVData& Data)
+{
+    const int itemNo = Data.GetCurItemNo();
+    if (itemNo < 0)
+        return -1;
+    const int offs = Data.GetOffsetInCurItem();
+    if (offs <= Data.GetOffsBeforeItem(itemNo))
+        return itemNo;
+    if (offs >= Data.GetOffsAfterItem(itemNo) && itemNo + 1 < Data.ItemCount())
+        return itemNo + 1;
+    return -1;
+}
+
+} // namespace
+
 TCheckpointData TCustomDocViewEdit::GetCheckpointAtCaret() const
 {
-    TDVEditDVData* data = EditDVData();
-    const int itemNo = data->GetCurItemNo();
-    if (itemNo < 0)
-        return nullptr;
-    const int offs = data->GetOffsetInCurItem();
-    if (offs <= data->GetOffsBeforeItem(itemNo))
-        return data->GetItem(itemNo)->Checkpoint.get();
-    if (offs >= data->GetOffsAfterItem(itemNo) && itemNo + 1 < data->ItemCount())
-        return data->GetItem(itemNo + 1)->Checkpoint.get();
-    return nullptr;
+    const int itemNo = ItemStartingAtCaret(*EditDVData());
+    return itemNo < 0 ? nullptr : EditDVData()->GetItem(itemNo)->Checkpoint.get();
+}
+
+void TCustomDocViewEdit::RemoveCheckpointAtCaret()
+{
+    const int itemNo = ItemStartingAtCaret(*EditDVData());
+    if (itemNo >= 0)
+        RemoveCheckpointEd(itemNo);
+}
+
+void TCustomDocViewEdit::SetCurrentCheckpointInfo(const TDVTag& ATag, const QString& AName, bool ARaiseEvent)
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
+        cell->SetCurrentCheckpointInfo(ATag, AName, ARaiseEvent);
+        return;
+    }
+    if (EditDVData()->GetCurItemNo() >= 0)
+        SetCheckpointInfoEd(EditDVData()->GetCurItemNo(), ATag, AName, ARaiseEvent);
+}
+
+void TCustomDocViewEdit::RemoveCurrentCheckpoint()
+{
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
+        cell->RemoveCurrentCheckpoint();
+        return;
+    }
+    if (EditDVData()->GetCurItemNo() >= 0)
+        RemoveCheckpointEd(EditDVData()->GetCurItemNo());
 }
 
 void TCustomDocViewEdit::InsertCheckpoint(const TDVTag& ATag, const QString& AName, bool ARaiseEvent)

@@ -25,20 +25,10 @@ bool TCustomDocViewEdit::InsertPicture(const QByteArray& Name, std::unique_ptr<T
         return top->InsertPicture(Name, std::move(gr), VAlign);
     TDVEditDVData* data = EditDVData();
     auto item = std::make_unique<TDVGraphicItemInfo>(data, std::move(gr), VAlign);
-    if (!BeforeInserting())
-        return false;
-    item->UpdatePaletteInfo(data->GetDoInPaletteMode(), true, data->GetDVPalette(), data->GetDVLogPalette());
-    TDVRawByteString text = Name;
-    QString error;
-    bool result = false;
-    try {
-        result = data->InsertSomething(std::move(item), text, false, false, true, error);
-    } catch (...) {
-        AfterInserting();
-        throw;
-    }
-    AfterInserting();
-    return result;
+    return InsertNewItem(Name, [&](TDVRawByteString&) {
+        item->UpdatePaletteInfo(data->GetDoInPaletteMode(), true, data->GetDVPalette(), data->GetDVLogPalette());
+        return std::move(item);
+    });
 }
 
 bool TCustomDocViewEdit::CanPasteDVF() const

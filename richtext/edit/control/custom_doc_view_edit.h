@@ -177,6 +177,27 @@ public:
     void InsertTextA(const QByteArray& Text, bool CaretBefore = false);
     // A tab item in the current text style.
     bool InsertTab();
+    // An item at the caret in place of the selection with its raw text (a non-text item's name),
+    // one undo group; the item is always consumed (freed when the change is refused). The string
+    // form stores Name as the item keeps text: UTF-16 in a Unicode item, else its code page.
+    bool InsertItemR(const TDVRawByteString& Name, std::unique_ptr<TCustomDVItemInfo> Item);
+    bool InsertItem(const QString& Name, std::unique_ptr<TCustomDVItemInfo> Item);
+    // A horizontal line, a bullet and a hotspot (images of ImageList) on the baseline; a control
+    // (hidden and given to the editor until it is laid out; always consumed).
+    bool InsertBreak(unsigned char Width, TDVBreakStyle Style, TColor Color);
+    bool InsertBullet(int ImageIndex, TImageList* ImageList);
+    bool InsertHotspot(int ImageIndex, int HotImageIndex, TImageList* ImageList);
+    bool InsertControl(const QByteArray& Name, std::unique_ptr<QWidget> ctrl, TDVVAlign VAlign);
+    // One text item of the current text style with the given tag; tabs become SpacesInTab blanks,
+    // and the text is stored as the style keeps text (an 8-bit style in its code page, characters
+    // it lacks as "?").
+    bool InsertStringWTag(const QString& s, const TDVTag& Tag);
+    bool InsertStringTag(const QString& s, const TDVTag& Tag) { return InsertStringWTag(s, Tag); }
+    bool InsertStringATag(const QByteArray& s, const TDVTag& Tag);
+    // A control item laid out again after its control changed size; the second form finds the
+    // item of Control (in the open cell editor too).
+    void AdjustControlPlacement(int ItemNo);
+    void AdjustControlPlacement2(QWidget* Control);
     // Clears the page break before the caret's paragraph, one undo group.
     void RemoveCurrentPageBreak();
     // A DVF fragment in place of the selection, one undo group; true also when the change was
@@ -211,6 +232,11 @@ public:
     // file cannot be read.
     bool InsertDVFFromFileEd(const QString& FileName);
     bool InsertTextFromFile(const QString& FileName);
+    // A UTF-16 text file (a byte-order mark read as such) and an 8-bit file of the OEM code page,
+    // in place of the selection; false, with nothing changed, when the file cannot be read (or
+    // holds an odd number of bytes of UTF-16).
+    bool InsertTextFromFileW(const QString& FileName);
+    bool InsertOEMTextFromFile(const QString& FileName);
     // Lays the documents out again and repaints, the open cell editors too.
     void RefreshAll();
 
@@ -286,6 +312,11 @@ public:
     void RemoveCheckpointEd(int ItemNo);
     // The checkpoint of the item that starts at the caret (none inside an item).
     TCheckpointData GetCheckpointAtCaret() const;
+    // The caret's item's checkpoint set or removed (in the open cell editor), and the checkpoint of
+    // the item that starts at the caret removed (none inside an item).
+    void SetCurrentCheckpointInfo(const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
+    void RemoveCurrentCheckpoint();
+    void RemoveCheckpointAtCaret();
     // A checkpoint on the item that starts at the caret (the text item there split first); beeps
     // when no item starts there or it has one already.
     void InsertCheckpoint(const TDVTag& ATag, const QString& AName, bool ARaiseEvent);
@@ -378,6 +409,10 @@ private:
     bool InsertDropped(const QMimeData& Data);
     bool InsertDroppedFiles(const QStringList& Files);
     void ConvertPictureKind(int ItemNo, bool Hot);
+    // The item insertion protocol in this editor: the selection deleted (refused: false), then the
+    // item Build makes (it may change the name) placed at the caret, one undo group.
+    bool InsertNewItem(
+        TDVRawByteString Name, const std::function<std::unique_ptr<TCustomDVItemInfo>(TDVRawByteString& Name)>& Build);
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

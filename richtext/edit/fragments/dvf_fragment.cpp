@@ -4,11 +4,45 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
+#include "richtext/edit/undo/item_records.h"
+#include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/tag.h"
 
+#include "platform/event_guard.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// Runs Action with the primitives recording nothing.
+template <typename F> void DVUnrecorded(TDVEditDVData& D, const F& Action)
+{
+    const TDVUndoDest dest = D.UndoDest;
+    D.UndoDest = udNone;
+    const auto restore = OnScopeExit([&] { D.UndoDest = dest; });
+    Action();
+}
+
+// Records the split of text item ItemNo at Offs into ItemNo and a new item ItemNo + 1 holding
+// Tail, done unrecorded before the items now between them were read in: undone after them, it
+// removes the new item and gives the text back.
+void DVRecordSplit(TDVEditDVData& D, int ItemNo, int Offs, const TDVRawByteString& Tail)
+{
+    auto deleted = std::make_unique<TDVUndoDeleteSubstringInfo>();
+    deleted->ItemNo = ItemNo;
+    deleted->Index = Offs;
+    deleted->s = Tail;
+    D.AddUndoInfo(std::move(deleted));
+    auto inserted = std::make_unique<TDVUndoInsertItemInfo>();
+    inserted->Action = dvuInsertItem;
+    inserted->ItemNo = ItemNo + 1;
+    inserted->LastAffectedItemNo = -1;
+    D.AddUndoInfo(std::move(inserted));
+}
+
+} // namespace
 
 void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int& CaretOffs, int& ItemsAdded)
 {
@@ -84,15 +118,21 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     // after the caret's item.
     int index = caretNo + 1;
     bool split = false;
+    TDVRawByteString tail;
     if (caretItem->StyleNo >= 0 && offs > D.GetOffsBeforeItem(caretNo) && offs < D.GetOffsAfterItem(caretNo)) {
         if (D.IsProtected(caretNo, dvprModifyProtect)) {
             FTaken = true;
             D.Beep();
             return false;
         }
-        TDVRawByteString tail = D.Do_DeleteSubstring(caretNo, offs, -1);
-        D.Do_InsertItem(caretNo + 1, tail, fr, false,
-            D.CreateTextItemFrom(DVCopyTag(caretItem->Tag, D.TagsArePChars()), *caretItem, false, true));
+        // Split unrecorded: a fragment that brings nothing joins the halves again and leaves no
+        // undo step; one that brings items records the split after reading (DVRecordSplit).
+        DVUnrecorded(D, [&] {
+            tail = D.Do_DeleteSubstring(caretNo, offs, -1);
+            TDVRawByteString text = tail;
+            D.Do_InsertItem(caretNo + 1, text, fr, false,
+                D.CreateTextItemFrom(DVCopyTag(caretItem->Tag, D.TagsArePChars()), *caretItem, false, true));
+        });
         split = true;
     } else if (offs <= D.GetOffsBeforeItem(caretNo)) {
         index = caretNo;
@@ -113,9 +153,11 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     FTaken = count > 0 || read.RefusedByProtection;
     if (count == 0) {
         if (split)
-            D.Do_Concate(caretNo);
+            DVUnrecorded(D, [&] { D.Do_Concate(caretNo); });
         return ok && !read.RefusedByProtection;
     }
+    if (split)
+        DVRecordSplit(D, caretNo, offs, tail);
     // The fragment's first paragraph continues the caret's (a paragraph start stays one when the
     // caret stood at a paragraph's start, and the paragraph there goes on after the fragment).
     TCustomDVItemInfo* firstItem = D.GetItem(index);
@@ -220,9 +262,12 @@ bool TCustomDocViewEdit::InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Tak
     data->SetUndoGroupMode(true);
     bool result = false;
     TDVEditFragments fragments(*data);
+    const unsigned editsBefore = data->EditCount();
+    bool deleted = false;
     try {
         data->DeleteSelection();
         data->Deselect(nullptr, true);
+        deleted = data->EditCount() != editsBefore;
         result = Rtf ? fragments.InsertRTFFromStreamEd_(Stream) : fragments.InsertDVFFromStreamEd_(Stream);
     } catch (...) {
         data->SetUndoGroupMode(false);
@@ -233,7 +278,9 @@ bool TCustomDocViewEdit::InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Tak
     Taken = fragments.Taken();
     data->SetUndoGroupMode(false);
     data->EndUndoSequence();
-    Change();
+    // A fragment that brought nothing into a caret changed nothing: the redo list stays.
+    if (deleted || Taken)
+        Change();
     return result;
 }
 

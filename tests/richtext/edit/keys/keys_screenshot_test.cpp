@@ -1,4 +1,5 @@
-// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, and a dropped fragment selected; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, a dropped fragment selected, and items inserted at the caret; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+#include "platform/image_list.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QBuffer>
 #include <QtEndian>
@@ -191,4 +193,36 @@ TEST_F(KeysScreenshot, ADroppedFragmentSelected)
     EXPECT_EQ(Edit.GetSelText(), QStringLiteral("брошенный "));
     Edit.setFocus();
     Save(Edit.viewport()->grab().toImage(), "editor_dropped_fragment.png");
+}
+
+TEST_F(KeysScreenshot, ItemsInsertedAtTheCaret)
+{
+    TImageList images(12, 12);
+    for (const Qt::GlobalColor color : {Qt::red, Qt::blue}) {
+        QImage cell(12, 12, QImage::Format_RGB32);
+        cell.fill(color);
+        images.Add(cell);
+    }
+    Edit.AddNL(QStringLiteral("Отметка  и ссылка "), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    DVPlaceCaretAtItem(data, 0, 9);
+    ASSERT_TRUE(Edit.InsertBullet(0, &images));
+    DVPlaceCaretAtItem(data, 2, data.GetOffsAfterItem(2));
+    ASSERT_TRUE(Edit.InsertHotspot(1, 0, &images));
+    ASSERT_TRUE(Edit.InsertBreak(2, dvbsLine, clRed));
+    ASSERT_TRUE(Edit.InsertStringWTag(QStringLiteral("Поле: "), 0));
+    auto field = std::make_unique<QLineEdit>(QStringLiteral("ответ"));
+    field->resize(120, 24);
+    QLineEdit* shown = field.get();
+    ASSERT_TRUE(Edit.InsertControl("field", std::move(field), dvvaMiddle));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
+    const QImage image = Edit.viewport()->grab().toImage();
+    // The red bullet on the first line, the red line across the second.
+    const TDVDrawLineInfo& bullet = *data.DrawItems()[1];
+    EXPECT_EQ(image.pixelColor(bullet.Left + bullet.Width / 2, bullet.Top + bullet.Height / 2), QColor(Qt::red));
+    const TDVDrawLineInfo& line = *data.DrawItems()[4];
+    EXPECT_EQ(image.pixelColor(line.Left + line.Width / 2, line.Top + line.Height / 2), QColor(Qt::red));
+    Save(image, "editor_inserted_items.png");
 }
