@@ -35,6 +35,8 @@ TDVTableItemInfo::TDVTableItemInfo(int nRows, int nCols, TCustomDVData* AMainDVD
 
 TDVTableItemInfo::~TDVTableItemInfo()
 {
+    // The cell editor's content goes back first, without undo.
+    CloseInplaceEditor(false);
     // The grid goes first, while the table can still tell its cells where their items are listed.
     F->Destroying = true;
     F->Fmt.Clear();
@@ -390,6 +392,7 @@ void TDVTableItemInfo::SaveDVFExtraProperties(QIODevice& Stream) const
 
 void TDVTableItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
+    CloseInplaceEditor(false);
     F->Rows.ForEachCell([&](int, int, TDVTableCellData& Cell) { Cell.MovingToUndoList(AContainerUndoItem); });
     F->Rows.MainDVData = nullptr;
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);

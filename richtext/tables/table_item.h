@@ -13,10 +13,14 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+class TCustomDocViewEdit;
+class TDVTableInplaceEdit;
 class TDVTablePrintPart;
 class TDVTableStreamSaveInfo;
+class QWidget;
 
 using TDVCellEditingEvent
     = std::function<void(TDVTableItemInfo* Sender, int Row, int Col, bool Automatic, bool& AllowEdit)>;
@@ -27,6 +31,13 @@ using TDVTableDrawBorderEvent = std::function<void(TDVTableItemInfo* Sender, TCa
     int Right, int Bottom, int Width, TColor LightColor, TColor Color, TColor BackgroundColor,
     TDVTableBorderStyle Style, bool Printing, const TDVBooleanRect* VisibleBorders, int Row, int Col,
     bool& DoDefault)>;
+
+// A cell editor that cannot be closed now (a mouse selection in it runs).
+class EDVTableInplaceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TDVTableItemInfo : public TDVFullLineItemInfo, public IDVNamedProperties
 {
@@ -184,6 +195,11 @@ public:
     // Navigation: the main cell reached from (Row, Col) in a direction; false at the edges (Next and
     // Prev beep there unless Quiet).
     bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet) const;
+    // The same; with CanAddRow, Next from the last cell of a table in an editable editor appends a
+    // row like the last one (one undo group) and answers its first cell.
+    bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet, bool CanAddRow);
+    // Whether the table lies in an editor's document that allows a change now (a refusal beeps).
+    bool CanChangeInEditor() const;
 
     // Layout (screen pixels; device pixels while a device record is set).
     int CalcMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, bool IncludeBestWidth);
@@ -277,10 +293,57 @@ public:
     void SelectCols(int StartCol, int Count);
     void Deselect();
 
+    // The cell editor (inplace/): an editor control over one cell that holds the cell's content while
+    // it is open. CreateInplace opens it on the main cell (Row, Col) of the table at ItemNo (-1: looked
+    // up) when the table lies in an editor's document (OnCellEditing may refuse unless Unquestioning);
+    // BuildJumps makes the cell's links work, CaretAtStart and CaretAtEnd place the caret (the start
+    // wins), SetTime lets a second press soon after the opening click be a double click.
+    void CreateInplace(int ItemNo, int Row, int Col, bool BuildJumps, bool CaretAtStart, bool CaretAtEnd,
+        bool SetTime, bool Unquestioning);
+    // Closes the editor, its content back in the cell; without UnassignChosen as part of a clearing
+    // (no undo folding, no formatting, no focus return).
+    void CloseInplaceEditor(bool UnassignChosen);
+    // Closes the editor remembering its cell and selection, and opens it again the same way; a
+    // running mouse selection in the editor refuses the closing with EDVTableInplaceError.
+    void SaveInplace();
+    void RestoreInplace();
+    void UpdateStoredInplaceSelection();
+    TDVTableInplaceEdit* InplaceEditor() const;
+    // The cell editor with its row and column; none and -1, -1 when it is closed.
+    TCustomDocViewEdit* GetEditedCell(int& Row, int& Col) const;
+    // Opens the cell editor on a cell (enclosing tables open theirs first); in a viewer the cell is
+    // only chosen.
+    void EditCell(int Row, int Col);
+    void DoEditCell(int Row, int Col, bool Unquestioning);
+    bool OwnsInplaceEditor(const QWidget* AEditor) const override;
+    // The editor's undo and redo groups go to the host document's lists as one record each.
+    void MergeInplaceUndo(bool DestroyLists);
+    void FinalizeUndoGroup() override;
+    // The cell editor follows the table's draw item to its new place.
+    void AdjustInserted(int x, int y, bool adjusty) override;
+    // A click in a cell of an editable table opens the cell editor there and hands it the press.
+    bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, int ItemNo,
+        TCustomDVData* DVData) override;
+    // The cell under a point of the table (none over rules, padding, or the cell being edited).
+    TCustomDVData* GetSubDVDataAt(int X, int Y) const override;
+    // The chosen cell is forgotten: its editor closes.
+    void CleanUpChosen() override;
+    // Called by the cell editor: it is closing; its content changed; its place and size.
+    void InplaceDeleted(bool Clearing);
+    void InplaceEditorChanged(bool ClearRedo);
+    void SetInplaceBounds(int Left, int Top, int Width, int Height);
+
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
     bool IsCellSelected(int Row, int Col) const;
     void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
+    // Starts a cell selection at (Row, Col), remembering the open cell editor so that it comes back
+    // when the selection shrinks to its cell again; from the keyboard the one cell shows selected at
+    // once. False when the document allows no selection or the table no cell selection.
+    bool StartSelecting(int Row, int Col, bool FromKeyboard);
+    // Arrow keys (Qt::Key) extend a cell selection by one grid position; with none left, the
+    // remembered cell editor comes back.
+    void KeyDown(int Key, bool Shift) override;
     bool PartiallySelected() const override;
 
     // The item interface.
