@@ -4,10 +4,11 @@
 #include "richtext/docxml/xml_layout.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/fragments/edit_fragments.h"
 #include "richtext/interchange/xml/xml_document.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/document/dv_print_margins.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -86,120 +87,71 @@ TDVXMLDrawPieces DrawPiecesOf(const TCustomDVFormattedData& Data)
     };
 }
 
-// Moves the items read into List, last first, leaving the document empty; a checkpoint travels
-// as an unlinked copy that the insertion links again.
-void TakeItemsReversed(TDVRootData& Read, TDVItemList& List)
+// Moves the items read into Data at Index as a reader places them, recording nothing: each leaves
+// the marker and sequence lists of the document read, hears that it goes in and joins Data's lists
+// (so do the items in its cells); a checkpoint travels as an unlinked copy for the insertion record
+// to link. The document read is left empty.
+void MoveItemsInto(TDVRootData& Read, TCustomDVData& Data, int Index)
 {
-    for (int i = Read.ItemCount() - 1; i >= 0; --i) {
+    const int count = Read.ItemCount();
+    // Taken from the last to the first, then put in with one shift of the tail.
+    TDVItemList list;
+    for (int i = count - 1; i >= 0; --i) {
+        TCustomDVItemInfo* item = Read.GetItem(i);
         std::unique_ptr<TDVCPInfo> checkpoint;
-        if (const TDVCPInfo* cp = Read.GetItem(i)->Checkpoint.get()) {
+        if (const TDVCPInfo* cp = item->Checkpoint.get()) {
             checkpoint = cp->CreateCopy(Read.TagsArePChars());
             Read.RemoveCheckpoint(i);
         }
-        TCustomDVItemInfo* item = Read.GetItem(i);
         Read.DeleteSeqFromList(item, false);
         Read.DeleteMarkerFromList(item, false);
-        const TDVRawByteString text = Read.GetItemTextR(i);
+        ForEachInnerItem(*item, [](TCustomDVData& Sub, int ItemNo) {
+            Sub.DeleteSeqFromList(Sub.GetItem(ItemNo), false);
+            Sub.DeleteMarkerFromList(Sub.GetItem(ItemNo), false);
+        });
+        TDVRawByteString text = Read.GetItemTextR(i);
         std::unique_ptr<TCustomDVItemInfo> taken = Read.Items().PutObject(i, nullptr);
         taken->Checkpoint = std::move(checkpoint);
-        List.AddObject(text, std::move(taken));
+        taken->Inserting(&Data, text, false);
+        list.AddObject(text, std::move(taken));
     }
     Read.Items().Clear();
     Read.Clear();
+    Data.Items().InsertReversedFrom(Index, list);
+    for (int i = Index; i < Index + count; ++i) {
+        TCustomDVItemInfo& item = *Data.GetItem(i);
+        item.Inserted(&Data, i);
+        Data.AddSeqInList(i);
+        Data.AddMarkerInList(i);
+        ForEachInnerItem(item, [](TCustomDVData& Sub, int ItemNo) {
+            Sub.AddSeqInList(ItemNo);
+            Sub.AddMarkerInList(ItemNo);
+        });
+    }
 }
 
-// Puts what was read at the caret of Editor as one undo group.
-void InsertAtCaret(TCustomDocViewEdit& Editor, TDVXMLReadResult& Result)
+// Puts what was read at the caret of Editor as one undo group: the text item there is split, the
+// items go in between its halves and are joined with the text around them where they can be one
+// item. The styles and the layout read come with the items; both lay the editor out anew.
+void InsertAtCaret(TCustomDocViewEdit& Editor, TDVXMLReadResult& Result, const std::function<void()>& ApplyLayout)
 {
     if (!Editor.BeforeInserting())
         return;
     const auto close = OnScopeExit([&] { Editor.AfterInserting(); });
     TDVEditDVData& data = *Editor.EditDVData();
-    XMLTakeStyles(Result, SheetOf(Editor));
-    TDVRootData& read = *Result.Document;
-    if (read.ItemCount() == 0)
-        return;
-
-    bool fr = false;
-    const int caretItemNo = data.CaretDrawItemNo >= 0 ? data.GetCurItemNo() : -1;
-    int index = data.ItemCount();
-    // Whether the first item takes over the paragraph start of the caret item, and the caret item's
-    // empty paragraph that the insertion replaces.
-    bool takeOver = false;
-    bool replaced = false;
-    TCustomDVItemInfo* first = read.GetItem(0);
-    bool firstStartsPara = !Result.FirstContinuesParagraph || first->GetBoolValue(dvbpFullWidth)
-        || first->PageBreakBefore();
-    if (caretItemNo >= 0) {
-        const TCustomDVItemInfo* caretItem = data.GetItem(caretItemNo);
-        const int offs = data.GetOffsetInCurItem();
-        if (data.IsParaProtected(caretItem->ParaNo, dvpaoReadOnly)) {
-            data.Beep();
-            return;
-        }
-        const bool emptyPara = caretItem->StyleNo >= 0 && data.GetItemTextR(caretItemNo).isEmpty()
-            && !caretItem->SameAsPrev() && !caretItem->BR() && !caretItem->Checkpoint
-            && (caretItemNo + 1 == data.ItemCount() || data.GetItem(caretItemNo + 1)->ParaStart(false));
-        if (emptyPara) {
-            // The first item starts the paragraph in its place.
-            if (caretItem->PageBreakBefore())
-                first->SetPageBreakBefore(true);
-            data.Do_DeleteItem(caretItemNo, fr);
-            index = caretItemNo;
-            firstStartsPara = true;
-            replaced = true;
-        } else if (offs >= data.GetOffsAfterItem(caretItemNo)) {
-            index = caretItemNo + 1;
-        } else if (offs <= data.GetOffsBeforeItem(caretItemNo)) {
-            index = caretItemNo;
-            takeOver = !firstStartsPara && !caretItem->SameAsPrev();
-        } else {
-            // Inside a text item: its tail becomes an item of its own after the insertion.
-            if (data.IsProtected(caretItemNo, dvprModifyProtect)) {
-                data.Beep();
-                return;
-            }
-            TDVRawByteString tail = data.Do_DeleteSubstring(caretItemNo, offs, -1);
-            std::unique_ptr<TCustomDVItemInfo> second = data.CreateTextItemCopy(*caretItem);
-            second->SetSameAsPrev(true);
-            data.Do_InsertItem(caretItemNo + 1, tail, fr, false, std::move(second));
-            index = caretItemNo + 1;
-        }
-    }
-
-    if (takeOver) {
-        const TCustomDVItemInfo* start = data.GetItem(index);
-        first->SetSameAsPrev(false);
-        first->ParaNo = start->ParaNo;
-        first->SetBR(start->BR());
-        first->SetPageBreakBefore(start->PageBreakBefore());
-    } else {
-        // A list marker keeps the text of its paragraph: a new paragraph goes before the marker.
-        if (firstStartsPara && !replaced && index > 0 && data.GetItem(index - 1)->StyleNo == dvsListMarker)
-            --index;
-        const TCustomDVItemInfo* prev = index > 0 ? data.GetItem(index - 1) : nullptr;
-        if (!firstStartsPara && prev && !prev->GetBoolValue(dvbpFullWidth)) {
-            first->SetSameAsPrev(true);
-            first->ParaNo = prev->ParaNo;
-        }
-    }
-    const int count = read.ItemCount();
-    const bool lastFullWidth = read.GetItem(count - 1)->GetBoolValue(dvbpFullWidth);
-    TDVItemList list;
-    TakeItemsReversed(read, list);
-    data.Do_InsertItems(index, list, fr, false);
-    const int last = index + count - 1;
-    if (last + 1 < data.ItemCount()) {
-        // The paragraph start that the first item took over continues after the last one; nothing
-        // continues a paragraph after a full-width item.
-        if (takeOver && !lastFullWidth)
-            data.Do_NewLine(last + 1, true, fr, -1);
-        else if (lastFullWidth && data.GetItem(last + 1)->SameAsPrev())
-            data.Do_NewLine(last + 1, false, fr, -1);
-    }
-    Editor.Format();
-    Editor.InvalidateView();
-    DVPlaceCaretAtItem(data, last, data.GetOffsAfterItem(last));
+    // An editor never laid out has no caret yet: it stands at the start.
+    if (data.CaretDrawItemNo < 0)
+        Editor.Format();
+    TDVEditFragments(data).InsertFragment_([&](int Index) {
+        TDVEditFragments::TRead read;
+        read.Ok = true;
+        read.FullReformat = (Result.StylesRead && Result.StyleLoadingMode != slmIgnore) || ApplyLayout;
+        XMLTakeStyles(Result, SheetOf(Editor));
+        if (ApplyLayout)
+            ApplyLayout();
+        MoveItemsInto(*Result.Document, data, Index);
+        return read;
+    });
 }
 
 } // namespace
@@ -356,7 +308,7 @@ void TDocViewXML::ReadXML(const TXMLTag& Root, TReadKind Kind)
     if (result->Print && DVPrint)
         result->Print->ApplyTo(*DVPrint);
     if (Kind == rkInsert) {
-        InsertAtCaret(static_cast<TCustomDocViewEdit&>(*control), *result);
+        InsertAtCaret(static_cast<TCustomDocViewEdit&>(*control), *result, result->HasDocument ? applyLayout : nullptr);
         return;
     }
     if (Kind == rkLoad)

@@ -24,11 +24,6 @@ public:
     // Joins the inserted items FirstItemNo..LastItemNo with each other and their neighbours where
     // they can be one item; CaretOffs (in the last item) and ItemsAdded follow.
     void ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int& CaretOffs, int& ItemsAdded);
-    // Whether the last insertion placed any item (also when its stream then proved damaged) or
-    // protected text refused it: no other form of the same content is to be tried then.
-    bool Taken() const { return FTaken; }
-
-private:
     // What a reader made of a fragment it read in at an index: whether it read the whole stream,
     // whether the layout must be made anew, and whether protected text refused its first item.
     struct TRead
@@ -37,10 +32,15 @@ private:
         bool FullReformat = false;
         bool RefusedByProtection = false;
     };
-    // Splits the caret's text item, lets Read place the items at the index it is given, and
-    // records, joins and lays out what it placed.
+    // Splits the caret's text item, lets Read place the items at the index it is given (without
+    // recording them), and records, joins and lays out what it placed; Read is not called when
+    // the caret's paragraph refuses insertion (false, with a beep). Inside an undo group.
     bool InsertFragment_(const std::function<TRead(int Index)>& Read);
+    // Whether the last insertion placed any item (also when its stream then proved damaged) or
+    // protected text refused it: no other form of the same content is to be tried then.
+    bool Taken() const { return FTaken; }
 
+private:
     TDVEditDVData& D;
     bool FTaken = false;
 };

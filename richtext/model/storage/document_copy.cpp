@@ -3,35 +3,12 @@
 
 #include "platform/event_guard.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
 
 namespace {
-
-// Calls Visit for the documents inside an item, first to last, while it answers true; false when
-// it stopped the walk.
-template <typename TVisit> bool ForEachSubDocument(TCustomDVItemInfo& Item, TVisit Visit)
-{
-    std::unique_ptr<TDVStoreSubDVData> state;
-    for (TCustomDVData* sub = Item.GetSubDVData(state, dvdFirst); sub; sub = Item.GetSubDVData(state, dvdNext))
-        if (!Visit(*sub))
-            return false;
-    return true;
-}
-
-// Calls Visit(document, item number) for every item of the documents inside Item, at any depth,
-// in document order.
-template <typename TVisit> void ForEachInnerItem(TCustomDVItemInfo& Item, const TVisit& Visit)
-{
-    ForEachSubDocument(Item, [&](TCustomDVData& Sub) {
-        for (int i = 0; i < Sub.ItemCount(); ++i) {
-            Visit(Sub, i);
-            ForEachInnerItem(*Sub.GetItem(i), Visit);
-        }
-        return true;
-    });
-}
 
 void CheckTagKinds(const TCustomDVData& Receiver, const TCustomDVData& Other)
 {

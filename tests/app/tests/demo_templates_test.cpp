@@ -14,6 +14,8 @@
 #include "richtext/docxml/doc_view_xml.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/view/control/doc_view_dv_data.h"
@@ -218,10 +220,14 @@ class ConclusionViewer : public DemoTemplates
 protected:
     ConclusionViewer()
     {
+        // Dates and numbers as the workstation's Russian locale writes them.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Viewer.SetStyle(&Sheet);
         Viewer.SetReadOnly(true);
         Viewer.resize(640, 520);
     }
+
+    ~ConclusionViewer() override { QLocale::setDefault(QLocale::c()); }
 
     // The texts of the items in order.
     QStringList Items() const
@@ -250,6 +256,22 @@ protected:
         const QByteArray saved = Saved();
         LoadConclusion(Viewer, QString::fromUtf8(saved));
         EXPECT_EQ(Saved(), saved);
+    }
+
+    // The charts the results window draws before it loads a conclusion, in Folder; answers the
+    // folder's path as the conclusions name it.
+    static QString DrawCharts(const TTempDir& Folder)
+    {
+        for (const char* name : {"TmpPelmarQuestCh.bmp", "TmpPelmarQuestDg.bmp", "TmpPelmarPelmarCh.bmp"}) {
+            QImage chart(120, 80, QImage::Format_RGB32);
+            chart.fill(qRgb(230, 240, 250));
+            for (int x = 10; x < 110; x += 20)
+                for (int y = 80 - x / 2; y < 80; ++y)
+                    for (int w = 0; w < 12; ++w)
+                        chart.setPixel(x + w, y, qRgb(40, 90, 160));
+            EXPECT_TRUE(chart.save(Folder.FilePath(QString::fromLatin1(name)), "BMP"));
+        }
+        return Folder.Path() + u'/';
     }
 
     TDVStyle Sheet;
@@ -308,31 +330,30 @@ TEST_F(ConclusionViewer, ShortConclusionsLoadWholeWithTheirStyles)
 // again, the document is the same.
 TEST_F(ConclusionViewer, DetailedConclusionsLoadWithTheirTablesAndCharts)
 {
-    // The charts the results window draws before it loads a conclusion.
     TTempDir charts;
-    for (const char* name : {"TmpPelmarQuestCh.bmp", "TmpPelmarQuestDg.bmp", "TmpPelmarPelmarCh.bmp"}) {
-        QImage chart(120, 80, QImage::Format_RGB32);
-        chart.fill(qRgb(230, 240, 250));
-        for (int x = 10; x < 110; x += 20)
-            for (int y = 80 - x / 2; y < 80; ++y)
-                for (int w = 0; w < 12; ++w)
-                    chart.setPixel(x + w, y, qRgb(40, 90, 160));
-        ASSERT_TRUE(chart.save(charts.FilePath(QString::fromLatin1(name)), "BMP"));
-    }
-    const QString folder = charts.Path() + u'/';
+    const QString folder = DrawCharts(charts);
     TQuestTestResult quest(content);
     ASSERT_TRUE(quest.DoCalculation(user));
     TPelmarTestResult pelmar(content);
     ASSERT_TRUE(pelmar.DoCalculation(user));
+    QStringList blocks;
+    for (int b = 1; b <= 20; ++b)
+        blocks << (b % 5 == 0 && b < 20 ? QStringLiteral("%1*").arg(b) : QString::number(b));
     const struct
     {
         QString Conclusion;
         QList<QSize> Tables; // columns x rows
+        // The header row of each table, as the templates give it.
+        QList<QStringList> Headers;
         int Charts;
         const char* Screenshot;
     } cases[] = {
-        {quest.CreateConcusionFile(user, folder, true), {QSize(4, 7), QSize(3, 2)}, 2, "conclusion-questionnaire-detailed"},
-        {pelmar.CreateConcusionFile(user, folder, true), {QSize(3, 3), QSize(20, 2), QSize(20, 2), QSize(20, 2)}, 1,
+        {quest.CreateConcusionFile(user, folder, true), {QSize(4, 7), QSize(3, 2)},
+            {{"№", "Антисуицидальный мотив", "Среднее значение", "Ранг"},
+                {"Средний показатель", "Граница хорошей нормы", "Граница низкого уровня"}},
+            2, "conclusion-questionnaire-detailed"},
+        {pelmar.CreateConcusionFile(user, folder, true), {QSize(3, 3), QSize(20, 2), QSize(20, 2), QSize(20, 2)},
+            {{"Показатель", "Обычные блоки", "Блоки 5, 10, 15"}, blocks, blocks, blocks}, 1,
             "conclusion-timed-test-detailed"},
     };
     for (const auto& c : cases) {
@@ -343,12 +364,32 @@ TEST_F(ConclusionViewer, DetailedConclusionsLoadWithTheirTablesAndCharts)
         int found = 0;
         int pictures = 0;
         for (int i = 0; i < data.ItemCount(); ++i) {
-            pictures += data.GetItem(i)->StyleNo == dvsPicture;
+            if (const auto* picture = dynamic_cast<const TDVGraphicItemInfo*>(data.GetItem(i))) {
+                // The chart drawn at its path, shown at the size the template gives.
+                ++pictures;
+                ASSERT_TRUE(picture->Image);
+                const QImage image = picture->Image->ToImage();
+                EXPECT_EQ(image.size(), QSize(120, 80));
+                EXPECT_EQ(image.pixel(2, 2), qRgb(230, 240, 250));
+                EXPECT_EQ(image.pixel(15, 75), qRgb(40, 90, 160));
+                EXPECT_EQ(QSize(picture->ImageWidth, picture->ImageHeight), QSize(640, 356));
+            }
             const auto* table = dynamic_cast<const TDVTableItemInfo*>(data.GetItem(i));
             if (!table)
                 continue;
             ASSERT_LT(found, c.Tables.size());
             EXPECT_EQ(QSize(table->ColCount(), table->RowCount()), c.Tables[found]) << found;
+            // A grey header row with the template's captions; every value cell filled.
+            for (int col = 0; col < table->ColCount(); ++col) {
+                const TDVTableCellData* head = table->Cells(0, col);
+                ASSERT_TRUE(head);
+                ASSERT_EQ(head->ItemCount(), 1);
+                EXPECT_EQ(head->GetItemTextW(0), c.Headers[found].value(col)) << found << " " << col;
+                EXPECT_EQ(head->Color(), clSilver);
+                EXPECT_EQ(head->GetItem(0)->StyleNo, 1);
+                for (int r = 1; r < table->RowCount(); ++r)
+                    EXPECT_FALSE(table->Cells(r, col)->GetItemTextW(0).isEmpty()) << found << " " << r << " " << col;
+            }
             // Every cell holds the texts of its element.
             const QDomNodeList cells = tables.item(found).toElement().elementsByTagName("cell");
             ASSERT_EQ(cells.size(), table->RowCount() * table->ColCount());
@@ -379,6 +420,49 @@ TEST_F(ConclusionViewer, DetailedConclusionsLoadWithTheirTablesAndCharts)
         Viewer.hide();
         Viewer.resize(640, 520);
     }
+}
+
+// A detailed conclusion put into an editor's text at its caret: tables and charts go in between the
+// halves of the word there, and one undo takes all of it back.
+TEST_F(ConclusionViewer, ADetailedConclusionInsertedAtTheCaretIsOneUndoStep)
+{
+    TQuestTestResult quest(content);
+    ASSERT_TRUE(quest.DoCalculation(user));
+    TTempDir charts;
+    const QByteArray conclusion = quest.CreateConcusionFile(user, DrawCharts(charts), true).toUtf8();
+    Viewer.SetReadOnly(false);
+    Viewer.AddNL(QStringLiteral("до после"), 0, 0);
+    Viewer.Format();
+    const auto dvf = [this] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Viewer.SaveDVFToStream(buffer, false);
+        return buffer.data();
+    };
+    const QByteArray before = dvf();
+    Viewer.SetSelectionBounds(0, 4, 0, 4);
+    TDocViewXML xml;
+    xml.Encoding = QStringLiteral("UTF-8");
+    xml.SetDocView(&Viewer);
+    QBuffer buffer;
+    buffer.setData(conclusion);
+    buffer.open(QIODevice::ReadOnly);
+    xml.InsertFromStream(buffer);
+    const TCustomDVData& data = *Viewer.DVData();
+    int tables = 0;
+    for (int i = 0; i < data.ItemCount(); ++i)
+        tables += dynamic_cast<const TDVTableItemInfo*>(data.GetItem(i)) != nullptr;
+    EXPECT_EQ(tables, 2);
+    // The title continues the line it was put into; the rest of the line follows the conclusion.
+    EXPECT_EQ(data.GetItemTextW(0), QStringLiteral("до "));
+    EXPECT_EQ(data.GetItemTextW(1), QStringLiteral("Заключение по результатам методики «Опросник»"));
+    EXPECT_TRUE(data.GetItem(1)->SameAsPrev());
+    EXPECT_TRUE(data.GetItemTextW(data.ItemCount() - 1).endsWith(QStringLiteral("после")));
+    const QByteArray after = dvf();
+    Viewer.Undo();
+    EXPECT_EQ(dvf(), before);
+    Viewer.Redo();
+    EXPECT_EQ(dvf(), after);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <random>
+
 namespace {
 
 // A print component's margins as the printing component keeps them.
@@ -152,19 +154,53 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
     Format();
     Load(Xml("<meta><author>me</author></meta><document><utext>kept</utext></document>"));
     DVPlaceCaretAtItem(Data(), 0, 2);
-    const QByteArray bad = Xml("<meta /><style><font size=\"30\" /><para /></style>"
-                               "<document backcolor=\"clRed\" leftmargin=\"40\" vsmallstep=\"3\" stringtags=\"1\">"
-                               "<utext>new</utext><utext>more</utext><utext textstyleno=\"9\">bad</utext>"
-                               "</document>");
+    // Each fails after the style section, the meta element and the layout attributes were read.
+    const QByteArray head = "<meta /><style><font size=\"30\" /><font /><para /></style><bullets />"
+                            "<document backcolor=\"clRed\" leftmargin=\"40\" vsmallstep=\"3\" stringtags=\"1\">"
+                            "<utext>new</utext><utext>more</utext>";
+    const struct
+    {
+        QByteArray Tail;
+        const char* Part; // of the message
+    } cases[] = {
+        {"<utext textstyleno=\"9\">bad</utext>", "(9)"},
+        {"<bullet img=\"0\" />", "(0)"},
+        {"<break color=\"rose\" />", "rose"},
+        {"<bullet img=\"x\" />", "\"img\""},
+        {"<image imgsource=\"/dev/zero\" />", "/dev/zero"},
+        {"<table rows=\"100000\" cols=\"100000\"><row /></table>", "1000000 cells"},
+        {"<table rows=\"-1\" cols=\"1\" />", "\"rows\""},
+        {"<table rows=\"1\" cols=\"1\" borderwidth=\"2000000000\" />", "\"borderwidth\""},
+        {"<table rows=\"2\" cols=\"2\"><row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row></table>",
+            "cuts a merged cell"},
+        {QByteArray("<x>").repeated(1100), "nested deeper"},
+    };
     const std::string before = State();
     const int undoable = int(Edit->UndoAction());
-    const std::vector<std::function<void()>> operations
-        = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
-    for (const auto& operation : operations) {
-        EXPECT_THROW(operation(), EListError);
-        EXPECT_EQ(State(), before);
-        EXPECT_EQ(int(Edit->UndoAction()), undoable);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tail.left(80).toStdString());
+        const QByteArray bad = Xml(head + c.Tail + "</document>");
+        const std::vector<std::function<void()>> operations
+            = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
+        for (const auto& operation : operations) {
+            try {
+                operation();
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.Part), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(int(Edit->UndoAction()), undoable);
+        }
     }
+    // A caret in a read-only paragraph refuses an insertion that was read: nothing of it is taken.
+    Sheet.ParaStyles()[0].Options.Include(dvpaoReadOnly);
+    const std::string locked = State();
+    const int beeps = Beeps;
+    Insert(Xml("<meta><author>me</author></meta><style><font size=\"30\" /><para /></style>"
+               "<document><utext>x</utext></document>"));
+    EXPECT_GT(Beeps, beeps);
+    EXPECT_EQ(State(), locked);
 }
 
 TEST_F(DocViewXml, TheMetaElementIsKeptFromTheLastDocumentAndWrittenWithEverySave)
@@ -205,54 +241,88 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
     AddPara(QStringLiteral("second"));
     Format();
     const QByteArray before = DVF();
-    DVPlaceCaretAtItem(Data(), 0, 7);
+    const int undoable = int(Edit->UndoAction());
     const struct
     {
+        int CaretItemNo, CaretOffs;
         QByteArray Items;
         std::string Expected;
+        // Where the caret ends: after what was inserted, joined or not.
+        int AfterItemNo, AfterOffs;
     } cases[] = {
-        // Continuing the caret's paragraph, the rest of the word goes after the insertion.
-        {"<utext br=\"0\">big </utext><utext br=\"0\" textstyleno=\"1\">new </utext>",
-            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \"\ns1 p0 SU \"new \"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
-        // Checkpoints come along.
-        {"<utext br=\"0\">big </utext><check>cp</check><utext br=\"0\">x</utext>",
-            "s0 p0 U \"Hello \"\ns0 p0 SU \"big \" cp\ns0 p0 SU \"x\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\""},
-        // A paragraph of its own splits the caret's paragraph; a line keeps the rest on a paragraph of its own.
-        {"<utext parastyleno=\"1\">centred</utext><break />",
-            "s0 p0 U \"Hello \"\ns0 p1 U \"centred\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\""},
+        // Text of the caret's style joins the text on both sides of the caret.
+        {0, 7, "<utext>big </utext>", "s0 p0 U \"Hello big world\"\ns0 p0 U \"second\"", 0, 11},
+        // The first item continues the caret's paragraph and joins what is before the caret; the
+        // last joins what follows; the paragraphs between keep their own starts.
+        {0, 7, "<utext>big </utext><utext textstyleno=\"1\">new</utext><utext br=\"0\"> old </utext>",
+            "s0 p0 U \"Hello big \"\ns1 p0 U \"new\"\ns0 p0 SU \" old world\"\ns0 p0 U \"second\"", 2, 6},
+        // Another style stays apart on both sides.
+        {0, 7, "<utext textstyleno=\"1\">X</utext>",
+            "s0 p0 U \"Hello \"\ns1 p0 SU \"X\"\ns0 p0 SU \"world\"\ns0 p0 U \"second\"", 1, 2},
+        // An item with a checkpoint is not joined to the one before it; the one after it joins it.
+        {0, 7, "<utext>big </utext><check>cp</check>",
+            "s0 p0 U \"Hello \"\ns0 p0 SU \"big world\" cp\ns0 p0 U \"second\"", 1, 5},
+        // After a line-wide item the rest of the paragraph starts a paragraph of its own.
+        {0, 7, "<utext>a</utext><break />",
+            "s0 p0 U \"Hello a\"\ns-1 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\"", 1, 1},
+        {0, 7, "<table rows=\"1\" cols=\"1\"><row><cell><utext>c</utext></cell></row></table>",
+            "s0 p0 U \"Hello \"\ns-60 p0 - \"\"\ns0 p0 U \"world\"\ns0 p0 U \"second\"", 1, 1},
+        // At a paragraph's start the first item takes over the start, and the paragraph goes on after it.
+        {1, 1, "<utext textstyleno=\"1\">2nd </utext>",
+            "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"", 1, 5},
+        // At a paragraph's end the text joins it.
+        {0, 12, "<utext>!</utext><utext>next</utext>",
+            "s0 p0 U \"Hello world!\"\ns0 p0 U \"next\"\ns0 p0 U \"second\"", 1, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Items.toStdString());
-        DVPlaceCaretAtItem(Data(), 0, 7);
+        DVPlaceCaretAtItem(Data(), c.CaretItemNo, c.CaretOffs);
         Insert(Xml("<document>" + c.Items + "</document>"));
         EXPECT_EQ(Dump(), c.Expected);
+        EXPECT_EQ(Data().GetCurItemNo(), c.AfterItemNo);
+        EXPECT_EQ(Data().GetOffsetInCurItem(), c.AfterOffs);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
         const QByteArray after = DVF();
-        // The caret stands after what was inserted (or, the same place, before what follows it).
-        const int last = Data().ItemCount() - 3;
-        const int caretItemNo = Data().GetCurItemNo();
-        const int caretOffs = Data().GetOffsetInCurItem();
-        EXPECT_TRUE((caretItemNo == last && caretOffs == Data().GetOffsAfterItem(last))
-            || (caretItemNo == last + 1 && caretOffs == Data().GetOffsBeforeItem(last + 1)))
-            << caretItemNo << " " << caretOffs;
+        // One undo step takes all of it back, its redo puts it in again.
+        EXPECT_EQ(Edit->UndoAction(), dvutInsert);
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(int(Edit->UndoAction()), undoable);
         Edit->Redo();
         EXPECT_EQ(DVF(), after);
         Edit->Undo();
         EXPECT_EQ(DVF(), before);
     }
-    // At the start of a paragraph a continuing item takes over the paragraph's start.
-    DVPlaceCaretAtItem(Data(), 1, 1);
-    Insert(Xml("<document><utext br=\"0\" textstyleno=\"1\">2nd </utext></document>"));
-    EXPECT_EQ(Dump(), "s0 p0 U \"Hello world\"\ns1 p0 U \"2nd \"\ns0 p0 SU \"second\"");
-    Edit->Undo();
-    EXPECT_EQ(DVF(), before);
     // A read-only editor refuses with a beep.
     Edit->SetReadOnly(true);
     const int beeps = Beeps;
     Insert(Xml("<document><utext>x</utext></document>"));
     EXPECT_EQ(DVF(), before);
     EXPECT_GT(Beeps, beeps);
+}
+
+// The cell of a table that the insertion puts in is the editor's own: its items join the editor's
+// lists, and undo and redo take the whole table.
+TEST_F(DocViewXml, InsertedTablesAndTheirCellsBelongToTheEditor)
+{
+    AddPara(QStringLiteral("ab"));
+    Format();
+    const QByteArray before = DVF();
+    DVPlaceCaretAtItem(Data(), 0, 2);
+    Insert(Xml("<document><table rows=\"1\" cols=\"2\"><row><cell><utext>c1</utext></cell>"
+               "<cell><utext>c2</utext><utext br=\"0\" textstyleno=\"1\">x</utext></cell></row></table></document>"));
+    ASSERT_EQ(Data().ItemCount(), 3);
+    auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(1));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Cells(0, 1)->ItemCount(), 2);
+    EXPECT_EQ(table->Cells(0, 1)->GetItemTextW(0), QStringLiteral("c2"));
+    EXPECT_EQ(table->Cells(0, 0)->GetRootData(), &Data());
+    const QByteArray after = DVF();
+    Edit->Undo();
+    EXPECT_EQ(DVF(), before);
+    Edit->Redo();
+    EXPECT_EQ(DVF(), after);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
 TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
@@ -262,6 +332,106 @@ TEST_F(DocViewXml, InsertingIntoAnEmptyEditorLeavesNoEmptyParagraph)
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns0 p1 U \"b\"");
     Edit->Undo();
     EXPECT_EQ(Dump(), "s0 p0 U \"\"");
+}
+
+// Random documents inserted at random carets of random documents: the text reads as the old text
+// with the new put in at the caret, the layout is the one a full layout gives, the caret stands
+// after the insertion, and one undo and its redo give back the bytes before and after.
+TEST_F(DocViewXml, RandomInsertionsSpliceTheTextAndUndoToTheBytes)
+{
+    std::mt19937 random(51);
+    const auto pick = [&](int Count) { return int(random() % unsigned(Count)); };
+    const QStringList words = {QStringLiteral("один "), QStringLiteral("два"), QStringLiteral(" три "), QStringLiteral("x")};
+    const auto text = [this] {
+        QString all;
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            if (Data().GetItem(i)->StyleNo >= 0)
+                all += Data().GetItemTextW(i);
+        return all;
+    };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        Edit->Clear();
+        for (int p = 0, paras = 1 + pick(3); p < paras; ++p) {
+            AddPara(words[pick(words.size())], pick(2), pick(2));
+            for (int t = pick(3); t > 0; --t)
+                AddText(words[pick(words.size())], pick(2));
+        }
+        Format();
+        Edit->ClearUndo();
+        const QByteArray before = DVF();
+        const QString beforeText = text();
+        // A caret anywhere; the text before it.
+        const int caretNo = pick(Data().ItemCount());
+        const int offs = 1 + pick(Data().ItemLength(caretNo) + 1);
+        DVPlaceCaretAtItem(Data(), caretNo, offs);
+        int position = offs - 1;
+        for (int i = 0; i < caretNo; ++i)
+            position += Data().ItemLength(i);
+        QByteArray items;
+        QString inserted;
+        for (int n = 1 + pick(4); n > 0; --n) {
+            if (pick(5) == 0) {
+                items += pick(2) ? "<break />" : "<table rows=\"1\" cols=\"2\"><row><cell><utext>c</utext></cell></row></table>";
+                continue;
+            }
+            const QString word = words[pick(words.size())];
+            inserted += word;
+            items += "<utext textstyleno=\"" + QByteArray::number(pick(2)) + "\"" + (pick(2) ? " br=\"0\"" : "")
+                + (pick(3) == 0 ? " parastyleno=\"1\"" : "") + ">" + word.toUtf8() + "</utext>";
+        }
+        SCOPED_TRACE(items.toStdString());
+        Insert(Xml("<document>" + items + "</document>"));
+        EXPECT_EQ(text(), beforeText.left(position) + inserted + beforeText.mid(position));
+        // The caret: after the inserted text.
+        int caret = Data().GetItem(Data().GetCurItemNo())->StyleNo >= 0 ? Data().GetOffsetInCurItem() - 1 : 0;
+        for (int i = 0; i < Data().GetCurItemNo(); ++i)
+            if (Data().GetItem(i)->StyleNo >= 0)
+                caret += Data().ItemLength(i);
+        EXPECT_EQ(caret, position + inserted.size());
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        const QByteArray after = DVF();
+        Edit->Undo();
+        ASSERT_EQ(DVF(), before);
+        Edit->Redo();
+        ASSERT_EQ(DVF(), after);
+    }
+}
+
+// An insertion merges its styles into the sheet (the editor's items keep theirs) and takes the
+// document's layout only when asked to.
+TEST_F(DocViewXml, InsertionMergesStylesAndTakesTheLayoutWhenAsked)
+{
+    AddPara(QStringLiteral("ab"));
+    Format();
+    const int fonts = Sheet.TextStyles().Count();
+    const QByteArray text = Xml("<style><font size=\"8\" /><font size=\"30\" /><para /></style>"
+                                "<document backcolor=\"clRed\" leftmargin=\"40\">"
+                                "<utext textstyleno=\"1\">big</utext><utext br=\"0\">c</utext></document>");
+    for (const bool layout : {false, true}) {
+        SCOPED_TRACE(layout);
+        Component.InsLoadBackground = layout;
+        DVPlaceCaretAtItem(Data(), 0, 2);
+        Insert(text);
+        // The font of size 8 is the sheet's first style; the one of size 30 is new.
+        ASSERT_EQ(Sheet.TextStyles().Count(), fonts + 1);
+        EXPECT_EQ(Sheet.TextStyles()[fonts].Size, 30);
+        EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns" + std::to_string(fonts) + " p0 SU \"big\"\ns0 p0 SU \"cb\"");
+        EXPECT_EQ(Edit->Color, layout ? clRed : clNone);
+        EXPECT_EQ(Edit->LeftMargin, layout ? 40 : 5);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        Edit->Undo();
+        EXPECT_EQ(Dump(), "s0 p0 U \"ab\"");
+    }
+}
+
+// An editor filled but never laid out has its caret at the start once it is.
+TEST_F(DocViewXml, InsertingIntoAnEditorNotLaidOutPutsTheItemsAtItsStart)
+{
+    AddPara(QStringLiteral("text"));
+    Insert(Xml("<document><utext textstyleno=\"1\">a</utext></document>"));
+    EXPECT_EQ(Dump(), "s1 p0 U \"a\"\ns0 p0 SU \"text\"");
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
 TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)
