@@ -109,9 +109,17 @@ long long OurRound(TDVStyle& Sheet, const std::vector<QString>& Text, TTimes& Be
             Steps()[i].Ours(t);
             editor.Format();
         }));
-        Keep(Best, i, 1, Seconds([&] { editor.Undo(); }));
-        Keep(Best, i, 2, Seconds([&] { editor.Redo(); }));
+        // A deletion leaves the cell editor open: the host's undo and redo run from the event loop.
+        Keep(Best, i, 1, Seconds([&] {
+            editor.Undo();
+            QApplication::processEvents();
+        }));
+        Keep(Best, i, 2, Seconds([&] {
+            editor.Redo();
+            QApplication::processEvents();
+        }));
         editor.Undo();
+        QApplication::processEvents();
     }
     return SampleHeapInUse() - before;
 }
