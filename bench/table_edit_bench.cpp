@@ -4,23 +4,29 @@
 // redo, every step timed with the layout it leaves brought up to date (the editor lays the document
 // out again; Qt's document layout is asked for the document size). Rounds alternate between the two
 // sides; the best time of each step is printed with the ratio, and the heap that the history of the
-// whole sequence holds on each side. Typing into a cell needs the cell editor and is not measured.
+// whole sequence holds on each side. Then 200 characters are typed into a middle cell, by key events
+// into the cell editor on our side and by QTextCursor::insertText on Qt's, each character timed with
+// the layout it leaves; the 99th percentile of a character is printed (best of the rounds).
 #include "sample_document.h"
 #include "table_sample.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,28 +83,43 @@ void Keep(TTimes& Best, size_t Step, int Kind, double Value)
     Best[Step][size_t(Kind)] = std::min(Best[Step][size_t(Kind)], Value);
 }
 
+// The editor laid out with the sample table, which is answered.
+TDVTableItemInfo& BuildEditor(TDocViewEdit& Editor, TDVStyle& Sheet, const std::vector<QString>& Text)
+{
+    Editor.SetStyle(&Sheet);
+    Editor.resize(Width, 600);
+    auto table = std::make_unique<TDVTableItemInfo>(Rows, Cols, Editor.EditDVData());
+    table->WriteBestWidth(-90);
+    FillSampleTable(*table, Text);
+    TDVTableItemInfo& result = *table;
+    Editor.AddItem(QString(), std::move(table));
+    Editor.Format();
+    return result;
+}
+
 // One round on our side: the editor built afresh, every step run, undone and redone; the heap the
 // history holds at the end.
 long long OurRound(TDVStyle& Sheet, const std::vector<QString>& Text, TTimes& Best)
 {
     TDocViewEdit editor;
-    editor.SetStyle(&Sheet);
-    editor.resize(Width, 600);
-    auto table = std::make_unique<TDVTableItemInfo>(Rows, Cols, editor.EditDVData());
-    table->WriteBestWidth(-90);
-    FillSampleTable(*table, Text);
-    TDVTableItemInfo& t = *table;
-    editor.AddItem(QString(), std::move(table));
-    editor.Format();
+    TDVTableItemInfo& t = BuildEditor(editor, Sheet, Text);
     const long long before = SampleHeapInUse();
     for (size_t i = 0; i < Steps().size(); ++i) {
         Keep(Best, i, 0, Seconds([&] {
             Steps()[i].Ours(t);
             editor.Format();
         }));
-        Keep(Best, i, 1, Seconds([&] { editor.Undo(); }));
-        Keep(Best, i, 2, Seconds([&] { editor.Redo(); }));
+        // A deletion leaves the cell editor open: the host's undo and redo run from the event loop.
+        Keep(Best, i, 1, Seconds([&] {
+            editor.Undo();
+            QApplication::processEvents();
+        }));
+        Keep(Best, i, 2, Seconds([&] {
+            editor.Redo();
+            QApplication::processEvents();
+        }));
         editor.Undo();
+        QApplication::processEvents();
     }
     return SampleHeapInUse() - before;
 }
@@ -135,6 +156,62 @@ long long QtRound(const QFont& Font, const std::vector<QString>& Text, TTimes& B
     return SampleHeapInUse() - before;
 }
 
+constexpr int TypedCount = 200;
+constexpr int TypedRow = 500;
+constexpr int TypedCol = 3;
+
+// The 99th percentile of Times (seconds).
+double P99(std::vector<double> Times)
+{
+    std::sort(Times.begin(), Times.end());
+    return Times[std::min(Times.size() - 1, size_t(double(Times.size()) * 0.99))];
+}
+
+// The character typed i-th: short words of Cyrillic letters.
+QChar Typed(int i)
+{
+    return i % 6 == 5 ? QChar(' ') : QChar(0x430 + i % 20);
+}
+
+double OurTyping(TDVStyle& Sheet, const std::vector<QString>& Text)
+{
+    TDocViewEdit editor;
+    TDVTableItemInfo& t = BuildEditor(editor, Sheet, Text);
+    t.CreateInplace(-1, TypedRow, TypedCol, false, false, true, false, false);
+    TDVTableInplaceEdit* cell = t.InplaceEditor();
+    std::vector<double> times;
+    for (int i = 0; i < TypedCount; ++i) {
+        const QString ch(Typed(i));
+        times.push_back(Seconds([&] {
+            QKeyEvent press(QEvent::KeyPress, ch == QLatin1String(" ") ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, ch);
+            QApplication::sendEvent(cell, &press);
+        }));
+    }
+    t.CloseInplaceEditor(true);
+    return P99(times);
+}
+
+double QtTyping(const QFont& Font, const std::vector<QString>& Text)
+{
+    QTextDocument doc;
+    BuildQt(doc, Font, Text);
+    doc.setTextWidth(Width);
+    doc.documentLayout()->documentSize();
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        table = QTextCursor(&doc).currentTable();
+    QTextCursor at = table->cellAt(TypedRow, TypedCol).lastCursorPosition();
+    std::vector<double> times;
+    for (int i = 0; i < TypedCount; ++i)
+        times.push_back(Seconds([&] {
+            at.insertText(QString(Typed(i)));
+            doc.documentLayout()->documentSize();
+        }));
+    return P99(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +242,13 @@ int main(int argc, char** argv)
     }
     std::printf("heap held after the sequence (history and its effects): ours %.2f MB, Qt %.2f MB\n", ourHeap / 1e6,
         qtHeap / 1e6);
-    std::printf("typing into a cell: not measured (needs the cell editor)\n");
+    double ourTyping = 1e9, qtTyping = 1e9;
+    for (int round = 0; round < RoundCount; ++round) {
+        ourTyping = std::min(ourTyping, OurTyping(sheet, text));
+        qtTyping = std::min(qtTyping, QtTyping(qtFont, text));
+    }
+    std::printf("typing %d characters into cell (%d, %d), p99 of a character: ours %.3f ms, Qt %.3f ms (%5.2f x; goal "
+                "under 5 ms)\n",
+        TypedCount, TypedRow, TypedCol, ourTyping * 1e3, qtTyping * 1e3, qtTyping / ourTyping);
     return 0;
 }

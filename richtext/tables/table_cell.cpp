@@ -3,6 +3,8 @@
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/grid/table_rows.h"
+#include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/storage/table_stream.h"
 #include "richtext/tables/table_editing.h"
@@ -150,11 +152,53 @@ TDVCellVAlign TDVTableCellData::GetActualVAlign() const
     return dvcMiddle;
 }
 
+TCustomDVFormattedData* TDVTableCellData::EditorDocument() const
+{
+    const TDVTableItemInfo* table = GetTable();
+    const TDVTableInplaceEdit* editor = table ? table->InplaceEditor() : nullptr;
+    return editor && editor->Cell() == this && !editor->Closing ? editor->EditDVData() : nullptr;
+}
+
+TCustomDVData* TDVTableCellData::GetDVData()
+{
+    if (TCustomDVFormattedData* editor = EditorDocument())
+        return editor;
+    return this;
+}
+
+QWidget* TDVTableCellData::GetEditor() const
+{
+    return EditorDocument() ? GetTable()->InplaceEditor() : nullptr;
+}
+
+TCustomDVData* TDVTableCellData::Edit()
+{
+    if (EditorDocument())
+        return GetDVData();
+    TDVTableItemInfo* table = GetTable();
+    int row = -1, col = -1;
+    if (table)
+        table->GetCellPosition(this, row, col);
+    if (row >= 0)
+        table->EditCell(row, col);
+    return GetDVData();
+}
+
+int TDVTableCellData::ContentHeight() const
+{
+    const TCustomDVFormattedData* editor = EditorDocument();
+    if (!editor)
+        return DocumentHeight();
+    const TDVTableItemInfo* table = GetTable();
+    return editor->DocumentHeight() - 2 * table->YLen(table->CellVPadding());
+}
+
 int TDVTableCellData::GetExtraVOffs() const
 {
     const TDVTableItemInfo* table = GetTable();
-    const int vPad = table ? table->YLen(table->CellVPadding()) : 0;
-    const int content = DocumentHeight();
+    // The editor's document height includes its padding margins.
+    const int vPad = table && !EditorDocument() ? table->YLen(table->CellVPadding()) : 0;
+    const int content = EditorDocument() ? EditorDocument()->DocumentHeight() : DocumentHeight();
     switch (GetActualVAlign()) {
     case dvcMiddle: return (FHeight - content) / 2 - vPad;
     case dvcBottom: return FHeight - content - 2 * vPad;
@@ -164,18 +208,20 @@ int TDVTableCellData::GetExtraVOffs() const
 
 bool TDVTableCellData::HasData(bool CheckStyles) const
 {
-    const int count = ItemCount();
+    // An open cell editor holds the content.
+    const TCustomDVData& data = EditorDocument() ? static_cast<const TCustomDVData&>(*EditorDocument()) : *this;
+    const int count = data.ItemCount();
     if (count == 0)
         return false;
     if (count > 1)
         return true;
-    const TCustomDVItemInfo* item = GetItem(0);
+    const TCustomDVItemInfo* item = data.GetItem(0);
     if (item->Checkpoint)
         return true;
     const bool text = item->StyleNo >= 0;
     if (CheckStyles)
-        return !(text && item->StyleNo == 0 && item->ParaNo == 0 && GetItemTextR(0).isEmpty());
-    return text ? !GetItemTextR(0).isEmpty() : true;
+        return !(text && item->StyleNo == 0 && item->ParaNo == 0 && data.GetItemTextR(0).isEmpty());
+    return text ? !data.GetItemTextR(0).isEmpty() : true;
 }
 
 bool TDVTableCellData::CellContentDeletable() const
@@ -197,6 +243,8 @@ bool TDVTableCellData::CellContentDeletable() const
 
 int TDVTableCellData::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas)
 {
+    if (TCustomDVFormattedData* editor = EditorDocument())
+        return editor->ItemCount() == 0 ? 0 : editor->CalculateMinDocWidthPlus(0, sad, Canvas);
     if (ItemCount() == 0)
         return 0;
     if (ItemCount() == 1 && GetItem(0)->StyleNo >= 0 && GetItemTextR(0).isEmpty()) {
@@ -213,7 +261,7 @@ int TDVTableCellData::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas
 
 int TDVTableCellData::GetCellHeight(bool IgnoreContentHeight) const
 {
-    int content = DocumentHeight();
+    int content = ContentHeight();
     if (IgnoreContentHeight && FBestHeight != 0)
         content = 0;
     return std::max(content, FBestHeight);
@@ -498,8 +546,12 @@ bool TDVTableCellData::SaveDVFBlockToStream(QIODevice& Stream)
 {
     const TDVTableItemInfo* table = GetTable();
     const TDVTableStreamSaveInfo* info = table ? table->StreamSaveInfo() : nullptr;
-    if (!info || !info->Part || !info->CellPtblDVData)
+    if (!info || !info->Part || !info->CellPtblDVData) {
+        // An open cell editor holds the content.
+        if (TCustomDVFormattedData* editor = EditorDocument())
+            return editor->SaveDVFBlockToStream(Stream);
         return TDVItemFormattedData::SaveDVFBlockToStream(Stream);
+    }
     // A printed piece: the page of the cell's printable content that the piece shows.
     const qint64 start = Stream.pos();
     const char placeholder[4] = {0, 0, 0, 0};

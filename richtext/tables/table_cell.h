@@ -103,6 +103,13 @@ public:
     // BestHeight is set).
     int GetCellHeight(bool IgnoreContentHeight) const;
 
+    // The document that stands for the cell: the cell editor's while the table's editor is open on
+    // the cell (it holds the content then), else the cell; and that editor.
+    TCustomDVData* GetDVData() override;
+    QWidget* GetEditor() const override;
+    // Opens the table's cell editor on the cell (when it is not open there) and answers its document.
+    TCustomDVData* Edit() override;
+
     // The document interface, answered from the table.
     TColor GetColor() const override;
     int GetWidth() const override;
@@ -144,6 +151,10 @@ public:
     int CachedCol = -1;
 
 private:
+    // The cell editor's document while the editor is open on this cell, else none.
+    TCustomDVFormattedData* EditorDocument() const;
+    // The height of the content, the editor's (less its padding margins) while it is open.
+    int ContentHeight() const;
     // The origin through the table's document's GetOrigin, or its GetOriginEx with Ex.
     void OriginIn(bool Ex, int& ALeft, int& ATop) const;
     TCustomDVData* UndoListOwner() const;

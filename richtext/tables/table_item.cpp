@@ -36,6 +36,8 @@ TDVTableItemInfo::TDVTableItemInfo(int nRows, int nCols, TCustomDVData* AMainDVD
 
 TDVTableItemInfo::~TDVTableItemInfo()
 {
+    // The cell editor's content goes back first, without undo.
+    CloseInplaceEditor(false);
     // A rule drag or a cell selection that was under way ends with the table.
     if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
         if (document->UsingThisXorDrawing(this))
@@ -397,6 +399,7 @@ void TDVTableItemInfo::SaveDVFExtraProperties(QIODevice& Stream) const
 
 void TDVTableItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
+    CloseInplaceEditor(false);
     F->Rows.ForEachCell([&](int, int, TDVTableCellData& Cell) { Cell.MovingToUndoList(AContainerUndoItem); });
     F->Rows.MainDVData = nullptr;
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData, AContainerUndoItem);

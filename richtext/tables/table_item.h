@@ -14,11 +14,15 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class TCustomDVFormattedData;
+class TCustomDocViewEdit;
+class TDVTableInplaceEdit;
 class TDVTablePrintPart;
 class TDVTableStreamSaveInfo;
+class QWidget;
 
 using TDVCellEditingEvent
     = std::function<void(TDVTableItemInfo* Sender, int Row, int Col, bool Automatic, bool& AllowEdit)>;
@@ -193,6 +197,11 @@ public:
     // Navigation: the main cell reached from (Row, Col) in a direction; false at the edges (Next and
     // Prev beep there unless Quiet).
     bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet) const;
+    // The same; with CanAddRow, Next from the last cell of a table in an editable editor appends a
+    // row like the last one (one undo group) and answers its first cell.
+    bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet, bool CanAddRow);
+    // Whether the table lies in an editor's document that allows a change now (a refusal beeps).
+    bool CanChangeInEditor() const;
 
     // Layout (screen pixels; device pixels while a device record is set).
     int CalcMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, bool IncludeBestWidth);
@@ -297,19 +306,10 @@ public:
         TCustomDVData* DVData) override;
     // The main cell under a point of the table; false outside every cell (on borders and rules).
     bool GetCellAt(int X, int Y, int& Row, int& Col);
-    // Starts a cell selection at (Row, Col) (from the mouse: the table captures the mouse until the
-    // release); false when the document or the table allows no cell selection.
-    bool StartSelecting(int Row, int Col, bool FromKeyboard);
-    // The one place where a press in a cell of an editable table inside an editor opens the cell
-    // editor on (Row, Col) and hands it the press (X, Y relative to the table); answers whether an
-    // editor took the press. Until a cell editor exists, nothing opens and the press goes on to the
-    // cell's document and starts a cell selection.
-    virtual bool OpenCellEditorOnPress(
+    // A press in a cell of an editable table inside an editor opens the cell editor on (Row, Col) and
+    // hands it the press (X, Y relative to the table); answers whether an editor took the press.
+    bool OpenCellEditorOnPress(
         int ItemNo, int Row, int Col, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The cell editor closed and remembered around a rule drag, and reopened after it; SaveInplace
-    // raises EDVTableInplaceError while the editor cannot close. Nothing to do without a cell editor.
-    virtual void SaveInplace();
-    virtual void RestoreInplace();
     // Row Index gets the height Height from its start to the rule below it; column Index the width
     // Width from its start to the rule on its right, the next column giving or taking the difference
     // unless Shift (the table width changes then). Each is one undo group inside an editor.
@@ -322,10 +322,55 @@ public:
     bool MakingSelection() const;
     void DeselectPartial() override;
 
+    // The cell editor (inplace/): an editor control over one cell that holds the cell's content while
+    // it is open. CreateInplace opens it on the main cell (Row, Col) of the table at ItemNo (-1: looked
+    // up) when the table lies in an editor's document (OnCellEditing may refuse unless Unquestioning);
+    // BuildJumps makes the cell's links work, CaretAtStart and CaretAtEnd place the caret (the start
+    // wins), SetTime lets a second press soon after the opening click be a double click.
+    void CreateInplace(int ItemNo, int Row, int Col, bool BuildJumps, bool CaretAtStart, bool CaretAtEnd,
+        bool SetTime, bool Unquestioning);
+    // Closes the editor, its content back in the cell; without UnassignChosen as part of a clearing
+    // (no undo folding, no formatting, no focus return).
+    void CloseInplaceEditor(bool UnassignChosen);
+    // Closes the editor remembering its cell and selection, and opens it again the same way; a
+    // running mouse selection in the editor refuses the closing with EDVTableInplaceError.
+    virtual void SaveInplace();
+    void RestoreInplace();
+    void UpdateStoredInplaceSelection();
+    TDVTableInplaceEdit* InplaceEditor() const;
+    // The cell editor with its row and column; none and -1, -1 when it is closed.
+    TCustomDocViewEdit* GetEditedCell(int& Row, int& Col) const;
+    // Opens the cell editor on a cell (enclosing tables open theirs first); in a viewer the cell is
+    // only chosen.
+    void EditCell(int Row, int Col);
+    void DoEditCell(int Row, int Col, bool Unquestioning);
+    bool OwnsInplaceEditor(const QWidget* AEditor) const override;
+    // The editor's undo and redo groups go to the host document's lists as one record each.
+    void MergeInplaceUndo(bool DestroyLists);
+    void FinalizeUndoGroup() override;
+    // The cell editor follows the table's draw item to its new place.
+    void AdjustInserted(int x, int y, bool adjusty) override;
+    // The cell under a point of the table (none over rules, padding, or the cell being edited).
+    TCustomDVData* GetSubDVDataAt(int X, int Y) const override;
+    // The chosen cell is forgotten: its editor closes.
+    void CleanUpChosen() override;
+    // Called by the cell editor: it is closing; its content changed; its place and size.
+    void InplaceDeleted(bool Clearing);
+    void InplaceEditorChanged(bool ClearRedo);
+    void SetInplaceBounds(int Left, int Top, int Width, int Height);
+
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
     bool IsCellSelected(int Row, int Col) const;
     void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
+    // Starts a cell selection at (Row, Col), remembering the open cell editor so that it comes back
+    // when the selection shrinks to its cell again; from the keyboard the one cell shows selected at
+    // once, from the mouse the table captures the mouse until the release. False when the document
+    // allows no selection or the table no cell selection.
+    bool StartSelecting(int Row, int Col, bool FromKeyboard);
+    // Arrow keys (Qt::Key) extend a cell selection by one grid position; with none left, the
+    // remembered cell editor comes back.
+    void KeyDown(int Key, bool Shift) override;
     bool PartiallySelected() const override;
 
     // The item interface.

@@ -3,6 +3,18 @@
 
 #include "richtext/tables/table_item.h"
 
+// The cell editor remembered across an operation: its cell and selection.
+struct TDVTableInplaceParamStorage
+{
+    bool Stored = false;
+    int StartItemNo = -1;
+    int StartItemOffs = 0;
+    int EndItemNo = -1;
+    int EndItemOffs = 0;
+    int Row = -1;
+    int Col = -1;
+};
+
 struct TDVTableItemInfo::TImpl
 {
     TImpl(TDVTableItemInfo& ATable, int nRows, int nCols, TCustomDVData* AMainDVData)
@@ -58,6 +70,8 @@ struct TDVTableItemInfo::TImpl
     int MouseRow = 0;
     int MouseCol = 0;
     bool MakingSelection = false;
+    // A left press opened the cell editor: a drag into another cell turns into a cell selection.
+    bool DragFromEditor = false;
     int DRNo = -1;
     int DRMin = -1;
     int DRMax = -1;
@@ -78,6 +92,11 @@ struct TDVTableItemInfo::TImpl
     TDVTableStreamSaveInfo* StreamSaveInfo = nullptr;
     TDVTableItemFormattingInfo Fmt{false};
     const TDVScreenAndDevice* cursad = nullptr;
+    // The open cell editor (a child of the control that shows the table's document), none when closed.
+    TDVTableInplaceEdit* InplaceEditor = nullptr;
+    TDVTableInplaceParamStorage StoredInplace;
+    // The minimum width of the table's section when the editor opened or last changed its size.
+    int MinWidthPlus = 0;
     // The width the table was last laid out for on screen.
     int LastDocWidth = 0;
 };

@@ -1,5 +1,8 @@
 // Moving between cells, the cells as sub-documents of the document, hyperlinks of the cells, and the effective colours of a table and its cells.
 #include "platform/beep.h"
+#include "platform/event_guard.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_item_impl.h"
 
@@ -177,4 +180,36 @@ TColor TDVTableItemInfo::GetCellBackColor(const TDVTableCellData& Cell) const
 TColor TDVTableItemInfo::GetCellOwnColor(const TDVTableCellData& Cell) const
 {
     return Cell.Color() != clNone ? Cell.Color() : F->Color;
+}
+
+bool TDVTableItemInfo::GetCellTo(
+    int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet, bool CanAddRow)
+{
+    const bool adding = Dir == dvcdNext && CanAddRow;
+    if (GetCellTo(Row, Col, Dir, NewRow, NewCol, Quiet || adding))
+        return true;
+    if (!adding)
+        return false;
+    auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
+    const int itemNo = GetMyItemNo();
+    if (!F->State.Contains(dvtsInserted) || !document || itemNo < 0 || RowCount() == 0 || !CanChangeInEditor()) {
+        if (!Quiet)
+            SystemBeep();
+        return false;
+    }
+    {
+        int modifyData = document->CalculateParaSectionMinWidthDef(itemNo);
+        const auto done = OnScopeExit([&] {
+            document->EndItemModify(itemNo, modifyData);
+            document->Editor()->DoChange(true);
+        });
+        InsertRows(RowCount(), 1, RowCount() - 1, false);
+    }
+    return GetCellTo(Row, Col, dvcdNext, NewRow, NewCol, Quiet);
+}
+
+bool TDVTableItemInfo::CanChangeInEditor() const
+{
+    auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
+    return IsInEditor() && document && document->Editor()->BeforeChange(true);
 }

@@ -83,6 +83,10 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
         data->ReleaseDragDropCaretInfo();
         return Qt::IgnoreAction;
     }
+    // A drop caret inside an item's document (a table cell): the item's editor opens there and
+    // takes the drop.
+    if (!target && !ReadOnly())
+        target = dynamic_cast<TDVEditDVData*>(info->DVData->Edit());
     if (!target || ReadOnly()) {
         data->Beep();
         data->ReleaseDragDropCaretInfo();

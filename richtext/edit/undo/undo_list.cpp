@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,17 @@ void TDVUndoList::AddInfos(std::unique_ptr<TDVUndoInfos> Infos)
 {
     Infos->ChangeUndoList(this);
     Append(std::move(Infos));
+}
+
+void TDVUndoList::MoveGroupsTo(TDVUndoList& Target)
+{
+    std::vector<std::unique_ptr<TDVUndoInfos>> groups;
+    while (FLast) {
+        groups.push_back(std::move(FLast));
+        DeleteLast();
+    }
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        Target.AddInfos(std::move(*it));
 }
 
 void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)

@@ -57,8 +57,10 @@ public:
     // Frees every group, the oldest first.
     void Clear();
 
-    // The document the list belongs to (the absolute root data).
+    // The document the list belongs to (the absolute root data); a cell editor's list passes to the
+    // root when the editor's history is kept beyond the editor.
     TCustomDVFormattedData* DVData() const { return FDVData; }
+    void SetDVData(TCustomDVFormattedData* Value) { FDVData = Value; }
     // Maximum number of groups: -1 unlimited, 0 undo switched off. Lowering it frees the oldest groups.
     int Limit() const { return FLimit; }
     void SetLimit(int Value);
@@ -76,6 +78,8 @@ public:
     void AddInfo(std::unique_ptr<TDVUndoInfo> Info);
     // Appends a whole group and points its records at this list.
     void AddInfos(std::unique_ptr<TDVUndoInfos> Infos);
+    // Moves every group, in order, to the end of Target.
+    void MoveGroupsTo(TDVUndoList& Target);
     // Records one typed character at (CaretItemNo, CaretOffs), coalescing with the typing group before.
     void AddTyping(int CaretItemNo, int CaretOffs, bool Unicode);
     // Records characters that undoing typing removed (redo list).

@@ -9,11 +9,15 @@
 #include "richtext/tables/table_item_impl.h"
 #include "richtext/view/format/formatted_data.h"
 
+#include <algorithm>
+
 namespace {
 
-// Runs Change as one undo group, then lets live spelling start again from the table and marks it changed.
+// Runs Change as one undo group (the cell editor's content back in its cell first), then lets live
+// spelling start again from the table and marks it changed.
 template <typename F> void Operation(TDVTableItemInfo& Table, F Change)
 {
+    Table.CloseInplaceEditor(true);
     {
         TTableUndoGroup group(Table);
         Change();
@@ -29,9 +33,28 @@ bool SelectionOrBeep(const TDVTableItemInfo& Table, int& Top, int& Left, int& Co
 {
     if (Table.GetNormalizedSelectionBounds(Top, Left, Cols, Rows))
         return true;
+    int row = -1, col = -1;
+    if (Table.GetEditedCell(row, col)) {
+        const TDVTableCellData* cell = Table.Cells(row, col);
+        Top = row;
+        Left = col;
+        Cols = cell->ColSpan();
+        Rows = cell->RowSpan();
+        return true;
+    }
     if (TCustomDVData* document = Table.Rows().MainDVData)
         document->Beep();
     return false;
+}
+
+// Opens the cell editor on the main cell at (Row, Col), each limited to the grid.
+void ReopenEditor(TDVTableItemInfo& Table, int Row, int Col)
+{
+    Row = std::clamp(Row, 0, Table.RowCount() - 1);
+    Col = std::clamp(Col, 0, Table.ColCount() - 1);
+    int mainRow = Row, mainCol = Col;
+    Table.Rows().GetMainCell(Row, Col, mainRow, mainCol);
+    Table.CreateInplace(-1, mainRow, mainCol, false, true, false, false, false);
 }
 
 void Invalidate(TDVTableItemInfo& Table)
@@ -94,8 +117,15 @@ void TDVTableItemInfo::DeleteRows(int Index, int Count, bool DecreaseHeight)
         return;
     if (Index < 0 || Index >= RowCount() || Count <= 0 || (Index == 0 && Count > RowCount()))
         throw EDocViewError("Invalid row or column index");
+    int row = -1, col = -1;
+    GetEditedCell(row, col);
+    if (row >= Index + Count)
+        row -= Count;
     Deselect();
     Operation(*this, [&] { F->Rows.DoDeleteRows(Index, Count, DecreaseHeight); });
+    // The editor comes back in the cell it was in, or in the first cell after the deleted rows.
+    if (RowCount() > 0 && F->Options.Contains(dvtoEditing))
+        ReopenEditor(*this, row < 0 ? Index : row, row < 0 ? 0 : col);
 }
 
 void TDVTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth)
@@ -104,8 +134,14 @@ void TDVTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth)
         return;
     if (Index < 0 || Index >= ColCount() || Count <= 0 || (Index == 0 && Count > ColCount()))
         throw EDocViewError("Invalid row or column index");
+    int row = -1, col = -1;
+    GetEditedCell(row, col);
+    if (col >= Index + Count)
+        col -= Count;
     Deselect();
     Operation(*this, [&] { F->Rows.DoDeleteCols(Index, Count, DecreaseWidth); });
+    if (RowCount() > 0 && ColCount() > 0 && IsInEditor() && F->Options.Contains(dvtoEditing))
+        ReopenEditor(*this, row < 0 ? 0 : row, col < 0 ? Index : col);
 }
 
 void TDVTableItemInfo::DeleteSelectedRows()
@@ -275,6 +311,7 @@ void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOf
 {
     if (!F->State.Contains(dvtsInserted))
         return;
+    CloseInplaceEditor(true);
     auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData);
     if (!document || !document->GetOptions().Contains(dvoAllowSelection))
         return;
@@ -298,6 +335,7 @@ void TDVTableItemInfo::SelectCols(int StartCol, int Count)
 
 void TDVTableItemInfo::Deselect()
 {
+    CloseInplaceEditor(true);
     const bool had = F->State.Contains(dvtsSelExists);
     SetCellSelection(-1, -1, 0, 0);
     F->State.Exclude(dvtsSelExists);

@@ -1,6 +1,7 @@
 // The mouse over a table: the cell under a point, a drag that selects a rectangle of cells, presses at the left and top edges that select rows and columns, the start of a rule drag, and the cursors over edges and rules.
 #include "platform/cursors.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/input/formatted_document.h"
 #include "richtext/tables/table_item_impl.h"
 
@@ -96,11 +97,21 @@ bool TDVTableItemInfo::StartSelecting(int Row, int Col, bool FromKeyboard)
     TCustomDVFormattedData* document = FormattedDocument(F->Rows.MainDVData);
     if (!document || !document->GetOptions().Contains(dvoAllowSelection) || F->Options.Contains(dvtoNoCellSelect))
         return false;
+    TDVTableInplaceParamStorage& stored = F->StoredInplace;
+    stored.Stored = F->InplaceEditor != nullptr;
+    if (stored.Stored) {
+        F->InplaceEditor->EditDVData()->GetSelectionBounds(
+            stored.StartItemNo, stored.StartItemOffs, stored.EndItemNo, stored.EndItemOffs, false);
+        stored.Row = F->InplaceEditor->Row();
+        stored.Col = F->InplaceEditor->Col();
+    }
     SetCellSelection(Row, Col, 0, 0);
     F->State.Set(dvtsSelExists, FromKeyboard);
     if (document->PartialSelectedItem() != this)
         document->Deselect(this, true);
-    if (!FromKeyboard)
+    if (FromKeyboard)
+        document->Invalidate();
+    else
         document->SetMouseCapture(this, F->MyLeft, F->MyTop);
     F->MakingSelection = !FromKeyboard;
     return true;
@@ -152,6 +163,15 @@ bool TDVTableItemInfo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y, int 
         return true;
     int row, col;
     if (GetCellAt(X, Y, row, col)) {
+        // A drag from the cell editor into another cell: the editor gives way to a cell selection
+        // from its cell.
+        if (F->DragFromEditor && F->InplaceEditor
+            && (row != F->InplaceEditor->Row() || col != F->InplaceEditor->Col())) {
+            F->DragFromEditor = false;
+            const int startRow = F->InplaceEditor->Row(), startCol = F->InplaceEditor->Col();
+            CloseInplaceEditor(true);
+            StartSelecting(startRow, startCol, false);
+        }
         if (F->MakingSelection) {
             const int rowOffs = row - F->SelStartRow, colOffs = col - F->SelStartCol;
             if (rowOffs != F->SelRowOffs || colOffs != F->SelColOffs || !F->State.Contains(dvtsSelExists)) {
@@ -211,8 +231,13 @@ bool TDVTableItemInfo::MouseDown(
         // A right click inside the selection keeps it for a context menu.
         if (!left && (IsCellSelected(row, col) || InsideParentSelection(*this)))
             return false;
-        if (OpenCellEditorOnPress(ItemNo, row, col, Button, Shift, X, Y))
+        if (OpenCellEditorOnPress(ItemNo, row, col, Button, Shift, X, Y)) {
+            // The table follows the drag, which may leave the cell for others.
+            F->DragFromEditor = left;
+            if (left)
+                document->SetMouseCapture(this, F->MyLeft, F->MyTop);
             return false;
+        }
     }
     F->MyClientTop = F->MyClientLeft = 0;
     if (inCell) {
@@ -292,6 +317,7 @@ bool TDVTableItemInfo::MouseUp(
         }
         document->ReleaseMouseCapture(this);
         F->MakingSelection = false;
+        F->DragFromEditor = false;
         return false;
     }
     if (GetCellAt(X, Y, row, col) && InContent(*this, *Cells(row, col), X, Y))

@@ -488,6 +488,9 @@ void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, 
         rest -= share;
         x += (long long)Fmt.ColWidths[c] + share;
     }
+    // While a cell editor's content changes size, cells whose width stays keep their lines.
+    const bool keepLines = I.State.Contains(dvtsInplaceIsReformatting) && !Fmt.Rows;
+    std::vector<char> sameWidth(keepLines ? std::size_t(M) * N : 0);
     for (int r = 0; r < M; ++r)
         for (int c = 0; c < N; ++c) {
             TDVTableCellData* cell = R.Cell(r, c);
@@ -502,6 +505,8 @@ void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, 
                 printable->DX = Fmt.ColStarts[c] + h;
                 printable->Width = Clamp(width - 2LL * h);
             } else if (!Fmt.Rows) {
+                if (keepLines)
+                    sameWidth[std::size_t(r) * N + c] = cell->Width() == Clamp(width) && cell->DrawItems().Count() > 0;
                 cell->SetBoxH(Fmt.ColStarts[c], Clamp(width));
             }
         }
@@ -522,6 +527,8 @@ void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, 
     for (int r = 0; r < M; ++r)
         for (int c = 0; c < N; ++c)
             if (TDVTableCellData* cell = R.Cell(r, c)) {
+                if (keepLines && sameWidth[std::size_t(r) * N + c])
+                    continue;
                 const bool keep = cell->State.Contains(dvstDoNotMoveChildren);
                 cell->State.Include(dvstDoNotMoveChildren);
                 const auto unset = OnScopeExit([&] { cell->State.Set(dvstDoNotMoveChildren, keep); });

@@ -90,6 +90,7 @@ struct TCustomDocView::TImpl
     bool Destroying = false;
     bool PlayingAnimation = false;
     Qt::FocusReason LastFocusReason = Qt::OtherFocusReason;
+    quint64 MessageTime = 0;
 };
 
 TCustomDocView::TCustomDocView(QWidget* parent)
@@ -147,6 +148,7 @@ std::unique_ptr<TDocViewDVData> TCustomDocView::GetDVDataClass()
 
 TDocViewDVData* TCustomDocView::DVData() const { return FDVData.get(); }
 bool TCustomDocView::Destroying() const { return FImpl->Destroying; }
+quint64 TCustomDocView::MessageTime() const { return FImpl->MessageTime; }
 
 void TCustomDocView::SetTimerService(TTimerService* Service)
 {
@@ -682,6 +684,7 @@ void TCustomDocView::resizeEvent(QResizeEvent* event)
 void TCustomDocView::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Mouse press in the viewer", [&] {
+        FImpl->MessageTime = event->timestamp();
         const QPoint p = event->position().toPoint();
         MouseDown(event->button(), DVShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
     });
@@ -691,6 +694,7 @@ void TCustomDocView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     Guarded("Double click in the viewer", [&] {
         // The second press of a double click, then the double click itself.
+        FImpl->MessageTime = event->timestamp();
         const QPoint p = event->position().toPoint();
         MouseDown(event->button(), DVShiftState(event->modifiers(), event->buttons(), true), p.x(), p.y());
         DblClick();

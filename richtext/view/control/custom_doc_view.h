@@ -49,6 +49,8 @@ public:
     TDocViewDVData* DVData() const;
     // True while the control is being destroyed.
     bool Destroying() const;
+    // The time stamp of the mouse press handled last (event time, milliseconds).
+    quint64 MessageTime() const;
 
     // Settings the documents ask for.
     TDVOptions Options = DVDefaultOptions;

@@ -455,6 +455,17 @@ void TDVScroller::dropEvent(QDropEvent* event)
     Guarded("Drop on the view", [&] { FDropTarget.Drop(*event); });
 }
 
+TDVScroller* TDVScroller::InplaceEditor() const
+{
+    auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData);
+    return chosen ? dynamic_cast<TDVScroller*>(chosen->GetEditor()) : nullptr;
+}
+
+void TDVScroller::DestroyInplace()
+{
+    delete InplaceEditor();
+}
+
 TCustomDVData* TDVScroller::ChosenDVData() const
 {
     return FChosenDVData ? FChosenDVData->GetDVData() : nullptr;

@@ -92,9 +92,10 @@ public:
     void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item);
     void SilentReplaceChosenDVData(TCustomDVData* DVData);
     void UnassignChosenDVData(TCustomDVData* DVData);
-    // The in-place editor of the chosen sub-document (none until tables edit in place).
-    virtual TDVScroller* InplaceEditor() const { return nullptr; }
-    virtual void DestroyInplace() { }
+    // The in-place editor of the chosen sub-document (a table cell's open editor), none without one;
+    // DestroyInplace frees it.
+    virtual TDVScroller* InplaceEditor() const;
+    void DestroyInplace();
     // The control or an in-place editor down its chain has the focus.
     bool FocusedEx() const;
 

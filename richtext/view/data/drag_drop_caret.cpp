@@ -87,6 +87,17 @@ void TCustomDVFormattedData::SetDragDropCaretTo(int X, int Y)
     FindDrawItemAtPos(X + GetHOffs(), Y + GetVOffs(), drawItemNo, drawOffs, false);
     if (drawItemNo < 0)
         return;
+    // Over a document inside an item (a table cell), the caret goes into that document.
+    const TDVDrawLineInfo* d = DrawItems()[drawItemNo];
+    TCustomDVItemInfo* item = GetItem(d->ItemNo);
+    if (item->GetBoolValue(dvbpHasSubDVData))
+        if (auto* sub = dynamic_cast<TCustomDVFormattedData*>(
+                item->GetSubDVDataAt(X + GetHOffs() - d->Left, Y + GetVOffs() - d->Top));
+            sub && sub != this && sub->GetDragDropCaretInfo() == info) {
+            sub->SetDragDropCaretTo(X, Y);
+            if (info->DVData == sub)
+                return;
+        }
     int itemNo = -1, itemOffs = 0;
     DrawItem2Item(drawItemNo, drawOffs, itemNo, itemOffs);
     SetDragDropCaret(itemNo, itemOffs);

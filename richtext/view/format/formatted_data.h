@@ -246,6 +246,8 @@ public:
     virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
     virtual void DestroyInplaceEditor() { }
+    // The control that edits this document in place (the open editor of a table cell), or none.
+    virtual QWidget* GetEditor() const { return nullptr; }
 
     // Live spelling, kept by the control of the absolute root (none: these do nothing). The editor
     // calls them around its changes: check the item at the caret again once a word there was

@@ -5,6 +5,10 @@
 #include "richtext/tables/table_item.h"
 #include "tests/richtext/edit/edit_fixture.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
 #include <functional>
 #include <string>
 
@@ -80,7 +84,30 @@ protected:
         return result;
     }
 
+    // Saves a grab under PELMAR_SCREENSHOTS when it names a folder.
+    static void SaveScreenshot(const QImage& Image, const QString& Name)
+    {
+        const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
+    }
+
     int UndoGroups() const { return Data().UndoList->Count(); }
+
+    // Undo and redo with what they post run: a cell editor left open (deleting rows and columns
+    // reopens it) has the host's own step run from the event loop.
+    void UndoNow()
+    {
+        Edit->Undo();
+        QApplication::processEvents();
+    }
+    void RedoNow()
+    {
+        Edit->Redo();
+        QApplication::processEvents();
+    }
 
     // Runs Operation; when it changed the document, checks that it left exactly one undo group,
     // that undo gives the DVF of before byte for byte and redo that of after, twice over. Answers
@@ -98,9 +125,9 @@ protected:
         }
         EXPECT_EQ(UndoGroups(), groups + 1);
         for (int round = 0; round < 2; ++round) {
-            Edit->Undo();
+            UndoNow();
             EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undo, round " << round;
-            Edit->Redo();
+            RedoNow();
             EXPECT_EQ(DVF().toStdString(), after.toStdString()) << "redo, round " << round;
         }
         return true;

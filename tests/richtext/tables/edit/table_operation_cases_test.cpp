@@ -45,7 +45,7 @@ TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastThe
     table.DeleteRows(1, 4, false);
     EXPECT_EQ(table.RowCount(), 1);
     EXPECT_EQ(UndoGroups(), 1);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(DVF(), before);
 }
 
@@ -61,14 +61,14 @@ TEST_F(TableOperationCasesTest, MergedLettersComeApartOnUndoAndTogetherOnRedo)
     Format();
     table.MergeCells(0, 0, 2, 2, true, true);
     EXPECT_EQ(CellText(*table.Cells(0, 0)), "a|b|c|d");
-    Edit->Undo();
+    UndoNow();
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) {
             ASSERT_NE(table.Cells(r, c), nullptr);
             EXPECT_EQ(CellText(*table.Cells(r, c)), letters[r][c]);
             EXPECT_EQ(table.Cells(r, c)->ColSpan(), 1);
         }
-    Edit->Redo();
+    RedoNow();
     EXPECT_EQ(CellText(*table.Cells(0, 0)), "a|b|c|d");
     EXPECT_EQ(table.Cells(1, 1), nullptr);
 }
@@ -102,17 +102,17 @@ TEST_F(TableOperationCasesTest, PropertySettersRecordOneChangeEachAndNothingForT
     table.WriteCellPadding(4);
     EXPECT_EQ(UndoGroups(), 2);
     EXPECT_EQ(LastGroup(Data()), (std::vector<std::string>{"CellHPadding", "CellVPadding"}));
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(table.CellHPadding(), 1);
     EXPECT_EQ(table.CellVPadding(), 1);
-    Edit->Redo();
+    RedoNow();
     EXPECT_EQ(table.CellPadding(), 4);
 
     table.SetCellHint(QStringLiteral("first"), 1, 1);
     table.SetCellHint(QStringLiteral("second"), 1, 1);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(table.Cells(1, 1)->Hint(), QStringLiteral("first"));
-    Edit->Redo();
+    RedoNow();
     EXPECT_EQ(table.Cells(1, 1)->Hint(), QStringLiteral("second"));
 }
 
@@ -123,11 +123,11 @@ TEST_F(TableOperationCasesTest, UndoOfACellPropertyFindsTheCellThatStandsThereNo
     table.SetCellColor(clRed, 2, 1);
     const QByteArray red = DVF();
     table.DeleteRows(2, 1, false);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(DVF(), red);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(table.Cells(2, 1)->Color(), clNone);
-    Edit->Redo();
+    RedoNow();
     EXPECT_EQ(DVF(), red);
 }
 
@@ -181,7 +181,7 @@ TEST_F(TableOperationCasesTest, StylesOverCellsSkipRefusedAndUnchangedCells)
     EXPECT_EQ(UndoGroups(), 1);
     EXPECT_EQ(table.Cells(1, 2)->GetItem(0)->ParaNo, 0);
     EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 1);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(table.Cells(3, 3)->GetItem(0)->ParaNo, 0);
 }
 
@@ -205,12 +205,12 @@ TEST_F(TableOperationCasesTest, RowsFilledByAProgramEmptyOnUndoAndFillAgainOnRed
     Format();
     const QByteArray filled = DVF();
     EXPECT_EQ(UndoGroups(), 2);
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(DVF().toStdString(), inserted.toStdString());
-    Edit->Undo();
+    UndoNow();
     EXPECT_EQ(DVF().toStdString(), start.toStdString());
-    Edit->Redo();
-    Edit->Redo();
+    RedoNow();
+    RedoNow();
     EXPECT_EQ(DVF(), filled);
     EXPECT_EQ(CellText(*table.Cells(2, 3)), "new");
 }

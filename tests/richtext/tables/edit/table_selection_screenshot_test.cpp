@@ -19,15 +19,6 @@ int Count(const QImage& Image, TColor Color)
     return n;
 }
 
-void Save(const QImage& Image, const QString& Name)
-{
-    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
-}
-
 TEST_F(TableSelectionScreenshotTest, SelectedCellsTakeTheActiveOrTheInactiveSelectionColour)
 {
     Sheet.SelColor = clHighlight;
@@ -49,8 +40,8 @@ TEST_F(TableSelectionScreenshotTest, SelectedCellsTakeTheActiveOrTheInactiveSele
     QApplication::processEvents();
     ASSERT_FALSE(Data().IsControlFocused());
     const QImage unfocused = Edit->grab().toImage();
-    Save(focused, QStringLiteral("table_selection_focused.png"));
-    Save(unfocused, QStringLiteral("table_selection_unfocused.png"));
+    SaveScreenshot(focused, QStringLiteral("table_selection_focused.png"));
+    SaveScreenshot(unfocused, QStringLiteral("table_selection_unfocused.png"));
 
     EXPECT_EQ(Count(none, clHighlight), 0);
     // The selection reaches the merged cell at (1, 1): 3 x 3 positions, 8 cells.

@@ -195,11 +195,11 @@ TEST_F(TableRecordPackingTest, AHistoryOfTableOperationsPackedGroupByGroupUndoes
             states.push_back(DVF());
         }
         for (size_t i = operations.size(); i > 0; --i) {
-            Edit->Undo();
+            UndoNow();
             EXPECT_EQ(DVF().toStdString(), states[i - 1].toStdString()) << "undo to state " << i - 1;
         }
         for (size_t i = 1; i <= operations.size(); ++i) {
-            Edit->Redo();
+            RedoNow();
             EXPECT_EQ(DVF().toStdString(), states[i].toStdString()) << "redo to state " << i;
         }
     }

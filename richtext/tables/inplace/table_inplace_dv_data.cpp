@@ -1,0 +1,135 @@
+#include "richtext/tables/inplace/table_inplace_dv_data.h"
+
+#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_messages.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Posts Data to the control of the absolute root of DVData, which raises the event as its own.
+void PostToRoot(TCustomDVData& DVData, std::unique_ptr<TDVMessageData> Data)
+{
+    if (auto* root = dynamic_cast<TDocViewDVData*>(DVData.GetAbsoluteRootData()); root && root->DocView())
+        QCoreApplication::postEvent(root->DocView(), new TDVDeferredEvent(std::move(Data)));
+}
+
+} // namespace
+
+TDVTableInplaceDVData::TDVTableInplaceDVData(TDVTableInplaceEdit* Editor)
+    : TDVEditDVData(Editor)
+    , FInplaceEditor(Editor)
+{
+}
+
+TDVTableCellData* TDVTableInplaceDVData::Cell() const { return FInplaceEditor->Cell(); }
+
+TCustomDVData* TDVTableInplaceDVData::GetSourceDVData()
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? static_cast<TCustomDVData*>(cell) : this;
+}
+
+TCustomDVData* TDVTableInplaceDVData::GetAbsoluteParentData()
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetAbsoluteParentData() : nullptr;
+}
+
+TCustomDVData* TDVTableInplaceDVData::GetAbsoluteRootData()
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetAbsoluteRootData() : this;
+}
+
+int TDVTableInplaceDVData::GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location)
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetParentInfo(Location) : -1;
+}
+
+void TDVTableInplaceDVData::GetOriginEx(int& ALeft, int& ATop) const
+{
+    TDVTableCellData* cell = Cell();
+    if (!cell || !cell->GetTable()) {
+        TDVEditDVData::GetOriginEx(ALeft, ATop);
+        return;
+    }
+    cell->GetOriginEx(ALeft, ATop);
+    const TDVTableItemInfo& table = *cell->GetTable();
+    ALeft -= table.XLen(table.CellHPadding());
+    ATop -= table.YLen(table.CellVPadding());
+}
+
+TDVBackground* TDVTableInplaceDVData::GetBackground() const
+{
+    TDVTableCellData* cell = Cell();
+    if (cell && cell->GetBackground() && !cell->State.Contains(dvstCompletelySelected))
+        return cell->GetBackground();
+    return TDVEditDVData::GetBackground();
+}
+
+void TDVTableInplaceDVData::GetItemBackground(
+    int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp, bool& UseBitmap)
+{
+    if (TDVTableCellData* cell = Cell())
+        cell->GetItemBackground(ItemNo, r, MakeImageRect, Color, bmp, UseBitmap);
+    else
+        TDVEditDVData::GetItemBackground(ItemNo, r, MakeImageRect, Color, bmp, UseBitmap);
+}
+
+QString TDVTableInplaceDVData::GetItemHint(TCustomDVData* DVData, int ItemNo, const QString& UpperDVDataHint)
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetItemHint(DVData, ItemNo, UpperDVDataHint)
+                : TDVEditDVData::GetItemHint(DVData, ItemNo, UpperDVDataHint);
+}
+
+void TDVTableInplaceDVData::DrawBackground(TCanvas& Canvas, const QRect& r)
+{
+    TDVEditDVData::DrawBackground(Canvas, r);
+    TDVTableCellData* cell = Cell();
+    if (!cell || !cell->GetTable() || !cell->IsTransparent() || cell->State.Contains(dvstCompletelySelected))
+        return;
+    // What the table paints under a cell without a colour of its own, in the editor's coordinates.
+    TDVTableItemInfo& table = *cell->GetTable();
+    if (table.BackgroundImage() || table.IsSemiTransparentBackground())
+        table.DrawBackgroundUnderCell(Canvas, *cell, r);
+}
+
+void TDVTableInplaceDVData::ShowRectangle(int Left, int Top, int Width, int Height)
+{
+    if (FInplaceEditor->NormalScrolling) {
+        TDVEditDVData::ShowRectangle(Left, Top, Width, Height);
+        return;
+    }
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    if (!host)
+        return;
+    host->ShowRectangle(Left + host->GetHOffs() + FInplaceEditor->x(),
+        Top + host->GetVOffs() + FInplaceEditor->y(), Width, Height);
+}
+
+void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool UpdateH)
+{
+    TDVEditDVData::SetDocumentAreaSize(Width, Height, UpdateH);
+    resized = true;
+}
+
+void TDVTableInplaceDVData::DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo)
+{
+    auto data = std::make_unique<TDVDblClickMessageData>();
+    data->ClickedWord = ClickedWord;
+    data->StyleNo = StyleNo;
+    PostToRoot(*this, std::move(data));
+}
+
+void TDVTableInplaceDVData::DoJump(int JumpNo)
+{
+    auto data = std::make_unique<TDVJumpMessageData>();
+    data->id = JumpNo;
+    PostToRoot(*this, std::move(data));
+}

@@ -1,0 +1,42 @@
+// The cell editor's document: an editor document that stands, for the rest of the engine, in the place of the cell it edits.
+#pragma once
+
+#include "richtext/edit/edit_dv_data.h"
+
+class TDVTableCellData;
+class TDVTableInplaceEdit;
+
+class TDVTableInplaceDVData : public TDVEditDVData
+{
+public:
+    explicit TDVTableInplaceDVData(TDVTableInplaceEdit* Editor);
+
+    TDVTableInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
+    // Set when the document area changed size during a layout.
+    bool resized = false;
+
+    // The cell's place: parents, root, position in the table, origin (the editor's document starts
+    // at the cell's outer corner, its margins holding the padding).
+    TCustomDVData* GetSourceDVData() override;
+    TCustomDVData* GetAbsoluteParentData() override;
+    TCustomDVData* GetAbsoluteRootData() override;
+    int GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location) override;
+    void GetOriginEx(int& ALeft, int& ATop) const override;
+    bool CanLoadLayout() const override { return false; }
+    TDVBackground* GetBackground() const override;
+    void GetItemBackground(int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp,
+        bool& UseBitmap) override;
+    QString GetItemHint(TCustomDVData* DVData, int ItemNo, const QString& UpperDVDataHint) override;
+    // A transparent cell shows the table's background under it.
+    void DrawBackground(TCanvas& Canvas, const QRect& r) override;
+    // Unless the editor scrolls itself, the host scrolls the rectangle into view.
+    void ShowRectangle(int Left, int Top, int Width, int Height) override;
+    void SetDocumentAreaSize(int Width, int Height, bool UpdateH) override;
+    // Double clicks and jumps happen in the root control, after the handler that raised them.
+    void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo) override;
+    void DoJump(int JumpNo) override;
+
+private:
+    TDVTableCellData* Cell() const;
+    TDVTableInplaceEdit* FInplaceEditor;
+};

@@ -1,0 +1,163 @@
+// Keys in a cell editor: Tab, Shift+Tab and Ctrl+Tab, a row added by Tab in the last cell, arrows leaving before and after the table, Shift+arrows selecting cells.
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+namespace {
+
+std::pair<int, int> Position(const TDVTableInplaceEdit* Editor)
+{
+    return Editor ? std::pair{Editor->Row(), Editor->Col()} : std::pair{-1, -1};
+}
+
+TEST_F(CellEditorTest, TabAndShiftTabMoveBetweenCellsOverMergedAreas)
+{
+    struct TCase
+    {
+        int Row, Col;
+        Qt::KeyboardModifiers Modifiers;
+        std::pair<int, int> To;
+        bool CaretAtStart;
+    };
+    // Merged: a 2 x 2 cell at (1, 1).
+    const TCase cases[] = {
+        {0, 0, Qt::NoModifier, {0, 1}, true},
+        {0, 3, Qt::NoModifier, {1, 0}, true},
+        {1, 1, Qt::NoModifier, {1, 3}, true},
+        {2, 0, Qt::NoModifier, {2, 3}, true},
+        {1, 3, Qt::ShiftModifier, {1, 1}, false},
+        {1, 0, Qt::ShiftModifier, {0, 3}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Col << " shift " << (c.Modifiers != Qt::NoModifier));
+        Build(TGrid::Merged);
+        Table().CreateInplace(-1, c.Row, c.Col, false, true, false, false, false);
+        Key(c.Modifiers ? Qt::Key_Backtab : Qt::Key_Tab, c.Modifiers);
+        ASSERT_EQ(Position(CellEditor()), c.To);
+        TDVEditDVData* data = CellEditor()->EditDVData();
+        const int last = data->ItemCount() - 1;
+        EXPECT_EQ(data->GetCurItemNo(), c.CaretAtStart ? 0 : last);
+        EXPECT_EQ(data->GetOffsetInCurItem(), c.CaretAtStart ? data->GetOffsBeforeItem(0) : data->GetOffsAfterItem(last));
+    }
+}
+
+TEST_F(CellEditorTest, CtrlTabTypesATabCharacterInTheCell)
+{
+    Build(TGrid::Plain);
+    Sheet.SpacesInTab = 2;
+    Table().CreateInplace(-1, 1, 1, false, true, false, false, false);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Position(CellEditor()), std::pair(1, 1));
+    EXPECT_EQ(CellText(1, 1), QStringLiteral("  1,1"));
+}
+
+TEST_F(CellEditorTest, TabInTheLastCellAddsARowAsOneUndoGroup)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray before = DVF();
+    const int groups = UndoGroups();
+    table.CreateInplace(-1, 3, 3, false, true, false, false, false);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(Position(CellEditor()), std::pair(4, 0));
+    EXPECT_EQ(UndoGroups(), groups + 1);
+    // The new row copies the last one's attributes.
+    EXPECT_EQ(table.Cells(4, 3)->BestWidth(), table.Cells(3, 3)->BestWidth());
+    Edit->Undo();
+    QApplication::processEvents();
+    Format();
+    EXPECT_EQ(table.RowCount(), 4);
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+
+    // Without the setting, Tab in the last cell beeps and stays.
+    DVTableTabAddsRow() = false;
+    table.CreateInplace(-1, 3, 3, false, true, false, false, false);
+    const int beeps = Beeps;
+    Key(Qt::Key_Tab);
+    DVTableTabAddsRow() = true;
+    EXPECT_EQ(table.RowCount(), 4);
+    EXPECT_EQ(Position(CellEditor()), std::pair(3, 3));
+    EXPECT_EQ(Beeps, beeps + 1);
+}
+
+TEST_F(CellEditorTest, ArrowsLeaveTheTableBeforeOrAfterIt)
+{
+    struct TCase
+    {
+        int Row, Col;
+        bool AtEnd;
+        int KeyCode;
+        int Offs;
+    };
+    const TCase cases[] = {
+        {0, 0, false, Qt::Key_Left, 0},
+        {0, 2, false, Qt::Key_Up, 0},
+        {3, 1, true, Qt::Key_Down, 1},
+        {3, 3, true, Qt::Key_Right, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Col << " key " << c.KeyCode);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        table.CreateInplace(-1, c.Row, c.Col, false, !c.AtEnd, c.AtEnd, false, false);
+        Key(c.KeyCode);
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_EQ(Data().GetCurItemNo(), TableItemNo());
+        EXPECT_EQ(Data().GetOffsetInCurItem(), c.Offs);
+    }
+    // Inside the table the arrows move to the neighbouring cell.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Position(CellEditor()), std::pair(2, 1));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Position(CellEditor()), std::pair(1, 1));
+}
+
+TEST_F(CellEditorTest, ShiftArrowAtTheEdgeOfTheTextSelectsCellsAndComesBack)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(CellEditor(), nullptr);
+    int top, left, cols, rows;
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 2, 1}));
+    // The table takes the arrows now.
+    table.KeyDown(Qt::Key_Down, true);
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 2, 2}));
+    table.KeyDown(Qt::Key_Up, true);
+    table.KeyDown(Qt::Key_Left, true);
+    // Back to the one cell: the editor returns there.
+    EXPECT_FALSE(table.PartiallySelected());
+    EXPECT_EQ(Position(CellEditor()), std::pair(1, 1));
+}
+
+TEST_F(CellEditorTest, GetCellToStepsOverMergedCellsAndStopsAtTheEdges)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    struct TCase
+    {
+        int Row, Col;
+        TDVCellDirection Dir;
+        bool Found;
+        int NewRow, NewCol;
+    };
+    const TCase cases[] = {
+        {1, 0, dvcdUp, true, 0, 0},
+        {0, 3, dvcdRight, true, 1, 0},
+        {2, 0, dvcdRight, true, 1, 1},
+        {0, 1, dvcdDown, true, 1, 1},
+        {1, 1, dvcdDown, true, 3, 1},
+        {3, 3, dvcdRight, false, -1, -1},
+        {0, 0, dvcdLeft, false, -1, -1},
+        {3, 2, dvcdDown, false, -1, -1},
+    };
+    for (const TCase& c : cases) {
+        int r = -1, col = -1;
+        EXPECT_EQ(table.GetCellTo(c.Row, c.Col, c.Dir, r, col, true, false), c.Found) << c.Row << c.Col << c.Dir;
+        if (c.Found) {
+            EXPECT_EQ(std::pair(r, col), std::pair(c.NewRow, c.NewCol)) << c.Row << c.Col << c.Dir;
+        }
+    }
+}
+
+} // namespace

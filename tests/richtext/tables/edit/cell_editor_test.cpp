@@ -1,0 +1,253 @@
+// The cell editor: a click in a cell opens it over the cell, typing goes into the cell and the table grows with it, closing puts the content and the selection back, and operations close and reopen it.
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+#include <QApplication>
+
+namespace {
+
+TEST_F(CellEditorTest, AClickInACellOpensTheEditorExactlyOverIt)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    const QByteArray before = DVF();
+    Click(CellPoint(1, 1), 1000);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Row(), 1);
+    EXPECT_EQ(editor->Col(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->parentWidget(), Edit->viewport());
+    // The host finds it as its in-place editor; commands go to it.
+    EXPECT_EQ(Edit->InplaceEditor(), editor);
+    EXPECT_EQ(Edit->TopLevelEditor(), editor);
+    int left = 0, top = 0;
+    Data().GetItemClientCoords(TableItemNo(), left, top);
+    const TDVTableCellData* cell = table.Cells(1, 1);
+    EXPECT_EQ(editor->geometry(),
+        QRect(left + cell->Left(), top + cell->Top() + cell->GetExtraVOffs(), cell->Width(),
+            cell->Height() - cell->GetExtraVOffs()));
+    // The content moved into the editor; the document reads and saves it as before.
+    EXPECT_EQ(cell->ItemCount(), 0);
+    EXPECT_EQ(CellText(1, 1), QStringLiteral("1,11,22,12,2"));
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+
+    // A click in another cell moves the editor; the first cell has its content back.
+    Click(CellPoint(3, 0), 5000);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->Row(), 3);
+    EXPECT_EQ(table.Cells(1, 1)->ItemCount(), 4);
+    EXPECT_EQ(CellText(1, 1), QStringLiteral("1,11,22,12,2"));
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+}
+
+TEST_F(CellEditorTest, OpeningAndClosingLeavesTheLayoutAndTheDocumentAsTheyWere)
+{
+    for (const TGrid grid : {TGrid::Plain, TGrid::Merged, TGrid::Covered, TGrid::Nested}) {
+        SCOPED_TRACE(GridName(grid));
+        TDVTableItemInfo& table = Build(grid);
+        const std::string layout = LayoutDump();
+        const QByteArray before = DVF();
+        const int width = table.Fmt().FWidth, height = table.Fmt().FHeight;
+        table.CreateInplace(-1, 0, 0, false, true, false, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        Format();
+        EXPECT_EQ(table.Fmt().FWidth, width);
+        EXPECT_EQ(table.Fmt().FHeight, height);
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_EQ(Edit->InplaceEditor(), nullptr);
+        Format();
+        EXPECT_EQ(LayoutDump(), layout);
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    }
+}
+
+TEST_F(CellEditorTest, TypingGoesIntoTheCellAndTheHostReportsTheChange)
+{
+    Build(TGrid::Plain);
+    int changes = 0;
+    Edit->OnChange = [&] { ++changes; };
+    Table().CreateInplace(-1, 2, 1, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(CellText(2, 1), QStringLiteral("ab2,1"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(Edit->Modified());
+    Table().CloseInplaceEditor(true);
+    EXPECT_EQ(Table().Cells(2, 1)->GetItemTextW(0), QStringLiteral("ab2,1"));
+    // The document saves the typed text (Unicode text is stored as UTF-16).
+    const QString typed = QStringLiteral("ab2,1");
+    EXPECT_TRUE(DVF().contains(QByteArray(reinterpret_cast<const char*>(typed.utf16()), typed.size() * 2)));
+}
+
+TEST_F(CellEditorTest, TheTableGrowsWithTheCellAndCellsOfUnchangedWidthKeepTheirLines)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 0, false, false, true, false, false);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    const int rowHeight = table.Cells(1, 0)->Height();
+    const int tableHeight = table.Fmt().FHeight;
+    const TDVDrawLineInfo* kept = table.Cells(3, 3)->DrawItems()[0];
+    // Spaces let the text wrap inside the fixed column: the row grows by lines.
+    Type(QStringLiteral(" aa bb cc dd ee ff"));
+    EXPECT_GT(table.Cells(1, 0)->Height(), rowHeight);
+    EXPECT_EQ(table.Fmt().FHeight - tableHeight, table.Cells(1, 0)->Height() - rowHeight);
+    // The editor follows its cell.
+    int left = 0, top = 0;
+    Data().GetItemClientCoords(TableItemNo(), left, top);
+    const TDVTableCellData* cell = table.Cells(1, 0);
+    EXPECT_EQ(editor->geometry(),
+        QRect(left + cell->Left(), top + cell->Top() + cell->GetExtraVOffs(), cell->Width(),
+            cell->Height() - cell->GetExtraVOffs()));
+    // Cells in columns whose width did not change were not laid out again.
+    EXPECT_EQ(table.Cells(3, 3)->DrawItems()[0], kept);
+    // What was left is what a full layout gives.
+    table.CloseInplaceEditor(true);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+}
+
+TEST_F(CellEditorTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClickInTheEditor)
+{
+    struct TCase
+    {
+        quint64 Delay;
+        bool Double;
+    };
+    const int interval = QApplication::doubleClickInterval();
+    for (const TCase c : {TCase{quint64(interval / 2), true}, TCase{quint64(interval + 10), false}}) {
+        SCOPED_TRACE(c.Delay);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        table.Cells(2, 2)->Clear();
+        table.Cells(2, 2)->AddNL(QStringLiteral("word"), 0, 0);
+        Format();
+        int doubles = 0;
+        Edit->OnDVDblClick = [&](const TDVRawByteString&, int) { ++doubles; };
+        const QPoint point = CellPoint(2, 2);
+        Click(point, 10000);
+        TDVTableInplaceEdit* editor = CellEditor();
+        ASSERT_NE(editor, nullptr);
+        Click(editor->mapFromParent(point), 10000 + c.Delay, editor->viewport());
+        QApplication::processEvents();
+        EXPECT_EQ(editor->SelectionExists(), c.Double);
+        EXPECT_EQ(doubles, c.Double ? 1 : 0) << "the double click reaches the host's handler";
+        Edit->OnDVDblClick = nullptr;
+    }
+}
+
+TEST_F(CellEditorTest, TheSelectionIsKeptThroughCloseAndRestore)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    CellEditor()->EditDVData()->SetSelectionBounds(0, 1, 0, 3);
+    table.SaveInplace();
+    EXPECT_EQ(CellEditor(), nullptr);
+    // The cell keeps the selection the editor had.
+    int sn, so, en, eo;
+    table.Cells(1, 1)->GetSelectionBounds(sn, so, en, eo, false);
+    EXPECT_EQ(std::vector<int>({sn, so, en, eo}), std::vector<int>({0, 1, 0, 3}));
+    table.RestoreInplace();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->Row(), 1);
+    EXPECT_EQ(CellEditor()->Col(), 1);
+    CellEditor()->EditDVData()->GetSelectionBounds(sn, so, en, eo, false);
+    EXPECT_EQ(std::vector<int>({sn, so, en, eo}), std::vector<int>({0, 1, 0, 3}));
+    // Restoring twice does nothing more.
+    table.CloseInplaceEditor(true);
+    table.RestoreInplace();
+    EXPECT_EQ(CellEditor(), nullptr);
+}
+
+TEST_F(CellEditorTest, TheEditorIsReopenedAfterRowAndColumnDeletes)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Delete;
+        int Row, Col;
+    };
+    const TCase cases[] = {
+        {"a row above", [](TDVTableItemInfo& T) { T.DeleteRows(0, 1, true); }, 1, 1},
+        {"a row below", [](TDVTableItemInfo& T) { T.DeleteRows(3, 1, true); }, 2, 1},
+        {"the edited row", [](TDVTableItemInfo& T) { T.DeleteRows(2, 1, true); }, 2, 1},
+        {"the last rows with the edited one", [](TDVTableItemInfo& T) { T.DeleteRows(2, 2, true); }, 1, 1},
+        {"a column to the left", [](TDVTableItemInfo& T) { T.DeleteCols(0, 1, true); }, 2, 0},
+        {"the edited column", [](TDVTableItemInfo& T) { T.DeleteCols(1, 2, true); }, 2, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        table.CreateInplace(-1, 2, 1, false, true, false, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        c.Delete(table);
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(CellEditor()->Row(), c.Row);
+        EXPECT_EQ(CellEditor()->Col(), c.Col);
+        EXPECT_EQ(Edit->InplaceEditor(), CellEditor());
+    }
+    // Every row gone: no editor.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 0, 0, false, true, false, false, false);
+    table.DeleteRows(0, 4, true);
+    EXPECT_EQ(CellEditor(), nullptr);
+}
+
+TEST_F(CellEditorTest, AnEditorIsNeverTallerThanTenThousandPixels)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.SetCellBestHeight(12000, 1, 1);
+    table.SetCellBestHeight(300, 2, 1);
+    Format();
+    table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->height(), 10000);
+    EXPECT_TRUE(CellEditor()->NormalScrolling);
+    table.CreateInplace(-1, 2, 1, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->height(), table.Cells(2, 1)->Height() - table.Cells(2, 1)->GetExtraVOffs());
+    EXPECT_FALSE(CellEditor()->NormalScrolling);
+}
+
+TEST_F(CellEditorTest, ARefusedEditorOrAViewerOpensNothing)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.OnCellEditing = [](TDVTableItemInfo*, int Row, int, bool, bool& Allow) { Allow = Row != 1; };
+    table.CreateInplace(-1, 1, 0, false, true, false, false, false);
+    EXPECT_EQ(CellEditor(), nullptr);
+    table.CreateInplace(-1, 2, 0, false, true, false, false, false);
+    EXPECT_NE(CellEditor(), nullptr);
+    // Without dvtoEditing a click opens no editor.
+    table.CloseInplaceEditor(true);
+    table.SetOptions(table.Options() - TDVTableOptions{dvtoEditing});
+    Click(CellPoint(2, 2), 1000);
+    EXPECT_EQ(CellEditor(), nullptr);
+}
+
+TEST_F(CellEditorTest, TheEndEditEventSaysWhichCellClosedAndHow)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    std::vector<std::tuple<int, int, bool>> ends;
+    table.OnCellEndEdit = [&](TDVTableItemInfo*, int Row, int Col, bool Clearing) { ends.emplace_back(Row, Col, Clearing); };
+    table.CreateInplace(-1, 1, 2, false, true, false, false, false);
+    table.CreateInplace(-1, 3, 3, false, true, false, false, false);
+    table.CloseInplaceEditor(false);
+    EXPECT_EQ(ends, (std::vector<std::tuple<int, int, bool>>{{1, 2, false}, {3, 3, true}}));
+    // A clearing close still puts the content back.
+    EXPECT_EQ(table.Cells(3, 3)->GetItemTextW(0), QStringLiteral("3,3"));
+}
+
+TEST_F(CellEditorTest, AReleaseRequestFreesTheEditorAfterItsHandler)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+    QPointer<TDVTableInplaceEdit> editor = CellEditor();
+    ASSERT_TRUE(editor);
+    QCoreApplication::postEvent(editor, new TDVInplaceEvent(TDVInplaceEvent::Release, 0));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(table.Cells(1, 1)->GetItemTextW(0), QStringLiteral("1,1"));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Typing in a cell editor is undone from the cell and from the host, both ways, and a read-only host opens its cells read-only.
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+#include "richtext/edit/undo/undo_list.h"
+
+namespace {
+
+TEST_F(CellEditorTest, TypingInACellIsUndoneFromTheCellAndFromTheHost)
+{
+    Build(TGrid::Merged);
+    const QByteArray before = DVF();
+    Table().CreateInplace(-1, 1, 1, false, true, false, false, false);
+    Type(QStringLiteral("a"));
+    const QByteArray typed = DVF();
+    ASSERT_NE(typed, before);
+    // The host's undo reaches the open editor's own history.
+    Edit->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    Edit->Redo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+
+    // Closed, the cell's history is one group of the host: undo opens the editor again there.
+    const int groups = UndoGroups();
+    Table().CloseInplaceEditor(true);
+    EXPECT_EQ(UndoGroups(), groups + 1);
+    Edit->Undo();
+    QApplication::processEvents();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->Row(), 1);
+    EXPECT_EQ(CellEditor()->Col(), 1);
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    // ... and its redo, kept in the editor, brings the typing back.
+    Edit->Redo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+    Table().CloseInplaceEditor(true);
+    EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+}
+
+TEST_F(CellEditorTest, UndoInACellWithNothingOfItsOwnUndoesTheHost)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray before = DVF();
+    table.InsertRows(1, 1, 0, false);
+    Format();
+    const QByteArray inserted = DVF();
+    table.CreateInplace(-1, 0, 0, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->UndoAction(), dvutNone);
+    CellEditor()->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    Edit->Redo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), inserted.toStdString());
+}
+
+TEST_F(CellEditorTest, AHostStepAfterTypingInACellKeepsTheOrderOfTheSteps)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray before = DVF();
+    table.CreateInplace(-1, 2, 2, false, true, false, false, false);
+    Type(QStringLiteral("x"));
+    const QByteArray typed = DVF();
+    // An operation closes the editor: the typing lands in the host's list before it.
+    table.InsertCols(0, 1, -1, false);
+    Format();
+    Edit->Undo();
+    QApplication::processEvents();
+    Format();
+    EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+    Edit->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+}
+
+TEST_F(CellEditorTest, InAReadOnlyHostCellsOpenReadOnlyWithTheirTextSelectable)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    Edit->SetReadOnly(true);
+    const QByteArray before = DVF();
+    Click(CellPoint(1, 2), 1000);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->ReadOnly());
+    const int beeps = Beeps;
+    Type(QStringLiteral("zz"));
+    EXPECT_GT(Beeps, beeps);
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    editor->EditDVData()->SetSelectionBounds(0, 1, 0, 4);
+    EXPECT_TRUE(editor->SelectionExists());
+    // Making the host editable makes the cell editable.
+    Edit->SetReadOnly(false);
+    EXPECT_FALSE(editor->ReadOnly());
+    table.CloseInplaceEditor(true);
+}
+
+} // namespace
