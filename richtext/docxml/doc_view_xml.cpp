@@ -263,8 +263,8 @@ void TDocViewXML::ReadFile(const QString& FileName, TReadKind Kind)
     ReadStream(file, Kind);
 }
 
-std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(
-    const TXMLTag& Root, TCustomDocView& Control, TReadKind Kind, std::function<void()>& ApplyLayout)
+std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(const TXMLTag& Root, TCustomDocView& Control,
+    TCustomDocView& LayoutControl, TReadKind Kind, std::function<void()>& ApplyLayout)
 {
     const bool insert = Kind == rkInsert;
     TDVXMLReadParams params;
@@ -280,10 +280,10 @@ std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(
         params.OnUnknownTag = [this](TXMLTag* Node, TCustomDVData* DVData, int ItemNo) {
             OnUnknownTag(this, Node, DVData, ItemNo);
         };
-    auto layout = std::make_shared<TDVXMLLayout>(TDVXMLLayout::From(Control));
+    auto layout = std::make_shared<TDVXMLLayout>(TDVXMLLayout::From(LayoutControl));
     if (insert ? InsLoadBackground : LoadBackground) {
         params.ReadLayout = [layout](const TXMLTag& Document) { XMLReadLayout(Document, *layout); };
-        ApplyLayout = [layout, &Control] { layout->ApplyTo(Control); };
+        ApplyLayout = [layout, &LayoutControl] { layout->ApplyTo(LayoutControl); };
     }
     return XMLReadDocument(Root, SheetOf(Control), Control.Options.Contains(dvoTagsArePChars),
         Control.DVData()->GetParentControl(), params);
@@ -294,21 +294,28 @@ void TDocViewXML::ReadXML(const TXMLTag& Root, TReadKind Kind)
     TCustomDocView* control = DocView();
     if (!control)
         return;
+    // The control that takes the items: inside a table the cell being edited takes an insertion.
+    // The document's layout stays the component's control's, whose margins and colour the cell
+    // editor does not keep.
+    TCustomDocView* target = control;
     if (Kind == rkInsert) {
         auto* editor = dynamic_cast<TCustomDocViewEdit*>(control);
         if (!editor)
             throw EDocViewXMLError(DVXMLErrInsertionInViewer);
-        // Inside a table the cell being edited takes the insertion.
-        control = editor->TopLevelEditor();
+        target = editor->TopLevelEditor();
     }
     std::function<void()> applyLayout;
-    const std::unique_ptr<TDVXMLReadResult> result = Read(Root, *control, Kind, applyLayout);
+    const std::unique_ptr<TDVXMLReadResult> result = Read(Root, *target, *control, Kind, applyLayout);
     // Everything was read: from here on the control changes.
     TakeMeta(Root);
     if (result->Print && DVPrint)
         result->Print->ApplyTo(*DVPrint);
     if (Kind == rkInsert) {
-        InsertAtCaret(static_cast<TCustomDocViewEdit&>(*control), *result, result->HasDocument ? applyLayout : nullptr);
+        const bool newLayout = result->HasDocument && applyLayout;
+        InsertAtCaret(static_cast<TCustomDocViewEdit&>(*target), *result, newLayout ? applyLayout : nullptr);
+        // The cell editor laid out its own content; the host lays itself out in its new layout.
+        if (newLayout && target != control)
+            control->Format();
         return;
     }
     if (Kind == rkLoad)

@@ -116,8 +116,10 @@ private:
     void SaveStream(QIODevice& Stream, bool Selection);
     void SaveFile(const QString& FileName, bool Selection);
     void SaveXML(TXMLTag& Root, bool Selection);
-    std::unique_ptr<TDVXMLReadResult> Read(const TXMLTag& Root, TCustomDocView& Control, TReadKind Kind,
-        std::function<void()>& ApplyLayout);
+    // Reads Root for Control (its style sheet and tag kind); the layout read starts from
+    // LayoutControl's and ApplyLayout puts it there.
+    std::unique_ptr<TDVXMLReadResult> Read(const TXMLTag& Root, TCustomDocView& Control, TCustomDocView& LayoutControl,
+        TReadKind Kind, std::function<void()>& ApplyLayout);
     void TakeMeta(const TXMLTag& Root);
 
     QPointer<TCustomDocView> FDocView;

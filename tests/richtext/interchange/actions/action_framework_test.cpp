@@ -4,6 +4,12 @@
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/file_actions.h"
 #include "richtext/interchange/actions/print_actions.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/table_item.h"
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <QFile>
 
 namespace {
 
@@ -15,6 +21,23 @@ public:
     TDVScroller* InplaceEditor() const override { return Cell; }
     TDocViewEdit* Cell;
 };
+
+// The bytes of a file; none when it cannot be read.
+QByteArray ActionsFileBytes(const QString& FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The whole document of Editor as DVF.
+QByteArray ActionsEditorDVF(TCustomDocViewEdit& Editor)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Editor.SaveDVFToStream(buffer, false);
+    return bytes;
+}
 
 } // namespace
 
@@ -39,6 +62,69 @@ TEST_F(ActionsTest, ACommandWorksOnItsEditorThePanelsDefaultOrTheTarget)
     action.SetControl(nullptr);
     panel.SetDefaultControl(nullptr);
     EXPECT_EQ(action.GetControl(host.Cell), &host);
+}
+
+// A real cell editor open over a table cell of the form's editor: the commands given it as their
+// target work on the editor that holds the table, and export and save write that whole document,
+// the open cell's text with it, leaving the cell editor open.
+TEST_F(ActionsTest, ACommandTargetedAtAnOpenCellEditorWorksOnTheWholeHostDocument)
+{
+    Editor->AddNL(QStringLiteral("before"), 0, 0);
+    auto made = std::make_unique<TDVTableItemInfo>(2, 2, Editor->DVData());
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            made->Cells(r, c)->Clear();
+            made->Cells(r, c)->AddNL(QStringLiteral("cell%1%2").arg(r).arg(c), 0, 0);
+        }
+    TDVTableItemInfo& table = *made;
+    Editor->AddItem(QString(), std::move(made));
+    Editor->AddNL(QStringLiteral("after"), 0, 0);
+    Editor->Format();
+    const QByteArray closed = ActionsEditorDVF(*Editor);
+    table.CreateInplace(-1, 1, 0, false, true, false, false, false);
+    TDVTableInplaceEdit* cell = table.InplaceEditor();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(Editor->InplaceEditor(), cell);
+    // The open cell's content lives in the editor now, not in the cell.
+    ASSERT_EQ(table.Cells(1, 0)->ItemCount(), 0);
+
+    TdvActionSave save(&Form);
+    TdvActionSaveAs saveAs(&Form);
+    TdvActionExport exportAction(&Form);
+    exportAction.Filter = {ffeRTF, ffeHTMLCSS, ffeHTML};
+    for (TdvAction* action : std::initializer_list<TdvAction*>{&save, &saveAs, &exportAction}) {
+        EXPECT_TRUE(action->HandlesTarget(cell));
+        EXPECT_EQ(action->GetControl(cell), Editor);
+    }
+
+    TTempDir tmp;
+    QString chosen;
+    int entry = 0;
+    Dialogs.OnSave = [&](TDVASaveDialogData& Data) {
+        Data.FileName = chosen;
+        Data.FilterIndex = entry;
+        return true;
+    };
+    // The filter's entries: 1 RTF, 2 HTML with a style sheet, 3 HTML with font tags.
+    for (const auto& [file, filterEntry] : {std::pair{"doc.rtf", 1}, {"css.htm", 2}, {"plain.htm", 3}}) {
+        SCOPED_TRACE(file);
+        chosen = tmp.FilePath(QString::fromLatin1(file));
+        entry = filterEntry;
+        exportAction.ExecuteTarget(cell);
+        const QByteArray bytes = ActionsFileBytes(chosen);
+        for (const char* text : {"before", "cell00", "cell01", "cell10", "cell11", "after"})
+            EXPECT_TRUE(bytes.contains(text)) << text << " is missing from\n" << bytes.toStdString();
+    }
+    // Save as DVF (entry 1 of all the save formats) writes the host's document, which is the one
+    // remembered; the cell editor is no document of its own.
+    chosen = tmp.FilePath(QStringLiteral("doc.dvf"));
+    entry = 1;
+    saveAs.ExecuteTarget(cell);
+    EXPECT_EQ(ActionsFileBytes(chosen).toStdString(), closed.toStdString());
+    EXPECT_GE(save.FindDoc(Editor), 0);
+    EXPECT_EQ(save.FindDoc(cell), -1);
+    EXPECT_EQ(table.InplaceEditor(), cell);
+    EXPECT_TRUE(Boxes.Requests().empty());
 }
 
 TEST_F(ActionsTest, ADefaultControlThatGoesAwayIsForgotten)
