@@ -15,6 +15,7 @@
 // it; and every step that lays out, every Undo and every Redo leaves the layout a full layout gives.
 // Byte 0 chooses the document's item count; then items, the undo limit, then steps, each an
 // operation byte and its arguments.
+#include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/richtext/edit/primitives/edit_history.h"
 
@@ -331,10 +332,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    DVSetPixelsPerInchOverride(96);
-    SetSystemMetrics(TSystemMetrics::Fixed());
+    StartEditorFuzzApplication(argc, argv);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // Byte 0 chooses the caret item, byte 1 its offset, byte 2 the form (UTF-16 or 8-bit), SpacesInTab and
 // whether the text comes from a file (UTF-16, or 8-bit of the OEM code page) through the editor's
 // commands, where a file that is refused changes nothing either; the rest is the text.
+#include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
 #include "platform/system_metrics.h"
@@ -25,18 +26,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-QByteArray DVF(TDVEditDVData& Data)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Data.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
-    return buffer.data();
-}
-
-} // namespace
-
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
@@ -44,10 +33,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    DVSetPixelsPerInchOverride(96);
-    SetSystemMetrics(TSystemMetrics::Fixed());
+    StartEditorFuzzApplication(argc, argv);
     return 0;
 }
 
@@ -74,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t form = input.Byte();
     sheet.SpacesInTab = (form >> 1) % 3;
     DVPlaceCaretAtItem(doc, itemNo, offset);
-    const QByteArray before = DVF(doc);
+    const QByteArray before = EditorFuzzDVF(doc);
     const QByteArray text = input.Bytes(255);
     if (form & 8) {
         // Through a file and the editor's command, which opens its own undo group.
@@ -86,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool read = form & 1 ? editor.InsertOEMTextFromFile(path) : editor.InsertTextFromFileW(path);
         if (!read) {
             FuzzCheck(!(form & 1) && text.size() % 2 != 0, "only odd UTF-16 files are refused");
-            FuzzCheck(DVF(doc) == before, "a refused file changes nothing");
+            FuzzCheck(EditorFuzzDVF(doc) == before, "a refused file changes nothing");
         }
     } else {
     doc.BeginUndoSequence(dvutInsert, true);
@@ -97,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TDVEditKeys(doc).InsertTextW_(text, false, false);
     } catch (const EDocViewError&) {
         FuzzCheck(text.size() % 2 != 0, "only odd UTF-16 is refused");
-        FuzzCheck(DVF(doc) == before, "refused text changes nothing");
+        FuzzCheck(EditorFuzzDVF(doc) == before, "refused text changes nothing");
     }
     doc.EndUndoSequence();
     }
@@ -110,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.UndoList->Undo(doc);
         editor.Format();
     }
-    FuzzCheck(DVF(doc) == before, "Undo gives back the document as it was");
+    FuzzCheck(EditorFuzzDVF(doc) == before, "Undo gives back the document as it was");
     return 0;
 }

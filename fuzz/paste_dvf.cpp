@@ -4,6 +4,7 @@
 // keeps what it placed in it) and one Undo gives back the document to the byte; the paragraphs keep
 // their rules (a marker starts its paragraph and the next item continues it).
 // Byte 0 chooses the caret item, byte 1 its offset; the rest is the block.
+#include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
 #include "platform/system_metrics.h"
@@ -21,18 +22,6 @@
 #include <QBuffer>
 #include <QMimeData>
 
-namespace {
-
-QByteArray DVF(TDVEditDVData& Data)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Data.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
-    return buffer.data();
-}
-
-} // namespace
-
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
@@ -40,10 +29,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    DVSetPixelsPerInchOverride(96);
-    SetSystemMetrics(TSystemMetrics::Fixed());
+    StartEditorFuzzApplication(argc, argv);
     return 0;
 }
 
@@ -69,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int itemNo = input.Byte() % doc.ItemCount();
     const int offset = doc.GetItem(itemNo)->StyleNo < 0 ? input.Byte() % 2 : 1 + input.Byte() % (doc.ItemLength(itemNo) + 1);
     DVPlaceCaretAtItem(doc, itemNo, offset);
-    const QByteArray before = DVF(doc);
+    const QByteArray before = EditorFuzzDVF(doc);
     const int styles = sheet.TextStyles().Count() + sheet.ParaStyles().Count() + sheet.ListStyles().Count();
     QMimeData mime;
     mime.setData(DVClipboardMimeType(dvcfDVF), QByteArray(reinterpret_cast<const char*>(data) + 2, qsizetype(size > 2 ? size - 2 : 0)));
@@ -86,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Styles the fragment brought stay in the sheet; the document is as it was.
     FuzzCheck(sheet.TextStyles().Count() + sheet.ParaStyles().Count() + sheet.ListStyles().Count() >= styles,
         "no style goes");
-    FuzzCheck(DVF(doc) == before, "Undo gives back the document as it was");
+    FuzzCheck(EditorFuzzDVF(doc) == before, "Undo gives back the document as it was");
     return 0;
 }

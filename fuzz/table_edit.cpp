@@ -5,6 +5,7 @@
 // arguments among them. After each operation every grid position is covered by exactly one cell;
 // an operation that raised changed nothing; undoing everything gives back the starting DVF byte
 // for byte, and redoing everything the final one.
+#include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
 #include "platform/system_metrics.h"
@@ -149,10 +150,7 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    DVSetPixelsPerInchOverride(96);
-    SetSystemMetrics(TSystemMetrics::Fixed());
+    StartEditorFuzzApplication(argc, argv);
     return 0;
 }
 
