@@ -174,26 +174,16 @@ void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
     FShift.Removed(Index, Count, this->Count());
 }
 
-template <typename TIterator>
-void TDVItemList::InsertMoved(int Index, TDVItemList& Source, TIterator First, TIterator Last)
+void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
 {
     if (Index < 0 || Index > Count())
         throw EListError(Index);
     // The new items never take a deferred move.
     Source.ApplyAllShifts();
     FShift.Inserted(Index, Source.Count(), Count(), Mover());
-    FItems.insert(FItems.begin() + Index, std::make_move_iterator(First), std::make_move_iterator(Last));
+    FItems.insert(FItems.begin() + Index, std::make_move_iterator(Source.FItems.rbegin()),
+        std::make_move_iterator(Source.FItems.rend()));
     Source.Clear();
-}
-
-void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
-{
-    InsertMoved(Index, Source, Source.FItems.rbegin(), Source.FItems.rend());
-}
-
-void TDVItemList::InsertFrom(int Index, TDVItemList& Source)
-{
-    InsertMoved(Index, Source, Source.FItems.begin(), Source.FItems.end());
 }
 
 void DVRegisterItemType(int StyleNo, const void* ClassKey, TDVItemFactory Factory)

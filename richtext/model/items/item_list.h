@@ -73,9 +73,6 @@ public:
     // Moves every entry of Source to Index, the last of Source first, and empties Source: the entry
     // Source ends with stands at Index afterwards.
     void InsertReversedFrom(int Index, TDVItemList& Source);
-    // Moves every entry of Source to Index in its order and empties Source: one shift of the tail
-    // for the whole block.
-    void InsertFrom(int Index, TDVItemList& Source);
     void Clear()
     {
         FItems.clear();
@@ -106,8 +103,6 @@ private:
         }
     };
     TMover Mover() const { return {this}; }
-    // Moves Source's entries, as First..Last of its vector give them, to Index and empties Source.
-    template <typename TIterator> void InsertMoved(int Index, TDVItemList& Source, TIterator First, TIterator Last);
     std::vector<std::unique_ptr<TCustomDVItemInfo>> FItems;
     mutable TDVDeferredShift<int> FShift;
 };

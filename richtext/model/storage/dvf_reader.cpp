@@ -287,7 +287,8 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
         // Inserted one at a time into the middle of a long document, every item would move the
         // document's tail: the items wait in the pending block and go in together.
         item->Inserting(&FDoc, Text, false);
-        FPending.AddObject(Text, std::move(Item));
+        item->ItemText = Text;
+        FPending.push_back(std::move(Item));
         if (!FParams.EditFlag)
             AttachCheckpoint(item);
         ++FIndex;
@@ -297,18 +298,26 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
 
 TCustomDVItemInfo* TDVFReader::ItemBeforeNext() const
 {
-    if (FPending.Count() > 0)
-        return FPending.GetObject(FPending.Count() - 1);
+    if (!FPending.empty())
+        return FPending.back().get();
     return FIndex > 0 ? FDoc.GetItem(FIndex - 1) : nullptr;
 }
 
 void TDVFReader::FlushPending()
 {
-    const int count = FPending.Count();
+    const int count = int(FPending.size());
     if (count == 0)
         return;
     const int first = FIndex - count;
-    FDoc.Items().InsertFrom(first, FPending);
+    // The list takes a block last item first.
+    TDVItemList block;
+    block.Reserve(count);
+    for (auto item = FPending.rbegin(); item != FPending.rend(); ++item) {
+        const TCustomDVItemInfo* object = item->get();
+        block.AddObject(object->ItemText, std::move(*item));
+    }
+    FPending.clear();
+    FDoc.Items().InsertReversedFrom(first, block);
     // Every item gets its steps even when one of them fails: a failure ends the read, and no item
     // may stay in the document unregistered.
     std::exception_ptr failure;

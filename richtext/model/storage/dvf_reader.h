@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDVBackground;
 class TDVLayoutInfo;
@@ -147,9 +148,10 @@ private:
     TDVFReadMode FMode = rmText;
     // Where the next item goes.
     int FIndex = 0;
-    // The items read after the first one, not yet in the document: they go in as one block at
-    // FIndex - FPending.Count() when the read ends or a record needs the document as it stands.
-    TDVItemList FPending;
+    // The items read after the first one, with their texts, not yet in the document: they go in as
+    // one block at FIndex - FPending.size() when the read ends or a record needs the document as it
+    // stands.
+    std::vector<std::unique_ptr<TCustomDVItemInfo>> FPending;
     int FStartIndex = 0;
     bool FFirstItem = true;
     // The checkpoint read but not yet attached; whether it is the document's pending one.

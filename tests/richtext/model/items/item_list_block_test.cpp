@@ -1,4 +1,4 @@
-// A block of items moved into the item list at once: its order and texts at any place, the deferred move of first draw items on either side, and an index out of range.
+// A block of items moved into the item list at once, last item first: its order and texts at any place, the deferred move of first draw items on either side, and an index out of range.
 #include "richtext/model/dv_list.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/text_items.h"
@@ -31,8 +31,8 @@ std::string Described(const TDVItemList& List)
 
 } // namespace
 
-// The block keeps its order and texts wherever it goes; a move kept for the tail of either list
-// reaches the items it was meant for (the list's own from its place, the block's its own), never
+// The block goes in reversed, with its texts, wherever it goes; a move kept for the tail of either
+// list reaches the items it was meant for (the list's own from its place, the block's its own), never
 // the others.
 TEST(ItemListBlock, BlocksGoInWholeAtAnyPlace)
 {
@@ -49,14 +49,14 @@ TEST(ItemListBlock, BlocksGoInWholeAtAnyPlace)
         const char* Expected;
     };
     const TCase cases[] = {
-        {"into an empty list", 0, 0, 0, 0, 0, "b0:500 b1:510"},
-        {"at the start", 3, 0, 0, 0, 0, "b0:500 b1:510 a0:100 a1:110 a2:120"},
-        {"in the middle", 3, 2, 0, 0, 0, "a0:100 a1:110 b0:500 b1:510 a2:120"},
-        {"at the end", 3, 3, 0, 0, 0, "a0:100 a1:110 a2:120 b0:500 b1:510"},
-        {"before a moved tail", 3, 1, 1, 7, 0, "a0:100 b0:500 b1:510 a1:117 a2:127"},
-        {"inside a moved tail", 4, 2, 1, 7, 0, "a0:100 a1:117 b0:500 b1:510 a2:127 a3:137"},
-        {"after a moved tail", 3, 3, 1, -3, 0, "a0:100 a1:107 a2:117 b0:500 b1:510"},
-        {"a block with a move of its own", 2, 1, 0, 0, 4, "a0:100 b0:500 b1:514 a1:110"},
+        {"into an empty list", 0, 0, 0, 0, 0, "b1:510 b0:500"},
+        {"at the start", 3, 0, 0, 0, 0, "b1:510 b0:500 a0:100 a1:110 a2:120"},
+        {"in the middle", 3, 2, 0, 0, 0, "a0:100 a1:110 b1:510 b0:500 a2:120"},
+        {"at the end", 3, 3, 0, 0, 0, "a0:100 a1:110 a2:120 b1:510 b0:500"},
+        {"before a moved tail", 3, 1, 1, 7, 0, "a0:100 b1:510 b0:500 a1:117 a2:127"},
+        {"inside a moved tail", 4, 2, 1, 7, 0, "a0:100 a1:117 b1:510 b0:500 a2:127 a3:137"},
+        {"after a moved tail", 3, 3, 1, -3, 0, "a0:100 a1:107 a2:117 b1:510 b0:500"},
+        {"a block with a move of its own", 2, 1, 0, 0, 4, "a0:100 b1:514 b0:500 a1:110"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -67,13 +67,13 @@ TEST(ItemListBlock, BlocksGoInWholeAtAnyPlace)
             list.ShiftDrawItemNos(c.ShiftFrom, c.Shift);
         if (c.BlockShift)
             block.ShiftDrawItemNos(1, c.BlockShift);
-        list.InsertFrom(c.Index, block);
+        list.InsertReversedFrom(c.Index, block);
         EXPECT_EQ(block.Count(), 0);
         EXPECT_EQ(Described(list), c.Expected);
         // The items that came with the block take no move given to the list afterwards before them.
         list.ShiftDrawItemNos(c.Index + 2, 1000);
         list.ApplyAllShifts();
-        EXPECT_EQ(list.GetObject(c.Index)->DrawItemNo, 500);
+        EXPECT_EQ(list.GetObject(c.Index + 1)->DrawItemNo, 500);
     }
 }
 
@@ -84,7 +84,7 @@ TEST(ItemListBlock, AnIndexOutOfRangeMovesNothing)
         TDVItemList list, block;
         Fill(list, "a", 2, 100);
         Fill(block, "b", 2, 500);
-        EXPECT_THROW(list.InsertFrom(index, block), EListError);
+        EXPECT_THROW(list.InsertReversedFrom(index, block), EListError);
         EXPECT_EQ(Described(list), "a0:100 a1:110");
         EXPECT_EQ(Described(block), "b0:500 b1:510");
     }
