@@ -1,4 +1,4 @@
-// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, row and column inserts and deletes, undo and redo from the host and from the cell, closing and reopening; the grid stays whole and the editor over a real cell throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
+// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, drags from the editor, row and column inserts and deletes, undo and redo from the host and from the cell, closing and reopening; the grid stays whole and the editor over a real cell throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "richtext/tables/grid/table_rows.h"
@@ -15,8 +15,8 @@ namespace {
 class CellEditorRandomTest : public CellEditorTest
 {
 protected:
-    // Every position covered by exactly one cell, every row as long as the first, and an open
-    // editor over the cell of its own at its row and column.
+    // Every position covered by exactly one cell, every row as long as the first, an open editor
+    // exactly over the cell of its own at its row and column, and no drag left running.
     ::testing::AssertionResult Whole() const
     {
         const TDVTableItemInfo& table = Table();
@@ -50,7 +50,21 @@ protected:
                 fault << "the edited cell holds items of its own; ";
             if (!editor->isVisible())
                 fault << "the editor is hidden; ";
+            if (editor->Busy())
+                fault << "the editor is still busy with a drag; ";
+            int left = 0, top = 0;
+            const TDVTableCellData* cell = editor->Cell();
+            if (cell && Data().GetItemClientCoords(table.GetMyItemNo(), left, top)) {
+                const int extra = cell->GetExtraVOffs();
+                const QRect over(left + cell->Left(), top + cell->Top() + extra, cell->Width(), cell->Height() - extra);
+                if (editor->geometry() != over)
+                    fault << "the editor lies at (" << editor->x() << ", " << editor->y() << ") " << editor->width()
+                          << " x " << editor->height() << ", its cell at (" << over.x() << ", " << over.y() << ") "
+                          << over.width() << " x " << over.height() << "; ";
+            }
         }
+        if (Data().CaptureMouseItem())
+            fault << "the host still captures the mouse; ";
         if (!fault.str().empty())
             return ::testing::AssertionFailure() << fault.str();
         return ::testing::AssertionSuccess();
@@ -90,7 +104,7 @@ TEST_F(CellEditorRandomTest, ARandomSessionKeepsTheGridWholeAndUndoesAndRedoesEx
         std::string log;
         for (int step = 0; step < 300; ++step) {
             TDVTableItemInfo& table = Table();
-            const int op = pick(17);
+            const int op = pick(18);
             log += std::to_string(op) + " ";
             switch (op) {
             case 0:
@@ -163,6 +177,18 @@ TEST_F(CellEditorRandomTest, ARandomSessionKeepsTheGridWholeAndUndoesAndRedoesEx
                 // Closed for an operation and back with the same selection.
                 table.SaveInplace();
                 table.RestoreInplace();
+                break;
+            case 17:
+                // A drag from inside the editor to a cell: text selected there, or cells beyond it.
+                if (TDVTableInplaceEdit* editor = CellEditor()) {
+                    int row = 0, col = 0;
+                    table.Rows().GetMainCell(pick(table.RowCount()), pick(table.ColCount()), row, col);
+                    const QPoint from = editor->pos() + QPoint(2, 2), to = CellPoint(row, col);
+                    EditorMouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+                    EditorMouse(editor, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                    // The release goes where the press went, even to an editor that gave way.
+                    EditorMouse(editor, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+                }
                 break;
             }
             // What the step posted runs before the next one, as the event loop of a real session does.

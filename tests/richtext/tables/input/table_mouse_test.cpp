@@ -1,7 +1,7 @@
 // The mouse over a table in an editor, driven through the editor's viewport: drags select cell rectangles, edge presses select rows and columns, a right click keeps the selection, and cursors over edges and rules.
 #include "tests/richtext/tables/input/table_input_fixture.h"
 
-#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include <QApplication>
 
@@ -171,16 +171,6 @@ TEST_F(TableMouseTest, ACellSelectionMadeByTheMousePaintsItsCellsInTheSelectionC
 } // namespace
 
 namespace {
-
-// A mouse event at a client point of the host, as the open cell editor receives it (the editor lies
-// over the host's viewport, so its points are the host's less its position).
-void EditorMouse(TDVTableInplaceEdit* Editor, QEvent::Type Type, QPoint HostPoint, Qt::MouseButton Button,
-    Qt::MouseButtons Buttons)
-{
-    const QPointF local(HostPoint - Editor->pos());
-    QMouseEvent event(Type, local, Editor->viewport()->mapToGlobal(local), Button, Buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(Editor->viewport(), &event);
-}
 
 TEST_F(TableMouseTest, ADragStartedInsideTheOpenCellEditorSelectsTextThereOrCellsBeyondIt)
 {
