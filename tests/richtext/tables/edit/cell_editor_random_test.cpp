@@ -15,31 +15,15 @@ namespace {
 class CellEditorRandomTest : public CellEditorTest
 {
 protected:
-    // Every position covered by exactly one cell, every row as long as the first, an open editor
-    // exactly over the cell of its own at its row and column, and no drag left running.
+    // A whole grid, an open editor exactly over the cell of its own at its row and column, and no
+    // drag left running.
     ::testing::AssertionResult Whole() const
     {
         const TDVTableItemInfo& table = Table();
+        if (::testing::AssertionResult grid = CoveredOnce(table); !grid)
+            return grid;
         const int rows = table.RowCount(), cols = table.ColCount();
-        if (rows == 0 || cols == 0)
-            return ::testing::AssertionFailure() << "empty grid " << rows << " x " << cols;
-        std::vector<int> covered(size_t(rows) * cols, 0);
-        for (int r = 0; r < rows; ++r)
-            if (table.Rows().Row(r)->Count() != cols)
-                return ::testing::AssertionFailure() << "row " << r << " has " << table.Rows().Row(r)->Count()
-                                                     << " entries, not " << cols;
         std::ostringstream fault;
-        table.Rows().ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
-            if (Row + Cell.RowSpan() > rows || Col + Cell.ColSpan() > cols || Cell.RowSpan() < 1 || Cell.ColSpan() < 1)
-                fault << "cell " << Row << "," << Col << " spans " << Cell.RowSpan() << " x " << Cell.ColSpan() << "; ";
-            for (int r = Row; r < std::min(rows, Row + Cell.RowSpan()); ++r)
-                for (int c = Col; c < std::min(cols, Col + Cell.ColSpan()); ++c)
-                    ++covered[size_t(r) * cols + c];
-        });
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                if (covered[size_t(r) * cols + c] != 1)
-                    fault << "position " << r << "," << c << " covered " << covered[size_t(r) * cols + c] << " times; ";
         if (const TDVTableInplaceEdit* editor = CellEditor()) {
             const int r = editor->Row(), c = editor->Col();
             if (r < 0 || r >= rows || c < 0 || c >= cols || table.Cells(r, c) != editor->Cell())

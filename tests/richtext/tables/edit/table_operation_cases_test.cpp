@@ -291,3 +291,40 @@ TEST_F(TableOperationCasesTest, StyleTemplatesGoOverTheSelectedCellsAsOneStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, ACopiedSpanStopsWhereAnotherCellSpansTheInsertedLine)
+{
+    // In the 4 × 4 grid: one cell spans two columns across the new column (or two rows across the
+    // new row), and the copied line holds a cell spanning into that row (column).
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Merge;
+        std::function<void(TDVTableItemInfo&)> Insert;
+    } cases[] = {
+        {"column", [](TDVTableItemInfo& T) { T.MergeCells(1, 0, 2, 1, true, true); T.MergeCells(0, 2, 1, 2, true, true); },
+            [](TDVTableItemInfo& T) { T.InsertCols(1, 1, 2, false); }},
+        {"row", [](TDVTableItemInfo& T) { T.MergeCells(0, 1, 1, 2, true, true); T.MergeCells(2, 0, 2, 1, true, true); },
+            [](TDVTableItemInfo& T) { T.InsertRows(1, 1, 2, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        c.Merge(table);
+        Format();
+        ASSERT_TRUE(CoveredOnce(table));
+        EXPECT_TRUE(RoundTrip([&] { c.Insert(table); }));
+        EXPECT_TRUE(CoveredOnce(table));
+    }
+    // The copy keeps the span where nothing is in its way.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.MergeCells(0, 2, 1, 2, true, true);
+    table.InsertCols(1, 1, 2, false);
+    EXPECT_TRUE(CoveredOnce(table));
+    ASSERT_NE(table.Cells(0, 1), nullptr);
+    EXPECT_EQ(table.Cells(0, 1)->RowSpan(), 2);
+}
+
+} // namespace
