@@ -1,4 +1,4 @@
-// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, drags from the editor, row and column inserts and deletes, undo and redo from the host and from the cell, closing and reopening; the grid stays whole and the editor over a real cell throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
+// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, drags from the editor, row and column inserts and deletes, merges, unmerges, splits and clearing, undo and redo from the host and from the cell, closing and reopening; the grid stays whole and the editor over a real cell throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "richtext/tables/grid/table_rows.h"
@@ -88,7 +88,7 @@ TEST_F(CellEditorRandomTest, ARandomSessionKeepsTheGridWholeAndUndoesAndRedoesEx
         std::string log;
         for (int step = 0; step < 300; ++step) {
             TDVTableItemInfo& table = Table();
-            const int op = pick(18);
+            const int op = pick(22);
             log += std::to_string(op) + " ";
             switch (op) {
             case 0:
@@ -174,6 +174,24 @@ TEST_F(CellEditorRandomTest, ARandomSessionKeepsTheGridWholeAndUndoesAndRedoesEx
                     EditorMouse(editor, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
                 }
                 break;
+            case 18:
+            case 19:
+            case 20:
+            case 21: {
+                // Merging, unmerging, splitting or clearing a small block of cells.
+                table.Select(pick(table.RowCount()), pick(table.ColCount()), pick(3) - 1, pick(3) - 1);
+                if (op == 18 && table.CanMergeSelectedCells(true))
+                    table.MergeSelectedCells(true);
+                else if (op == 19)
+                    table.UnmergeSelectedCells(pick(2) == 0, pick(2) == 0);
+                else if (op == 20 && pick(2) == 0)
+                    table.SplitSelectedCellsVertically(2);
+                else if (op == 20)
+                    table.SplitSelectedCellsHorizontally(2);
+                else if (op == 21 && table.CanDeletePartiallySelected())
+                    table.DeletePartiallySelected();
+                break;
+            }
             }
             // What the step posted runs before the next one, as the event loop of a real session does.
             for (int i = 0; i < 4; ++i)
