@@ -1,4 +1,4 @@
-// The mouse over a table in an editor, driven through the editor's viewport: drags select cell rectangles, edge presses select rows and columns, a right click keeps the selection, and cursors over edges and rules.
+// The mouse over a table in an editor, driven through the editor's viewport: drags select cell rectangles, also from inside an open cell editor, edge presses select rows and columns, a right click keeps the selection, and cursors over edges and rules.
 #include "tests/richtext/tables/input/table_input_fixture.h"
 
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
@@ -218,6 +218,23 @@ TEST_F(TableMouseTest, ADragStartedInsideTheOpenCellEditorSelectsTextThereOrCell
             EXPECT_EQ(table.InplaceEditor(), nullptr);
         }
     }
+}
+
+TEST_F(TableMouseTest, AMoveWithoutTheButtonEndsADragWhoseReleaseWentElsewhere)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+    TDVTableInplaceEdit* editor = table.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    const QPoint start = editor->pos() + QPoint(3, 3);
+    EditorMouse(editor, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->Busy());
+    EditorMouse(editor, QEvent::MouseMove, start + QPoint(4, 0), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(editor->Busy());
+    EXPECT_FALSE(editor->EditDVData()->State.Contains(dvstMakingSelection));
+    EXPECT_EQ(Data().CaptureMouseItem(), nullptr);
+    EXPECT_EQ(table.InplaceEditor(), editor);
+    EXPECT_NO_THROW(table.SaveInplace());
 }
 
 } // namespace
