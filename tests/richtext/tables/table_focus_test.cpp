@@ -1,9 +1,11 @@
-// Tab through a viewer that holds a table: the links and controls of the cells come in row order between the items around the table, backwards in reverse, and a control that had the focus is where the walk goes on.
+// Tab through a viewer that holds a table: the links and controls of the cells come in row order between the items around the table, backwards in reverse, a control that had the focus is where the walk goes on, and a focused link in a cell shows its focus rectangle.
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 #include "tests/richtext/view/control/viewer_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -142,6 +144,38 @@ TEST_F(TableFocusTest, MoveFocusStepsThroughTheCellsAndAClearedFocusStartsAfresh
             EXPECT_EQ(Table->FocusedCellRow(), -1);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableFocusTest, ALinkInACellThatHasTheFocusShowsTheFocusRectangleAroundIt)
+{
+    Viewer->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    const QImage before = Viewer->viewport()->grab().toImage();
+    while (FocusedItem() != "l02" && FocusedItem() != "l2")
+        Tab();
+    ASSERT_EQ(FocusedItem(), "l02");
+    // The edit box the walk went through took the keyboard; the viewer has it back, as after Tab there.
+    Viewer->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedItem(), "l02");
+    const QImage after = Viewer->viewport()->grab().toImage();
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(after.save(folder + QStringLiteral("/table_cell_link_focused.png")));
+    }
+    // One pixel outside the link's box, where the cell is otherwise blank.
+    TCustomDVFormattedData* cell = Viewer->DVData()->TopLevelFocusedDVData;
+    const TDVDrawLineInfo* link = cell->DrawItems()[cell->GetItem(2)->DrawItemNo];
+    int cellLeft = 0, cellTop = 0;
+    cell->GetOriginEx(cellLeft, cellTop);
+    const int x = cellLeft + link->Left - 1 - Viewer->DVData()->GetHOffs();
+    const int y = cellTop + link->Top + link->Height / 2 - Viewer->DVData()->GetVOffs();
+    EXPECT_NE(before.pixelColor(x, y), after.pixelColor(x, y));
 }
 
 } // namespace
