@@ -1,4 +1,5 @@
 // Keyboard focus inside a table: Tab through the controls and links of the cells, the cell that holds the focused control, and the caret entering the table from the items around it.
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item_impl.h"
 #include "richtext/view/format/formatted_data.h"
@@ -25,7 +26,7 @@ int TDVTableItemInfo::FocusedCellCol() const { return F->FocusedCellCol; }
 
 bool TDVTableItemInfo::EnterItem(TDVEnterDirection From, int Coord)
 {
-    if (F->Rows.Empty() || ColCount() == 0 || !F->Options.Contains(dvtoEditing))
+    if (F->Rows.Empty() || !F->Options.Contains(dvtoEditing))
         return false;
     int row = 0, col = 0;
     bool atStart = false, atEnd = false;
@@ -50,7 +51,8 @@ bool TDVTableItemInfo::EnterItem(TDVEnterDirection From, int Coord)
     }
     }
     CreateInplace(-1, row, col, false, atStart, atEnd, false, false);
-    return true;
+    // A refused editor leaves the caret to pass over the table.
+    return F->InplaceEditor && F->InplaceEditor->Row() == row && F->InplaceEditor->Col() == col;
 }
 
 bool TDVTableItemInfo::MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo)
@@ -59,7 +61,7 @@ bool TDVTableItemInfo::MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData,
     int& col = F->FocusedCellCol;
     if (row >= RowCount() || col >= ColCount())
         row = col = -1;
-    if (F->Rows.Empty() || ColCount() == 0)
+    if (F->Rows.Empty())
         return false;
     // A cell entered afresh is searched from its first (last) item, whatever focus it had before.
     bool entering = row < 0 || col < 0;

@@ -204,7 +204,8 @@ public:
     bool CanChangeInEditor() const;
     // The caret comes in from the item before (dvedLeft) or after (dvedRight) the table, or from the
     // line above or below at the table coordinate Coord: the cell editor opens on the cell it reaches.
-    // False for an empty or a non-editable table, and from above or below between columns.
+    // False (the caret passes over the table) for an empty or a non-editable table, from above or
+    // below between columns, and when the editor does not open (OnCellEditing refuses it).
     bool EnterItem(TDVEnterDirection From, int Coord) override;
 
     // Focus of the controls and links inside cells, which Tab walks cell by cell in row order; the

@@ -219,6 +219,11 @@ TEST_F(CellEditorTest, TheCaretPassesOverATableItCannotEnter)
     EXPECT_EQ(Position(CellEditor()), std::pair(3, 2));
     table.CloseInplaceEditor(true);
 
+    // A refused editor, and a table without editing.
+    table.OnCellEditing = [](TDVTableItemInfo*, int, int, bool, bool& AllowEdit) { AllowEdit = false; };
+    EXPECT_FALSE(table.EnterItem(dvedLeft, 0));
+    EXPECT_EQ(CellEditor(), nullptr);
+    table.OnCellEditing = nullptr;
     table.SetOptions(table.Options() - TDVTableOptions{dvtoEditing});
     Edit->setFocus();
     Data().SetSelectionBounds(1, 0, 1, 0);
