@@ -316,8 +316,6 @@ struct TQtTextBackend::TCache
         }
         return *Layout;
     }
-    // The clusters of the text measured last, kept for the next one.
-    std::vector<TShapedCluster> Clusters;
     // The memory the engine measuring a text works in, kept for the next text (LayoutLock held):
     // measuring one text after another neither allocates nor frees it. A text too long for
     // MeasuringMemoryLimit has the engine allocate its own.
@@ -329,9 +327,9 @@ struct TQtTextBackend::TCache
     // font for a glyph's advance once, and the next pass asks again, since fonts may change between.
     TGlyphAdvanceCache GlyphAdvances;
     std::uint64_t GlyphAdvancesPass = 0;
-    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory, in
+    // The advances of a text for measuring (see MeasuredAdvances), shaped in the kept memory, in
     // pass number pass (0 outside a pass); LayoutLock held.
-    bool MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass);
+    bool MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass, QVector<int>& advances);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -604,8 +602,8 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        if (MeasureClusters(e, kept, pass))
-            ClusterAdvances(Clusters, text.size(), advances);
+        if (!MeasureAdvances(e, kept, pass, advances))
+            advances.clear();
     }
     // What only a laid-out line places is measured from one.
     if (advances.size() != text.size())
@@ -626,7 +624,8 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     return advances;
 }
 
-bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass)
+bool TQtTextBackend::TCache::MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass,
+                                             QVector<int>& advances)
 {
     if (pass != GlyphAdvancesPass) {
         GlyphAdvances.Clear();
@@ -646,7 +645,7 @@ bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& tex
     // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
     engine.stackEngine = true;
     engine.layoutData = &data;
-    return MeasuredClusters(engine, Clusters, pass > 0 ? &GlyphAdvances : nullptr);
+    return MeasuredAdvances(engine, advances, pass > 0 ? &GlyphAdvances : nullptr);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,

@@ -56,3 +56,8 @@ private:
 // text only a line places (see TLineGlyphs). Glyph advances come from advances when given.
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters,
                       TGlyphAdvanceCache* advances = nullptr);
+// The advances per unit of the engine's text, as the backend measures it: the widths of the clusters
+// MeasuredClusters gives laid end to end, the sum rounded to pixels after every cluster, the
+// advance on the cluster's first unit and 0 on its others; read straight from the glyphs, without
+// making the clusters. False, and nothing, where MeasuredClusters gives false.
+bool MeasuredAdvances(const QTextEngine& engine, QVector<int>& out, TGlyphAdvanceCache* advances = nullptr);

@@ -448,6 +448,19 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
                     EXPECT_EQ(clusters[k].Right - clusters[k].Left, laidOut[k].Right - laidOut[k].Left)
                         << family.toStdString() << " " << text.toStdString() << " cluster " << k;
                 }
+                // The advances measuring reads straight from the glyphs are those clusters laid end
+                // to end, rounded after every cluster, on the clusters' first units.
+                QVector<int> expected(text.size(), 0);
+                qreal width = 0;
+                long rounded = 0;
+                for (const TShapedCluster& c : clusters) {
+                    width += c.Right - c.Left;
+                    expected[c.Start] = static_cast<int>(std::lround(width) - rounded);
+                    rounded = std::lround(width);
+                }
+                QVector<int> advances;
+                ASSERT_TRUE(MeasuredAdvances(*alone.engine(), advances)) << text.toStdString();
+                EXPECT_EQ(advances, expected) << family.toStdString() << " " << text.toStdString();
             } else {
                 EXPECT_TRUE(text.contains(QLatin1Char('\t')) || text.contains(QChar(0x2028)) || text.contains(QChar(0xFFFC))
                             || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
