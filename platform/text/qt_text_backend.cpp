@@ -26,6 +26,7 @@
 #include <memory_resource>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -146,7 +147,7 @@ private:
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        // A large piece (a bucket array) gets a block of its own; new aligns it for anything.
+        // A large piece (a table's slots) gets a block of its own; new aligns it for anything.
         if (bytes > BlockSize / 4) {
             FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
             return FBlocks.back().get();
@@ -279,10 +280,6 @@ struct TQtTextBackend::TCache
         size_t Check;
         bool operator==(const TPassKey&) const = default;
     };
-    struct TPassKeyHash
-    {
-        size_t operator()(const TPassKey& key) const noexcept { return key.Hash; }
-    };
     static TPassKey PassKey(const TEntry& e, QStringView text);
     // How a pass keeps a text's advances: four bits each when they all fit (as a small font's
     // mostly do), else a byte each when they all fit, else an int each.
@@ -292,7 +289,78 @@ struct TQtTextBackend::TCache
         const void* Advances;
         TPacking Packing;
     };
-    using TPassTexts = std::pmr::unordered_map<TPassKey, TPassMeasured, TPassKeyHash>;
+    // The texts a pass measured: a table in pass memory, never more than three quarters full, in
+    // which a key lies in the first free slot from the one its hash names on: a lookup mostly reads
+    // one slot, and the keys lie side by side instead of in nodes of their own about the memory.
+    class TPassTexts
+    {
+    public:
+        explicit TPassTexts(std::pmr::memory_resource& memory)
+            : FMemory(memory)
+        {
+        }
+        ~TPassTexts() { Release(FSlots); }
+        TPassTexts(const TPassTexts&) = delete;
+        TPassTexts& operator=(const TPassTexts&) = delete;
+        // What the pass keeps under key, or null.
+        const TPassMeasured* Find(const TPassKey& key) const
+        {
+            if (FSlots.empty())
+                return nullptr;
+            const TSlot& slot = SlotOf(FSlots, key);
+            return slot.Key.Entry ? &slot.Measured : nullptr;
+        }
+        // Keeps measured under key, unless the pass keeps something there already.
+        void Add(const TPassKey& key, TPassMeasured measured)
+        {
+            if (4 * (FCount + 1) > 3 * FSlots.size())
+                Grow();
+            TSlot& slot = SlotOf(FSlots, key);
+            if (slot.Key.Entry)
+                return;
+            slot = {key, measured};
+            ++FCount;
+        }
+
+    private:
+        struct TSlot
+        {
+            TPassKey Key; // a null Entry marks a free slot
+            TPassMeasured Measured;
+        };
+        std::pmr::memory_resource& FMemory;
+        std::span<TSlot> FSlots;
+        std::size_t FCount = 0;
+
+        // The slot holding key, else the free one where it goes; table (a power of two of slots)
+        // has a free one.
+        static TSlot& SlotOf(std::span<TSlot> table, const TPassKey& key)
+        {
+            const std::size_t mask = table.size() - 1;
+            for (std::size_t i = key.Hash & mask;; i = (i + 1) & mask) {
+                TSlot& slot = table[i];
+                if (!slot.Key.Entry || slot.Key == key)
+                    return slot;
+            }
+        }
+        void Grow()
+        {
+            const std::size_t count = FSlots.empty() ? 1024 : 2 * FSlots.size();
+            auto* made = static_cast<TSlot*>(FMemory.allocate(count * sizeof(TSlot), alignof(TSlot)));
+            const std::span<TSlot> table(made, count);
+            std::uninitialized_fill(table.begin(), table.end(), TSlot{{nullptr, 0, 0, 0}, {nullptr, TPacking::Ints}});
+            for (const TSlot& slot : FSlots)
+                if (slot.Key.Entry)
+                    SlotOf(table, slot.Key) = slot;
+            Release(FSlots);
+            FSlots = table;
+        }
+        void Release(std::span<TSlot> table)
+        {
+            if (!table.empty())
+                FMemory.deallocate(table.data(), table.size() * sizeof(TSlot), alignof(TSlot));
+        }
+    };
     std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
     void KeepInPass(const TPassKey& key, const QVector<int>& advances);
@@ -528,7 +596,7 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
 {
     if (!PassMemory) {
         PassMemory = std::make_unique<TPassMemory>();
-        PassMeasured.emplace(PassMemory.get());
+        PassMeasured.emplace(*PassMemory);
     }
     const auto units = static_cast<std::size_t>(key.Length);
     void* kept = nullptr;
@@ -547,7 +615,7 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
         kept = PassMemory->allocate(units * sizeof(int), alignof(int));
         std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
     }
-    PassMeasured->emplace(key, TPassMeasured{kept, packing});
+    PassMeasured->Add(key, TPassMeasured{kept, packing});
 }
 
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
@@ -575,20 +643,20 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
             pass = PassNumber;
         }
         if (PassMeasured) {
-            const auto it = PassMeasured->find(*passKey);
-            if (it != PassMeasured->end()) {
+            if (const TPassMeasured* measured = PassMeasured->Find(*passKey)) {
                 QVector<int> advances(text.size());
-                const void* kept = it->second.Advances;
-                switch (it->second.Packing) {
+                int* out = advances.data();
+                const void* kept = measured->Advances;
+                switch (measured->Packing) {
                 case TPacking::Nibbles:
                     for (qsizetype i = 0; i < text.size(); ++i)
-                        advances[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
+                        out[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
                     break;
                 case TPacking::Bytes:
-                    std::copy_n(static_cast<const quint8*>(kept), text.size(), advances.begin());
+                    std::copy_n(static_cast<const quint8*>(kept), text.size(), out);
                     break;
                 case TPacking::Ints:
-                    std::copy_n(static_cast<const int*>(kept), text.size(), advances.begin());
+                    std::copy_n(static_cast<const int*>(kept), text.size(), out);
                     break;
                 }
                 return advances;

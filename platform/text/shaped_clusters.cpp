@@ -173,6 +173,22 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
             engine.shape(i);
     }
     Number(0, units);
+    // The font of every script the text's items are in, asked of the engine once: an engine without
+    // formats draws every item of a script (but small capitals) with one font.
+    std::array<std::pair<int, QFontEngine*>, 4> fonts{};
+    std::size_t fontCount = 0;
+    const bool formats = engine.hasFormats();
+    const auto fontOf = [&](const QScriptItem& si) -> QFontEngine* {
+        if (formats || si.analysis.flags == QScriptAnalysis::SmallCaps)
+            return engine.fontEngine(si);
+        const int script = si.analysis.script;
+        for (std::size_t k = 0; k < fontCount; ++k)
+            if (fonts[k].first == script)
+                return fonts[k].second;
+        QFontEngine* font = engine.fontEngine(si);
+        fonts[fontCount < fonts.size() ? fontCount++ : fonts.size() - 1] = {script, font};
+        return font;
+    };
     // Positions in 26.6 fixed point, as the line computes them: every item starts where the
     // printed glyphs of the items before it end; in an item, the glyphs of each font are one
     // run that starts where the glyphs of the run before it end, and a run places its printed
@@ -188,7 +204,7 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
         QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
         std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
         std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
-        if (QFontEngine* font = engine.fontEngine(si)) {
+        if (QFontEngine* font = fontOf(si)) {
             if (advances)
                 advances->Fill(*font, own);
             else
