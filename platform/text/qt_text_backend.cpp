@@ -147,7 +147,7 @@ private:
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        // A large piece (a table's slots) gets a block of its own; new aligns it for anything.
+        // A large piece (a table's slots, a piece of its entries) gets a block of its own; new aligns it for anything.
         if (bytes > BlockSize / 4) {
             FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
             return FBlocks.back().get();
@@ -162,8 +162,8 @@ private:
         FLeft -= bytes;
         return piece;
     }
-    // Small pieces go with their blocks at the end; a large piece (the bucket array a growing table
-    // leaves) goes back at once.
+    // Small pieces go with their blocks at the end; a large piece (the slots a growing table leaves)
+    // goes back at once.
     void do_deallocate(void* piece, std::size_t bytes, std::size_t) override
     {
         if (bytes <= BlockSize / 4)
@@ -289,9 +289,11 @@ struct TQtTextBackend::TCache
         const void* Advances;
         TPacking Packing;
     };
-    // The texts a pass measured: a table in pass memory, never more than three quarters full, in
-    // which a key lies in the first free slot from the one its hash names on: a lookup mostly reads
-    // one slot, and the keys lie side by side instead of in nodes of their own about the memory.
+    // The texts a pass measured, in pass memory: the keys with what the pass keeps under them in the
+    // order they came, a thousand to a piece, and a table of their numbers, never more than three
+    // quarters full, in which a key's number lies in the first free slot from the one its hash names
+    // on. The table is small enough to stay in the cache, and a pass mostly looks its texts up in
+    // the order it measured them.
     class TPassTexts
     {
     public:
@@ -299,66 +301,77 @@ struct TQtTextBackend::TCache
             : FMemory(memory)
         {
         }
-        ~TPassTexts() { Release(FSlots); }
+        ~TPassTexts()
+        {
+            Release(FTable);
+            for (TKept* piece : FPieces)
+                FMemory.deallocate(piece, PieceSize * sizeof(TKept), alignof(TKept));
+        }
         TPassTexts(const TPassTexts&) = delete;
         TPassTexts& operator=(const TPassTexts&) = delete;
         // What the pass keeps under key, or null.
         const TPassMeasured* Find(const TPassKey& key) const
         {
-            if (FSlots.empty())
+            if (FTable.empty())
                 return nullptr;
-            const TSlot& slot = SlotOf(FSlots, key);
-            return slot.Key.Entry ? &slot.Measured : nullptr;
+            const std::uint32_t number = FTable[SlotOf(FTable, key)];
+            return number ? &At(number).Measured : nullptr;
         }
         // Keeps measured under key, unless the pass keeps something there already.
         void Add(const TPassKey& key, TPassMeasured measured)
         {
-            if (4 * (FCount + 1) > 3 * FSlots.size())
+            if (4 * (FCount + 1) > 3 * FTable.size())
                 Grow();
-            TSlot& slot = SlotOf(FSlots, key);
-            if (slot.Key.Entry)
+            std::uint32_t& number = FTable[SlotOf(FTable, key)];
+            if (number)
                 return;
-            slot = {key, measured};
-            ++FCount;
+            if (FCount % PieceSize == 0)
+                FPieces.push_back(static_cast<TKept*>(FMemory.allocate(PieceSize * sizeof(TKept), alignof(TKept))));
+            new (&FPieces.back()[FCount % PieceSize]) TKept{key, measured};
+            number = static_cast<std::uint32_t>(++FCount);
         }
 
     private:
-        struct TSlot
+        struct TKept
         {
-            TPassKey Key; // a null Entry marks a free slot
+            TPassKey Key;
             TPassMeasured Measured;
         };
+        static constexpr std::size_t PieceSize = 1024;
         std::pmr::memory_resource& FMemory;
-        std::span<TSlot> FSlots;
+        std::vector<TKept*> FPieces;
         std::size_t FCount = 0;
+        std::span<std::uint32_t> FTable; // the entries' numbers from 1, 0 in a free slot
 
-        // The slot holding key, else the free one where it goes; table (a power of two of slots)
-        // has a free one.
-        static TSlot& SlotOf(std::span<TSlot> table, const TPassKey& key)
+        const TKept& At(std::uint32_t number) const
+        {
+            return FPieces[(number - 1) / PieceSize][(number - 1) % PieceSize];
+        }
+        // The slot holding key's number, else the free one where it goes; table (a power of two of
+        // slots) has a free one.
+        std::size_t SlotOf(std::span<const std::uint32_t> table, const TPassKey& key) const
         {
             const std::size_t mask = table.size() - 1;
-            for (std::size_t i = key.Hash & mask;; i = (i + 1) & mask) {
-                TSlot& slot = table[i];
-                if (!slot.Key.Entry || slot.Key == key)
-                    return slot;
-            }
+            for (std::size_t i = key.Hash & mask;; i = (i + 1) & mask)
+                if (!table[i] || At(table[i]).Key == key)
+                    return i;
         }
         void Grow()
         {
-            const std::size_t count = FSlots.empty() ? 1024 : 2 * FSlots.size();
-            auto* made = static_cast<TSlot*>(FMemory.allocate(count * sizeof(TSlot), alignof(TSlot)));
-            const std::span<TSlot> table(made, count);
-            std::uninitialized_fill(table.begin(), table.end(), TSlot{{nullptr, 0, 0, 0}, {nullptr, TPacking::Ints}});
-            for (const TSlot& slot : FSlots)
-                if (slot.Key.Entry)
-                    SlotOf(table, slot.Key) = slot;
-            Release(FSlots);
-            FSlots = table;
+            const std::size_t count = FTable.empty() ? 1024 : 2 * FTable.size();
+            const std::span<std::uint32_t> table(
+                static_cast<std::uint32_t*>(FMemory.allocate(count * sizeof(std::uint32_t), alignof(std::uint32_t))), count);
+            std::fill(table.begin(), table.end(), 0u);
+            for (const std::uint32_t number : FTable)
+                if (number)
+                    table[SlotOf(table, At(number).Key)] = number;
+            Release(FTable);
+            FTable = table;
         }
-        void Release(std::span<TSlot> table)
+        void Release(std::span<std::uint32_t> table)
         {
             if (!table.empty())
-                FMemory.deallocate(table.data(), table.size() * sizeof(TSlot), alignof(TSlot));
+                FMemory.deallocate(table.data(), table.size() * sizeof(std::uint32_t), alignof(std::uint32_t));
         }
     };
     std::unique_ptr<TPassMemory> PassMemory;
@@ -601,13 +614,20 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
     const auto units = static_cast<std::size_t>(key.Length);
     void* kept = nullptr;
     TPacking packing = TPacking::Ints;
-    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 15; })) {
+    const int* from = advances.constData();
+    // The largest advance, read unsigned: a negative one is larger than any.
+    unsigned largest = 0;
+    for (std::size_t i = 0; i < units; ++i)
+        largest = std::max(largest, static_cast<unsigned>(from[i]));
+    if (largest <= 15) {
         packing = TPacking::Nibbles;
         auto* nibbles = static_cast<quint8*>(PassMemory->allocate((units + 1) / 2, 1));
-        for (std::size_t i = 0; i < units; i += 2)
-            nibbles[i / 2] = static_cast<quint8>(advances[qsizetype(i)] | (i + 1 < units ? advances[qsizetype(i) + 1] << 4 : 0));
+        for (std::size_t i = 0; i + 1 < units; i += 2)
+            nibbles[i / 2] = static_cast<quint8>(from[i] | from[i + 1] << 4);
+        if (units % 2)
+            nibbles[units / 2] = static_cast<quint8>(from[units - 1]);
         kept = nibbles;
-    } else if (AllNarrow(advances)) {
+    } else if (largest <= 255) {
         packing = TPacking::Bytes;
         kept = PassMemory->allocate(units, 1);
         std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
@@ -648,10 +668,17 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
                 int* out = advances.data();
                 const void* kept = measured->Advances;
                 switch (measured->Packing) {
-                case TPacking::Nibbles:
-                    for (qsizetype i = 0; i < text.size(); ++i)
-                        out[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
+                case TPacking::Nibbles: {
+                    const auto* nibbles = static_cast<const quint8*>(kept);
+                    const qsizetype n = text.size();
+                    for (qsizetype i = 0; i + 1 < n; i += 2) {
+                        out[i] = nibbles[i / 2] & 0xF;
+                        out[i + 1] = nibbles[i / 2] >> 4;
+                    }
+                    if (n % 2)
+                        out[n - 1] = nibbles[n / 2] & 0xF;
                     break;
+                }
                 case TPacking::Bytes:
                     std::copy_n(static_cast<const quint8*>(kept), text.size(), out);
                     break;

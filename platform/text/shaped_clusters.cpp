@@ -478,24 +478,26 @@ void TGlyphAdvanceCache::Clear()
     FFonts.clear();
 }
 
+TGlyphAdvanceCache::TFont& TGlyphAdvanceCache::FontOf(const QFontEngine& font, glyph_t bits)
+{
+    const auto it = std::find_if(FFonts.begin(), FFonts.end(),
+        [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
+    if (it != FFonts.end())
+        return **it;
+    FFonts.push_back(std::make_unique<TFont>());
+    FFonts.back()->Engine = &font;
+    FFonts.back()->FontBits = bits;
+    return *FFonts.back();
+}
+
 void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
 {
     // The font of the glyph asked last: the glyphs of a text mostly share it.
     TFont* kept = nullptr;
     const auto fontOf = [&](glyph_t glyph) -> TFont& {
         const glyph_t bits = glyph & 0xFF000000;
-        if (kept && kept->FontBits == bits)
-            return *kept;
-        const auto it = std::find_if(FFonts.begin(), FFonts.end(),
-            [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
-        if (it != FFonts.end()) {
-            kept = it->get();
-        } else {
-            FFonts.push_back(std::make_unique<TFont>());
-            kept = FFonts.back().get();
-            kept->Engine = &font;
-            kept->FontBits = bits;
-        }
+        if (!kept || kept->FontBits != bits)
+            kept = &FontOf(font, bits);
         return *kept;
     };
     // No font has glyphs past 16 bits: any such glyph is asked of the font every time.

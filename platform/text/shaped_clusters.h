@@ -48,6 +48,8 @@ public:
 private:
     struct TFont;
     std::vector<std::unique_ptr<TFont>> FFonts;
+    // The advances of font's glyphs with the top byte bits, made on first use.
+    TFont& FontOf(const QFontEngine& font, unsigned int bits);
 };
 
 // The clusters of the engine's text, for measuring: as ShapedClusters gives them for
