@@ -40,7 +40,8 @@ struct TGlyphWorkspace
     std::vector<TPlace> Places;
     std::vector<quint8> Levels;
     std::vector<int> Visual;
-    std::vector<char> OwnAdvances;
+    std::vector<char> OwnAdvances; // a glyph layout for asking a font its glyphs' advances
+    std::vector<QFixed> Own;        // the advances of an item's glyphs in their font
     std::vector<std::pair<std::uint64_t, int>> Drawn;
     bool EachOwn = false; // every printed glyph is its own representative (Same is not filled)
     std::vector<int> Same;
@@ -199,16 +200,22 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
         const QScriptItem& si = Item(item);
         const QGlyphLayout glyphs = engine.shapedGlyphs(&si);
         const bool rightToLeft = si.analysis.bidiLevel % 2;
-        // Every glyph's own advance in its font, as a glyph run's font gives it.
-        work.OwnAdvances.resize(static_cast<std::size_t>(glyphs.numGlyphs) * QGlyphLayout::SpaceNeeded);
-        QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
-        std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
-        std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
-        if (QFontEngine* font = fontOf(si)) {
+        // Every glyph's own advance in its font, as a glyph run's font gives it: from those the
+        // cache knows, else from the font.
+        QFontEngine* font = fontOf(si);
+        work.Own.resize(static_cast<std::size_t>(glyphs.numGlyphs));
+        if (!font) {
+            std::fill(work.Own.begin(), work.Own.end(), QFixed(0));
+        } else if (!advances || !advances->Known(*font, glyphs.glyphs, glyphs.numGlyphs, work.Own.data())) {
+            work.OwnAdvances.resize(static_cast<std::size_t>(glyphs.numGlyphs) * QGlyphLayout::SpaceNeeded);
+            QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
+            std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
+            std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
             if (advances)
                 advances->Fill(*font, own);
             else
                 font->recalcAdvances(&own, {});
+            std::copy(own.advances, own.advances + glyphs.numGlyphs, work.Own.begin());
         }
         QFixed runX = x;
         const auto placeRun = [&](int from, int to) {
@@ -227,8 +234,8 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
                 const QFixed at = runX + pen + glyphs.offsets[g].x;
                 place.X = at.toReal();
                 place.X64 = at.value();
-                place.Advance = own.advances[g].toReal();
-                place.Advance64 = own.advances[g].value();
+                place.Advance = work.Own[static_cast<std::size_t>(g)].toReal();
+                place.Advance64 = work.Own[static_cast<std::size_t>(g)].value();
                 if (!rightToLeft)
                     pen += glyphs.advances[g];
             }
@@ -490,38 +497,48 @@ TGlyphAdvanceCache::TFont& TGlyphAdvanceCache::FontOf(const QFontEngine& font, g
     return *FFonts.back();
 }
 
-void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
+namespace {
+
+// No font has glyphs past 16 bits: any such glyph is asked of the font every time.
+bool Cacheable(glyph_t glyph)
+{
+    return (glyph & 0x00FF0000) == 0;
+}
+
+} // namespace
+
+bool TGlyphAdvanceCache::Known(const QFontEngine& font, const glyph_t* glyphs, int count, QFixed* advances)
 {
     // The font of the glyph asked last: the glyphs of a text mostly share it.
     TFont* kept = nullptr;
-    const auto fontOf = [&](glyph_t glyph) -> TFont& {
-        const glyph_t bits = glyph & 0xFF000000;
-        if (!kept || kept->FontBits != bits)
-            kept = &FontOf(font, bits);
-        return *kept;
-    };
-    // No font has glyphs past 16 bits: any such glyph is asked of the font every time.
-    const auto cacheable = [](glyph_t glyph) { return (glyph & 0x00FF0000) == 0; };
-    bool missing = false;
-    for (int g = 0; g < glyphs.numGlyphs; ++g) {
-        const glyph_t glyph = glyphs.glyphs[g];
-        const std::array<int, 256>* page = cacheable(glyph) ? fontOf(glyph).Pages[(glyph >> 8) & 0xFF].get() : nullptr;
-        const int advance = page ? (*page)[glyph & 0xFF] : TFont::Unknown;
-        if (advance == TFont::Unknown) {
-            missing = true;
-            break;
-        }
-        glyphs.advances[g] = QFixed::fromFixed(advance);
+    for (int g = 0; g < count; ++g) {
+        const glyph_t glyph = glyphs[g];
+        if (!Cacheable(glyph))
+            return false;
+        if (!kept || kept->FontBits != (glyph & 0xFF000000))
+            kept = &FontOf(font, glyph & 0xFF000000);
+        const std::array<int, 256>* page = kept->Pages[(glyph >> 8) & 0xFF].get();
+        if (!page || (*page)[glyph & 0xFF] == TFont::Unknown)
+            return false;
+        advances[g] = QFixed::fromFixed((*page)[glyph & 0xFF]);
     }
-    if (!missing)
+    return true;
+}
+
+void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
+{
+    if (Known(font, glyphs.glyphs, glyphs.numGlyphs, glyphs.advances))
         return;
     // The font answers every glyph on its own, whatever the glyphs beside it.
     font.recalcAdvances(&glyphs, {});
+    TFont* kept = nullptr;
     for (int g = 0; g < glyphs.numGlyphs; ++g) {
         const glyph_t glyph = glyphs.glyphs[g];
-        if (!cacheable(glyph))
+        if (!Cacheable(glyph))
             continue;
-        std::unique_ptr<std::array<int, 256>>& page = fontOf(glyph).Pages[(glyph >> 8) & 0xFF];
+        if (!kept || kept->FontBits != (glyph & 0xFF000000))
+            kept = &FontOf(font, glyph & 0xFF000000);
+        std::unique_ptr<std::array<int, 256>>& page = kept->Pages[(glyph >> 8) & 0xFF];
         if (!page) {
             page = std::make_unique<std::array<int, 256>>();
             page->fill(TFont::Unknown);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+struct QFixed;
 class QFontEngine;
 class QTextEngine;
 class QTextLayout;
@@ -44,6 +45,9 @@ public:
     void Clear();
     // The advances font gives the glyphs, into their advances, as its recalcAdvances answers them.
     void Fill(QFontEngine& font, QGlyphLayout& glyphs);
+    // The advances of count glyphs of font into advances when the cache knows every one; false when
+    // it does not (advances then holds some of them).
+    bool Known(const QFontEngine& font, const unsigned int* glyphs, int count, QFixed* advances);
 
 private:
     struct TFont;
