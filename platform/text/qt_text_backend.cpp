@@ -408,9 +408,9 @@ struct TQtTextBackend::TCache
     // font for a glyph's advance once, and the next pass asks again, since fonts may change between.
     TGlyphAdvanceCache GlyphAdvances;
     std::uint64_t GlyphAdvancesPass = 0;
-    // The advances of a text for measuring (see MeasuredAdvances), shaped in the kept memory, in
-    // pass number pass (0 outside a pass); LayoutLock held.
-    bool MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass, QVector<int>& advances);
+    // The advances of a text for measuring (see MeasuredAdvances; none for a text only a line
+    // places), shaped in the kept memory, in pass number pass (0 outside a pass); LayoutLock held.
+    void MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass, QVector<int>& advances);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -653,7 +653,6 @@ TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TM
 
 QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
 {
-    const TMeasureKey key(&e, text);
     std::optional<TPassKey> passKey;
     std::uint64_t pass = 0;
     {
@@ -689,7 +688,9 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
                 return advances;
             }
         }
-        const auto it = Measured.find(key);
+        // What was measured lately (outside a pass) serves too; its key is made only now, since
+        // a pass mostly finds its texts above.
+        const auto it = Measured.find(TMeasureKey(&e, text));
         if (it != Measured.end())
             return it->second.Advances();
     }
@@ -697,8 +698,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        if (!MeasureAdvances(e, kept, pass, advances))
-            advances.clear();
+        MeasureAdvances(e, kept, pass, advances);
     }
     // What only a laid-out line places is measured from one.
     if (advances.size() != text.size())
@@ -709,7 +709,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
             KeepInPass(passKey ? *passKey : PassKey(e, text), advances);
             PassMeasuredUnits += text.size();
         }
-    } else if (Measured.find(key) == Measured.end()) {
+    } else if (Measured.find(TMeasureKey(&e, text)) == Measured.end()) {
         if (MeasuredOrder.size() == MeasuredCount) {
             Measured.erase(MeasuredOrder.front());
             MeasuredOrder.pop_front();
@@ -719,7 +719,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     return advances;
 }
 
-bool TQtTextBackend::TCache::MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass,
+void TQtTextBackend::TCache::MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass,
                                              QVector<int>& advances)
 {
     if (pass != GlyphAdvancesPass) {
@@ -740,7 +740,7 @@ bool TQtTextBackend::TCache::MeasureAdvances(const TEntry& e, const QString& tex
     // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
     engine.stackEngine = true;
     engine.layoutData = &data;
-    return MeasuredAdvances(engine, advances, pass > 0 ? &GlyphAdvances : nullptr);
+    MeasuredAdvances(engine, advances, pass > 0 ? &GlyphAdvances : nullptr);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,
