@@ -25,10 +25,10 @@ struct TPlace
     int Run = -1;
     int Index = 0;
     quint32 GlyphIndex = 0; // in its font
+    int Advance64 = 0; // Advance in 64ths of a pixel, for glyphs placed from the engine
     qreal X = 0;
     std::int64_t X64 = 0; // X in 64ths of a pixel: positions are whole 64ths
     qreal Advance = 0;
-    int Advance64 = 0; // Advance in 64ths of a pixel, for glyphs placed from the engine
 };
 
 // The buffers one reading of a shaped text fills; kept from text to text where texts are measured
