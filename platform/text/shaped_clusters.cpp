@@ -589,8 +589,14 @@ bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TRead read
                 work.Scripts[static_cast<std::size_t>(i)]
                     = {glyphs.Item(i).position, QChar::Script(glyphs.Item(i).analysis.script)};
             work.Graphemes.resize(static_cast<std::size_t>(text.size()) + 1);
-            QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
-                                              work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+            if (EveryUnitAGrapheme(text)) {
+                QCharAttributes bound{};
+                bound.graphemeBoundary = true;
+                std::fill(work.Graphemes.begin(), work.Graphemes.end(), bound);
+            } else {
+                QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
+                                                  work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+            }
             read(glyphs, text, work.Graphemes.data());
         }
     }
@@ -600,6 +606,19 @@ bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TRead read
 }
 
 } // namespace
+
+bool EveryUnitAGrapheme(QStringView text)
+{
+    // Letters, digits, punctuation and spaces of the Latin, Greek, Cyrillic, Hebrew and Arabic
+    // blocks that neither combine nor join nor control: each is a grapheme of its own beside any of
+    // them (the soft hyphen is a control).
+    const auto single = [](char16_t u) {
+        return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0x2FF && u != 0xAD) || (u >= 0x370 && u <= 0x482)
+            || (u >= 0x48A && u <= 0x52F) || (u >= 0x5D0 && u <= 0x5EA) || (u >= 0x620 && u <= 0x64A)
+            || (u >= 0x660 && u <= 0x669);
+    };
+    return std::all_of(text.begin(), text.end(), [&](QChar c) { return single(c.unicode()); });
+}
 
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)
 {

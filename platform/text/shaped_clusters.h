@@ -3,6 +3,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,10 @@ private:
 // text only a line places (see TLineGlyphs). Glyph advances come from advances when given.
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters,
                       TGlyphAdvanceCache* advances = nullptr);
+// Whether every unit of text is a grapheme of its own whatever stands beside it (letters, digits,
+// punctuation and spaces of the scripts measured most, none of which combines, joins or controls):
+// measuring then needs no grapheme bounds found.
+bool EveryUnitAGrapheme(QStringView text);
 // The advances per unit of the engine's text, as the backend measures it: the widths of the clusters
 // MeasuredClusters gives laid end to end, the sum rounded to pixels after every cluster, the
 // advance on the cluster's first unit and 0 on its others; read straight from the glyphs, without
