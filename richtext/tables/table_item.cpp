@@ -322,8 +322,9 @@ int TDVTableItemInfo::ReadHeight() const
 
 int TDVTableItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData*) const
 {
-    // The cell widths kept by the last layout hold while that layout does.
-    if (F->State.Contains(dvtsModified) || F->Fmt.FWidth == 0)
+    // The cell widths kept by the last layout hold while that layout does, and while a cell editor
+    // lays the table out again around its content.
+    if (F->State.Contains(dvtsModified) || (F->Fmt.FWidth == 0 && !F->State.Contains(dvtsInplaceIsReformatting)))
         F->Rows.KeepMinWidths(false);
     return const_cast<TDVTableItemInfo*>(this)->CalcMinWidth(sad, Canvas, true);
 }

@@ -385,8 +385,10 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
         return;
     if (!T.cursad()) {
         // A new layout on screen measures the cells again and keeps their widths for the questions
-        // asked until the table changes.
-        R.KeepMinWidths(true);
+        // asked until the table changes; around a cell editor whose content changed size only the
+        // edited cell is measured again (the editor forgot its width).
+        if (!(I.State.Contains(dvtsInplaceIsReformatting) && R.KeepsMinWidths()))
+            R.KeepMinWidths(true);
         if (I.BestWidth == 0 && !allFixed)
             target = std::max(MinWidth(true), DocWidth);
     }

@@ -106,6 +106,51 @@ TEST_F(CellEditorTest, TheTableGrowsWithTheCellAndCellsOfUnchangedWidthKeepTheir
     EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
+TEST_F(CellEditorTest, ACellGrowingByAWordWiderThanItsColumnLeavesTheLayoutAFreshOneWouldGive)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    // A control in a cell below the edited one moves down with its row.
+    table.Cells(3, 2)->AddControlEx(QByteArray(), std::make_unique<QWidget>(), 0, dvvaBaseline);
+    Format();
+    QWidget* control = Edit->viewport()->findChildren<QWidget*>().value(0);
+    ASSERT_NE(control, nullptr);
+    const int controlTop = control->y();
+    const int colWidth = table.Cells(0, 1)->Width();
+    table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    // The word goes to a line of its own and is wider than the column's best width: the cell
+    // grows, and its column widens, which lays out every cell of that column again.
+    Type(QStringLiteral(" wwwwwwwwwwwwwwww"));
+    const int grown = table.Cells(1, 1)->Height() - table.Cells(1, 0)->Height();
+    EXPECT_GT(table.Cells(0, 1)->Width(), colWidth);
+    const auto boxes = [&table] {
+        std::string text;
+        for (int r = 0; r < table.RowCount(); ++r)
+            for (int c = 0; c < table.ColCount(); ++c)
+                if (const TDVTableCellData* cell = table.Cells(r, c))
+                    text += QStringLiteral("(%1,%2) %3 %4 %5 %6; ")
+                                .arg(r)
+                                .arg(c)
+                                .arg(cell->Left())
+                                .arg(cell->Top())
+                                .arg(cell->Width())
+                                .arg(cell->Height())
+                                .toStdString();
+        return text + std::to_string(table.Fmt().FWidth) + " x " + std::to_string(table.Fmt().FHeight);
+    };
+    const std::string typed = boxes();
+    const QRect editorBounds = CellEditor()->geometry();
+    const int movedControlTop = control->y();
+    EXPECT_GE(movedControlTop - controlTop, grown);
+    // A layout that measures every cell afresh, with the editor still open, changes nothing.
+    table.Changed();
+    Format();
+    EXPECT_EQ(boxes(), typed);
+    EXPECT_EQ(CellEditor()->geometry(), editorBounds);
+    EXPECT_EQ(control->y(), movedControlTop);
+    table.CloseInplaceEditor(true);
+}
+
 TEST_F(CellEditorTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClickInTheEditor)
 {
     struct TCase
