@@ -186,6 +186,9 @@ void TDVTableItemInfo::CreateInplace(
         editor->EditDVData()->BuildJumpsCoords(true);
     editor->show();
     document->AssignChosenDVData(cell, this);
+    // The caret is the cell editor's: the document's own, placed after the table, is hidden until
+    // the focus comes back to it.
+    document->DestroyCaret();
     F->ChosenCellRow = Row;
     F->ChosenCellCol = Col;
 

@@ -151,6 +151,57 @@ TEST_F(CellEditorTest, ACellGrowingByAWordWiderThanItsColumnLeavesTheLayoutAFres
     table.CloseInplaceEditor(true);
 }
 
+TEST_F(CellEditorTest, TheHostsCaretIsHiddenWhileACellEditorIsOpenAndComesBackWhenItCloses)
+{
+    // The editor opens by a click or by the table, moves on by Tab, and closes by the table or by
+    // leaving the cell with an arrow key.
+    struct TCase
+    {
+        const char* Name;
+        bool ByClick;
+        bool LeaveByArrow;
+    };
+    for (const TCase c : {TCase{"click, close", true, false}, TCase{"open, arrow out", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        Edit->show();
+        Edit->activateWindow();
+        QApplication::setActiveWindow(Edit.get());
+        Edit->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        Data().SetSelectionBounds(0, 1, 0, 1);
+        Data().ChangeCaret(false, false, false, false);
+        ASSERT_FALSE(Data().CaretRect().isNull());
+        if (c.ByClick)
+            Click(CellPoint(3, 3), 1000);
+        else
+            table.CreateInplace(-1, 3, 3, false, false, true, false, false);
+        QApplication::processEvents();
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_TRUE(CellEditor()->hasFocus());
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "opened";
+        EXPECT_FALSE(CellEditor()->EditDVData()->CaretRect().isNull());
+        // Typing and moving to the next cell keep it hidden.
+        Type(QStringLiteral("x"));
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "typed";
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(CellEditor()->Col(), 2);
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "moved";
+        if (c.LeaveByArrow) {
+            // From the last row down out of the table: the caret stands after it.
+            table.CreateInplace(-1, 3, 3, false, false, true, false, false);
+            Key(Qt::Key_Down);
+        } else {
+            table.CloseInplaceEditor(true);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_TRUE(Edit->hasFocus());
+        EXPECT_FALSE(Data().CaretRect().isNull()) << "closed";
+    }
+}
+
 TEST_F(CellEditorTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClickInTheEditor)
 {
     struct TCase
