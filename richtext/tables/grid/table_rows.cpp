@@ -342,6 +342,13 @@ void TDVTableRows::KeepMinWidths(bool Keep) const
     FColMinWidths.clear();
     FMinWidthsCanvas = nullptr;
     FKeepMinWidths = Keep;
+    FKeptForLayout = false;
+}
+
+void TDVTableRows::KeepMinWidthsForLayout() const
+{
+    KeepMinWidths(true);
+    FKeptForLayout = true;
 }
 
 void TDVTableRows::ForgetMinWidth(int Row, int Col) const

@@ -104,6 +104,16 @@ public:
     // Forgets the remembered width of the cell at (Row, Col) only: its content changed in place.
     void ForgetMinWidth(int Row, int Col) const;
     bool KeepsMinWidths() const { return FKeepMinWidths; }
+    // Starts keeping the widths of a table changed since its last layout: the layout that follows
+    // takes them (TakeKeptForLayout, once) instead of measuring every cell again.
+    void KeepMinWidthsForLayout() const;
+    bool KeptForLayout() const { return FKeepMinWidths && FKeptForLayout; }
+    bool TakeKeptForLayout() const
+    {
+        const bool result = KeptForLayout();
+        FKeptForLayout = false;
+        return result;
+    }
     int GetColBestWidth(int Col) const;
     int GetColPercentWidth(int Col, int Width) const;
     bool IsPercentColumn(int Col) const;
@@ -184,6 +194,7 @@ private:
     mutable std::vector<int> FColMinWidths;
     mutable const TCanvas* FMinWidthsCanvas = nullptr;
     mutable bool FKeepMinWidths = false;
+    mutable bool FKeptForLayout = false;
 };
 
 // The text style of the first untagged text item of a document (0 when none), and the paragraph
