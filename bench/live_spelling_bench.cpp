@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 double Seconds(std::chrono::steady_clock::time_point Start)
 {

@@ -156,12 +156,13 @@ bool TDVWordEnumThread::Step()
         FScanPos = 0;
         FCurItemCheckStarted = true;
         TakeMarkedWords(*item);
-        if (SkipsWords(*FCurDVData, *item, FCurText)) {
+        const bool skips = SkipsWords(*FCurDVData, *item, FCurText);
+        if (skips)
             FCurText.clear();
+        // An item without marks has none to lose (its painters are read before the GUI thread
+        // hears of it, like its marks above).
+        if ((skips || !CheckUnchecked) && item->WordPaintList)
             Found({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
-        } else if (!CheckUnchecked) {
-            Found({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
-        }
     }
     qsizetype start = 0, length = 0;
     const auto marked = [this](qsizetype Start) { return IsMarkedWord(Start); };
@@ -286,9 +287,8 @@ void TDVWordEnumThread::Reset()
     FDone = false;
     CheckUnchecked = false;
     HasModifiedWord = false;
-    FNextDVData = nullptr;
-    FNextItemNo = -1;
-    FNextOffs = -1;
+    FNextRootItem = -1;
+    FNextOffs = 0;
 }
 
 void TDVWordEnumThread::Stop(bool ResetNexts)
@@ -298,8 +298,8 @@ void TDVWordEnumThread::Stop(bool ResetNexts)
         if (FStopWorking == stFinished)
             return;
         if (ResetNexts) {
-            FNextDVData = nullptr;
-            FNextItemNo = -1;
+            FNextRootItem = -1;
+            FNextOffs = 0;
         }
         if (FStopWorking == stWorking) {
             FStopWorking = stRequested;
@@ -379,10 +379,13 @@ void TDVWordEnumThread::LaterSetBackTo(TCustomDVData* DVData, int ItemNo, int Of
 {
     const std::lock_guard lock(FLock);
     DVData = DVData->GetSourceDVData();
-    if (FNextItemNo < 0 || FNextDVData != DVData || ItemNo < FNextItemNo || (ItemNo == FNextItemNo && Offs < FNextOffs)) {
-        FNextDVData = DVData;
-        FNextItemNo = ItemNo;
-        FNextOffs = Offs;
+    // The place is kept as the item of the viewer's document that holds it, so that the earliest
+    // of several places wins wherever they lie, and a document freed meanwhile is never read.
+    const int rootItem = RootItemOf(DVData, ItemNo);
+    const int offs = DVData == FRoot ? std::max(Offs, 0) : 0;
+    if (FNextRootItem < 0 || rootItem < FNextRootItem || (rootItem == FNextRootItem && offs < FNextOffs)) {
+        FNextRootItem = rootItem;
+        FNextOffs = offs;
     }
 }
 
@@ -400,8 +403,8 @@ void TDVWordEnumThread::SetBackToCurItem(TCustomDVData* DVData, int ItemNo)
         if (edited < CurrentRootItem())
             DVData->GetItem(ItemNo)->ClearLiveSpellingResult();
         CheckUnchecked = false;
-        FNextDVData = nullptr;
-        FNextItemNo = -1;
+        FNextRootItem = -1;
+        FNextOffs = 0;
     }
     LaterSetBackTo(DVData, ItemNo, 0);
     const std::lock_guard lock(FLock);
@@ -442,7 +445,7 @@ int TDVWordEnumThread::CurrentRootItem() const
 
 void TDVWordEnumThread::ApplyPendingRestart()
 {
-    if (FNextItemNo < 0) {
+    if (FNextRootItem < 0) {
         if (FForceSetBack) {
             FFrames.clear();
             FCurDVData = FRoot;
@@ -452,12 +455,9 @@ void TDVWordEnumThread::ApplyPendingRestart()
         }
         return;
     }
-    TCustomDVData* next = FNextDVData;
-    const int nextItem = FNextItemNo, nextOffs = FNextOffs;
-    FNextDVData = nullptr;
-    FNextItemNo = -1;
-    FNextOffs = -1;
-    const int rootItem = RootItemOf(next, nextItem);
+    const int rootItem = FNextRootItem, nextOffs = FNextOffs;
+    FNextRootItem = -1;
+    FNextOffs = 0;
     const int current = CurrentRootItem();
     if (FForceSetBack || rootItem <= current) {
         FFrames.clear();
@@ -466,7 +466,7 @@ void TDVWordEnumThread::ApplyPendingRestart()
         FCurItemCheckStarted = false;
         // Within the viewer's document an item left behind is scanned again from the word
         // holding the offset; its marks before that word stay.
-        if (next == FRoot && rootItem < current && nextOffs > 1 && FCurItemNo < FRoot->Items().Count()) {
+        if (rootItem < current && nextOffs > 1 && FCurItemNo < FRoot->Items().Count()) {
             TCustomDVItemInfo* item = FRoot->Items().GetObjectAsIs(FCurItemNo);
             if (item->StyleNo >= 0) {
                 FCurText = ItemTextOf(*FRoot, *item);

@@ -155,8 +155,8 @@ private:
     // it; the GUI thread may add to its marks meanwhile.
     std::vector<std::pair<int, int>> FMarkedWords;
 
-    // The pending restart (GUI thread).
-    TCustomDVData* FNextDVData = nullptr;
-    int FNextItemNo = -1;
-    int FNextOffs = -1;
+    // The pending restart (GUI thread): an item of the viewer's document, and the offset in it
+    // when the place lies in that document itself (0: the item's start).
+    int FNextRootItem = -1;
+    int FNextOffs = 0;
 };
