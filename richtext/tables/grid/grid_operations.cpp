@@ -446,6 +446,14 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
             continue;
         }
         TDVTableCellData* source = CopyIndex >= 0 ? Cell(i, CopyIndex) : nullptr;
+        // The copy reaches down over the rows of its source, but not into a row whose own cell
+        // spans the new column.
+        int span = source ? source->RowSpan() : 1;
+        for (int k = i + 1; k < i + span; ++k)
+            if (k >= this->Count() || flags[size_t(k)]) {
+                span = k - i;
+                break;
+            }
         if (source && DivideWidth)
             FTable->SetCellBestWidthEd(itemNo,
                 int((long long)source->BestWidth() * source->ColSpan() / (source->ColSpan() + Count)), i, CopyIndex);
@@ -461,10 +469,9 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
                 FTable->AssignCellAttributesEd(itemNo, i, Index, *source, true, source->ColSpan(), 1);
                 ChangeEmptyCellStyles(itemNo, i, Index, GetFirstParaNo(*source->GetDVData()),
                     GetFirstTextStyle(*source->GetDVData()));
-                SetSpan(itemNo, i, Index, false, source->RowSpan());
+                SetSpan(itemNo, i, Index, false, span);
             }
         }
-        const int span = source ? source->RowSpan() : 1;
         for (int k = i + 1; k < i + span && k < this->Count(); ++k) {
             if (itemNo >= 0) {
                 auto step = std::make_unique<TDVTableInsertEmptyCellsStep>();
@@ -531,6 +538,14 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
             ++i;
             continue;
         }
+        // The copy reaches across the columns of its source, but not into a column whose own cell
+        // spans the new rows.
+        int span = source->ColSpan();
+        for (int k = i + 1; k < i + span; ++k)
+            if (k >= cols || flags[size_t(k)]) {
+                span = k - i;
+                break;
+            }
         if (DivideHeight)
             FTable->SetCellBestHeightEd(itemNo,
                 int((long long)source->BestHeight() * source->RowSpan() / (source->RowSpan() + Count)), CopyIndex, i);
@@ -538,18 +553,18 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
             FTable->AssignCellAttributesEd(itemNo, k, i, *source, true, 1, source->RowSpan());
             ChangeEmptyCellStyles(
                 itemNo, k, i, GetFirstParaNo(*source->GetDVData()), GetFirstTextStyle(*source->GetDVData()));
-            if (source->ColSpan() > 1) {
+            if (span > 1) {
                 if (itemNo >= 0) {
                     auto step = std::make_unique<TDVTableSpreadStep>();
                     step->Row = k;
                     step->Col = i;
-                    step->Span = source->ColSpan();
+                    step->Span = span;
                     Record(itemNo, std::move(step));
                 }
-                SpreadOverEmptyCells(k, i, source->ColSpan());
+                SpreadOverEmptyCells(k, i, span);
             }
         }
-        i += source->ColSpan();
+        i += span;
     }
 }
 

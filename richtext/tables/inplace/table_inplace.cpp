@@ -2,6 +2,7 @@
 #include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
@@ -480,7 +481,15 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
             list = std::make_unique<TDVUndoList>(data);
         if (!DestroyLists)
             list->SetLimit(limit);
-        if (document->AddUndoInfo(std::move(record)) && main.Count() > 0) {
+        // Folding is no new change: the host's redo steps stay (a change in the cell dropped them
+        // when it was made).
+        TDVUndoInfo* added = nullptr;
+        {
+            ++document->Impl().PerformingUndo;
+            const auto done = OnScopeExit([&] { --document->Impl().PerformingUndo; });
+            added = document->AddUndoInfo(std::move(record));
+        }
+        if (added && main.Count() > 0) {
             TDVUndoInfos* group = main.Items(main.Count() - 1);
             group->CaretItemNo = caretItemNo;
             group->CaretOffs = caretOffs;

@@ -334,8 +334,17 @@ void TCustomDVFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADra
         root->CreateFontInfoCache(ACanvas, ADrawCanvas);
         return;
     }
-    if (F->FontCacheUsers++ > 0 && F->FontCache && F->FontCache->FCanvas == ACanvas)
-        return;
+    if (F->FontCacheUsers > 0 && F->FontCache) {
+        if (F->FontCache->FCanvas == ACanvas) {
+            ++F->FontCacheUsers;
+            return;
+        }
+        // A pass on another canvas inside running passes (a table laid out inside a cell editor):
+        // the cache of the running passes waits aside until this pass ends.
+        F->SuspendedFontCaches.emplace_back(std::move(F->FontCache), F->FontCacheUsers);
+        F->FontCacheUsers = 0;
+    }
+    ++F->FontCacheUsers;
     TDVStyle* style = GetDVStyle();
     const bool customPPI = GetFlags().Contains(dvflCanUseCustomPPI);
     if (GetOptions().Contains(dvoFastFormatting))
@@ -358,8 +367,14 @@ void TCustomDVFormattedData::DestroyFontInfoCache(TDVFontInfoCache*& Cache)
         return;
     }
     Cache = nullptr;
-    if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0)
+    if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0) {
         F->FontCache.reset();
+        if (!F->SuspendedFontCaches.empty()) {
+            F->FontCache = std::move(F->SuspendedFontCaches.back().first);
+            F->FontCacheUsers = F->SuspendedFontCaches.back().second;
+            F->SuspendedFontCaches.pop_back();
+        }
+    }
 }
 
 void TCustomDVFormattedData::Format(bool NoCaching)

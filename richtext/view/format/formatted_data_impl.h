@@ -7,6 +7,9 @@
 
 #include "platform/canvas.h"
 
+#include <utility>
+#include <vector>
+
 struct TCustomDVFormattedData::TImpl
 {
     TDVDrawLines DrawItems;
@@ -33,6 +36,8 @@ struct TCustomDVFormattedData::TImpl
     // The font metric cache of a root document, shared by the passes of its documents.
     std::unique_ptr<TDVFontInfoCache> FontCache;
     int FontCacheUsers = 0;
+    // Caches put aside, with their users, while a pass on another canvas runs inside their passes.
+    std::vector<std::pair<std::unique_ptr<TDVFontInfoCache>, int>> SuspendedFontCaches;
     // Mouse selection: the rubber drawing that follows the mouse and the soft page breaks.
     const void* XorOwner = nullptr;
     TCustomDVFormattedData::TDVXorDrawingEvent XorDrawing;
