@@ -23,17 +23,44 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 double Seconds(std::chrono::steady_clock::time_point Start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
+
+// The processor time this thread has used, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+// Wall and processor times of one side's round; the worker's processor time is its thread's and
+// the GUI thread's (which marks what it found) together.
+struct TTimes
+{
+    double Wall = 1e9;
+    double Cpu = 1e9;
+    double GuiCpu = 0;
+
+    void KeepBest(const TTimes& Round)
+    {
+        Wall = std::min(Wall, Round.Wall);
+        if (Round.Cpu < Cpu) {
+            Cpu = Round.Cpu;
+            GuiCpu = Round.GuiCpu;
+        }
+    }
+};
 
 // Every 40th word with its second and third letters swapped.
 QString Garbled(const QString& Text, int& WordNo)
@@ -81,14 +108,21 @@ TLateness TimerLateness(const std::function<bool()>& Done)
 
 // Runs the worker over the whole document once, a 5 ms timer of this thread measuring how late it
 // fires meanwhile.
-double RunWorker(TCustomDocView& View, TFakeClock& Clock, TLateness& Lateness)
+TTimes RunWorker(TCustomDocView& View, TFakeClock& Clock, TLateness& Lateness)
 {
     const auto start = std::chrono::steady_clock::now();
+    const double guiStart = ThreadCpuSeconds();
     View.StartLiveSpelling();
+    TDVWordEnumThread& worker = *View.WordEnumThread();
+    const double workerStart = worker.ThreadCpuSeconds();
     Clock.Advance(TDVWordEnumThread::TypingPauseMs);
-    Lateness = TimerLateness([&] { return View.WordEnumThread()->Done(); });
-    View.WordEnumThread()->WaitUntilDone();
-    return Seconds(start);
+    Lateness = TimerLateness([&] { return worker.Done(); });
+    worker.WaitUntilDone();
+    TTimes times;
+    times.Wall = Seconds(start);
+    times.GuiCpu = ThreadCpuSeconds() - guiStart;
+    times.Cpu = worker.ThreadCpuSeconds() - workerStart + times.GuiCpu;
+    return times;
 }
 
 } // namespace
@@ -133,14 +167,15 @@ int main(int argc, char** argv)
         }
     };
 
-    double bestWorker = 1e9, bestLoop = 1e9;
+    TTimes bestWorker, bestLoop;
     long long words = 0, misspelled = 0;
     // Rounds interleaved; the timer's lateness is the best round's (the machine's load varies).
     TLateness lateness{1e9, 1e9}, idle{1e9, 1e9};
     for (int round = 0; round < Rounds; ++round) {
         TLateness roundLateness;
-        const double seconds = RunWorker(view, clock, roundLateness);
-        bestWorker = std::min(bestWorker, seconds);
+        const TTimes workerRound = RunWorker(view, clock, roundLateness);
+        const double seconds = workerRound.Wall;
+        bestWorker.KeepBest(workerRound);
         lateness.MaxMs = std::min(lateness.MaxMs, roundLateness.MaxMs);
         lateness.P99Ms = std::min(lateness.P99Ms, roundLateness.P99Ms);
         // The same timer for as long without the worker: what the machine gives anyway.
@@ -151,8 +186,12 @@ int main(int argc, char** argv)
         idle.P99Ms = std::min(idle.P99Ms, idleRound.P99Ms);
         words = misspelled = 0;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         loopOnce(words, misspelled);
-        bestLoop = std::min(bestLoop, Seconds(start));
+        TTimes loopRound;
+        loopRound.Cpu = ThreadCpuSeconds() - cpuStart;
+        loopRound.Wall = Seconds(start);
+        bestLoop.KeepBest(loopRound);
     }
     long long marks = 0;
     for (int i = 0; i < view.ItemCount(); ++i) {
@@ -165,7 +204,10 @@ int main(int argc, char** argv)
     }
     view.ClearLiveSpellingResults();
     std::printf("words %lld, misspelled by the loop %lld, marked by the worker %lld\n", words, misspelled, marks);
-    std::printf("worker %.3f s, loop %.3f s, ratio %.2f (goal at most 1.2)\n", bestWorker, bestLoop, bestWorker / bestLoop);
+    std::printf("wall time: worker %.3f s, loop %.3f s, ratio %.2f (goal at most 1.2)\n", bestWorker.Wall, bestLoop.Wall,
+        bestWorker.Wall / bestLoop.Wall);
+    std::printf("processor time: worker %.3f s (of it the GUI thread marking %.3f s), loop %.3f s, ratio %.2f\n",
+        bestWorker.Cpu, bestWorker.GuiCpu, bestLoop.Cpu, bestWorker.Cpu / bestLoop.Cpu);
     std::printf("5 ms GUI timer while the worker runs: latest %.2f ms (goal at most 10), p99 %.2f ms (goal under 2)\n",
         lateness.MaxMs, lateness.P99Ms);
     std::printf("the same timer without the worker: latest %.2f ms, p99 %.2f ms\n", idle.MaxMs, idle.P99Ms);

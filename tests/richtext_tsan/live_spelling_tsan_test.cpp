@@ -1,4 +1,4 @@
-// The live spelling worker while the GUI thread adds and deletes through the viewer, deletes through the editor, clears and destroys the editor under it.
+// The live spelling worker while the GUI thread adds and deletes through the viewer, deletes through the editor, changes the document itself, clears and destroys the editor under it.
 #include "platform/spelling/word_list_checker.h"
 #include "platform/text/fixed_text_backend.h"
 #include "platform/timer_service.h"
@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,40 @@ TEST(LiveSpellingTsan, TheWorkerRunsWhileTheDocumentChangesClearsAndDies)
         ASSERT_TRUE(edit->WordEnumThread()->WaitUntilDone());
         QCoreApplication::processEvents();
     }
+}
+
+TEST(LiveSpellingTsan, ChangesMadeOnTheDocumentItselfWaitForTheWorker)
+{
+    TDVStyle sheet;
+    TFakeClock clock;
+    const TWordListSpellChecker checker({QStringLiteral("good"), QStringLiteral("words")});
+    std::unique_ptr<TDocViewEdit> edit = MakeEditor(sheet, clock, checker);
+    std::atomic<int> asked = 0;
+    edit->OnSpellingCheck = [&](const QString& Word, int StyleNo, bool& Misspelled) {
+        ++asked;
+        Misspelled = checker.IsMisspelled(Word, StyleNo);
+    };
+    for (int i = 0; i < 300; ++i)
+        edit->AddNL(QStringLiteral("good wrods teh words %1 badd").arg(i), 0, 0);
+    edit->Format();
+    edit->StartLiveSpelling();
+    for (int round = 0; round < 20; ++round) {
+        // The worker is let go and starts reading; the document is changed under it, not through
+        // the viewer or the editor.
+        const int before = asked;
+        clock.Advance(TDVWordEnumThread::TypingPauseMs);
+        for (int spin = 0; spin < 1000000 && asked == before; ++spin)
+            std::this_thread::yield();
+        TCustomDVData& doc = *edit->DVData();
+        doc.SetItemTextW(round, QStringLiteral("teh wrods %1").arg(round));
+        doc.AddNL(QStringLiteral("more wrods"), 0, 0);
+        doc.DeleteItems(doc.ItemCount() / 2, 1);
+        doc.SetGrouped(round + 1, true);
+        edit->Format();
+        QCoreApplication::processEvents();
+    }
+    clock.Advance(TDVWordEnumThread::TypingPauseMs);
+    ASSERT_TRUE(edit->WordEnumThread()->WaitUntilDone());
 }
 
 int main(int argc, char** argv)

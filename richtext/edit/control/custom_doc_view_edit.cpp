@@ -13,7 +13,6 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"
-#include "richtext/view/spelling/word_enum_thread.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -195,9 +194,9 @@ bool TCustomDocViewEdit::BeforeChange(bool FromOutside)
     }
     data->PrepareForEdit();
     RootEditor()->EditDVData()->ClearSoftPageBreaks();
-    // The live spelling worker reads the items: it waits until the change is done.
-    if (TDVWordEnumThread* worker = RootEditor()->WordEnumThread())
-        worker->Stop(false);
+    // The live spelling worker reads the items: it waits until the change is done, or until the
+    // event loop runs again when the caller makes none.
+    RootEditor()->PauseLiveSpellingUntilIdle();
     return true;
 }
 

@@ -17,7 +17,10 @@
 
 #include <limits>
 
-TCustomDVData::TCustomDVData() : FOwnItems(std::make_unique<TDVItemList>()), FItems(FOwnItems.get()) { }
+TCustomDVData::TCustomDVData() : FOwnItems(std::make_unique<TDVItemList>()), FItems(FOwnItems.get())
+{
+    FOwnItems->OnChanging = [this](int ItemNo) { BeforeItemsChange(ItemNo); };
+}
 
 TCustomDVData::~TCustomDVData()
 {

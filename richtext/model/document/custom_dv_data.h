@@ -116,6 +116,9 @@ public:
     virtual bool SaveItemToFile(const QString& Path, TCustomDVData* DVData, int ItemNo, TDVSaveFormat SaveFormat,
         bool Unicode, TDVRawByteString& Text);
     virtual void ItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, TDVRawByteString& Text, TCustomDVData* DVData) { }
+    // The items change from ItemNo on: entries come or go, an item's object, text or options are
+    // replaced (the item list tells it). A viewer stops what reads the items on another thread.
+    virtual void BeforeItemsChange(int ItemNo) { }
     virtual QString SaveComponentToFile(const QString& Path, QWidget* SaveMe, TDVSaveFormat SaveFormat);
     virtual void ControlAction(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, TCustomDVItemInfo* Item);
     virtual void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) { }

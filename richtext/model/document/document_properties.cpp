@@ -157,6 +157,7 @@ bool TCustomDVData::IsFromNewLine(int ItemNo) const
 
 void TCustomDVData::SetGrouped(int ItemNo, bool Grouped)
 {
+    BeforeItemsChange(ItemNo);
     GetItem(ItemNo)->ItemOptions.Set(dvioGroupWithNext, Grouped);
 }
 
@@ -173,6 +174,7 @@ void TCustomDVData::SetPageBreakBeforeItem(int ItemNo, bool Value)
         throw EDocViewError(DVErrItemIndexOutOfBounds);
     if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker)
         --ItemNo;
+    BeforeItemsChange(ItemNo);
     GetItem(ItemNo)->SetPageBreakBefore(Value);
 }
 

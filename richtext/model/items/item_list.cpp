@@ -13,6 +13,7 @@
 #include "richtext/model/styles/style_sheet.h"
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,8 +98,29 @@ void TDVItemList::ShiftDrawItemNos(int Index, int Delta)
         FShift.Add(Index, Delta, Count(), Mover());
 }
 
+TDVItemList::TDVItemList(TDVItemList&& Source)
+{
+    Source.Changing(0);
+    FItems = std::move(Source.FItems);
+    Source.FItems.clear();
+    FShift = std::exchange(Source.FShift, {});
+}
+
+TDVItemList& TDVItemList::operator=(TDVItemList&& Source)
+{
+    if (&Source == this)
+        return *this;
+    Changing(0);
+    Source.Changing(0);
+    FItems = std::move(Source.FItems);
+    Source.FItems.clear();
+    FShift = std::exchange(Source.FShift, {});
+    return *this;
+}
+
 void TDVItemList::AddObject(const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    Changing(Count());
     ApplyAllShifts();
     Item->ItemText = ItemText;
     FItems.push_back(std::move(Item));
@@ -108,6 +130,7 @@ void TDVItemList::InsertObject(int Index, const TDVRawByteString& ItemText, std:
 {
     if (Index < 0 || Index > Count())
         throw EListError(Index);
+    Changing(Index);
     FShift.Inserted(Index, 1, Count(), Mover());
     Item->ItemText = ItemText;
     FItems.insert(FItems.begin() + Index, std::move(Item));
@@ -124,12 +147,14 @@ int TDVItemList::IndexOfObject(const TCustomDVItemInfo* Item) const
 void TDVItemList::Put(int Index, const TDVRawByteString& Text)
 {
     Check(Index);
+    Changing(Index);
     FItems[size_t(Index)]->ItemText = Text;
 }
 
 std::unique_ptr<TCustomDVItemInfo> TDVItemList::PutObject(int Index, std::unique_ptr<TCustomDVItemInfo> Item)
 {
     GetObject(Index);
+    Changing(Index);
     std::swap(FItems[size_t(Index)], Item);
     return Item;
 }
@@ -137,6 +162,7 @@ std::unique_ptr<TCustomDVItemInfo> TDVItemList::PutObject(int Index, std::unique
 void TDVItemList::FreeObject(int Index)
 {
     GetObject(Index);
+    Changing(Index);
     FItems[size_t(Index)].reset();
 }
 
@@ -150,6 +176,7 @@ void TDVItemList::DeleteRange(int Index, int Count)
     if (Count <= 0)
         return;
     Check(Index);
+    Changing(Index);
     // The items that go leave with their DrawItemNo up to date.
     GetObject(Index + Count - 1);
     FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
@@ -162,6 +189,8 @@ void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
         return;
     Check(Index);
     Check(Index + Count - 1);
+    Changing(Index);
+    Dest.Changing(Dest.Count());
     // The items that go leave with their DrawItemNo up to date.
     GetObject(Index + Count - 1);
     Dest.ApplyAllShifts();
@@ -178,6 +207,7 @@ void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
 {
     if (Index < 0 || Index > Count())
         throw EListError(Index);
+    Changing(Index);
     // The new items never take a deferred move.
     Source.ApplyAllShifts();
     FShift.Inserted(Index, Source.Count(), Count(), Mover());

@@ -34,6 +34,15 @@ using TCheckpointData = TDVCPInfo*;
 class TDVItemList
 {
 public:
+    TDVItemList() = default;
+    // A move takes the entries (the source is told first); each list keeps its own OnChanging.
+    TDVItemList(TDVItemList&& Source);
+    TDVItemList& operator=(TDVItemList&& Source);
+
+    // Told the first index concerned before every change of the entries, their objects or their
+    // texts: an owner whose items another thread reads stops that reader there.
+    std::function<void(int Index)> OnChanging;
+
     int Count() const { return int(FItems.size()); }
     // Stores ItemText in the item and appends it.
     void AddObject(const TDVRawByteString& ItemText, std::unique_ptr<TCustomDVItemInfo> Item);
@@ -75,6 +84,7 @@ public:
     void InsertReversedFrom(int Index, TDVItemList& Source);
     void Clear()
     {
+        Changing(0);
         FItems.clear();
         FShift.Reset();
     }
@@ -86,6 +96,11 @@ public:
     void Reserve(int Count) { FItems.reserve(size_t(Count)); }
 
 private:
+    void Changing(int Index)
+    {
+        if (OnChanging)
+            OnChanging(Index);
+    }
     void Check(int Index) const
     {
         if (Index < 0 || Index >= Count()) [[unlikely]]

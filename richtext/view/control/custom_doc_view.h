@@ -427,8 +427,12 @@ public:
     void AdjustLiveSpellingOnKeyPress(TCustomDVData* DVData, int ItemNo, int Index, QChar ch) override;
     void AdjustLiveSpellingOnDelete(TCustomDVData* DVData, int ItemNo, int Index, int Count) override;
     void LiveSpellingCheckCurrentItem(TCustomDVData* DVData, int ItemNo) override;
+    void PauseLiveSpellingForChange(TCustomDVData* DVData, int ItemNo) override;
     // Lets a paused worker go on, from where it was told to, once typing pauses.
     void ContinueLiveSpelling();
+    // Stops a working worker for an editor's change: the change lets it go on when it is done
+    // (ContinueLiveSpelling), or the event loop does when the change was refused or abandoned.
+    void PauseLiveSpellingUntilIdle();
     // The worker (none before StartLiveSpelling and after ClearLiveSpellingResults).
     TDVWordEnumThread* WordEnumThread() const { return FWordEnumThread.get(); }
     // The clock of the typing pause (a fake one in tests); not owned.
@@ -592,6 +596,17 @@ private:
     std::unique_ptr<TDocViewDVData> FDVData;
     // Ended before the document goes: it reads the items.
     std::unique_ptr<TDVWordEnumThread> FWordEnumThread;
+    // A stopped worker goes on once the event loop runs again (one queued call at a time); the
+    // viewer entries under way (TLiveSpellingPause) hold that back until the outermost ends.
+    bool FLiveSpellingResumePosted = false;
+    bool FLiveSpellingResumeHeld = false;
+    int FLiveSpellingPauses = 0;
+    // The worker was stopped by a change of the items outside an editor's change and a viewer's
+    // entry: such changes send it back themselves.
+    bool FLiveSpellingWritePause = false;
+
+    void PostLiveSpellingResume();
+    void ResumeLiveSpellingWhenIdle();
 };
 
 // The viewer as applications use it.

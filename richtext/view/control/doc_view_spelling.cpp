@@ -1,12 +1,16 @@
 // The viewer's live spelling entries: starting and ending the worker, and telling it about changes.
 #include "richtext/view/control/custom_doc_view.h"
 
+#include "platform/event_guard.h"
 #include "platform/timer_service.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 #include "richtext/view/spelling/word_enum_thread.h"
 
+#include <QMetaObject>
+
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +38,7 @@ void RemoveAllMarks(TCustomDVData& Data)
 
 TCustomDocView::TLiveSpellingPause::TLiveSpellingPause(TCustomDocView& View) : FView(View)
 {
+    ++FView.FLiveSpellingPauses;
     if (FView.FWordEnumThread && FView.FWordEnumThread->Working()) {
         FPaused = FView.FWordEnumThread.get();
         FPaused->Stop(false);
@@ -42,9 +47,62 @@ TCustomDocView::TLiveSpellingPause::TLiveSpellingPause(TCustomDocView& View) : F
 
 TCustomDocView::TLiveSpellingPause::~TLiveSpellingPause()
 {
+    --FView.FLiveSpellingPauses;
     // The entry may have ended the worker (Clear does).
     if (FPaused && FView.FWordEnumThread.get() == FPaused)
         FPaused->ContinueCheck();
+    else if (FView.FLiveSpellingPauses == 0 && std::exchange(FView.FLiveSpellingResumeHeld, false))
+        FView.PostLiveSpellingResume();
+}
+
+void TCustomDocView::PostLiveSpellingResume()
+{
+    if (FLiveSpellingResumePosted)
+        return;
+    FLiveSpellingResumePosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded("Live spelling", [&] { ResumeLiveSpellingWhenIdle(); }); }, Qt::QueuedConnection);
+}
+
+void TCustomDocView::ResumeLiveSpellingWhenIdle()
+{
+    FLiveSpellingResumePosted = false;
+    // A viewer entry that runs an event loop keeps the items to itself until it ends.
+    if (FLiveSpellingPauses > 0) {
+        FLiveSpellingResumeHeld = true;
+        return;
+    }
+    FLiveSpellingWritePause = false;
+    if (FWordEnumThread && !FWordEnumThread->Working())
+        FWordEnumThread->ContinueCheck();
+}
+
+void TCustomDocView::PauseLiveSpellingUntilIdle()
+{
+    // The change sends the worker back itself.
+    FLiveSpellingWritePause = false;
+    if (!FWordEnumThread || !FWordEnumThread->Working())
+        return;
+    FWordEnumThread->Stop(false);
+    PostLiveSpellingResume();
+}
+
+void TCustomDocView::PauseLiveSpellingForChange(TCustomDVData* DVData, int ItemNo)
+{
+    if (!FWordEnumThread)
+        return;
+    if (FWordEnumThread->Working()) {
+        FWordEnumThread->Stop(false);
+        FLiveSpellingWritePause = true;
+        PostLiveSpellingResume();
+    }
+    if (!FLiveSpellingWritePause)
+        return;
+    // The item's marks belong to the text that goes; the worker checks it again.
+    if (ItemNo < DVData->ItemCount())
+        if (TCustomDVItemInfo* item = DVData->Items().GetObjectAsIs(ItemNo))
+            item->ClearWordPainters(0);
+    FWordEnumThread->LaterSetBackTo(DVData, ItemNo, 0);
 }
 
 void TCustomDocView::SetSpellingClock(TClock* Clock)
@@ -74,6 +132,7 @@ void TCustomDocView::StartLiveSpelling()
     }
     RemoveAllMarks(*FDVData);
     FWordEnumThread->Reset();
+    FLiveSpellingWritePause = false;
     FWordEnumThread->ContinueCheck();
 }
 
@@ -161,5 +220,6 @@ void TCustomDocView::ContinueLiveSpelling()
     if (!FWordEnumThread)
         return;
     FWordEnumThread->Stop(false);
+    FLiveSpellingWritePause = false;
     FWordEnumThread->ContinueCheck();
 }

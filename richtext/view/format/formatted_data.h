@@ -263,6 +263,8 @@ public:
     void LaterSetBackLiveSpellingTo(int ItemNo, int Offs, bool ClearPainters);
     void AdjustLiveSpellingOnKeyPress(int ItemNo, int Index, QChar ch);
     void AdjustLiveSpellingOnDelete(int ItemNo, int Index, int Count);
+    // Any change of the items stops the worker first (see IDVLiveSpelling::PauseLiveSpellingForChange).
+    void BeforeItemsChange(int ItemNo) override;
 
     // Animated pictures (richtext/view/animation/): they play where the absolute root allows it,
     // and their animators join the absolute root's list (false: refused, the caller frees the

@@ -25,3 +25,9 @@ void TCustomDVFormattedData::AdjustLiveSpellingOnDelete(int ItemNo, int Index, i
     if (IDVLiveSpelling* spelling = GetLiveSpelling())
         spelling->AdjustLiveSpellingOnDelete(this, ItemNo, Index, Count);
 }
+
+void TCustomDVFormattedData::BeforeItemsChange(int ItemNo)
+{
+    if (IDVLiveSpelling* spelling = GetLiveSpelling())
+        spelling->PauseLiveSpellingForChange(this, ItemNo);
+}

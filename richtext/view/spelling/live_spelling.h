@@ -17,6 +17,11 @@ public:
     virtual void AdjustLiveSpellingOnDelete(TCustomDVData* DVData, int ItemNo, int Index, int Count) = 0;
     // The caret left a word changed since it was checked: item ItemNo is checked again.
     virtual void LiveSpellingCheckCurrentItem(TCustomDVData* DVData, int ItemNo) = 0;
+    // The items of DVData are about to change from ItemNo on. A working worker stops until the
+    // event loop runs again; while it is stopped so, every such change sends it back to the
+    // change's item, which loses its marks. A worker stopped by an editor's change or a viewer's
+    // entry is theirs to send back and let go on.
+    virtual void PauseLiveSpellingForChange(TCustomDVData* DVData, int ItemNo) = 0;
 
 protected:
     ~IDVLiveSpelling() = default;

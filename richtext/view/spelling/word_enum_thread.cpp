@@ -5,6 +5,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/items/item_list.h"
+#include "richtext/model/items/word_painters.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
@@ -13,6 +14,7 @@
 
 #include <QMetaObject>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,6 +25,10 @@
 namespace {
 
 constexpr int SymbolCharset = 2;
+// The walk hands over what it found once it has this many marks or has checked this many words
+// since the last hand-over: a wake-up of the GUI thread per batch, not per word.
+constexpr size_t MarksPerHandOver = 256;
+constexpr int WordsPerHandOver = 2048;
 
 // Whether the words of a text item are left alone: text in a symbol font, and hyperlinks that
 // show an address.
@@ -37,8 +43,10 @@ bool SkipsWords(const TCustomDVData& DVData, const TCustomDVItemInfo& Item, cons
     const TFontInfo& font = style->TextStyles()[styleNo];
     if (font.Charset == SymbolCharset)
         return true;
+    if (!font.Jump)
+        return false;
     const QString trimmed = Text.trimmed();
-    return font.Jump && (DVIsURL(trimmed) || DVIsEmail(trimmed));
+    return DVIsURL(trimmed) || DVIsEmail(trimmed);
 }
 
 QString ItemTextOf(const TCustomDVData& DVData, const TCustomDVItemInfo& Item)
@@ -66,16 +74,20 @@ TDVWordEnumThread::TDVWordEnumThread(TCustomDVData* Root, TCheckWord CheckWord, 
         FCurText.clear();
         FAcknowledged.notify_all();
     });
+    FHasCpuClock = pthread_getcpuclockid(FThread.native_handle(), &FCpuClock) == 0;
+}
+
+double TDVWordEnumThread::ThreadCpuSeconds() const
+{
+    timespec time{};
+    if (!FHasCpuClock || clock_gettime(FCpuClock, &time) != 0)
+        return 0;
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
 TDVWordEnumThread::~TDVWordEnumThread()
 {
     Finish();
-}
-
-bool TDVWordEnumThread::Paused() const
-{
-    return FStopWorking != stWorking || FDone || FDelaying;
 }
 
 void TDVWordEnumThread::Execute()
@@ -100,14 +112,25 @@ void TDVWordEnumThread::Execute()
             FDelaying = false;
             continue;
         }
-        if (!Step(lock)) {
+        // The walk runs without the lock: the GUI thread changes nothing it reads before the
+        // worker has acknowledged a stop, and the marks it applies meanwhile belong to items the
+        // walk has entered already, whose marks it took when it entered them.
+        lock.unlock();
+        bool more = true;
+        {
+            const auto relock = OnScopeExit([&] { lock.lock(); });
+            while (more && !FInterrupt.load(std::memory_order_relaxed))
+                more = Step();
+        }
+        PublishLocked();
+        if (!more) {
             FDone = true;
             FAcknowledged.notify_all();
         }
     }
 }
 
-bool TDVWordEnumThread::Step(std::unique_lock<std::mutex>& Lock)
+bool TDVWordEnumThread::Step()
 {
     const TDVItemList& items = FCurDVData->Items();
     if (FCurItemNo >= items.Count()) {
@@ -132,34 +155,47 @@ bool TDVWordEnumThread::Step(std::unique_lock<std::mutex>& Lock)
         FCurText = ItemTextOf(*FCurDVData, *item);
         FScanPos = 0;
         FCurItemCheckStarted = true;
-        if (SkipsWords(*FCurDVData, *item, FCurText)) {
+        TakeMarkedWords(*item);
+        const bool skips = SkipsWords(*FCurDVData, *item, FCurText);
+        if (skips)
             FCurText.clear();
-            Queue({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
-        } else if (!CheckUnchecked) {
-            Queue({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
-        }
+        // An item without marks has none to lose (its painters are read before the GUI thread
+        // hears of it, like its marks above).
+        if ((skips || !CheckUnchecked) && item->WordPaintList)
+            Found({mkClear, FCurDVData, FCurItemNo, item, 0, 0});
     }
     qsizetype start = 0, length = 0;
-    const auto marked = [&](qsizetype Start) { return item->IsMisspelled(int(Start) + 1); };
+    const auto marked = [this](qsizetype Start) { return IsMarkedWord(Start); };
     if (!FScanner->NextWord(FCurText, FScanPos, start, length, CheckUnchecked ? marked : std::function<bool(qsizetype)>())) {
-        Queue({mkChecked, FCurDVData, FCurItemNo, item, 0, 0});
+        Found({mkChecked, FCurDVData, FCurItemNo, item, 0, 0});
         FCurItemCheckStarted = false;
         ++FCurItemNo;
         return true;
     }
-    const QString word = FCurText.mid(start, length);
-    const int styleNo = item->StyleNo;
-    // The GUI thread changes nothing the walk reads before it has paused the worker, which happens
-    // only at the top of the loop: the item and its place stay valid while the lock is released.
-    bool misspelled = false;
-    {
-        Lock.unlock();
-        const auto relock = OnScopeExit([&] { Lock.lock(); });
-        misspelled = FCheckWord(word, styleNo);
-    }
-    if (misspelled)
-        Queue({mkWord, FCurDVData, FCurItemNo, item, int(start) + 1, int(length)});
+    if (FCheckWord(FCurText.mid(start, length), item->StyleNo))
+        Found({mkWord, FCurDVData, FCurItemNo, item, int(start) + 1, int(length)});
+    if (++FWordsSincePublish >= WordsPerHandOver)
+        Publish();
     return true;
+}
+
+void TDVWordEnumThread::TakeMarkedWords(const TCustomDVItemInfo& Item)
+{
+    FMarkedWords.clear();
+    if (!CheckUnchecked || !Item.WordPaintList)
+        return;
+    for (int i = 0; i < Item.WordPaintList->Count(); ++i) {
+        const TDVWordPainter* painter = Item.WordPaintList->Get(i);
+        if (dynamic_cast<const TDVWordMisspellPainter*>(painter))
+            FMarkedWords.emplace_back(painter->StartOffs, painter->Length);
+    }
+}
+
+bool TDVWordEnumThread::IsMarkedWord(qsizetype Start) const
+{
+    const int index = int(Start) + 1;
+    return std::any_of(FMarkedWords.begin(), FMarkedWords.end(),
+        [&](const std::pair<int, int>& m) { return m.first <= index && index < m.first + m.second; });
 }
 
 void TDVWordEnumThread::LeaveSubDocument()
@@ -176,10 +212,30 @@ void TDVWordEnumThread::LeaveSubDocument()
     FFrames.pop_back();
 }
 
-void TDVWordEnumThread::Queue(TMark Mark)
+void TDVWordEnumThread::Found(TMark Mark)
 {
+    FFound.push_back(Mark);
+    if (FFound.size() >= MarksPerHandOver)
+        Publish();
+}
+
+void TDVWordEnumThread::Publish()
+{
+    const std::lock_guard lock(FLock);
+    PublishLocked();
+}
+
+void TDVWordEnumThread::PublishLocked()
+{
+    FWordsSincePublish = 0;
+    if (FFound.empty())
+        return;
     const bool wake = FMarks.empty();
-    FMarks.push_back(Mark);
+    if (wake)
+        FMarks.swap(FFound);
+    else
+        FMarks.insert(FMarks.end(), FFound.begin(), FFound.end());
+    FFound.clear();
     if (wake)
         QMetaObject::invokeMethod(&FReceiver, [this] { Guarded("Marking misspelled words", [&] { DrainMarks(); }); },
             Qt::QueuedConnection);
@@ -187,12 +243,13 @@ void TDVWordEnumThread::Queue(TMark Mark)
 
 void TDVWordEnumThread::DrainMarks()
 {
-    // Marks are applied under the lock: the worker reads an item's marks when it checks only the
-    // words not yet marked.
-    const std::lock_guard lock(FLock);
-    for (const TMark& mark : FMarks)
+    std::vector<TMark> marks;
+    {
+        const std::lock_guard lock(FLock);
+        marks.swap(FMarks);
+    }
+    for (const TMark& mark : marks)
         ApplyMark(mark);
-    FMarks.clear();
 }
 
 void TDVWordEnumThread::ApplyMark(const TMark& Mark)
@@ -230,9 +287,8 @@ void TDVWordEnumThread::Reset()
     FDone = false;
     CheckUnchecked = false;
     HasModifiedWord = false;
-    FNextDVData = nullptr;
-    FNextItemNo = -1;
-    FNextOffs = -1;
+    FNextRootItem = -1;
+    FNextOffs = 0;
 }
 
 void TDVWordEnumThread::Stop(bool ResetNexts)
@@ -242,11 +298,12 @@ void TDVWordEnumThread::Stop(bool ResetNexts)
         if (FStopWorking == stFinished)
             return;
         if (ResetNexts) {
-            FNextDVData = nullptr;
-            FNextItemNo = -1;
+            FNextRootItem = -1;
+            FNextOffs = 0;
         }
         if (FStopWorking == stWorking) {
             FStopWorking = stRequested;
+            FInterrupt = true;
             FWake.notify_all();
             // A worker that sleeps out the typing pause or is done reads nothing more; a working
             // one stops at its next word.
@@ -266,6 +323,7 @@ void TDVWordEnumThread::ContinueCheck()
     if (FStopWorking == stFinished)
         return;
     ApplyPendingRestart();
+    FInterrupt = false;
     FDelaying = true;
     FDelayUntil = FClock->NowMs() + TypingPauseMs;
     FStopWorking = stWorking;
@@ -286,9 +344,11 @@ void TDVWordEnumThread::Finish()
     {
         const std::lock_guard lock(FLock);
         FTerminated = true;
+        FInterrupt = true;
         FWake.notify_all();
     }
     FThread.join();
+    FHasCpuClock = false;
     DrainMarks();
 }
 
@@ -319,10 +379,13 @@ void TDVWordEnumThread::LaterSetBackTo(TCustomDVData* DVData, int ItemNo, int Of
 {
     const std::lock_guard lock(FLock);
     DVData = DVData->GetSourceDVData();
-    if (FNextItemNo < 0 || FNextDVData != DVData || ItemNo < FNextItemNo || (ItemNo == FNextItemNo && Offs < FNextOffs)) {
-        FNextDVData = DVData;
-        FNextItemNo = ItemNo;
-        FNextOffs = Offs;
+    // The place is kept as the item of the viewer's document that holds it, so that the earliest
+    // of several places wins wherever they lie, and a document freed meanwhile is never read.
+    const int rootItem = RootItemOf(DVData, ItemNo);
+    const int offs = DVData == FRoot ? std::max(Offs, 0) : 0;
+    if (FNextRootItem < 0 || rootItem < FNextRootItem || (rootItem == FNextRootItem && offs < FNextOffs)) {
+        FNextRootItem = rootItem;
+        FNextOffs = offs;
     }
 }
 
@@ -340,8 +403,8 @@ void TDVWordEnumThread::SetBackToCurItem(TCustomDVData* DVData, int ItemNo)
         if (edited < CurrentRootItem())
             DVData->GetItem(ItemNo)->ClearLiveSpellingResult();
         CheckUnchecked = false;
-        FNextDVData = nullptr;
-        FNextItemNo = -1;
+        FNextRootItem = -1;
+        FNextOffs = 0;
     }
     LaterSetBackTo(DVData, ItemNo, 0);
     const std::lock_guard lock(FLock);
@@ -382,7 +445,7 @@ int TDVWordEnumThread::CurrentRootItem() const
 
 void TDVWordEnumThread::ApplyPendingRestart()
 {
-    if (FNextItemNo < 0) {
+    if (FNextRootItem < 0) {
         if (FForceSetBack) {
             FFrames.clear();
             FCurDVData = FRoot;
@@ -392,12 +455,9 @@ void TDVWordEnumThread::ApplyPendingRestart()
         }
         return;
     }
-    TCustomDVData* next = FNextDVData;
-    const int nextItem = FNextItemNo, nextOffs = FNextOffs;
-    FNextDVData = nullptr;
-    FNextItemNo = -1;
-    FNextOffs = -1;
-    const int rootItem = RootItemOf(next, nextItem);
+    const int rootItem = FNextRootItem, nextOffs = FNextOffs;
+    FNextRootItem = -1;
+    FNextOffs = 0;
     const int current = CurrentRootItem();
     if (FForceSetBack || rootItem <= current) {
         FFrames.clear();
@@ -406,7 +466,7 @@ void TDVWordEnumThread::ApplyPendingRestart()
         FCurItemCheckStarted = false;
         // Within the viewer's document an item left behind is scanned again from the word
         // holding the offset; its marks before that word stay.
-        if (next == FRoot && rootItem < current && nextOffs > 1 && FCurItemNo < FRoot->Items().Count()) {
+        if (rootItem < current && nextOffs > 1 && FCurItemNo < FRoot->Items().Count()) {
             TCustomDVItemInfo* item = FRoot->Items().GetObjectAsIs(FCurItemNo);
             if (item->StyleNo >= 0) {
                 FCurText = ItemTextOf(*FRoot, *item);
@@ -415,6 +475,7 @@ void TDVWordEnumThread::ApplyPendingRestart()
                     --pos;
                 FScanPos = pos;
                 FCurItemCheckStarted = true;
+                TakeMarkedWords(*item);
                 if (!CheckUnchecked)
                     item->ClearWordPainters(int(pos) + 1);
             }

@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class TClock;
@@ -67,6 +70,9 @@ public:
     // is paused, ended or in a typing pause that has not run out on its clock. For tests and
     // benchmarks.
     bool WaitUntilDone();
+    // The processor time the worker thread has used so far, in seconds (0 once it has ended). For
+    // benchmarks.
+    double ThreadCpuSeconds() const;
 
     // The editor changed a word the worker may have passed; rescan items without clearing their
     // earlier marks, checking only words not yet marked.
@@ -93,23 +99,30 @@ private:
     enum TStop { stWorking, stRequested, stAcknowledged, stFinished };
 
     void Execute();
-    // One step of the walk; false when the document is done. Runs with Lock held, releasing it
-    // while the checker is asked.
-    bool Step(std::unique_lock<std::mutex>& Lock);
+    // One step of the walk (a word, or into or out of an item); false when the document is done.
+    // Runs without the lock.
+    bool Step();
     void LeaveSubDocument();
-    void Queue(TMark Mark);
+    // The item the walk enters: with CheckUnchecked, the words marked in it already.
+    void TakeMarkedWords(const TCustomDVItemInfo& Item);
+    bool IsMarkedWord(qsizetype Start) const;
+    // The walk keeps what it found and hands it to the GUI thread in batches.
+    void Found(TMark Mark);
+    void Publish();
+    void PublishLocked();
     void ApplyMark(const TMark& Mark);
     void ApplyPendingRestart();
     // The item of the viewer's document that holds item ItemNo of DVData (ItemNo itself there).
     int RootItemOf(TCustomDVData* DVData, int ItemNo) const;
     int CurrentRootItem() const;
-    // Whether the worker sits where nothing of the document is read.
-    bool Paused() const;
 
     TCustomDVData* FRoot;
     TCheckWord FCheckWord;
     TClock* FClock;
     std::thread FThread;
+    // The clock of the worker thread's processor time.
+    clockid_t FCpuClock{};
+    bool FHasCpuClock = false;
     // Wakes the GUI thread to mark what was found.
     QObject FReceiver;
 
@@ -117,6 +130,9 @@ private:
     std::condition_variable FWake;
     std::condition_variable FAcknowledged;
     TStop FStopWorking = stAcknowledged;
+    // Set with a stop or the end and read by the walk between words, so that the walk needs the
+    // lock only to hand over what it found.
+    std::atomic<bool> FInterrupt = false;
     bool FTerminated = false;
     bool FDone = false;
     bool FDelaying = false;
@@ -132,9 +148,15 @@ private:
     QString FCurText;
     qsizetype FScanPos = 0;
     bool FForceSetBack = false;
+    // Marks not yet handed over, and the words checked since the last hand-over (worker).
+    std::vector<TMark> FFound;
+    int FWordsSincePublish = 0;
+    // With CheckUnchecked: the marks (offset, length) the current item had when the walk entered
+    // it; the GUI thread may add to its marks meanwhile.
+    std::vector<std::pair<int, int>> FMarkedWords;
 
-    // The pending restart (GUI thread).
-    TCustomDVData* FNextDVData = nullptr;
-    int FNextItemNo = -1;
-    int FNextOffs = -1;
+    // The pending restart (GUI thread): an item of the viewer's document, and the offset in it
+    // when the place lies in that document itself (0: the item's start).
+    int FNextRootItem = -1;
+    int FNextOffs = 0;
 };

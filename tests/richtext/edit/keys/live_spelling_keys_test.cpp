@@ -83,3 +83,26 @@ TEST_F(LiveSpellingKeysTest, MarksFollowTheEditsAndChangedWordsAreCheckedAgain)
         EXPECT_EQ(Marks(), step.Expected);
     }
 }
+
+TEST_F(LiveSpellingKeysTest, ARefusedOrAbandonedChangeLetsTheWorkerGoOn)
+{
+    const struct
+    {
+        const char* Name;
+        bool ReadOnly;
+    } cases[] = {{"refused: the editor is read-only", true}, {"allowed, and the caller changes nothing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build([&] { AddPara(QStringLiteral("teh good words")); });
+        Edit->SetReadOnly(c.ReadOnly);
+        Edit->StartLiveSpelling();
+        EXPECT_EQ(Edit->CanChange(), !c.ReadOnly);
+        // No change follows: once the event loop runs, the worker goes on.
+        QCoreApplication::processEvents();
+        Run();
+        EXPECT_EQ(Marks(), std::vector<TMarks>({{{1, 3}}}));
+        Edit->SetReadOnly(false);
+        Edit->ClearLiveSpellingResults();
+        Edit->Clear();
+    }
+}

@@ -7,9 +7,11 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/view/spelling/word_enum_thread.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,9 +35,11 @@ protected:
     }
     ~SpellingTest() override { View->ClearLiveSpellingResults(); }
 
-    // The typing pause runs out and the worker walks the whole document.
+    // The event loop runs (a change made on the document itself holds the worker until then),
+    // the typing pause runs out and the worker walks the whole document.
     void Run()
     {
+        QCoreApplication::processEvents();
         Clock.Advance(TDVWordEnumThread::TypingPauseMs);
         ASSERT_NE(View->WordEnumThread(), nullptr);
         ASSERT_TRUE(View->WordEnumThread()->WaitUntilDone());
@@ -197,6 +201,46 @@ TEST_F(SpellingTest, AddingToTheViewerPausesTheWorkerAndItChecksWhatWasAdded)
     Run();
     EXPECT_EQ(TakeAsked(), QStringList({QStringLiteral("wrods"), QStringLiteral("good")}));
     EXPECT_EQ(MarksOf(0), TMarks({{1, 5}}));
+}
+
+TEST_F(SpellingTest, ChangesMadeOnTheDocumentItselfStopTheWorkerAndAreCheckedAgain)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TCustomDVData&)> Change;
+        QStringList Asked;
+        std::vector<TMarks> Marks;
+    } cases[] = {
+        {"an item's text set", [](TCustomDVData& D) { D.SetItemTextW(1, QStringLiteral("good wrods")); },
+            {QStringLiteral("good"), QStringLiteral("wrods")}, {{{1, 3}}, {{6, 5}}, {}}},
+        {"a paragraph added", [](TCustomDVData& D) { D.AddNL(QStringLiteral("teh here"), 0, 0); },
+            {QStringLiteral("teh"), QStringLiteral("here")}, {{{1, 3}}, {}, {}, {{1, 3}}}},
+        {"the first item deleted", [](TCustomDVData& D) { D.DeleteItems(0, 1); }, {}, {{}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->Clear();
+        View->AddNL(QStringLiteral("teh"), 0, 0);
+        View->AddNL(QStringLiteral("good"), 0, 0);
+        View->AddNL(QStringLiteral("here"), 0, 0);
+        View->Format();
+        View->StartLiveSpelling();
+        Run();
+        TakeAsked();
+        c.Change(*View->DVData());
+        // Stopped at once; it goes on when the event loop runs.
+        EXPECT_FALSE(View->WordEnumThread()->Working());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(View->WordEnumThread()->Working());
+        View->Format();
+        Run();
+        EXPECT_EQ(TakeAsked(), c.Asked);
+        std::vector<TMarks> marks;
+        for (int i = 0; i < View->ItemCount(); ++i)
+            marks.push_back(MarksOf(i));
+        EXPECT_EQ(marks, c.Marks);
+    }
 }
 
 TEST(SpellingScreenshot, GarbledCyrillicWordsAreUnderlinedByTheRealDictionaries)
