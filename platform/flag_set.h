@@ -1,11 +1,12 @@
-// A small set of enumeration members kept as bits (up to 64 members).
+// A small set of enumeration members kept as bits (up to 64 members; a smaller TBits holds fewer).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
 
-template <class E>
+// TBits must have a bit for every member of E: a set held in many objects can take a byte.
+template <class E, class TBits = std::uint64_t>
 class TFlagSet
 {
 public:
@@ -19,7 +20,7 @@ public:
     static constexpr TFlagSet FromBits(std::uint64_t bits)
     {
         TFlagSet s;
-        s.FBits = bits;
+        s.FBits = static_cast<TBits>(bits);
         return s;
     }
 
@@ -44,9 +45,9 @@ public:
     constexpr bool operator==(const TFlagSet&) const = default;
 
 private:
-    static constexpr std::uint64_t Bit(E m)
+    static constexpr TBits Bit(E m)
     {
-        return std::uint64_t{1} << static_cast<std::underlying_type_t<E>>(m);
+        return static_cast<TBits>(std::uint64_t{1} << static_cast<std::underlying_type_t<E>>(m));
     }
-    std::uint64_t FBits = 0;
+    TBits FBits = 0;
 };

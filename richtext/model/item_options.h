@@ -12,7 +12,9 @@ enum TDVItemOption {
     dvioUnicode,         // 8
     dvioGroupWithNext    // 16
 };
-using TDVItemOptions = TFlagSet<TDVItemOption>;
+// One byte: a document holds one set per item.
+using TDVItemOptions = TFlagSet<TDVItemOption, std::uint8_t>;
+static_assert(dvioGroupWithNext < 8);
 
 // Item text: ANSI bytes of a code page, or UTF-16LE code units (two bytes
 // each) when the item options hold dvioUnicode.

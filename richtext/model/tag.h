@@ -3,8 +3,7 @@
 
 #include <QString>
 
-#include <optional>
-
+// Laid out string first, so that an item can put small fields in the room after the flag.
 class TDVTag
 {
 public:
@@ -14,17 +13,20 @@ public:
     {
         TDVTag t;
         t.FStr = Value;
+        t.FHasString = true;
         return t;
     }
     int IntValue() const { return FInt; }
     // String tags: whether the item has one (an empty string is a tag too).
-    bool HasString() const { return FStr.has_value(); }
-    QString StringValue() const { return FStr.value_or(QString()); }
+    bool HasString() const { return FHasString; }
+    QString StringValue() const { return FStr; }
     bool operator==(const TDVTag&) const = default;
 
 private:
+    // Null without a string tag.
+    QString FStr;
     int FInt = 0;
-    std::optional<QString> FStr;
+    bool FHasString = false;
 };
 
 // A tag is a value: the copy is independent of the original.

@@ -66,20 +66,22 @@ public:
     // A new empty item of the same class (the virtual constructor).
     virtual std::unique_ptr<TCustomDVItemInfo> CreateSame(TCustomDVData* DVData) const = 0;
 
+    // The fields are ordered so that a text item takes 120 bytes, with the two flag sets in the room
+    // the tag leaves at its end: a document holds one item per run of text.
     // ANSI bytes, or UTF-16LE code units when ItemOptions hold dvioUnicode; non-text items keep their name.
     TDVRawByteString ItemText;
     int StyleNo = 0;
     int ParaNo = 0;
-    TDVItemOptions ItemOptions;
-    TDVItemStates ItemState;
+    int JumpID = 0;
+    int DrawItemNo = -1;
     // Marked words; created on first use and freed when it becomes empty.
     std::unique_ptr<TDVWordPainterList> WordPaintList;
     // The named anchor attached to the item (its chain is kept by the document).
     std::unique_ptr<TDVCPInfo> Checkpoint;
-    int JumpID = 0;
-    TDVTag Tag;
-    int DrawItemNo = -1;
     QString Hint;
+    [[no_unique_address]] TDVTag Tag;
+    TDVItemOptions ItemOptions;
+    TDVItemStates ItemState;
 
     // Views of the paragraph bits; the setters keep the three consistent.
     bool SameAsPrev() const { return ItemOptions.Contains(dvioSameAsPrev); }

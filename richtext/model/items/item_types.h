@@ -10,7 +10,8 @@
 class QWidget;
 
 enum TDVItemState { dvisSpellChecked };
-using TDVItemStates = TFlagSet<TDVItemState>;
+using TDVItemStates = TFlagSet<TDVItemState, std::uint8_t>;
+static_assert(dvisSpellChecked < 8);
 
 // Questions answered by GetBoolValue.
 enum TDVItemBoolProperty {

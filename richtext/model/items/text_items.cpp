@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+// A document holds a text item per run of text: a 120-byte object takes a 128-byte heap block.
+static_assert(sizeof(TDVTextItemInfo) <= 120);
+
 namespace {
 
 unsigned DefCodePageOf(const TCustomDVData* DVData)
