@@ -308,6 +308,11 @@ TEST(DrawLines, PackingKeepsTheValues)
         objects.push_back(lines[i]);
 
     lines.Pack(-5, lines.Count() + 5);
+    // The heap may hand a freed object's address to the object made again for its packed slot:
+    // these take the addresses packing freed, so a packed slot's object is a new address.
+    std::vector<std::unique_ptr<TDVDrawLineInfo>> freedAddresses;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        freedAddresses.push_back(TDVDrawLineInfo::CreateEx(0, 0, 1, 1, 0, true));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const TCase& c = cases[i];
         EXPECT_EQ(lines.TopAt(i), c.Top) << c.Name;
