@@ -45,6 +45,18 @@ TCustomDVData* TDVTableInplaceDVData::GetAbsoluteRootData()
     return cell ? cell->GetAbsoluteRootData() : this;
 }
 
+TDVRTFReadProperties* TDVTableInplaceDVData::GetRTFReadProperties()
+{
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    return host ? host->GetRTFReadProperties() : TDVEditDVData::GetRTFReadProperties();
+}
+
+TDVDocParameters* TDVTableInplaceDVData::GetDocParameters(bool AllowCreate)
+{
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    return host ? host->GetDocParameters(AllowCreate) : TDVEditDVData::GetDocParameters(AllowCreate);
+}
+
 int TDVTableInplaceDVData::GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location)
 {
     TDVTableCellData* cell = Cell();

@@ -334,8 +334,14 @@ void TCustomDVFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADra
         root->CreateFontInfoCache(ACanvas, ADrawCanvas);
         return;
     }
-    if (F->FontCacheUsers++ > 0 && F->FontCache && F->FontCache->FCanvas == ACanvas)
-        return;
+    if (F->FontCacheUsers > 0 && F->FontCache) {
+        if (F->FontCache->FCanvas == ACanvas) {
+            ++F->FontCacheUsers;
+            return;
+        }
+        F->OuterFontCaches.emplace_back(std::move(F->FontCache), F->FontCacheUsers);
+    }
+    F->FontCacheUsers = 1;
     TDVStyle* style = GetDVStyle();
     const bool customPPI = GetFlags().Contains(dvflCanUseCustomPPI);
     if (GetOptions().Contains(dvoFastFormatting))
@@ -358,8 +364,14 @@ void TCustomDVFormattedData::DestroyFontInfoCache(TDVFontInfoCache*& Cache)
         return;
     }
     Cache = nullptr;
-    if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0)
+    if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0) {
         F->FontCache.reset();
+        if (!F->OuterFontCaches.empty()) {
+            F->FontCache = std::move(F->OuterFontCaches.back().first);
+            F->FontCacheUsers = F->OuterFontCaches.back().second;
+            F->OuterFontCaches.pop_back();
+        }
+    }
 }
 
 void TCustomDVFormattedData::Format(bool NoCaching)
