@@ -1,8 +1,9 @@
 // Fuzzes table editing in an editor: the input chooses a table (rows, columns, merged blocks, a
 // nested table) and runs operations on it: rows and columns inserted (with and without a copy
 // index) and deleted, empty rows and columns removed, merges, unmerges, splits, cells cleared,
-// styles run over cells, the table's and the cells' property setters and size changes, with bad
-// arguments among them. After each operation every grid position is covered by exactly one cell;
+// styles run over cells, the table's and the cells' property setters and size changes, rows and
+// columns resized as a dragged rule resizes them, and the cell editor opened on a cell, typed in,
+// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each operation every grid position is covered by exactly one cell;
 // an operation that raised changed nothing; undoing everything gives back the starting DVF byte
 // for byte, and redoing everything the final one.
 #include "fuzz/editor_fuzz.h"
@@ -16,10 +17,12 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_item.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QKeyEvent>
 
 #include <vector>
 
@@ -67,10 +70,59 @@ int Index(TFuzzInput& Input, int Limit)
     return Limit > 0 ? b % (Limit + 1) : 0;
 }
 
+// How far a rule is dragged from the start of its row or column: small, now and then negative or
+// far beyond the screen.
+int RuleDistance(TFuzzInput& Input)
+{
+    const int b = Input.Byte();
+    return (b - 20) * (Input.Bool() ? 1 : 64);
+}
+
+// A key pressed in the open cell editor, with what it posts run.
+void Key(TDVTableItemInfo& T, int KeyCode, Qt::KeyboardModifiers Modifiers, const QString& Text = QString())
+{
+    if (TDVTableInplaceEdit* editor = T.InplaceEditor()) {
+        QKeyEvent press(QEvent::KeyPress, KeyCode, Modifiers, Text);
+        QApplication::sendEvent(editor, &press);
+    }
+    if (TDVTableInplaceEdit* editor = T.InplaceEditor()) {
+        QKeyEvent release(QEvent::KeyRelease, KeyCode, Modifiers, Text);
+        QApplication::sendEvent(editor, &release);
+    }
+    QApplication::processEvents();
+}
+
+// Keys typed in a cell: letters, a space, Enter, Backspace and Delete.
+void Type(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    for (int n = 1 + In.Byte() % 4; n > 0 && T.InplaceEditor(); --n) {
+        const int b = In.Byte() % 8;
+        if (b < 3)
+            Key(T, Qt::Key_A + b, Qt::NoModifier, QString(QChar('a' + b)));
+        else if (b == 3)
+            Key(T, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        else
+            Key(T, b == 4 ? Qt::Key_Return : b == 5 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::NoModifier);
+    }
+}
+
+// Keys that leave the cell: Tab (a row added after the last cell), Shift+Tab, the arrows (past the
+// cell's text), with Shift a cell selection.
+void Leave(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    static constexpr int Keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+    const int b = In.Byte();
+    const int key = Keys[b % 6];
+    const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab || (key != Qt::Key_Tab && b & 8) ? Qt::ShiftModifier : Qt::NoModifier;
+    Key(T, key, shift);
+}
+
 void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 {
     const int rows = T.RowCount(), cols = T.ColCount();
-    switch (In.Byte() % 23) {
+    // The first 230 byte values keep the operations older seeds were written for.
+    const int op = In.Byte();
+    switch (op < 230 ? op % 23 : 23 + (op - 230) % 6) {
     case 0:
         T.InsertRows(Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool());
         break;
@@ -143,6 +195,28 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
     case 22:
         T.SetTableVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool());
         break;
+    case 23:
+        T.ResizeCol(Index(In, cols - 1), RuleDistance(In), In.Bool());
+        break;
+    case 24:
+        T.ResizeRow(Index(In, rows - 1), RuleDistance(In));
+        break;
+    case 25: {
+        const int b = In.Byte();
+        T.CreateInplace(-1, Index(In, rows - 1), Index(In, cols - 1), b & 1, b & 2, b & 4, false, true);
+        QApplication::processEvents();
+        break;
+    }
+    case 26:
+        Type(T, In);
+        break;
+    case 27:
+        Leave(T, In);
+        break;
+    case 28:
+        T.CloseInplaceEditor(true);
+        QApplication::processEvents();
+        break;
     }
 }
 
@@ -166,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
     editor.SetStyle(&sheet);
     editor.resize(300, 200);
+    editor.show();
 
     const int rows = 1 + input.Byte() % 5, cols = 1 + input.Byte() % 5;
     auto table = std::make_unique<TDVTableItemInfo>(rows, cols, editor.EditDVData());
@@ -187,7 +262,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.Format();
     const QByteArray start = DVF(editor);
 
-    int groups = 0;
     for (int step = 0; step < 24 && !input.Empty(); ++step) {
         const QByteArray before = DVF(editor);
         try {
@@ -197,14 +271,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         editor.Format();
         FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
-        groups = editor.EditDVData()->UndoList->Count();
     }
+    // A cell editor still open gives its changes to the host's history as it closes.
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    editor.Format();
+    FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
+    const int groups = editor.EditDVData()->UndoList->Count();
     const QByteArray end = DVF(editor);
-    for (int i = 0; i < groups; ++i)
+    for (int i = 0; i < groups; ++i) {
         editor.Undo();
+        QApplication::processEvents();
+    }
     FuzzCheck(DVF(editor) == start, "undoing everything did not give back the starting document");
-    for (int i = 0; i < groups; ++i)
+    for (int i = 0; i < groups; ++i) {
         editor.Redo();
+        QApplication::processEvents();
+    }
     FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
     return 0;
 }
