@@ -2,6 +2,7 @@
 #include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
@@ -449,6 +450,10 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
         return;
     TDVEditDVData* data = editor->EditDVData();
     auto* root = dynamic_cast<TCustomDVFormattedData*>(document->GetAbsoluteRootData());
+    // The cell's changes cleared the host's redo list as they were made; what is redone there
+    // later was undone after them and stays.
+    ++document->Impl().FoldingHistory;
+    const auto folded = OnScopeExit([document] { --document->Impl().FoldingHistory; });
     for (const bool redo : {false, true}) {
         std::unique_ptr<TDVUndoList>& list = redo ? data->RedoList : data->UndoList;
         TDVUndoList& main = redo ? *document->RedoList : *document->UndoList;

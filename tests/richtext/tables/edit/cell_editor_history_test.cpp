@@ -1,0 +1,48 @@
+// The history of a closed cell editor among the host's steps: undoing and redoing across it keeps every step of the host in its place.
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+#include <functional>
+
+namespace {
+
+// Typing in a cell, then a step of the host; both undone and redone. The redo of the cell's typing
+// closes the editor the undo had opened, and its history goes back to the host as it was: the
+// host's step stays to be redone.
+TEST_F(CellEditorTest, AHostStepAfterACellsTypingIsRedoneAfterTheTyping)
+{
+    const struct
+    {
+        const char* Name;
+        TGrid Grid;
+        std::function<void(TDVTableItemInfo&)> Step;
+    } cases[] = {
+        {"cell width", TGrid::Merged, [](TDVTableItemInfo& T) { T.SetCellBestWidth(70, 0, 0); }},
+        {"column resize", TGrid::Merged, [](TDVTableItemInfo& T) { T.ResizeCol(0, 15, false); }},
+        {"row insert", TGrid::Plain, [](TDVTableItemInfo& T) { T.InsertRows(1, 1, -1, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(c.Grid);
+        const QByteArray before = DVF();
+        table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+        Type(QStringLiteral("a"));
+        table.CloseInplaceEditor(true);
+        Format();
+        const QByteArray typed = DVF();
+        c.Step(table);
+        Format();
+        const QByteArray after = DVF();
+        ASSERT_NE(after, typed);
+        UndoNow();
+        EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+        UndoNow();
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+        RedoNow();
+        EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+        RedoNow();
+        Format();
+        EXPECT_EQ(DVF().toStdString(), after.toStdString());
+    }
+}
+
+} // namespace
