@@ -117,6 +117,15 @@ void Leave(TDVTableItemInfo& T, TFuzzInput& In)
     Key(T, key, shift);
 }
 
+// A cell selection from a start cell by signed offsets.
+void SelectCells(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    const int v[] = {Index(In, T.RowCount() - 1), Index(In, T.ColCount() - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1};
+    T.Select(v[0], v[1], v[2], v[3]);
+}
+
+// The arguments of a call are read into a list first, front to back: the order a call evaluates
+// them differs between compilers, and an input must mean the same in the replay and in the fuzzer.
 void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 {
     const int rows = T.RowCount(), cols = T.ColCount();
@@ -124,17 +133,29 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
     const int op = In.Byte();
     switch (op < 230 ? op % 23 : 23 + (op - 230) % 6) {
     case 0:
-        T.InsertRows(Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool());
+    {
+        const int v[] = {Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool()};
+        T.InsertRows(v[0], v[1], v[2], v[3]);
         break;
+    }
     case 1:
-        T.InsertCols(Index(In, cols), 1 + In.Byte() % 3, Index(In, cols) - 1, In.Bool());
+    {
+        const int v[] = {Index(In, cols), 1 + In.Byte() % 3, Index(In, cols) - 1, In.Bool()};
+        T.InsertCols(v[0], v[1], v[2], v[3]);
         break;
+    }
     case 2:
-        T.DeleteRows(Index(In, rows), Index(In, rows + 1), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, rows + 1), In.Bool()};
+        T.DeleteRows(v[0], v[1], v[2]);
         break;
+    }
     case 3:
-        T.DeleteCols(Index(In, cols), Index(In, cols + 1), In.Bool());
+    {
+        const int v[] = {Index(In, cols), Index(In, cols + 1), In.Bool()};
+        T.DeleteCols(v[0], v[1], v[2]);
         break;
+    }
     case 4:
         T.DeleteEmptyRows();
         break;
@@ -142,29 +163,41 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
         T.DeleteEmptyCols();
         break;
     case 6:
-        T.MergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 4, 1 + In.Byte() % 4, In.Bool(), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, cols), 1 + In.Byte() % 4, 1 + In.Byte() % 4, In.Bool(), In.Bool()};
+        T.MergeCells(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 7:
-        T.UnmergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 3, 1 + In.Byte() % 3, In.Bool(), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, cols), 1 + In.Byte() % 3, 1 + In.Byte() % 3, In.Bool(), In.Bool()};
+        T.UnmergeCells(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 8:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.SplitSelectedCellsVertically(1 + In.Byte() % 3);
         break;
     case 9:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.SplitSelectedCellsHorizontally(1 + In.Byte() % 3);
         break;
     case 10:
-        T.ClearCells({Index(In, rows - 1)}, {Index(In, cols - 1)});
+    {
+        const int v[] = {Index(In, rows - 1), Index(In, cols - 1)};
+        T.ClearCells({v[0]}, {v[1]});
         break;
+    }
     case 11:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.DeletePartiallySelected();
         break;
     case 12:
-        T.ApplyToCells(In.Bool() ? dvscParaStyle : dvscTextStyle, In.Byte() % 2, In.Bool());
+    {
+        const int v[] = {In.Bool(), In.Byte() % 2, In.Bool()};
+        T.ApplyToCells(v[0] ? dvscParaStyle : dvscTextStyle, v[1], v[2]);
         break;
+    }
     case 13:
         T.WriteBorderWidth(In.Byte() % 4);
         break;
@@ -175,35 +208,63 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
         T.WriteCellHSpacing(In.Byte() % 5);
         break;
     case 16:
-        T.SetCellColor(TColor(In.Byte()), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Byte(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellColor(TColor(v[0]), v[1], v[2]);
         break;
+    }
     case 17:
-        T.SetCellHint(In.Text(4), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const QString hint = In.Text(4);
+        const int v[] = {Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellHint(hint, v[0], v[1]);
         break;
+    }
     case 18:
-        T.SetCellVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool(), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Bool(), In.Bool(), In.Bool(), In.Bool(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellVisibleBorders(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 19:
-        T.SetRowVAlign(TDVCellVAlign(In.Byte() % 3), Index(In, rows - 1));
+    {
+        const int v[] = {In.Byte() % 3, Index(In, rows - 1)};
+        T.SetRowVAlign(TDVCellVAlign(v[0]), v[1]);
         break;
+    }
     case 20:
-        T.SetCellBestWidth(int(std::int8_t(In.Byte())), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {int(std::int8_t(In.Byte())), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellBestWidth(v[0], v[1], v[2]);
         break;
+    }
     case 21:
-        T.SetCellBestHeight(In.Byte() % 60, Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Byte() % 60, Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellBestHeight(v[0], v[1], v[2]);
         break;
+    }
     case 22:
-        T.SetTableVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool());
+    {
+        const int v[] = {In.Bool(), In.Bool(), In.Bool(), In.Bool()};
+        T.SetTableVisibleBorders(v[0], v[1], v[2], v[3]);
         break;
+    }
     case 23:
-        T.ResizeCol(Index(In, cols - 1), RuleDistance(In), In.Bool());
+    {
+        const int v[] = {Index(In, cols - 1), RuleDistance(In), In.Bool()};
+        T.ResizeCol(v[0], v[1], v[2]);
         break;
+    }
     case 24:
-        T.ResizeRow(Index(In, rows - 1), RuleDistance(In));
+    {
+        const int v[] = {Index(In, rows - 1), RuleDistance(In)};
+        T.ResizeRow(v[0], v[1]);
         break;
+    }
     case 25: {
-        const int b = In.Byte();
-        T.CreateInplace(-1, Index(In, rows - 1), Index(In, cols - 1), b & 1, b & 2, b & 4, false, true);
+        const int v[] = {In.Byte(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.CreateInplace(-1, v[1], v[2], v[0] & 1, v[0] & 2, v[0] & 4, false, true);
         QApplication::processEvents();
         break;
     }
@@ -249,8 +310,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table->Cells(r, c)->Clear();
             table->Cells(r, c)->AddNL(QStringLiteral("%1%2").arg(r).arg(c), input.Byte() % 2, 0);
         }
-    for (int n = input.Byte() % 3; n > 0; --n)
-        table->MergeCells(input.Byte() % rows, input.Byte() % cols, 1 + input.Byte() % 2, 1 + input.Byte() % 2, true, true);
+    for (int n = input.Byte() % 3; n > 0; --n) {
+        const int v[] = {input.Byte() % rows, input.Byte() % cols, 1 + input.Byte() % 2, 1 + input.Byte() % 2};
+        table->MergeCells(v[0], v[1], v[2], v[3], true, true);
+    }
     if (input.Bool()) {
         TDVTableCellData* cell = table->Cells(0, 0);
         cell->AddItem(QString(), std::make_unique<TDVTableItemInfo>(2, 2, cell));
@@ -277,17 +340,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QApplication::processEvents();
     editor.Format();
     FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
-    const int groups = editor.EditDVData()->UndoList->Count();
     const QByteArray end = DVF(editor);
-    for (int i = 0; i < groups; ++i) {
+    // Everything there is to undo, then to redo (typing goes back a character at a time); a history
+    // that does not run dry is a fault too.
+    const int most = 64 + 8 * int(size);
+    int n = 0;
+    for (; n < most && editor.UndoAction() != dvutNone; ++n) {
         editor.Undo();
         QApplication::processEvents();
     }
+    FuzzCheck(n < most, "undoing did not come to an end");
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
     FuzzCheck(DVF(editor) == start, "undoing everything did not give back the starting document");
-    for (int i = 0; i < groups; ++i) {
+    for (n = 0; n < most && editor.RedoAction() != dvutNone; ++n) {
         editor.Redo();
         QApplication::processEvents();
     }
+    FuzzCheck(n < most, "redoing did not come to an end");
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
     FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
     return 0;
 }

@@ -274,6 +274,9 @@ void TDVTableInplaceEdit::mousePressEvent(QMouseEvent* event)
 
 bool TDVTableInplaceEdit::event(QEvent* event)
 {
+    // The deferred deletion frees the editor: nothing of it may be touched afterwards.
+    if (event->type() == QEvent::DeferredDelete)
+        return TDocViewEdit::event(event);
     ++FEventDepth;
     const auto leave = qScopeGuard([this] { --FEventDepth; });
     if (event->type() != TDVInplaceEvent::EventType())

@@ -45,4 +45,34 @@ TEST_F(CellEditorTest, AHostStepAfterACellsTypingIsRedoneAfterTheTyping)
     }
 }
 
+// Typing, Tab out of the last cell (a row is added) and typing in the new row: undoing everything
+// there is to undo (typing goes back a character at a time) gives back the document of before, and
+// redoing everything the document after.
+TEST_F(CellEditorTest, TypingAroundARowAddedByTabIsUndoneAndRedoneWhole)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const QByteArray before = DVF();
+    table.CreateInplace(-1, 3, 3, false, true, false, false, false);
+    Type(QStringLiteral("ab "));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Tab);
+    ASSERT_NE(CellEditor(), nullptr);
+    ASSERT_EQ(CellEditor()->Row(), 4);
+    Type(QStringLiteral("cc"));
+    table.CloseInplaceEditor(true);
+    Format();
+    const QByteArray after = DVF();
+    for (int i = 0; i < 20 && Edit->UndoAction() != dvutNone; ++i)
+        UndoNow();
+    EXPECT_EQ(Edit->UndoAction(), dvutNone);
+    Format();
+    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    for (int i = 0; i < 20 && Edit->RedoAction() != dvutNone; ++i)
+        RedoNow();
+    EXPECT_EQ(Edit->RedoAction(), dvutNone);
+    table.CloseInplaceEditor(true);
+    Format();
+    EXPECT_EQ(DVF().toStdString(), after.toStdString());
+}
+
 } // namespace
