@@ -93,6 +93,9 @@ bool TDVTableItemInfo::OwnsInplaceEditor(const QWidget* AEditor) const
 void TDVTableItemInfo::CreateInplace(
     int ItemNo, int Row, int Col, bool BuildJumps, bool CaretAtStart, bool CaretAtEnd, bool SetTime, bool Unquestioning)
 {
+    // A position outside the grid is refused before anything changes (an open editor stays).
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount())
+        throw EDocViewError("Invalid row or column index");
     auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     if (!F->State.Contains(dvtsInserted) || !document)
         return;
