@@ -449,6 +449,10 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
         if (source && DivideWidth)
             FTable->SetCellBestWidthEd(itemNo,
                 int((long long)source->BestWidth() * source->ColSpan() / (source->ColSpan() + Count)), i, CopyIndex);
+        // The copies reach down only over rows that no cell from the left goes across.
+        int span = 1;
+        while (source && span < source->RowSpan() && i + span < this->Count() && !flags[size_t(i + span)])
+            ++span;
         for (int k = 0; k < Count; ++k) {
             if (itemNo >= 0) {
                 auto step = std::make_unique<TDVTableInsertCellStep>();
@@ -461,10 +465,9 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
                 FTable->AssignCellAttributesEd(itemNo, i, Index, *source, true, source->ColSpan(), 1);
                 ChangeEmptyCellStyles(itemNo, i, Index, GetFirstParaNo(*source->GetDVData()),
                     GetFirstTextStyle(*source->GetDVData()));
-                SetSpan(itemNo, i, Index, false, source->RowSpan());
+                SetSpan(itemNo, i, Index, false, span);
             }
         }
-        const int span = source ? source->RowSpan() : 1;
         for (int k = i + 1; k < i + span && k < this->Count(); ++k) {
             if (itemNo >= 0) {
                 auto step = std::make_unique<TDVTableInsertEmptyCellsStep>();
@@ -534,22 +537,26 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
         if (DivideHeight)
             FTable->SetCellBestHeightEd(itemNo,
                 int((long long)source->BestHeight() * source->RowSpan() / (source->RowSpan() + Count)), CopyIndex, i);
+        // The copies spread only over columns that no cell from above goes down through.
+        int span = 1;
+        while (span < source->ColSpan() && i + span < cols && !flags[size_t(i + span)])
+            ++span;
         for (int k = Index; k < Index + Count; ++k) {
             FTable->AssignCellAttributesEd(itemNo, k, i, *source, true, 1, source->RowSpan());
             ChangeEmptyCellStyles(
                 itemNo, k, i, GetFirstParaNo(*source->GetDVData()), GetFirstTextStyle(*source->GetDVData()));
-            if (source->ColSpan() > 1) {
+            if (span > 1) {
                 if (itemNo >= 0) {
                     auto step = std::make_unique<TDVTableSpreadStep>();
                     step->Row = k;
                     step->Col = i;
-                    step->Span = source->ColSpan();
+                    step->Span = span;
                     Record(itemNo, std::move(step));
                 }
-                SpreadOverEmptyCells(k, i, source->ColSpan());
+                SpreadOverEmptyCells(k, i, span);
             }
         }
-        i += source->ColSpan();
+        i += span;
     }
 }
 
