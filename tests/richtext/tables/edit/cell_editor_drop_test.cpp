@@ -1,4 +1,4 @@
-// A drop onto a cell goes in through the cell editor that opens there, as one undo group, and is selected; a read-only host refuses it; a refresh and the misspelling at the caret reach the open cell editor.
+// A drop onto a cell goes in through the cell editor that opens there, as one undo group, and is selected (dropped files too, a text file and a picture); a read-only host refuses it; a refresh and the misspelling at the caret reach the open cell editor.
 #include "tests/richtext/tables/edit/cell_drop_fixture.h"
 
 #include "richtext/model/items/picture_items.h"
