@@ -26,6 +26,7 @@
 #include <memory_resource>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -146,7 +147,7 @@ private:
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        // A large piece (a bucket array) gets a block of its own; new aligns it for anything.
+        // A large piece (a table's slots, a piece of its entries) gets a block of its own; new aligns it for anything.
         if (bytes > BlockSize / 4) {
             FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
             return FBlocks.back().get();
@@ -161,8 +162,8 @@ private:
         FLeft -= bytes;
         return piece;
     }
-    // Small pieces go with their blocks at the end; a large piece (the bucket array a growing table
-    // leaves) goes back at once.
+    // Small pieces go with their blocks at the end; a large piece (the slots a growing table leaves)
+    // goes back at once.
     void do_deallocate(void* piece, std::size_t bytes, std::size_t) override
     {
         if (bytes <= BlockSize / 4)
@@ -279,10 +280,6 @@ struct TQtTextBackend::TCache
         size_t Check;
         bool operator==(const TPassKey&) const = default;
     };
-    struct TPassKeyHash
-    {
-        size_t operator()(const TPassKey& key) const noexcept { return key.Hash; }
-    };
     static TPassKey PassKey(const TEntry& e, QStringView text);
     // How a pass keeps a text's advances: four bits each when they all fit (as a small font's
     // mostly do), else a byte each when they all fit, else an int each.
@@ -292,7 +289,91 @@ struct TQtTextBackend::TCache
         const void* Advances;
         TPacking Packing;
     };
-    using TPassTexts = std::pmr::unordered_map<TPassKey, TPassMeasured, TPassKeyHash>;
+    // The texts a pass measured, in pass memory: the keys with what the pass keeps under them in the
+    // order they came, a thousand to a piece, and a table of their numbers, never more than three
+    // quarters full, in which a key's number lies in the first free slot from the one its hash names
+    // on. The table is small enough to stay in the cache, and a pass mostly looks its texts up in
+    // the order it measured them.
+    class TPassTexts
+    {
+    public:
+        explicit TPassTexts(std::pmr::memory_resource& memory)
+            : FMemory(memory)
+        {
+        }
+        ~TPassTexts()
+        {
+            Release(FTable);
+            for (TKept* piece : FPieces)
+                FMemory.deallocate(piece, PieceSize * sizeof(TKept), alignof(TKept));
+        }
+        TPassTexts(const TPassTexts&) = delete;
+        TPassTexts& operator=(const TPassTexts&) = delete;
+        // What the pass keeps under key, or null.
+        const TPassMeasured* Find(const TPassKey& key) const
+        {
+            if (FTable.empty())
+                return nullptr;
+            const std::uint32_t number = FTable[SlotOf(FTable, key)];
+            return number ? &At(number).Measured : nullptr;
+        }
+        // Keeps measured under key, unless the pass keeps something there already.
+        void Add(const TPassKey& key, TPassMeasured measured)
+        {
+            if (4 * (FCount + 1) > 3 * FTable.size())
+                Grow();
+            std::uint32_t& number = FTable[SlotOf(FTable, key)];
+            if (number)
+                return;
+            if (FCount % PieceSize == 0)
+                FPieces.push_back(static_cast<TKept*>(FMemory.allocate(PieceSize * sizeof(TKept), alignof(TKept))));
+            new (&FPieces.back()[FCount % PieceSize]) TKept{key, measured};
+            number = static_cast<std::uint32_t>(++FCount);
+        }
+
+    private:
+        struct TKept
+        {
+            TPassKey Key;
+            TPassMeasured Measured;
+        };
+        static constexpr std::size_t PieceSize = 1024;
+        std::pmr::memory_resource& FMemory;
+        std::vector<TKept*> FPieces;
+        std::size_t FCount = 0;
+        std::span<std::uint32_t> FTable; // the entries' numbers from 1, 0 in a free slot
+
+        const TKept& At(std::uint32_t number) const
+        {
+            return FPieces[(number - 1) / PieceSize][(number - 1) % PieceSize];
+        }
+        // The slot holding key's number, else the free one where it goes; table (a power of two of
+        // slots) has a free one.
+        std::size_t SlotOf(std::span<const std::uint32_t> table, const TPassKey& key) const
+        {
+            const std::size_t mask = table.size() - 1;
+            for (std::size_t i = key.Hash & mask;; i = (i + 1) & mask)
+                if (!table[i] || At(table[i]).Key == key)
+                    return i;
+        }
+        void Grow()
+        {
+            const std::size_t count = FTable.empty() ? 1024 : 2 * FTable.size();
+            const std::span<std::uint32_t> table(
+                static_cast<std::uint32_t*>(FMemory.allocate(count * sizeof(std::uint32_t), alignof(std::uint32_t))), count);
+            std::fill(table.begin(), table.end(), 0u);
+            for (const std::uint32_t number : FTable)
+                if (number)
+                    table[SlotOf(table, At(number).Key)] = number;
+            Release(FTable);
+            FTable = table;
+        }
+        void Release(std::span<std::uint32_t> table)
+        {
+            if (!table.empty())
+                FMemory.deallocate(table.data(), table.size() * sizeof(std::uint32_t), alignof(std::uint32_t));
+        }
+    };
     std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
     void KeepInPass(const TPassKey& key, const QVector<int>& advances);
@@ -316,8 +397,6 @@ struct TQtTextBackend::TCache
         }
         return *Layout;
     }
-    // The clusters of the text measured last, kept for the next one.
-    std::vector<TShapedCluster> Clusters;
     // The memory the engine measuring a text works in, kept for the next text (LayoutLock held):
     // measuring one text after another neither allocates nor frees it. A text too long for
     // MeasuringMemoryLimit has the engine allocate its own.
@@ -329,9 +408,9 @@ struct TQtTextBackend::TCache
     // font for a glyph's advance once, and the next pass asks again, since fonts may change between.
     TGlyphAdvanceCache GlyphAdvances;
     std::uint64_t GlyphAdvancesPass = 0;
-    // The clusters of a text for measuring (see MeasuredClusters), shaped in the kept memory, in
-    // pass number pass (0 outside a pass); LayoutLock held.
-    bool MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass);
+    // The advances of a text for measuring (see MeasuredAdvances; none for a text only a line
+    // places), shaped in the kept memory, in pass number pass (0 outside a pass); LayoutLock held.
+    void MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass, QVector<int>& advances);
     // Simple text whose every character the font has: one glyph per character, one cluster each,
     // at the advances, without a text layout. False when the text needs the layout after all.
     bool LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped, std::span<const int> advances);
@@ -530,18 +609,25 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
 {
     if (!PassMemory) {
         PassMemory = std::make_unique<TPassMemory>();
-        PassMeasured.emplace(PassMemory.get());
+        PassMeasured.emplace(*PassMemory);
     }
     const auto units = static_cast<std::size_t>(key.Length);
     void* kept = nullptr;
     TPacking packing = TPacking::Ints;
-    if (std::all_of(advances.begin(), advances.end(), [](int a) { return a >= 0 && a <= 15; })) {
+    const int* from = advances.constData();
+    // The largest advance, read unsigned: a negative one is larger than any.
+    unsigned largest = 0;
+    for (std::size_t i = 0; i < units; ++i)
+        largest = std::max(largest, static_cast<unsigned>(from[i]));
+    if (largest <= 15) {
         packing = TPacking::Nibbles;
         auto* nibbles = static_cast<quint8*>(PassMemory->allocate((units + 1) / 2, 1));
-        for (std::size_t i = 0; i < units; i += 2)
-            nibbles[i / 2] = static_cast<quint8>(advances[qsizetype(i)] | (i + 1 < units ? advances[qsizetype(i) + 1] << 4 : 0));
+        for (std::size_t i = 0; i + 1 < units; i += 2)
+            nibbles[i / 2] = static_cast<quint8>(from[i] | from[i + 1] << 4);
+        if (units % 2)
+            nibbles[units / 2] = static_cast<quint8>(from[units - 1]);
         kept = nibbles;
-    } else if (AllNarrow(advances)) {
+    } else if (largest <= 255) {
         packing = TPacking::Bytes;
         kept = PassMemory->allocate(units, 1);
         std::copy(advances.begin(), advances.end(), static_cast<quint8*>(kept));
@@ -549,7 +635,7 @@ void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>&
         kept = PassMemory->allocate(units * sizeof(int), alignof(int));
         std::copy(advances.begin(), advances.end(), static_cast<int*>(kept));
     }
-    PassMeasured->emplace(key, TPassMeasured{kept, packing});
+    PassMeasured->Add(key, TPassMeasured{kept, packing});
 }
 
 TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TMeasuredTexts& texts, const TEntry& e,
@@ -567,7 +653,6 @@ TQtTextBackend::TCache::TMeasuredTexts::iterator TQtTextBackend::TCache::Keep(TM
 
 QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView text)
 {
-    const TMeasureKey key(&e, text);
     std::optional<TPassKey> passKey;
     std::uint64_t pass = 0;
     {
@@ -577,26 +662,35 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
             pass = PassNumber;
         }
         if (PassMeasured) {
-            const auto it = PassMeasured->find(*passKey);
-            if (it != PassMeasured->end()) {
+            if (const TPassMeasured* measured = PassMeasured->Find(*passKey)) {
                 QVector<int> advances(text.size());
-                const void* kept = it->second.Advances;
-                switch (it->second.Packing) {
-                case TPacking::Nibbles:
-                    for (qsizetype i = 0; i < text.size(); ++i)
-                        advances[i] = (static_cast<const quint8*>(kept)[i / 2] >> (i % 2 * 4)) & 0xF;
+                int* out = advances.data();
+                const void* kept = measured->Advances;
+                switch (measured->Packing) {
+                case TPacking::Nibbles: {
+                    const auto* nibbles = static_cast<const quint8*>(kept);
+                    const qsizetype n = text.size();
+                    for (qsizetype i = 0; i + 1 < n; i += 2) {
+                        out[i] = nibbles[i / 2] & 0xF;
+                        out[i + 1] = nibbles[i / 2] >> 4;
+                    }
+                    if (n % 2)
+                        out[n - 1] = nibbles[n / 2] & 0xF;
                     break;
+                }
                 case TPacking::Bytes:
-                    std::copy_n(static_cast<const quint8*>(kept), text.size(), advances.begin());
+                    std::copy_n(static_cast<const quint8*>(kept), text.size(), out);
                     break;
                 case TPacking::Ints:
-                    std::copy_n(static_cast<const int*>(kept), text.size(), advances.begin());
+                    std::copy_n(static_cast<const int*>(kept), text.size(), out);
                     break;
                 }
                 return advances;
             }
         }
-        const auto it = Measured.find(key);
+        // What was measured lately (outside a pass) serves too; its key is made only now, since
+        // a pass mostly finds its texts above.
+        const auto it = Measured.find(TMeasureKey(&e, text));
         if (it != Measured.end())
             return it->second.Advances();
     }
@@ -604,8 +698,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     QVector<int> advances;
     {
         std::lock_guard<std::mutex> shaping(LayoutLock);
-        if (MeasureClusters(e, kept, pass))
-            ClusterAdvances(Clusters, text.size(), advances);
+        MeasureAdvances(e, kept, pass, advances);
     }
     // What only a laid-out line places is measured from one.
     if (advances.size() != text.size())
@@ -616,7 +709,7 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
             KeepInPass(passKey ? *passKey : PassKey(e, text), advances);
             PassMeasuredUnits += text.size();
         }
-    } else if (Measured.find(key) == Measured.end()) {
+    } else if (Measured.find(TMeasureKey(&e, text)) == Measured.end()) {
         if (MeasuredOrder.size() == MeasuredCount) {
             Measured.erase(MeasuredOrder.front());
             MeasuredOrder.pop_front();
@@ -626,7 +719,8 @@ QVector<int> TQtTextBackend::TCache::ShapedAdvances(const TEntry& e, QStringView
     return advances;
 }
 
-bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& text, std::uint64_t pass)
+void TQtTextBackend::TCache::MeasureAdvances(const TEntry& e, const QString& text, std::uint64_t pass,
+                                             QVector<int>& advances)
 {
     if (pass != GlyphAdvancesPass) {
         GlyphAdvances.Clear();
@@ -646,7 +740,7 @@ bool TQtTextBackend::TCache::MeasureClusters(const TEntry& e, const QString& tex
     // The engine does not own the layout data: it frees only what it allocated beyond the kept memory.
     engine.stackEngine = true;
     engine.layoutData = &data;
-    return MeasuredClusters(engine, Clusters, pass > 0 ? &GlyphAdvances : nullptr);
+    MeasuredAdvances(engine, advances, pass > 0 ? &GlyphAdvances : nullptr);
 }
 
 bool TQtTextBackend::TCache::LayOutSimply(TEntry& e, TTextRunLayout& run, TShapedRun& shaped,

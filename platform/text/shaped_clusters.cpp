@@ -25,6 +25,7 @@ struct TPlace
     int Run = -1;
     int Index = 0;
     quint32 GlyphIndex = 0; // in its font
+    int Advance64 = 0; // Advance in 64ths of a pixel, for glyphs placed from the engine
     qreal X = 0;
     std::int64_t X64 = 0; // X in 64ths of a pixel: positions are whole 64ths
     qreal Advance = 0;
@@ -39,8 +40,10 @@ struct TGlyphWorkspace
     std::vector<TPlace> Places;
     std::vector<quint8> Levels;
     std::vector<int> Visual;
-    std::vector<char> OwnAdvances;
+    std::vector<char> OwnAdvances; // a glyph layout for asking a font its glyphs' advances
+    std::vector<QFixed> Own;        // the advances of an item's glyphs in their font
     std::vector<std::pair<std::uint64_t, int>> Drawn;
+    bool EachOwn = false; // every printed glyph is its own representative (Same is not filled)
     std::vector<int> Same;
     std::vector<int> Owner;
     std::vector<QUnicodeTools::ScriptItem> Scripts;
@@ -171,6 +174,22 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
             engine.shape(i);
     }
     Number(0, units);
+    // The font of every script the text's items are in, asked of the engine once: an engine without
+    // formats draws every item of a script (but small capitals) with one font.
+    std::array<std::pair<int, QFontEngine*>, 4> fonts{};
+    std::size_t fontCount = 0;
+    const bool formats = engine.hasFormats();
+    const auto fontOf = [&](const QScriptItem& si) -> QFontEngine* {
+        if (formats || si.analysis.flags == QScriptAnalysis::SmallCaps)
+            return engine.fontEngine(si);
+        const int script = si.analysis.script;
+        for (std::size_t k = 0; k < fontCount; ++k)
+            if (fonts[k].first == script)
+                return fonts[k].second;
+        QFontEngine* font = engine.fontEngine(si);
+        fonts[fontCount < fonts.size() ? fontCount++ : fonts.size() - 1] = {script, font};
+        return font;
+    };
     // Positions in 26.6 fixed point, as the line computes them: every item starts where the
     // printed glyphs of the items before it end; in an item, the glyphs of each font are one
     // run that starts where the glyphs of the run before it end, and a run places its printed
@@ -181,16 +200,22 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
         const QScriptItem& si = Item(item);
         const QGlyphLayout glyphs = engine.shapedGlyphs(&si);
         const bool rightToLeft = si.analysis.bidiLevel % 2;
-        // Every glyph's own advance in its font, as a glyph run's font gives it.
-        work.OwnAdvances.resize(static_cast<std::size_t>(glyphs.numGlyphs) * QGlyphLayout::SpaceNeeded);
-        QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
-        std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
-        std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
-        if (QFontEngine* font = engine.fontEngine(si)) {
+        // Every glyph's own advance in its font, as a glyph run's font gives it: from those the
+        // cache knows, else from the font.
+        QFontEngine* font = fontOf(si);
+        work.Own.resize(static_cast<std::size_t>(glyphs.numGlyphs));
+        if (!font) {
+            std::fill(work.Own.begin(), work.Own.end(), QFixed(0));
+        } else if (!advances || !advances->Known(*font, glyphs.glyphs, glyphs.numGlyphs, work.Own.data())) {
+            work.OwnAdvances.resize(static_cast<std::size_t>(glyphs.numGlyphs) * QGlyphLayout::SpaceNeeded);
+            QGlyphLayout own(work.OwnAdvances.data(), glyphs.numGlyphs);
+            std::copy(glyphs.glyphs, glyphs.glyphs + glyphs.numGlyphs, own.glyphs);
+            std::fill(own.advances, own.advances + glyphs.numGlyphs, QFixed(0));
             if (advances)
                 advances->Fill(*font, own);
             else
                 font->recalcAdvances(&own, {});
+            std::copy(own.advances, own.advances + glyphs.numGlyphs, work.Own.begin());
         }
         QFixed runX = x;
         const auto placeRun = [&](int from, int to) {
@@ -209,7 +234,8 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
                 const QFixed at = runX + pen + glyphs.offsets[g].x;
                 place.X = at.toReal();
                 place.X64 = at.value();
-                place.Advance = own.advances[g].toReal();
+                place.Advance = work.Own[static_cast<std::size_t>(g)].toReal();
+                place.Advance64 = work.Own[static_cast<std::size_t>(g)].value();
                 if (!rightToLeft)
                     pen += glyphs.advances[g];
             }
@@ -258,40 +284,52 @@ void TLineGlyphs::Number(int from, int end)
         QTextEngine::bidiReorder(ItemCount, Work.Levels.data(), Work.Visual.data());
 }
 
-// Every printed glyph's representative (Work.Same): the first of the glyphs drawn with the same
-// index at the same place. A blank glyph the shaper puts in for a direction control sits where the
-// space next to it is; as one glyph, it is counted once, and the advances still add up to the line.
+// Every printed glyph's representative: the first of the glyphs drawn with the same index at the
+// same place. A blank glyph the shaper puts in for a direction control sits where the space next to
+// it is; as one glyph, it is counted once, and the advances still add up to the line. Mostly every
+// place differs, and every glyph is its own (Work.EachOwn); else Work.Same holds them.
 void SameGlyphs(const TLineGlyphs& glyphs)
 {
     TGlyphWorkspace& work = glyphs.Work;
-    // Positions are whole 64ths of a pixel: the place and the glyph's index make one exact key.
+    // The printed glyphs with their keys (the place and the glyph's index make one exact key, as
+    // positions are whole 64ths of a pixel), the items in visual order, the glyphs of a right-to-left
+    // item from its last: mostly the order of the places, in which every key is larger than the last.
+    const auto eachDrawn = [&](auto&& take) {
+        for (int v = 0; v < glyphs.ItemCount; ++v) {
+            const int item = work.Visual[static_cast<std::size_t>(v)];
+            const int first = glyphs.Glyph(item, 0);
+            const int end = glyphs.Glyph(item + 1, 0);
+            const bool rightToLeft = glyphs.Item(item).analysis.bidiLevel % 2;
+            for (int k = first; k < end; ++k) {
+                const int g = rightToLeft ? end - 1 - (k - first) : k;
+                const TPlace& place = glyphs.Place(g);
+                if (place.Run < 0)
+                    continue;
+                const auto x = static_cast<std::uint64_t>(place.X64 + (std::int64_t(1) << 39));
+                if (!take((x << 24) | (place.GlyphIndex & 0xFFFFFF), g))
+                    return;
+            }
+        }
+    };
+    bool ascending = true;
+    bool started = false;
+    std::uint64_t last = 0;
+    eachDrawn([&](std::uint64_t key, int) {
+        ascending = !started || key > last;
+        started = true;
+        last = key;
+        return ascending;
+    });
+    work.EachOwn = ascending;
+    if (ascending)
+        return;
     std::vector<std::pair<std::uint64_t, int>>& drawn = work.Drawn;
     drawn.clear();
-    // The items in visual order, the glyphs of a right-to-left item from its last: mostly the order
-    // of the places, in which every place then differs.
-    for (int v = 0; v < glyphs.ItemCount; ++v) {
-        const int item = work.Visual[static_cast<std::size_t>(v)];
-        const int first = glyphs.Glyph(item, 0);
-        const int end = glyphs.Glyph(item + 1, 0);
-        const bool rightToLeft = glyphs.Item(item).analysis.bidiLevel % 2;
-        for (int k = first; k < end; ++k) {
-            const int g = rightToLeft ? end - 1 - (k - first) : k;
-            const TPlace& place = glyphs.Place(g);
-            if (place.Run < 0)
-                continue;
-            const auto x = static_cast<std::uint64_t>(place.X64 + (std::int64_t(1) << 39));
-            drawn.emplace_back((x << 24) | (place.GlyphIndex & 0xFFFFFF), g);
-        }
-    }
+    eachDrawn([&](std::uint64_t key, int g) {
+        drawn.emplace_back(key, g);
+        return true;
+    });
     work.Same.assign(static_cast<std::size_t>(glyphs.Count()), -1);
-    const bool ascending = std::adjacent_find(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
-        return a.first >= b.first;
-    }) == drawn.end();
-    if (ascending) {
-        for (const auto& [key, g] : drawn)
-            work.Same[static_cast<std::size_t>(g)] = g;
-        return;
-    }
     std::sort(drawn.begin(), drawn.end());
     for (std::size_t k = 0; k < drawn.size(); ++k) {
         const bool repeated = k > 0 && drawn[k].first == drawn[k - 1].first;
@@ -300,43 +338,32 @@ void SameGlyphs(const TLineGlyphs& glyphs)
     }
 }
 
-// The clusters of the glyphs, one per grapheme in logical order, into Clusters; Work.Owner receives
-// the first unit of the cluster that owns each glyph's representative. A grapheme without a printed
-// glyph stands at NoGlyphX of its first unit.
-template <bool Directions, typename TNoGlyphX>
-void ClustersOf(const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* attributes,
-                std::vector<TShapedCluster>& clusters, TNoGlyphX noGlyphX)
+// The representative SameGlyphs found for a printed glyph.
+int Representative(const TGlyphWorkspace& work, int glyph)
+{
+    return work.EachOwn ? glyph : work.Same[static_cast<std::size_t>(glyph)];
+}
+
+// Walks the graphemes of the text (units long) in logical order with the glyphs each owns: Take(place)
+// for every printed glyph the grapheme [start, end) owns, then Done(start, end, item), item being the
+// first item that does not end before the grapheme. A grapheme owns the printed glyphs from the one
+// where its first unit starts to the one before the next grapheme's (or the last one it shares), in
+// every item it covers, but those whose representative an earlier grapheme owns. Work.Owner receives
+// the first unit of the grapheme that owns each representative.
+template <typename TTake, typename TDone>
+void EachGrapheme(const TLineGlyphs& glyphs, int units, const QCharAttributes* attributes, TTake take, TDone done)
 {
     SameGlyphs(glyphs);
     const QTextEngine& engine = glyphs.Engine;
-    const std::vector<int>& same = glyphs.Work.Same;
     std::vector<int>& owner = glyphs.Work.Owner;
     owner.assign(static_cast<std::size_t>(glyphs.Count()), -1);
-    const int units = static_cast<int>(text.size());
-    clusters.resize(static_cast<std::size_t>(units));
-    std::size_t count = 0;
     int item = 0;
     for (int start = 0; start < units;) {
         int end = start + 1;
         while (end < units && !(attributes && attributes[end].graphemeBoundary))
             ++end;
-        TShapedCluster& c = clusters[count++];
-        c.Start = start;
-        c.Length = end - start;
-        c.Left = c.Right = 0;
-        bool any = false;
         while (item < glyphs.ItemCount && glyphs.ItemEnd(item) <= start)
             ++item;
-        // The direction the bidirectional ordering gave the grapheme: a space between right-to-left
-        // words reads right to left with them.
-        if constexpr (!Directions) {
-            c.RightToLeft = false; // measuring needs extents only
-        } else if (item < glyphs.ItemCount && glyphs.ItemStart(item) <= start) {
-            c.RightToLeft = glyphs.Item(item).analysis.bidiLevel % 2 != 0;
-        } else {
-            const QChar::Direction dir = text[start].direction();
-            c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
-        }
         for (int i = item; i < glyphs.ItemCount && glyphs.ItemStart(i) < end; ++i) {
             const QScriptItem& si = glyphs.Item(i);
             if (si.analysis.flags >= QScriptAnalysis::TabOrObject || si.num_glyphs == 0)
@@ -350,23 +377,92 @@ void ClustersOf(const TLineGlyphs& glyphs, const QString& text, const QCharAttri
                 const int glyph = glyphs.Glyph(i, g);
                 if (!glyphs.Printed(glyph))
                     continue;
-                int& taken = owner[static_cast<std::size_t>(same[static_cast<std::size_t>(glyph)])];
+                int& taken = owner[static_cast<std::size_t>(Representative(glyphs.Work, glyph))];
                 if (taken >= 0)
                     continue;
                 taken = start;
-                const TPlace& place = glyphs.Place(glyph);
-                const qreal left = place.X;
-                const qreal right = left + place.Advance;
-                c.Left = any ? std::min(c.Left, left) : left;
-                c.Right = any ? std::max(c.Right, right) : right;
-                any = true;
+                take(glyphs.Place(glyph));
             }
         }
-        if (!any)
-            c.Left = c.Right = noGlyphX(start);
+        done(start, end, item);
         start = end;
     }
+}
+
+// The clusters of the glyphs, one per grapheme in logical order, into Clusters, each spanning the
+// glyphs it owns. A grapheme without a printed glyph stands at NoGlyphX of its first unit.
+template <bool Directions, typename TNoGlyphX>
+void ClustersOf(const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* attributes,
+                std::vector<TShapedCluster>& clusters, TNoGlyphX noGlyphX)
+{
+    const int units = static_cast<int>(text.size());
+    clusters.resize(static_cast<std::size_t>(units));
+    std::size_t count = 0;
+    qreal left = 0;
+    qreal right = 0;
+    bool any = false;
+    EachGrapheme(
+        glyphs, units, attributes,
+        [&](const TPlace& place) {
+            left = any ? std::min(left, place.X) : place.X;
+            right = any ? std::max(right, place.X + place.Advance) : place.X + place.Advance;
+            any = true;
+        },
+        [&](int start, int end, int item) {
+            TShapedCluster& c = clusters[count++];
+            c.Start = start;
+            c.Length = end - start;
+            c.Left = any ? left : noGlyphX(start);
+            c.Right = any ? right : c.Left;
+            any = false;
+            // The direction the bidirectional ordering gave the grapheme: a space between right-to-left
+            // words reads right to left with them.
+            if constexpr (!Directions) {
+                c.RightToLeft = false; // measuring needs extents only
+            } else if (item < glyphs.ItemCount && glyphs.ItemStart(item) <= start) {
+                c.RightToLeft = glyphs.Item(item).analysis.bidiLevel % 2 != 0;
+            } else {
+                const QChar::Direction dir = text[start].direction();
+                c.RightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
+            }
+        });
     clusters.resize(count);
+}
+
+// Pixels rounded from 64ths, halves away from zero.
+std::int64_t RoundedPixels(std::int64_t sixtyFourths)
+{
+    return sixtyFourths >= 0 ? (sixtyFourths + 32) / 64 : -((32 - sixtyFourths) / 64);
+}
+
+// The advances per unit of the clusters ClustersOf gives for measuring, straight from the glyphs'
+// places in whole 64ths: every cluster's width laid after the widths of the clusters before it, the
+// sum rounded to pixels, the advance on the cluster's first unit and 0 on its others.
+void AdvancesOf(const TLineGlyphs& glyphs, int units, const QCharAttributes* attributes, QVector<int>& advances)
+{
+    advances.resize(units);
+    int* out = advances.data();
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    bool any = false;
+    std::int64_t sum = 0;
+    std::int64_t rounded = 0;
+    EachGrapheme(
+        glyphs, units, attributes,
+        [&](const TPlace& place) {
+            const std::int64_t end = place.X64 + place.Advance64;
+            left = any ? std::min(left, place.X64) : place.X64;
+            right = any ? std::max(right, end) : end;
+            any = true;
+        },
+        [&](int start, int end, int) {
+            sum += any ? right - left : 0;
+            any = false;
+            const std::int64_t next = RoundedPixels(sum);
+            out[start] = static_cast<int>(next - rounded);
+            rounded = next;
+            std::fill(out + start + 1, out + end, 0);
+        });
 }
 
 } // namespace
@@ -389,48 +485,60 @@ void TGlyphAdvanceCache::Clear()
     FFonts.clear();
 }
 
-void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
+TGlyphAdvanceCache::TFont& TGlyphAdvanceCache::FontOf(const QFontEngine& font, glyph_t bits)
+{
+    const auto it = std::find_if(FFonts.begin(), FFonts.end(),
+        [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
+    if (it != FFonts.end())
+        return **it;
+    FFonts.push_back(std::make_unique<TFont>());
+    FFonts.back()->Engine = &font;
+    FFonts.back()->FontBits = bits;
+    return *FFonts.back();
+}
+
+namespace {
+
+// No font has glyphs past 16 bits: any such glyph is asked of the font every time.
+bool Cacheable(glyph_t glyph)
+{
+    return (glyph & 0x00FF0000) == 0;
+}
+
+} // namespace
+
+bool TGlyphAdvanceCache::Known(const QFontEngine& font, const glyph_t* glyphs, int count, QFixed* advances)
 {
     // The font of the glyph asked last: the glyphs of a text mostly share it.
     TFont* kept = nullptr;
-    const auto fontOf = [&](glyph_t glyph) -> TFont& {
-        const glyph_t bits = glyph & 0xFF000000;
-        if (kept && kept->FontBits == bits)
-            return *kept;
-        const auto it = std::find_if(FFonts.begin(), FFonts.end(),
-            [&](const std::unique_ptr<TFont>& f) { return f->Engine == &font && f->FontBits == bits; });
-        if (it != FFonts.end()) {
-            kept = it->get();
-        } else {
-            FFonts.push_back(std::make_unique<TFont>());
-            kept = FFonts.back().get();
-            kept->Engine = &font;
-            kept->FontBits = bits;
-        }
-        return *kept;
-    };
-    // No font has glyphs past 16 bits: any such glyph is asked of the font every time.
-    const auto cacheable = [](glyph_t glyph) { return (glyph & 0x00FF0000) == 0; };
-    bool missing = false;
-    for (int g = 0; g < glyphs.numGlyphs; ++g) {
-        const glyph_t glyph = glyphs.glyphs[g];
-        const std::array<int, 256>* page = cacheable(glyph) ? fontOf(glyph).Pages[(glyph >> 8) & 0xFF].get() : nullptr;
-        const int advance = page ? (*page)[glyph & 0xFF] : TFont::Unknown;
-        if (advance == TFont::Unknown) {
-            missing = true;
-            break;
-        }
-        glyphs.advances[g] = QFixed::fromFixed(advance);
+    for (int g = 0; g < count; ++g) {
+        const glyph_t glyph = glyphs[g];
+        if (!Cacheable(glyph))
+            return false;
+        if (!kept || kept->FontBits != (glyph & 0xFF000000))
+            kept = &FontOf(font, glyph & 0xFF000000);
+        const std::array<int, 256>* page = kept->Pages[(glyph >> 8) & 0xFF].get();
+        if (!page || (*page)[glyph & 0xFF] == TFont::Unknown)
+            return false;
+        advances[g] = QFixed::fromFixed((*page)[glyph & 0xFF]);
     }
-    if (!missing)
+    return true;
+}
+
+void TGlyphAdvanceCache::Fill(QFontEngine& font, QGlyphLayout& glyphs)
+{
+    if (Known(font, glyphs.glyphs, glyphs.numGlyphs, glyphs.advances))
         return;
     // The font answers every glyph on its own, whatever the glyphs beside it.
     font.recalcAdvances(&glyphs, {});
+    TFont* kept = nullptr;
     for (int g = 0; g < glyphs.numGlyphs; ++g) {
         const glyph_t glyph = glyphs.glyphs[g];
-        if (!cacheable(glyph))
+        if (!Cacheable(glyph))
             continue;
-        std::unique_ptr<std::array<int, 256>>& page = fontOf(glyph).Pages[(glyph >> 8) & 0xFF];
+        if (!kept || kept->FontBits != (glyph & 0xFF000000))
+            kept = &FontOf(font, glyph & 0xFF000000);
+        std::unique_ptr<std::array<int, 256>>& page = kept->Pages[(glyph >> 8) & 0xFF];
         if (!page) {
             page = std::make_unique<std::array<int, 256>>();
             page->fill(TFont::Unknown);
@@ -455,12 +563,17 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QLis
         const TPlace& place = glyphs.Place(g);
         if (place.Run >= 0)
             owners[static_cast<std::size_t>(place.Run)][static_cast<std::size_t>(place.Index)]
-                = work.Owner[static_cast<std::size_t>(work.Same[static_cast<std::size_t>(g)])];
+                = work.Owner[static_cast<std::size_t>(Representative(work, g))];
     }
     return clusters;
 }
 
-bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)
+namespace {
+
+// The engine's text shaped without a line, its grapheme bounds found, handed to Read(glyphs, text,
+// graphemes); false, and nothing read, for a text only a line places (see TLineGlyphs).
+template <typename TRead>
+bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TRead read)
 {
     // Texts are measured one after another on a thread: the buffers stay for the next one, unless
     // a text of more than 64K glyphs made them large.
@@ -476,12 +589,47 @@ bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& cl
                 work.Scripts[static_cast<std::size_t>(i)]
                     = {glyphs.Item(i).position, QChar::Script(glyphs.Item(i).analysis.script)};
             work.Graphemes.resize(static_cast<std::size_t>(text.size()) + 1);
-            QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
-                                              work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
-            ClustersOf<false>(glyphs, text, work.Graphemes.data(), clusters, [](int) { return 0.0; });
+            if (EveryUnitAGrapheme(text)) {
+                QCharAttributes bound{};
+                bound.graphemeBoundary = true;
+                std::fill(work.Graphemes.begin(), work.Graphemes.end(), bound);
+            } else {
+                QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
+                                                  work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+            }
+            read(glyphs, text, work.Graphemes.data());
         }
     }
     if (work.Places.capacity() > (1u << 16))
         work = TGlyphWorkspace();
     return placed;
+}
+
+} // namespace
+
+bool EveryUnitAGrapheme(QStringView text)
+{
+    // Letters, digits, punctuation and spaces of the Latin, Greek, Cyrillic, Hebrew and Arabic
+    // blocks that neither combine nor join nor control: each is a grapheme of its own beside any of
+    // them (the soft hyphen is a control).
+    const auto single = [](char16_t u) {
+        return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0x2FF && u != 0xAD) || (u >= 0x370 && u <= 0x482)
+            || (u >= 0x48A && u <= 0x52F) || (u >= 0x5D0 && u <= 0x5EA) || (u >= 0x620 && u <= 0x64A)
+            || (u >= 0x660 && u <= 0x669);
+    };
+    return std::all_of(text.begin(), text.end(), [&](QChar c) { return single(c.unicode()); });
+}
+
+bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)
+{
+    return Measure(engine, advances, [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
+        ClustersOf<false>(glyphs, text, graphemes, clusters, [](int) { return 0.0; });
+    });
+}
+
+bool MeasuredAdvances(const QTextEngine& engine, QVector<int>& out, TGlyphAdvanceCache* advances)
+{
+    return Measure(engine, advances, [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
+        AdvancesOf(glyphs, static_cast<int>(text.size()), graphemes, out);
+    });
 }

@@ -3,9 +3,11 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
+struct QFixed;
 class QFontEngine;
 class QTextEngine;
 class QTextLayout;
@@ -44,10 +46,15 @@ public:
     void Clear();
     // The advances font gives the glyphs, into their advances, as its recalcAdvances answers them.
     void Fill(QFontEngine& font, QGlyphLayout& glyphs);
+    // The advances of count glyphs of font into advances when the cache knows every one; false when
+    // it does not (advances then holds some of them).
+    bool Known(const QFontEngine& font, const unsigned int* glyphs, int count, QFixed* advances);
 
 private:
     struct TFont;
     std::vector<std::unique_ptr<TFont>> FFonts;
+    // The advances of font's glyphs with the top byte bits, made on first use.
+    TFont& FontOf(const QFontEngine& font, unsigned int bits);
 };
 
 // The clusters of the engine's text, for measuring: as ShapedClusters gives them for
@@ -56,3 +63,12 @@ private:
 // text only a line places (see TLineGlyphs). Glyph advances come from advances when given.
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters,
                       TGlyphAdvanceCache* advances = nullptr);
+// Whether every unit of text is a grapheme of its own whatever stands beside it (letters, digits,
+// punctuation and spaces of the scripts measured most, none of which combines, joins or controls):
+// measuring then needs no grapheme bounds found.
+bool EveryUnitAGrapheme(QStringView text);
+// The advances per unit of the engine's text, as the backend measures it: the widths of the clusters
+// MeasuredClusters gives laid end to end, the sum rounded to pixels after every cluster, the
+// advance on the cluster's first unit and 0 on its others; read straight from the glyphs, without
+// making the clusters. False, and nothing, where MeasuredClusters gives false.
+bool MeasuredAdvances(const QTextEngine& engine, QVector<int>& out, TGlyphAdvanceCache* advances = nullptr);

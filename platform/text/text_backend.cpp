@@ -58,6 +58,18 @@ int CumulativeExtents(const QVector<int>& advances, int maxExtent, int* fit, QVe
     long long sum = 0;
     int x = 0;
     int fitted = 0;
+    if (maxExtent == INT_MAX) {
+        // Everything fits.
+        for (qsizetype i = 0; i < n; ++i) {
+            sum += from[i];
+            x = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+            if (to)
+                to[i] = x;
+        }
+        if (fit)
+            *fit = static_cast<int>(n);
+        return x;
+    }
     bool fitting = true;
     for (qsizetype i = 0; i < n; ++i) {
         sum += from[i];

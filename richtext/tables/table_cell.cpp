@@ -536,10 +536,7 @@ void TDVTableCellData::AdjustFocus(int NewFocusedItemNo, TCustomDVData* TopLevel
         return;
     int row = -1, col = -1;
     table->GetCellPosition(this, row, col);
-    table->Impl().FocusedCellRow = row;
-    table->Impl().FocusedCellCol = col;
-    if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(TableDocument()))
-        doc->AdjustFocus(table->GetMyItemNo(), TopLevelDVData, TopLevelItemNo);
+    table->SetFocusedCell(row, col, TopLevelDVData, TopLevelItemNo);
 }
 
 bool TDVTableCellData::SaveDVFBlockToStream(QIODevice& Stream)

@@ -202,6 +202,25 @@ public:
     bool GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet, bool CanAddRow);
     // Whether the table lies in an editor's document that allows a change now (a refusal beeps).
     bool CanChangeInEditor() const;
+    // The caret comes in from the item before (dvedLeft) or after (dvedRight) the table, or from the
+    // line above or below at the table coordinate Coord: the cell editor opens on the cell it reaches.
+    // False (the caret passes over the table) for an empty or a non-editable table, from above or
+    // below between columns, and when the editor does not open (OnCellEditing refuses it).
+    bool EnterItem(TDVEnterDirection From, int Coord) override;
+
+    // Focus of the controls and links inside cells, which Tab walks cell by cell in row order; the
+    // focused cell is the one whose document holds the focused item (-1, -1: none).
+    bool MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo) override;
+    void ClearFocus() override;
+    bool AdjustFocusToControl(QWidget* Control, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo) override;
+    bool OwnsControl(const QWidget* AControl) const override;
+    // The first cell (in row order) whose document holds AControl as its item AItemNo.
+    bool GetCellWhichOwnsControl(const QWidget* AControl, int& ARow, int& ACol, int& AItemNo) const;
+    // A cell's item took the focus: the cell becomes the focused one and the table's document
+    // focuses the table.
+    void SetFocusedCell(int Row, int Col, TCustomDVData* TopLevelDVData, int TopLevelItemNo);
+    int FocusedCellRow() const;
+    int FocusedCellCol() const;
 
     // Layout (screen pixels; device pixels while a device record is set).
     int CalcMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, bool IncludeBestWidth);

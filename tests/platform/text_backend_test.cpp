@@ -448,6 +448,19 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
                     EXPECT_EQ(clusters[k].Right - clusters[k].Left, laidOut[k].Right - laidOut[k].Left)
                         << family.toStdString() << " " << text.toStdString() << " cluster " << k;
                 }
+                // The advances measuring reads straight from the glyphs are those clusters laid end
+                // to end, rounded after every cluster, on the clusters' first units.
+                QVector<int> expected(text.size(), 0);
+                qreal width = 0;
+                long rounded = 0;
+                for (const TShapedCluster& c : clusters) {
+                    width += c.Right - c.Left;
+                    expected[c.Start] = static_cast<int>(std::lround(width) - rounded);
+                    rounded = std::lround(width);
+                }
+                QVector<int> advances;
+                ASSERT_TRUE(MeasuredAdvances(*alone.engine(), advances)) << text.toStdString();
+                EXPECT_EQ(advances, expected) << family.toStdString() << " " << text.toStdString();
             } else {
                 EXPECT_TRUE(text.contains(QLatin1Char('\t')) || text.contains(QChar(0x2028)) || text.contains(QChar(0xFFFC))
                             || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
@@ -480,6 +493,42 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
         }
     }
     EXPECT_GT(measured, 300) << "most texts are measured without a line";
+}
+
+TEST(QtTextBackend, UnitsTakenForGraphemesOfTheirOwnAreBoundedOnBothSides)
+{
+    // Measuring skips finding grapheme bounds in a text whose every unit is a grapheme of its own. In
+    // texts of all the units taken so, in random orders, a grapheme boundary stands before and after
+    // every unit; a text with a unit that combines, joins, controls, pairs or is put before the next
+    // one is not taken.
+    QString all;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c(static_cast<char16_t>(u));
+        if (EveryUnitAGrapheme(QStringView(&c, 1)))
+            all += c;
+    }
+    EXPECT_GT(all.size(), 1200);
+    EXPECT_TRUE(EveryUnitAGrapheme(all));
+    unsigned seed = 77;
+    for (int round = 0; round < 20; ++round) {
+        QString text = all;
+        for (qsizetype i = text.size() - 1; i > 0; --i) {
+            seed = seed * 1103515245u + 12345u;
+            std::swap(text[i], text[static_cast<qsizetype>((seed >> 8) % static_cast<unsigned>(i + 1))]);
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            graphemes.setPosition(i);
+            ASSERT_TRUE(graphemes.isAtBoundary()) << "before unit " << i << " U+" << std::hex
+                << (i < text.size() ? text[i].unicode() : 0);
+        }
+    }
+    for (const char16_t other : {u'\t', u'\r', u'\n', char16_t(0x00AD), char16_t(0x0301), char16_t(0x0483),
+             char16_t(0x05B8), char16_t(0x0600), char16_t(0x064E), char16_t(0x0670), char16_t(0x200C),
+             char16_t(0x200D), char16_t(0x200F), char16_t(0xD83D), char16_t(0xDC4D), char16_t(0xFE0F)}) {
+        const QString text = QStringLiteral("ab") + QChar(other) + QStringLiteral("cd");
+        EXPECT_FALSE(EveryUnitAGrapheme(text)) << std::hex << unsigned(other);
+    }
 }
 
 TEST(QtTextBackend, APassAnswersEveryTextAndFontWithTheAdvancesItHasAlone)

@@ -31,8 +31,10 @@ void RunOn(TDVEditDVData& Temp, TDVEStyleConversionType ConvType, int UserData)
         Temp.ApplyStyleConversion_(UserData, ConvType, false);
         break;
     case dvscParaStyleTemplate:
+        Temp.Editor()->ApplyParaStyleTemplate(UserData);
+        break;
     case dvscTextStyleTemplate:
-        // Style templates are not applied by this editor.
+        Temp.Editor()->ApplyTextStyleTemplate(UserData, false);
         break;
     }
 }

@@ -446,6 +446,14 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
             continue;
         }
         TDVTableCellData* source = CopyIndex >= 0 ? Cell(i, CopyIndex) : nullptr;
+        // The copy reaches down over the rows of its source, but not into a row whose own cell
+        // spans the new column.
+        int span = source ? source->RowSpan() : 1;
+        for (int k = i + 1; k < i + span; ++k)
+            if (k >= this->Count() || flags[size_t(k)]) {
+                span = k - i;
+                break;
+            }
         if (source && DivideWidth)
             FTable->SetCellBestWidthEd(itemNo,
                 int((long long)source->BestWidth() * source->ColSpan() / (source->ColSpan() + Count)), i, CopyIndex);
@@ -534,6 +542,14 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
             ++i;
             continue;
         }
+        // The copy reaches across the columns of its source, but not into a column whose own cell
+        // spans the new rows.
+        int span = source->ColSpan();
+        for (int k = i + 1; k < i + span; ++k)
+            if (k >= cols || flags[size_t(k)]) {
+                span = k - i;
+                break;
+            }
         if (DivideHeight)
             FTable->SetCellBestHeightEd(itemNo,
                 int((long long)source->BestHeight() * source->RowSpan() / (source->RowSpan() + Count)), CopyIndex, i);

@@ -488,7 +488,15 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
             list = std::make_unique<TDVUndoList>(data);
         if (!DestroyLists)
             list->SetLimit(limit);
-        if (document->AddUndoInfo(std::move(record)) && main.Count() > 0) {
+        // Folding is no new change: the host's redo steps stay (a change in the cell dropped them
+        // when it was made).
+        TDVUndoInfo* added = nullptr;
+        {
+            ++document->Impl().PerformingUndo;
+            const auto done = OnScopeExit([&] { --document->Impl().PerformingUndo; });
+            added = document->AddUndoInfo(std::move(record));
+        }
+        if (added && main.Count() > 0) {
             TDVUndoInfos* group = main.Items(main.Count() - 1);
             group->CaretItemNo = caretItemNo;
             group->CaretOffs = caretOffs;

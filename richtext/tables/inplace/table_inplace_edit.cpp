@@ -4,7 +4,7 @@
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 #include "richtext/tables/paint/table_grid.h"
 #include "richtext/tables/table_cell.h"
-#include "richtext/tables/table_item.h"
+#include "richtext/tables/table_item_impl.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/format/shift_state.h"
 
@@ -216,7 +216,77 @@ void TDVTableInplaceEdit::SelectCompletely(bool Select)
 
 void TDVTableInplaceEdit::PressAt(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, int X, int Y)
 {
-    MouseDown(Button, DVShiftState(Modifiers, Button), X, Y);
+    // The host that opened the editor follows this press itself.
+    TDocViewEdit::MouseDown(Button, DVShiftState(Modifiers, Button), X, Y);
+}
+
+TCustomDocView* TDVTableInplaceEdit::HostView() const
+{
+    return dynamic_cast<TCustomDocView*>(ControlOf(FDVData));
+}
+
+void TDVTableInplaceEdit::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TDocViewEdit::MouseDown(Button, Shift, X, Y);
+    if (Button != Qt::LeftButton || !FTable || Closing)
+        return;
+    auto* document = dynamic_cast<TCustomDVFormattedData*>(FDVData);
+    TCustomDocView* host = HostView();
+    TCustomDVData* root = document ? document->GetAbsoluteRootData() : nullptr;
+    if (!document || !host || (root && root->State.Contains(dvstStartingDragDrop))
+        || !document->GetOptions().Contains(dvoAllowSelection) || FTable->Options().Contains(dvtoNoCellSelect))
+        return;
+    TDVTableItemInfo::TImpl& table = FTable->Impl();
+    table.DragFromEditor = true;
+    document->SetMouseCapture(FTable, table.MyLeft, table.MyTop);
+    host->ActivateScrollTimer(false);
+    FBusy = true;
+}
+
+void TDVTableInplaceEdit::MouseMove(TShiftState Shift, int X, int Y)
+{
+    const bool left = Shift.Contains(ssLeft);
+    // The release went elsewhere: the selection of the editor ends here.
+    if (!left && !Closing && EditDVData()->State.Contains(dvstMakingSelection))
+        MouseUp(Qt::LeftButton, Shift, X, Y);
+    if (left && FBusy)
+        if (TCustomDocView* host = HostView()) {
+            // The host's own move, so that it scrolls when the pointer leaves it.
+            Qt::KeyboardModifiers modifiers;
+            modifiers.setFlag(Qt::ShiftModifier, Shift.Contains(ssShift));
+            modifiers.setFlag(Qt::ControlModifier, Shift.Contains(ssCtrl));
+            modifiers.setFlag(Qt::AltModifier, Shift.Contains(ssAlt));
+            const QPointF at(X + x(), Y + y());
+            QMouseEvent move(QEvent::MouseMove, at, host->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                modifiers);
+            QCoreApplication::sendEvent(host->viewport(), &move);
+        }
+    // A move into another cell closed the editor: its content is back in the cell.
+    if (!Closing)
+        TDocViewEdit::MouseMove(Shift, X, Y);
+}
+
+void TDVTableInplaceEdit::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!Closing)
+        TDocViewEdit::MouseUp(Button, Shift, X, Y);
+    if (Button != Qt::LeftButton || !FBusy)
+        return;
+    FBusy = false;
+    TCustomDocView* host = HostView();
+    auto* document = dynamic_cast<TCustomDVFormattedData*>(FDVData);
+    if (!host || !document)
+        return;
+    // The table ends its part of the drag; the host reports no release of its own (the editor did).
+    host->DeactivateScrollTimer();
+    if (document->CaptureMouseItem()) {
+        auto handler = std::move(host->OnDVMouseUp);
+        host->OnDVMouseUp = nullptr;
+        const auto restore = qScopeGuard([&] { host->OnDVMouseUp = std::move(handler); });
+        document->MouseUp(Button, Shift, X + x(), Y + y());
+    }
+    if (!Closing)
+        SelectCompletely(false);
 }
 
 void TDVTableInplaceEdit::CaretGetOut(int Direction, bool Shift)

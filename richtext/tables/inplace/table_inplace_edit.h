@@ -107,6 +107,12 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A left press in the editor is followed by the table as well (the editor is busy until the
+    // release): moves go on to the host, where a move into another cell turns the drag into a cell
+    // selection, and the release ends it there.
+    void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
     // The content, the caret, then the dotted line of an invisible cell border.
     void PaintOverlay(TCanvas& Canvas) override;
 
@@ -119,6 +125,8 @@ private:
     void HandleRelease();
     // The host editor when the table lies in an editor's document, else none.
     TCustomDocViewEdit* HostEditor() const;
+    // The control that shows the table's document.
+    TCustomDocView* HostView() const;
 
     TCustomDVFormattedData* FDVData = nullptr;
     TDVTableItemInfo* FTable = nullptr;

@@ -339,9 +339,12 @@ void TCustomDVFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADra
             ++F->FontCacheUsers;
             return;
         }
-        F->OuterFontCaches.emplace_back(std::move(F->FontCache), F->FontCacheUsers);
+        // A pass on another canvas inside running passes (a table laid out inside a cell editor):
+        // the cache of the running passes waits aside until this pass ends.
+        F->SuspendedFontCaches.emplace_back(std::move(F->FontCache), F->FontCacheUsers);
+        F->FontCacheUsers = 0;
     }
-    F->FontCacheUsers = 1;
+    ++F->FontCacheUsers;
     TDVStyle* style = GetDVStyle();
     const bool customPPI = GetFlags().Contains(dvflCanUseCustomPPI);
     if (GetOptions().Contains(dvoFastFormatting))
@@ -366,10 +369,10 @@ void TCustomDVFormattedData::DestroyFontInfoCache(TDVFontInfoCache*& Cache)
     Cache = nullptr;
     if (F->FontCacheUsers > 0 && --F->FontCacheUsers == 0) {
         F->FontCache.reset();
-        if (!F->OuterFontCaches.empty()) {
-            F->FontCache = std::move(F->OuterFontCaches.back().first);
-            F->FontCacheUsers = F->OuterFontCaches.back().second;
-            F->OuterFontCaches.pop_back();
+        if (!F->SuspendedFontCaches.empty()) {
+            F->FontCache = std::move(F->SuspendedFontCaches.back().first);
+            F->FontCacheUsers = F->SuspendedFontCaches.back().second;
+            F->SuspendedFontCaches.pop_back();
         }
     }
 }

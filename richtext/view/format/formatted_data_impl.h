@@ -33,13 +33,11 @@ struct TCustomDVFormattedData::TImpl
     TDVDrawSelection Sel;
     // The measuring canvas of a document without a window.
     std::unique_ptr<TCanvas> OwnCanvas;
-    // The font metric cache of a root document, shared by the passes of its documents. A pass on
-    // another canvas inside a running one (a cell editor's document measures on its own canvas, the
-    // tables in it on the host's) gets a cache of its own; the running pass's cache waits here, with
-    // its count of users, until the inner pass ends.
+    // The font metric cache of a root document, shared by the passes of its documents.
     std::unique_ptr<TDVFontInfoCache> FontCache;
     int FontCacheUsers = 0;
-    std::vector<std::pair<std::unique_ptr<TDVFontInfoCache>, int>> OuterFontCaches;
+    // Caches put aside, with their users, while a pass on another canvas runs inside their passes.
+    std::vector<std::pair<std::unique_ptr<TDVFontInfoCache>, int>> SuspendedFontCaches;
     // Mouse selection: the rubber drawing that follows the mouse and the soft page breaks.
     const void* XorOwner = nullptr;
     TCustomDVFormattedData::TDVXorDrawingEvent XorDrawing;

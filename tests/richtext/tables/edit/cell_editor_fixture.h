@@ -1,4 +1,4 @@
-// Shared set-up of the cell editor tests: the table editing fixture with clicks at cell points carrying event times, typed keys, and the open cell editor.
+// Shared set-up of the cell editor tests: the table editing fixture with clicks at cell points carrying event times, mouse events sent to the open editor, typed keys, and the open cell editor.
 #pragma once
 
 #include "richtext/tables/inplace/table_inplace_edit.h"
@@ -6,6 +6,16 @@
 #include "tests/richtext/tables/edit/table_edit_fixture.h"
 
 #include <QMouseEvent>
+
+// A mouse event at a client point of the host, as the open cell editor receives it (the editor lies
+// over the host's viewport, so its points are the host's less its position).
+inline void EditorMouse(TDVTableInplaceEdit* Editor, QEvent::Type Type, QPoint HostPoint, Qt::MouseButton Button,
+    Qt::MouseButtons Buttons)
+{
+    const QPointF local(HostPoint - Editor->pos());
+    QMouseEvent event(Type, local, Editor->viewport()->mapToGlobal(local), Button, Buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(Editor->viewport(), &event);
+}
 
 class CellEditorTest : public TableEditTest
 {

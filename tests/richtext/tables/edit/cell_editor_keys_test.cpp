@@ -1,4 +1,4 @@
-// Keys in a cell editor: Tab, Shift+Tab and Ctrl+Tab, a row added by Tab in the last cell, arrows leaving before and after the table, Shift+arrows selecting cells.
+// Keys in a cell editor: Tab, Shift+Tab and Ctrl+Tab, a row added by Tab in the last cell, arrows leaving before and after the table and entering it from around it, Shift+arrows selecting cells.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 namespace {
@@ -6,6 +6,19 @@ namespace {
 std::pair<int, int> Position(const TDVTableInplaceEdit* Editor)
 {
     return Editor ? std::pair{Editor->Row(), Editor->Col()} : std::pair{-1, -1};
+}
+
+// Whether the editor's caret stands before its first item (AtStart) or after its last.
+::testing::AssertionResult CaretAtEdge(TDVTableInplaceEdit* Editor, bool AtStart)
+{
+    TDVEditDVData* data = Editor->EditDVData();
+    const int last = data->ItemCount() - 1;
+    const int itemNo = AtStart ? 0 : last;
+    const int offs = AtStart ? data->GetOffsBeforeItem(0) : data->GetOffsAfterItem(last);
+    if (data->GetCurItemNo() == itemNo && data->GetOffsetInCurItem() == offs)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the caret is at " << data->GetCurItemNo() << ":"
+                                         << data->GetOffsetInCurItem() << ", not " << itemNo << ":" << offs;
 }
 
 TEST_F(CellEditorTest, TabAndShiftTabMoveBetweenCellsOverMergedAreas)
@@ -32,10 +45,7 @@ TEST_F(CellEditorTest, TabAndShiftTabMoveBetweenCellsOverMergedAreas)
         Table().CreateInplace(-1, c.Row, c.Col, false, true, false, false, false);
         Key(c.Modifiers ? Qt::Key_Backtab : Qt::Key_Tab, c.Modifiers);
         ASSERT_EQ(Position(CellEditor()), c.To);
-        TDVEditDVData* data = CellEditor()->EditDVData();
-        const int last = data->ItemCount() - 1;
-        EXPECT_EQ(data->GetCurItemNo(), c.CaretAtStart ? 0 : last);
-        EXPECT_EQ(data->GetOffsetInCurItem(), c.CaretAtStart ? data->GetOffsBeforeItem(0) : data->GetOffsAfterItem(last));
+        EXPECT_TRUE(CaretAtEdge(CellEditor(), c.CaretAtStart));
     }
 }
 
@@ -158,6 +168,70 @@ TEST_F(CellEditorTest, GetCellToStepsOverMergedCellsAndStopsAtTheEdges)
             EXPECT_EQ(std::pair(r, col), std::pair(c.NewRow, c.NewCol)) << c.Row << c.Col << c.Dir;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CellEditorTest, ArrowsFromAroundTheTableEnterTheCellTheyReach)
+{
+    struct TCase
+    {
+        const char* Name;
+        TGrid Grid;
+        int ItemNo; // 0 "before", 1 the table, 2 "after"
+        int Offs;
+        int KeyCode;
+        std::pair<int, int> To;
+        bool CaretAtStart;
+    };
+    // Covered: row 3 and column 2 hold no cell of their own; (3, 3) is covered by (2, 3).
+    const TCase cases[] = {
+        {"right from before the table", TGrid::Plain, 1, 0, Qt::Key_Right, {0, 0}, true},
+        {"left from after the table", TGrid::Plain, 1, 1, Qt::Key_Left, {3, 3}, false},
+        {"left into a covered corner", TGrid::Covered, 1, 1, Qt::Key_Left, {2, 3}, false},
+        // Text offsets count from 1: offset 3 stands after two characters, over column 0.
+        {"down from the line above", TGrid::Plain, 0, 3, Qt::Key_Down, {0, 0}, true},
+        {"up from the line below", TGrid::Covered, 2, 3, Qt::Key_Up, {2, 0}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(c.Grid);
+        Edit->setFocus();
+        Data().SetSelectionBounds(c.ItemNo, c.Offs, c.ItemNo, c.Offs);
+        Key(c.KeyCode);
+        ASSERT_EQ(Position(CellEditor()), c.To);
+        EXPECT_TRUE(CaretAtEdge(CellEditor(), c.CaretAtStart));
+    }
+}
+
+TEST_F(CellEditorTest, TheCaretPassesOverATableItCannotEnter)
+{
+    // Between two columns from above, and a table without editing from either side.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    const TDVTableItemFormattingInfo& fmt = table.Fmt();
+    const int gap = fmt.ColStarts[0] + fmt.ColWidths[0] + (fmt.ColStarts[1] - fmt.ColStarts[0] - fmt.ColWidths[0]) / 2;
+    ASSERT_GT(fmt.ColStarts[1], fmt.ColStarts[0] + fmt.ColWidths[0] + 1);
+    EXPECT_FALSE(table.EnterItem(dvedTop, gap));
+    EXPECT_FALSE(table.EnterItem(dvedBottom, gap));
+    EXPECT_TRUE(table.EnterItem(dvedBottom, fmt.ColStarts[2] + 1));
+    EXPECT_EQ(Position(CellEditor()), std::pair(3, 2));
+    table.CloseInplaceEditor(true);
+
+    // A refused editor, and a table without editing.
+    table.OnCellEditing = [](TDVTableItemInfo*, int, int, bool, bool& AllowEdit) { AllowEdit = false; };
+    EXPECT_FALSE(table.EnterItem(dvedLeft, 0));
+    EXPECT_EQ(CellEditor(), nullptr);
+    table.OnCellEditing = nullptr;
+    table.SetOptions(table.Options() - TDVTableOptions{dvtoEditing});
+    Edit->setFocus();
+    Data().SetSelectionBounds(1, 0, 1, 0);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCurItemNo(), 1);
+    EXPECT_EQ(Data().GetOffsetInCurItem(), 1);
+    EXPECT_FALSE(table.EnterItem(dvedLeft, 0));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Typing in a cell editor is undone from the cell and from the host, both ways, and a read-only host opens its cells read-only.
+// Typing in a cell editor is undone from the cell and from the host, both ways, typing in several cells is undone and redone whole, and a read-only host opens its cells read-only.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "richtext/edit/undo/undo_list.h"
@@ -74,6 +74,50 @@ TEST_F(CellEditorTest, AHostStepAfterTypingInACellKeepsTheOrderOfTheSteps)
     Edit->Undo();
     QApplication::processEvents();
     EXPECT_EQ(DVF().toStdString(), before.toStdString());
+}
+
+TEST_F(CellEditorTest, TypingInTwoCellsIsUndoneAndRedoneWholeAndANewChangeDropsTheRedoSteps)
+{
+    Build(TGrid::Plain);
+    const QByteArray before = DVF();
+    Table().CreateInplace(-1, 1, 1, false, true, false, false, false);
+    Type(QStringLiteral("a"));
+    Table().CreateInplace(-1, 2, 2, false, true, false, false, false);
+    Type(QStringLiteral("c"));
+    Table().CloseInplaceEditor(true);
+    const QByteArray typed = DVF();
+    // A step that closes one editor and opens another posts the cell's own undo from its handler.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    const auto undo = [&](bool Redo) {
+        for (int i = 0; i < 2; ++i) {
+            if (Redo)
+                Edit->Redo();
+            else
+                Edit->Undo();
+            settle();
+        }
+    };
+    // Undoing reopens the editors one after the other; redoing folds the first cell's redone
+    // history back into the host while the second cell's redo step still waits there.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        undo(false);
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+        undo(true);
+        EXPECT_EQ(DVF().toStdString(), typed.toStdString());
+        EXPECT_EQ(Edit->RedoAction(), dvutNone);
+    }
+    // A change in a cell after an undo drops the host's redo steps, as any new change does.
+    undo(false);
+    ASSERT_NE(Edit->RedoAction(), dvutNone);
+    ASSERT_NE(CellEditor(), nullptr);
+    Type(QStringLiteral("e"));
+    Table().CloseInplaceEditor(true);
+    EXPECT_EQ(Edit->RedoAction(), dvutNone);
+    EXPECT_EQ(CellText(1, 1), QStringLiteral("e1,1"));
 }
 
 TEST_F(CellEditorTest, InAReadOnlyHostCellsOpenReadOnlyWithTheirTextSelectable)

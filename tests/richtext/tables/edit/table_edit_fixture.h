@@ -1,7 +1,8 @@
-// Shared set-up of the table editing tests: the editor fixture with a table of text cells between two paragraphs, in one of the grids the tests run over (plain, merged, with covered rows and columns, nested), and the undo and redo round trip of an operation.
+// Shared set-up of the table editing tests: the editor fixture with a table of text cells between two paragraphs, in one of the grids the tests run over (plain, merged, with covered rows and columns, nested), the undo and redo round trip of an operation, and the check that a grid is whole.
 #pragma once
 
 #include "richtext/edit/undo/undo_list.h"
+#include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 #include "tests/richtext/edit/edit_fixture.h"
 
@@ -9,8 +10,11 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 enum class TGrid { Plain, Merged, Covered, Nested };
 
@@ -27,6 +31,34 @@ inline const char* GridName(TGrid Grid)
         return "nested";
     }
     return "";
+}
+
+// Whether every position of the grid is covered by exactly one cell and every row is as long as the first.
+inline ::testing::AssertionResult CoveredOnce(const TDVTableItemInfo& Table)
+{
+    const int rows = Table.RowCount(), cols = Table.ColCount();
+    if (rows == 0 || cols == 0)
+        return ::testing::AssertionFailure() << "empty grid " << rows << " x " << cols;
+    for (int r = 0; r < rows; ++r)
+        if (Table.Rows().Row(r)->Count() != cols)
+            return ::testing::AssertionFailure() << "row " << r << " has " << Table.Rows().Row(r)->Count()
+                                                 << " entries, not " << cols;
+    std::vector<int> covered(size_t(rows) * cols, 0);
+    std::ostringstream fault;
+    Table.Rows().ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
+        if (Row + Cell.RowSpan() > rows || Col + Cell.ColSpan() > cols || Cell.RowSpan() < 1 || Cell.ColSpan() < 1)
+            fault << "cell " << Row << "," << Col << " spans " << Cell.RowSpan() << " x " << Cell.ColSpan() << "; ";
+        for (int r = Row; r < std::min(rows, Row + Cell.RowSpan()); ++r)
+            for (int c = Col; c < std::min(cols, Col + Cell.ColSpan()); ++c)
+                ++covered[size_t(r) * cols + c];
+    });
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (covered[size_t(r) * cols + c] != 1)
+                fault << "position " << r << "," << c << " covered " << covered[size_t(r) * cols + c] << " times; ";
+    if (!fault.str().empty())
+        return ::testing::AssertionFailure() << fault.str();
+    return ::testing::AssertionSuccess();
 }
 
 class TableEditTest : public EditTest

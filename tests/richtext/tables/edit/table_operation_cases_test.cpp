@@ -1,6 +1,8 @@
-// The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off.
+// The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off, style templates over selected cells.
 #include "richtext/edit/undo/modify_props_records.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/table_cell.h"
 #include "tests/richtext/tables/edit/table_edit_fixture.h"
 #include "tests/richtext/tables/table_fixture.h"
 
@@ -290,6 +292,83 @@ TEST_F(TableOperationCasesTest, InsertingAroundTheSelectionCopiesItsEdgeAndSelec
     table.DeleteSelectedRows();
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.Cells(3, 0)->Color(), clNone);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, StyleTemplatesGoOverTheSelectedCellsAsOneStep)
+{
+    TDVStyleTemplate& heading = Sheet.StyleTemplates().Add();
+    heading.TextStyle().Size = 14;
+    heading.ValidTextProperties = {dvfiSize};
+    heading.ParaStyle().Alignment = dvaCenter;
+    heading.ValidParaProperties1 = DVParaProperties1Of(dvpiAlignment);
+    const int tmpl = Sheet.StyleTemplates().Count() - 1;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Apply;
+        bool Para;
+    } cases[] = {
+        {"paragraph template", [&] { Edit->ApplyParaStyleTemplate(tmpl); }, true},
+        {"text template", [&] { Edit->ApplyTextStyleTemplate(tmpl, false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Merged);
+        table.Select(0, 0, 1, 1);
+        // The merged cell at (1, 1) widens the selection to (0, 0)-(2, 2).
+        EXPECT_TRUE(RoundTrip(c.Apply));
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                if (const TDVTableCellData* cell = table.Cells(r, col)) {
+                    const TCustomDVItemInfo* item = cell->GetItem(0);
+                    const bool inside = r <= 2 && col <= 2;
+                    if (c.Para)
+                        EXPECT_EQ(Sheet.ParaStyles()[item->ParaNo].Alignment == dvaCenter, inside) << r << "," << col;
+                    else
+                        EXPECT_EQ(Sheet.TextStyles()[item->StyleNo].Size == 14, inside) << r << "," << col;
+                }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, ACopiedSpanStopsWhereAnotherCellSpansTheInsertedLine)
+{
+    // In the 4 × 4 grid: one cell spans two columns across the new column (or two rows across the
+    // new row), and the copied line holds a cell spanning into that row (column).
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Merge;
+        std::function<void(TDVTableItemInfo&)> Insert;
+    } cases[] = {
+        {"column", [](TDVTableItemInfo& T) { T.MergeCells(1, 0, 2, 1, true, true); T.MergeCells(0, 2, 1, 2, true, true); },
+            [](TDVTableItemInfo& T) { T.InsertCols(1, 1, 2, false); }},
+        {"row", [](TDVTableItemInfo& T) { T.MergeCells(0, 1, 1, 2, true, true); T.MergeCells(2, 0, 2, 1, true, true); },
+            [](TDVTableItemInfo& T) { T.InsertRows(1, 1, 2, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        c.Merge(table);
+        Format();
+        ASSERT_TRUE(CoveredOnce(table));
+        EXPECT_TRUE(RoundTrip([&] { c.Insert(table); }));
+        EXPECT_TRUE(CoveredOnce(table));
+    }
+    // The copy keeps the span where nothing is in its way.
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.MergeCells(0, 2, 1, 2, true, true);
+    table.InsertCols(1, 1, 2, false);
+    EXPECT_TRUE(CoveredOnce(table));
+    ASSERT_NE(table.Cells(0, 1), nullptr);
+    EXPECT_EQ(table.Cells(0, 1)->RowSpan(), 2);
 }
 
 } // namespace

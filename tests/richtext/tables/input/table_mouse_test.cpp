@@ -1,5 +1,9 @@
-// The mouse over a table in an editor, driven through the editor's viewport: drags select cell rectangles, edge presses select rows and columns, a right click keeps the selection, and cursors over edges and rules.
+// The mouse over a table in an editor, driven through the editor's viewport: drags select cell rectangles, also from inside an open cell editor, edge presses select rows and columns, a right click keeps the selection, and cursors over edges and rules.
 #include "tests/richtext/tables/input/table_input_fixture.h"
+
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -162,6 +166,75 @@ TEST_F(TableMouseTest, ACellSelectionMadeByTheMousePaintsItsCellsInTheSelectionC
     // Columns 1 and 2 of rows 0 to 2: the merged cell and two cells of row 0.
     EXPECT_GT(during, 3 * 20);
     EXPECT_EQ(selected().first, during);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableMouseTest, ADragStartedInsideTheOpenCellEditorSelectsTextThereOrCellsBeyondIt)
+{
+    for (const bool toOtherCell : {false, true}) {
+        SCOPED_TRACE(toOtherCell ? "into another cell" : "inside the cell");
+        TDVTableItemInfo& table = Build(TGrid::Merged);
+        table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+        TDVTableInplaceEdit* editor = table.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        const QPoint start = editor->pos() + QPoint(3, 3);
+        EditorMouse(editor, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(editor->Busy());
+        EXPECT_EQ(Data().CaptureMouseItem(), &table);
+        // No operation may close a busy editor.
+        EXPECT_THROW(table.SaveInplace(), EDVTableInplaceError);
+        EXPECT_EQ(table.InplaceEditor(), editor);
+
+        const QPoint end = toOtherCell ? CellPoint(3, 3) : editor->pos() + QPoint(editor->width() - 3, editor->height() - 3);
+        EditorMouse(editor, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        if (toOtherCell) {
+            EXPECT_EQ(table.InplaceEditor(), nullptr);
+            EXPECT_TRUE(table.MakingSelection());
+        } else {
+            EXPECT_EQ(table.InplaceEditor(), editor);
+            EXPECT_TRUE(editor->EditDVData()->SelectionExists(false, false)) << "the text of the cell is selected";
+        }
+        // The release comes where the press went, to the editor, freed or not yet.
+        EditorMouse(editor, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(table.MakingSelection());
+        EXPECT_EQ(Data().CaptureMouseItem(), nullptr);
+        QApplication::processEvents();
+        int top = -1, left = -1, cols = -1, rows = -1;
+        if (toOtherCell) {
+            EXPECT_EQ(table.InplaceEditor(), nullptr);
+            ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+            EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 3, 3}));
+            EXPECT_TRUE(table.State().Contains(dvtsSelExists));
+        } else {
+            ASSERT_EQ(table.InplaceEditor(), editor);
+            EXPECT_FALSE(editor->Busy());
+            EXPECT_FALSE(table.State().Contains(dvtsSelExists));
+            EXPECT_TRUE(editor->EditDVData()->SelectionExists(false, false));
+            // Free again: an operation closes it.
+            EXPECT_NO_THROW(table.SaveInplace());
+            EXPECT_EQ(table.InplaceEditor(), nullptr);
+        }
+    }
+}
+
+TEST_F(TableMouseTest, AMoveWithoutTheButtonEndsADragWhoseReleaseWentElsewhere)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+    TDVTableInplaceEdit* editor = table.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    const QPoint start = editor->pos() + QPoint(3, 3);
+    EditorMouse(editor, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->Busy());
+    EditorMouse(editor, QEvent::MouseMove, start + QPoint(4, 0), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(editor->Busy());
+    EXPECT_FALSE(editor->EditDVData()->State.Contains(dvstMakingSelection));
+    EXPECT_EQ(Data().CaptureMouseItem(), nullptr);
+    EXPECT_EQ(table.InplaceEditor(), editor);
+    EXPECT_NO_THROW(table.SaveInplace());
 }
 
 } // namespace

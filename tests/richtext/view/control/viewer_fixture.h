@@ -1,4 +1,4 @@
-// Shared set-up of the viewer tests: a shown offscreen viewer measuring with fixed 10-pixel character boxes, an 8-point style sheet and hand-driven timers.
+// Shared set-up of the viewer tests: a shown offscreen viewer measuring with fixed 10-pixel character boxes, an 8-point style sheet and hand-driven timers, alone or between two edit boxes of a form.
 #pragma once
 
 #include "platform/system_metrics.h"
@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +57,39 @@ protected:
     TDVStyle Sheet;
     TFakeTimerService Timers;
     std::unique_ptr<TDocView> View;
+};
+
+// A form with an edit box, a viewer (in place of View) and a second edit box; ShowForm shows it
+// active once the viewer holds its document.
+class ViewerFormTest : public ViewerTest
+{
+protected:
+    ViewerFormTest()
+    {
+        View.reset();
+        auto* layout = new QVBoxLayout(&Form);
+        Before = new QLineEdit(&Form);
+        Viewer = new TDocView(&Form);
+        After = new QLineEdit(&Form);
+        layout->addWidget(Before);
+        layout->addWidget(Viewer);
+        layout->addWidget(After);
+        Viewer->SetTextBackend(std::make_shared<TFixedTextBackend>());
+        Viewer->SetTimerService(&Timers);
+        Viewer->SetStyle(&Sheet);
+    }
+    void ShowForm(int Width, int Height)
+    {
+        Form.resize(Width, Height);
+        Form.show();
+        Form.activateWindow();
+        QApplication::setActiveWindow(&Form);
+        Viewer->Format();
+        QApplication::processEvents();
+    }
+
+    QWidget Form;
+    QLineEdit* Before = nullptr;
+    TDocView* Viewer = nullptr;
+    QLineEdit* After = nullptr;
 };

@@ -16,34 +16,18 @@ void Press(QWidget* Target, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoMod
 
 } // namespace
 
-// A form with an edit box, the viewer and a second edit box; the viewer holds "a", two links and "b".
-class ViewerFocusTest : public ViewerTest
+// The viewer of the form holds "a", two links and "b".
+class ViewerFocusTest : public ViewerFormTest
 {
 protected:
     ViewerFocusTest()
     {
         Sheet.TextStyles()[1].Jump = true;
-        View.reset();
-        auto* layout = new QVBoxLayout(&Form);
-        Before = new QLineEdit(&Form);
-        Viewer = new TDocView(&Form);
-        After = new QLineEdit(&Form);
-        layout->addWidget(Before);
-        layout->addWidget(Viewer);
-        layout->addWidget(After);
-        Viewer->SetTextBackend(std::make_shared<TFixedTextBackend>());
-        Viewer->SetTimerService(&Timers);
-        Viewer->SetStyle(&Sheet);
         Viewer->AddNL(QStringLiteral("a "), 0, 0);
         Viewer->AddNL(QStringLiteral("link1"), 1, -1);
         Viewer->AddNL(QStringLiteral(" b "), 0, -1);
         Viewer->AddNL(QStringLiteral("link2"), 1, -1);
-        Form.resize(300, 200);
-        Form.show();
-        Form.activateWindow();
-        QApplication::setActiveWindow(&Form);
-        Viewer->Format();
-        QApplication::processEvents();
+        ShowForm(300, 200);
     }
     int Focused() const { return Viewer->DVData()->FocusedItemNo(); }
     // Tab (Shift+Tab with Back) as the focused widget receives it.
@@ -54,11 +38,6 @@ protected:
         Press(w, Back ? Qt::Key_Backtab : Qt::Key_Tab, Back ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::processEvents();
     }
-
-    QWidget Form;
-    QLineEdit* Before = nullptr;
-    TDocView* Viewer = nullptr;
-    QLineEdit* After = nullptr;
 };
 
 TEST_F(ViewerFocusTest, TabWalksThroughTheLinksAndOnToTheNextControl)

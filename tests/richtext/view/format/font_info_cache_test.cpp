@@ -55,3 +55,30 @@ TEST(ItemFormattedData, AnswersTheListFlagsAndRefusesToChangeThem)
     }
     EXPECT_EQ(data.GetLastItemVisible(), -1);
 }
+
+// A pass on another canvas inside a running pass (a table laid out inside a cell editor) must not
+// free the cache the running pass measures with.
+TEST_F(FormatTest, APassOnAnotherCanvasLeavesTheRunningPassItsCache)
+{
+    TCanvas* outerCanvas = Doc.GetCanvas();
+    TCanvas innerCanvas;
+    Doc.CreateFontInfoCache(outerCanvas, outerCanvas);
+    TDVFontInfoCache* outer = Doc.GetFontInfoCache(outerCanvas, &Doc);
+    ASSERT_NE(outer, nullptr);
+    // The same canvas shares the cache.
+    Doc.CreateFontInfoCache(outerCanvas, outerCanvas);
+    EXPECT_EQ(Doc.GetFontInfoCache(outerCanvas, &Doc), outer);
+    Doc.CreateFontInfoCache(&innerCanvas, &innerCanvas);
+    TDVFontInfoCache* inner = Doc.GetFontInfoCache(&innerCanvas, &Doc);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->FCanvas, &innerCanvas);
+    Doc.DestroyFontInfoCache(inner);
+    // The running passes measure on: the outer cache is back and alive.
+    EXPECT_EQ(Doc.GetFontInfoCache(outerCanvas, &Doc), outer);
+    EXPECT_EQ(outer->FCanvas, outerCanvas);
+    TDVFontInfoCache* last = outer;
+    Doc.DestroyFontInfoCache(last);
+    EXPECT_EQ(Doc.GetFontInfoCache(outerCanvas, &Doc), outer);
+    Doc.DestroyFontInfoCache(last);
+    EXPECT_EQ(Doc.GetFontInfoCache(outerCanvas, &Doc), nullptr);
+}
