@@ -457,10 +457,6 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
         if (source && DivideWidth)
             FTable->SetCellBestWidthEd(itemNo,
                 int((long long)source->BestWidth() * source->ColSpan() / (source->ColSpan() + Count)), i, CopyIndex);
-        // The copies reach down only over rows that no cell from the left goes across.
-        int span = 1;
-        while (source && span < source->RowSpan() && i + span < this->Count() && !flags[size_t(i + span)])
-            ++span;
         for (int k = 0; k < Count; ++k) {
             if (itemNo >= 0) {
                 auto step = std::make_unique<TDVTableInsertCellStep>();
@@ -553,10 +549,6 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
         if (DivideHeight)
             FTable->SetCellBestHeightEd(itemNo,
                 int((long long)source->BestHeight() * source->RowSpan() / (source->RowSpan() + Count)), CopyIndex, i);
-        // The copies spread only over columns that no cell from above goes down through.
-        int span = 1;
-        while (span < source->ColSpan() && i + span < cols && !flags[size_t(i + span)])
-            ++span;
         for (int k = Index; k < Index + Count; ++k) {
             FTable->AssignCellAttributesEd(itemNo, k, i, *source, true, 1, source->RowSpan());
             ChangeEmptyCellStyles(
