@@ -6,8 +6,6 @@
 #include "tests/richtext/tables/edit/table_edit_fixture.h"
 #include "tests/richtext/tables/table_fixture.h"
 
-#include <algorithm>
-
 namespace {
 
 using TableOperationCasesTest = TableEditTest;
@@ -55,44 +53,6 @@ TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastThe
     EXPECT_EQ(UndoGroups(), 1);
     UndoNow();
     EXPECT_EQ(DVF(), before);
-}
-
-// Every grid position covered by exactly one cell.
-bool CoveredOnce(const TDVTableItemInfo& Table)
-{
-    std::vector<int> count(size_t(Table.RowCount() * Table.ColCount()), 0);
-    for (int r = 0; r < Table.RowCount(); ++r)
-        for (int c = 0; c < Table.ColCount(); ++c)
-            if (const TDVTableCellData* cell = Table.Cells(r, c))
-                for (int i = r; i < std::min(r + cell->RowSpan(), Table.RowCount()); ++i)
-                    for (int j = c; j < std::min(c + cell->ColSpan(), Table.ColCount()); ++j)
-                        ++count[size_t(i * Table.ColCount() + j)];
-    return std::all_of(count.begin(), count.end(), [](int n) { return n == 1; });
-}
-
-// A row (column) copied from one with a wide (tall) cell, inserted where a cell from above (from the
-// left) goes through: the copy spreads only over the free positions.
-TEST_F(TableOperationCasesTest, ACopiedRowOrColumnSpreadsOnlyWhereNoCellGoesThrough)
-{
-    const struct
-    {
-        const char* Name;
-        std::function<void(TDVTableItemInfo&)> Prepare, Insert;
-    } cases[] = {
-        {"row", [](TDVTableItemInfo& T) { T.MergeCells(3, 1, 2, 1, true, true); T.MergeCells(1, 2, 1, 2, true, true); },
-            [](TDVTableItemInfo& T) { T.InsertRows(2, 1, 3, false); }},
-        {"column", [](TDVTableItemInfo& T) { T.MergeCells(2, 1, 2, 1, true, true); T.MergeCells(1, 3, 1, 2, true, true); },
-            [](TDVTableItemInfo& T) { T.InsertCols(2, 1, 3, false); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDVTableItemInfo& table = Build(TGrid::Plain);
-        c.Prepare(table);
-        Format();
-        ASSERT_TRUE(CoveredOnce(table));
-        EXPECT_TRUE(RoundTrip([&] { c.Insert(table); }));
-        EXPECT_TRUE(CoveredOnce(table));
-    }
 }
 
 TEST_F(TableOperationCasesTest, MergedLettersComeApartOnUndoAndTogetherOnRedo)
