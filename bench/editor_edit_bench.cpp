@@ -4,10 +4,10 @@
 // places, timed to the end of a synchronous repaint (the peer uses the QTextCursor equivalents and
 // QTextDocument's undo stack); so are key events (a Cyrillic character, Enter, Backspace and Delete in
 // the middle of a word, PgDown), sent to both widgets as the window system sends them, the Undo and
-// Redo of 10,000 characters typed at one place, and the 830 paragraphs pasted as a fragment. Then the
-// deletion of 830 paragraphs (1 MB of text) with its Undo and Redo, both sides in turn five times (the
-// best of each counts), and the memory kept per undo group, also with an undo limit of 100 over 10,000
-// groups.
+// Redo of 10,000 characters typed at one place. Then the deletion of 830 paragraphs (1 MB of text), and
+// the same paragraphs pasted as a fragment, each with its Undo and Redo, both sides in turn five times
+// (the best of each counts), with the heap the paste keeps on each side; and the memory kept per undo
+// group, also with an undo limit of 100 over 10,000 groups.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
 // of a freshly built document, whose heap growth includes the undo history, minus the heap growth of
@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -359,25 +360,40 @@ int main(int argc, char** argv)
         for (int r = 0; r < 5; ++r)
             bytes += bench.RunText(p, r).size() * 2;
     TDVEditDVData& data = bench.Data();
+    const auto best = [](double& Best, double Time) { Best = std::min(Best, Time); };
+    // An edit's Undo and Redo on one side, each the best so far, then its Undo again untimed.
+    const auto undoRedoOurs = [&](double& Undo, double& Redo) {
+        best(Undo, Milliseconds([&] {
+            bench.Edit.Undo();
+            bench.RepaintOurs();
+        }));
+        best(Redo, Milliseconds([&] {
+            bench.Edit.Redo();
+            bench.RepaintOurs();
+        }));
+        bench.Edit.Undo();
+    };
+    const auto undoRedoQt = [&](double& Undo, double& Redo) {
+        best(Undo, Milliseconds([&] {
+            bench.Peer.document()->undo();
+            bench.RepaintQt();
+        }));
+        best(Redo, Milliseconds([&] {
+            bench.Peer.document()->redo();
+            bench.RepaintQt();
+        }));
+        bench.Peer.document()->undo();
+    };
     if (runs("deletion")) {
         // The deletion with its Undo and Redo, ours and Qt's in turn, BigDeletionRounds times: the best of each.
         double oursDelete = 1e30, oursUndo = 1e30, oursRedo = 1e30, qtDelete = 1e30, qtUndo = 1e30, qtRedo = 1e30;
-        const auto best = [](double& Best, double Time) { Best = std::min(Best, Time); };
         for (int round = 0; round < BigDeletionRounds; ++round) {
             best(oursDelete, Milliseconds([&] {
                 data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
                 data.DeleteSelection();
                 bench.RepaintOurs();
             }));
-            best(oursUndo, Milliseconds([&] {
-                bench.Edit.Undo();
-                bench.RepaintOurs();
-            }));
-            best(oursRedo, Milliseconds([&] {
-                bench.Edit.Redo();
-                bench.RepaintOurs();
-            }));
-            bench.Edit.Undo();
+            undoRedoOurs(oursUndo, oursRedo);
             QTextCursor c(bench.Peer.document());
             best(qtDelete, Milliseconds([&] {
                 c.setPosition(bench.QtPosition(from, 0, 1));
@@ -385,15 +401,7 @@ int main(int argc, char** argv)
                 c.removeSelectedText();
                 bench.RepaintQt();
             }));
-            best(qtUndo, Milliseconds([&] {
-                bench.Peer.document()->undo();
-                bench.RepaintQt();
-            }));
-            best(qtRedo, Milliseconds([&] {
-                bench.Peer.document()->redo();
-                bench.RepaintQt();
-            }));
-            bench.Peer.document()->undo();
+            undoRedoQt(qtUndo, qtRedo);
         }
         std::printf("Deleting %d paragraphs (%.2f MB), best of %d rounds: ours %.1f ms, Qt %.1f ms; Redo ours %.1f ms, "
                     "Qt %.1f ms\n",
@@ -462,7 +470,12 @@ int main(int argc, char** argv)
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then
-    // undone and redone.
+    // undone and redone, ours and Qt's in turn BigDeletionRounds times: the best of each. The heap a
+    // paste keeps (the document's growth with its undo group) is read in each round after both sides'
+    // undo histories were cleared, so that no earlier redo group is freed by the paste; the least counts
+    // (the first paste may grow a list's capacity on either side). QTextDocument appends the text it
+    // inserts to one buffer whose capacity grows in powers of two, so its heap rarely grows for it: the
+    // text's UTF-16 size is added to Qt's figure (ours holds the same text in its items).
     if (runs("paste")) {
         data.SetSelectionBounds(TBench::FirstItem(from), 1, TBench::FirstItem(from + BigDeletion), 1);
         QBuffer dvf;
@@ -473,43 +486,50 @@ int main(int argc, char** argv)
         QMimeData mime;
         mime.setData(DVClipboardMimeType(dvcfDVF), block + dvf.data());
         const int at = SampleParagraphCount / 5;
-        DVPlaceCaretAtItem(data, TBench::FirstItem(at), MidWord(bench.RunText(at, 0)));
-        const double oursPaste = Milliseconds([&] {
-            bench.Edit.PasteDVF(mime);
-            bench.RepaintOurs();
-        });
-        const double oursUndo = Milliseconds([&] {
-            bench.Edit.Undo();
-            bench.RepaintOurs();
-        });
-        const double oursRedo = Milliseconds([&] {
-            bench.Edit.Redo();
-            bench.RepaintOurs();
-        });
-        bench.Edit.Undo();
         QTextCursor source(bench.Peer.document());
         source.setPosition(bench.QtPosition(from, 0, 1));
         source.setPosition(bench.QtPosition(from + BigDeletion, 0, 1), QTextCursor::KeepAnchor);
         const QTextDocumentFragment fragment = source.selection();
-        QTextCursor target(bench.Peer.document());
-        target.setPosition(bench.QtPosition(at, 0, MidWord(bench.RunText(at, 0))));
-        const double qtPaste = Milliseconds([&] {
-            target.insertFragment(fragment);
-            bench.RepaintQt();
-        });
-        const double qtUndo = Milliseconds([&] {
-            bench.Peer.document()->undo();
-            bench.RepaintQt();
-        });
-        const double qtRedo = Milliseconds([&] {
-            bench.Peer.document()->redo();
-            bench.RepaintQt();
-        });
-        bench.Peer.document()->undo();
-        std::printf("Pasting %d paragraphs (%.2f MB of DVF): ours %.1f ms, Qt %.1f ms; Undo ours %.1f ms, Qt %.1f ms; "
-                    "Redo ours %.1f ms, Qt %.1f ms\n",
-            BigDeletion, double(block.size() + dvf.data().size()) / 1e6, oursPaste, qtPaste, oursUndo, qtUndo,
-            oursRedo, qtRedo);
+        double oursPaste = 1e30, oursUndo = 1e30, oursRedo = 1e30, qtPaste = 1e30, qtUndo = 1e30, qtRedo = 1e30;
+        long long oursHeap = LLONG_MAX, qtHeap = LLONG_MAX;
+        const auto heapOf = [](long long& Least, const std::function<void()>& Paste) {
+            QApplication::processEvents();
+            const long long before = SampleHeapInUse();
+            Paste();
+            QApplication::processEvents();
+            Least = std::min(Least, SampleHeapInUse() - before);
+        };
+        for (int round = 0; round < BigDeletionRounds; ++round) {
+            bench.Edit.ClearUndo();
+            bench.Peer.document()->clearUndoRedoStacks();
+            DVPlaceCaretAtItem(data, TBench::FirstItem(at), MidWord(bench.RunText(at, 0)));
+            heapOf(oursHeap, [&] {
+                best(oursPaste, Milliseconds([&] {
+                    bench.Edit.PasteDVF(mime);
+                    bench.RepaintOurs();
+                }));
+            });
+            undoRedoOurs(oursUndo, oursRedo);
+            QTextCursor target(bench.Peer.document());
+            target.setPosition(bench.QtPosition(at, 0, MidWord(bench.RunText(at, 0))));
+            heapOf(qtHeap, [&] {
+                best(qtPaste, Milliseconds([&] {
+                    target.insertFragment(fragment);
+                    bench.RepaintQt();
+                }));
+            });
+            undoRedoQt(qtUndo, qtRedo);
+        }
+        std::printf("Pasting %d paragraphs (%.2f MB of DVF), best of %d rounds: ours %.1f ms, Qt %.1f ms; Undo ours "
+                    "%.1f ms, Qt %.1f ms; Redo ours %.1f ms, Qt %.1f ms%s\n",
+            BigDeletion, double(block.size() + dvf.data().size()) / 1e6, BigDeletionRounds, oursPaste, qtPaste,
+            oursUndo, qtUndo, oursRedo, qtRedo,
+            oursPaste <= qtPaste && oursRedo <= qtRedo && oursUndo < 50 ? "" : "  (goal missed)");
+        const long long qtText = fragment.toPlainText().size() * 2;
+        std::printf("  heap the paste keeps with its undo group: ours %.3f MB, Qt %.3f MB (%.3f MB and %.3f MB of "
+                    "text in its buffer)%s\n",
+            oursHeap / 1e6, (qtHeap + qtText) / 1e6, qtHeap / 1e6, qtText / 1e6,
+            oursHeap <= qtHeap + qtText ? "" : "  (goal missed)");
     }
 
     // With an undo limit of 100, bold and plain in turn at one place: the heap stays where it was

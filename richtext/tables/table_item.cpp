@@ -322,9 +322,12 @@ int TDVTableItemInfo::ReadHeight() const
 
 int TDVTableItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData*) const
 {
-    // The cell widths kept by the last layout hold while that layout does.
-    if (F->State.Contains(dvtsModified) || F->Fmt.FWidth == 0)
-        F->Rows.KeepMinWidths(false);
+    // The cell widths kept by the last layout hold while that layout does, and while a cell editor
+    // lays the table out again around its content; a table changed since is measured once for the
+    // questions and the layout that follow the change.
+    if ((F->State.Contains(dvtsModified) || (F->Fmt.FWidth == 0 && !F->State.Contains(dvtsInplaceIsReformatting)))
+        && !F->Rows.KeptForLayout())
+        F->Rows.KeepMinWidthsForLayout();
     return const_cast<TDVTableItemInfo*>(this)->CalcMinWidth(sad, Canvas, true);
 }
 

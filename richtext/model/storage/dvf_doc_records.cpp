@@ -40,6 +40,8 @@ QByteArray TDVFReader::DataBytes(const QByteArray& Line) const
 
 void TDVFReader::ReadDocumentLine(const QByteArray& Line)
 {
+    // Styles, layout and the numbering state are read into the document as it stands.
+    FlushPending();
     const int kind = FHeader.ExtraValue;
     if (kind == DocPropertiesRecord || kind == PageParametersRecord) {
         if (ReplacingAndLoading(dvfoLoadDocProperties)) {

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <exception>
 
 TDVFReader::TDVFReader(TCustomDVData& Doc, const TParams& Params)
     : FDoc(Doc), FParams(Params), FOptions(Doc.GetDVFOptions())
@@ -51,13 +52,20 @@ bool TDVFReader::Read(QIODevice& Stream)
     try {
         TDVFLineSource lines(Stream.readAll());
         ReadLines(lines);
+        FlushPending();
         result = FState == rstHeader;
         CompleteMarkerParagraph();
+        FlushPending();
         if (!FParams.EditFlag)
             UpdateParaNoInParagraph(FStartIndex);
         Aborted = false;
     } catch (const std::exception&) {
         result = false;
+        // What was read before the damage stays in the document.
+        try {
+            FlushPending();
+        } catch (const std::exception&) {
+        }
     }
     Cleanup(result);
     return result;
@@ -197,7 +205,7 @@ void TDVFReader::FinishTextLine(const QByteArray& Line)
 void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, int HeaderParaNo)
 {
     // The paragraph: the line of the item before continues when the record says so and it can.
-    TCustomDVItemInfo* before = FIndex > 0 ? FDoc.GetItem(FIndex - 1) : nullptr;
+    TCustomDVItemInfo* before = ItemBeforeNext();
     const bool forced = FFirstItem && FParams.ForceFirstParaNo;
     int paraNo = HeaderParaNo;
     if (forced && FParams.ParaNo >= 0) {
@@ -272,20 +280,63 @@ void TDVFReader::InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawB
             (*FListMapping)->Put(rememberedListNo, newListNo);
         if (!FParams.EditFlag)
             AttachCheckpoint(item);
+        FDoc.ControlAction(&FDoc, dvcaAfterDVFLoad, itemNo, item);
+        if (!FDoc.State.Contains(dvstLoadingAsPartOfItem))
+            item->AfterLoading(dvlfDVF);
     } else {
+        // Inserted one at a time into the middle of a long document, every item would move the
+        // document's tail: the items wait in the pending block and go in together.
         item->Inserting(&FDoc, Text, false);
-        FDoc.Items().InsertObject(itemNo, Text, std::move(Item));
+        item->ItemText = Text;
+        FPending.push_back(std::move(Item));
         if (!FParams.EditFlag)
             AttachCheckpoint(item);
-        item->Inserted(&FDoc, itemNo);
-        FDoc.AddSeqInList(itemNo);
-        FDoc.AddMarkerInList(itemNo);
         ++FIndex;
         ++ItemsAdded;
     }
-    FDoc.ControlAction(&FDoc, dvcaAfterDVFLoad, itemNo, item);
-    if (!FDoc.State.Contains(dvstLoadingAsPartOfItem))
-        item->AfterLoading(dvlfDVF);
+}
+
+TCustomDVItemInfo* TDVFReader::ItemBeforeNext() const
+{
+    if (!FPending.empty())
+        return FPending.back().get();
+    return FIndex > 0 ? FDoc.GetItem(FIndex - 1) : nullptr;
+}
+
+void TDVFReader::FlushPending()
+{
+    const int count = int(FPending.size());
+    if (count == 0)
+        return;
+    const int first = FIndex - count;
+    // The list takes a block last item first.
+    TDVItemList block;
+    block.Reserve(count);
+    for (auto item = FPending.rbegin(); item != FPending.rend(); ++item) {
+        const TCustomDVItemInfo* object = item->get();
+        block.AddObject(object->ItemText, std::move(*item));
+    }
+    FPending.clear();
+    FDoc.Items().InsertReversedFrom(first, block);
+    // Every item gets its steps even when one of them fails: a failure ends the read, and no item
+    // may stay in the document unregistered.
+    std::exception_ptr failure;
+    for (int itemNo = first; itemNo < first + count; ++itemNo) {
+        try {
+            TCustomDVItemInfo* item = FDoc.GetItem(itemNo);
+            item->Inserted(&FDoc, itemNo);
+            FDoc.AddSeqInList(itemNo);
+            FDoc.AddMarkerInList(itemNo);
+            FDoc.ControlAction(&FDoc, dvcaAfterDVFLoad, itemNo, item);
+            if (!FDoc.State.Contains(dvstLoadingAsPartOfItem))
+                item->AfterLoading(dvlfDVF);
+        } catch (const std::exception&) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TDVFReader::AttachCheckpoint(TCustomDVItemInfo* Item)

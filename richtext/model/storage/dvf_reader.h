@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDVBackground;
 class TDVLayoutInfo;
@@ -96,6 +97,11 @@ private:
     void FinishNonTextItem();
     void FinishTextLine(const QByteArray& Line);
     void InsertFinished(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, int HeaderParaNo);
+    // The item before the next one read: the last of the pending block, or the document's.
+    TCustomDVItemInfo* ItemBeforeNext() const;
+    // Moves the pending block into the document at once, then gives each of its items, in order,
+    // the steps of an inserted item (Inserted, its sequence and list registration, the load events).
+    void FlushPending();
     void AttachCheckpoint(TCustomDVItemInfo* Item);
     void DropCheckpoint();
     void CompleteMarkerParagraph();
@@ -142,6 +148,10 @@ private:
     TDVFReadMode FMode = rmText;
     // Where the next item goes.
     int FIndex = 0;
+    // The items read after the first one, with their texts, not yet in the document: they go in as
+    // one block at FIndex - FPending.size() when the read ends or a record needs the document as it
+    // stands.
+    std::vector<std::unique_ptr<TCustomDVItemInfo>> FPending;
     int FStartIndex = 0;
     bool FFirstItem = true;
     // The checkpoint read but not yet attached; whether it is the document's pending one.

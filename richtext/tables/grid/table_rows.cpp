@@ -300,10 +300,19 @@ void TDVTableRows::MergeRectangle(
 
 int TDVTableRows::GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas* Canvas) const
 {
+    const bool keep = FKeepMinWidths && !sad;
+    if (keep && FMinWidthsCanvas == Canvas && size_t(Col) < FColMinWidths.size() && FColMinWidths[size_t(Col)] >= 0)
+        return FColMinWidths[size_t(Col)];
     int result = 0;
     for (int r = 0; r < Count(); ++r)
         if (TDVTableCellData* cell = Cell(r, Col); cell && cell->ColSpan() == 1)
             result = std::max(result, CellMinWidth(r, Col, *cell, sad, Canvas));
+    // Measuring the cells has set up the kept widths for this canvas.
+    if (keep && FMinWidthsCanvas == Canvas) {
+        FColMinWidths.resize(size_t(ColCount()), -1);
+        if (size_t(Col) < FColMinWidths.size())
+            FColMinWidths[size_t(Col)] = result;
+    }
     return result;
 }
 
@@ -313,6 +322,7 @@ int TDVTableRows::CellMinWidth(int Row, int Col, TDVTableCellData& Cell, const T
         return Cell.GetMinWidth(sad, Canvas);
     const size_t size = size_t(Count()) * size_t(ColCount());
     if (FMinWidths.size() != size || FMinWidthsCanvas != Canvas) {
+        FColMinWidths.clear();
         FMinWidths.assign(size, TKeptMinWidth());
         FMinWidthsCanvas = Canvas;
     }
@@ -329,8 +339,25 @@ void TDVTableRows::KeepMinWidths(bool Keep) const
 {
     FMinWidths.clear();
     FMinWidths.shrink_to_fit();
+    FColMinWidths.clear();
     FMinWidthsCanvas = nullptr;
     FKeepMinWidths = Keep;
+    FKeptForLayout = false;
+}
+
+void TDVTableRows::KeepMinWidthsForLayout() const
+{
+    KeepMinWidths(true);
+    FKeptForLayout = true;
+}
+
+void TDVTableRows::ForgetMinWidth(int Row, int Col) const
+{
+    const size_t index = size_t(Row) * size_t(ColCount()) + size_t(Col);
+    if (Row >= 0 && Col >= 0 && index < FMinWidths.size())
+        FMinWidths[index] = TKeptMinWidth();
+    if (Col >= 0 && size_t(Col) < FColMinWidths.size())
+        FColMinWidths[size_t(Col)] = -1;
 }
 
 int TDVTableRows::GetColBestWidth(int Col) const

@@ -93,7 +93,7 @@ public:
     void MergeRectangle(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool ChangeBestWidth,
         TDVTableMergeStep* Step, TDVUndoInfo* Container);
 
-    // Column and row questions of the layout.
+    // Column and row questions of the layout. While widths are kept, a column's answer is kept too.
     int GetColMinWidth(int Col, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
     // The minimum width of the cell of its own at (Row, Col). While widths are kept, those measured
     // on screen (no device record) on one canvas are remembered by position and given again while
@@ -101,7 +101,19 @@ public:
     int CellMinWidth(int Row, int Col, TDVTableCellData& Cell, const TDVScreenAndDevice* sad, TCanvas* Canvas) const;
     // Forgets the remembered widths and starts (Keep) or stops keeping them.
     void KeepMinWidths(bool Keep) const;
+    // Forgets the remembered width of the cell at (Row, Col) only: its content changed in place.
+    void ForgetMinWidth(int Row, int Col) const;
     bool KeepsMinWidths() const { return FKeepMinWidths; }
+    // Starts keeping the widths of a table changed since its last layout: the layout that follows
+    // takes them (TakeKeptForLayout, once) instead of measuring every cell again.
+    void KeepMinWidthsForLayout() const;
+    bool KeptForLayout() const { return FKeepMinWidths && FKeptForLayout; }
+    bool TakeKeptForLayout() const
+    {
+        const bool result = KeptForLayout();
+        FKeptForLayout = false;
+        return result;
+    }
     int GetColBestWidth(int Col) const;
     int GetColPercentWidth(int Col, int Width) const;
     bool IsPercentColumn(int Col) const;
@@ -178,8 +190,11 @@ private:
         int Width = 0;
     };
     mutable std::vector<TKeptMinWidth> FMinWidths;
+    // The kept minimum width of each column, -1 when not known.
+    mutable std::vector<int> FColMinWidths;
     mutable const TCanvas* FMinWidthsCanvas = nullptr;
     mutable bool FKeepMinWidths = false;
+    mutable bool FKeptForLayout = false;
 };
 
 // The text style of the first untagged text item of a document (0 when none), and the paragraph

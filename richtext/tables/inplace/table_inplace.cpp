@@ -181,12 +181,18 @@ void TDVTableItemInfo::CreateInplace(
     editor->Format();
     if (editor->viewport()->height() < editor->EditDVData()->DocumentHeight())
         editor->NormalScrolling = true;
+    // The table is laid out around the content the editor was given: only later changes of its
+    // size lay it out again.
+    editor->Resized();
     if (SetTime)
         editor->ClickTime = host->MessageTime();
     if (BuildJumps)
         editor->EditDVData()->BuildJumpsCoords(true);
     editor->show();
     document->AssignChosenDVData(cell, this);
+    // The caret is the cell editor's: the document's own, placed after the table, is hidden until
+    // the focus comes back to it.
+    document->DestroyCaret();
     F->ChosenCellRow = Row;
     F->ChosenCellCol = Col;
 
@@ -244,6 +250,8 @@ void TDVTableItemInfo::InplaceDeleted(bool Clearing)
     data->GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
     cell->DrainFrom(data);
     F->InplaceEditor = nullptr;
+    // The cell's content may have changed without the table being laid out again.
+    F->Rows.ForgetMinWidth(row, col);
     if (!clearing && document) {
         int left = 0, top = 0;
         if (document->GetItemClientCoords(GetMyItemNo(), left, top)) {
@@ -346,8 +354,9 @@ void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
     const int itemNo = GetMyItemNo();
     if (!F->State.Contains(dvtsInplaceIsReformatting) && editor->Resized() && itemNo >= 0) {
         // The cell's content changed its size: the table is laid out again around it; the other
-        // cells keep their lines where their widths stay.
+        // cells keep their lines where their widths stay, and their measured minimum widths.
         F->Fmt.FWidth = 0;
+        F->Rows.ForgetMinWidth(editor->Row(), editor->Col());
         F->State.Include(dvtsInplaceIsReformatting);
         const auto done = OnScopeExit([&] {
             F->State.Exclude(dvtsInplaceIsReformatting);
@@ -373,7 +382,14 @@ void TDVTableItemInfo::AdjustInserted(int x, int y, bool)
     }
     F->MyClientLeft = x;
     F->MyClientTop = y;
-    F->Rows.ForEachCell([](int, int, TDVTableCellData& Cell) { Cell.AdjustChildrenCoords(); });
+    // The cells' controls share the table's control, whose children are placed once.
+    QWidget* parent = nullptr;
+    F->Rows.ForEachCell([&parent](int, int, TDVTableCellData& Cell) {
+        if (Cell.AdjustItemsCoords())
+            parent = Cell.GetParentControl();
+    });
+    if (parent)
+        DVPlaceControlsAtTrueTops(*parent);
 }
 
 bool TDVTableItemInfo::OpenCellEditorOnPress(

@@ -385,8 +385,14 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
         return;
     if (!T.cursad()) {
         // A new layout on screen measures the cells again and keeps their widths for the questions
-        // asked until the table changes.
-        R.KeepMinWidths(true);
+        // asked until the table changes; around a cell editor whose content changed size only the
+        // edited cell is measured again (the editor forgot its width), and widths measured since
+        // the table last changed serve the layout that follows the change.
+        const bool forLayout = R.TakeKeptForLayout();
+        const bool kept = (I.State.Contains(dvtsInplaceIsReformatting) && R.KeepsMinWidths())
+            || (forLayout && !NoCaching);
+        if (!kept)
+            R.KeepMinWidths(true);
         if (I.BestWidth == 0 && !allFixed)
             target = std::max(MinWidth(true), DocWidth);
     }

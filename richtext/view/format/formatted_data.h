@@ -187,6 +187,10 @@ public:
     int CalculateMinWidthAfterInsert(TCustomDVItemInfo& Item, int InsertItemNo);
     void AdjustJumpsCoords();
     void AdjustChildrenCoords();
+    // The first half of AdjustChildrenCoords: the embedded items take the places of their draw
+    // items, without placing the parent control's children at their true tops, which a caller
+    // adjusting many documents on one control does once; false when nothing was to be moved.
+    bool AdjustItemsCoords();
 
     // Hyperlinks, checkpoints, coordinates and focus.
     virtual void BuildJumpsCoords(int& StartJumpNo, TDVJumpList* jumps);

@@ -251,21 +251,32 @@ void TCustomDVFormattedData::AdjustJumpsCoords()
     }
 }
 
-void TCustomDVFormattedData::AdjustChildrenCoords()
+bool TCustomDVFormattedData::AdjustItemsCoords()
 {
     if (GetFlags().Contains(dvflShareContents) || State.Contains(dvstDoNotMoveChildren))
-        return;
+        return false;
     QWidget* parent = GetParentControl();
     if (!parent || parent->children().isEmpty())
-        return;
+        return false;
     for (int i = 0; i < F->DrawItems.Count(); ++i) {
-        const TDVDrawLineInfo* dli = F->DrawItems[i];
-        if (auto* item = dynamic_cast<TDVNonTextItemInfo*>(GetItem(dli->ItemNo)))
-            item->AdjustInserted(dli->Left - GetZHOffs(), dli->Top - GetZVOffs(), true);
+        // Text lines stay packed: only the draw items of embedded items are asked for.
+        TCustomDVItemInfo* item = GetItem(F->DrawItems.ItemNoAt(i));
+        if (item->StyleNo >= 0)
+            continue;
+        if (auto* nonText = dynamic_cast<TDVNonTextItemInfo*>(item)) {
+            const TDVDrawLineInfo* dli = F->DrawItems[i];
+            nonText->AdjustInserted(dli->Left - GetZHOffs(), dli->Top - GetZVOffs(), true);
+        }
     }
-    // The items give their controls new true tops: a layout of part of the document moves the
-    // controls below it there too.
-    DVPlaceControlsAtTrueTops(*parent);
     if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()))
         root->AdjustSpecialControlsCoords(this);
+    return true;
+}
+
+void TCustomDVFormattedData::AdjustChildrenCoords()
+{
+    // The items give their controls new true tops: a layout of part of the document moves the
+    // controls below it there too.
+    if (AdjustItemsCoords())
+        DVPlaceControlsAtTrueTops(*GetParentControl());
 }

@@ -1,9 +1,10 @@
-// List markers, labels and sequence fields in DVF: whole documents in both forms, page saves that carry the numbering, list numbers through the style mappings, a selection inside a list paragraph, a marker at the end of a stream.
+// List markers, labels and sequence fields in DVF: whole documents in both forms, page saves that carry the numbering, list numbers through the style mappings, a selection inside a list paragraph, a marker at the end of a stream, a fragment read into the middle of a numbered document.
 #include "../numbering/numbering_fixture.h"
 #include "../written.h"
 #include "dvf_fixture.h"
 
 #include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/storage/layout_info.h"
 
 namespace {
@@ -398,4 +399,79 @@ TEST_F(DVFLists, AMarkerReadLastGetsAnEmptyLine)
     EXPECT_EQ(Other.ItemCount(), 3);
     EXPECT_TRUE(Other.IsParaStart(1));
     EXPECT_TRUE(Other.GetItem(2)->SameAsPrev());
+}
+
+// A fragment of list paragraphs, sequence fields, a footnote and checkpoints read at the start, in
+// the middle or at the end of a numbered document: its markers, fields and note join the lists, and
+// its checkpoints the chain, in document order, and the numbers run on across both.
+TEST_F(DVFLists, AFragmentJoinsTheListsInDocumentOrder)
+{
+    TDVRootData fragment(&Sheet);
+    fragment.DVFOptions = {};
+    fragment.AddNamedCheckpointExTag("f-first", false, 0);
+    AddListParagraph(fragment, Numbers, 0, "f1");
+    fragment.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&fragment, "Figure", dvseqDecimal, 0, 1, false));
+    fragment.AddSeqInList(fragment.ItemCount() - 1);
+    AddListParagraph(fragment, Numbers, 0, "f2");
+    auto note = std::make_unique<TDVFootnoteItemInfo>(&fragment, 0, 1, false);
+    note->ParaNo = -1;
+    note->Document()->AddNL("note", 0, 0);
+    fragment.AddItem(QString(), std::move(note));
+    fragment.AddSeqInList(fragment.ItemCount() - 1);
+    fragment.AddNamedCheckpointExTag("f-last", false, 0);
+    fragment.AddNL("f3", 0, 0);
+    const QByteArray dvf = SavedDVF(fragment);
+
+    // The document: three list paragraphs, each followed by a field, the second with a checkpoint.
+    const auto build = [&] {
+        Doc.Clear();
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1)
+                Doc.AddNamedCheckpointExTag("d-middle", false, 0);
+            AddListParagraph(Numbers, 0);
+            AddField(QStringLiteral("Figure"));
+        }
+    };
+    build();
+    const int documentItems = Doc.ItemCount();
+    for (const int index : {0, 3, 6, documentItems}) {
+        SCOPED_TRACE(index);
+        build();
+        ASSERT_TRUE(InsertedDVF(Doc, dvf, index));
+        EXPECT_EQ(Doc.ItemCount(), documentItems + fragment.ItemCount());
+        EXPECT_EQ(Doc.GetItemTextA(index + 1), "f1");
+        // Document order against list order, and the numbers in document order.
+        std::vector<TCustomDVItemInfo*> markers, fields, checkpoints;
+        QStringList figures;
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomDVItemInfo* item = Doc.GetItem(i);
+            if (item->StyleNo == dvsListMarker)
+                markers.push_back(item);
+            if (auto* field = dynamic_cast<TDVSeqItemInfo*>(item)) {
+                fields.push_back(item);
+                if (field->SeqName == "Figure")
+                    figures << field->Text;
+            }
+            if (item->Checkpoint)
+                checkpoints.push_back(item);
+        }
+        ASSERT_NE(Doc.GetMarkers(false), nullptr);
+        ASSERT_EQ(Doc.GetMarkers(false)->Count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Doc.GetMarkers(false)->Items(i), markers[size_t(i)]) << i;
+            EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(markers[size_t(i)])->Counter, i + 1) << i;
+        }
+        ASSERT_NE(Doc.GetSeqList(false), nullptr);
+        ASSERT_EQ(Doc.GetSeqList(false)->Count(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Doc.GetSeqList(false)->Items(i), fields[size_t(i)]) << i;
+        EXPECT_EQ(figures, QStringList({"1", "2", "3", "4"}));
+        std::vector<TCustomDVItemInfo*> chain;
+        for (TCheckpointData cp = Doc.GetFirstCheckpoint(); cp; cp = Doc.GetNextCheckpoint(cp)) {
+            chain.push_back(cp->ItemInfo);
+            EXPECT_EQ(Doc.GetCheckpointItemNo(cp), Doc.Items().IndexOfObject(cp->ItemInfo));
+        }
+        EXPECT_EQ(chain, checkpoints);
+        EXPECT_EQ(Doc.CPCount, 3);
+    }
 }

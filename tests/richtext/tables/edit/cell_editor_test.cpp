@@ -106,6 +106,102 @@ TEST_F(CellEditorTest, TheTableGrowsWithTheCellAndCellsOfUnchangedWidthKeepTheir
     EXPECT_TRUE(LaidOutAsAFullLayoutWould());
 }
 
+TEST_F(CellEditorTest, ACellGrowingByAWordWiderThanItsColumnLeavesTheLayoutAFreshOneWouldGive)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    // A control in a cell below the edited one moves down with its row.
+    table.Cells(3, 2)->AddControlEx(QByteArray(), std::make_unique<QWidget>(), 0, dvvaBaseline);
+    Format();
+    QWidget* control = Edit->viewport()->findChildren<QWidget*>().value(0);
+    ASSERT_NE(control, nullptr);
+    const int controlTop = control->y();
+    const int colWidth = table.Cells(0, 1)->Width();
+    table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    // The word goes to a line of its own and is wider than the column's best width: the cell
+    // grows, and its column widens, which lays out every cell of that column again.
+    Type(QStringLiteral(" wwwwwwwwwwwwwwww"));
+    const int grown = table.Cells(1, 1)->Height() - table.Cells(1, 0)->Height();
+    EXPECT_GT(table.Cells(0, 1)->Width(), colWidth);
+    const auto boxes = [&table] {
+        std::string text;
+        for (int r = 0; r < table.RowCount(); ++r)
+            for (int c = 0; c < table.ColCount(); ++c)
+                if (const TDVTableCellData* cell = table.Cells(r, c))
+                    text += QStringLiteral("(%1,%2) %3 %4 %5 %6; ")
+                                .arg(r)
+                                .arg(c)
+                                .arg(cell->Left())
+                                .arg(cell->Top())
+                                .arg(cell->Width())
+                                .arg(cell->Height())
+                                .toStdString();
+        return text + std::to_string(table.Fmt().FWidth) + " x " + std::to_string(table.Fmt().FHeight);
+    };
+    const std::string typed = boxes();
+    const QRect editorBounds = CellEditor()->geometry();
+    const int movedControlTop = control->y();
+    EXPECT_GE(movedControlTop - controlTop, grown);
+    // A layout that measures every cell afresh, with the editor still open, changes nothing.
+    table.Changed();
+    Format();
+    EXPECT_EQ(boxes(), typed);
+    EXPECT_EQ(CellEditor()->geometry(), editorBounds);
+    EXPECT_EQ(control->y(), movedControlTop);
+    table.CloseInplaceEditor(true);
+}
+
+TEST_F(CellEditorTest, TheHostsCaretIsHiddenWhileACellEditorIsOpenAndComesBackWhenItCloses)
+{
+    // The editor opens by a click or by the table, moves on by Tab, and closes by the table or by
+    // leaving the cell with an arrow key.
+    struct TCase
+    {
+        const char* Name;
+        bool ByClick;
+        bool LeaveByArrow;
+    };
+    for (const TCase c : {TCase{"click, close", true, false}, TCase{"open, arrow out", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        Edit->show();
+        Edit->activateWindow();
+        QApplication::setActiveWindow(Edit.get());
+        Edit->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        Data().SetSelectionBounds(0, 1, 0, 1);
+        Data().ChangeCaret(false, false, false, false);
+        ASSERT_FALSE(Data().CaretRect().isNull());
+        if (c.ByClick)
+            Click(CellPoint(3, 3), 1000);
+        else
+            table.CreateInplace(-1, 3, 3, false, false, true, false, false);
+        QApplication::processEvents();
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_TRUE(CellEditor()->hasFocus());
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "opened";
+        EXPECT_FALSE(CellEditor()->EditDVData()->CaretRect().isNull());
+        // Typing and moving to the next cell keep it hidden.
+        Type(QStringLiteral("x"));
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "typed";
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(CellEditor()->Col(), 2);
+        EXPECT_TRUE(Data().CaretRect().isNull()) << "moved";
+        if (c.LeaveByArrow) {
+            // From the last row down out of the table: the caret stands after it.
+            table.CreateInplace(-1, 3, 3, false, false, true, false, false);
+            Key(Qt::Key_Down);
+        } else {
+            table.CloseInplaceEditor(true);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_TRUE(Edit->hasFocus());
+        EXPECT_FALSE(Data().CaretRect().isNull()) << "closed";
+    }
+}
+
 TEST_F(CellEditorTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClickInTheEditor)
 {
     struct TCase

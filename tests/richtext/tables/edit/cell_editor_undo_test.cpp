@@ -39,6 +39,70 @@ TEST_F(CellEditorTest, TypingInACellIsUndoneFromTheCellAndFromTheHost)
     EXPECT_EQ(DVF().toStdString(), typed.toStdString());
 }
 
+TEST_F(CellEditorTest, ThreeTypedCharactersAreUndoneAndRedoneOneByOneFromTheHostAndFromTheCell)
+{
+    // Undo and redo come from the host or from the cell editor; the editor stays open or is
+    // closed after the typing and again before the redos, so that the history goes to the host as
+    // one record and comes back into the cell.
+    struct TCase
+    {
+        bool UndoFromCell;
+        bool RedoFromCell;
+        bool Close;
+    };
+    for (const TCase c : {TCase{false, false, false}, TCase{true, true, false}, TCase{false, true, false},
+             TCase{true, false, false}, TCase{false, false, true}, TCase{true, true, true}, TCase{false, true, true},
+             TCase{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "undo from " << (c.UndoFromCell ? "cell" : "host") << ", redo from "
+                                        << (c.RedoFromCell ? "cell" : "host") << (c.Close ? ", closed" : ", open"));
+        TDVTableItemInfo& table = Build(TGrid::Merged);
+        const int hostGroups = UndoGroups();
+        const QString text = CellText(1, 1);
+        table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+        std::vector<std::string> states{DVF().toStdString()};
+        for (const QChar ch : QStringLiteral("abc")) {
+            Type(QString(ch));
+            states.push_back(DVF().toStdString());
+        }
+        ASSERT_EQ(CellText(1, 1), text + QStringLiteral("abc"));
+        if (c.Close) {
+            table.CloseInplaceEditor(true);
+            // The whole session is one record of the host.
+            EXPECT_EQ(UndoGroups(), hostGroups + 1);
+            EXPECT_EQ(DVF().toStdString(), states[3]);
+        }
+        // A step that reaches the host first may hand the cell its history and leave the cell's
+        // undo to the event loop behind its own: two rounds of posted events.
+        const auto step = [this, &table](bool FromCell, bool IsRedo) {
+            TCustomDocViewEdit* target = FromCell && table.InplaceEditor() ? table.InplaceEditor() : Edit.get();
+            if (IsRedo)
+                target->Redo();
+            else
+                target->Undo();
+            QApplication::processEvents();
+            QApplication::processEvents();
+        };
+        for (int i = 2; i >= 0; --i) {
+            step(c.UndoFromCell, false);
+            EXPECT_EQ(DVF().toStdString(), states[size_t(i)]) << "undo to " << i << " characters";
+        }
+        // Nothing of the typing is left to undo; the host's history before it was empty.
+        step(c.UndoFromCell, false);
+        EXPECT_EQ(DVF().toStdString(), states[0]);
+        if (c.Close) {
+            table.CloseInplaceEditor(true);
+            EXPECT_EQ(DVF().toStdString(), states[0]);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            step(c.RedoFromCell, true);
+            EXPECT_EQ(DVF().toStdString(), states[size_t(i)]) << "redo to " << i << " characters";
+        }
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(DVF().toStdString(), states[3]);
+        EXPECT_EQ(CellText(1, 1), text + QStringLiteral("abc"));
+    }
+}
+
 TEST_F(CellEditorTest, UndoInACellWithNothingOfItsOwnUndoesTheHost)
 {
     TDVTableItemInfo& table = Build(TGrid::Plain);
