@@ -1,8 +1,9 @@
 // Fuzzes table editing in an editor: the input chooses a table (rows, columns, merged blocks, a
 // nested table) and runs operations on it: rows and columns inserted (with and without a copy
 // index) and deleted, empty rows and columns removed, merges, unmerges, splits, cells cleared,
-// styles run over cells, the table's and the cells' property setters and size changes, with bad
-// arguments among them. After each operation every grid position is covered by exactly one cell;
+// styles run over cells, the table's and the cells' property setters and size changes, rows and
+// columns resized as a dragged rule resizes them, and the cell editor opened on a cell, typed in,
+// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each operation every grid position is covered by exactly one cell;
 // an operation that raised changed nothing; undoing everything gives back the starting DVF byte
 // for byte, and redoing everything the final one.
 #include "fuzz/editor_fuzz.h"
@@ -16,10 +17,12 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_item.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QKeyEvent>
 
 #include <vector>
 
@@ -67,22 +70,92 @@ int Index(TFuzzInput& Input, int Limit)
     return Limit > 0 ? b % (Limit + 1) : 0;
 }
 
+// How far a rule is dragged from the start of its row or column: small, now and then negative or
+// far beyond the screen.
+int RuleDistance(TFuzzInput& Input)
+{
+    const int b = Input.Byte();
+    return (b - 20) * (Input.Bool() ? 1 : 64);
+}
+
+// A key pressed in the open cell editor, with what it posts run.
+void Key(TDVTableItemInfo& T, int KeyCode, Qt::KeyboardModifiers Modifiers, const QString& Text = QString())
+{
+    if (TDVTableInplaceEdit* editor = T.InplaceEditor()) {
+        QKeyEvent press(QEvent::KeyPress, KeyCode, Modifiers, Text);
+        QApplication::sendEvent(editor, &press);
+    }
+    if (TDVTableInplaceEdit* editor = T.InplaceEditor()) {
+        QKeyEvent release(QEvent::KeyRelease, KeyCode, Modifiers, Text);
+        QApplication::sendEvent(editor, &release);
+    }
+    QApplication::processEvents();
+}
+
+// Keys typed in a cell: letters, a space, Enter, Backspace and Delete.
+void Type(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    for (int n = 1 + In.Byte() % 4; n > 0 && T.InplaceEditor(); --n) {
+        const int b = In.Byte() % 8;
+        if (b < 3)
+            Key(T, Qt::Key_A + b, Qt::NoModifier, QString(QChar('a' + b)));
+        else if (b == 3)
+            Key(T, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        else
+            Key(T, b == 4 ? Qt::Key_Return : b == 5 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::NoModifier);
+    }
+}
+
+// Keys that leave the cell: Tab (a row added after the last cell), Shift+Tab, the arrows (past the
+// cell's text), with Shift a cell selection.
+void Leave(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    static constexpr int Keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+    const int b = In.Byte();
+    const int key = Keys[b % 6];
+    const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab || (key != Qt::Key_Tab && b & 8) ? Qt::ShiftModifier : Qt::NoModifier;
+    Key(T, key, shift);
+}
+
+// A cell selection from a start cell by signed offsets.
+void SelectCells(TDVTableItemInfo& T, TFuzzInput& In)
+{
+    const int v[] = {Index(In, T.RowCount() - 1), Index(In, T.ColCount() - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1};
+    T.Select(v[0], v[1], v[2], v[3]);
+}
+
+// The arguments of a call are read into a list first, front to back: the order a call evaluates
+// them differs between compilers, and an input must mean the same in the replay and in the fuzzer.
 void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 {
     const int rows = T.RowCount(), cols = T.ColCount();
-    switch (In.Byte() % 23) {
+    // The first 230 byte values keep the operations older seeds were written for.
+    const int op = In.Byte();
+    switch (op < 230 ? op % 23 : 23 + (op - 230) % 6) {
     case 0:
-        T.InsertRows(Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool());
+    {
+        const int v[] = {Index(In, rows), 1 + In.Byte() % 3, Index(In, rows) - 1, In.Bool()};
+        T.InsertRows(v[0], v[1], v[2], v[3]);
         break;
+    }
     case 1:
-        T.InsertCols(Index(In, cols), 1 + In.Byte() % 3, Index(In, cols) - 1, In.Bool());
+    {
+        const int v[] = {Index(In, cols), 1 + In.Byte() % 3, Index(In, cols) - 1, In.Bool()};
+        T.InsertCols(v[0], v[1], v[2], v[3]);
         break;
+    }
     case 2:
-        T.DeleteRows(Index(In, rows), Index(In, rows + 1), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, rows + 1), In.Bool()};
+        T.DeleteRows(v[0], v[1], v[2]);
         break;
+    }
     case 3:
-        T.DeleteCols(Index(In, cols), Index(In, cols + 1), In.Bool());
+    {
+        const int v[] = {Index(In, cols), Index(In, cols + 1), In.Bool()};
+        T.DeleteCols(v[0], v[1], v[2]);
         break;
+    }
     case 4:
         T.DeleteEmptyRows();
         break;
@@ -90,29 +163,41 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
         T.DeleteEmptyCols();
         break;
     case 6:
-        T.MergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 4, 1 + In.Byte() % 4, In.Bool(), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, cols), 1 + In.Byte() % 4, 1 + In.Byte() % 4, In.Bool(), In.Bool()};
+        T.MergeCells(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 7:
-        T.UnmergeCells(Index(In, rows), Index(In, cols), 1 + In.Byte() % 3, 1 + In.Byte() % 3, In.Bool(), In.Bool());
+    {
+        const int v[] = {Index(In, rows), Index(In, cols), 1 + In.Byte() % 3, 1 + In.Byte() % 3, In.Bool(), In.Bool()};
+        T.UnmergeCells(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 8:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.SplitSelectedCellsVertically(1 + In.Byte() % 3);
         break;
     case 9:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.SplitSelectedCellsHorizontally(1 + In.Byte() % 3);
         break;
     case 10:
-        T.ClearCells({Index(In, rows - 1)}, {Index(In, cols - 1)});
+    {
+        const int v[] = {Index(In, rows - 1), Index(In, cols - 1)};
+        T.ClearCells({v[0]}, {v[1]});
         break;
+    }
     case 11:
-        T.Select(Index(In, rows - 1), Index(In, cols - 1), In.Byte() % 3 - 1, In.Byte() % 3 - 1);
+        SelectCells(T, In);
         T.DeletePartiallySelected();
         break;
     case 12:
-        T.ApplyToCells(In.Bool() ? dvscParaStyle : dvscTextStyle, In.Byte() % 2, In.Bool());
+    {
+        const int v[] = {In.Bool(), In.Byte() % 2, In.Bool()};
+        T.ApplyToCells(v[0] ? dvscParaStyle : dvscTextStyle, v[1], v[2]);
         break;
+    }
     case 13:
         T.WriteBorderWidth(In.Byte() % 4);
         break;
@@ -123,25 +208,75 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
         T.WriteCellHSpacing(In.Byte() % 5);
         break;
     case 16:
-        T.SetCellColor(TColor(In.Byte()), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Byte(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellColor(TColor(v[0]), v[1], v[2]);
         break;
+    }
     case 17:
-        T.SetCellHint(In.Text(4), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const QString hint = In.Text(4);
+        const int v[] = {Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellHint(hint, v[0], v[1]);
         break;
+    }
     case 18:
-        T.SetCellVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool(), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Bool(), In.Bool(), In.Bool(), In.Bool(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellVisibleBorders(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     case 19:
-        T.SetRowVAlign(TDVCellVAlign(In.Byte() % 3), Index(In, rows - 1));
+    {
+        const int v[] = {In.Byte() % 3, Index(In, rows - 1)};
+        T.SetRowVAlign(TDVCellVAlign(v[0]), v[1]);
         break;
+    }
     case 20:
-        T.SetCellBestWidth(int(std::int8_t(In.Byte())), Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {int(std::int8_t(In.Byte())), Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellBestWidth(v[0], v[1], v[2]);
         break;
+    }
     case 21:
-        T.SetCellBestHeight(In.Byte() % 60, Index(In, rows - 1), Index(In, cols - 1));
+    {
+        const int v[] = {In.Byte() % 60, Index(In, rows - 1), Index(In, cols - 1)};
+        T.SetCellBestHeight(v[0], v[1], v[2]);
         break;
+    }
     case 22:
-        T.SetTableVisibleBorders(In.Bool(), In.Bool(), In.Bool(), In.Bool());
+    {
+        const int v[] = {In.Bool(), In.Bool(), In.Bool(), In.Bool()};
+        T.SetTableVisibleBorders(v[0], v[1], v[2], v[3]);
+        break;
+    }
+    case 23:
+    {
+        const int v[] = {Index(In, cols - 1), RuleDistance(In), In.Bool()};
+        T.ResizeCol(v[0], v[1], v[2]);
+        break;
+    }
+    case 24:
+    {
+        const int v[] = {Index(In, rows - 1), RuleDistance(In)};
+        T.ResizeRow(v[0], v[1]);
+        break;
+    }
+    case 25: {
+        const int v[] = {In.Byte(), Index(In, rows - 1), Index(In, cols - 1)};
+        T.CreateInplace(-1, v[1], v[2], v[0] & 1, v[0] & 2, v[0] & 4, false, true);
+        QApplication::processEvents();
+        break;
+    }
+    case 26:
+        Type(T, In);
+        break;
+    case 27:
+        Leave(T, In);
+        break;
+    case 28:
+        T.CloseInplaceEditor(true);
+        QApplication::processEvents();
         break;
     }
 }
@@ -166,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
     editor.SetStyle(&sheet);
     editor.resize(300, 200);
+    editor.show();
 
     const int rows = 1 + input.Byte() % 5, cols = 1 + input.Byte() % 5;
     auto table = std::make_unique<TDVTableItemInfo>(rows, cols, editor.EditDVData());
@@ -174,8 +310,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table->Cells(r, c)->Clear();
             table->Cells(r, c)->AddNL(QStringLiteral("%1%2").arg(r).arg(c), input.Byte() % 2, 0);
         }
-    for (int n = input.Byte() % 3; n > 0; --n)
-        table->MergeCells(input.Byte() % rows, input.Byte() % cols, 1 + input.Byte() % 2, 1 + input.Byte() % 2, true, true);
+    for (int n = input.Byte() % 3; n > 0; --n) {
+        const int v[] = {input.Byte() % rows, input.Byte() % cols, 1 + input.Byte() % 2, 1 + input.Byte() % 2};
+        table->MergeCells(v[0], v[1], v[2], v[3], true, true);
+    }
     if (input.Bool()) {
         TDVTableCellData* cell = table->Cells(0, 0);
         cell->AddItem(QString(), std::make_unique<TDVTableItemInfo>(2, 2, cell));
@@ -187,7 +325,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.Format();
     const QByteArray start = DVF(editor);
 
-    int groups = 0;
     for (int step = 0; step < 24 && !input.Empty(); ++step) {
         const QByteArray before = DVF(editor);
         try {
@@ -197,14 +334,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         editor.Format();
         FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
-        groups = editor.EditDVData()->UndoList->Count();
     }
+    // A cell editor still open gives its changes to the host's history as it closes.
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    editor.Format();
+    FuzzCheck(Covered(t), "a grid position is covered by no cell or by two");
     const QByteArray end = DVF(editor);
-    for (int i = 0; i < groups; ++i)
+    // Everything there is to undo, then to redo (typing goes back a character at a time); a history
+    // that does not run dry is a fault too.
+    const int most = 64 + 8 * int(size);
+    int n = 0;
+    for (; n < most && editor.UndoAction() != dvutNone; ++n) {
         editor.Undo();
+        QApplication::processEvents();
+    }
+    FuzzCheck(n < most, "undoing did not come to an end");
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
     FuzzCheck(DVF(editor) == start, "undoing everything did not give back the starting document");
-    for (int i = 0; i < groups; ++i)
+    for (n = 0; n < most && editor.RedoAction() != dvutNone; ++n) {
         editor.Redo();
+        QApplication::processEvents();
+    }
+    FuzzCheck(n < most, "redoing did not come to an end");
+    t.CloseInplaceEditor(true);
+    QApplication::processEvents();
     FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
     return 0;
 }

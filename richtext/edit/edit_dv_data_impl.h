@@ -17,6 +17,9 @@ struct TDVEditDVData::TImpl
     std::vector<TDVEditPart*> Parts;
     // Above 0 while a group of either list is undone or redone.
     int PerformingUndo = 0;
+    // Above 0 while the history of a closing nested editor (a cell's) is folded into this
+    // document's: that begins no editing step, so the redo list stays.
+    int FoldingHistory = 0;
     // Above 0 while a group is undone or redone under a reformat lock: the caller lays the
     // document out afterwards, so the width rule that picks a full or a partial layout is not asked.
     int LayoutLeftToCaller = 0;

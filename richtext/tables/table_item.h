@@ -345,7 +345,8 @@ public:
     // it is open. CreateInplace opens it on the main cell (Row, Col) of the table at ItemNo (-1: looked
     // up) when the table lies in an editor's document (OnCellEditing may refuse unless Unquestioning);
     // BuildJumps makes the cell's links work, CaretAtStart and CaretAtEnd place the caret (the start
-    // wins), SetTime lets a second press soon after the opening click be a double click.
+    // wins), SetTime lets a second press soon after the opening click be a double click. A position
+    // outside the grid raises "Invalid row or column index".
     void CreateInplace(int ItemNo, int Row, int Col, bool BuildJumps, bool CaretAtStart, bool CaretAtEnd,
         bool SetTime, bool Unquestioning);
     // Closes the editor, its content back in the cell; without UnassignChosen as part of a clearing

@@ -128,12 +128,26 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
     target->Deselect(nullptr, true);
     DVPlaceCaretAtItem(*target, itemNo, itemOffs);
 
-    // The insertion bracket: one group in group mode; the inserted content selected after it.
+    // The insertion bracket: one group in group mode; the inserted content selected after it. A
+    // cell editor that opened for the drop keeps a history of its own: the bracket holds there too,
+    // so that several dropped files are one step of the cell, and one of the host once it closes.
     if (!groupOpen) {
         data->BeginUndoSequence(dvutInsert, true);
         data->SetUndoGroupMode(true);
     }
     TDVEditDVData* top = TopLevelEditor()->EditDVData();
+    const auto endBracket = [data, top] {
+        if (top != data) {
+            top->SetUndoGroupMode(false);
+            top->EndUndoSequence();
+        }
+        data->SetUndoGroupMode(false);
+        data->EndUndoSequence();
+    };
+    if (top != data) {
+        top->BeginUndoSequence(dvutInsert, true);
+        top->SetUndoGroupMode(true);
+    }
     const int startNo = top->GetCurItemNo();
     int startOffs = top->GetOffsetInCurItem();
     const bool atItemStart = startNo >= 0 && startOffs <= top->GetOffsBeforeItem(startNo);
@@ -149,13 +163,11 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
         if (changed)
             result = effect == Qt::IgnoreAction ? (Move ? Qt::MoveAction : Qt::CopyAction) : effect;
     } catch (...) {
-        data->SetUndoGroupMode(false);
-        data->EndUndoSequence();
+        endBracket();
         Change();
         throw;
     }
-    data->SetUndoGroupMode(false);
-    data->EndUndoSequence();
+    endBracket();
     if (changed || groupOpen)
         Change();
     if (changed && startNo >= 0 && startNo < top->ItemCount()) {
@@ -180,14 +192,16 @@ bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
     const auto accepts = [&](TDVDragDropFormat Format, const QString& MimeType) {
         return AcceptDragDropFormats.Contains(Format) && Data.hasFormat(MimeType);
     };
-    // A fragment that placed items counts as dropped, also when its stream proved damaged.
-    for (const bool rtf : {false, true}) {
-        const QString type = DVClipboardMimeType(rtf ? dvcfRTF : dvcfDVF);
-        if (!accepts(rtf ? dvddRTF : dvddDVF, type))
+    // A fragment that placed items counts as dropped, also when its stream proved damaged. RTF
+    // comes under either of the types a drag is accepted for.
+    const std::pair<TDVDragDropFormat, QString> fragments[] = {{dvddDVF, DVClipboardMimeType(dvcfDVF)},
+        {dvddRTF, DVClipboardMimeType(dvcfRTF)}, {dvddRTF, QStringLiteral("application/rtf")}};
+    for (const auto& [format, type] : fragments) {
+        if (!accepts(format, type))
             continue;
         bool taken = false;
         if (std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, type))
-            if (InsertFragmentEd(*stream, rtf, taken) || taken)
+            if (InsertFragmentEd(*stream, format == dvddRTF, taken) || taken)
                 return true;
     }
     if (AcceptDragDropFormats.Contains(dvddURL)) {

@@ -156,7 +156,7 @@ void TDVUndoList::BeforeFirstRecord()
     // A new change makes the groups of the redo list belong to another document: the first
     // record of an editing step (not of an undo or redo) empties it.
     auto* data = dynamic_cast<TDVEditDVData*>(FDVData);
-    if (!data || data->UndoList.get() != this || data->Impl().PerformingUndo > 0)
+    if (!data || data->UndoList.get() != this || data->Impl().PerformingUndo > 0 || data->Impl().FoldingHistory > 0)
         return;
     if (FLast && FLast->Count() == 0)
         data->RedoList->Clear();

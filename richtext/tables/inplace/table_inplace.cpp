@@ -93,6 +93,9 @@ bool TDVTableItemInfo::OwnsInplaceEditor(const QWidget* AEditor) const
 void TDVTableItemInfo::CreateInplace(
     int ItemNo, int Row, int Col, bool BuildJumps, bool CaretAtStart, bool CaretAtEnd, bool SetTime, bool Unquestioning)
 {
+    // A position outside the grid is refused before anything changes (an open editor stays).
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount())
+        throw EDocViewError("Invalid row or column index");
     auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     if (!F->State.Contains(dvtsInserted) || !document)
         return;
@@ -466,6 +469,10 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
         return;
     TDVEditDVData* data = editor->EditDVData();
     auto* root = dynamic_cast<TCustomDVFormattedData*>(document->GetAbsoluteRootData());
+    // The cell's changes cleared the host's redo list as they were made; what is redone there
+    // later was undone after them and stays.
+    ++document->Impl().FoldingHistory;
+    const auto folded = OnScopeExit([document] { --document->Impl().FoldingHistory; });
     for (const bool redo : {false, true}) {
         std::unique_ptr<TDVUndoList>& list = redo ? data->RedoList : data->UndoList;
         TDVUndoList& main = redo ? *document->RedoList : *document->UndoList;

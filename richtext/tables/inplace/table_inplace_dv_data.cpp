@@ -45,6 +45,12 @@ TCustomDVData* TDVTableInplaceDVData::GetAbsoluteRootData()
     return cell ? cell->GetAbsoluteRootData() : this;
 }
 
+TDVRTFReadProperties* TDVTableInplaceDVData::GetRTFReadProperties()
+{
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    return host ? host->GetRTFReadProperties() : TDVEditDVData::GetRTFReadProperties();
+}
+
 int TDVTableInplaceDVData::GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location)
 {
     TDVTableCellData* cell = Cell();

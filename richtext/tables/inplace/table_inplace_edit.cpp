@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 
 QEvent::Type TDVInplaceEvent::EventType()
@@ -48,6 +49,17 @@ QWidget* ControlOf(TCustomDVData* DVData)
 {
     auto* data = dynamic_cast<TDVControlData*>(DVData);
     return data ? data->GetControl() : nullptr;
+}
+
+// Counts a handler of Editor as running until the guard goes. An editor freed meanwhile (its
+// deferred deletion, or a host that destroys its cell editor at once) is not touched again.
+auto HandlerScope(TDVTableInplaceEdit* Editor, int& Depth)
+{
+    ++Depth;
+    return qScopeGuard([Editor = QPointer<TDVTableInplaceEdit>(Editor), &Depth] {
+        if (Editor)
+            --Depth;
+    });
 }
 
 } // namespace
@@ -344,8 +356,7 @@ void TDVTableInplaceEdit::mousePressEvent(QMouseEvent* event)
 
 bool TDVTableInplaceEdit::event(QEvent* event)
 {
-    ++FEventDepth;
-    const auto leave = qScopeGuard([this] { --FEventDepth; });
+    const auto leave = HandlerScope(this, FEventDepth);
     if (event->type() != TDVInplaceEvent::EventType())
         return TDocViewEdit::event(event);
     const auto* e = static_cast<TDVInplaceEvent*>(event);
@@ -365,8 +376,7 @@ bool TDVTableInplaceEdit::viewportEvent(QEvent* event)
 {
     bool result = false;
     Guarded("Cell editor viewport event", [&] {
-        ++FEventDepth;
-        const auto leave = qScopeGuard([this] { --FEventDepth; });
+        const auto leave = HandlerScope(this, FEventDepth);
         result = TDocViewEdit::viewportEvent(event);
     });
     return result;

@@ -1,27 +1,14 @@
-// A drop onto a cell goes in through the cell editor that opens there, as one undo group, and is selected; a read-only host refuses it; a refresh and the misspelling at the caret reach the open cell editor.
-#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+// A drop onto a cell goes in through the cell editor that opens there, as one undo group, and is selected (dropped files too, a text file and a picture); a read-only host refuses it; a refresh and the misspelling at the caret reach the open cell editor.
+#include "tests/richtext/tables/edit/cell_drop_fixture.h"
 
-#include <QDragEnterEvent>
+#include "richtext/model/items/picture_items.h"
+
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
-
-class CellDropTest : public CellEditorTest
-{
-protected:
-    Qt::DropAction Drop(const QMimeData& Data, QPoint At)
-    {
-        QDragEnterEvent enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Edit->viewport(), &enter);
-        if (!enter.isAccepted())
-            return Qt::IgnoreAction;
-        QDragMoveEvent move(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Edit->viewport(), &move);
-        QDropEvent drop(QPointF(At), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Edit->viewport(), &drop);
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-    }
-};
 
 TEST_F(CellDropTest, TextDroppedOnACellGoesInThroughItsEditorAsOneUndoGroup)
 {
@@ -29,12 +16,8 @@ TEST_F(CellDropTest, TextDroppedOnACellGoesInThroughItsEditorAsOneUndoGroup)
     const QByteArray before = DVF();
     QMimeData mime;
     mime.setText(QStringLiteral("dropped"));
-    // The left edge of the cell's text: the drop caret stands before "1,1".
-    int left = 0, top = 0;
-    Data().GetItemClientCoords(TableItemNo(), left, top);
-    const TDVTableCellData* cell = Table().Cells(1, 1);
-    const QPoint at(left + cell->Left() + Table().CellHPadding() + 1, CellPoint(1, 1).y());
-    EXPECT_EQ(Drop(mime, at), Qt::CopyAction);
+    // The drop caret stands before "1,1".
+    EXPECT_EQ(Drop(mime, CellTextStart(1, 1)), Qt::CopyAction);
     ASSERT_NE(CellEditor(), nullptr);
     EXPECT_EQ(CellEditor()->Row(), 1);
     EXPECT_EQ(CellEditor()->Col(), 1);
@@ -66,6 +49,47 @@ TEST_F(CellDropTest, AReadOnlyHostRefusesADropOnACell)
     mime.setText(QStringLiteral("dropped"));
     EXPECT_EQ(Drop(mime, CellPoint(2, 2)), Qt::IgnoreAction);
     EXPECT_EQ(DVF().toStdString(), before.toStdString());
+}
+
+// A file manager's drag: a list of local files, a text file and a BMP picture; both land in the cell.
+TEST_F(CellDropTest, DroppedTextFileAndBitmapLandInTheCell)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString textFile = folder.filePath(QStringLiteral("note.txt"));
+    const QString bitmapFile = folder.filePath(QStringLiteral("picture.bmp"));
+    {
+        QFile out(textFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("from a file");
+    }
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(bitmapFile, "BMP"));
+    UseRealFonts();
+    Build(TGrid::Plain);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(textFile), QUrl::fromLocalFile(bitmapFile)});
+    DropOnCellAndUndo(mime, QStringLiteral("table_cell_drop_files.png"));
+    EXPECT_TRUE(CellText(1, 1).startsWith(QStringLiteral("from a file"))) << CellText(1, 1).toStdString();
+    const TDVGraphicItemInfo* picture = nullptr;
+    TCustomDVData* data = Table().Cells(1, 1)->GetDVData();
+    for (int i = 0; i < data->ItemCount(); ++i)
+        if (const auto* graphic = dynamic_cast<const TDVGraphicItemInfo*>(data->GetItem(i)))
+            picture = graphic;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImageWidth(&Sheet), 12);
+    EXPECT_EQ(picture->GetImageHeight(&Sheet), 8);
+    // The picture shows in the cell: red pixels inside the cell's box.
+    int left = 0, top = 0;
+    Data().GetItemClientCoords(TableItemNo(), left, top);
+    const TDVTableCellData* cell = Table().Cells(1, 1);
+    const QImage shot = Edit->grab().toImage().copy(left + cell->Left(), top + cell->Top(), cell->Width(), cell->Height());
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixel(x, y) == QColor(Qt::red).rgb();
+    EXPECT_EQ(red, 12 * 8);
 }
 
 TEST_F(CellEditorTest, ARefreshAndTheMisspellingAtTheCaretReachTheOpenCellEditor)

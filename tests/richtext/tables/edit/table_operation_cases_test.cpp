@@ -36,6 +36,10 @@ TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastThe
         {"a property of a covered cell", [&] { table.SetCellColor(clRed, 2, 2); }},
         {"a property outside the grid", [&] { table.SetCellHint(QStringLiteral("x"), 0, 4); }},
         {"the alignment of row 4", [&] { table.SetRowVAlign(dvcBottom, 4); }},
+        {"resize column 4", [&] { table.ResizeCol(4, 10, false); }},
+        {"resize row -1", [&] { table.ResizeRow(-1, 10); }},
+        {"a cell editor on column 4", [&] { table.CreateInplace(-1, 0, 4, false, true, false, false, true); }},
+        {"a cell editor on row -1", [&] { table.CreateInplace(-1, -1, 0, false, true, false, false, true); }},
     };
     for (const auto& [name, run] : bad) {
         SCOPED_TRACE(name);
