@@ -152,10 +152,10 @@ public:
         FNext = nullptr;
         FLeft = 0;
         std::size_t kept = 0;
-        std::erase_if(FSpares, [&](const TBlock& block) {
-            kept += block.Size;
-            return kept > KeptLimit;
-        });
+        auto last = FSpares.begin();
+        for (; last != FSpares.end() && kept + last->Size <= KeptLimit; ++last)
+            kept += last->Size;
+        FSpares.erase(last, FSpares.end());
     }
 
 private:
