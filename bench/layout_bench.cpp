@@ -4,10 +4,10 @@
 // paragraphs of the sample, and 2,000 Russian paragraphs of which a third of the words are Arabic
 // or Hebrew (shaped, right to left inside left-to-right paragraphs); then lays each out again after
 // its width changed from 790 to 500 pixels, as a window resized does. The two sides take turns round
-// by round. Prints time and heap of both, the ratios, and both sides' line counts and heights: the
-// heap growth of laying out, and the heap the laid-out document holds in all (its content and its
-// layout), which is the fair comparison, since QTextDocument frees block layout data while laying
-// out that it kept from being built (its growth is negative).
+// by round. Prints time, heap and the page faults of a cold run of both, the ratios, and both sides'
+// line counts and heights: the heap growth of laying out, and the heap the laid-out document holds
+// in all (its content and its layout), which is the fair comparison, since QTextDocument frees block
+// layout data while laying out that it kept from being built (its growth is negative).
 #include "sample_document.h"
 
 #include "richtext/view/format/windowless_data.h"
@@ -19,6 +19,7 @@
 #include <QTextLayout>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,9 +35,18 @@ constexpr int Rounds = 3;
 struct TLayoutFigures : TSampleFigures
 {
     long long DocumentBytes = 0; // the laid-out document's heap: content and layout
+    long long ColdFaults = std::numeric_limits<long long>::max(); // page faults of a cold run, fewest
     int Lines = 0;
     int Height = 0;
 };
+
+// The page faults of the process so far that found the page in memory (a fresh page of the heap).
+long long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // One side: Build makes a document (not timed); Lay lays it out (timed, heap growth measured with both
 // alive) and answers its lines and height.
@@ -56,9 +66,12 @@ struct TSide
         if (Cold)
             malloc_trim(0);
         const long long before = SampleHeapInUse();
+        const long long faultsBefore = MinorFaults();
         const auto start = std::chrono::steady_clock::now();
         Lay(Figures.Lines, Figures.Height);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (Cold)
+            Figures.ColdFaults = std::min(Figures.ColdFaults, MinorFaults() - faultsBefore);
         const long long after = SampleHeapInUse();
         Figures.Bytes = after - before;
         Figures.DocumentBytes = after - empty;
@@ -160,11 +173,11 @@ int main(int argc, char** argv)
         const std::vector<TSampleParagraph> paragraphs = SampleParagraphs(kind.Words, kind.Paragraphs);
         std::printf("\n%s: %d paragraphs, %lld characters\n", kind.Name, kind.Paragraphs,
             SampleCharacterCount(paragraphs));
-        std::printf("%-32s %12s %12s %12s %12s %8s %10s\n", "", "cold heap", "warm heap", "heap growth", "document",
-            "lines", "height");
+        std::printf("%-32s %12s %12s %12s %12s %8s %8s %10s\n", "", "cold heap", "warm heap", "heap growth", "document",
+            "faults", "lines", "height");
         const auto row = [](const char* name, const TLayoutFigures& f) {
-            std::printf("%-32s %9.1f ms %9.1f ms %9.1f MB %9.1f MB %8d %10d\n", name, f.ColdSeconds * 1e3,
-                f.WarmSeconds * 1e3, f.Bytes / 1e6, f.DocumentBytes / 1e6, f.Lines, f.Height);
+            std::printf("%-32s %9.1f ms %9.1f ms %9.1f MB %9.1f MB %8lld %8d %10d\n", name, f.ColdSeconds * 1e3,
+                f.WarmSeconds * 1e3, f.Bytes / 1e6, f.DocumentBytes / 1e6, f.ColdFaults, f.Lines, f.Height);
         };
         // A width of 0 lays the document out at 790 pixels before the timing, then times it at 500.
         for (const int width : {790, 500, 0}) {
@@ -187,9 +200,10 @@ int main(int argc, char** argv)
                         doc->Format_(true, false, true, 0, doc->GetFormatCanvas(), false, false, false);
                     else
                         doc->Format(false);
+                    // Counted without making the packed draw items' objects again.
                     Lines = 0;
                     for (int i = 0; i < doc->DrawItems().Count(); ++i)
-                        Lines += doc->DrawItems()[i]->FromNewLine ? 1 : 0;
+                        Lines += doc->DrawItems().FromNewLineAt(i) ? 1 : 0;
                     Height = doc->DocumentHeight();
                 },
                 [&] { doc.reset(); },

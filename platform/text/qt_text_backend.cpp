@@ -132,29 +132,63 @@ void ClusterAdvances(const std::vector<TShapedCluster>& clusters, qsizetype unit
     }
 }
 
-// Memory for what a measuring pass keeps, given back at once when the pass ends: blocks small
+// Memory for what a measuring pass keeps, taken back at once when the pass ends: blocks small
 // enough for the heap to serve from memory it already has. The allocator maps larger blocks
-// afresh from the system every time, and every fresh page costs a fault when it is first filled.
+// afresh from the system every time, and every fresh page costs a fault when it is first filled;
+// so the blocks (up to KeptLimit) stay for the next pass, which fills the same pages again.
 class TPassMemory : public std::pmr::memory_resource
 {
 public:
     static constexpr std::size_t BlockSize = std::size_t(60) << 10;
+    static constexpr std::size_t KeptLimit = std::size_t(4) << 20;
+
+    // Takes every piece back: the blocks become spares for the next pass, as many as KeptLimit
+    // holds, and the others are freed.
+    void Recycle()
+    {
+        for (TBlock& block : FBlocks)
+            FSpares.push_back(std::move(block));
+        FBlocks.clear();
+        FNext = nullptr;
+        FLeft = 0;
+        std::size_t kept = 0;
+        auto last = FSpares.begin();
+        for (; last != FSpares.end() && kept + last->Size <= KeptLimit; ++last)
+            kept += last->Size;
+        FSpares.erase(last, FSpares.end());
+    }
 
 private:
-    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    struct TBlock
+    {
+        std::unique_ptr<std::byte[]> Memory;
+        std::size_t Size = 0;
+    };
+    std::vector<TBlock> FBlocks; // in use
+    std::vector<TBlock> FSpares; // free: kept from an earlier pass, or a large piece given back
     void* FNext = nullptr;
     std::size_t FLeft = 0;
 
+    // A block of at least bytes (and not twice as many) to use: a spare, else a new one.
+    std::byte* TakeBlock(std::size_t bytes)
+    {
+        const auto spare = std::find_if(FSpares.begin(), FSpares.end(),
+            [&](const TBlock& block) { return block.Size >= bytes && block.Size / 2 < bytes; });
+        if (spare != FSpares.end()) {
+            FBlocks.push_back(std::move(*spare));
+            FSpares.erase(spare);
+        } else {
+            FBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes), bytes});
+        }
+        return FBlocks.back().Memory.get();
+    }
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
         // A large piece (a table's slots, a piece of its entries) gets a block of its own; new aligns it for anything.
-        if (bytes > BlockSize / 4) {
-            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-            return FBlocks.back().get();
-        }
+        if (bytes > BlockSize / 4)
+            return TakeBlock(bytes);
         if (!std::align(alignment, bytes, FNext, FLeft)) {
-            FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BlockSize));
-            FNext = FBlocks.back().get();
+            FNext = TakeBlock(BlockSize);
             FLeft = BlockSize;
         }
         void* piece = FNext;
@@ -163,15 +197,17 @@ private:
         return piece;
     }
     // Small pieces go with their blocks at the end; a large piece (the slots a growing table leaves)
-    // goes back at once.
+    // becomes a spare at once.
     void do_deallocate(void* piece, std::size_t bytes, std::size_t) override
     {
         if (bytes <= BlockSize / 4)
             return;
-        const auto it = std::find_if(FBlocks.rbegin(), FBlocks.rend(),
-            [&](const std::unique_ptr<std::byte[]>& block) { return block.get() == piece; });
-        if (it != FBlocks.rend())
+        const auto it = std::find_if(
+            FBlocks.rbegin(), FBlocks.rend(), [&](const TBlock& block) { return block.Memory.get() == piece; });
+        if (it != FBlocks.rend()) {
+            FSpares.push_back(std::move(*it));
             FBlocks.erase(std::next(it).base());
+        }
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
@@ -374,6 +410,7 @@ struct TQtTextBackend::TCache
                 FMemory.deallocate(table.data(), table.size() * sizeof(std::uint32_t), alignof(std::uint32_t));
         }
     };
+    // The pass's memory, kept from pass to pass (its blocks are refilled by the next pass).
     std::unique_ptr<TPassMemory> PassMemory;
     std::optional<TPassTexts> PassMeasured;
     void KeepInPass(const TPassKey& key, const QVector<int>& advances);
@@ -607,8 +644,9 @@ TQtTextBackend::TCache::TPassKey TQtTextBackend::TCache::PassKey(const TEntry& e
 
 void TQtTextBackend::TCache::KeepInPass(const TPassKey& key, const QVector<int>& advances)
 {
-    if (!PassMemory) {
-        PassMemory = std::make_unique<TPassMemory>();
+    if (!PassMeasured) {
+        if (!PassMemory)
+            PassMemory = std::make_unique<TPassMemory>();
         PassMeasured.emplace(*PassMemory);
     }
     const auto units = static_cast<std::size_t>(key.Length);
@@ -816,7 +854,8 @@ void TQtTextBackend::EndMeasuringPass()
     std::lock_guard<std::mutex> guard(FCache->Lock);
     if (FCache->PassDepth > 0 && --FCache->PassDepth == 0) {
         FCache->PassMeasured.reset();
-        FCache->PassMemory.reset();
+        if (FCache->PassMemory)
+            FCache->PassMemory->Recycle();
         FCache->PassMeasuredUnits = 0;
     }
 }

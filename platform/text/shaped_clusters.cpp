@@ -82,8 +82,9 @@ public:
 
 private:
     // Item bounds and glyph numbers of the items from FirstItem on, the line running from From to
-    // End; Work.Visual receives the items in visual order.
-    void Number(int from, int end);
+    // End; Work.Visual receives the items in visual order. Work.Places gets a place for every glyph,
+    // unprinted when cleared, else as an earlier text left it (for a caller that fills every one).
+    void Number(int from, int end, bool cleared = true);
 };
 
 TLineGlyphs::TLineGlyphs(const QTextEngine& engine, const QList<QGlyphRun>& runs, TGlyphWorkspace& work)
@@ -173,7 +174,7 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
         if (Item(i).num_glyphs == 0)
             engine.shape(i);
     }
-    Number(0, units);
+    Number(0, units, false);
     // The font of every script the text's items are in, asked of the engine once: an engine without
     // formats draws every item of a script (but small capitals) with one font.
     std::array<std::pair<int, QFontEngine*>, 4> fonts{};
@@ -224,11 +225,13 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
                 for (int g = from; g < to; ++g)
                     pen += glyphs.attributes[g].dontPrint ? QFixed(0) : glyphs.advances[g];
             for (int g = from; g < to; ++g) {
-                if (glyphs.attributes[g].dontPrint)
+                TPlace& place = work.Places[static_cast<std::size_t>(Glyph(item, g))];
+                if (glyphs.attributes[g].dontPrint) {
+                    place.Run = -1;
                     continue;
+                }
                 if (rightToLeft)
                     pen -= glyphs.advances[g];
-                TPlace& place = work.Places[static_cast<std::size_t>(Glyph(item, g))];
                 place.Run = 0;
                 place.GlyphIndex = glyphs.glyphs[g] & 0xFFFFFF;
                 const QFixed at = runX + pen + glyphs.offsets[g].x;
@@ -267,7 +270,7 @@ TLineGlyphs::TLineGlyphs(const QTextEngine& engine, TGlyphWorkspace& work, TGlyp
     placed = true;
 }
 
-void TLineGlyphs::Number(int from, int end)
+void TLineGlyphs::Number(int from, int end, bool cleared)
 {
     Work.Bounds.clear();
     Work.Base.assign(1, 0);
@@ -278,7 +281,10 @@ void TLineGlyphs::Number(int from, int end)
         Work.Levels[static_cast<std::size_t>(i)] = static_cast<quint8>(Item(i).analysis.bidiLevel);
     }
     Work.Bounds.push_back(end);
-    Work.Places.assign(static_cast<std::size_t>(Count()), TPlace());
+    if (cleared)
+        Work.Places.assign(static_cast<std::size_t>(Count()), TPlace());
+    else
+        Work.Places.resize(static_cast<std::size_t>(Count()));
     Work.Visual.resize(static_cast<std::size_t>(ItemCount));
     if (ItemCount > 0)
         QTextEngine::bidiReorder(ItemCount, Work.Levels.data(), Work.Visual.data());
@@ -612,12 +618,20 @@ bool EveryUnitAGrapheme(QStringView text)
     // Letters, digits, punctuation and spaces of the Latin, Greek, Cyrillic, Hebrew and Arabic
     // blocks that neither combine nor join nor control: each is a grapheme of its own beside any of
     // them (the soft hyphen is a control).
-    const auto single = [](char16_t u) {
+    constexpr auto single = [](char16_t u) {
         return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0x2FF && u != 0xAD) || (u >= 0x370 && u <= 0x482)
             || (u >= 0x48A && u <= 0x52F) || (u >= 0x5D0 && u <= 0x5EA) || (u >= 0x620 && u <= 0x64A)
             || (u >= 0x660 && u <= 0x669);
     };
-    return std::all_of(text.begin(), text.end(), [&](QChar c) { return single(c.unicode()); });
+    // Looked up in a table of the units below the last one taken.
+    constexpr char16_t end = 0x66A;
+    static constexpr auto taken = [&] {
+        std::array<bool, end> table{};
+        for (char16_t u = 0; u < end; ++u)
+            table[u] = single(u);
+        return table;
+    }();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < end && taken[c.unicode()]; });
 }
 
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)

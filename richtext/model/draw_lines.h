@@ -5,6 +5,7 @@
 #include "richtext/model/item_options.h"
 #include "richtext/model/screen_and_device.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -122,14 +123,23 @@ public:
     // items before it (for searches that probe the whole list).
     int TopAt(int Index) const { return Peek(Index).Top() + FShift.PendingAt(Index).Top; }
     int ItemNoAt(int Index) const { return Peek(Index).ItemNo() + FShift.PendingAt(Index).ItemNo; }
+    // Whether a draw item starts a line, without making a packed one's object again.
+    bool FromNewLineAt(int Index) const { return Peek(Index).FromNewLine(); }
     int Add(std::unique_ptr<TDVDrawLineInfo> Item);
     void Clear();
 
     // Packs the plain draw items of From..To whose values fit (laid out by the pass that just
     // ended: no pointer to them is held).
     void Pack(int From, int To);
-    // Gives back the room the list holds beyond its draw items.
-    void ShrinkToFit() { FItems.shrink_to_fit(); }
+    // Makes room for Capacity draw items in all, so that adding up to them moves no slot.
+    void Reserve(int Capacity) { FItems.reserve(size_t(std::max(Capacity, 0))); }
+    // Gives back the room the list holds beyond its draw items when it is more than an eighth of
+    // them (a pass that made room for the draw items it guessed keeps the little it guessed over).
+    void ShrinkToFit()
+    {
+        if (FItems.capacity() - FItems.size() > FItems.size() / 8)
+            FItems.shrink_to_fit();
+    }
 
     // Moves the draw items from From to the end down by DTop and renumbers
     // their items by DItemNo.
@@ -221,6 +231,7 @@ private:
         int ItemNo() const { return Packed() ? FItemNo : FHead.Object->ItemNo; }
         int Offs() const { return Packed() ? FHead.Line.Offs : FHead.Object->Offs; }
         int Length() const { return Packed() ? FHead.Line.Length : FHead.Object->Length; }
+        bool FromNewLine() const { return Packed() ? (FHeight & NewLineBit) != 0 : FHead.Object->FromNewLine; }
         // Moves the draw item down by DTop and renumbers its item by DItemNo.
         void Move(int DTop, int DItemNo);
 

@@ -578,6 +578,48 @@ TEST(QtTextBackend, APassAnswersEveryTextAndFontWithTheAdvancesItHasAlone)
     EXPECT_NE(alone[0][0], alone[2][0]);
 }
 
+TEST(QtTextBackend, PassesOneAfterAnotherInTheMemoryTheyKeepAnswerAsAlone)
+{
+    // A backend keeps the memory of a pass for the next one. Passes that measure other texts in it
+    // (many short ones, more than one block of them; long ones, with advances that fit four bits and
+    // wider ones, in blocks of their own, which a later pass takes for pieces of other sizes), and
+    // texts measured again in a later pass, get what a backend that measured nothing gives them.
+    const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ");
+    const QString arabic = QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 ");
+    struct TPassCase
+    {
+        int Height;
+        QString Unit;
+        int Repeats; // of the long text
+        int Short;   // short texts
+    };
+    const TPassCase passes[] = {{-13, arabic, 2, 100}, {-60, hebrew, 3000, 2500}, {-60, arabic, 900, 2500},
+        {-13, arabic, 4000, 2500}, {-60, hebrew, 1, 10}, {-13, hebrew, 3000, 2500}};
+    TQtTextBackend b;
+    for (std::size_t p = 0; p < std::size(passes); ++p) {
+        TFont f;
+        f.SetHeight(passes[p].Height);
+        // The pass's long text and the short ones, each differing from the others.
+        std::vector<QString> texts{passes[p].Unit.repeated(passes[p].Repeats)};
+        for (int k = 0; k < passes[p].Short; ++k)
+            texts.push_back(passes[p].Unit.repeated(1 + k % 4) + QString::number(k * 7 + int(p)));
+        std::vector<QVector<int>> inPass(texts.size());
+        {
+            const TMeasuringPass pass(b);
+            for (int round = 0; round < 2; ++round)
+                for (std::size_t k = 0; k < texts.size(); ++k)
+                    b.Advances(f, texts[k], inPass[k]);
+        }
+        // Texts all differ: outside a pass, a backend measures each one afresh.
+        TQtTextBackend fresh;
+        for (std::size_t k = 0; k < texts.size(); k += k < 40 ? 1 : 29) {
+            QVector<int> alone;
+            fresh.Advances(f, texts[k], alone);
+            EXPECT_EQ(inPass[k], alone) << "pass " << p << ", text " << k;
+        }
+    }
+}
+
 TEST(QtTextBackend, CharactersThatAreNotPrintedTakeNoRoomAndLeaveTheNextWhereItIsDrawn)
 {
     // A soft hyphen or a line end has an advance in the font but is not printed: the glyphs after

@@ -26,6 +26,9 @@ int AddY(int Y, int Delta)
     return int(std::clamp<long long>(r, -DVMaxDocumentHeight, DVMaxDocumentHeight));
 }
 
+// The draw items a pass places before it guesses how many it will make in all.
+constexpr int RoomGuessDrawItems = 512;
+
 bool IsMarker(const TCustomDVItemInfo* Item)
 {
     return Item && Item->StyleNo == dvsListMarker;
@@ -901,9 +904,33 @@ void TDVLineBuilder::RunRange(int FirstItemNo, int LastItemNo, int StartCount, b
     D.CreateFontInfoCache(&Canvas, &Canvas);
     S.Cache = D.GetFontInfoCache(&Canvas, &D);
     TPass pass(D, F, S);
+    // The draw items of a paragraph are packed once the paragraph after it is laid out (a
+    // paragraph's last line is finished only when the next one starts), so that a pass holds the
+    // objects of two paragraphs at a time, not of the whole document.
+    int unpacked = StartCount;
+    int paraStart = StartCount;
+    // A pass that adds its draw items at the end of the list makes room for all of them once,
+    // guessed from the items placed so far, instead of growing the list again and again.
+    const bool appending = StartCount == F.DrawItems.Count();
+    bool roomMade = false;
     try {
-        for (int i = FirstItemNo; i <= LastItemNo; ++i)
+        for (int i = FirstItemNo; i <= LastItemNo; ++i) {
+            const TCustomDVItemInfo& item = *D.GetItem(i);
+            if (i > FirstItemNo && !item.SameAsPrev() && !item.BR()) {
+                F.DrawItems.Pack(unpacked, paraStart - 1);
+                unpacked = paraStart;
+                paraStart = S.Count;
+            }
+            if (appending && !roomMade && S.Count - StartCount >= RoomGuessDrawItems) {
+                roomMade = true;
+                // The draw items the items left will make at the rate so far, at most four each.
+                const long long left = LastItemNo - i + 1;
+                const long long guess
+                    = std::min((S.Count - StartCount) * left / std::max(1, i - FirstItemNo), 4 * left);
+                F.DrawItems.Reserve(int(std::min<long long>(S.Count + guess + guess / 16, INT_MAX)));
+            }
             pass.PlaceItem(i);
+        }
         pass.FinishLastLine(ParaEnd);
     } catch (...) {
         D.DestroyFontInfoCache(S.Cache);

@@ -317,6 +317,7 @@ TEST(DrawLines, PackingKeepsTheValues)
         const TCase& c = cases[i];
         EXPECT_EQ(lines.TopAt(i), c.Top) << c.Name;
         EXPECT_EQ(lines.ItemNoAt(i), c.ItemNo) << c.Name;
+        EXPECT_EQ(lines.FromNewLineAt(i), c.FromNewLine) << c.Name;
         const TDVDrawLineInfo* d = lines[i];
         EXPECT_EQ(d != objects[size_t(i)], c.Packed) << c.Name;
         EXPECT_EQ(std::tie(d->Left, d->Top, d->Width, d->Height, d->ItemNo, d->Offs, d->Length, d->FromNewLine),
@@ -331,6 +332,7 @@ TEST(DrawLines, PackingKeepsTheValues)
     const TDVDrawLineInfo* justify = lines[lines.Count() - 1];
     EXPECT_EQ(justify, objects.back());
     EXPECT_EQ(justify->GetSpaceBefore(), 7);
+    EXPECT_TRUE(lines.FromNewLineAt(lines.Count() - 1));
 
     // Marked slots stay empty, and the list frees what it packed and what it made.
     lines.Pack(0, 2);
