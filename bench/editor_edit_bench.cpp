@@ -72,12 +72,25 @@ double Percentile(std::vector<double> Times, double P)
     return Times[std::min(Times.size() - 1, size_t(P * double(Times.size())))];
 }
 
-// One kind of edit on both sides: prepares the place (untimed), then edits.
+// One side of an edit: the caret or selection put in place (untimed, and painted as the event loop
+// paints it before the user's next key), then the edit.
+struct TEditSide
+{
+    std::function<void(int Paragraph)> Place;
+    std::function<void(int Paragraph)> Edit;
+    void operator()(int Paragraph) const
+    {
+        Place(Paragraph);
+        Edit(Paragraph);
+    }
+};
+
+// One kind of edit on both sides.
 struct TEditKind
 {
     const char* Name;
-    std::function<void(int Paragraph)> Ours;
-    std::function<void(int Paragraph)> Peer;
+    TEditSide Ours;
+    TEditSide Peer;
 };
 
 // The times of one side: the edit, its Undo and its Redo, each followed by a repaint.
@@ -161,9 +174,8 @@ public:
     {
         return {
             {"picture mid-word",
-                [this](int p) {
-                    const int offs = MidWord(RunText(p, 0));
-                    Data().SetSelectionBounds(FirstItem(p), offs, FirstItem(p), offs);
+                {[this](int p) { DVPlaceCaretAtItem(Data(), FirstItem(p), MidWord(RunText(p, 0))); },
+                    [this](int) {
                     // One undo group, as the editor's insertion commands open.
                     Data().BeginUndoSequence(dvutInsert, true);
                     auto item = std::make_unique<TDVGraphicItemInfo>(
@@ -171,65 +183,49 @@ public:
                     TDVRawByteString name("picture");
                     QString error;
                     Data().InsertSomething(std::move(item), name, true, false, false, error);
-                },
-                [this](int p) {
-                    QTextCursor c(Peer.document());
-                    c.setPosition(QtPosition(p, 0, MidWord(RunText(p, 0))));
-                    c.insertImage(QStringLiteral("picture"));
                 }},
+                {[this](int p) { PlacePeer(QtPosition(p, 0, MidWord(RunText(p, 0)))); },
+                    [this](int) { Peer.textCursor().insertImage(QStringLiteral("picture")); }}},
             {"deletion across two paragraphs",
-                [this](int p) {
+                {[this](int p) {
                     const int last = FirstItem(p) + 4;
-                    Data().SetSelectionBounds(last, MidWord(RunText(p, 4)), FirstItem(p + 1), MidWord(RunText(p + 1, 0)));
-                    Data().DeleteSelection();
+                    SelectOurs(last, MidWord(RunText(p, 4)), FirstItem(p + 1), MidWord(RunText(p + 1, 0)));
                 },
-                [this](int p) {
-                    QTextCursor c(Peer.document());
-                    c.setPosition(QtPosition(p, 4, MidWord(RunText(p, 4))));
-                    c.setPosition(QtPosition(p + 1, 0, MidWord(RunText(p + 1, 0))), QTextCursor::KeepAnchor);
-                    c.removeSelectedText();
-                }},
+                    [this](int) { Data().DeleteSelection(); }},
+                {[this](int p) {
+                    PlacePeer(QtPosition(p, 4, MidWord(RunText(p, 4))), QtPosition(p + 1, 0, MidWord(RunText(p + 1, 0))));
+                },
+                    [this](int) { Peer.textCursor().removeSelectedText(); }}},
             {"bold on three words",
-                [this](int p) {
-                    Data().SetSelectionBounds(FirstItem(p), 1, FirstItem(p), AfterThreeWords(RunText(p, 0)));
-                    Data().ApplyStyleConversion_(1, dvscTextStyle, false);
-                },
-                [this](int p) {
-                    QTextCursor c(Peer.document());
-                    c.setPosition(QtPosition(p, 0, 1));
-                    c.setPosition(QtPosition(p, 0, AfterThreeWords(RunText(p, 0))), QTextCursor::KeepAnchor);
-                    QTextCharFormat bold;
-                    bold.setFontWeight(QFont::Bold);
-                    c.mergeCharFormat(bold);
-                }},
+                {[this](int p) { SelectOurs(FirstItem(p), 1, FirstItem(p), AfterThreeWords(RunText(p, 0))); },
+                    [this](int) { Data().ApplyStyleConversion_(1, dvscTextStyle, false); }},
+                {[this](int p) { PlacePeer(QtPosition(p, 0, 1), QtPosition(p, 0, AfterThreeWords(RunText(p, 0)))); },
+                    [this](int) {
+                        QTextCharFormat bold;
+                        bold.setFontWeight(QFont::Bold);
+                        Peer.textCursor().mergeCharFormat(bold);
+                    }}},
             {"list on three paragraphs",
-                [this](int p) {
-                    Data().SetSelectionBounds(FirstItem(p), 1, FirstItem(p + 2) + 4, RunText(p + 2, 4).size() + 1);
-                    Data().ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
-                },
-                [this](int p) {
+                {[this](int p) { SelectOurs(FirstItem(p), 1, FirstItem(p + 2) + 4, RunText(p + 2, 4).size() + 1); },
+                    [this](int) { Data().ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange); }},
+                {[this](int p) { PlacePeer(QtPosition(p, 0, 1)); },
+                    [this](int p) {
                     QTextCursor c(Peer.document()->findBlockByNumber(p));
                     c.beginEditBlock();
                     QTextList* list = c.createList(QTextListFormat::ListDecimal);
                     list->add(Peer.document()->findBlockByNumber(p + 1));
                     list->add(Peer.document()->findBlockByNumber(p + 2));
                     c.endEditBlock();
-                }},
+                }}},
             KeyKind("Cyrillic key mid-word", Qt::Key_unknown, QStringLiteral("ж")),
             KeyKind("Enter mid-word", Qt::Key_Return, QString()),
             KeyKind("Backspace mid-word", Qt::Key_Backspace, QString()),
             KeyKind("Delete mid-word", Qt::Key_Delete, QString()),
             {"PgDown",
-                [this](int p) {
-                    DVPlaceCaretAtItem(Data(), FirstItem(p), 1);
-                    SendKey(Edit, Qt::Key_PageDown, QString());
-                },
-                [this](int p) {
-                    QTextCursor c(Peer.document());
-                    c.setPosition(QtPosition(p, 0, 1));
-                    Peer.setTextCursor(c);
-                    SendKey(Peer, Qt::Key_PageDown, QString());
-                }},
+                {[this](int p) { DVPlaceCaretAtItem(Data(), FirstItem(p), 1); },
+                    [this](int) { SendKey(Edit, Qt::Key_PageDown, QString()); }},
+                {[this](int p) { PlacePeer(QtPosition(p, 0, 1)); },
+                    [this](int) { SendKey(Peer, Qt::Key_PageDown, QString()); }}},
         };
     }
 
@@ -242,27 +238,40 @@ public:
     TEditKind KeyKind(const char* Name, int Key, const QString& Text)
     {
         return {Name,
-            [this, Key, Text](int p) {
-                DVPlaceCaretAtItem(Data(), FirstItem(p), MidWord(RunText(p, 0)));
-                SendKey(Edit, Key, Text);
-            },
-            [this, Key, Text](int p) {
-                QTextCursor c(Peer.document());
-                c.setPosition(QtPosition(p, 0, MidWord(RunText(p, 0))));
-                Peer.setTextCursor(c);
-                SendKey(Peer, Key, Text);
-            }};
+            {[this](int p) { DVPlaceCaretAtItem(Data(), FirstItem(p), MidWord(RunText(p, 0))); },
+                [this, Key, Text](int) { SendKey(Edit, Key, Text); }},
+            {[this](int p) { PlacePeer(QtPosition(p, 0, MidWord(RunText(p, 0)))); },
+                [this, Key, Text](int) { SendKey(Peer, Key, Text); }}};
+    }
+    // Our selection from item position 1 to item position 2.
+    void SelectOurs(int ItemNo1, int Offs1, int ItemNo2, int Offs2)
+    {
+        Data().SetSelectionBounds(ItemNo1, Offs1, ItemNo2, Offs2);
+        Data().Invalidate();
+    }
+    // The peer's cursor at a position, or selecting from Anchor to Position.
+    void PlacePeer(int Anchor, int Position = -1)
+    {
+        QTextCursor c(Peer.document());
+        c.setPosition(Anchor);
+        if (Position >= 0)
+            c.setPosition(Position, QTextCursor::KeepAnchor);
+        Peer.setTextCursor(c);
     }
 
-    // Each edit at each place, Rounds times: edit, Undo, Redo (timed), Undo again (not timed).
-    void Measure(const std::function<void(int)>& Edit_, const std::function<void()>& Undo,
-        const std::function<void()>& Redo, const std::function<void()>& Repaint, TTimes& Times)
+    // Each edit at each place, Rounds times: the place (untimed, with what it shows painted as the
+    // event loop paints it before the user's next key), then edit, Undo, Redo (timed), Undo again
+    // (not timed).
+    void Measure(const TEditSide& Side, const std::function<void()>& Undo, const std::function<void()>& Redo,
+        const std::function<void()>& Repaint, TTimes& Times)
     {
         for (int round = 0; round < Rounds; ++round)
             for (int place = 0; place < Places; ++place) {
                 const int p = 100 + place * (SampleParagraphCount - 200) / Places;
+                Side.Place(p);
+                QApplication::processEvents();
                 Times.Edit.push_back(Milliseconds([&] {
-                    Edit_(p);
+                    Side.Edit(p);
                     Repaint();
                 }));
                 Times.Undo.push_back(Milliseconds([&] {

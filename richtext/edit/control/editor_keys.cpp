@@ -255,7 +255,9 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Enter:
         if (!(shift && EditorOptions.Contains(dvoDoNotWantShiftReturns)) && BeforeChange(false)
             && TDVEditKeys(*data).OnEnterPress_(shift)) {
-            data->Refresh();
+            // Shows the new paragraph at once: what the edit changed was invalidated (the partial
+            // reformat has painted its part already), the rest of the window is as it was.
+            data->UpdateView();
             Change();
         }
         Key = 0;

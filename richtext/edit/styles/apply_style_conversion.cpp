@@ -97,7 +97,10 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     else
         DVSelectWithCaretAtEnd(*this, converter.Start, converter.End);
     SetCurTextStyleNo(newCurStyle);
-    Invalidate();
+    // A partial layout invalidated its paragraphs, which hold the selection: the rest of the window
+    // shows what it showed.
+    if (!partial)
+        Invalidate();
     UpdateView();
     command.ReportChange();
 }

@@ -9,7 +9,7 @@ void DVReformatChangedRange(TDVEditDVData& Data, bool Full, int ParaStartDI, int
     if (Full || ParaStartDI < 0 || ParaEndDI < ParaStartDI)
         Data.Format(false);
     else
-        Data.FormatParas(ParaStartDI, ParaEndDI, ItemsAdded, true);
+        Data.FormatParas(ParaStartDI, ParaEndDI, ItemsAdded, false);
     if (!wasInvalid)
         Data.State.Exclude(dvstInvalidSelection);
 }

@@ -139,10 +139,11 @@ void TCustomDVFormattedData::FormatParasExact(
     TCustomDVData* root = GetAbsoluteRootData();
     const bool wasFormattingPart = root->State.Contains(dvstFormattingPart);
     root->State.Include(dvstFormattingPart);
-    const auto restore = OnScopeExit([&] {
+    const auto endPart = [&] {
         if (!wasFormattingPart)
             root->State.Exclude(dvstFormattingPart);
-    });
+    };
+    auto restore = OnScopeFail(endPart);
 
     const int lastItem = ItemCount() - 1;
     const int firstItemNo = std::clamp(items[StartDrawItemNo]->ItemNo, 0, lastItem);
@@ -253,9 +254,13 @@ void TCustomDVFormattedData::FormatParasExact(
     AdjustChildrenCoords();
     F->LastItemFormatted = ItemCount() - 1;
     InvalidateRect(repaint);
+    DoAfterFormat(firstItemNo, lastItemNo, true);
+    // The pass is over before the control is updated: a paint during it paints nothing, and the
+    // region it was asked for would stay on the screen as it was.
+    restore.Dismiss();
+    endPart();
     if (UpdateParentControl)
         UpdateView();
-    DoAfterFormat(firstItemNo, lastItemNo, true);
 }
 
 void TCustomDVFormattedData::UpdateBackgroundPaletteInfo(TDVBackground* Background)
