@@ -471,6 +471,50 @@ void AdvancesOf(const TLineGlyphs& glyphs, int units, const QCharAttributes* att
         });
 }
 
+// Whether every unit of the text stands for one glyph of its own: every item has as many glyphs as
+// units on the line, each unit's cluster starting at the glyph of the same number.
+bool OneGlyphAUnit(const TLineGlyphs& glyphs)
+{
+    for (int i = 0; i < glyphs.ItemCount; ++i) {
+        const QScriptItem& si = glyphs.Item(i);
+        const int length = glyphs.ItemEnd(i) - glyphs.ItemStart(i);
+        if (si.position != glyphs.ItemStart(i) || si.num_glyphs != length)
+            return false;
+        const unsigned short* logClusters = glyphs.Engine.logClusters(&si);
+        for (int k = 0; k < length; ++k)
+            if (logClusters[k] != k)
+                return false;
+    }
+    return true;
+}
+
+// AdvancesOf for a text whose every unit is a grapheme and one glyph of its own, without walking
+// graphemes: a unit's cluster is its glyph, as wide as the glyph's advance (none when it is not
+// printed). False, and nothing, when the text is not such a one or two of its glyphs are drawn as one.
+bool AdvancesOfSingleGlyphs(const TLineGlyphs& glyphs, int units, QVector<int>& advances)
+{
+    if (!OneGlyphAUnit(glyphs))
+        return false;
+    SameGlyphs(glyphs);
+    if (!glyphs.Work.EachOwn)
+        return false;
+    advances.resize(units);
+    int* out = advances.data();
+    std::int64_t sum = 0;
+    std::int64_t rounded = 0;
+    for (int i = 0; i < glyphs.ItemCount; ++i) {
+        const int start = glyphs.ItemStart(i);
+        const TPlace* place = &glyphs.Place(glyphs.Glyph(i, 0));
+        for (int u = start, end = glyphs.ItemEnd(i); u < end; ++u, ++place) {
+            sum += place->Run >= 0 ? place->Advance64 : 0;
+            const std::int64_t next = RoundedPixels(sum);
+            out[u] = static_cast<int>(next - rounded);
+            rounded = next;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The advances of one font's glyphs (of one of its fonts, for a font that draws with several),
@@ -576,10 +620,11 @@ std::vector<TShapedCluster> ShapedClusters(const QTextLayout& layout, const QLis
 
 namespace {
 
-// The engine's text shaped without a line, its grapheme bounds found, handed to Read(glyphs, text,
+// The engine's text shaped without a line, handed first to Single(glyphs, text) when its every unit
+// is a grapheme, and, unless that read it, with its grapheme bounds found to Read(glyphs, text,
 // graphemes); false, and nothing read, for a text only a line places (see TLineGlyphs).
-template <typename TRead>
-bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TRead read)
+template <typename TSingle, typename TRead>
+bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TSingle single, TRead read)
 {
     // Texts are measured one after another on a thread: the buffers stay for the next one, unless
     // a text of more than 64K glyphs made them large.
@@ -590,20 +635,23 @@ bool Measure(const QTextEngine& engine, TGlyphAdvanceCache* advances, TRead read
         if (placed) {
             // Grapheme bounds only: the line's other bounds are not needed for measuring.
             const QString& text = engine.layoutData->string;
-            work.Scripts.resize(static_cast<std::size_t>(glyphs.ItemCount));
-            for (int i = 0; i < glyphs.ItemCount; ++i)
-                work.Scripts[static_cast<std::size_t>(i)]
-                    = {glyphs.Item(i).position, QChar::Script(glyphs.Item(i).analysis.script)};
-            work.Graphemes.resize(static_cast<std::size_t>(text.size()) + 1);
-            if (EveryUnitAGrapheme(text)) {
-                QCharAttributes bound{};
-                bound.graphemeBoundary = true;
-                std::fill(work.Graphemes.begin(), work.Graphemes.end(), bound);
-            } else {
-                QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
-                                                  work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+            const bool graphemeUnits = EveryUnitAGrapheme(text);
+            if (!(graphemeUnits && single(glyphs, text))) {
+                work.Scripts.resize(static_cast<std::size_t>(glyphs.ItemCount));
+                for (int i = 0; i < glyphs.ItemCount; ++i)
+                    work.Scripts[static_cast<std::size_t>(i)]
+                        = {glyphs.Item(i).position, QChar::Script(glyphs.Item(i).analysis.script)};
+                work.Graphemes.resize(static_cast<std::size_t>(text.size()) + 1);
+                if (graphemeUnits) {
+                    QCharAttributes bound{};
+                    bound.graphemeBoundary = true;
+                    std::fill(work.Graphemes.begin(), work.Graphemes.end(), bound);
+                } else {
+                    QUnicodeTools::initCharAttributes(text, work.Scripts.data(), static_cast<qsizetype>(work.Scripts.size()),
+                                                      work.Graphemes.data(), QUnicodeTools::GraphemeBreaks);
+                }
+                read(glyphs, text, work.Graphemes.data());
             }
-            read(glyphs, text, work.Graphemes.data());
         }
     }
     if (work.Places.capacity() > (1u << 16))
@@ -636,14 +684,19 @@ bool EveryUnitAGrapheme(QStringView text)
 
 bool MeasuredClusters(const QTextEngine& engine, std::vector<TShapedCluster>& clusters, TGlyphAdvanceCache* advances)
 {
-    return Measure(engine, advances, [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
+    return Measure(engine, advances, [](const TLineGlyphs&, const QString&) { return false; },
+                   [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
         ClustersOf<false>(glyphs, text, graphemes, clusters, [](int) { return 0.0; });
     });
 }
 
 bool MeasuredAdvances(const QTextEngine& engine, QVector<int>& out, TGlyphAdvanceCache* advances)
 {
-    return Measure(engine, advances, [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
+    return Measure(engine, advances,
+                   [&](const TLineGlyphs& glyphs, const QString& text) {
+                       return AdvancesOfSingleGlyphs(glyphs, static_cast<int>(text.size()), out);
+                   },
+                   [&](const TLineGlyphs& glyphs, const QString& text, const QCharAttributes* graphemes) {
         AdvancesOf(glyphs, static_cast<int>(text.size()), graphemes, out);
     });
 }

@@ -388,6 +388,21 @@ void PrepareBackendLayout(QTextLayout& layout)
     layout.setTextOption(option);
 }
 
+// The advances of clusters laid end to end, rounded to pixels after every cluster, on the clusters'
+// first units of a text units long.
+QVector<int> LaidEndToEnd(const std::vector<TShapedCluster>& clusters, qsizetype units)
+{
+    QVector<int> advances(units, 0);
+    qreal width = 0;
+    long rounded = 0;
+    for (const TShapedCluster& c : clusters) {
+        width += c.Right - c.Left;
+        advances[c.Start] = static_cast<int>(std::lround(width) - rounded);
+        rounded = std::lround(width);
+    }
+    return advances;
+}
+
 TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRandomText)
 {
     // Measuring reads the shaped glyphs without laying out a line or making glyph runs. Random
@@ -450,17 +465,9 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
                 }
                 // The advances measuring reads straight from the glyphs are those clusters laid end
                 // to end, rounded after every cluster, on the clusters' first units.
-                QVector<int> expected(text.size(), 0);
-                qreal width = 0;
-                long rounded = 0;
-                for (const TShapedCluster& c : clusters) {
-                    width += c.Right - c.Left;
-                    expected[c.Start] = static_cast<int>(std::lround(width) - rounded);
-                    rounded = std::lround(width);
-                }
                 QVector<int> advances;
                 ASSERT_TRUE(MeasuredAdvances(*alone.engine(), advances)) << text.toStdString();
-                EXPECT_EQ(advances, expected) << family.toStdString() << " " << text.toStdString();
+                EXPECT_EQ(advances, LaidEndToEnd(clusters, text.size())) << family.toStdString() << " " << text.toStdString();
             } else {
                 EXPECT_TRUE(text.contains(QLatin1Char('\t')) || text.contains(QChar(0x2028)) || text.contains(QChar(0xFFFC))
                             || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
@@ -493,6 +500,38 @@ TEST(QtTextBackend, MeasuringWithoutALineGivesTheClustersOfTheLaidOutLineOnRando
         }
     }
     EXPECT_GT(measured, 300) << "most texts are measured without a line";
+}
+
+TEST(QtTextBackend, MeasuredAdvancesAreTheMeasuredClustersLaidEndToEndOnEveryKindOfText)
+{
+    // Texts whose every unit is a grapheme and a glyph of its own are measured without walking
+    // graphemes; every other text (ligatures, combining marks, surrogate pairs, controls) walks
+    // them. Both give the clusters' widths laid end to end, rounded after every cluster.
+    const QStringList texts = {
+        QStringLiteral("Hello, world"), QStringLiteral("AVATAR To Wy"), QStringLiteral("office ffl fi"),
+        QString::fromUtf8("Съешь же ещё этих мягких булок"), QString::fromUtf8("שלום עולם"),
+        QString::fromUtf8("سلام عليكم"), QString::fromUtf8("مرحبا ١٢٣"),
+        QString::fromUtf8("abc אבג 123 بتث def"), QString::fromUtf8("(א!) [x]. «اب»"),
+        QString::fromUtf8("été ạ̈"), QString::fromUtf8("אָבּ عَرَبِ"),
+        QString::fromUtf8("x 👍 y 𝐀 z"), QString::fromUtf8("א‏ב a‍b"),
+        QStringLiteral(" "), QStringLiteral("  a  "), QString(),
+    };
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}) {
+        TFont f;
+        f.SetName(family);
+        f.SetHeight(family.startsWith(QLatin1Char('D')) ? -13 : -20);
+        for (const QString& text : texts) {
+            QTextLayout alone(text, f.ToQFont());
+            PrepareBackendLayout(alone);
+            std::vector<TShapedCluster> clusters;
+            ASSERT_TRUE(MeasuredClusters(*alone.engine(), clusters)) << text.toStdString();
+            QTextLayout again(text, f.ToQFont());
+            PrepareBackendLayout(again);
+            QVector<int> advances;
+            ASSERT_TRUE(MeasuredAdvances(*again.engine(), advances)) << text.toStdString();
+            EXPECT_EQ(advances, LaidEndToEnd(clusters, text.size())) << family.toStdString() << " " << text.toStdString();
+        }
+    }
 }
 
 TEST(QtTextBackend, UnitsTakenForGraphemesOfTheirOwnAreBoundedOnBothSides)
