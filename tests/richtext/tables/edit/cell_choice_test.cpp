@@ -1,4 +1,4 @@
-// The chosen cell: a search that finds text in a cell chooses it (in an editor its cell editor opens with the text selected), also in a table inside a cell, in an editor and in a viewer; the selection of a chosen cell is the control's, and a right click off it ends it where the options say so.
+// The chosen cell: a search that finds text in a cell chooses it (in an editor its cell editor opens with the text selected), also in a table inside a cell, in an editor and in a viewer; the selection of a chosen cell is the control's until a drag selects cells, and a right click off it ends it where the options say so.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/text/fixed_text_backend.h"
@@ -169,6 +169,33 @@ TEST_F(ViewerCellTest, ARightClickOffTheSelectionEndsItWhereTheOptionsSaySo)
     ASSERT_TRUE(View.SearchText(QStringLiteral("1,2"), FromTheStart));
     rightClick(2, 2, QPoint(Table->CellHPadding() + 3, Table->CellVPadding() + 3));
     EXPECT_EQ(View.GetSelText(), QStringLiteral("1,2"));
+}
+
+TEST_F(ViewerCellTest, APressChoosesACellAndADragAcrossCellsSelectsThemInstead)
+{
+    TDocViewDVData& doc = *View.DVData();
+    const auto point = [&](int Row, int Col) {
+        int left = 0, top = 0;
+        doc.GetItemClientCoords(Table->GetMyItemNo(), left, top);
+        const TDVTableCellData* cell = Table->Cells(Row, Col);
+        return QPointF(left + cell->Left() + cell->Width() / 2, top + cell->Top() + cell->Height() / 2);
+    };
+    const auto mouse = [&](QEvent::Type Type, QPointF At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, At, View.viewport()->mapToGlobal(At), Button, Buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(View.viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, point(1, 1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doc.GetChosenDVData(), Table->Cells(1, 1));
+    EXPECT_FALSE(Table->IsCellSelected(1, 1)) << "a press alone selects no cell";
+    mouse(QEvent::MouseMove, point(2, 2), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, point(2, 2), Qt::LeftButton, Qt::NoButton);
+    // The cells are the selection now, not the text of the cell the drag started in.
+    EXPECT_EQ(doc.GetChosenDVData(), nullptr);
+    EXPECT_EQ(Table->ChosenCellRow(), -1);
+    EXPECT_TRUE(Table->IsCellSelected(1, 1));
+    EXPECT_TRUE(Table->IsCellSelected(2, 2));
+    EXPECT_TRUE(Table->Cells(2, 2)->State.Contains(dvstCompletelySelected));
+    EXPECT_TRUE(View.SelectionExists());
 }
 
 TEST_F(ViewerCellTest, AChosenCellIsForgottenWhenTheDocumentGoes)
