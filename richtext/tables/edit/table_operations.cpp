@@ -335,13 +335,16 @@ void TDVTableItemInfo::SelectCols(int StartCol, int Count)
 void TDVTableItemInfo::Deselect()
 {
     CloseInplaceEditor(true);
+    const bool shown = F->State.Contains(dvtsSelExists);
     SetCellSelection(-1, -1, 0, 0);
     F->State.Exclude(dvtsSelExists);
     F->MakingSelection = false;
     MarkSelectedCells();
     UnchooseCell();
     if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
-        document->Invalidate();
+        // Only a selection that was shown leaves something to repaint.
+        if (shown)
+            document->Invalidate();
         document->DoSelect();
     }
 }
