@@ -7,6 +7,8 @@
 #include "app/data/records.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/main/main_form.h"
+#include "app/windows/support/program_help.h"
+#include "platform/application_help.h"
 #include "platform/message_box.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 
@@ -32,7 +34,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
-        qApp->setProperty("HelpFile", ApplicationHelpFile);
+        SetApplicationHelpHandler([](int helpContext) { return ShowHelp(helpContext); });
         // Viewers read RTF (the instruction files) through the RTF import.
         DVRegisterRTFImport();
         if (!InstallToolkitTranslations(*app))

@@ -6,14 +6,15 @@
 #include <functional>
 
 inline const QString ApplicationTitle = QStringLiteral("Pelmar");
-inline const QString ApplicationHelpFile = QStringLiteral("Moravintel.chm");
+// The folder of the help pages beside the program.
+inline const QString ApplicationHelpFolder = QStringLiteral("help");
 
 // The steps in the order they run. A step left empty does nothing (a question
 // left empty answers yes).
 struct TWorkstationSteps
 {
     std::function<bool()> IsFirstInstance;  // the single-instance guard
-    std::function<void()> InitToolkit;      // help file, title and Russian texts of the toolkit's application
+    std::function<void()> InitToolkit;      // help, title and Russian texts of the toolkit's application
     std::function<void()> CreateApplication;
     std::function<bool()> InitDataModule;   // false: it has shown its message already
     std::function<void()> GetSettings;

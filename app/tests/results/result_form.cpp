@@ -10,6 +10,7 @@
 #include "app/tests/pelmar_test_result.h"
 #include "app/tests/quest_test_result.h"
 #include "app/tests/results/result_charts.h"
+#include "platform/application_help.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -19,7 +20,6 @@
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/styles/style_sheet.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -124,16 +124,8 @@ TResult_Form::TResult_Form(TAppSettings& Settings, const TUser& AUser, TResultCo
         action->SetControl(Concl_DocView);
     DVALocalizeActions(ActionList2);
 
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        Guarded("TResult_Form.Help", [this] {
-            if (OnHelp)
-                OnHelp(HelpContext);
-        });
-    });
+    SetControlHelpContext(this, HelpContext);
+    InstallHelpKey(this);
     connect(typeTestGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             Guarded("TResult_Form.TypeTest_RGClick", [this] { TypeTest_RGClick(); });
@@ -149,7 +141,11 @@ TResult_Form::TResult_Form(TAppSettings& Settings, const TUser& AUser, TResultCo
     ClearView();
 }
 
-TResult_Form::~TResult_Form() = default;
+TResult_Form::~TResult_Form()
+{
+    // The conclusion draws with the style sheet of the window's state: it goes while the sheet is there.
+    delete Concl_DocView;
+}
 
 TDVStyle& TResult_Form::DVStyle1() const { return FImpl->DVStyle1; }
 TDVPrint& TResult_Form::DVPrint1() const { return *FImpl->DVPrint1; }
@@ -289,11 +285,10 @@ void TResult_Form::SaveAs_ButClick()
     FImpl->dvActionExport1->ExecuteTarget(Concl_DocView);
 }
 
-void ShowResults(TAppSettings& Settings, const TUser& AUser, const std::function<void(int HelpContext)>& ShowHelp)
+void ShowResults(TAppSettings& Settings, const TUser& AUser)
 {
     TDataModuleContent content(*Main_DataModule);
     TResult_Form form(Settings, AUser, content, ApplicationMainWindow());
-    form.OnHelp = ShowHelp;
     TFormPlacement placement(&form);
     placement.SetFileName(Settings.IniFileName());
     placement.SetSection(form.objectName());

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -77,9 +76,6 @@ public:
 
     // The selected test: 0 the timed test, 1 the questionnaire.
     int TypeTestIndex() const;
-    // F1 asks it for the window's help topic (none: F1 does nothing).
-    std::function<void(int HelpContext)> OnHelp;
-
     // Chooses the test to show, shows it and sets the detail box from the settings.
     void PrepareResultForm();
 
@@ -104,6 +100,5 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
-// Runs the results window for the testee modally, scored from the program's content database;
-// ShowHelp opens the help topic F1 asks for.
-void ShowResults(TAppSettings& Settings, const TUser& AUser, const std::function<void(int HelpContext)>& ShowHelp = {});
+// Runs the results window for the testee modally, scored from the program's content database.
+void ShowResults(TAppSettings& Settings, const TUser& AUser);

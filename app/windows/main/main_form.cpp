@@ -11,6 +11,7 @@
 #include "app/windows/main/main_form_impl.h"
 #include "app/windows/support/action_parts.h"
 #include "app/windows/support/program_images.h"
+#include "platform/application_help.h"
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
 #include "treegrid/header/header_popup_menu.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int ClientWidth = 861;
 constexpr int ClientHeight = 437;
 const QString PlacementSection = QStringLiteral("Main_Form");
+constexpr int MainHelpContext = 5;
 
 } // namespace
 
@@ -77,7 +79,7 @@ void TMain_Form::TImpl::CreateActions()
         piResults, &TImpl::ResultTest);
     Add("Options_SmallAction", "&Настройка...", {}, "Настройка программы", piSettings, &TImpl::Options);
     Add("Group_SmallAction", "&Группы тестируемых...", {}, "Настройка групп тестируемых", piGroups, &TImpl::Group);
-    Add("Help_SmallAction", "&Содержание", QKeySequence(Qt::Key_F1), "Помощь по программе", piHelp, &TImpl::Help);
+    Add("Help_SmallAction", "&Содержание", {}, "Помощь по программе", piHelp, &TImpl::Help);
     Add("Internet_SmallAction", "\"Dravik\" в &Интернете", {}, "Открыть сайт \"Dravik\"", piWebPage, &TImpl::Internet);
     Add("About_SmallAction", "О программе...", {}, "О программе...", -1, &TImpl::About);
 }
@@ -217,6 +219,8 @@ TMain_Form::TMain_Form(TDravikApplication& dravikApp, QWidget* parent)
     FImpl->CreateActions();
     FImpl->CreateMenus();
     FImpl->SetupUsersGrid();
+    SetControlHelpContext(this, MainHelpContext);
+    InstallHelpKey(this);
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()
                             + findChild<QToolBar*>(QStringLiteral("ActionToolBar1"))->sizeHint().height());
 }

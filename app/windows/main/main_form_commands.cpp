@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int MainHelpContext = 5;
-
 // Hands the exported document to the desktop service, which opens it in the spreadsheet
 // application.
 class TDesktopOpener : public ISpreadsheetOpener
@@ -213,7 +211,7 @@ void TMain_Form::TImpl::ResultTest()
         return;
     if (!user.IsQuestTested && !user.IsPelmarTested)
         return;
-    ShowResults(DravikApp.Settings(), user, [](int helpContext) { ShowHelp(helpContext); });
+    ShowResults(DravikApp.Settings(), user);
 }
 
 void TMain_Form::TImpl::Options()
@@ -236,7 +234,7 @@ void TMain_Form::TImpl::Group()
 
 void TMain_Form::TImpl::Help()
 {
-    ShowHelp(MainHelpContext);
+    ShowHelp();
 }
 
 void TMain_Form::TImpl::Internet()

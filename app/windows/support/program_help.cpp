@@ -1,19 +1,32 @@
 #include "app/windows/support/program_help.h"
 
 #include "app/core/dravik_application.h"
+#include "app/core/form_placement.h"
 #include "app/core/workstation.h"
+#include "app/windows/dialogs/help_form.h"
 #include "app/windows/support/desktop_service.h"
 #include "app/windows/support/support_contacts.h"
 #include "platform/message_box.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
+
+// The topics that windows ask for by their help context.
+const struct
+{
+    int Context;
+    const char* Page;
+} HelpTopics[] = {
+    {4, "collection-chooser.html"}, {5, "main-window.html"}, {6, "collection-dialog.html"}, {8, "testee-dialog.html"},
+    {9, "search.html"},             {13, "groups.html"},     {15, "results.html"},
+};
 
 bool Open(const QUrl& url, const QString& what)
 {
@@ -22,6 +35,23 @@ bool Open(const QUrl& url, const QString& what)
     ShowMessageBox(ErrorCaption, QStringLiteral("Не удалось открыть %1!").arg(what), TMsgButtons::Ok,
                    TMsgIcon::Error);
     return false;
+}
+
+QPointer<THelp_Form>& HelpForm()
+{
+    static QPointer<THelp_Form> form;
+    return form;
+}
+
+// The help window over folder, made when there is none (or it shows another folder).
+THelp_Form& HelpFormFor(const QString& folder)
+{
+    QPointer<THelp_Form>& form = HelpForm();
+    if (form && form->Folder() != folder)
+        delete form.data();
+    if (!form)
+        form = new THelp_Form(folder);
+    return *form;
 }
 
 } // namespace
@@ -33,21 +63,42 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath() + u'/';
 }
 
-QString HelpFilePath()
+QString HelpFolder()
 {
-    return ProgramFolder() + ApplicationHelpFile;
+    return ProgramFolder() + ApplicationHelpFolder + u'/';
 }
 
-bool ShowHelp(int)
+QString HelpTopicPage(int helpContext)
 {
-    const QString path = HelpFilePath();
-    if (!QFileInfo(path).isFile()) {
+    for (const auto& topic : HelpTopics)
+        if (topic.Context == helpContext)
+            return QString::fromLatin1(topic.Page);
+    return THelp_Form::ContentsPage;
+}
+
+bool ShowHelp(int helpContext)
+{
+    const QString folder = HelpFolder();
+    const QString contents = folder + THelp_Form::ContentsPage;
+    if (!QFileInfo(contents).isFile()) {
         ShowMessageBox(ErrorCaption,
-                       QStringLiteral("Не найден файл справки %1! Справка недоступна.").arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("Не найден файл справки %1! Справка недоступна.").arg(QDir::toNativeSeparators(contents)),
                        TMsgButtons::Ok, TMsgIcon::Warning);
         return false;
     }
-    return Open(QUrl::fromLocalFile(path), QStringLiteral("файл справки %1").arg(QDir::toNativeSeparators(path)));
+    QString page = HelpTopicPage(helpContext);
+    if (!QFileInfo(folder + page).isFile())
+        page = THelp_Form::ContentsPage;
+    THelp_Form& form = HelpFormFor(folder);
+    QWidget* owner = QApplication::activeModalWidget();
+    form.Follow(owner ? owner : ApplicationMainWindow());
+    form.ShowTopic(page);
+    return true;
+}
+
+THelp_Form* HelpWindow()
+{
+    return HelpForm().data();
 }
 
 bool OpenWebPage()

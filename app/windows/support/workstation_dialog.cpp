@@ -1,27 +1,23 @@
 #include "app/windows/support/workstation_dialog.h"
 
-#include "app/windows/support/program_help.h"
-#include "platform/event_guard.h"
-
-#include <QKeyEvent>
+#include "platform/application_help.h"
 
 TWorkstationDialog::TWorkstationDialog(QWidget* parent, int clientWidth, int clientHeight, int helpContext)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      FHelpContext(helpContext)
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setModal(true);
     setFixedSize(clientWidth, clientHeight);
+    SetControlHelpContext(this, helpContext);
+    InstallHelpKey(this);
 }
 
-void TWorkstationDialog::keyPressEvent(QKeyEvent* event)
+int TWorkstationDialog::HelpContext() const
 {
-    Guarded("dialog key", [&] {
-        if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-            event->accept();
-            ShowHelp(FHelpContext);
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    });
+    return ControlHelpContext(this);
+}
+
+void TWorkstationDialog::SetHelpContext(int value)
+{
+    SetControlHelpContext(this, value);
 }

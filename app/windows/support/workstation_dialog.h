@@ -3,21 +3,14 @@
 
 #include <QDialog>
 
-class QKeyEvent;
-
 class TWorkstationDialog : public QDialog
 {
 public:
-    // A modal dialog of that client size, centred over its parent (or the screen).
+    // A modal dialog of that client size, centred over its parent (or the screen), whose F1
+    // shows the help topic of helpContext (0: the contents).
     TWorkstationDialog(QWidget* parent, int clientWidth, int clientHeight, int helpContext = 0);
 
-    // The topic F1 asks the help file for (0: the file's start).
-    int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int value) { FHelpContext = value; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    int FHelpContext;
+    // The help context of the dialog.
+    int HelpContext() const;
+    void SetHelpContext(int value);
 };

@@ -4,6 +4,8 @@
 #include "tests/app/tests/qstring_printer.h"
 
 #include "app/tests/results/result_charts.h"
+#include "platform/application_help.h"
+#include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
@@ -219,6 +221,11 @@ TEST_F(ResultWindow, CloseButtonEnterAndEscCloseTheWindowAndF1AsksForItsTopic)
 {
     StoreQuest();
     std::vector<int> topics;
+    const THelpHandler previous = SetApplicationHelpHandler([&](int topic) {
+        topics.push_back(topic);
+        return true;
+    });
+    auto restore = OnScopeExit([&previous] { SetApplicationHelpHandler(previous); });
     const struct
     {
         const char* Name;
@@ -237,7 +244,6 @@ TEST_F(ResultWindow, CloseButtonEnterAndEscCloseTheWindowAndF1AsksForItsTopic)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         auto form = Open();
-        form->OnHelp = [&](int topic) { topics.push_back(topic); };
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form->Concl_DocView, Qt::Key_F1);
@@ -273,6 +279,23 @@ TEST_F(ResultWindow, ItsPartsFollowTheWindowsSize)
     EXPECT_EQ(form->Close_But->geometry().right(), form->Panel3->width() - 16);
     EXPECT_EQ(form->Concl_DocView->width(), 1000 - 21);
     EXPECT_EQ(form->IsShowDetails_CheckBox->geometry().bottom(), form->Concl_Tab->height() - 6);
+}
+
+// The conclusion's editor draws with the window's style sheet until it is gone itself: the window
+// frees the editor before the sheet.
+TEST_F(ResultWindow, TheConclusionIsFreedWhileItsStyleSheetIsThere)
+{
+    StoreQuest();
+    auto form = Open();
+    ASSERT_EQ(form->Concl_DocView->Style(), &form->DVStyle1());
+    TResult_Form* window = form.get();
+    int stylesAtTheEnd = -1;
+    QObject::connect(form->Concl_DocView, &QObject::destroyed, [window, &stylesAtTheEnd] {
+        stylesAtTheEnd = window->DVStyle1().TextStyles().Count();
+    });
+    const int styles = form->DVStyle1().TextStyles().Count();
+    form.reset();
+    EXPECT_EQ(stylesAtTheEnd, styles);
 }
 
 TEST_F(ResultWindow, Screenshots)

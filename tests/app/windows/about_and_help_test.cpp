@@ -1,11 +1,12 @@
-// The About window (product name and version from the version information, the e-mail link)
-// and help, the web page and mail through the desktop service.
+// The About window (product name and version from the version information, the e-mail link),
+// the help window over the help pages beside the program, the web page and mail through the
+// desktop service.
 #include "tests/app/windows/windows_fixture.h"
 
 #include "app/core/dravik_application.h"
 #include "app/windows/controls/link_label.h"
 #include "app/windows/dialogs/about_form.h"
-#include "app/windows/dialogs/add_tester_form.h"
+#include "app/windows/dialogs/help_form.h"
 #include "app/windows/support/program_help.h"
 #include "app/windows/support/support_contacts.h"
 #include "util/support/ut_errors.h"
@@ -15,8 +16,10 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 
 namespace {
@@ -31,14 +34,15 @@ protected:
         TWindowsTest::TearDown();
     }
 
-    // A program folder (portable, so that nothing outside it is used) made the application's.
-    QString UseProgramFolder(bool withHelpFile)
+    // A program folder (portable, so that nothing outside it is used) made the application's;
+    // the path of its help contents page.
+    QString UseProgramFolder(bool withHelp)
     {
         tmp.WriteFile("portable", {});
-        if (withHelpFile)
-            tmp.WriteFile("Moravintel.chm", "ITSF");
+        if (withHelp)
+            CopyHelpPages(tmp.Path());
         DravikApplication = new TDravikApplication(tmp.Path());
-        return tmp.FilePath("Moravintel.chm");
+        return tmp.FilePath("help/index.html");
     }
 
     // A program file whose version block names the product and version 2.1.0.15.
@@ -118,40 +122,83 @@ TEST_F(AboutAndHelp, TheEMailLabelIsUnderlinedUnderTheMouseAndOpensAMail)
     TAbout_Form::Execute();
 }
 
-TEST_F(AboutAndHelp, HelpOpensTheHelpFileBesideTheProgramOrSaysThatItIsMissing)
+TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePagesAreMissing)
 {
-    const QString missing = UseProgramFolder(false);
+    const QString contents = UseProgramFolder(false);
     EXPECT_FALSE(ShowHelp(5));
-    EXPECT_TRUE(Desktop.Opened.empty());
+    EXPECT_EQ(HelpWindow(), nullptr);
     ASSERT_EQ(Messages.Requests().size(), 1u);
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QDir::toNativeSeparators(missing)));
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains("Не найден файл справки"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              "Не найден файл справки " + QDir::toNativeSeparators(contents) + "! Справка недоступна.");
 
-    tmp.WriteFile("Moravintel.chm", "ITSF");
+    CopyHelpPages(tmp.Path());
     Messages.Clear();
-    EXPECT_TRUE(ShowHelp(5));
-    ASSERT_EQ(Desktop.Opened.size(), 1u);
-    EXPECT_EQ(Desktop.Opened[0], QUrl::fromLocalFile(missing));
+    const struct
+    {
+        int Context;
+        QString Page;
+        QString Title;
+    } cases[] = {
+        {0, "index.html", "Содержание"},
+        {5, "main-window.html", "Главное окно"},
+        {4, "collection-chooser.html", "Выбор базы данных"},
+        {6, "collection-dialog.html", "Создание и изменение базы данных"},
+        {8, "testee-dialog.html", "Добавление и корректировка данных тестируемого"},
+        {9, "search.html", "Поиск тестируемого"},
+        {13, "groups.html", "Группы тестируемых"},
+        {15, "results.html", "Результаты тестирования"},
+        {7, "index.html", "Содержание"},    // a context without a topic
+        {2001, "index.html", "Содержание"}, // a tree's error context
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Context);
+        EXPECT_TRUE(ShowHelp(c.Context));
+        THelp_Form* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->CurrentPage(), c.Page);
+        EXPECT_EQ(help->TopicTitle(), c.Title);
+        EXPECT_EQ(help->windowTitle(), "Справка Pelmar - " + c.Title);
+    }
     EXPECT_TRUE(Messages.Requests().empty());
 
-    Desktop.Accept = false;
-    EXPECT_FALSE(ShowHelp(5));
-    ASSERT_EQ(Messages.Requests().size(), 1u);
-    EXPECT_EQ(Messages.Requests()[0].Icon, TMsgIcon::Error);
+    // A topic whose page is missing opens the contents.
+    ASSERT_TRUE(QFile::remove(tmp.FilePath("help/groups.html")));
+    EXPECT_TRUE(ShowHelp(13));
+    EXPECT_EQ(HelpWindow()->CurrentPage(), "index.html");
+    EXPECT_TRUE(Messages.Requests().empty());
 }
 
-TEST_F(AboutAndHelp, F1InADialogOpensTheHelpFile)
+// The help window goes back and forward through the pages shown, to the contents, and along the
+// links of a page.
+TEST_F(AboutAndHelp, TheHelpWindowFollowsLinksBackForwardAndToTheContents)
 {
-    const QString help = UseProgramFolder(true);
-    TUser user;
-    user.DB_ID = NewCollection();
-    Modal.When<TAddTester_Form>([&](TAddTester_Form& form) {
-        QTest::keyClick(Child<QWidget>(form, "FIO_Edit"), Qt::Key_F1);
-        form.reject();
-    });
-    TAddTester_Form::ShowDialog(user);
-    ASSERT_EQ(Desktop.Opened.size(), 1u);
-    EXPECT_EQ(Desktop.Opened[0], QUrl::fromLocalFile(help));
+    UseProgramFolder(true);
+    ASSERT_TRUE(ShowHelp(5));
+    ASSERT_TRUE(ShowHelp(15));
+    THelp_Form& help = *HelpWindow();
+    EXPECT_FALSE(help.Forward_Action->isEnabled());
+    help.Back_Action->trigger();
+    EXPECT_EQ(help.CurrentPage(), "main-window.html");
+    EXPECT_EQ(help.windowTitle(), "Справка Pelmar - Главное окно");
+    EXPECT_TRUE(help.Forward_Action->isEnabled());
+    help.Forward_Action->trigger();
+    EXPECT_EQ(help.CurrentPage(), "results.html");
+    help.Contents_Action->trigger();
+    EXPECT_EQ(help.CurrentPage(), "index.html");
+    EXPECT_TRUE(help.Back_Action->isEnabled());
+
+    // The first link of the contents, reached with Tab and followed with Enter as the keyboard does.
+    QApplication::setActiveWindow(&help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    help.Topic_Browser->setFocus();
+    QTest::keyClick(help.Topic_Browser, Qt::Key_Tab);
+    QTest::keyClick(help.Topic_Browser, Qt::Key_Return);
+    EXPECT_EQ(help.CurrentPage(), "questionnaire.html");
+    EXPECT_EQ(help.TopicTitle(), "Опросник");
+    EXPECT_TRUE(Desktop.Opened.empty());
+    QTest::keyClick(&help, Qt::Key_Escape);
+    EXPECT_FALSE(help.isVisible());
 }
 
 TEST_F(AboutAndHelp, TheWebPageAndTheMailGoToTheProjectsOwnAddresses)

@@ -739,8 +739,8 @@ TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)
 {
     auto form = OpenMain();
     Trigger(*form, "Help_SmallAction");
-    ASSERT_EQ(Messages.Requests().size(), 1u); // no help file beside the test program
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains("Moravintel.chm"));
+    ASSERT_EQ(Messages.Requests().size(), 1u); // no help pages beside the test program
+    EXPECT_TRUE(Messages.Requests()[0].Text.endsWith("Справка недоступна."));
     Trigger(*form, "Internet_SmallAction");
     ASSERT_EQ(Desktop.Opened.size(), 1u);
     EXPECT_EQ(Desktop.Opened[0].scheme(), "https");

@@ -1,9 +1,12 @@
 #include "tests/app/windows/windows_fixture.h"
 
+#include "app/windows/dialogs/help_form.h"
+#include "app/windows/support/program_help.h"
 #include "platform/event_guard.h"
 #include "platform/local_drive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +57,17 @@ void TypeText(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
+void CopyHelpPages(const QString& programFolder)
+{
+    const QDir pages(QStringLiteral(PELMAR_SOURCE_DIR "/assets/help"));
+    const QDir target(programFolder + QStringLiteral("/help"));
+    ASSERT_TRUE(QDir().mkpath(target.path()));
+    const QStringList files = pages.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::copy(pages.filePath(file), target.filePath(file))) << file.toStdString();
+}
+
 QString SaveScreenshot(QWidget& window, const QString& name)
 {
     const QString folder = QStringLiteral(PELMAR_BINARY_DIR "/screenshots");
@@ -68,10 +82,14 @@ void TWindowsTest::SetUp()
     SetLocalDriveProbe([](const QString&) { return true; });
     ASSERT_TRUE(InitDataModule(dbs.DataFolder()));
     DesktopScope = std::make_unique<TDesktopServiceScope>(Desktop);
+    // F1 and the windows that ask for help reach the program's help, as in the program.
+    PreviousHelp = SetApplicationHelpHandler([](int helpContext) { return ShowHelp(helpContext); });
 }
 
 void TWindowsTest::TearDown()
 {
+    delete HelpWindow();
+    SetApplicationHelpHandler(PreviousHelp);
     DesktopScope.reset();
     FreeDataModule();
     SetLocalDriveProbe({});

@@ -4,6 +4,7 @@
 
 #include "app/data/main_data_module.h"
 #include "app/windows/support/desktop_service.h"
+#include "platform/application_help.h"
 #include "platform/message_box.h"
 #include "tests/app/tests/qstring_printer.h"
 #include "tests/support/databases.h"
@@ -84,6 +85,10 @@ T* Child(QWidget& window, const QString& name)
 // Types text into a widget key by key, as the keyboard does (any letters, Cyrillic too).
 void TypeText(QWidget* widget, const QString& text);
 
+// The program's help pages (assets/help) copied into programFolder's "help" folder, as the build
+// places them beside the program.
+void CopyHelpPages(const QString& programFolder);
+
 // Saves a picture of a window for people to look at, in the build's "screenshots" folder.
 QString SaveScreenshot(QWidget& window, const QString& name);
 
@@ -103,4 +108,5 @@ protected:
     TMessageBoxRecorder Messages;
     TRecordingDesktop Desktop;
     std::unique_ptr<TDesktopServiceScope> DesktopScope;
+    THelpHandler PreviousHelp;
 };
