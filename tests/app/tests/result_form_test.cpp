@@ -19,7 +19,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 
 namespace {
@@ -283,19 +286,24 @@ TEST_F(ResultWindow, ItsPartsFollowTheWindowsSize)
 
 // The conclusion's editor draws with the window's style sheet until it is gone itself: the window
 // frees the editor before the sheet.
-TEST_F(ResultWindow, TheConclusionIsFreedWhileItsStyleSheetIsThere)
+TEST_F(ResultWindow, TheConclusionIsFreedBeforeItsStyleSheet)
 {
     StoreQuest();
     auto form = Open();
     ASSERT_EQ(form->Concl_DocView->Style(), &form->DVStyle1());
-    TResult_Form* window = form.get();
-    int stylesAtTheEnd = -1;
-    QObject::connect(form->Concl_DocView, &QObject::destroyed, [window, &stylesAtTheEnd] {
-        stylesAtTheEnd = window->DVStyle1().TextStyles().Count();
-    });
-    const int styles = form->DVStyle1().TextStyles().Count();
+    std::vector<std::string> freed;
+    // A mark that only the sheet holds says when the sheet goes.
+    struct TSheetMark
+    {
+        std::vector<std::string>* Freed;
+        ~TSheetMark() { Freed->push_back("style sheet"); }
+    };
+    auto mark = std::make_shared<TSheetMark>(&freed);
+    form->DVStyle1().OnAfterApplyStyle = [mark](TDVStyle&, TCanvas&, int) {};
+    mark.reset();
+    QObject::connect(form->Concl_DocView, &QObject::destroyed, [&freed] { freed.push_back("conclusion"); });
     form.reset();
-    EXPECT_EQ(stylesAtTheEnd, styles);
+    EXPECT_EQ(freed, (std::vector<std::string>{"conclusion", "style sheet"}));
 }
 
 TEST_F(ResultWindow, Screenshots)
