@@ -45,28 +45,38 @@ TDataTransaction::TDataTransaction(QString name, QString connectionName, QString
 {
 }
 
+TDataTransaction::~TDataTransaction() = default;
+
 void TDataTransaction::StartTransaction()
 {
-    QSqlDatabase db = Connection(FConnectionName);
-    if (!db.transaction())
-        Fail(ErrorText(db.lastError()));
-    FActive = true;
+    if (FClient)
+        Fail(QStringLiteral("The transaction %1 is already started.").arg(FName));
+    FClient = std::make_unique<TClientTransaction>(Connection(FConnectionName), FParams);
 }
 
 void TDataTransaction::Commit()
 {
-    QSqlDatabase db = Connection(FConnectionName);
-    if (!db.commit())
-        Fail(ErrorText(db.lastError()));
-    FActive = false;
+    if (!FClient)
+        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+    FClient->Commit();
+    FClient.reset();
 }
 
 void TDataTransaction::Rollback()
 {
-    FActive = false;
-    QSqlDatabase db = Connection(FConnectionName);
-    if (!db.rollback())
-        Fail(ErrorText(db.lastError()));
+    // The transaction ends even when the database cannot be told: freeing it rolls it back.
+    const std::unique_ptr<TClientTransaction> client = std::move(FClient);
+    if (!client)
+        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+    client->Rollback();
+}
+
+TClientRows TDataTransaction::Execute(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params,
+                                      bool fetch)
+{
+    if (!FClient)
+        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+    return FClient->Execute(sql, params, fetch);
 }
 
 TDataQuery::TDataQuery(QString name, QString connectionName, QString sql)
@@ -95,6 +105,12 @@ void TDataQuery::SetParam(const QString& name, const QVariant& value)
 
 void TDataQuery::Run(bool fetch)
 {
+    if (FTransaction && FTransaction->InTransaction()) {
+        TClientRows answer = FTransaction->Execute(FSQL, FParams, fetch);
+        if (fetch)
+            Keep(answer.Fields, std::move(answer.Rows));
+        return;
+    }
     QSqlQuery q(Connection(FConnectionName));
     q.setForwardOnly(true);
     if (!q.prepare(FSQL))
@@ -123,9 +139,14 @@ void TDataQuery::Run(bool fetch)
     // A selectable procedure runs while its rows are fetched: its errors show here.
     if (q.lastError().isValid())
         Fail(ErrorText(q.lastError()));
+    Keep(fields, std::move(rows));
+}
+
+void TDataQuery::Keep(const QSqlRecord& fields, std::vector<std::vector<QVariant>> rows)
+{
     FFields = fields;
     FFieldIndex.clear();
-    for (int i = count - 1; i >= 0; --i) // of two equal names the first counts
+    for (int i = fields.count() - 1; i >= 0; --i) // of two equal names the first counts
         FFieldIndex.insert(fields.fieldName(i).toUpper(), i);
     FRows = std::move(rows);
 }

@@ -1,12 +1,15 @@
 // Database connections, transactions and queries over QIBASE, with whole fetched result sets.
 #pragma once
 
+#include "app/data/client_transaction.h"
+
 #include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -19,33 +22,33 @@ public:
     QString Text() const { return QString::fromUtf8(what()); }
 };
 
-// A transaction of one connection. Qt keeps one explicit transaction per
-// connection; reads outside it run in a short transaction of their own that
-// ends when their rows have been fetched, so each read sees everything committed
-// before it. Params keeps the intended isolation ("read_committed",
-// "rec_version", "nowait"), which the driver does not let a program choose (it
-// has no transaction options and refuses a SET TRANSACTION statement): it always
-// starts snapshot transactions that wait on locks. The program's own writes all
-// run on one connection and commit at once, so only another program holding a
-// lock on the same rows can make a write wait.
+// A transaction of one connection, started with its parameters ("read_committed",
+// "rec_version", "nowait" and the like) through the database client library on the
+// connection's own handle: the Qt driver has no transaction options and refuses a SET
+// TRANSACTION statement. Queries given the transaction run in it while it is started; reads
+// outside it run in a short transaction of their own that ends when their rows have been
+// fetched, so each read sees everything committed before it.
 class TDataTransaction
 {
 public:
     TDataTransaction(QString name, QString connectionName, QStringList params);
+    ~TDataTransaction();
 
     const QString& Name() const { return FName; }
     const QStringList& Params() const { return FParams; }
-    bool InTransaction() const { return FActive; }
+    bool InTransaction() const { return FClient != nullptr; }
     // Throw EDataError when the database refuses.
     void StartTransaction();
     void Commit();
     void Rollback();
+    // The started transaction's statements: their rows when fetch (see TClientTransaction).
+    TClientRows Execute(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params, bool fetch);
 
 private:
     QString FName;
     QString FConnectionName;
     QStringList FParams;
-    bool FActive = false;
+    std::unique_ptr<TClientTransaction> FClient;
 };
 
 // A query on one connection. Open runs the statement and fetches every row;
@@ -58,6 +61,8 @@ public:
 
     const QString& Name() const { return FName; }
     const QString& SQL() const { return FSQL; }
+    // The transaction the query runs in while it is started (nullptr: none).
+    void SetTransaction(TDataTransaction* transaction) { FTransaction = transaction; }
     // A new text closes the query and clears the parameters.
     void SetSQL(const QString& sql);
 
@@ -93,10 +98,13 @@ public:
 
 private:
     void Run(bool fetch);
+    // Takes the fetched rows and their columns.
+    void Keep(const QSqlRecord& fields, std::vector<std::vector<QVariant>> rows);
 
     QString FName;
     QString FConnectionName;
     QString FSQL;
+    TDataTransaction* FTransaction = nullptr;
     std::vector<std::pair<QString, QVariant>> FParams;
     QSqlRecord FFields;
     // Column of a field name: upper-case names first, then the record's own lookup.

@@ -60,6 +60,7 @@ TMain_DataModule::TMain_DataModule()
 {
     for (const QString& name : {FUserConnection, FDataConnection, FUpdateConnection})
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    Update_IBQuery.SetTransaction(&Update_IBTransaction);
 }
 
 TMain_DataModule::~TMain_DataModule()

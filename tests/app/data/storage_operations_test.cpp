@@ -9,9 +9,16 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <future>
+#include <thread>
 
 
 namespace {
@@ -168,6 +175,54 @@ TEST_F(StorageOperations, UpdateAndDeleteOfAMissingRowAnswerTheGivenIdentifier)
     EXPECT_EQ(dm->UpdateUser(TypeActionDelete, user), 4711);
     EXPECT_EQ(dm->UpdateGroup(TypeActionUpdate, {4711, "g"}), 4711);
     EXPECT_EQ(dm->UpdateGroup(TypeActionDelete, {4711, "g"}), 4711);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+// Another program holds a testee's row in a transaction of its own: a write of the row says so at
+// once instead of waiting for it (the holder lets go by itself only after a long while), and once
+// the row is free the same write goes through.
+TEST_F(StorageOperations, AWriteThatMeetsARowLockedElsewhereFailsAtOnce)
+{
+    const int db = NewCollection();
+    TUser user = NewUser(db, QString::fromUtf8("Петров"));
+    user.User_ID = dm->UpdateUser(TypeActionInsert, user);
+    ASSERT_GT(user.User_ID, 0);
+
+    std::promise<QString> locked;
+    std::promise<void> answered;
+    std::shared_future<void> released = answered.get_future().share();
+    std::thread holder([&] {
+        QString error;
+        try {
+            TScopedConnection other(dbs.UserFile());
+            QSqlDatabase connection = other.Database();
+            connection.transaction();
+            QSqlQuery update(connection);
+            if (!update.exec(QString("execute procedure USERS_DB_UPDATE (%1, %2)").arg(user.User_ID).arg(db)))
+                error = update.lastError().text();
+            locked.set_value(error);
+            released.wait_for(std::chrono::seconds(30));
+            connection.rollback();
+        } catch (const std::exception& e) {
+            if (error.isEmpty())
+                locked.set_value(QString::fromUtf8(e.what()));
+        }
+    });
+    const QString lockError = locked.get_future().get();
+    user.Name = QString::fromUtf8("Петрова");
+    const int written = dm->UpdateUser(TypeActionUpdate, user);
+    answered.set_value();
+    holder.join();
+    ASSERT_TRUE(lockError.isEmpty()) << lockError.toStdString();
+
+    EXPECT_EQ(written, -1);
+    ExpectOneWriteError();
+    EXPECT_TRUE(messages.Requests().front().Text.contains("update conflicts with concurrent update"))
+        << messages.Requests().front().Text.toStdString();
+    messages.Clear();
+    EXPECT_EQ(dm->UpdateUser(TypeActionUpdate, user), user.User_ID);
+    TScopedConnection c(dbs.UserFile());
+    EXPECT_EQ(c.Scalar(QString("select FIO from USERS where USER_ID = %1").arg(user.User_ID)).toString(), user.Name);
     EXPECT_TRUE(messages.Requests().empty());
 }
 
