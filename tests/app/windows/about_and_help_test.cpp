@@ -201,6 +201,22 @@ TEST_F(AboutAndHelp, TheHelpWindowFollowsLinksBackForwardAndToTheContents)
     EXPECT_FALSE(help.isVisible());
 }
 
+TEST_F(AboutAndHelp, ScreenshotsOfTheHelpWindow)
+{
+    UseProgramFolder(true);
+    const struct
+    {
+        const char* Page;
+        const char* Name;
+    } shots[] = {{"index.html", "help_contents"}, {"results.html", "help_results"}, {"timed-test.html", "help_timed_test"}};
+    ASSERT_TRUE(ShowHelp(0));
+    for (const auto& shot : shots) {
+        HelpWindow()->ShowPage(QString::fromLatin1(shot.Page));
+        ASSERT_EQ(HelpWindow()->CurrentPage(), shot.Page);
+        SaveScreenshot(*HelpWindow(), shot.Name);
+    }
+}
+
 TEST_F(AboutAndHelp, TheWebPageAndTheMailGoToTheProjectsOwnAddresses)
 {
     EXPECT_TRUE(OpenWebPage());
