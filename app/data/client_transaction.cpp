@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <type_traits>
 
 static_assert(std::is_same_v<isc_db_handle, unsigned int> && std::is_same_v<isc_tr_handle, unsigned int>);
@@ -40,7 +39,7 @@ using TStatus = std::array<ISC_STATUS, ISC_STATUS_LENGTH>;
 
 void Check(ISC_STATUS result, const TStatus& status)
 {
-    if (result != 0 && status[0] == 1 && status[1] != 0)
+    if (result != 0)
         ThrowClientError(status);
 }
 
@@ -62,24 +61,6 @@ std::vector<char> TransactionBlock(const QStringList& params)
         block.push_back(option->second);
     }
     return block;
-}
-
-// The statement with each ":NAME" made a "?", and the names in the order of the marks.
-std::pair<QByteArray, QStringList> PositionalStatement(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
-    QString text;
-    QStringList names;
-    qsizetype from = 0;
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const auto match = it.next();
-        text += QStringView(sql).mid(from, match.capturedStart() - from);
-        text += u'?';
-        names << match.captured(1);
-        from = match.capturedEnd();
-    }
-    text += QStringView(sql).mid(from);
-    return {text.toUtf8(), names};
 }
 
 // A descriptor area for count variables, with a buffer for each variable's value.
@@ -257,6 +238,23 @@ private:
 };
 
 } // namespace
+
+std::pair<QByteArray, QStringList> PositionalStatement(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
+    QString text;
+    QStringList names;
+    qsizetype from = 0;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const auto match = it.next();
+        text += QStringView(sql).mid(from, match.capturedStart() - from);
+        text += u'?';
+        names << match.captured(1);
+        from = match.capturedEnd();
+    }
+    text += QStringView(sql).mid(from);
+    return {text.toUtf8(), names};
+}
 
 TClientTransaction::TClientTransaction(const QSqlDatabase& db, const QStringList& params)
 {

@@ -2,6 +2,7 @@
 // handle, with the transaction parameters the Qt driver cannot give, and the statements run in it.
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -17,6 +18,9 @@ struct TClientRows
     QSqlRecord Fields;
     std::vector<std::vector<QVariant>> Rows;
 };
+
+// The statement with each ":NAME" made a "?" (as UTF-8), and the names in the order of the marks.
+std::pair<QByteArray, QStringList> PositionalStatement(const QString& sql);
 
 // Started by its constructor, ended by Commit or Rollback (or rolled back when it is freed still
 // running). Params are the transaction's options: "read_committed", "rec_version",

@@ -1,6 +1,5 @@
 #include "app/data/data_query.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,13 +27,8 @@ QSqlDatabase Connection(const QString& name)
 // The named placeholders of a statement, in order of appearance.
 QStringList Placeholders(const QString& sql)
 {
-    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
-    QStringList names;
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!names.contains(name))
-            names << name;
-    }
+    QStringList names = PositionalStatement(sql).second;
+    names.removeDuplicates();
     return names;
 }
 
