@@ -22,6 +22,9 @@ bool OpenWithDesktop(const QString& FileName, std::function<void()> OnFailure)
     QObject::connect(process, &QProcess::finished, process,
         [process, OnFailure = std::move(OnFailure)](int exitCode, QProcess::ExitStatus status) {
             process->deleteLater();
+            // An opener ended by the program's own end says nothing about the file.
+            if (QCoreApplication::closingDown())
+                return;
             if (exitCode != 0 || status != QProcess::NormalExit)
                 Guarded("desktop opener", [&] {
                     if (OnFailure)

@@ -413,10 +413,12 @@ TEST_F(SpreadsheetExport, WhenTheDesktopsOpenerFailsTheDocumentIsSavedWhereTheUs
             asked << suggested;
             return chosen.FilePath("Опросник.ods");
         };
+        const QList<QProcess*> earlier = qApp->findChildren<QProcess*>();
         const QString file = OprosnikExport(context);
         EXPECT_EQ(QFileInfo(file).path(), output.Path()) << "handed over from the temporary folder";
         EXPECT_TRUE(asked.isEmpty()) << "the opener answers once it has ended";
-        const QList<QProcess*> openers = qApp->findChildren<QProcess*>();
+        QList<QProcess*> openers = qApp->findChildren<QProcess*>();
+        openers.removeIf([&](QProcess* p) { return earlier.contains(p); });
         ASSERT_EQ(openers.size(), 1);
         bool ended = false;
         QObject::connect(openers[0], &QProcess::finished, [&ended] { ended = true; });

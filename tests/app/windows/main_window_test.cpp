@@ -202,7 +202,8 @@ TEST_F(MainWindow, ColumnLayoutSortAndPlacementSurviveARestart)
         columns.Items(2)->SetOptions(columns.Items(2)->Options() - coVisible);
         ClickHeader(list, 3);
         ClickHeader(list, 3);
-        form->setGeometry(QRect(40, 50, 900, 500));
+        // Within the test screen (800 x 600): a placement past its edges comes back within them.
+        form->setGeometry(QRect(40, 50, 700, 500));
         placed = TFormPlacement::NormalRectOf(form.get());
         form->close();
     }
