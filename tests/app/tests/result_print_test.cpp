@@ -346,7 +346,8 @@ TEST_F(ResultPrint, ExportWritesRtfAndBothHtmlFormsWithThePicturesInAFolderBesid
 // The printed detailed timed-test conclusion on portrait A4 lost figures: the tables of the 20
 // blocks ran off the page's right edge (block 19 printed "71" of 7199, block 20 was missing),
 // from a window of any width. Every value of the three tables is printed, whole and in order,
-// inside the text area, from a narrow and from a wide window.
+// inside the text area, from a narrow and from a wide window; the chart prints sharp, below its
+// heading on the same page.
 TEST_F(ResultPrint, ThePrintedTimedTestConclusionHoldsEveryBlockValueInsideTheTextArea)
 {
     const std::array<QStringList, 3> tables = StoreSlowTimedTest();
@@ -356,7 +357,7 @@ TEST_F(ResultPrint, ThePrintedTimedTestConclusionHoldsEveryBlockValueInsideTheTe
         form->resize(width, width * 5 / 8);
         QCoreApplication::processEvents();
         ASSERT_FALSE(form->TypeTest_Items[1]->isChecked()) << "the timed test is shown";
-        const QString pdf = Folder + QString("/results-timed-test-%1.pdf").arg(width);
+        const QString pdf = Folder + QString("/printed-timed-test-%1.pdf").arg(width);
         PrintTo(*form, pdf);
         const std::vector<TPdfWord> words = PdfWords(pdf);
         if (words.empty())
@@ -365,8 +366,22 @@ TEST_F(ResultPrint, ThePrintedTimedTestConclusionHoldsEveryBlockValueInsideTheTe
             EXPECT_TRUE(HoldsInOrder(words, values)) << values.join(' ').toStdString();
         for (const TPdfWord& word : words)
             EXPECT_LE(word.Right, word.PageWidth - Points(20) + 0.5) << word.Text.toStdString() << " on page " << word.Page;
-        // The chart is printed with every pixel of its picture.
-        EXPECT_TRUE(QString::fromUtf8(RunProgram("pdfimages", {"-list", pdf})).contains(QRegularExpression("\\b2160\\s+1200\\b")));
+        // The chart is printed with every pixel of its picture, on the page of its heading (the
+        // heading stood alone at the bottom of the page before).
+        const QRegularExpressionMatch chart = QRegularExpression("^\\s*(\\d+)\\s+\\d+\\s+image\\s+2160\\s+1200\\b",
+            QRegularExpression::MultilineOption).match(QString::fromUtf8(RunProgram("pdfimages", {"-list", pdf})));
+        ASSERT_TRUE(chart.hasMatch()) << "the chart with all its pixels";
+        const QStringList heading{"Время", "реакции", "на", "звуковой", "сигнал"};
+        int headingPage = 0;
+        for (size_t w = 0; w + size_t(heading.size()) <= words.size(); ++w) {
+            const size_t next = w + size_t(heading.size());
+            const bool same = std::equal(heading.begin(), heading.end(), words.begin() + qsizetype(w),
+                [](const QString& text, const TPdfWord& word) { return word.Text == text; });
+            // Not the heading of the table of reaction times, which goes on "по блокам".
+            if (same && (next == words.size() || words[next].Text != "по"))
+                headingPage = words[w].Page;
+        }
+        EXPECT_EQ(headingPage, chart.captured(1).toInt()) << "the chart's heading keeps with the chart";
         for (const QString& path : PagePictures(pdf, Out.Path(), QString("timed-%1-page").arg(width))) {
             const QImage page(path);
             ASSERT_FALSE(page.isNull());
