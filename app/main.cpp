@@ -10,6 +10,7 @@
 #include "app/windows/support/program_help.h"
 #include "platform/application_help.h"
 #include "platform/message_box.h"
+#include "platform/termination_request.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ namespace {
 
 // The collection the chooser picked (empty until then).
 TDatabase ChosenDatabase{0, {}, {}};
+// Ends the program as the main window's Exit does when the desktop asks it to (logout, shutdown).
+std::unique_ptr<TTerminationRequest> Termination;
 
 // The toolkit's application object is made by the toolkit step, after the guard:
 // a second copy ends before it touches the display.
@@ -35,6 +38,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         SetApplicationHelpHandler([](int helpContext) { return ShowHelp(helpContext); });
+        Termination = std::make_unique<TTerminationRequest>(EndWorkstation);
         // Viewers read RTF (the instruction files) through the RTF import.
         DVRegisterRTFImport();
         if (!InstallToolkitTranslations(*app))
@@ -51,6 +55,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         DravikApplication = nullptr;
     };
     steps.Finalize = [] {
+        Termination.reset();
         ChosenDatabase = TDatabase{0, {}, {}};
         CloseInstanceMutex();
     };

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -312,4 +313,11 @@ void RunMainWindow(TDravikApplication& dravikApp, const TDatabase& database)
     form.OnClosed = [&loop] { loop.quit(); };
     form.show();
     loop.exec();
+}
+
+void EndWorkstation()
+{
+    if (QWidget* main = ApplicationMainWindow())
+        main->close();
+    QCoreApplication::exit(0);
 }
