@@ -380,6 +380,12 @@ void TCustomDocView::WriteStyle(TDVStyle* Value)
                 },
                 Qt::DirectConnection);
     }
+    // The layout was measured with the sheet's fonts and refers to its styles: without a sheet
+    // there is nothing to show or hit, until a new sheet and Format bring it back.
+    if (!Value && FStyle && FDVData) {
+        FDVData->Deselect(nullptr, false);
+        ClearTemporal();
+    }
     FStyle = Value;
     if (Options.Contains(dvoFormatInvalidate))
         InvalidateView();

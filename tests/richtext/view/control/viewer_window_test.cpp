@@ -186,6 +186,8 @@ TEST_F(ViewerTest, TheFrameFollowsTheStyleOrTheClassicLook)
     AddLines(3);
     View->Format();
     EXPECT_TRUE(View->UseXPThemes());
+    // The fixture took the frame away behind the control's back: the border is set anew.
+    View->SetBorderStyle(TDVFrameStyle::bsNone);
     View->SetBorderStyle(TDVFrameStyle::bsSingle);
     EXPECT_EQ(View->frameShape(), QFrame::StyledPanel);
     const QImage styled = View->grab().toImage();
