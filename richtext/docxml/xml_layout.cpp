@@ -53,7 +53,7 @@ TDVXMLLayout TDVXMLLayout::From(const TCustomDocView& Control)
 {
     TDVXMLLayout l;
     l.BackgroundStyle = Control.Background().Style;
-    l.Color = Control.Color;
+    l.Color = Control.Color();
     l.HScrollVisible = Control.HScrollVisible();
     l.VScrollVisible = Control.VScrollVisible();
     l.VSmallStep = Control.VSmallStep();
@@ -78,7 +78,7 @@ TDVXMLLayout TDVXMLLayout::From(const TCustomDocView& Control)
 
 void TDVXMLLayout::ApplyTo(TCustomDocView& Control) const
 {
-    Control.Color = Color;
+    Control.SetColor(Color);
     Control.SetHScrollVisible(HScrollVisible);
     Control.SetVScrollVisible(VScrollVisible);
     Control.SetVSmallStep(VSmallStep);
@@ -142,7 +142,7 @@ void XMLWriteLayout(TXMLTag& Document, const TCustomDocView& Control, bool SaveI
     const TDVGraphic* picture = back.Bitmap();
     const bool hasPicture = picture && !picture->Empty();
     if (!hasPicture || back.Style == bsCentered)
-        XMLWriteColor(Document, "backcolor", Control.Color);
+        XMLWriteColor(Document, "backcolor", Control.Color());
     if (hasPicture) {
         const QImage image = picture->ToImage();
         if (SaveImgToFiles) {

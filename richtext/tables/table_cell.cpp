@@ -64,7 +64,7 @@ void TDVTableCellData::SetColor(TColor Value)
     // The cell editor open on the cell shows the new effective colour.
     if (TDVTableItemInfo* table = GetTable(); table && EditorDocument()) {
         TDVTableInplaceEdit* editor = table->InplaceEditor();
-        editor->Color = GetColor();
+        editor->SetColor(GetColor());
         editor->Transparent = table->IsCellTransparent(*this);
         editor->viewport()->update();
     }

@@ -153,7 +153,7 @@ void TDVTableItemInfo::WriteColor(TColor Value)
     F->Color = Value;
     // An open cell editor shows the cell's new effective colour.
     if (TDVTableInplaceEdit* editor = F->InplaceEditor) {
-        editor->Color = GetCellBackColor(*editor->Cell());
+        editor->SetColor(GetCellBackColor(*editor->Cell()));
         editor->Transparent = IsCellTransparent(*editor->Cell());
         editor->viewport()->update();
     }

@@ -1,4 +1,4 @@
-// The live spelling worker while the GUI thread adds and deletes through the viewer, deletes through the editor, changes the document itself, clears and destroys the editor under it.
+// The live spelling worker while the GUI thread adds and deletes through the viewer, deletes through the editor, changes the document itself, clears and destroys the editor under it, and frees its style sheet.
 #include "platform/spelling/word_list_checker.h"
 #include "platform/text/fixed_text_backend.h"
 #include "platform/timer_service.h"
@@ -28,6 +28,28 @@ std::unique_ptr<TDocViewEdit> MakeEditor(TDVStyle& Sheet, TClock& Clock, const T
     };
     edit->resize(300, 200);
     return edit;
+}
+
+// Counts in Asked the words the worker asks about, fills Edit with 300 lines and starts the worker.
+void StartCounting(TDocViewEdit& Edit, std::atomic<int>& Asked, const TSpellChecker& Checker)
+{
+    Edit.OnSpellingCheck = [&Asked, &Checker](const QString& Word, int StyleNo, bool& Misspelled) {
+        ++Asked;
+        Misspelled = Checker.IsMisspelled(Word, StyleNo);
+    };
+    for (int i = 0; i < 300; ++i)
+        Edit.AddNL(QStringLiteral("good wrods teh words %1 badd").arg(i), 0, 0);
+    Edit.Format();
+    Edit.StartLiveSpelling();
+}
+
+// Lets the worker go on and waits (a while at most) until it asks about a word.
+void LetTheWorkerRead(TFakeClock& Clock, const std::atomic<int>& Asked)
+{
+    const int before = Asked;
+    Clock.Advance(TDVWordEnumThread::TypingPauseMs);
+    for (int spin = 0; spin < 1000000 && Asked == before; ++spin)
+        std::this_thread::yield();
 }
 
 } // namespace
@@ -78,27 +100,37 @@ TEST(LiveSpellingTsan, ChangesMadeOnTheDocumentItselfWaitForTheWorker)
     const TWordListSpellChecker checker({QStringLiteral("good"), QStringLiteral("words")});
     std::unique_ptr<TDocViewEdit> edit = MakeEditor(sheet, clock, checker);
     std::atomic<int> asked = 0;
-    edit->OnSpellingCheck = [&](const QString& Word, int StyleNo, bool& Misspelled) {
-        ++asked;
-        Misspelled = checker.IsMisspelled(Word, StyleNo);
-    };
-    for (int i = 0; i < 300; ++i)
-        edit->AddNL(QStringLiteral("good wrods teh words %1 badd").arg(i), 0, 0);
-    edit->Format();
-    edit->StartLiveSpelling();
+    StartCounting(*edit, asked, checker);
     for (int round = 0; round < 20; ++round) {
         // The worker is let go and starts reading; the document is changed under it, not through
         // the viewer or the editor.
-        const int before = asked;
-        clock.Advance(TDVWordEnumThread::TypingPauseMs);
-        for (int spin = 0; spin < 1000000 && asked == before; ++spin)
-            std::this_thread::yield();
+        LetTheWorkerRead(clock, asked);
         TCustomDVData& doc = *edit->DVData();
         doc.SetItemTextW(round, QStringLiteral("teh wrods %1").arg(round));
         doc.AddNL(QStringLiteral("more wrods"), 0, 0);
         doc.DeleteItems(doc.ItemCount() / 2, 1);
         doc.SetGrouped(round + 1, true);
         edit->Format();
+        QCoreApplication::processEvents();
+    }
+    clock.Advance(TDVWordEnumThread::TypingPauseMs);
+    ASSERT_TRUE(edit->WordEnumThread()->WaitUntilDone());
+}
+
+TEST(LiveSpellingTsan, AStyleSheetFreedWhileTheWorkerReadsItWaitsForTheWorker)
+{
+    TFakeClock clock;
+    const TWordListSpellChecker checker({QStringLiteral("good"), QStringLiteral("words")});
+    auto sheet = std::make_unique<TDVStyle>();
+    std::unique_ptr<TDocViewEdit> edit = MakeEditor(*sheet, clock, checker);
+    std::atomic<int> asked = 0;
+    StartCounting(*edit, asked, checker);
+    for (int round = 0; round < 10; ++round) {
+        LetTheWorkerRead(clock, asked);
+        // The sheet goes while the worker reads the text styles of the items; a new one comes.
+        sheet = std::make_unique<TDVStyle>();
+        EXPECT_EQ(edit->Style(), nullptr);
+        edit->SetStyle(sheet.get());
         QCoreApplication::processEvents();
     }
     clock.Advance(TDVWordEnumThread::TypingPauseMs);

@@ -6,13 +6,7 @@
 
 #include <QString>
 
-// Holds the viewer's style sheet so that it outlives the viewer's document.
-struct TInstructionStyleHolder
-{
-    TDVStyle FInstructionStyle;
-};
-
-class TInstructionView : private TInstructionStyleHolder, public TDocView
+class TInstructionView : public TDocView
 {
 public:
     // An empty box with a style sheet of its own: the RTF import adds the text and paragraph
@@ -23,4 +17,7 @@ public:
     // the box empty (a half-read text could stop in the middle of what the testee is to do).
     // True when the file was shown.
     bool LoadInstruction(const QString& FileName);
+
+private:
+    TDVStyle FInstructionStyle;
 };

@@ -208,7 +208,7 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
 bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
 {
     TCustomDocViewEdit* editor = D.Editor();
-    TColor color = editor->Color;
+    TColor color = editor->Color();
     const bool result = InsertFragment_([&](int Index) {
         TRead read;
         bool aborted = false;
@@ -219,7 +219,7 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
     });
     // The background colour the stream brings goes with a fragment that went in whole.
     if (result)
-        editor->Color = color;
+        editor->SetColor(color);
     return result;
 }
 

@@ -73,6 +73,8 @@ void TfrmDVBase::ApplyUseXPThemes(bool Value)
             button->SetUseXPThemes(Value);
         else if (auto* group = qobject_cast<TDVOfficeRadioGroup*>(child))
             group->SetUseXPThemes(Value);
+        else if (auto* scroller = dynamic_cast<TDVScroller*>(child))
+            scroller->SetUseXPThemes(Value);
     }
 }
 

@@ -277,7 +277,7 @@ void TCustomDVPrint::AssignComplexSoftPageBreakToItem(int PageNo, TCustomDVForma
 bool TCustomDVPrint::SavePageAsDVF(QIODevice& Stream, int PageNo)
 {
     const std::unique_ptr<TDVLayoutInfo> layout = dv->CreateLayoutInfo();
-    return MainData()->SavePageAsDVF(Stream, PageNo, dv->Color, &dv->Background(), layout.get());
+    return MainData()->SavePageAsDVF(Stream, PageNo, dv->Color(), &dv->Background(), layout.get());
 }
 
 void TCustomDVPrint::Clear()
@@ -342,7 +342,7 @@ void TDVPrint::AssignSource(TCustomDocView* PrintMe)
     dv->SetStyle(PrintMe->Style());
     dv->Background().AssignImageCopy(PrintMe->Background().Bitmap(), main);
     dv->Background().Style = PrintMe->Background().Style;
-    dv->Color = PrintMe->Color;
+    dv->SetColor(PrintMe->Color());
     dv->SetBiDiMode(PrintMe->BiDiMode());
 }
 

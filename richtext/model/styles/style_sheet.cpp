@@ -67,6 +67,7 @@ TDVStyle::TDVStyle(const TDVStyleClasses& Classes)
 
 TDVStyle::~TDVStyle()
 {
+    emit Freeing(this);
     // Templates unlink from each other before the collections they refer to go.
     FStyleTemplates.reset();
 }

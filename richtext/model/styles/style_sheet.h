@@ -39,11 +39,15 @@ struct TDVNextTab
     QString Leader;
 };
 
-class TDVStyle
+// The controls that show documents with the sheet learn through Freeing that it goes away.
+class TDVStyle : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TDVStyle(const TDVStyleClasses& Classes = {});
-    ~TDVStyle();
+    // Says Freeing before any of the sheet is freed.
+    ~TDVStyle() override;
     TDVStyle(const TDVStyle&) = delete;
     TDVStyle& operator=(const TDVStyle&) = delete;
 
@@ -166,6 +170,10 @@ public:
 
     // The classes of the collections.
     const TDVStyleClasses& Classes() const { return FClasses; }
+
+signals:
+    // The sheet is about to go: whoever shows documents with it lets go of it now.
+    void Freeing(TDVStyle* Sheet);
 
 private:
     TDVStyleClasses FClasses;

@@ -163,7 +163,7 @@ void TDVTableItemInfo::CreateInplace(
     editor->EditorOptions.Include(dvoWantTabs);
     editor->SetCustomCaretInterval(host->CustomCaretInterval());
     editor->SetUndoLimit(host->UndoLimit() != 0 ? -1 : 0);
-    editor->Color = GetCellBackColor(*cell);
+    editor->SetColor(GetCellBackColor(*cell));
     editor->Transparent = IsCellTransparent(*cell);
     editor->SetParentDVData(document);
     // A cell chosen inside the cell goes with the content: the editor keeps its own.

@@ -204,12 +204,12 @@ void TDVTableInplaceEdit::SelectCompletely(bool Select)
         return;
     if (Select) {
         data->State.Include(dvstCompletelySelected);
-        FColor = Color;
+        FColor = Color();
         if (Style())
-            Color = Style()->SelColor;
+            SetColor(Style()->SelColor);
     } else {
         data->State.Exclude(dvstCompletelySelected);
-        Color = FColor;
+        SetColor(FColor);
     }
     data->ChangeCaret(true, false, true, true);
     viewport()->update();
@@ -219,6 +219,29 @@ void TDVTableInplaceEdit::PressAt(Qt::MouseButton Button, Qt::KeyboardModifiers 
 {
     // The host that opened the editor follows this press itself.
     TDocViewEdit::MouseDown(Button, DVShiftState(Modifiers, Button), X, Y);
+}
+
+void TDVTableInplaceEdit::DragDrop(QObject* Source, int X, int Y)
+{
+    PostDragEvent(dvetDragDrop, Source, X, Y);
+}
+
+void TDVTableInplaceEdit::DoEndDrag(QObject* Target, int X, int Y)
+{
+    PostDragEvent(dvetEndDrag, Target, X, Y);
+}
+
+void TDVTableInplaceEdit::PostDragEvent(TDVEventType Event, QObject* Obj, int X, int Y)
+{
+    auto* root = dynamic_cast<TDocViewDVData*>(EditDVData()->GetAbsoluteRootData());
+    if (!root || !root->DocView())
+        return;
+    const QPoint at = root->DocView()->viewport()->mapFromGlobal(viewport()->mapToGlobal(QPoint(X, Y)));
+    auto data = std::make_unique<TDVDNDMessageData>(Event);
+    data->X = at.x();
+    data->Y = at.y();
+    data->Obj = Obj;
+    InplaceDVData()->PostToRoot(std::move(data));
 }
 
 TCustomDocView* TDVTableInplaceEdit::HostView() const

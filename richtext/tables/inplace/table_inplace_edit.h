@@ -4,6 +4,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
 #include "richtext/tables/table_types.h"
+#include "richtext/view/control/doc_view_messages.h"
 
 #include <QEvent>
 
@@ -89,6 +90,10 @@ public:
     void SelectCompletely(bool Select);
     // A press at a client point, as a click of the host that opened the editor hands it on.
     void PressAt(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, int X, int Y);
+    // A drop on the editor and the end of a drag from it are the root viewer's: they reach its
+    // handlers once the editor's handling is over, at the root viewer's client point.
+    void DragDrop(QObject* Source, int X, int Y) override;
+    void DoEndDrag(QObject* Target, int X, int Y) override;
     // The direction a caret leaving the cell takes (a TDVGetOutDirection), posted as a leave or a
     // cell selection; with Shift the cell selection grows from this cell.
     void CaretGetOut(int Direction, bool Shift);
@@ -131,6 +136,8 @@ private:
     TCustomDocViewEdit* HostEditor() const;
     // The control that shows the table's document.
     TCustomDocView* HostView() const;
+    // Posts a drag event at client point (X, Y) to the root viewer.
+    void PostDragEvent(TDVEventType Event, QObject* Obj, int X, int Y);
 
     TCustomDVFormattedData* FDVData = nullptr;
     TDVTableItemInfo* FTable = nullptr;

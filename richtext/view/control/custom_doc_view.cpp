@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -66,6 +67,22 @@ QMenu* PopupMenuOf(QWidget* w)
     return qobject_cast<QMenu*>(w->property("popupMenu").value<QObject*>());
 }
 
+// Pops up the first menu of View or its parents at Global (screen coordinates), unless that menu
+// says it does not pop up by itself.
+void PopupFirstMenu(TCustomDocView* View, QPoint Global)
+{
+    for (QWidget* w = View; w; w = w->parentWidget()) {
+        QMenu* menu = PopupMenuOf(w);
+        if (!menu)
+            continue;
+        if (const QVariant autoPopup = menu->property("autoPopup"); autoPopup.isValid() && !autoPopup.toBool())
+            return;
+        menu->setProperty("popupComponent", QVariant::fromValue<QObject*>(View));
+        menu->popup(Global);
+        return;
+    }
+}
+
 } // namespace
 
 QEvent::Type TDVDeferredEvent::EventType()
@@ -83,6 +100,8 @@ QEvent::Type TDVStartDragEvent::EventType()
 struct TCustomDocView::TImpl
 {
     std::unique_ptr<TQtTimerService> OwnTimers;
+    // The sheet's Freeing reaches WriteStyle(nullptr) through it.
+    QMetaObject::Connection StyleFreeing;
     TTimerService* Timers = nullptr;
     bool ScrollTimerActive = false;
     int VScrollDelta = 0;
@@ -110,6 +129,9 @@ TCustomDocView::TCustomDocView(QWidget* parent)
     // Pictures of a viewer's documents play their frames.
     DVInitAnimation();
     CreateDocument();
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        Guarded("Naming the viewer", [&] { FDVData->State.Include(dvstNameSet); });
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now != this || FImpl->Destroying)
             return;
@@ -129,6 +151,7 @@ TCustomDocView::TCustomDocView(QWidget* parent)
 TCustomDocView::~TCustomDocView()
 {
     FImpl->Destroying = true;
+    disconnect(FImpl->StyleFreeing);
     DeactivateScrollTimer();
     if (FImpl->Timers)
         FImpl->Timers->SetCallback({});
@@ -276,8 +299,8 @@ void TCustomDocView::SetRTFReadProperties(std::unique_ptr<TDVRTFReadProperties> 
 
 TColor TCustomDocView::GetEffectiveColor() const
 {
-    if (Color != clNone)
-        return Color;
+    if (FColor != clNone)
+        return FColor;
     return FStyle ? FStyle->Color : clWindow;
 }
 
@@ -340,9 +363,43 @@ void TCustomDocView::ClearTemporal()
 
 void TCustomDocView::WriteStyle(TDVStyle* Value)
 {
+    // The live spelling worker reads the sheet: it waits while the link changes.
+    const TLiveSpellingPause pause(*this);
+    if (Value != FStyle) {
+        disconnect(FImpl->StyleFreeing);
+        FImpl->StyleFreeing = {};
+        // Said by the sheet's destructor, in whatever thread frees it: answered there and then.
+        if (Value)
+            FImpl->StyleFreeing = connect(
+                Value, &TDVStyle::Freeing, this,
+                [this](TDVStyle* Sheet) {
+                    Guarded("Style sheet going away", [&] {
+                        if (Sheet == FStyle)
+                            WriteStyle(nullptr);
+                    });
+                },
+                Qt::DirectConnection);
+    }
+    // The layout was measured with the sheet's fonts and refers to its styles: without a sheet
+    // there is nothing to show or hit, until a new sheet and Format bring it back.
+    if (!Value && FStyle && FDVData) {
+        FDVData->Deselect(nullptr, false);
+        ClearTemporal();
+    }
     FStyle = Value;
     if (Options.Contains(dvoFormatInvalidate))
         InvalidateView();
+}
+
+void TCustomDocView::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    // Animated pictures keep nothing of the old colour behind them.
+    if (TDVAnimatorList* list = FDVData ? FDVData->AnimatorList() : nullptr; list && list->Count() > 0)
+        list->ResetBackground();
+    InvalidateView();
 }
 
 void TCustomDocView::WriteBiDiMode(TDVBiDiMode Value)
@@ -369,8 +426,23 @@ void TCustomDocView::WriteVSmallStep(int Value)
 void TCustomDocView::InvalidateView()
 {
     viewport()->update();
-    if (OnRepaint)
-        OnRepaint(dvrrInvalidate);
+    // Not while the document is being freed.
+    if (FDVData)
+        FDVData->DoRepaint(dvrrInvalidate, nullptr);
+}
+
+void TCustomDocView::Update()
+{
+    if (FDVData)
+        FDVData->UpdateView();
+}
+
+void TCustomDocView::InvalidateWithEditors()
+{
+    InvalidateView();
+    for (TDVScroller* editor = InplaceEditor(); editor; editor = editor->InplaceEditor())
+        if (auto* view = dynamic_cast<TCustomDocView*>(editor))
+            view->InvalidateView();
 }
 
 void TCustomDocView::RefreshAfterScroll(bool Redraw)
@@ -534,6 +606,46 @@ void TCustomDocView::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, i
     if (Button == Qt::LeftButton)
         DeactivateScrollTimer();
     FDVData->MouseUp(Button, Shift, X, Y);
+    if (Button == Qt::RightButton && FStyle) {
+        QPoint p(X, Y);
+        AdjustPopupMenuPos(p);
+        PopupAt(p);
+    }
+}
+
+void TCustomDocView::PopupAt(QPoint ClientPoint)
+{
+    const QPoint global = viewport()->mapToGlobal(ClientPoint);
+    TCustomDocView* root = this;
+    if (auto* data = dynamic_cast<TDocViewDVData*>(FDVData->GetAbsoluteRootData()))
+        root = data->DocView();
+    bool handled = false;
+    root->DoContextPopup(root->viewport()->mapFromGlobal(global), handled);
+    if (!handled)
+        PopupFirstMenu(this, global);
+}
+
+void TCustomDocView::DoContextPopup(QPoint MousePos, bool& Handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(MousePos, Handled);
+}
+
+std::unique_ptr<QDrag> TCustomDocView::GetDVDropSourceClass()
+{
+    return std::make_unique<QDrag>(this);
+}
+
+void TCustomDocView::DragDrop(QObject* Source, int X, int Y)
+{
+    if (OnDragDrop)
+        OnDragDrop(Source, X, Y);
+}
+
+void TCustomDocView::DoEndDrag(QObject* Target, int X, int Y)
+{
+    if (OnEndDrag)
+        OnEndDrag(Target, X, Y);
 }
 
 void TCustomDocView::StartDragging()
@@ -624,7 +736,14 @@ bool TCustomDocView::event(QEvent* event)
                 break;
             }
             case dvetDragDrop:
-            case dvetEndDrag: break;
+            case dvetEndDrag: {
+                auto* d = static_cast<TDVDNDMessageData*>(data.get());
+                if (data->Event == dvetDragDrop)
+                    DragDrop(d->Obj, d->X, d->Y);
+                else
+                    DoEndDrag(d->Obj, d->X, d->Y);
+                break;
+            }
             }
             return;
         }
@@ -741,22 +860,27 @@ void TCustomDocView::focusOutEvent(QFocusEvent* event)
 void TCustomDocView::contextMenuEvent(QContextMenuEvent* event)
 {
     Guarded("Context menu of the viewer", [&] {
-        if (!FStyle)
+        // A right click's menu comes with the button's release (MouseUp), after the document has
+        // had the click; the press's request is the viewer's and goes no further.
+        event->accept();
+        if (event->reason() != QContextMenuEvent::Keyboard)
             return;
-        QPoint point = event->globalPos();
-        if (event->reason() == QContextMenuEvent::Keyboard) {
-            QPoint client = viewport()->mapFromGlobal(point);
-            AdjustPopupMenuPos(client);
-            point = viewport()->mapToGlobal(client);
+        // The menu key in a cell editor asks the root viewer.
+        if (auto* data = dynamic_cast<TDocViewDVData*>(FDVData->GetAbsoluteRootData()); data && data->DocView() != this) {
+            TCustomDocView* root = data->DocView();
+            const QPoint center = root->viewport()->rect().center();
+            QContextMenuEvent forwarded(
+                QContextMenuEvent::Keyboard, center, root->viewport()->mapToGlobal(center), event->modifiers());
+            QCoreApplication::sendEvent(root->viewport(), &forwarded);
+            return;
         }
-        for (QWidget* w = this; w; w = w->parentWidget()) {
-            if (QMenu* menu = PopupMenuOf(w)) {
-                menu->popup(point);
-                event->accept();
-                return;
-            }
-        }
-        event->ignore();
+        bool handled = false;
+        DoContextPopup(QPoint(-1, -1), handled);
+        if (handled)
+            return;
+        QPoint client = viewport()->mapFromGlobal(event->globalPos());
+        AdjustPopupMenuPos(client);
+        PopupFirstMenu(this, viewport()->mapToGlobal(client));
     });
 }
 
@@ -793,7 +917,10 @@ void TCustomDocView::AssignEvents(const TCustomDocView& Source)
     OnPaint = Source.OnPaint;
     OnItemHint = Source.OnItemHint;
     OnGetFormatCanvas = Source.OnGetFormatCanvas;
-    OnRepaint = Source.OnRepaint;
+    FDVData->OnRepaint = Source.DVData()->OnRepaint;
+    OnContextPopup = Source.OnContextPopup;
+    OnDragDrop = Source.OnDragDrop;
+    OnEndDrag = Source.OnEndDrag;
     OnClick = Source.OnClick;
     OnDblClick = Source.OnDblClick;
     OnKeyDown = Source.OnKeyDown;

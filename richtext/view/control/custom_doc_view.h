@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QDrag;
 class QIODevice;
 class QMenu;
 class QMimeData;
@@ -47,8 +48,7 @@ public:
 
     // The document, owned; the editor's subclass makes its own kind (GetDVDataClass).
     TDocViewDVData* DVData() const;
-    // True while the control is being destroyed.
-    bool Destroying() const;
+    bool Destroying() const override;
     // The time stamp of the mouse press handled last (event time, milliseconds).
     quint64 MessageTime() const;
 
@@ -72,19 +72,31 @@ public:
     QString NoteText = QStringLiteral("?");
     // The mouse cursor over the document (0: the default).
     int Cursor = 0;
-    // clNone: the style sheet's colour.
-    TColor Color = clNone;
     TTextLayout VAlign = tlTop;
     TCPEventKind CPEventKind = cpeNone;
     TDVLiveSpellingMode LiveSpellingMode = dvlspManualStart;
     QStringList DocProperties;
     // Set by an OnImportPicture handler to mark the picture it returns as invalid.
     bool CurPictureInvalid = false;
-    // The menu a right click opens (none: the first one found on a parent).
+    // The menu a right click opens (none: the first one found on a parent). A menu whose dynamic
+    // property "autoPopup" is false is left to the OnContextPopup handler; a menu that pops up has
+    // the viewer in its dynamic property "popupComponent".
     QMenu* PopupMenu = nullptr;
+    // The state of the HTML export under way, for SavePicture: the pictures' file prefix, the
+    // number of the last picture saved, the export's options and the colour behind the paragraph
+    // being written.
+    QString imgSavePrefix;
+    int imgSaveNo = 0;
+    TDVSaveOptions SaveOptions;
+    TColor CurrentFileColor = clNone;
 
+    // The style sheet, not owned: a sheet that goes away leaves the viewer without one.
     TDVStyle* Style() const { return FStyle; }
     void SetStyle(TDVStyle* Value) { WriteStyle(Value); }
+    // The colour behind the document; clNone: the style sheet's. A change repaints the document and
+    // what animated pictures keep of their background.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
     TDVAnimationMode AnimationMode() const { return FAnimationMode; }
     void SetAnimationMode(TDVAnimationMode Value);
     TDVTabNavigationType TabNavigation() const;
@@ -135,8 +147,11 @@ public:
     TCanvas* GetFormatCanvas(TCanvas* DefCanvas);
     // Repaints the document after scrolling; with FullRedraw also the in-place editor.
     virtual void RefreshAfterScroll(bool Redraw);
-    // Repaints and tells OnRepaint.
+    // Repaints later, or paints what is invalid now; both tell the document's OnRepaint.
     void InvalidateView();
+    void Update();
+    // Repaints the viewer and the in-place editors down its chain.
+    void InvalidateWithEditors();
 
     // Building the document: each appends to the end and formats nothing (call Format). ParaNo -1
     // continues the paragraph, 0 and up start a new one of that paragraph style.
@@ -242,6 +257,10 @@ public:
         QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options);
     bool SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix,
         const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options);
+    // Saves a picture as the HTML export under way saves its own (the next number after
+    // imgSavePrefix, in Path, over the current file colour; replacing files under dvsoOverrideImages)
+    // and answers its location; an OnHTMLSaveImage handler uses it for pictures of its own.
+    virtual QString SavePicture(TDVSaveFormat DocumentSaveFormat, const QString& Path, const TDVGraphic& gr);
     bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
     bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);
     bool LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph);
@@ -479,6 +498,12 @@ public:
     void GenerateMouseMove();
     // Posts the start of dragging the selection out, so it runs after the current mouse handling.
     void BeginOleDrag();
+    // The drag object a drag out of the viewer runs with (the toolkit frees it once the drag ends);
+    // a descendant may make one of its own kind.
+    virtual std::unique_ptr<QDrag> GetDVDropSourceClass();
+    // Raise OnDragDrop and OnEndDrag.
+    virtual void DragDrop(QObject* Source, int X, int Y);
+    virtual void DoEndDrag(QObject* Target, int X, int Y);
 
     // Copies the event handlers from another viewer.
     void AssignEvents(const TCustomDocView& Source);
@@ -529,7 +554,14 @@ public:
     std::function<void(TCanvas*& Canvas)> OnGetFormatCanvas;
     std::function<void()> OnBiDiModeChange;
     std::function<void(TCustomDVInfo&)> OnAddStyle;
-    std::function<void(TDVRepaintReason)> OnRepaint;
+    // A right click (MousePos in client coordinates of the root control) or the menu key (MousePos
+    // (-1, -1)) asks for the context menu; a handler that sets Handled keeps it from popping up.
+    std::function<void(QPoint MousePos, bool& Handled)> OnContextPopup;
+    // What another part of the program dragged was dropped on the viewer (Source: what was dragged),
+    // and a drag the viewer started ended (Target: where it was dropped, none when cancelled); client
+    // coordinates. A table cell editor passes both on to the root viewer after its own handling.
+    std::function<void(QObject* Source, int X, int Y)> OnDragDrop;
+    std::function<void(QObject* Target, int X, int Y)> OnEndDrag;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     // Asked in the live spelling worker's thread, so it must be thread-safe: whether AWord,
@@ -562,6 +594,8 @@ protected:
     virtual void Click();
     // Drags the selection out (the posted start of a drag runs this).
     virtual void StartDragging();
+    // Raises OnContextPopup.
+    virtual void DoContextPopup(QPoint MousePos, bool& Handled);
     bool IsDraggingFromHere() override;
     // Finishes creation once the object is complete (the document is made here).
     void CreateDocument();
@@ -588,6 +622,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
     std::shared_ptr<TTextBackend> FTextBackend;
     TDVStyle* FStyle = nullptr;
+    TColor FColor = clNone;
     TDVAnimationMode FAnimationMode = dvaniManualStart;
     std::unique_ptr<TDVSmartPopupProperties> FSmartPopupProperties;
     QPointer<TDVSmartPopupButton> FSmartPopupButton;
@@ -607,6 +642,10 @@ private:
 
     void PostLiveSpellingResume();
     void ResumeLiveSpellingWhenIdle();
+    // The right click's menu: OnContextPopup of the root viewer, then the first menu found.
+    void PopupAt(QPoint ClientPoint);
+    // Remembers the prefix and the options of an HTML export that starts, numbering its pictures from 1.
+    void StartHTMLExport(const QString& ImagesPrefix, TDVSaveOptions Options);
 };
 
 // The viewer as applications use it.

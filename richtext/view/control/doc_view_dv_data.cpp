@@ -9,6 +9,9 @@
 #include "richtext/view/animation/animator.h"
 #include "richtext/view/control/custom_doc_view.h"
 
+#include <QDrag>
+#include <QToolTip>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -57,8 +60,8 @@ int TDocViewDVData::GetMaxLength() const
 
 TColor TDocViewDVData::GetColor() const
 {
-    if (FDocView->Color != clNone)
-        return FDocView->Color;
+    if (FDocView->Color() != clNone)
+        return FDocView->Color();
     const TDVStyle* style = GetDVStyle();
     return style ? style->Color : clWindow;
 }
@@ -282,9 +285,22 @@ void TDocViewDVData::SetControlHint(const QString& Hint)
         TDVControlData::SetControlHint(Hint);
         return;
     }
+    const QString old = FDocView->toolTip();
     FDocView->setToolTip(Hint);
-    if (OnSetHint)
+    if (OnSetHint) {
         OnSetHint(Hint);
+        return;
+    }
+    if (Hint.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // A new hint shows at once where the mouse is, not after the hover delay.
+    if (Hint != old) {
+        int x = 0, y = 0;
+        GetMouseClientCoords(FDocView->viewport(), x, y);
+        QToolTip::showText(FDocView->viewport()->mapToGlobal(QPoint(x, y)), Hint, FDocView->viewport());
+    }
 }
 
 std::unique_ptr<TDVGraphic> TDocViewDVData::DVFPictureNeeded(const QString& ItemName, const TDVTag& ItemTag)
@@ -406,6 +422,7 @@ void TDocViewDVData::UnassignChosenDVData(TCustomDVData* DVData)
     FDocView->UnassignChosenDVData(DVData);
 }
 
+QWidget* TDocViewDVData::GetInplaceEditor() const { return FDocView->InplaceEditor(); }
 void TDocViewDVData::DestroyInplaceEditor() { FDocView->DestroyInplace(); }
 
 bool TDocViewDVData::IsAssignedCopy() const { return bool(FDocView->OnCopy); }
@@ -522,6 +539,11 @@ void TDocViewDVData::ReleaseAnimators()
     FDocView->StopAnimation();
     FAnimatorList->FreeAnimators();
     FAnimatorList.reset();
+}
+
+std::unique_ptr<QDrag> TDocViewDVData::GetDVDropSourceClass()
+{
+    return FDocView->GetDVDropSourceClass();
 }
 
 bool TDocViewDVData::CanStartDragging()

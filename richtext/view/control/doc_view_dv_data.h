@@ -129,6 +129,7 @@ public:
     void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item) override;
     void SilentReplaceChosenDVData(TCustomDVData* DVData) override;
     void UnassignChosenDVData(TCustomDVData* DVData) override;
+    QWidget* GetInplaceEditor() const override;
     void DestroyInplaceEditor() override;
 
     // The control's events.
@@ -161,6 +162,7 @@ public:
     void ReleaseAnimators();
 
     // Dragging the content out (root only).
+    std::unique_ptr<QDrag> GetDVDropSourceClass() override;
     bool CanStartDragging() override;
     bool InitDragging(Qt::DropActions& Effects) override;
     void DoneDragging(bool FDeleteSelection) override;

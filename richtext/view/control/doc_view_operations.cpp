@@ -263,7 +263,9 @@ bool TCustomDocView::LoadDVF(const QString& FileName)
 {
     const TLiveSpellingPause pause(*this);
     TDVLayoutInfo layout;
-    const bool ok = DVData()->LoadDVF(FileName, Color, FBackground.get(), &layout);
+    TColor color = FColor;
+    const bool ok = DVData()->LoadDVF(FileName, color, FBackground.get(), &layout);
+    SetColor(color);
     if (layout.Loaded)
         ApplyLayoutInfo(layout);
     return ok;
@@ -273,7 +275,9 @@ bool TCustomDocView::LoadDVFFromStream(QIODevice& Stream)
 {
     const TLiveSpellingPause pause(*this);
     TDVLayoutInfo layout;
-    const bool ok = DVData()->LoadDVFFromStream(Stream, Color, FBackground.get(), &layout);
+    TColor color = FColor;
+    const bool ok = DVData()->LoadDVFFromStream(Stream, color, FBackground.get(), &layout);
+    SetColor(color);
     if (layout.Loaded)
         ApplyLayoutInfo(layout);
     return ok;
@@ -282,30 +286,36 @@ bool TCustomDocView::LoadDVFFromStream(QIODevice& Stream)
 bool TCustomDocView::InsertDVFFromStream(QIODevice& Stream, int Index)
 {
     const TLiveSpellingPause pause(*this);
-    return DVData()->InsertDVFFromStream(Stream, Index, Color, FBackground.get(), nullptr, false);
+    TColor color = FColor;
+    const bool ok = DVData()->InsertDVFFromStream(Stream, Index, color, FBackground.get(), nullptr, false);
+    SetColor(color);
+    return ok;
 }
 
 bool TCustomDocView::AppendDVFFromStream(QIODevice& Stream, int ParaNo)
 {
     const TLiveSpellingPause pause(*this);
-    return DVData()->AppendDVFFromStream(Stream, ParaNo, Color, FBackground.get());
+    TColor color = FColor;
+    const bool ok = DVData()->AppendDVFFromStream(Stream, ParaNo, color, FBackground.get());
+    SetColor(color);
+    return ok;
 }
 
 bool TCustomDocView::SaveDVF(const QString& FileName, bool SelectionOnly)
 {
     const std::unique_ptr<TDVLayoutInfo> layout = CreateLayoutInfo();
-    return DVData()->SaveDVF(FileName, SelectionOnly, Color, FBackground.get(), layout.get());
+    return DVData()->SaveDVF(FileName, SelectionOnly, FColor, FBackground.get(), layout.get());
 }
 
 bool TCustomDocView::SaveDVFToStream(QIODevice& Stream, bool SelectionOnly)
 {
     const std::unique_ptr<TDVLayoutInfo> layout = CreateLayoutInfo();
-    return DVData()->SaveDVFToStream(Stream, SelectionOnly, Color, FBackground.get(), layout.get());
+    return DVData()->SaveDVFToStream(Stream, SelectionOnly, FColor, FBackground.get(), layout.get());
 }
 
 bool TCustomDocView::SaveRTFToStream(QIODevice& Stream, bool SelectionOnly)
 {
-    return DVData()->SaveRTFToStream(Stream, QString(), SelectionOnly, 0, Color, FBackground.get(), nullptr, nullptr,
+    return DVData()->SaveRTFToStream(Stream, QString(), SelectionOnly, 0, FColor, FBackground.get(), nullptr, nullptr,
         nullptr, nullptr, nullptr, 0, true, nullptr, nullptr);
 }
 
@@ -315,7 +325,7 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
     TCustomDVData* footer = RTFReaderAssigned() ? FRTFReadProperties->Footer() : nullptr;
     // A selection is saved without header and footer: they belong to the whole document.
     if (SelectionOnly || !RTFOptions.Contains(dvrtfSaveHeaderFooter) || (!header && !footer) || !FStyle)
-        return DVData()->SaveRTF(FileName, SelectionOnly, Color, FBackground.get());
+        return DVData()->SaveRTF(FileName, SelectionOnly, FColor, FBackground.get());
     const int textStyles = FStyle->TextStyles().Count();
     const int paraStyles = FStyle->ParaStyles().Count();
     const int listStyles = FStyle->ListStyles().Count();
@@ -333,7 +343,7 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
         // A file of that name is replaced only by a complete one.
         QSaveFile file(FileName);
         if (file.open(QIODevice::WriteOnly))
-            ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, Color,
+            ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, FColor,
                      FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer)
                 && file.commit();
     } catch (const std::exception&) {
@@ -363,7 +373,8 @@ bool TCustomDocView::LoadRTFFromStream(QIODevice& Stream)
 bool TCustomDocView::SaveHTML(
     const QString& FileName, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options)
 {
-    int imgSaveNo = 0;
+    StartHTMLExport(ImagesPrefix, Options);
+    CurrentFileColor = GetEffectiveColor();
     return DVData()->SaveHTML(FileName, Title, ImagesPrefix, Options, GetEffectiveColor(), imgSaveNo, LeftMargin,
         TopMargin, RightMargin, BottomMargin, FBackground.get());
 }
@@ -371,17 +382,17 @@ bool TCustomDocView::SaveHTML(
 bool TCustomDocView::SaveHTMLEx(const QString& FileName, const QString& Title, const QString& ImagesPrefix,
     const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options)
 {
-    int imgSaveNo = 0;
-    TColor currentFileColor = GetEffectiveColor();
+    StartHTMLExport(ImagesPrefix, Options);
     return DVData()->SaveHTMLEx(FileName, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
-        GetEffectiveColor(), currentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
+        GetEffectiveColor(), CurrentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
         FBackground.get());
 }
 
 bool TCustomDocView::SaveHTMLToStream(
     QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix, TDVSaveOptions Options)
 {
-    int imgSaveNo = 0;
+    StartHTMLExport(ImagesPrefix, Options);
+    CurrentFileColor = GetEffectiveColor();
     return DVData()->SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, GetEffectiveColor(), imgSaveNo,
         LeftMargin, TopMargin, RightMargin, BottomMargin, FBackground.get(), nullptr);
 }
@@ -390,11 +401,23 @@ bool TCustomDocView::SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, 
     const QString& ImagesPrefix, const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix,
     TDVSaveOptions Options)
 {
-    int imgSaveNo = 0;
-    TColor currentFileColor = GetEffectiveColor();
+    StartHTMLExport(ImagesPrefix, Options);
     return DVData()->SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix, Options,
-        GetEffectiveColor(), currentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
+        GetEffectiveColor(), CurrentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
         FBackground.get(), nullptr);
+}
+
+void TCustomDocView::StartHTMLExport(const QString& ImagesPrefix, TDVSaveOptions Options)
+{
+    imgSavePrefix = ImagesPrefix;
+    SaveOptions = Options;
+    imgSaveNo = 0;
+}
+
+QString TCustomDocView::SavePicture(TDVSaveFormat DocumentSaveFormat, const QString& Path, const TDVGraphic& gr)
+{
+    return DVData()->SavePicture(DocumentSaveFormat, imgSavePrefix, Path, imgSaveNo,
+        SaveOptions.Contains(dvsoOverrideImages), CurrentFileColor, gr);
 }
 
 bool TCustomDocView::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph)

@@ -143,7 +143,7 @@ void TCustomDocView::ClearLiveSpellingResults()
     FWordEnumThread->Finish();
     FWordEnumThread.reset();
     RemoveAllMarks(*FDVData);
-    InvalidateView();
+    InvalidateWithEditors();
 }
 
 void TCustomDocView::LiveSpellingValidateWord(const QString& AWord)

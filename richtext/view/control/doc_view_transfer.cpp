@@ -36,12 +36,12 @@ bool TCustomDocView::CopyDef()
 
 void TCustomDocView::CopyDVF()
 {
-    DVData()->CopyDVF(Color, &Background());
+    DVData()->CopyDVF(FColor, &Background());
 }
 
 void TCustomDocView::CopyRTF()
 {
-    DVData()->CopyRTF(Color, nullptr);
+    DVData()->CopyRTF(FColor, nullptr);
 }
 
 void TCustomDocView::CopyText()

@@ -12,5 +12,3 @@ enum TDVLiveSpellingMode { dvlspManualStart, dvlspOnChange };
 enum TDVYesNoAuto { dvynaNo, dvynaYes, dvynaAuto };
 enum TDVSearchOption { dvsroMatchCase, dvsroDown, dvsroWholeWord, dvsroFromStart };
 using TDVSearchOptions = TFlagSet<TDVSearchOption>;
-// Why the document asks for a repaint.
-enum TDVRepaintReason { dvrrInvalidate, dvrrUpdate };

@@ -1,5 +1,6 @@
 #include "richtext/view/control/dv_scroller.h"
 
+#include "platform/canvas.h"
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
 #include "richtext/view/control/dv_scroll_bar.h"
@@ -8,6 +9,7 @@
 
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -94,7 +96,34 @@ TDVScroller::~TDVScroller() = default;
 
 void TDVScroller::ApplyFrame()
 {
-    setFrameStyle(FBorderStyle == TDVFrameStyle::bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    if (FBorderStyle != TDVFrameStyle::bsSingle)
+        setFrameStyle(QFrame::NoFrame);
+    else
+        setFrameStyle((FUseXPThemes ? QFrame::StyledPanel : QFrame::WinPanel) | QFrame::Sunken);
+}
+
+void TDVScroller::SetUseXPThemes(bool Value)
+{
+    if (Value == FUseXPThemes)
+        return;
+    FUseXPThemes = Value;
+    ApplyFrame();
+    update();
+}
+
+void TDVScroller::SetFocusSilent()
+{
+    if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisibleTo(window()))
+        return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TDVScroller::PaintTo_(TCanvas& Canvas, int X, int Y)
+{
+    QPainter* painter = Canvas.Handle();
+    if (!painter)
+        return;
+    render(painter, QPoint(X, Y), QRegion(rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
 void TDVScroller::SetBorderStyle(TDVFrameStyle Value)
@@ -447,6 +476,9 @@ void TDVScroller::focusInEvent(QFocusEvent* event)
 {
     Guarded("Focus entering the view", [&] {
         QAbstractScrollArea::focusInEvent(event);
+        for (QWidget* w = this; w; w = w->parentWidget())
+            if (auto* scroller = dynamic_cast<TDVScroller*>(w); scroller && scroller->Destroying())
+                return;
         if (TDVScroller* editor = InplaceEditor())
             editor->setFocus();
     });
@@ -512,7 +544,8 @@ void TDVScroller::UnassignChosenDVData(TCustomDVData* DVData)
     if (!FChosenDVData || !DVData || (DVData != FChosenDVData && DVData != FChosenDVData->GetDVData()))
         return;
     TCustomDVItemInfo* item = FChosenItem;
-    if (auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData))
+    // A control being destroyed frees its documents: the chosen one may be going too.
+    if (auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData); chosen && !Destroying())
         chosen->Deselect(nullptr, false);
     FChosenDVData = nullptr;
     FChosenItem = nullptr;

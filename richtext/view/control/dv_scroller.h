@@ -14,6 +14,7 @@ class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class TCanvas;
 class TCustomDVData;
 class TCustomDVItemInfo;
 class TDVMousePanning;
@@ -78,6 +79,19 @@ public:
     void SetBorderStyle(TDVFrameStyle Value);
     TDVBiDiMode BiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TDVBiDiMode Value) { WriteBiDiMode(Value); }
+    // The single frame in the look of the application's style (true), or in the plain sunken look
+    // of classic controls.
+    bool UseXPThemes() const { return FUseXPThemes; }
+    void SetUseXPThemes(bool Value);
+    // True while the control is being destroyed.
+    virtual bool Destroying() const { return false; }
+
+    // Makes the control the focus widget of its window when it can take the focus; in a window
+    // that is not active it gets the focus once the window is activated.
+    void SetFocusSilent();
+    // Paints the control and its visible children on Canvas with the control's top-left corner
+    // at (X, Y).
+    void PaintTo_(TCanvas& Canvas, int X, int Y);
 
     // The document tells the scroller its size: width in pixels, height in units.
     void UpdateScrollBars(int XS, int YS, bool UpdateH, bool UseDNS);
@@ -183,6 +197,7 @@ private:
     int FHScrollPage = 0;
     bool FNoVScroll = false;
     TDVBiDiMode FBiDiMode = dvbdUnspecified;
+    bool FUseXPThemes = true;
     int FHPos = 0;
     int FVPos = 0;
     int FXSize = 0;

@@ -28,11 +28,16 @@ void TCustomDVFormattedData::DoDrag()
 
 Qt::DropAction TCustomDVFormattedData::ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed)
 {
-    QWidget* control = GetParentControl();
-    if (!control)
+    std::unique_ptr<QDrag> drag = GetDVDropSourceClass();
+    if (!drag)
         return Qt::IgnoreAction;
-    // The toolkit deletes the drag object once the drag has ended.
-    auto* drag = new QDrag(control);
     drag->setMimeData(Data.release());
-    return drag->exec(Allowed, Qt::CopyAction);
+    // The toolkit deletes the drag object once the drag has ended.
+    return drag.release()->exec(Allowed, Qt::CopyAction);
+}
+
+std::unique_ptr<QDrag> TCustomDVFormattedData::GetDVDropSourceClass()
+{
+    QWidget* control = GetParentControl();
+    return control ? std::make_unique<QDrag>(control) : nullptr;
 }

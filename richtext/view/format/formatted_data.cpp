@@ -224,6 +224,10 @@ void TCustomDVFormattedData::ClearTemporal()
 void TCustomDVFormattedData::Clear()
 {
     TStateScope clearing(State, dvstClearing, true);
+    // Page breaks belong to the items; a document whose items only move elsewhere for a while (a
+    // table cell while its editor is open) keeps them for their return.
+    if (!State.Contains(dvstPreserveSoftPageBreaks))
+        ClearSoftPageBreaks();
     Deselect(nullptr, true);
     ClearTemporal();
     TCustomDVData::Clear();

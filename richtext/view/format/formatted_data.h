@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 class TCanvas;
 class TCustomDVFormattedData;
@@ -79,6 +80,12 @@ struct TDVDrawSelection
 // Which checkpoints raise the checkpoint-visible event while the view scrolls: none, the one whose
 // section the view shows, or the one inside the view.
 enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
+
+// Why the document asks for a repaint.
+enum TDVRepaintReason { dvrrInvalidate, dvrrUpdate };
+// A repaint of the control Sender: rectangle R of its client area (none: all of it) was
+// invalidated, or what was invalid was painted.
+using TDVRepaintEvent = std::function<void(QWidget* Sender, TDVRepaintReason Reason, const QRect* R)>;
 
 class TCustomDVFormattedData : public TCustomDVData, public IDVStyleDocument
 {
@@ -249,6 +256,8 @@ public:
     // Raised when a copy to the clipboard starts; the handler may add formats of its own to Data.
     virtual void DoCopy(QMimeData& Data) { }
     virtual bool IsAssignedCopy() const { return false; }
+    // The open in-place editor of the control (a table cell's), none without one.
+    virtual QWidget* GetInplaceEditor() const { return nullptr; }
     virtual void DestroyInplaceEditor() { }
     // The control that edits this document in place (the open editor of a table cell), or none.
     virtual QWidget* GetEditor() const { return nullptr; }
@@ -374,8 +383,10 @@ public:
     int GetFirstVisible(int TopLine) const;
     // True when the control showing the document, or a widget inside it, has the keyboard focus.
     virtual bool IsControlFocused() const;
-    // Called on the absolute root after a rectangle of the control was invalidated.
-    virtual void DoRepaint(const QRect& r) { }
+    // Raised on the absolute root for every repaint of a control showing one of its documents.
+    TDVRepaintEvent OnRepaint;
+    // Tells the absolute root's OnRepaint about a repaint of this document's control.
+    void DoRepaint(TDVRepaintReason Reason, const QRect* R);
     // Overlays drawn after the items (the editor's resize handles).
     virtual void DrawResizer(TCanvas& Canvas, int HShift, int VShift, int First, int Last) { }
 
@@ -434,6 +445,9 @@ public:
     // Runs the drag of Data with the toolkit and answers the action taken (Qt::IgnoreAction when
     // cancelled); a document without a control drags nothing.
     virtual Qt::DropAction ExecuteDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
+    // The drag object ExecuteDrag runs with (the toolkit frees it once the drag ended), none
+    // without a control; a viewer's document has its control make it.
+    virtual std::unique_ptr<QDrag> GetDVDropSourceClass();
     // The drop caret of the root (none: this document shows no drop caret). SetDragDropCaretTo places
     // it at the item under a client point and scrolls it into view; SetDragDropCaret at an item
     // position; RemoveDragDropCaret hides it. Its bar in client coordinates, empty while hidden.

@@ -335,12 +335,19 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
             if (!dbl && control)
                 control->setFocus();
         }
+        if (const QWidget* editor = GetInplaceEditor(); editor && !item->OwnsInplaceEditor(editor)) {
+            DestroyInplaceEditor();
+            if (!dbl && control)
+                control->setFocus();
+        }
         const TDVDrawLineInfo* first = F->DrawItems[std::max(0, item->DrawItemNo)];
         item->MouseDown(Button, Modifiers(Shift), docX - first->Left, docY - first->Top, itemNo, this);
     }
-    if (IsAssignedDVMouseDown())
+    // A press that went to an open cell editor is the editor's: it relays its own events.
+    const bool inplace = GetInplaceEditor() != nullptr;
+    if (!inplace && IsAssignedDVMouseDown())
         DoDVMouseDown(Button, Modifiers(Shift), itemNo, X, Y);
-    if (Button == Qt::LeftButton) {
+    if (!inplace && Button == Qt::LeftButton) {
         F->LastJumpDowned = -1;
         for (const auto& jump : F->Jumps)
             if (JumpHolds(*jump, docX, docY, true)) {
@@ -348,7 +355,7 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
                 break;
             }
     }
-    if (F->CaptureMouseItem) {
+    if (F->CaptureMouseItem || inplace) {
         if (F->Sel.StartNo >= 0 && no >= 0)
             F->Sel = {no, no, 1, 1};
         DoOnSelection(true);

@@ -18,6 +18,15 @@ QWidget* ClientWidget(QWidget* Control)
     return Control;
 }
 
+// The control a client widget belongs to: a viewport's scroll area, or the widget itself.
+QWidget* OwnerControl(QWidget* Client)
+{
+    if (auto* area = Client ? qobject_cast<QAbstractScrollArea*>(Client->parentWidget()) : nullptr;
+        area && area->viewport() == Client)
+        return area;
+    return Client;
+}
+
 } // namespace
 
 void TCustomDVFormattedData::PaintTo(TCanvas& Canvas, const QRect& AClipRect, bool StrictTop, bool StrictBottom,
@@ -85,8 +94,16 @@ void TCustomDVFormattedData::InvalidateRect(const QRect& r)
     if (!control)
         return;
     ClientWidget(control)->update(r);
-    if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()))
-        root->DoRepaint(r);
+    DoRepaint(dvrrInvalidate, &r);
+}
+
+void TCustomDVFormattedData::DoRepaint(TDVRepaintReason Reason, const QRect* R)
+{
+    auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData());
+    if (!root)
+        root = this;
+    if (root->OnRepaint)
+        root->OnRepaint(OwnerControl(GetParentControl()), Reason, R);
 }
 
 void TCustomDVFormattedData::InvalidateDrawItem(int DrawItemNo, int Spacing)
@@ -112,21 +129,31 @@ void TCustomDVFormattedData::InvalidateJumpRect(int id)
 
 void TCustomDVFormattedData::Invalidate()
 {
-    if (QWidget* control = GetParentControl())
-        ClientWidget(control)->update();
+    QWidget* control = GetParentControl();
+    if (!control)
+        return;
+    ClientWidget(control)->update();
+    DoRepaint(dvrrInvalidate, nullptr);
 }
 
 void TCustomDVFormattedData::Refresh()
 {
-    if (QWidget* control = GetParentControl())
-        ClientWidget(control)->repaint();
+    QWidget* control = GetParentControl();
+    if (!control)
+        return;
+    ClientWidget(control)->repaint();
+    DoRepaint(dvrrInvalidate, nullptr);
+    DoRepaint(dvrrUpdate, nullptr);
 }
 
 void TCustomDVFormattedData::UpdateView()
 {
     // Paints what is invalid now instead of on the next pass of the event loop.
-    if (QWidget* control = GetParentControl())
-        QCoreApplication::sendPostedEvents(control->window(), QEvent::UpdateRequest);
+    QWidget* control = GetParentControl();
+    if (!control)
+        return;
+    QCoreApplication::sendPostedEvents(control->window(), QEvent::UpdateRequest);
+    DoRepaint(dvrrUpdate, nullptr);
 }
 
 int TCustomDVFormattedData::GetFirstVisible(int TopLine) const

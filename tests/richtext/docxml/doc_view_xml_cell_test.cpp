@@ -103,7 +103,7 @@ TEST_F(DocViewXmlInCell, AnInsertionIntoACellGivesItsLayoutToTheHost)
             return std::array<int, 4>{Cell.LeftMargin, Cell.TopMargin, Cell.RightMargin, Cell.BottomMargin};
         };
         const std::array<int, 4> margins = marginsOf(*editor);
-        const TColor cellColor = editor->Color;
+        const TColor cellColor = editor->Color();
         const int hostMargin = Edit->LeftMargin;
         DVPlaceCaretAtItem(*editor->EditDVData(), 0, 1);
         QBuffer buffer;
@@ -118,8 +118,8 @@ TEST_F(DocViewXmlInCell, AnInsertionIntoACellGivesItsLayoutToTheHost)
         ASSERT_EQ(Sheet.TextStyles().Count(), fonts + 1);
         EXPECT_EQ(Sheet.TextStyles()[fonts].Size, 30);
         EXPECT_EQ(marginsOf(*editor), margins);
-        EXPECT_EQ(editor->Color, cellColor);
-        EXPECT_EQ(Edit->Color, layout ? clRed : clNone);
+        EXPECT_EQ(editor->Color(), cellColor);
+        EXPECT_EQ(Edit->Color(), layout ? clRed : clNone);
         EXPECT_EQ(Edit->LeftMargin, layout ? 40 : hostMargin);
         Table().CloseInplaceEditor(true);
         EXPECT_TRUE(LaidOutAsAFullLayoutWould());
@@ -127,7 +127,7 @@ TEST_F(DocViewXmlInCell, AnInsertionIntoACellGivesItsLayoutToTheHost)
         EXPECT_EQ(CellText(1, 1), QStringLiteral("1,1"));
         if (CellEditor())
             Table().CloseInplaceEditor(true);
-        Edit->Color = clNone;
+        Edit->SetColor(clNone);
         Edit->LeftMargin = hostMargin;
         Format();
     }

@@ -101,7 +101,7 @@ protected:
     // What a failed operation must leave alone.
     std::string State()
     {
-        return (DVF() + SheetText()).toStdString() + std::to_string(Edit->Color) + "/"
+        return (DVF() + SheetText()).toStdString() + std::to_string(Edit->Color()) + "/"
             + std::to_string(Edit->LeftMargin) + "/" + std::to_string(Edit->VSmallStep()) + "/"
             + std::to_string(Edit->Options.Bits()) + "/" + Component.Meta().Name.toStdString() + "/"
             + std::to_string(Component.Meta().Items.Count());
@@ -417,7 +417,7 @@ TEST_F(DocViewXml, InsertionMergesStylesAndTakesTheLayoutWhenAsked)
         ASSERT_EQ(Sheet.TextStyles().Count(), fonts + 1);
         EXPECT_EQ(Sheet.TextStyles()[fonts].Size, 30);
         EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns" + std::to_string(fonts) + " p0 SU \"big\"\ns0 p0 SU \"cb\"");
-        EXPECT_EQ(Edit->Color, layout ? clRed : clNone);
+        EXPECT_EQ(Edit->Color(), layout ? clRed : clNone);
         EXPECT_EQ(Edit->LeftMargin, layout ? 40 : 5);
         EXPECT_TRUE(LaidOutAsAFullLayoutWould());
         Edit->Undo();
@@ -458,7 +458,7 @@ TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)
 TEST_F(DocViewXml, LayoutAndTagKindTravelWithTheDocument)
 {
     AddPara(QStringLiteral("a"));
-    Edit->Color = clYellow;
+    Edit->SetColor(clYellow);
     Edit->LeftMargin = 11;
     Edit->BottomMargin = 13;
     Edit->MaxTextWidth = 500;
@@ -485,7 +485,7 @@ TEST_F(DocViewXml, LayoutAndTagKindTravelWithTheDocument)
     buffer.setData(saved);
     buffer.open(QIODevice::ReadOnly);
     reader.LoadFromStream(buffer);
-    EXPECT_EQ(other.Color, clYellow);
+    EXPECT_EQ(other.Color(), clYellow);
     EXPECT_EQ(other.LeftMargin, 11);
     EXPECT_EQ(other.BottomMargin, 13);
     EXPECT_EQ(other.MaxTextWidth, 500);
@@ -508,7 +508,7 @@ TEST_F(DocViewXml, LayoutAndTagKindTravelWithTheDocument)
     plain.LoadTagMode = false;
     buffer.seek(0);
     plain.LoadFromStream(buffer);
-    EXPECT_EQ(third.Color, clNone);
+    EXPECT_EQ(third.Color(), clNone);
     EXPECT_FALSE(third.Options.Contains(dvoTagsArePChars));
     EXPECT_EQ(third.ItemCount(), 1);
 }

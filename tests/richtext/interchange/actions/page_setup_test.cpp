@@ -187,3 +187,14 @@ TEST_F(ActionsTest, AMissingDialogFontKeepsTheApplicationsFont)
     TOkOnlyWindow present(true);
     EXPECT_EQ(present.font().family(), QStringLiteral("DejaVu Sans"));
 }
+
+TEST_F(ActionsTest, TheThemeSettingReachesTheViewersOfAWindow)
+{
+    TOkOnlyWindow window(true);
+    auto* view = new TDocView(&window);
+    ASSERT_TRUE(view->UseXPThemes());
+    window.ApplyUseXPThemes(false);
+    EXPECT_FALSE(view->UseXPThemes());
+    window.ApplyUseXPThemes(true);
+    EXPECT_TRUE(view->UseXPThemes());
+}

@@ -56,7 +56,7 @@ TEST_F(PrintTest, ABorderedParagraphContinuedOnTheNextPageStartsItsBorderThere)
 
 TEST_F(PrintTest, TheDocumentColourFillsTheTextAreaUnlessTheBackgroundIsTransparent)
 {
-    View->Color = clYellow;
+    View->SetColor(clYellow);
     AddLines(1);
     Format();
     const QRgb yellow = qRgb(255, 255, 0);

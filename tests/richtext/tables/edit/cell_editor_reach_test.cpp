@@ -96,14 +96,14 @@ TEST_F(CellEditorTest, PaddingsAndColoursSetOnTheTableShowInTheOpenCellEditor)
     // The table's colour shows through the transparent cell; the cell's own colour covers it.
     ASSERT_EQ(table.Cells(1, 1)->Color(), clNone);
     table.WriteColor(clYellow);
-    EXPECT_EQ(editor->Color, clYellow);
+    EXPECT_EQ(editor->Color(), clYellow);
     table.SetCellColor(clRed, 1, 1);
-    EXPECT_EQ(editor->Color, clRed);
+    EXPECT_EQ(editor->Color(), clRed);
     EXPECT_FALSE(editor->Transparent);
     const QImage shown = editor->grab().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), QColor(Qt::red));
     table.SetCellColor(clNone, 1, 1);
-    EXPECT_EQ(editor->Color, clYellow);
+    EXPECT_EQ(editor->Color(), clYellow);
     EXPECT_FALSE(editor->Transparent);
     table.WriteColor(clNone);
     EXPECT_TRUE(editor->Transparent);

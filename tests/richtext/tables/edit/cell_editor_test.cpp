@@ -2,6 +2,11 @@
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -344,6 +349,88 @@ TEST_F(CellEditorTest, AReleaseRequestFreesTheEditorAfterItsHandler)
     EXPECT_FALSE(editor);
     EXPECT_EQ(CellEditor(), nullptr);
     EXPECT_EQ(table.Cells(1, 1)->GetItemTextW(0), QStringLiteral("1,1"));
+}
+
+TEST_F(CellEditorTest, APressThatGoesToACellEditorRaisesTheHostsMouseDownOnceThroughTheEditor)
+{
+    Build(TGrid::Plain);
+    std::vector<std::pair<Qt::MouseButton, int>> downs;
+    Edit->OnDVMouseDown = [&](Qt::MouseButton Button, Qt::KeyboardModifiers, int ItemNo, int, int) {
+        downs.push_back({Button, ItemNo});
+    };
+    struct TCase
+    {
+        Qt::MouseButton Button;
+        int Row;
+        int Col;
+    };
+    // The first press opens an editor, the others go to the table while one is open.
+    const TCase cases[] = {{Qt::LeftButton, 0, 0}, {Qt::RightButton, 1, 1}, {Qt::LeftButton, 2, 2}};
+    quint64 time = 1000;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Button << " " << c.Row << "," << c.Col);
+        downs.clear();
+        const QPoint at = CellPoint(c.Row, c.Col);
+        const QPointF global = Edit->viewport()->mapToGlobal(QPointF(at));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, c.Button, c.Button, Qt::NoModifier);
+        press.setTimestamp(time += 5000);
+        QApplication::sendEvent(Edit->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, c.Button, Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(time + 1);
+        QApplication::sendEvent(Edit->viewport(), &release);
+        QApplication::processEvents();
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(downs, (std::vector<std::pair<Qt::MouseButton, int>>{{c.Button, TableItemNo()}}));
+    }
+}
+
+TEST_F(CellEditorTest, DropsOnACellEditorAndTheEndOfItsDragsReachTheRootOnceItsHandlingIsOver)
+{
+    Build(TGrid::Plain);
+    std::vector<std::string> raised;
+    QObject dragged;
+    Edit->OnDragDrop = [&](QObject* Source, int X, int Y) {
+        raised.push_back((Source == &dragged ? "drop " : "drop? ") + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Edit->OnEndDrag = [&](QObject* Target, int X, int Y) {
+        raised.push_back((Target ? "end? " : "end ") + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Click(CellPoint(1, 2), 1000);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->DragDrop(&dragged, 3, 4);
+    editor->DoEndDrag(nullptr, 5, 6);
+    EXPECT_TRUE(raised.empty());
+    QApplication::processEvents();
+    const QPoint at = editor->viewport()->mapTo(Edit->viewport(), QPoint(0, 0));
+    EXPECT_EQ(raised,
+        (std::vector<std::string>{"drop " + std::to_string(at.x() + 3) + "," + std::to_string(at.y() + 4),
+            "end " + std::to_string(at.x() + 5) + "," + std::to_string(at.y() + 6)}));
+}
+
+TEST_F(CellEditorTest, TheContextMenuOfACellEditorIsAskedOfTheRootEditor)
+{
+    Build(TGrid::Plain);
+    std::vector<QPoint> asked;
+    Edit->OnContextPopup = [&](QPoint MousePos, bool& Handled) {
+        asked.push_back(MousePos);
+        Handled = true;
+    };
+    Click(CellPoint(1, 2), 1000);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    QWidget* port = editor->viewport();
+    const QPoint inEditor(4, 3);
+    const QPointF global = port->mapToGlobal(QPointF(inEditor));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(inEditor), global, Qt::RightButton, Qt::RightButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inEditor), global, Qt::RightButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(port, &release);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, inEditor, global.toPoint());
+    QApplication::sendEvent(port, &key);
+    EXPECT_EQ(asked, (std::vector<QPoint>{port->mapTo(Edit->viewport(), inEditor), QPoint(-1, -1)}));
 }
 
 } // namespace

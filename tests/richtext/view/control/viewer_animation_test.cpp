@@ -232,3 +232,33 @@ TEST_F(AnimationTest, ThreeTicksShowThreeFrames)
         EXPECT_TRUE(sheet.save(folder + QStringLiteral("/viewer_animation_three_ticks.png")));
     }
 }
+
+TEST_F(AnimationTest, AColourChangeRepaintsAnimationsOnTheNewColour)
+{
+    // An animator that counts how often what lies behind its picture was said to change.
+    struct TBackgroundCountingAnimator : TDVBitmapAnimator
+    {
+        using TDVBitmapAnimator::TDVBitmapAnimator;
+        int Resets = 0;
+        void ResetBackground() override { ++Resets; }
+    };
+    TDVGraphicItemInfo* picture = AddAnimated(FrameStrip(3), 10);
+    View->Format();
+    View->StartAnimation();
+    TBackgroundCountingAnimator counting(View->DVData(), picture);
+    ASSERT_TRUE(View->DVData()->InsertAnimator(&counting));
+    std::vector<TDVRepaintReason> repaints;
+    View->DVData()->OnRepaint = [&](QWidget*, TDVRepaintReason Reason, const QRect*) { repaints.push_back(Reason); };
+    View->SetColor(clYellow);
+    EXPECT_EQ(counting.Resets, 1);
+    EXPECT_EQ(repaints, std::vector<TDVRepaintReason>{dvrrInvalidate});
+    // The same colour again changes nothing.
+    View->SetColor(clYellow);
+    EXPECT_EQ(counting.Resets, 1);
+    EXPECT_EQ(repaints.size(), 1u);
+    // The next frame shows on the new colour.
+    Timers.Trigger(2);
+    const QImage image = Grab();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(60, 20), QColor(Qt::yellow));
+}

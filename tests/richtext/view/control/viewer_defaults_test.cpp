@@ -26,7 +26,7 @@ TEST_F(ViewerTest, DefaultsAreTheDocumentedOnes)
     EXPECT_EQ(fresh.TabNavigation(), dvtnTab);
     EXPECT_EQ(fresh.AnimationMode(), dvaniManualStart);
     EXPECT_EQ(fresh.NoteText, "?");
-    EXPECT_EQ(fresh.Color, clNone);
+    EXPECT_EQ(fresh.Color(), clNone);
     EXPECT_EQ(fresh.BorderStyle(), TDVFrameStyle::bsSingle);
     EXPECT_EQ(fresh.size(), QSize(100, 40));
     EXPECT_TRUE(fresh.DVData()->GetFlags().Contains(dvflRoot));
@@ -74,4 +74,11 @@ TEST_F(ViewerTest, FormatLaysOutInTheClientWidthAndClearLeavesNothingToShow)
     View->Clear();
     EXPECT_EQ(View->ItemCount(), 0);
     EXPECT_EQ(View->DVData()->DrawItems().Count(), 0);
+}
+
+TEST_F(ViewerTest, NamingTheViewerMarksItsDocument)
+{
+    EXPECT_FALSE(View->DVData()->State.Contains(dvstNameSet));
+    View->setObjectName(QStringLiteral("DocView1"));
+    EXPECT_TRUE(View->DVData()->State.Contains(dvstNameSet));
 }

@@ -4,8 +4,10 @@
 #include "richtext/model/support/clipboard_formats.h"
 
 #include <QCoreApplication>
+#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -100,4 +102,35 @@ TEST_F(ViewerDrag, HalfTheDragDistanceFromTheSelectionDragsDVFRTFAndText)
     int lower = -1, upper = -1;
     Dragged->GetSel(lower, upper);
     EXPECT_EQ(std::make_pair(lower, upper), std::make_pair(0, 5)) << "a cancelled drag keeps the selection";
+}
+
+TEST_F(ViewerDrag, ADragOutOfTheViewerRunsWithTheDragObjectItsViewerMakes)
+{
+    // A viewer that makes its drag objects itself and keeps what they carry.
+    class TOwnDragView : public TDocView
+    {
+    public:
+        int Made = 0;
+        QPointer<QDrag> Last;
+        std::unique_ptr<QDrag> GetDVDropSourceClass() override
+        {
+            ++Made;
+            std::unique_ptr<QDrag> drag = TDocView::GetDVDropSourceClass();
+            Last = drag.get();
+            return drag;
+        }
+    };
+    TOwnDragView view;
+    view.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    view.SetStyle(&Sheet);
+    view.AddNL(QStringLiteral("dragged text"), 0, 0);
+    view.Format();
+    view.SelectAll();
+    view.DVData()->DoDrag();
+    EXPECT_EQ(view.Made, 1);
+    ASSERT_FALSE(view.Last.isNull());
+    EXPECT_EQ(view.Last->parent(), &view);
+    EXPECT_EQ(view.Last->mimeData()->text(), QStringLiteral("dragged text"));
+    // The drag is over: another may start.
+    EXPECT_FALSE(view.DVData()->IsDragging());
 }

@@ -1,7 +1,14 @@
 #include "viewer_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,4 +104,82 @@ TEST_F(ViewerTest, TheViewerAnswersItsDocumentsQuestions)
     View->DVData()->SetDocumentAreaSize(100, 10000, true);
     doc->ScrollTo(500, true);
     EXPECT_EQ(View->VScrollPos(), 0);
+}
+
+TEST_F(ViewerTest, RepaintsTellTheDocumentsOnRepaintWhoWhyAndWhere)
+{
+    struct TRepaint
+    {
+        QWidget* Sender;
+        TDVRepaintReason Reason;
+        QRect R;
+        bool operator==(const TRepaint&) const = default;
+    };
+    std::vector<TRepaint> repaints;
+    View->DVData()->OnRepaint = [&](QWidget* Sender, TDVRepaintReason Reason, const QRect* R) {
+        repaints.push_back({Sender, Reason, R ? *R : QRect()});
+    };
+    AddLines(2);
+    View->Format();
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Action;
+        std::vector<TRepaint> Expected;
+    };
+    const TCase cases[] = {
+        {"invalidate", [&] { View->InvalidateView(); }, {{View.get(), dvrrInvalidate, {}}}},
+        {"update", [&] { View->Update(); }, {{View.get(), dvrrUpdate, {}}}},
+        {"rectangle", [&] { View->DVData()->InvalidateRect(QRect(1, 2, 3, 4)); },
+            {{View.get(), dvrrInvalidate, QRect(1, 2, 3, 4)}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        repaints.clear();
+        c.Action();
+        EXPECT_EQ(repaints, c.Expected);
+    }
+    // Another viewer takes the handler over with the others.
+    TDocView other;
+    other.AssignEvents(*View);
+    repaints.clear();
+    other.InvalidateView();
+    EXPECT_EQ(repaints, (std::vector<TRepaint>{{&other, dvrrInvalidate, {}}}));
+}
+
+TEST_F(ViewerTest, AnItemsHintShowsAtOnceAndGoesWhereThereIsNoItem)
+{
+    View->Options.Include(dvoShowItemHints);
+    AddLines(2);
+    ASSERT_TRUE(View->SetItemExtraStrProperty(0, dvespHint, QStringLiteral("first hint")));
+    View->Format();
+    QPoint pointer;
+    View->DVData()->OnGetMouseClientCoords = [&](QWidget*, int& X, int& Y) {
+        X = pointer.x();
+        Y = pointer.y();
+    };
+    const auto moveTo = [&](QPoint p) {
+        pointer = p;
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), View->viewport()->mapToGlobal(QPointF(p)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(View->viewport(), &move);
+    };
+    moveTo(QPoint(20, 9));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("first hint"));
+    EXPECT_EQ(View->toolTip(), QStringLiteral("first hint"));
+    moveTo(QPoint(20, 90));
+    EXPECT_TRUE(View->toolTip().isEmpty());
+    // The toolkit lets a hidden tip fade out for a moment.
+    QDeadlineTimer deadline(10000);
+    while (QToolTip::isVisible() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(QToolTip::isVisible());
+    // A handler of its own shows the hint instead.
+    QStringList handed;
+    View->DVData()->OnSetHint = [&](const QString& Hint) { handed.push_back(Hint); };
+    moveTo(QPoint(20, 9));
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_EQ(handed, QStringList{QStringLiteral("first hint")});
+    EXPECT_EQ(View->toolTip(), QStringLiteral("first hint"));
 }

@@ -172,8 +172,23 @@ TEST_F(ViewerMouseTest, DeferredEventsRaiseTheirHandlersOnceAndFreeTheirData)
     QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(jump)));
     QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(dbl)));
     QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::make_unique<TDVClickMessageData>(dvetClick)));
+    // What was dragged onto a cell editor, and where its own drag ended, at points of the viewer.
+    QObject source, target;
+    Rec->OnDragDrop = [&](QObject* Source, int X, int Y) {
+        raised.push_back((Source == &source ? "drop " : "drop? ") + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Rec->OnEndDrag = [&](QObject* Target, int X, int Y) {
+        raised.push_back((Target == &target ? "end " : "end? ") + std::to_string(X) + "," + std::to_string(Y));
+    };
+    for (const auto& [event, obj] : {std::pair{dvetDragDrop, &source}, std::pair{dvetEndDrag, &target}}) {
+        auto dnd = std::make_unique<TDVDNDMessageData>(event);
+        dnd->X = 11;
+        dnd->Y = 12;
+        dnd->Obj = obj;
+        QCoreApplication::postEvent(Rec.get(), new TDVDeferredEvent(std::move(dnd)));
+    }
     EXPECT_TRUE(raised.empty());
     QCoreApplication::sendPostedEvents(Rec.get());
-    const std::vector<std::string> expected = {"jump 7", "dbl word3", "click"};
+    const std::vector<std::string> expected = {"jump 7", "dbl word3", "click", "drop 11,12", "end 11,12"};
     EXPECT_EQ(raised, expected);
 }

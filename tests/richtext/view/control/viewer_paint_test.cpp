@@ -1,7 +1,11 @@
 #include "viewer_fixture.h"
 
 #include "richtext/model/items/text_items.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
+#include <QBuffer>
+
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +31,23 @@ int CountPixels(const QImage& Image, QColor Color)
     return n;
 }
 
+// A print job whose pages 2 .. Pages begin with the items of their number less one.
+class TPagesAtLines : public IDVPrintLayout
+{
+public:
+    explicit TPagesAtLines(int APages) : Pages(APages) { }
+    int Pages;
+    int PageCount() const override { return Pages; }
+    bool IsComplexSoftPageBreak(int) const override { return false; }
+    void AssignComplexSoftPageBreakToItem(int, TCustomDVFormattedData&) override { }
+    void GetFirstItemOnPageEx(int PageNo, int& ItemNo, int& OffsetInItem, int& ExtraData) const override
+    {
+        ItemNo = PageNo - 1;
+        OffsetInItem = 1;
+        ExtraData = -1;
+    }
+};
+
 } // namespace
 
 TEST_F(ViewerTest, TheViewPaintsTheBackgroundAndTheTextBoxes)
@@ -42,7 +63,7 @@ TEST_F(ViewerTest, TheViewPaintsTheBackgroundAndTheTextBoxes)
     EXPECT_EQ(image.pixelColor(16, 8), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(40, 8), QColor(Qt::yellow));
     // The control's own colour wins over the style sheet's.
-    View->Color = clLime;
+    View->SetColor(clLime);
     View->InvalidateView();
     EXPECT_EQ(Grab().pixelColor(40, 8), QColor(Qt::green));
 }
@@ -112,5 +133,46 @@ TEST(ViewerScreenshot, ARealFontDocumentScrolledWithABarAndASelection)
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(folder + QStringLiteral("/viewer_control.png")));
+    }
+}
+
+TEST_F(ViewerTest, PageBreaksOfTheLastPrintJobGoWithTheDocumentThatHadThem)
+{
+    int softBreaks = 0;
+    Sheet.OnDrawPageBreak = [&](TDVStyle&, TCanvas&, int, int, TDVPageBreakType Type, QObject*, bool& DoDefault) {
+        softBreaks += Type == dvpbSoftPageBreak;
+        DoDefault = false;
+    };
+    ASSERT_TRUE(View->Options.Contains(dvoShowPageBreaks));
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    AddLines(3);
+    View->SaveDVFToStream(saved, false);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> NewDocument;
+    };
+    const TCase cases[] = {
+        {"Clear", [&] { View->Clear(); AddLines(4); }},
+        {"DVF", [&] { saved.seek(0); ASSERT_TRUE(View->LoadDVFFromStream(saved)); }},
+        {"any stream", [&] { saved.seek(0); ASSERT_TRUE(View->LoadFromStream(saved, dvynaAuto)); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->Clear();
+        AddLines(3);
+        View->Format();
+        TPagesAtLines pages(3);
+        View->AssignSoftPageBreaks(pages);
+        softBreaks = 0;
+        Grab();
+        ASSERT_EQ(softBreaks, 2);
+        c.NewDocument();
+        View->Format();
+        EXPECT_EQ(View->DVData()->SoftPageBreaks(), nullptr);
+        softBreaks = 0;
+        Grab();
+        EXPECT_EQ(softBreaks, 0);
     }
 }

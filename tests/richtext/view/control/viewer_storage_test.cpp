@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(ViewerTest, DVFKeepsTheLayoutAndTheColourOfTheControl)
     AddLines(1);
     View->LeftMargin = 17;
     View->MaxTextWidth = 300;
-    View->Color = clAqua;
+    View->SetColor(clAqua);
     View->DVFOptions.Include(dvfoSaveLayout);
     View->DVFOptions.Include(dvfoLoadLayout);
     View->DVFOptions.Include(dvfoSaveBack);
@@ -131,7 +132,7 @@ TEST_F(ViewerTest, DVFKeepsTheLayoutAndTheColourOfTheControl)
     ASSERT_TRUE(other.LoadDVFFromStream(dvf));
     EXPECT_EQ(other.LeftMargin, 17);
     EXPECT_EQ(other.MaxTextWidth, 300);
-    EXPECT_EQ(other.Color, clAqua);
+    EXPECT_EQ(other.Color(), clAqua);
     EXPECT_EQ(other.ItemCount(), 1);
 }
 
@@ -150,4 +151,43 @@ TEST_F(ViewerTest, BuildingEntriesUseTheirFixedParagraphs)
         EXPECT_EQ(View->DVData()->IsFromNewLine(i), newLines[i]) << i;
     }
     EXPECT_EQ(View->DVData()->GetItemText(4), "e");
+}
+
+TEST_F(ViewerTest, AnExportsHandlerSavesPicturesOfItsOwnInTheExportsNumbering)
+{
+    TTempDir dir;
+    const auto solid = [](QColor Color) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Color);
+        return std::make_unique<TDVBitmapGraphic>(image);
+    };
+    View->AddPicture(solid(Qt::red));
+    View->AddPicture(solid(Qt::green));
+    View->SetColor(clAqua);
+    // The first picture is replaced by one of the handler's own, saved as the export saves its own.
+    View->OnHTMLSaveImage = [&](TCustomDVData*, int ItemNo, const QString& Path, TColor, QString& Location,
+                                bool& DoDefault) {
+        if (ItemNo != 0)
+            return;
+        EXPECT_EQ(View->CurrentFileColor, clAqua);
+        Location = View->SavePicture(dvsfHTML, Path, *solid(Qt::blue));
+        DoDefault = false;
+    };
+    // Pictures of an earlier export are overwritten in order.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(View->SaveHTML(dir.FilePath(QStringLiteral("page.html")), QStringLiteral("T"),
+            QStringLiteral("img"), TDVSaveOptions{dvsoOverrideImages}));
+        EXPECT_EQ(View->imgSavePrefix, QStringLiteral("img"));
+        EXPECT_EQ(View->imgSaveNo, 2);
+        const QByteArray page = ReadFile(dir.FilePath(QStringLiteral("page.html")));
+        EXPECT_TRUE(page.contains("img1.jpg"));
+        EXPECT_TRUE(page.contains("img2.jpg"));
+        const QColor first = QImage(dir.FilePath(QStringLiteral("img1.jpg"))).pixelColor(4, 4);
+        const QColor second = QImage(dir.FilePath(QStringLiteral("img2.jpg"))).pixelColor(4, 4);
+        EXPECT_GT(first.blue(), 200);
+        EXPECT_LT(first.green(), 60);
+        EXPECT_GT(second.green(), 200);
+        EXPECT_LT(second.blue(), 60);
+    }
 }

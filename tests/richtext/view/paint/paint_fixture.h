@@ -34,7 +34,7 @@ public:
 
 // A window-less root document that numbers its lists and notes, shown in a control that the test
 // may give (it has the focus when the test says so), with a background the test may give, and that
-// records the rectangles it repaints.
+// records the rectangles it repaints (PaintTest makes it listen).
 class TPaintDocument : public TTestDocument
 {
 public:
@@ -47,7 +47,6 @@ public:
     QWidget* GetParentControl() const override { return Control; }
     TDVBackground* GetBackground() const override { return Background; }
     TColor GetColor() const override { return clWhite; }
-    void DoRepaint(const QRect& r) override { Repainted.push_back(r); }
     TDVMarkerList* GetMarkers(bool AllowCreate) override { return FLists.Markers(AllowCreate, GetPrevMarkers()); }
     TDVSeqList* GetSeqList(bool AllowCreate) override { return FLists.SeqList(AllowCreate); }
     void DestroyMarkers() override { FLists.DestroyMarkers(); }
@@ -81,6 +80,10 @@ protected:
         Sheet.InactiveSelTextColor = clGreen;
         Doc.SetBackend(Backend);
         Doc.AreaWidth = 200;
+        Doc.OnRepaint = [this](QWidget*, TDVRepaintReason, const QRect* R) {
+            if (R)
+                Doc.Repainted.push_back(*R);
+        };
     }
     ~PaintTest() override { DVSetPixelsPerInchOverride(0); }
 
