@@ -233,19 +233,19 @@ TEST_F(RtfImportTest, HugeLengthsStayWithinWhatATableStores)
     }
 }
 
-// A read that fails inside nested tables frees them, the inner one first, and keeps what came
-// before.
-TEST_F(RtfImportTest, FailureInsideNestedTablesKeepsWhatCameBefore)
+// A read that fails inside nested tables frees them, the inner one first, and leaves the document as
+// it was.
+TEST_F(RtfImportTest, FailureInsideNestedTablesLeavesTheDocumentAsItWas)
 {
     Doc.AddNL(QStringLiteral("earlier"), 0, 0);
     EXPECT_EQ(Load("{\\rtf1 before\\par\\pard\\intbl\\itap1 a\\cell\\pard\\intbl\\itap3 "
                    + QByteArray("b\\nestcell ").repeated(1025) + "}"),
         rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|earlier|before"));
+    EXPECT_EQ(Describe(), QStringLiteral("|earlier"));
 }
 
-// Rows whose boundaries add up past 1,024 columns end the read as a bad table; the text before
-// the table stays.
+// Rows whose boundaries add up past 1,024 columns end the read as a bad table, which takes nothing
+// into the document.
 TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
 {
     QByteArray rtf = "{\\rtf1 before\\par ";
@@ -257,7 +257,7 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     }
     rtf += "}";
     EXPECT_EQ(Load(rtf), rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+    EXPECT_EQ(Describe(), QString());
     // 1,024 columns are a table; a row of 1,025 cells is refused as well.
     const auto row = [](int Cells) {
         QByteArray rtf = "{\\rtf1 before\\par \\trowd";
@@ -271,7 +271,7 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     EXPECT_EQ(TableAt(Doc, 1)->ColCount(), 1024);
     Doc.Clear();
     EXPECT_EQ(Load(row(1025)), rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+    EXPECT_EQ(Describe(), QString());
 }
 
 } // namespace
