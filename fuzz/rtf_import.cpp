@@ -138,10 +138,11 @@ private:
         return d;
     }
 
-    // A table at nesting level Level, written as word processors write nested tables; deeper
-    // tables than the import takes come now and then.
+    // A table at nesting level Level, written as word processors write nested tables (the input
+    // runs out as a table of one cell); deeper tables than the import takes come now and then.
     void Table(int Level)
     {
+        ++FTables;
         const int rows = 1 + FIn.Byte() % 3, cols = 1 + FIn.Byte() % 3;
         const int heading = FIn.Byte() % (rows + 1);
         const QByteArray itap = "\\pard\\intbl\\itap" + QByteArray::number(Level) + " ";
@@ -153,19 +154,19 @@ private:
             for (int c = 0; c < cols; ++c) {
                 FOut += itap;
                 Text();
-                if (Level < 12 && FIn.Byte() % 4 == 0) {
+                if (Level < 12 && FTables < 48 && FIn.Byte() % 4 == 1) {
                     FOut += "\\par ";
                     Table(Level + 1);
                     FOut += itap;
                 }
                 FOut += cell;
                 // A stray cell end after a nested one, as some writers leave.
-                if (Level > 1 && FIn.Byte() % 16 == 0)
+                if (Level > 1 && FIn.Byte() % 16 == 1)
                     FOut += "\\cell ";
             }
             if (Level == 1) {
                 FOut += definition + "\\row\n";
-            } else if (FIn.Byte() % 8 == 0) {
+            } else if (FIn.Byte() % 8 == 1) {
                 // The row's definition is missing where it belongs.
                 FOut += "{\\*\\nesttableprops\\nestrow}{\\nonesttables\\par}\n";
             } else {
@@ -190,6 +191,8 @@ private:
 
     TFuzzInput& FIn;
     QByteArray FOut;
+    // Tables made so far: nesting stops at a few dozen, so the RTF stays small.
+    int FTables = 0;
 };
 
 } // namespace

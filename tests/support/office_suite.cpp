@@ -1,5 +1,8 @@
 #include "tests/support/office_suite.h"
 
+#include "tests/support/temp_dir.h"
+
+#include <QProcess>
 #include <QStandardPaths>
 
 QString OfficeSuiteProgram()
@@ -16,4 +19,21 @@ QStringList OfficeTextLines(QString Text)
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     return lines;
+}
+
+bool OfficeSuiteConvert(const QString& Office, const TTempDir& Dir, const std::map<QString, QByteArray>& Rtf,
+    const QString& Format, const QString& OutFolder, QString& Error)
+{
+    QStringList arguments{"-env:UserInstallation=file://" + Dir.FilePath("profile"), "--headless", "--norestore",
+        "--convert-to", Format, "--outdir", Dir.FilePath(OutFolder)};
+    for (const auto& [name, rtf] : Rtf)
+        arguments << Dir.WriteFile(name + ".rtf", rtf);
+    QProcess process;
+    process.start(Office, arguments);
+    if (!process.waitForFinished(600000)) {
+        Error = process.errorString();
+        return false;
+    }
+    Error = QString::fromLocal8Bit(process.readAllStandardError());
+    return true;
 }

@@ -6,7 +6,6 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <map>
 
@@ -75,13 +74,9 @@ TEST_F(RtfOfficeReading, OfficeSuiteReadsExportedSuperscriptInItsParagraph)
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF was not read by the word processor";
     TTempDir dir;
-    QStringList arguments{"-env:UserInstallation=file://" + dir.FilePath("profile"), "--headless", "--norestore",
-        "--convert-to", "txt:Text", "--outdir", dir.FilePath("text")};
-    for (const auto& [name, rtf] : exported)
-        arguments << dir.WriteFile(name + ".rtf", rtf);
-    QProcess process;
-    process.start(office, arguments);
-    ASSERT_TRUE(process.waitForFinished(600000)) << process.errorString().toStdString();
+    QString error;
+    ASSERT_TRUE(OfficeSuiteConvert(office, dir, exported, QStringLiteral("txt:Text"), QStringLiteral("text"), error))
+        << error.toStdString();
     for (const TOfficeCase& c : OfficeCases) {
         SCOPED_TRACE(c.Name);
         const QString name = QString::fromLatin1(c.Name);

@@ -134,18 +134,13 @@ namespace {
 std::map<QString, QByteArray> OfficeDocuments(
     const QString& Office, const TTempDir& Dir, const std::map<QString, QByteArray>& Rtf)
 {
-    QStringList arguments{"-env:UserInstallation=file://" + Dir.FilePath("profile"), "--headless", "--norestore",
-        "--convert-to", "fodt", "--outdir", Dir.FilePath("out")};
-    for (const auto& [name, rtf] : Rtf)
-        arguments << Dir.WriteFile(name + ".rtf", rtf);
-    QProcess process;
-    process.start(Office, arguments);
-    if (!process.waitForFinished(600000))
-        ADD_FAILURE() << process.errorString().toStdString();
+    QString error;
+    if (!OfficeSuiteConvert(Office, Dir, Rtf, QStringLiteral("fodt"), QStringLiteral("out"), error))
+        ADD_FAILURE() << error.toStdString();
     std::map<QString, QByteArray> documents;
     for (const auto& [name, rtf] : Rtf) {
         documents[name] = RtfFileBytes(Dir.FilePath("out/" + name + ".fodt"));
-        EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << error.toStdString();
     }
     return documents;
 }
