@@ -5,7 +5,6 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/storage/dvf_kept_content.h"
-#include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QFile>
