@@ -10,11 +10,15 @@
 #include "richtext/model/styles/list_info.h"
 #include "richtext/tables/table_item.h"
 
+#include "support/temp_dir.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -491,6 +495,39 @@ TEST_F(RtfImportTest, PngPicturesBecomeBitmaps)
         ASSERT_EQ(Load(exported.data(), &again), rtf_ec_OK);
         EXPECT_EQ(DVF(again), DVF(Doc));
     }
+}
+
+// A conclusion with a PNG picture written as RTF by pandoc (which gives the picture only as PNG)
+// comes in with the picture's pixels.
+TEST_F(RtfImportTest, PngPictureWrittenByPandocComesIn)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        GTEST_SKIP() << "pandoc is not installed: no RTF of another writer was read";
+    TTempDir dir;
+    PngImage().save(dir.FilePath(QStringLiteral("picture.png")), "PNG");
+    QProcess writer;
+    writer.setWorkingDirectory(dir.Path());
+    writer.start(pandoc, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"),
+                             QStringLiteral("rtf"), dir.WriteFile(QStringLiteral("doc.md"), "before\n\n![](picture.png)\n\nafter\n")});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QByteArray rtf = writer.readAllStandardOutput();
+    ASSERT_TRUE(rtf.contains("\\pngblip")) << rtf.toStdString();
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    std::vector<const TDVGraphicItemInfo*> pictures;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (const TDVGraphicItemInfo* p = PictureAt(Doc, i))
+            pictures.push_back(p);
+    ASSERT_EQ(pictures.size(), 1u) << Describe().toStdString();
+    EXPECT_EQ(pictures[0]->Image->ClassName(), QStringLiteral("TBitmap"));
+    const QImage image = pictures[0]->Image->ToImage();
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image.pixel(x, y), PngImage().pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(Describe().startsWith(QStringLiteral("|before|"))) << Describe().toStdString();
+    EXPECT_TRUE(Describe().endsWith(QStringLiteral("|after"))) << Describe().toStdString();
 }
 
 // A read the import refuses takes nothing: the document, its styles, header and page set-up stay
