@@ -171,6 +171,8 @@ TEST(InstructionFiles, AFileThatEndsEarlyShowsWhatWasRead)
     EXPECT_TRUE(view.LoadInstruction(dir.WriteFile("no brace.rtf", rtf.left(rtf.lastIndexOf('}')))));
     EXPECT_EQ(Lines(ViewText(view)).join("\n"), all.join("\n"));
     EXPECT_EQ(view.RTFReadProperties()->ErrorCode, rtf_ec_UnmatchedBrace);
+    view.resize(520, 420);
+    GrabScreenshot(view, "instruction_without_last_brace");
 
     EXPECT_TRUE(view.LoadInstruction(dir.WriteFile("cut off.rtf", rtf.left(rtf.size() * 2 / 3))));
     const QStringList cut = Lines(ViewText(view));
