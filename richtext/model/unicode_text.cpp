@@ -145,6 +145,16 @@ TDVRawByteString DVUKeyboardAnsiToRaw(const QByteArray& s)
     return DVUAnsiToRaw(DVUGetKeyboardCodePage(), s);
 }
 
+bool DVUIsSymbolFont(const QString& FontName)
+{
+    return FontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+}
+
+QString DVUSymbolTextToPlain(QString Text)
+{
+    return Text.replace(QChar(0xF0B7), QChar(0x2022));
+}
+
 bool DVUIsAnsiCompatible(const TDVRawByteString&, int)
 {
     return false;

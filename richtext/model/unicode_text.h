@@ -30,6 +30,12 @@ TDVRawByteString DVUWideToItemText(const QString& s, bool IsUnicode, int CodePag
 int DVUGetKeyboardCodePage();
 TDVRawByteString DVUKeyboardAnsiToRaw(const QByteArray& s);
 bool DVUIsAnsiCompatible(const TDVRawByteString& s, int CodePage);
+// A font named "Symbol" (in any letter case), whose characters are not the code points they are.
+bool DVUIsSymbolFont(const QString& FontName);
+// Text in the "Symbol" font as plain text: its bullet, which RTF brings as the private-use code
+// U+F0B7, becomes U+2022; the other characters stay.
+QString DVUSymbolTextToPlain(QString Text);
+
 // Text of a Unicode string in 8 bits: UTF-8, or the code page with "?"
 // for what it lacks.
 QByteArray DVUnicodeTo8Bit(const QString& s, bool UTF8, int CodePage);

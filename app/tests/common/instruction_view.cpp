@@ -1,6 +1,7 @@
 #include "app/tests/common/instruction_view.h"
 
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
+#include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QFile>
 
@@ -29,7 +30,13 @@ bool TInstructionView::LoadInstruction(const QString& FileName)
 {
     Clear();
     QFile file(FileName);
-    const bool shown = file.open(QIODevice::ReadOnly) && IsRTFStream(file) && LoadRTFFromStream(file);
+    bool shown = false;
+    if (file.open(QIODevice::ReadOnly) && IsRTFStream(file)) {
+        // The import keeps what it read of a file that ends with groups open and nothing of a file
+        // it refuses.
+        const TDVRTFErrorCode code = DVData()->LoadRTFFromStream(file);
+        shown = code == rtf_ec_OK || code == rtf_ec_UnmatchedBrace;
+    }
     if (!shown)
         Clear();
     Format();

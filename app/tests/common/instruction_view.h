@@ -13,9 +13,9 @@ public:
     // styles and lists the file needs; the default text style is Unicode and Cyrillic.
     explicit TInstructionView(QWidget* parent = nullptr);
 
-    // Shows the RTF file FileName. A missing file, or one that cannot be read to its end, leaves
-    // the box empty (a half-read text could stop in the middle of what the testee is to do).
-    // True when the file was shown.
+    // Shows the RTF file FileName. A file that ends before its closing braces shows what was read;
+    // a missing file, one that is no RTF and one the import refuses leave the box empty. True when
+    // the file was shown; the import's result stays in RTFReadProperties()->ErrorCode.
     bool LoadInstruction(const QString& FileName);
 
 private:

@@ -3,6 +3,8 @@
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <cmath>
@@ -35,6 +37,24 @@ constexpr quint16 DIBPalColors = 1;
 // The 16 colours of the standard palette for 4-bit device bitmaps.
 constexpr quint32 VGAColors[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
                                    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// A PNG file as a bitmap in 32 bits per pixel (with alpha when the file has it); its size is checked
+// before its pixels are read.
+QImage ReadPNG(const QByteArray& Data)
+{
+    QBuffer buffer;
+    buffer.setData(Data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw EInvalidGraphic("PNG image is not valid");
+    DVCheckPictureSize(size.width(), size.height());
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw EInvalidGraphic("PNG image is not valid");
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -168,6 +188,12 @@ std::unique_ptr<TDVGraphic> DVRTFMakePictureGraphic(TDVRTFPicture& Picture, int 
             graphic = std::make_unique<TDVBitmapGraphic>();
         break;
     }
+    case rtf_pict_PNG:
+        if (data.isEmpty())
+            graphic = std::make_unique<TDVBitmapGraphic>();
+        else
+            graphic = std::make_unique<TDVBitmapGraphic>(ReadPNG(data));
+        break;
     case rtf_pict_DDB:
         if (data.isEmpty())
             graphic = std::make_unique<TDVBitmapGraphic>();

@@ -10,9 +10,9 @@
 
 class TDVGraphic;
 
-// The graphic of a complete picture, with its suggested size in pixels filled in; null for the kinds
-// that have no graphic class (PNG, PICT, OS/2 metafiles). Raises EInvalidGraphic for data that
-// cannot be decoded.
+// The graphic of a complete picture, with its suggested size in pixels filled in; a PNG picture becomes
+// a bitmap; null for the kinds that have no graphic class (PICT, OS/2 metafiles). Raises
+// EInvalidGraphic for data that cannot be decoded.
 std::unique_ptr<TDVGraphic> DVRTFMakePictureGraphic(TDVRTFPicture& Picture, int PixelsPerInch, bool ExtractMetafileBitmaps);
 
 // A Windows metafile (without placeable header) with a placeable header in front whose box is

@@ -241,6 +241,10 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishReading()
 {
     if (cGroup < 0)
         return rtf_ec_StackUnderflow;
+    // A binary count beyond the end of the input: what followed it was taken as data, so the input is
+    // cut or its count is false.
+    if (FRTFState.ris == risBin)
+        return rtf_ec_EndOfFile;
     // Text still pending belongs where it was read: in a stream without groups, in the destination a
     // control word entered; in a cut stream, in the groups left open.
     if (!Text.isEmpty() || !TextW.isEmpty()) {
@@ -585,6 +589,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeDestination(int Idx, int Param)
         return rtf_ec_OK;
     case 15:
         s.rds = rdsNorm;
+        s.FInNestTableProps = true;
         return rtf_ec_OK;
     case 16:
     case 18:

@@ -296,6 +296,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ResetProperties(int Idx)
         return rtf_ec_OK;
     case 143:
         s.ResetRowProps();
+        s.RowProps().Nested = s.FInNestTableProps;
         return rtf_ec_OK;
     default:
         return rtf_ec_BadTable;

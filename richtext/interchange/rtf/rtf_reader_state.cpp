@@ -288,6 +288,7 @@ void TDVRTFReaderState::Reset()
     DefFontNumber = 0;
     DefFontIndex = -1;
     FHFType = rtf_hf_MainText;
+    FInNestTableProps = false;
 }
 
 void TDVRTFReaderState::Assign(const TDVRTFReaderState& Source)
@@ -308,6 +309,7 @@ void TDVRTFReaderState::Assign(const TDVRTFReaderState& Source)
     FFieldCodeLength = Source.FFieldCodeLength;
     FFieldInserted = Source.FFieldInserted;
     FHFType = Source.FHFType;
+    FInNestTableProps = Source.FInNestTableProps;
 }
 
 TDVRTFBorderSide* TDVRTFReaderState::CurrentBorderSide()

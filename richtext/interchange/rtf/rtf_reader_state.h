@@ -227,6 +227,8 @@ struct TDVRTFRowProperties
     TDVRTFAlignment Alignment = rtf_al_Left;
     bool AlignmentDefined = false;
     bool DocViewSpecial = false;
+    // Defined inside a nested table's properties: the row of a nested table, not of one around it.
+    bool Nested = false;
     std::array<int, 4> FPaddingTw{}, FSpacingTw{};
     std::array<bool, 4> FUsePadding{}, FUseSpacing{};
 
@@ -272,6 +274,8 @@ struct TDVRTFReaderState
     int DefFontNumber = 0;
     int DefFontIndex = -1;
     TDVRTFHeaderFooterType FHFType = rtf_hf_MainText;
+    // The group holds a nested table's properties.
+    bool FInNestTableProps = false;
 
     // The instruction of the field being read in this group.
     QString FieldCode() const;

@@ -278,6 +278,14 @@ void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int Te
     TDVRawByteString text = FData.GetItemTextR(ItemNo);
     if (isText && (StartOffs > FData.GetOffsBeforeItem(ItemNo) || EndOffs < FData.GetOffsAfterItem(ItemNo)))
         text = DVUCopy(text, StartOffs, EndOffs - StartOffs, Item.ItemOptions);
+    // Superscript text goes in a group of its own: a reader that holds superscript back as a possible
+    // note mark keeps it, and whatever follows, until a group closes, and may put it into another
+    // paragraph. The run after the group states its properties again.
+    const bool ownGroup = isText && font.SubSuperScriptType == dvsssSuperScript;
+    if (ownGroup) {
+        Write("{");
+        FCurTextStyleNo = -1;
+    }
     if (TextStyleNo != FCurTextStyleNo) {
         Write("\\plain ");
         const TFontInfos& fonts = Style().TextStyles();
@@ -296,6 +304,10 @@ void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int Te
             FDuplicateUnicode);
     } else {
         Write(DVMakeRTFStrA(text, rtfCode, true));
+    }
+    if (ownGroup) {
+        Write("}");
+        FCurTextStyleNo = -1;
     }
 }
 

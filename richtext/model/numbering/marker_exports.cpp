@@ -374,6 +374,7 @@ TDVRawByteString TDVMarkerItemInfo::AsText(
     default:
         text = DisplayString;
         if (FontNamed(DVLevelFont(*levelInfo), "Symbol")) {
+            text = DVUSymbolTextToPlain(text);
             for (QChar& c : text)
                 if ((c.unicode() >= 0x00A7 && c.unicode() <= 0x0404) || c.unicode() == 0x0427 || c.unicode() == 0x0430)
                     c = u'*';

@@ -4,6 +4,7 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/storage/file_folder.h"
+#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
@@ -25,6 +26,15 @@ void WriteBytes(QIODevice& Stream, const QByteArray& Bytes)
         throw EStreamError("Stream write error");
 }
 
+// Whether a text item is in a style whose font is "Symbol".
+bool IsSymbolText(TCustomDVData& Doc, const TCustomDVItemInfo& Item)
+{
+    const TDVStyle* sheet = Doc.GetDVStyle();
+    const int styleNo = Doc.GetActualStyle(Item);
+    return sheet && styleNo >= 0 && styleNo < sheet->TextStyles().Count()
+        && DVUIsSymbolFont(sheet->TextStyles()[styleNo].FontName);
+}
+
 // The text one item contributes, in the output's encoding. A text item gives its characters between
 // the offsets; a non-text item its text form, or nothing when TextOnly leaves it out or the range
 // does not cover it. The SaveItemToFile hook may supply the text instead; that text is written as
@@ -40,6 +50,8 @@ TDVRawByteString ItemPlainText(TCustomDVData& Doc, int ItemNo, int StartOffs, in
         if (Doc.SaveItemToFile(Path, &Doc, ItemNo, dvsfText, Unicode, text))
             return text;
         const bool itemUnicode = item->ItemOptions.Contains(dvioUnicode);
+        if (itemUnicode && IsSymbolText(Doc, *item))
+            text = DVUWideToRaw(DVUSymbolTextToPlain(DVURawToWide(text)));
         if (itemUnicode && !Unicode)
             return DVURawToAnsi(Doc.GetDefaultCodePage(), text);
         if (!itemUnicode && Unicode)

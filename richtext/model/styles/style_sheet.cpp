@@ -132,6 +132,21 @@ void TDVStyle::DeleteTextStyle(int Index)
     TextStyles().Delete(Index);
 }
 
+TDVStyleCounts TDVStyle::Counts() const
+{
+    return {TextStyles().Count(), ParaStyles().Count(), ListStyles().Count()};
+}
+
+void TDVStyle::TrimTo(const TDVStyleCounts& Counts)
+{
+    for (int i = TextStyles().Count() - 1; i >= Counts.Text; --i)
+        TextStyles().Delete(i);
+    for (int i = ParaStyles().Count() - 1; i >= Counts.Para; --i)
+        ParaStyles().Delete(i);
+    for (int i = ListStyles().Count() - 1; i >= Counts.List; --i)
+        ListStyles().Delete(i);
+}
+
 TColor TDVStyle::GetHoverColor(int StyleNo) const
 {
     return GetHoverColorOf(TextStyles()[StyleNo].HoverColor);

@@ -39,6 +39,13 @@ struct TDVNextTab
     QString Leader;
 };
 
+// How many text, paragraph and list styles a sheet holds: taken before something adds styles for a
+// while, and handed back to remove what it added.
+struct TDVStyleCounts
+{
+    int Text = 0, Para = 0, List = 0;
+};
+
 // The controls that show documents with the sheet learn through Freeing that it goes away.
 class TDVStyle : public QObject
 {
@@ -126,6 +133,9 @@ public:
     void ResetParaStyles();
     int AddTextStyle();
     void DeleteTextStyle(int Index);
+    TDVStyleCounts Counts() const;
+    // Deletes the styles beyond Counts: the ones added since they were taken.
+    void TrimTo(const TDVStyleCounts& Counts);
 
     TColor GetHoverColor(int StyleNo) const;
     // The sheet's hover colour when the given one is clNone.

@@ -326,9 +326,7 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
     // A selection is saved without header and footer: they belong to the whole document.
     if (SelectionOnly || !RTFOptions.Contains(dvrtfSaveHeaderFooter) || (!header && !footer) || !FStyle)
         return DVData()->SaveRTF(FileName, SelectionOnly, FColor, FBackground.get());
-    const int textStyles = FStyle->TextStyles().Count();
-    const int paraStyles = FStyle->ParaStyles().Count();
-    const int listStyles = FStyle->ListStyles().Count();
+    const TDVStyleCounts counts = FStyle->Counts();
     bool ok = false;
     try {
         std::unique_ptr<TCustomDocView> headerCopy, footerCopy;
@@ -349,12 +347,7 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
     } catch (const std::exception&) {
         ok = false;
     }
-    for (int i = FStyle->TextStyles().Count() - 1; i >= textStyles; --i)
-        FStyle->TextStyles().Delete(i);
-    for (int i = FStyle->ParaStyles().Count() - 1; i >= paraStyles; --i)
-        FStyle->ParaStyles().Delete(i);
-    for (int i = FStyle->ListStyles().Count() - 1; i >= listStyles; --i)
-        FStyle->ListStyles().Delete(i);
+    FStyle->TrimTo(counts);
     return ok;
 }
 

@@ -2,6 +2,7 @@
 #include "app/tests/common/instruction_view.h"
 #include "app/tests/pelmar/pelmar_instr_form.h"
 #include "app/tests/quest/instr_form.h"
+#include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 #include "support/temp_dir.h"
@@ -121,8 +122,9 @@ TEST(InstructionFiles, OfficeSuiteReadsTheTextTheWindowsShow)
     }
 }
 
-// A missing file, a cut-off one and one that is no RTF at all leave the box empty.
-TEST(InstructionFiles, AMissingOrDamagedFileLeavesTheBoxEmpty)
+// A missing file, one that is no RTF at all and one the import refuses (a picture it cannot decode)
+// leave the box empty.
+TEST(InstructionFiles, AMissingOrRefusedFileLeavesTheBoxEmpty)
 {
     TTempDir dir;
     QFile source(AssetsFolder + "/Instr.rtf");
@@ -134,9 +136,9 @@ TEST(InstructionFiles, AMissingOrDamagedFileLeavesTheBoxEmpty)
         std::optional<QByteArray> Content;
     } cases[] = {
         {"missing", std::nullopt},
-        {"cut off", rtf.left(rtf.size() * 2 / 3)},
         {"no RTF", QByteArray("Инструкция\r\n")},
         {"empty", QByteArray()},
+        {"bad picture", rtf.left(rtf.lastIndexOf('}')) + "{\\pict\\pngblip 89504e470d0a1a0a}\\par}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -150,6 +152,34 @@ TEST(InstructionFiles, AMissingOrDamagedFileLeavesTheBoxEmpty)
         EXPECT_EQ(view.ItemCount(), 0);
         EXPECT_EQ(ViewText(view), QString());
     }
+}
+
+// A file that lost its closing brace shows all its text, one cut off what comes before the cut; the
+// import's result says that the file ended early.
+TEST(InstructionFiles, AFileThatEndsEarlyShowsWhatWasRead)
+{
+    TTempDir dir;
+    QFile source(AssetsFolder + "/Instr.rtf");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray rtf = source.readAll();
+    TInstructionView whole;
+    ASSERT_TRUE(whole.LoadInstruction(AssetsFolder + "/Instr.rtf"));
+    const QStringList all = Lines(ViewText(whole));
+    ASSERT_GT(all.size(), 4);
+
+    TInstructionView view;
+    EXPECT_TRUE(view.LoadInstruction(dir.WriteFile("no brace.rtf", rtf.left(rtf.lastIndexOf('}')))));
+    EXPECT_EQ(Lines(ViewText(view)).join("\n"), all.join("\n"));
+    EXPECT_EQ(view.RTFReadProperties()->ErrorCode, rtf_ec_UnmatchedBrace);
+    view.resize(520, 420);
+    GrabScreenshot(view, "instruction_without_last_brace");
+
+    EXPECT_TRUE(view.LoadInstruction(dir.WriteFile("cut off.rtf", rtf.left(rtf.size() * 2 / 3))));
+    const QStringList cut = Lines(ViewText(view));
+    ASSERT_GT(cut.size(), 1);
+    ASSERT_LT(cut.size(), all.size());
+    EXPECT_EQ(cut.mid(0, cut.size() - 1).join("\n"), all.mid(0, cut.size() - 1).join("\n"));
+    EXPECT_TRUE(all[cut.size() - 1].startsWith(cut.back())) << cut.back().toStdString();
 }
 
 // How a window is closed in a case of the key tables below.

@@ -11,6 +11,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
+#include "richtext/tables/table_cell.h"
 
 #include <cmath>
 
@@ -37,6 +38,13 @@ void TDVRTFReaderProperties::TImport::Prepare()
     Reader.BasePath = Owner.BasePath;
     Reader.ExtractMetafileBitmaps = Owner.ExtractMetafileBitmaps;
     HFType = rtf_hf_MainText;
+    // The tables around the document read into count towards the nesting it takes.
+    TargetTableDepth = 0;
+    for (TCustomDVData* d = DVData; d && TargetTableDepth < DVRTFMaxTableNesting; d = d->GetAbsoluteParentData()) {
+        d = d->GetSourceDVData();
+        if (dynamic_cast<TDVTableCellData*>(d))
+            ++TargetTableDepth;
+    }
     Reader.OnUpdateMarker = [this](TDVRTFReader&) { UpdateMarker(); };
     if (!Owner.IgnoreSequences)
         Reader.OnNewSeq = [this](TDVRTFReader&, TDVRTFPosition Position, const QString& SeqName,
@@ -77,15 +85,11 @@ void TDVRTFReaderProperties::TImport::Prepare()
     Owner.FullReformat = false;
     Owner.FHeaderYMM = -1;
     Owner.FFooterYMM = -1;
-    if (Owner.FHeaderDVData || Owner.FFooterDVData) {
+    // The header and footer documents were cleared when their content was set aside.
+    if (Owner.FHeaderDVData || Owner.FFooterDVData)
         Reader.OnHeaderFooter = [this](TDVRTFReader&, TDVRTFHeaderFooterType Type, bool Starting, bool& Supported) {
             HeaderFooter(Type, Starting, Supported);
         };
-        if (Owner.FHeaderDVData)
-            Owner.FHeaderDVData->Clear();
-        if (Owner.FFooterDVData)
-            Owner.FFooterDVData->Clear();
-    }
     if (!Owner.IgnoreBookmarks)
         Reader.OnBookmarkStart = [this](TDVRTFReader&, const QString& Name) { Bookmark(Name); };
 }

@@ -67,6 +67,16 @@ struct TDVRTFTableSubDataInfo : TDVRTFSubDataInfo
     bool UseHSpacing = false, UseVSpacing = false, Word2000 = false, CellFlatBorder = true, DocViewSpecial = false;
     // No item came into a cell since the last row end; the last row carried the last-row mark.
     bool RowFinished = true, IsLastRow = false;
+    // The last definition the table's own rows gave.
+    std::optional<TDVRTFRowProperties> Definition;
+    // Rows read before the table gave a definition of its own: how many cells each had and the
+    // definition in force at its end (a table's around it), taken when no definition of its own comes.
+    struct TPendingRow
+    {
+        int CellsRead = 0;
+        TDVRTFRowProperties Props;
+    };
+    std::vector<TPendingRow> Pending;
 };
 
 // A HYPERLINK field's target, screen tip and the rest of its instruction.
@@ -200,6 +210,13 @@ private:
     bool TableEnd(bool Forced);
     void CellEnd();
     void RowEnd();
+    // Gives the table's next row (read with CellsRead cells) the definition R.
+    void ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead);
+    // How many tables are being read one inside another where the next item goes.
+    int TableDepth() const;
+    // Tables the document read into lies in, and the open tables whose text comes in without them.
+    int TargetTableDepth = 0;
+    int FlattenedTables = 0;
     // The innermost table being read when it is the top of the stack.
     TDVRTFTableSubDataInfo* CurrentTable() const;
     // Ends by force every table above the first Depth entries of the stack.

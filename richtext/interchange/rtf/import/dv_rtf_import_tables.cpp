@@ -73,6 +73,25 @@ TDVRTFTableSubDataInfo* TDVRTFReaderProperties::TImport::CurrentTable() const
 void TDVRTFReaderProperties::TImport::Table(TDVRTFTableEventKind What, bool& Processed)
 {
     Processed = true;
+    // A table deeper than the document takes, and everything in it, goes on as text in the cell
+    // around it: its cells' ends start new paragraphs.
+    if (What == dvf_tbl_TableStart && FlattenedTables == 0) {
+        int open = TargetTableDepth;
+        for (const std::unique_ptr<TDVRTFSubDataInfo>& entry : SubDataList)
+            open += dynamic_cast<const TDVRTFTableSubDataInfo*>(entry.get()) ? 1 : 0;
+        if (open >= DVRTFMaxTableNesting)
+            ++FlattenedTables;
+        else
+            TableStart();
+        return;
+    }
+    if (FlattenedTables > 0) {
+        if (What == dvf_tbl_TableStart)
+            ++FlattenedTables;
+        else if (What == dvf_tbl_TableEnd || What == dvf_tbl_TableForcedEnd)
+            --FlattenedTables;
+        return;
+    }
     switch (What) {
     case dvf_tbl_TableStart: TableStart(); break;
     case dvf_tbl_TableEnd: Processed = TableEnd(false); break;
@@ -168,98 +187,136 @@ int TDVRTFReaderProperties::TImport::PlaceBoundary(TDVRTFTableSubDataInfo& T, in
     return insert(After + 1, moved);
 }
 
+int TDVRTFReaderProperties::TImport::TableDepth() const
+{
+    int depth = 0;
+    for (auto i = SubDataList.rbegin(); i != SubDataList.rend() && dynamic_cast<TDVRTFTableSubDataInfo*>(i->get()); ++i)
+        ++depth;
+    return depth;
+}
+
 void TDVRTFReaderProperties::TImport::RowEnd()
 {
     TDVRTFTableSubDataInfo* t = CurrentTable();
     if (!t)
         return;
     const TDVRTFRowProperties& r = Reader.RTFState().RowProps();
-    const bool first = t->Rows.empty();
-    if (r.Heading)
-        t->HeadingRowCount = int(t->Rows.size()) + 1;
+    // The cells read go to the table as its next row (without the empty ones after them); a new row
+    // receives the next cells.
+    TDVTableRow* read = t->LastRow->Rows().Row(0);
+    const int cellsRead = CurrentCol + (read->Cell(CurrentCol)->ItemCount() > 0 ? 1 : 0);
+    while (read->Count() > std::max(cellsRead, 1))
+        read->Delete(read->Count() - 1);
+    t->Table->Rows().InsertRowObject(t->Table->Rows().Count(), t->LastRow->Rows().DeleteAsPointer(0));
+    t->LastRow->Rows().Add(1)->Cell(0)->Clear();
+    t->RowFinished = true;
+    ++CurrentRow;
+    CurrentCol = 0;
+    CurrentDVData = t->LastRow->Cells(0, 0);
+    // The row of a nested table is defined inside the nested table's properties. One that ends with
+    // another definition in force has none of its own (its writer put it elsewhere; the one in force is
+    // a table's around it): it takes the definition of the table's rows before it, or after it.
+    if (r.Nested || TableDepth() <= 1) {
+        t->IsLastRow = r.LastRow;
+        t->Definition = r;
+        for (const TDVRTFTableSubDataInfo::TPendingRow& pending : t->Pending)
+            ApplyRow(*t, r, pending.CellsRead);
+        t->Pending.clear();
+        ApplyRow(*t, r, cellsRead);
+    } else if (t->Definition) {
+        t->IsLastRow = t->Definition->LastRow;
+        ApplyRow(*t, *t->Definition, cellsRead);
+    } else {
+        t->IsLastRow = false;
+        t->Pending.push_back({cellsRead, r});
+    }
+}
+
+void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead)
+{
+    const bool first = T.Rows.empty();
+    if (R.Heading)
+        T.HeadingRowCount = int(T.Rows.size()) + 1;
     if (first) {
-        t->Alignment = r.Alignment;
-        t->AlignmentDefined = r.AlignmentDefined;
+        T.Alignment = R.Alignment;
+        T.AlignmentDefined = R.AlignmentDefined;
     }
     // Spacing between the cells and around them; a negative one is not used.
-    std::array<bool, 4> useSpacing = r.FUseSpacing;
+    std::array<bool, 4> useSpacing = R.FUseSpacing;
     for (int s = 0; s < 4; ++s)
-        if (r.FSpacingTw[size_t(s)] < 0)
+        if (R.FSpacingTw[size_t(s)] < 0)
             useSpacing[size_t(s)] = false;
     if (useSpacing[rtf_side_Top]) {
         if (first) {
-            t->VBorderSpacing1Tw = r.SpacingTw(rtf_side_Top);
-            TDVBooleanRect visible = t->Table->VisibleBorders();
-            visible.Top = HasType(r.Border, rtf_side_Top);
-            visible.Left = HasType(r.Border, rtf_side_Left);
-            visible.Right = HasType(r.Border, rtf_side_Right);
-            t->Table->WriteVisibleBorders(visible);
+            T.VBorderSpacing1Tw = R.SpacingTw(rtf_side_Top);
+            TDVBooleanRect visible = T.Table->VisibleBorders();
+            visible.Top = HasType(R.Border, rtf_side_Top);
+            visible.Left = HasType(R.Border, rtf_side_Left);
+            visible.Right = HasType(R.Border, rtf_side_Right);
+            T.Table->WriteVisibleBorders(visible);
         } else {
-            t->VSpacingTw += r.SpacingTw(rtf_side_Top);
+            T.VSpacingTw += R.SpacingTw(rtf_side_Top);
         }
     }
     {
-        TDVBooleanRect visible = t->Table->VisibleBorders();
-        visible.Bottom = HasType(r.Border, rtf_side_Bottom);
-        t->Table->WriteVisibleBorders(visible);
+        TDVBooleanRect visible = T.Table->VisibleBorders();
+        visible.Bottom = HasType(R.Border, rtf_side_Bottom);
+        T.Table->WriteVisibleBorders(visible);
     }
     if (!first)
-        t->VSpacingTw += t->VBorderSpacing2Tw;
-    if ((useSpacing[rtf_side_Left] && r.SpacingTw(rtf_side_Left) > 0)
-        || (useSpacing[rtf_side_Right] && r.SpacingTw(rtf_side_Right) > 0))
-        t->UseHSpacing = true;
-    if ((useSpacing[rtf_side_Top] && r.SpacingTw(rtf_side_Top) > 0)
-        || (useSpacing[rtf_side_Bottom] && r.SpacingTw(rtf_side_Bottom) > 0))
-        t->UseVSpacing = true;
+        T.VSpacingTw += T.VBorderSpacing2Tw;
+    if ((useSpacing[rtf_side_Left] && R.SpacingTw(rtf_side_Left) > 0)
+        || (useSpacing[rtf_side_Right] && R.SpacingTw(rtf_side_Right) > 0))
+        T.UseHSpacing = true;
+    if ((useSpacing[rtf_side_Top] && R.SpacingTw(rtf_side_Top) > 0)
+        || (useSpacing[rtf_side_Bottom] && R.SpacingTw(rtf_side_Bottom) > 0))
+        T.UseVSpacing = true;
     if (useSpacing[rtf_side_Bottom])
-        t->VBorderSpacing2Tw = r.SpacingTw(rtf_side_Bottom);
+        T.VBorderSpacing2Tw = R.SpacingTw(rtf_side_Bottom);
     for (const TDVRTFSide side : {rtf_side_Left, rtf_side_Right}) {
         if (useSpacing[side])
-            t->HSpacingTw += r.SpacingTw(side);
+            T.HSpacingTw += R.SpacingTw(side);
         else
-            t->HSpacingTw += r.GapHTw - (r.UsePadding(side) ? r.PaddingTw(side) : 0);
+            T.HSpacingTw += R.GapHTw - (R.UsePadding(side) ? R.PaddingTw(side) : 0);
     }
     for (const TDVRTFSide side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom}) {
-        if (HasType(r.Border, side)) {
-            t->BorderWidthTw += r.Border.Sides[side]->WidthTw;
-            ++t->BorderCount;
+        if (HasType(R.Border, side)) {
+            T.BorderWidthTw += R.Border.Sides[side]->WidthTw;
+            ++T.BorderCount;
         }
         const bool vertical = side == rtf_side_Top || side == rtf_side_Bottom;
-        (vertical ? t->CellVPaddingTw : t->CellHPaddingTw) += r.UsePadding(side) ? r.PaddingTw(side) : 0;
-        ++(vertical ? t->CellVPaddingCount : t->CellHPaddingCount);
+        (vertical ? T.CellVPaddingTw : T.CellHPaddingTw) += R.UsePadding(side) ? R.PaddingTw(side) : 0;
+        ++(vertical ? T.CellVPaddingCount : T.CellHPaddingCount);
     }
-    if (r.DocViewSpecial) {
-        t->BestWidth = r.BestWidth;
-        t->DocViewSpecial = true;
-    } else if ((t->BestWidth <= 0 && r.BestWidth < t->BestWidth) || (t->BestWidth >= 0 && r.BestWidth > t->BestWidth)) {
-        t->BestWidth = r.BestWidth;
+    if (R.DocViewSpecial) {
+        T.BestWidth = R.BestWidth;
+        T.DocViewSpecial = true;
+    } else if ((T.BestWidth <= 0 && R.BestWidth < T.BestWidth) || (T.BestWidth >= 0 && R.BestWidth > T.BestWidth)) {
+        T.BestWidth = R.BestWidth;
     }
-    if (HasType(r.Border, rtf_side_Left) || HasType(r.Border, rtf_side_Top))
-        t->Table->WriteBorderLightColor(SideColor(r.Border, rtf_side_Left, rtf_side_Top));
-    if (HasType(r.Border, rtf_side_Right) || HasType(r.Border, rtf_side_Bottom))
-        t->Table->WriteBorderColor(SideColor(r.Border, rtf_side_Right, rtf_side_Bottom));
+    if (HasType(R.Border, rtf_side_Left) || HasType(R.Border, rtf_side_Top))
+        T.Table->WriteBorderLightColor(SideColor(R.Border, rtf_side_Left, rtf_side_Top));
+    if (HasType(R.Border, rtf_side_Right) || HasType(R.Border, rtf_side_Bottom))
+        T.Table->WriteBorderColor(SideColor(R.Border, rtf_side_Right, rtf_side_Bottom));
 
     // The cells: as many as the row defines, or as were read when more were.
-    TDVTableRow* row = t->LastRow->Rows().Row(0);
-    const int defined = int(r.CellProps.size());
-    const bool openCellUsed = row->Cell(CurrentCol)->ItemCount() > 0;
-    const int count = std::max({defined, CurrentCol + (openCellUsed ? 1 : 0), 1});
+    TDVTableRow* row = T.Table->Rows().Row(int(T.Rows.size()));
+    const int defined = int(R.CellProps.size());
+    const int count = std::max({defined, CellsRead, 1});
     while (row->Count() < count)
         row->Add()->Clear();
-    while (row->Count() > count)
-        row->Delete(row->Count() - 1);
     TDVRTFTableSubDataInfo::TRow info;
-    info.DocViewSpecial = r.DocViewSpecial;
-    info.HeightTw = r.HeightTw;
+    info.DocViewSpecial = R.DocViewSpecial;
+    info.HeightTw = R.HeightTw;
     info.Cells.resize(size_t(count));
-    int at = PlaceBoundary(*t, r.LeftTw, -1);
-    int left = t->HRules[size_t(at)];
-    long long lastRight = r.LeftTw, lastWidth = DefaultCellWidthTw;
+    int at = PlaceBoundary(T, R.LeftTw, -1);
+    int left = T.HRules[size_t(at)];
+    long long lastRight = R.LeftTw, lastWidth = DefaultCellWidthTw;
     for (int i = 0; i < count; ++i) {
         TDVRTFTableSubDataInfo::TCell& cell = info.Cells[size_t(i)];
         long long right;
         if (i < defined) {
-            cell.Props = r.CellProps[size_t(i)];
+            cell.Props = R.CellProps[size_t(i)];
             right = cell.Props.RightBoundaryTw;
             if (right - lastRight > 0)
                 lastWidth = right - lastRight;
@@ -267,20 +324,12 @@ void TDVRTFReaderProperties::TImport::RowEnd()
             right = lastRight + lastWidth;
         }
         lastRight = std::clamp<long long>(right, -MaxBoundaryTw, MaxBoundaryTw);
-        at = PlaceBoundary(*t, int(lastRight), at);
+        at = PlaceBoundary(T, int(lastRight), at);
         cell.Left = left;
-        cell.Right = t->HRules[size_t(at)];
+        cell.Right = T.HRules[size_t(at)];
         left = cell.Right;
     }
-    t->Rows.push_back(std::move(info));
-    // The cells read go to the table as its next row; a new row receives the next cells.
-    t->Table->Rows().InsertRowObject(t->Table->Rows().Count(), t->LastRow->Rows().DeleteAsPointer(0));
-    t->LastRow->Rows().Add(1)->Cell(0)->Clear();
-    t->RowFinished = true;
-    ++CurrentRow;
-    CurrentCol = 0;
-    t->IsLastRow = r.LastRow;
-    CurrentDVData = t->LastRow->Cells(0, 0);
+    T.Rows.push_back(std::move(info));
 }
 
 int TDVRTFReaderProperties::TImport::DefaultTextStyle() const
@@ -562,6 +611,10 @@ bool TDVRTFReaderProperties::TImport::TableEnd(bool Forced)
     std::unique_ptr<TDVRTFSubDataInfo> owned = std::move(SubDataList.back());
     SubDataList.pop_back();
     TDVRTFTableSubDataInfo& entry = *t;
+    // Rows still without a definition of their own keep the one that was in force.
+    for (const TDVRTFTableSubDataInfo::TPendingRow& pending : entry.Pending)
+        ApplyRow(entry, pending.Props, pending.CellsRead);
+    entry.Pending.clear();
     const bool hasCells = BuildGrid(entry);
     FinalizeTable(entry);
     // A page break waiting in the cells waits for the next item after the table.

@@ -14,6 +14,10 @@ class TCustomDVItemInfo;
 class TDVGraphic;
 
 enum TDVReaderUnicode { dvruMixed, dvruNoUnicode, dvruOnlyUnicode };
+
+// Tables nested deeper than this, counted from the document that is read into, come in as the text
+// of their cells: a document stores each nested table again inside the one around it.
+inline constexpr int DVRTFMaxTableNesting = 8;
 enum TDVReaderStyleMode { dvrsUseSpecified, dvrsUseClosest, dvrsAddIfNeeded };
 
 class TDVRTFReaderProperties : public TDVRTFReadProperties
@@ -90,15 +94,19 @@ public:
     void Assign(const TDVRTFReaderProperties& Source);
 
     // Append to ADVData; the reader's result, also kept in ErrorCode. Any other failure answers
-    // rtf_ec_Exception (ErrorCode keeps its value).
+    // rtf_ec_Exception (ErrorCode keeps its value). What was read stays when the read ends whole
+    // or with groups left open (rtf_ec_UnmatchedBrace); any other result leaves the document, its
+    // style sheet, header, footer and page set-up as they were.
     TDVRTFErrorCode ReadFromFile(const QString& AFileName, TCustomDVData* ADVData) override;
     TDVRTFErrorCode ReadFromStream(QIODevice& AStream, TCustomDVData* ADVData) override;
-    // Failures other than the reader's pass to the caller (AIndex is set first).
+    // Failures other than the reader's pass to the caller (AIndex is set first). A refused read
+    // inserts nothing (AIndex -1), as above.
     TDVRTFErrorCode InsertFromStreamEd(QIODevice& AStream, TCustomDVData* ADVData, int& AIndex) override;
 
     class TImport;
 
 private:
+    class TBeforeImport;
     TDVRTFErrorCode Run(TCustomDVData* ADVData, bool EditFlag, int& AIndex,
         const std::function<TDVRTFErrorCode(TDVRTFReader&)>& Read);
     int FTextStyleNo = 0;

@@ -10,11 +10,15 @@
 #include "richtext/model/styles/list_info.h"
 #include "richtext/tables/table_item.h"
 
+#include "support/temp_dir.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -431,6 +435,185 @@ TEST_F(RtfImportTest, HeaderWithoutItsDocument)
     ASSERT_EQ(Load("{\\rtf1\\headery1440{\\header h\\par}{\\footer f\\par}body}"), rtf_ec_OK);
     EXPECT_EQ(Props->HeaderYMM(), -1);
     EXPECT_EQ(Props->FooterYMM(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A 3 x 2 picture with a transparent pixel, as the hexadecimal data of a PNG file.
+QImage PngImage()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(20, 120, 220, 255));
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(2, 1, qRgba(250, 10, 10, 255));
+    return image;
+}
+
+QByteArray PngHex()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PngImage().save(&buffer, "PNG");
+    return buffer.data().toHex();
+}
+
+// PNG pictures come in as bitmaps with their pixels: alone, as the picture of a shape group with no
+// other copy, and in place of the copy a shape group is followed by. Written as RTF again they read
+// back to the same document.
+TEST_F(RtfImportTest, PngPicturesBecomeBitmaps)
+{
+    const QByteArray png = "{\\pict\\pngblip\\picw3\\pich2 " + PngHex() + "}";
+    const QByteArray otherCopy = "{\\nonshppict{\\pict\\dibitmap0\\picw4\\pich2 " + DibHex() + "}}";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"alone", "{\\rtf1 a" + png + "b\\par}"},
+        {"shape picture", "{\\rtf1 a{\\*\\shppict" + png + "}b\\par}"},
+        {"shape picture and its copy", "{\\rtf1 a{\\*\\shppict" + png + "}" + otherCopy + "b\\par}"},
+    };
+    for (const auto& [name, rtf] : cases) {
+        SCOPED_TRACE(name);
+        Doc.Clear();
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        ASSERT_EQ(Describe(), QStringLiteral("|a<-3>b"));
+        const TDVGraphicItemInfo* picture = PictureAt(Doc, 1);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->Image->ClassName(), QStringLiteral("TBitmap"));
+        const QImage image = picture->Image->ToImage();
+        ASSERT_EQ(image.size(), QSize(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(image.pixel(x, y), PngImage().pixel(x, y)) << x << "," << y;
+
+        QBuffer exported;
+        exported.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Doc.SaveRTFToStream(exported, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, 0, true, nullptr, nullptr));
+        EXPECT_TRUE(exported.data().contains("\\dibitmap0")) << "written back as a bitmap";
+        TDVRootData again(&Sheet);
+        again.RTFReadProperties = std::make_unique<TDVRTFReaderProperties>();
+        ASSERT_EQ(Load(exported.data(), &again), rtf_ec_OK);
+        EXPECT_EQ(DVF(again), DVF(Doc));
+    }
+}
+
+// A conclusion with a PNG picture written as RTF by pandoc (which gives the picture only as PNG)
+// comes in with the picture's pixels.
+TEST_F(RtfImportTest, PngPictureWrittenByPandocComesIn)
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        GTEST_SKIP() << "pandoc is not installed: no RTF of another writer was read";
+    TTempDir dir;
+    PngImage().save(dir.FilePath(QStringLiteral("picture.png")), "PNG");
+    QProcess writer;
+    writer.setWorkingDirectory(dir.Path());
+    writer.start(pandoc, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"),
+                             QStringLiteral("rtf"), dir.WriteFile(QStringLiteral("doc.md"), "before\n\n![](picture.png)\n\nafter\n")});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QByteArray rtf = writer.readAllStandardOutput();
+    ASSERT_TRUE(rtf.contains("\\pngblip")) << rtf.toStdString();
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    std::vector<const TDVGraphicItemInfo*> pictures;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (const TDVGraphicItemInfo* p = PictureAt(Doc, i))
+            pictures.push_back(p);
+    ASSERT_EQ(pictures.size(), 1u) << Describe().toStdString();
+    EXPECT_EQ(pictures[0]->Image->ClassName(), QStringLiteral("TBitmap"));
+    const QImage image = pictures[0]->Image->ToImage();
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image.pixel(x, y), PngImage().pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(Describe().startsWith(QStringLiteral("|before|"))) << Describe().toStdString();
+    EXPECT_TRUE(Describe().endsWith(QStringLiteral("|after"))) << Describe().toStdString();
+}
+
+// A read the import refuses takes nothing: the document, its styles, header and page set-up stay
+// as they were, whether the RTF is loaded or inserted.
+TEST_F(RtfImportTest, RefusedReadsLeaveTheDocumentAsItWas)
+{
+    // The information header of a bitmap 2^31 - 1 pixels wide and 1 high, 24 bits a pixel.
+    const QByteArray wide = "28000000ffffff7f01000000010018" + QByteArray(50, '0');
+    const struct
+    {
+        const char* Name;
+        QByteArray Body;
+        TDVRTFErrorCode Code;
+    } cases[] = {
+        {"picture 2^31 - 1 wide", "text {\\pict\\dibitmap0 " + wide + "} after\\par}", rtf_ec_InvalidPicture},
+        {"binary count past the end", "text \\bin999999999 xyz\\par more}", rtf_ec_EndOfFile},
+        {"PNG cut short", "text {\\pict\\pngblip 89504e470d0a1a0a0000}\\par}", rtf_ec_InvalidPicture},
+    };
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    Props->ReadDocParameters = true;
+    TDVRootData header(&Sheet);
+    Props->SetHeader(&header);
+    header.AddNL(QStringLiteral("old header"), 0, 0);
+    Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+    Doc.AddNamedCheckpointExTag(QStringLiteral("kept"), false, 0);
+    Doc.AddNL(QStringLiteral("later"), 0, 0);
+    const QByteArray doc = DVF(Doc), head = DVF(header);
+    const int textStyles = Sheet.TextStyles().Count(), paraStyles = Sheet.ParaStyles().Count();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\paperw5000{\\header new\\par}{\\f0\\b\\i\\fs40 bold \\par}\\qc\\li200 centred\\par" + c.Body;
+        EXPECT_EQ(Load(rtf), c.Code);
+        EXPECT_EQ(Props->ErrorCode, c.Code);
+        EXPECT_EQ(DVF(Doc), doc);
+        EXPECT_EQ(DVF(header), head);
+        EXPECT_EQ(Sheet.TextStyles().Count(), textStyles);
+        EXPECT_EQ(Sheet.ParaStyles().Count(), paraStyles);
+        EXPECT_EQ(Doc.GetDocParameters(false), nullptr);
+
+        QBuffer buffer;
+        buffer.setData(rtf);
+        buffer.open(QIODevice::ReadOnly);
+        int index = 1;
+        EXPECT_EQ(Props->InsertFromStreamEd(buffer, &Doc, index), c.Code);
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(Props->NonFirstItemsAdded, 0);
+        EXPECT_EQ(DVF(Doc), doc);
+        EXPECT_EQ(DVF(header), head);
+        EXPECT_EQ(Sheet.TextStyles().Count(), textStyles);
+    }
+    // Read whole, the same text comes in.
+    ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\paperw5000{\\header new\\par}{\\f0\\b\\i\\fs40 bold \\par}\\qc\\li200 centred\\par}"), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|earlier|later|bold |centred"));
+    EXPECT_EQ(Describe(header), QStringLiteral("|new"));
+    EXPECT_GT(Sheet.TextStyles().Count(), textStyles);
+    EXPECT_GT(Sheet.ParaStyles().Count(), paraStyles);
+}
+
+} // namespace
+
+namespace {
+
+// The plain text of a document, as UTF-16 or in its 8-bit code page.
+QString PlainTextOf(TCustomDVData& D, bool Unicode)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(D.SaveTextToStream(QString(), buffer, 80, false, false, Unicode, false));
+    const QByteArray bytes = buffer.data();
+    if (!Unicode)
+        return QString::fromLocal8Bit(bytes);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+// A bullet of the Symbol font (a list's, and one in the text) is a bullet in plain text.
+TEST_F(RtfImportTest, SymbolBulletsAreBulletsInPlainText)
+{
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                   "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
+                   "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid1}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                   "{\\listtext\\pard\\plain\\f1 \\'b7\\tab}\\pard\\fi-360\\li720\\ls1\\f0 item\\par"
+                   "\\pard\\f0 a {\\f1 \\u-3913?} b\\par}"),
+        rtf_ec_OK);
+    EXPECT_EQ(PlainTextOf(Doc, true), QString::fromUtf8("• item\r\na • b"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/tables/table_item.h"
 
+#include <QFile>
+
 namespace {
 
 struct TDescribing : RtfImportTest
@@ -233,19 +235,19 @@ TEST_F(RtfImportTest, HugeLengthsStayWithinWhatATableStores)
     }
 }
 
-// A read that fails inside nested tables frees them, the inner one first, and keeps what came
-// before.
-TEST_F(RtfImportTest, FailureInsideNestedTablesKeepsWhatCameBefore)
+// A read that fails inside nested tables frees them, the inner one first, and leaves the document as
+// it was.
+TEST_F(RtfImportTest, FailureInsideNestedTablesLeavesTheDocumentAsItWas)
 {
     Doc.AddNL(QStringLiteral("earlier"), 0, 0);
     EXPECT_EQ(Load("{\\rtf1 before\\par\\pard\\intbl\\itap1 a\\cell\\pard\\intbl\\itap3 "
                    + QByteArray("b\\nestcell ").repeated(1025) + "}"),
         rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|earlier|before"));
+    EXPECT_EQ(Describe(), QStringLiteral("|earlier"));
 }
 
-// Rows whose boundaries add up past 1,024 columns end the read as a bad table; the text before
-// the table stays.
+// Rows whose boundaries add up past 1,024 columns end the read as a bad table, which takes nothing
+// into the document.
 TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
 {
     QByteArray rtf = "{\\rtf1 before\\par ";
@@ -257,7 +259,7 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     }
     rtf += "}";
     EXPECT_EQ(Load(rtf), rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+    EXPECT_EQ(Describe(), QString());
     // 1,024 columns are a table; a row of 1,025 cells is refused as well.
     const auto row = [](int Cells) {
         QByteArray rtf = "{\\rtf1 before\\par \\trowd";
@@ -271,7 +273,94 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     EXPECT_EQ(TableAt(Doc, 1)->ColCount(), 1024);
     Doc.Clear();
     EXPECT_EQ(Load(row(1025)), rtf_ec_BadTable);
-    EXPECT_EQ(Describe(), QStringLiteral("|before"));
+    EXPECT_EQ(Describe(), QString());
 }
 
 } // namespace
+
+namespace {
+
+// The deepest nesting of tables in a document, and the innermost cell on the way there.
+int NestingOf(const TCustomDVData& D, const TCustomDVData** Innermost = nullptr)
+{
+    int deepest = 0;
+    for (int i = 0; i < D.ItemCount(); ++i)
+        if (const TDVTableItemInfo* t = TableAt(D, i))
+            for (int r = 0; r < t->RowCount(); ++r)
+                for (int c = 0; c < t->ColCount(); ++c)
+                    if (const TDVTableCellData* cell = t->Cells(r, c)) {
+                        const TCustomDVData* inner = cell;
+                        const int depth = 1 + NestingOf(*cell, &inner);
+                        if (depth > deepest) {
+                            deepest = depth;
+                            if (Innermost)
+                                *Innermost = inner;
+                        }
+                    }
+    if (deepest == 0 && Innermost)
+        *Innermost = &D;
+    return deepest;
+}
+
+// Tables nested Levels deep as a word processor writes them: each level's one cell holds its name
+// ("L1", "L2", ...) and the next level.
+QByteArray NestedTables(int Levels)
+{
+    QByteArray inner;
+    for (int level = Levels; level >= 1; --level) {
+        const QByteArray n = QByteArray::number(level);
+        const QByteArray paragraph = "\\pard\\intbl\\itap" + n + " ";
+        const QByteArray definition = "\\trowd\\cellx" + QByteArray::number(9000 - 100 * level);
+        QByteArray cell = paragraph + "L" + n + (inner.isEmpty() ? "" : "\\par " + inner + paragraph);
+        if (level == 1)
+            inner = definition + cell + "\\cell" + definition + "\\row\\pard ";
+        else
+            inner = cell + "\\nestcell{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}";
+    }
+    return inner;
+}
+
+} // namespace
+
+// The word processor's RTF of three tables nested in one another (made from a document of 2 x 1,
+// 2 x 2 and 1 x 2 tables) writes the definition of the middle table's first row inside the innermost
+// table's properties and none where that row ends: the row takes its table's other definition, and
+// the middle table has its two columns, as the word processor shows it.
+TEST_F(RtfImportTest, ThreeLevelsOfTablesFromTheOfficeSuite)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_import/tables_nested_three_levels_office"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|before|<-60>|after"));
+    const TDVTableItemInfo* outer = TableAt(Doc, 1);
+    ASSERT_TRUE(outer);
+    // The writer ends the cells that hold a table after the next cell's text.
+    EXPECT_EQ(DescribeTable(*outer), QStringLiteral("a1<-60>a2|"));
+    const TDVTableItemInfo* middle = TableAt(*outer->Cells(0, 0), 1);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(DescribeTable(*middle), QStringLiteral("b1<-60>b2|/b3|b4"));
+    const TDVTableItemInfo* inner = TableAt(*middle->Cells(0, 0), 1);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(DescribeTable(*inner), QStringLiteral("c1|c2"));
+}
+
+// Tables are taken eight deep, counted from the document read into; deeper ones come in as the text
+// of their cells, in the innermost table that is taken.
+TEST_F(RtfImportTest, TablesNestedDeeperThanEightComeInAsText)
+{
+    ASSERT_EQ(Load("{\\rtf1 " + NestedTables(11) + "after}"), rtf_ec_OK);
+    const TCustomDVData* innermost = nullptr;
+    EXPECT_EQ(NestingOf(Doc, &innermost), DVRTFMaxTableNesting);
+    ASSERT_TRUE(innermost);
+    EXPECT_EQ(Describe(*innermost), QStringLiteral("|L8|L9|L10|L11"));
+    EXPECT_EQ(Describe().right(6), QStringLiteral("|after"));
+
+    // Read into the innermost cell, three more levels come in as one table and the text of two.
+    Doc.Clear();
+    ASSERT_EQ(Load("{\\rtf1 " + NestedTables(7) + "}"), rtf_ec_OK);
+    const TCustomDVData* cell = nullptr;
+    ASSERT_EQ(NestingOf(Doc, &cell), 7);
+    ASSERT_EQ(Load("{\\rtf1 " + NestedTables(3) + "}", const_cast<TCustomDVData*>(cell)), rtf_ec_OK);
+    EXPECT_EQ(NestingOf(Doc, &innermost), DVRTFMaxTableNesting);
+    EXPECT_EQ(Describe(*innermost), QStringLiteral("|L1|L2|L3"));
+}

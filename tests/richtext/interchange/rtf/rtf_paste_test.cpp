@@ -111,6 +111,27 @@ TEST_F(RtfPasteTest, RtfThatPlacesNothingGivesWayToTheText)
     EXPECT_EQ(Beeps, 0);
 }
 
+// RTF the import refuses (a picture it cannot decode) places nothing and leaves no undo step: an
+// insertion returns false, a paste takes the text instead.
+TEST_F(RtfPasteTest, RefusedRtfPlacesNothing)
+{
+    const QByteArray before = Build([&] { AddPara(QStringLiteral("abcd")); });
+    const QByteArray refused = "{\\rtf1 X\\par Y{\\pict\\pngblip 89504e470d0a1a0a}Z}";
+    PlaceCaret(0, 5);
+    QBuffer buffer;
+    buffer.setData(refused);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(Edit->InsertRTFFromStreamEd(buffer));
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(UndoGroups(), 0);
+    PlaceCaret(0, 3);
+    PasteKey(refused, QStringLiteral("T"));
+    EXPECT_EQ(Texts(), QStringLiteral("|abTcd"));
+    EXPECT_EQ(UndoGroups(), 1);
+    Undo();
+    EXPECT_EQ(DVF(), before);
+}
+
 TEST_F(RtfPasteTest, ProtectedOrReadOnlyPlacesRefuseRtfAndTheText)
 {
     const QByteArray before = Build([&] { AddPara(QStringLiteral("abcd")); });

@@ -47,6 +47,14 @@ QImage TestImage()
 
 QByteArray Hex(const QByteArray& Bytes) { return Bytes.toHex(); }
 
+QByteArray PNGFile(const QImage& Image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
 QByteArray Record(quint16 Function, const QByteArray& Params)
 {
     QByteArray r(6, '\0');
@@ -102,7 +110,8 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
         {"{\\rtf1{\\pict\\dibitmap0\\picw4\\pich3 " + Hex(dib) + "}}", rtf_ec_OK, {"pict:TBitmap 4x3 suggested 0x0|P", "E"}},
         {"{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(Metafile({Record(0x0418, QByteArray(8, '\0'))})) + "}}",
          rtf_ec_OK, {"pict:TMetafile 96x48 suggested 96x48|P", "E"}},
-        {"{\\rtf1{\\pict\\pngblip 89504e47}}", rtf_ec_OK, {"pict:none suggested 0x0|P", "E"}},
+        {"{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + Hex(PNGFile(TestImage())) + "}}", rtf_ec_OK,
+         {"pict:TBitmap 4x3 suggested 96x48|P", "E"}},
         {"{\\rtf1{\\pict\\macpict 00}}", rtf_ec_OK, {"pict:none suggested 0x0|P", "E"}},
         // Stray bytes in hex data are skipped; an odd digit at the end is dropped.
         {"{\\rtf1{\\pict\\jpegblip " + Hex(jpeg).insert(10, " zz\r\n") + "f}}", rtf_ec_OK,
@@ -113,6 +122,8 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
         {"{\\rtf1{\\pict{\\pict}}}", rtf_ec_InvalidPicture, {}},
         {"{\\rtf1{\\pict\\jpegblip\\bin" + QByteArray::number(jpeg.size()) + " " + jpeg + "}}", rtf_ec_OK,
          {"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}},
+        // A PNG file cut after its signature.
+        {"{\\rtf1 abc{\\pict\\pngblip 89504e470d0a1a0a}}", rtf_ec_InvalidPicture, {"T:abc|P"}},
     };
     for (const TCase& c : cases) {
         const auto r = ReadPictures(c.Rtf);
@@ -123,6 +134,9 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
     const auto dibRead = ReadPictures(cases[1].Rtf);
     ASSERT_EQ(dibRead->Recorder.Graphics.size(), 1u);
     ExpectSamePixels(dibRead->Recorder.Graphics[0]->ToImage(), TestImage());
+    const auto pngRead = ReadPictures(cases[3].Rtf);
+    ASSERT_EQ(pngRead->Recorder.Graphics.size(), 1u);
+    ExpectSamePixels(pngRead->Recorder.Graphics[0]->ToImage(), TestImage());
     const auto ddb = ReadPictures(cases[7].Rtf);
     ASSERT_EQ(ddb->Recorder.Graphics.size(), 1u);
     const QImage bits = ddb->Recorder.Graphics[0]->ToImage();
@@ -300,7 +314,7 @@ TEST_F(RTFReaderFieldPictureTest, IncludePictureLoadsRegularLocalFilesOnly)
         {"INCLUDEPICTURE \"missing.bmp\"", {"E"}},
     };
     for (const TCase& c : cases) {
-        const auto r = ReadPictures("{\\rtf1{\\field{\\*\\fldinst " + c.Field + "}{\\fldrslt{\\pict\\pngblip 00}}}}",
+        const auto r = ReadPictures("{\\rtf1{\\field{\\*\\fldinst " + c.Field + "}{\\fldrslt{\\pict\\macpict 00}}}}",
                             [&](TDVRTFReader& reader) { reader.BasePath = tmp.Path(); });
         EXPECT_EQ(r->Code, rtf_ec_OK) << c.Field.constData();
         EXPECT_EQ(r->Recorder.Events.filter("pict:TBitmap"), c.Events.filter("pict:TBitmap")) << c.Field.constData();

@@ -242,7 +242,7 @@ TEST(RTFReaderTest, HostileInputEndsWithItsCodeInBoundedTime)
         {"100,000 nested groups", QByteArray(100000, '{') + QByteArray(100000, '}'), rtf_ec_StackOverflow},
         {"50 MB control word", "{\\rtf1 \\" + QByteArray(50 * 1024 * 1024, 'x') + " y}", rtf_ec_OK},
         {"50 MB number", "{\\rtf1 \\fs" + QByteArray(50 * 1024 * 1024, '9') + " y}", rtf_ec_OK},
-        {"huge binary count", "{\\rtf1\\bin2000000000 abc}", rtf_ec_UnmatchedBrace},
+        {"huge binary count", "{\\rtf1\\bin2000000000 abc}", rtf_ec_EndOfFile},
         {"a million cells", "{\\rtf1\\trowd" + QByteArray("\\cellx1").repeated(1000000) + "\\row}", rtf_ec_OK},
         {"a million tabs", "{\\rtf1" + QByteArray("\\tx1").repeated(1000000) + " x}", rtf_ec_OK},
         {"nested groups each with a wide row",

@@ -4,13 +4,13 @@
 
 #include "richtext/model/numbering/note_items.h"
 
+#include "support/office_suite.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -84,34 +84,11 @@ TEST(RtfFiles, SubDocumentSavesAsACompleteDocument)
     EXPECT_EQ(RtfFileBytes(dir.FilePath("sub.rtf")), expected);
 }
 
-namespace {
-
-// The lines of a text with their blanks at both ends trimmed, empty lines left out (the office
-// suite writes a horizontal line as an empty paragraph).
-QStringList RtfLines(QString Text)
-{
-    Text.remove(QChar(0xFEFF)).remove(QLatin1Char('\r'));
-    QStringList lines;
-    for (const QString& line : Text.split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    return lines;
-}
-
-// The office suite's program, or empty when it is not installed.
-QString OfficeProgram()
-{
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    return office.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("libreoffice")) : office;
-}
-
-} // namespace
-
 // Every sample document, written as an RTF file, is converted by the office suite's word processor
 // to plain text, each conversion with a profile of its own; the text is the document's.
 TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
 {
-    const QString office = OfficeProgram();
+    const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;
@@ -146,7 +123,7 @@ TEST(RtfFiles, OfficeSuiteReadsEverySampleWithItsText)
         ASSERT_TRUE(conversion.Process->waitForFinished(600000)) << conversion.Process->errorString().toStdString();
         const QByteArray text = RtfFileBytes(dir.FilePath("text/" + QString::fromStdString(conversion.Name) + ".txt"));
         ASSERT_FALSE(text.isEmpty()) << conversion.Process->readAllStandardError().toStdString();
-        EXPECT_EQ(RtfLines(QString::fromUtf8(text)), RtfLines(conversion.Expected));
+        EXPECT_EQ(OfficeTextLines(QString::fromUtf8(text)), OfficeTextLines(conversion.Expected));
     }
 }
 
@@ -157,18 +134,13 @@ namespace {
 std::map<QString, QByteArray> OfficeDocuments(
     const QString& Office, const TTempDir& Dir, const std::map<QString, QByteArray>& Rtf)
 {
-    QStringList arguments{"-env:UserInstallation=file://" + Dir.FilePath("profile"), "--headless", "--norestore",
-        "--convert-to", "fodt", "--outdir", Dir.FilePath("out")};
-    for (const auto& [name, rtf] : Rtf)
-        arguments << Dir.WriteFile(name + ".rtf", rtf);
-    QProcess process;
-    process.start(Office, arguments);
-    if (!process.waitForFinished(600000))
-        ADD_FAILURE() << process.errorString().toStdString();
+    QString error;
+    if (!OfficeSuiteConvert(Office, Dir, Rtf, QStringLiteral("fodt"), QStringLiteral("out"), error))
+        ADD_FAILURE() << error.toStdString();
     std::map<QString, QByteArray> documents;
     for (const auto& [name, rtf] : Rtf) {
         documents[name] = RtfFileBytes(Dir.FilePath("out/" + name + ".fodt"));
-        EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(documents[name].isEmpty()) << name.toStdString() << error.toStdString();
     }
     return documents;
 }
@@ -264,7 +236,7 @@ QStringList ParagraphsOf(const QByteArray& Document)
 // with its number and its text.
 TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
 {
-    const QString office = OfficeProgram();
+    const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;
@@ -281,7 +253,7 @@ TEST(RtfFiles, OfficeSuiteReadsTheNotesWithTheirText)
 // and at its end, and on a new page it leaves the list paragraph before it as it is.
 TEST(RtfFiles, OfficeSuiteReadsNotesWithBlanksPageBreaksAndLines)
 {
-    const QString office = OfficeProgram();
+    const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
     TTempDir dir;
