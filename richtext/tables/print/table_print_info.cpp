@@ -98,13 +98,51 @@ TDVTableCellPrintData* TDVTablePrintInfo::Printable(int Row, int Col) const
     return Fmt->Rows && index < Fmt->Rows->size() ? (*Fmt->Rows)[index].get() : nullptr;
 }
 
+void TDVTablePrintInfo::StartParts()
+{
+    // What an earlier cut left (a cell whose page was made again) is forgotten first.
+    if (PartsList.Count() > 0) {
+        TDVFootnoteRefList* none = nullptr;
+        int released = 0;
+        ResetPages(none, released, false);
+    }
+    PartsList.Add(nullptr);
+}
+
+TDVTablePrintPart* TDVTablePrintInfo::LastPiece() const
+{
+    for (int k = PartsList.Count() - 1; k >= 0; --k)
+        if (PartsList[k])
+            return Part(k);
+    return nullptr;
+}
+
+void TDVTablePrintInfo::DropPlaces()
+{
+    while (PartsList.Count() > 0 && !PartsList[PartsList.Count() - 1])
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+}
+
 bool TDVTablePrintInfo::InitSplit(const TDVScreenAndDevice&)
 {
     if (!FTable->PrintOptions().Contains(dvtoRowsSplit) && !FTable->HasPageBreakInRows(-1, -1))
         return false;
     if (FHeadingRowCount >= FTable->RowCount())
         return false;
-    PartsList.Add(nullptr);
+    FKeepRows = false;
+    StartParts();
+    return true;
+}
+
+bool TDVTablePrintInfo::InitSplitTooTall(const TDVScreenAndDevice&)
+{
+    if (FTable->RowCount() == 0)
+        return false;
+    // Heading rows that are the whole table are not repeated: they are its body.
+    if (FHeadingRowCount >= FTable->RowCount())
+        FHeadingRowCount = 0;
+    FKeepRows = !FTable->PrintOptions().Contains(dvtoRowsSplit);
+    StartParts();
     return true;
 }
 
@@ -217,16 +255,14 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         && Y - b - (Fmt->RowStarts[FHeadingRowCount] - Dev(t.CellBorderWidth())) - o <= 0)
         FHeadingRowCount = 0;
     const int h = FHeadingRowCount;
-    TDVTablePrintPart* prev = nullptr;
+    TDVTablePrintPart* prev = LastPiece();
     int start = h;
-    if (PartsList.Count() >= 2) {
-        prev = Part(PartsList.Count() - 1);
-        if (!prev)
-            prev = Part(PartsList.Count() - 2);
+    if (prev)
         start = prev->LastRow() + (prev->FRowFinished ? 1 : 0);
-    }
-    if (start >= rowCount)
+    if (start >= rowCount) {
+        DropPlaces();
         return false;
+    }
     const int bodyTop = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
     if (!prev && h > 0) {
         int taken = 0;
@@ -245,8 +281,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     TDVTablePrintPart& p = *piece;
     p.FFmtRef = Fmt.get();
     p.FHeadingHeight = Fmt->RowStarts[h] - Fmt->RowStarts[0];
-    if (PartsList.Count() > 0 && !PartsList[PartsList.Count() - 1])
-        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+    DropPlaces();
     PartsList.Add(std::move(piece));
     PartsList.Add(nullptr);
     const auto resetLists = [&] {
@@ -273,10 +308,13 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         return t.Rows().GetMainCell(r, c, mr, mc);
     };
     bool endedInLoop = false;
+    // The row the piece ended with does not fit into the room.
+    bool overflows = false;
     while (row < rowCount) {
         const int avail = Y - p.FRowStarts[k] - o;
         int released = avail;
         for (int c = 0; c < cols; ++c) {
+            DVCountPaginationStep();
             int page = 0;
             TDVTableCellData* cell = cellPage(row, c, page);
             if (!cell)
@@ -291,9 +329,9 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
                 released = avail;
         }
         if (f >= row || released == avail) {
+            overflows = p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1;
             if ((!p.FRowFinished && row == rowCount - 1)
-                || (row + 1 < rowCount && t.Rows().Row(row + 1)->PageBreakBefore)
-                || (p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1)) {
+                || (row + 1 < rowCount && t.Rows().Row(row + 1)->PageBreakBefore) || overflows) {
                 endedInLoop = true;
                 break;
             }
@@ -335,7 +373,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (!endedInLoop) {
         p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
         finish(rowCount - 1);
-        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+        DropPlaces();
         return false;
     }
     // The piece ends with the current row: cut after it or inside it.
@@ -347,7 +385,11 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         FirstOnPage = false;
     int released = Y - p.FRowStarts[p.FRowStarts.Count() - 1] - o;
     bool fits = true;
-    if (p.FRowStarts.Count() > 1) {
+    if (FKeepRows && overflows && p.FRowStarts.Count() > 1) {
+        // A row that is not to be split and does not fit moves whole to the next page, where it
+        // is the first row and is cut only when it cannot fit there either.
+        fits = false;
+    } else if (p.FRowStarts.Count() > 1) {
         std::vector<std::pair<TDVTableCellData*, TDVTableCellPrintData*>> starting;
         for (int c = 0; c < cols;) {
             TDVTableCellData* cell = t.Cells(row, c);
@@ -424,7 +466,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (p.FRowFinished) {
         p.FTableBottomCutLine.reset();
         if (row == rowCount - 1) {
-            PartsList.DeleteAsPointer(PartsList.Count() - 1);
+            DropPlaces();
             result = false;
         }
     } else {
@@ -445,7 +487,7 @@ void TDVTablePrintInfo::ResetPages(
         return;
     }
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
                     r < FHeadingRowCount);
@@ -466,27 +508,51 @@ void TDVTablePrintInfo::UnformatLastPage(
         return;
     TDVTablePrintPart* p = Part(index);
     const int first = p->FirstRow(), last = p->LastRow();
-    if (p->FTableTopCutLine)
-        for (int c = 0; c < p->FTableTopCutLine->Count(); ++c) {
-            if (p->FTableTopCutLine->Get(c) < 1)
-                continue;
-            int mr, mc;
-            if (FTable->Rows().GetMainCell(first, c, mr, mc))
-                if (TDVTableCellPrintData* printable = Printable(mr, mc))
-                    printable->UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-        }
-    for (int r = first + 1; r <= last; ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+    const int rowCount = FTable->RowCount(), cols = FTable->ColCount();
+    // The cells of the first row: one the piece continued loses the page made for it, one it began
+    // starts again; one finished earlier was not touched.
+    for (int c = 0; c < cols; ++c) {
+        int mr, mc;
+        if (!FTable->Rows().GetMainCell(first, c, mr, mc) || mc != c)
+            continue;
+        TDVTableCellPrintData* printable = Printable(mr, mc);
+        if (!printable)
+            continue;
+        if (p->FTableTopCutLine && p->FTableTopCutLine->Get(mc) >= 1)
+            printable->UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        else if (!p->FTableTopCutLine && mr == first)
+            printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight, false);
+    }
+    // The rows after it, and the one the piece may have measured and left for the next page.
+    for (int r = first + 1; r <= std::min(last + 1, rowCount - 1); ++r)
+        for (int c = 0; c < cols; ++c)
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
                     r < FHeadingRowCount);
-    PartsList.Delete(index);
+    int before = index - 1;
+    while (before >= 0 && !PartsList[before])
+        --before;
+    if (before >= 0) {
+        // The piece before ends where it did when this one was cut.
+        if (p->FTableTopCutLine)
+            Part(before)->FTableBottomCutLine = std::move(p->FTableTopCutLine);
+    } else {
+        // The first piece took the heading rows' footnotes onto its page.
+        for (int r = 0; r < FHeadingRowCount; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+    }
+    while (PartsList.Count() > index)
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+    // The place of the piece to be cut again.
+    PartsList.Add(nullptr);
 }
 
 void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->AddAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
 }
@@ -494,7 +560,7 @@ void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList,
 void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
 }
@@ -502,7 +568,7 @@ void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootn
 void TDVTablePrintInfo::RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->RemoveAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
 }

@@ -81,6 +81,7 @@ public:
     }
     int NoteSeparatorHeight() const override { return 2; }
     IDVPrintLayout* PrintLayout() override { return nullptr; }
+    TCustomDVFormattedData* PrintDocument() override { return nullptr; }
     void AddAllFootnotes(TDVFootnoteRefList*&, int&, bool) override { }
     void DecHeightByFootnotes(int&, bool&) override { }
     void RemoveAllFootnotes(TDVFootnoteRefList*&, int&, bool) override { }

@@ -3,6 +3,7 @@
 
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
+#include "richtext/tables/print/table_print_info.h"
 
 #include <QPainter>
 
@@ -115,4 +116,126 @@ TEST_F(TablePrintTest, ATallTableOnTwoPagesRepeatsItsHeadingRowAndDropsNoRow)
     if (const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !keep.isEmpty())
         for (size_t p = 0; p < pages.size(); ++p)
             pages[p].save(keep + QStringLiteral("/table_recorded_page%1.png").arg(p + 1));
+}
+
+namespace {
+
+// The rows of Image holding a pixel of Color, counted over the pages; each such row must lie
+// inside the text area (rows 50 .. 449).
+int RowsOf(const std::vector<QImage>& Pages, QColor Color, bool& Outside)
+{
+    int rows = 0;
+    for (const QImage& page : Pages)
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if ((page.pixel(x, y) & 0xFFFFFF) == (Color.rgb() & 0xFFFFFF)) {
+                    ++rows;
+                    Outside = Outside || y < 50 || y >= 450;
+                    break;
+                }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TablePrintTest, APictureTallerThanThePageInACellIsCutIntoSlicesThatFit)
+{
+    // Rows split or kept whole: either way the row cannot fit, so it is cut, and the picture in it.
+    for (const bool rowsSplit : {true, false}) {
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(1, 1);
+        table.SetPrintOptions(rowsSplit ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
+        TDVTableCellData* cell = table.Cells(0, 0);
+        cell->Clear();
+        QImage image(100, 1000, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        cell->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+        ASSERT_GE(Format(), 3) << rowsSplit;
+        bool outside = false;
+        EXPECT_EQ(RowsOf(PrintAll(), Qt::blue, outside), 1000) << rowsSplit;
+        EXPECT_FALSE(outside) << rowsSplit;
+    }
+}
+
+TEST_F(TablePrintTest, ARowTallerThanAPageIsCutEvenWhenRowsAreKeptWhole)
+{
+    // Rows are kept whole, but the middle one cannot fit on any page: it is cut, and nothing of it
+    // is lost. The rows around it stay whole: the short row after it is not cut.
+    const int red = ColorStyle(0x0000FF), green = ColorStyle(0x00FF00);
+    View->AddNL(QStringLiteral("before"), 0, 0);
+    TDVTableItemInfo& table = AddTable(3, 1);
+    table.SetPrintOptions({});
+    SetText(table, 0, 0, QStringLiteral("first row"), red);
+    TDVTableCellData* tall = table.Cells(1, 0);
+    tall->Clear();
+    for (int i = 0; i < 300; ++i)
+        tall->AddNL(QStringLiteral("line %1").arg(i), green, 0);
+    TDVTableCellData* last = table.Cells(2, 0);
+    last->Clear();
+    for (int i = 0; i < 3; ++i)
+        last->AddNL(QStringLiteral("last row"), red, 0);
+    ASSERT_GE(Format(), 8);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[1]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_GE(info->PartsList.Count(), 8);
+    // The short rows are each in one piece. The tall one does not fit below the first: it starts
+    // the next page and goes on in every piece after.
+    std::vector<int> pieces(3, 0);
+    for (int k = 0; k < info->PartsList.Count(); ++k)
+        for (int r = info->Part(k)->FirstRow(); r <= info->Part(k)->LastRow(); ++r)
+            ++pieces[size_t(r)];
+    EXPECT_EQ(pieces, (std::vector<int>{1, info->PartsList.Count() - 1, 1}));
+    EXPECT_EQ(info->Part(0)->LastRow(), 0);
+    // Every line is printed inside the text area: the tall cell's 300 lines take as many rows of
+    // ink as 75 times the four red lines do.
+    const std::vector<QImage> printed = PrintAll();
+    bool outside = false;
+    const int redRows = RowsOf(printed, Qt::red, outside);
+    const int greenRows = RowsOf(printed, Qt::green, outside);
+    ASSERT_GT(redRows, 0);
+    EXPECT_EQ(greenRows, 75 * redRows);
+    EXPECT_FALSE(outside);
+}
+
+TEST_F(TablePrintTest, ATableWithNoRoomLowOnTheFirstPageBeginsOnTheNext)
+{
+    // The document begins at the foot of the first page: not even the table's first row has room
+    // there, so the table moves whole to page 2 and page 1 stays empty.
+    TDVTableItemInfo& table = AddTable(3, 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            SetText(table, r, c, QStringLiteral("cell %1%2").arg(r).arg(c), 0);
+    Print->StartAt = 400;
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Page(1).DocumentHeight, 0);
+    EXPECT_EQ(Page(2).StartDrawItemNo, 0);
+    EXPECT_EQ(Page(2).StartPart, 1);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 1);
+    EXPECT_EQ(info->Part(0)->FirstRow(), 0);
+    EXPECT_EQ(info->Part(0)->LastRow(), 2);
+}
+
+TEST_F(TablePrintTest, ATableNestedInACellIsCutOverPagesWithTheCell)
+{
+    // The outer cell holds a table of 60 one-line rows: both are cut over pages, and every row of
+    // the inner table is printed once.
+    TDVTableItemInfo& outer = AddTable(1, 1);
+    TDVTableCellData* cell = outer.Cells(0, 0);
+    cell->Clear();
+    auto inner = std::make_unique<TDVTableItemInfo>(60, 1, cell);
+    for (int r = 0; r < 60; ++r)
+        SetText(*inner, r, 0, QStringLiteral("inner %1").arg(r), 0);
+    cell->AddItem(QString(), std::move(inner));
+    ASSERT_GE(Format(), 2);
+    int lines = 0;
+    for (const QImage& page : PrintAll())
+        for (int y = 1; y < page.height(); ++y)
+            for (int x = 55; x < 80; ++x)
+                if ((page.pixel(x, y) & 0xFFFFFF) == 0 && (page.pixel(x, y - 1) & 0xFFFFFF) != 0) {
+                    ++lines;
+                    break;
+                }
+    EXPECT_EQ(lines, 60);
 }
