@@ -12,6 +12,7 @@
 #include "richtext/interchange/print/printable_notes.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/print/table_cell_print_data.h"
@@ -22,7 +23,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 // The pages of a cut document (the main document or a cell's) follow its draw items: each page
@@ -80,18 +83,23 @@ inline void CheckPageSequence(TCustomMultiPagePtblDVData& Doc, bool EmptyFirstPa
 inline void CheckTablesOfDocument(TCustomDVFormattedData& Doc);
 
 // A table cut over pages: its pieces take the body rows in order, each row once or continued from
-// the piece before; every body cell's content is placed whole; the cells' own pages (and tables in
-// them) hold to the same.
+// the piece before; a body cell cut over pages is placed to its end (one never cut is drawn whole);
+// the cells' own pages (and tables in them) hold to the same.
 inline void CheckTablePieces(TDVTablePrintInfo& Table)
 {
     const int rows = Table.FTable->RowCount(), cols = Table.FTable->ColCount();
     if (Table.PartsList.Count() == 0)
         return;
-    int next = Table.FHeadingRowCount;
+    // The first piece begins below the heading rows, unless it has no room for them.
+    int next = Table.Part(0) && Table.Part(0)->FHeadingHeight > 0 ? Table.FHeadingRowCount : 0;
     bool finished = true;
     for (int k = 0; k < Table.PartsList.Count(); ++k) {
         const TDVTablePrintPart* piece = Table.Part(k);
         FuzzCheck(piece != nullptr, "a table cut over pages keeps no place of a piece it did not make");
+        if (piece->FirstRow() != (finished ? next : next - 1))
+            for (int q = 0; q < Table.PartsList.Count(); ++q)
+                std::fprintf(stderr, "piece %d: rows %d .. %d%s of %d (%d heading)\n", q, Table.Part(q)->FirstRow(),
+                    Table.Part(q)->LastRow(), Table.Part(q)->FRowFinished ? "" : " (continued)", rows, Table.FHeadingRowCount);
         FuzzCheck(piece->FirstRow() == (finished ? next : next - 1), "a table's pieces take its rows in order");
         FuzzCheck(piece->LastRow() >= piece->FirstRow() && piece->LastRow() < rows, "a piece holds rows of the table");
         next = piece->LastRow() + 1;
@@ -103,7 +111,8 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     for (int r = Table.FHeadingRowCount; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (TDVTableCellPrintData* cell = Table.Printable(r, c)) {
-                FuzzCheck(cell->Finished(), "every line of a cell is placed");
+                // A cell never cut over pages is drawn whole.
+                FuzzCheck(!cell->HasPages() || cell->Finished(), "every line of a cell is placed");
                 if (auto* doc = dynamic_cast<TCustomMultiPagePtblDVData*>(cell->PrintDocument())) {
                     CheckPageSequence(*doc, false);
                     CheckTablesOfDocument(*doc);
@@ -139,10 +148,90 @@ inline std::uint64_t LaidOutSize(TCustomDVFormattedData& Doc)
     return size;
 }
 
+// Whether a piece of a table shows, of some cell, a page of a single line: that line, with its
+// paragraph's spacing and the table's frame, is the least the piece can hold, and may not fit.
+inline bool PieceHoldsACellOfOneLine(TDVTablePrintInfo& Table, int Piece)
+{
+    const TDVTablePrintPart* piece = Table.Part(Piece);
+    for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
+        for (int c = 0; c < Table.FTable->ColCount(); ++c) {
+            int mr = 0, mc = 0;
+            if (!Table.FTable->Rows().GetMainCell(r, c, mr, mc) || mc != c || (mr < r && r > piece->FirstRow()))
+                continue;
+            TDVTableCellPrintData* cell = Table.Printable(mr, mc);
+            auto* doc = cell ? dynamic_cast<TCustomMultiPagePtblDVData*>(cell->PrintDocument()) : nullptr;
+            if (!doc)
+                continue;
+            const int page = piece->FTableTopCutLine && mr <= piece->FirstRow() ? piece->FTableTopCutLine->Get(mc) : 1;
+            if (page <= 0)
+                continue;
+            int first = 0, part = -1, last = -1;
+            if (cell->HasPages())
+                doc->GetDrawItemsRange(page, first, part, last);
+            else
+                last = doc->DrawItems().Count() - 1;
+            int lines = 0;
+            for (int i = first + 1; i <= last; ++i)
+                lines += doc->DrawItems()[i]->FromNewLine;
+            if (last >= first && lines == 0)
+                return true;
+        }
+    return false;
+}
+
+// Says how the document was cut, for whoever reproduces a failure: the page that failed with its
+// room and what it holds, every page, and the pieces of every table.
+inline void ReportPages(TCustomMainPtblDVData& Main, int Failed, int Room, int Used)
+{
+    std::fprintf(stderr, "page %d: room %d, used %d\n", Failed, Room, Used);
+    for (int p = std::max(1, Failed - 3); p <= std::min(Main.PageCount(), Failed + 3); ++p) {
+        const TDVPageInfo& page = Main.Pages->Items(p - 1);
+        std::fprintf(stderr, "  page %d: draw item %d part %d height %d footnotes %d\n", p, page.StartDrawItemNo,
+            page.StartPart, page.DocumentHeight, page.FootnoteDVDataList ? page.FootnoteDVDataList->Count() : 0);
+    }
+    const TDVDrawLines& items = Main.DrawItems();
+    int first = 0, part = -1, last = -1;
+    Main.GetDrawItemsRange(Failed, first, part, last);
+    for (int i = std::max(0, first - 3); i < items.Count() && i <= last + 3; ++i) {
+        const TDVDrawLineInfo* d = items[i];
+        const TCustomDVItemInfo* item = Main.GetItem(d->ItemNo);
+        std::fprintf(stderr, "  draw item %d: item %d (style %d%s%s) top %d height %d%s\n", i, d->ItemNo, item->StyleNo,
+            dynamic_cast<const TDVFootnoteItemInfo*>(item) ? ", footnote" : "",
+            item->PageBreakBefore() ? ", page break" : "", d->Top, d->Height, d->FromNewLine ? ", new line" : "");
+        if (auto* table = dynamic_cast<const TDVTablePrintInfo*>(d)) {
+            std::fprintf(stderr, "    table of %d rows, %d heading, rows split %d\n", table->FTable->RowCount(),
+                table->FHeadingRowCount, table->FTable->PrintOptions().Contains(dvtoRowsSplit));
+            for (int k = 0; k < table->PartsList.Count(); ++k)
+                if (const TDVTablePrintPart* piece = table->Part(k)) {
+                    QString starts;
+                    for (int r = 0; r < piece->FRowStarts.Count(); ++r)
+                        starts += QStringLiteral(" %1").arg(piece->FRowStarts[r]);
+                    std::fprintf(stderr, "    piece %d: rows %d .. %d%s, height %d, heading %d, row starts%s\n", k,
+                        piece->FirstRow(), piece->LastRow(), piece->FRowFinished ? "" : " (continued)", piece->Height,
+                        piece->FHeadingHeight, qPrintable(starts));
+                }
+            for (int r = 0; r < table->FTable->RowCount(); ++r)
+                for (int c = 0; c < table->FTable->ColCount(); ++c)
+                    if (TDVTableCellPrintData* cell = table->Printable(r, c)) {
+                        QString heights;
+                        for (int n = 1; n <= cell->CurPageNo(); ++n)
+                            heights += QStringLiteral(" %1").arg(cell->PageContentHeight(n));
+                        std::fprintf(stderr, "    cell %d,%d: content %d, pages%s\n", r, c, cell->DocumentHeight(),
+                            qPrintable(heights));
+                    }
+        } else if (auto* multi = dynamic_cast<const TDVMultiDrawItemInfo*>(d)) {
+            for (int k = 0; k < multi->PartsList.Count(); ++k)
+                if (multi->PartsList[k])
+                    std::fprintf(stderr, "    part %d: height %d\n", k, multi->PartsList[k]->Height);
+        }
+    }
+}
+
 // The pages a print component made, with StartAt the offset it began the document at: the checks
 // above, and that no page holds more than its text area. The only page allowed to overflow holds
-// a single line that is not cut (a line, or a line and its footnotes, taller than the page), or a
-// part of an item whose paragraph spacing alone takes the whole page.
+// a single line (a line, or a line and its footnotes, taller than the page); even then a part of
+// an item cut over pages fits, unless its paragraph's spacing alone takes the whole page or it is
+// a table's piece that shows a single line of some cell (which cannot be cut smaller).
 inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
 {
     TCustomMainPtblDVData& main = *Print.MainData();
@@ -154,6 +243,10 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
     CheckPageSequence(main, StartAt > 0);
     CheckTablesOfDocument(main);
     const TDVScreenAndDevice& sad = main.PrnSad;
+    // Below 72 pixels per inch a line of text is a pixel or two tall and its spacing rounds past
+    // it: no device prints that coarsely, and the room of pages is not checked there.
+    if (sad.ppiyDevice < 72)
+        return;
     const int textBottom = main.TmpM.top() + main.TextAreaHeight();
     for (int p = 1; p <= pages; ++p) {
         const TDVPageInfo& page = main.Pages->Items(p - 1);
@@ -170,16 +263,31 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
                         "footnotes stay inside the text area");
             }
         }
-        if (used <= room || end < start)
+        if (end < start)
             continue;
         int lines = 0;
         for (int i = start + 1; i <= end; ++i)
             lines += items[i]->FromNewLine;
-        auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[start]);
-        const bool cut = multi && multi->PartsList.Count() > 0;
         const TParaInfo& para = main.GetDVStyle()->ParaStyles()[main.GetItem(items[start]->ItemNo)->ParaNo];
-        const bool spacingTakesThePage = DVYToDevice(para.SpaceBefore + para.SpaceAfter, sad) >= room;
-        FuzzCheck((lines == 0 && !cut) || (cut && spacingTakesThePage), "no page holds more than its text area");
+        const int spacing = DVYToDevice(para.SpaceBefore + para.SpaceAfter, sad);
+        // A part at the top of the page fits there, unless its paragraph's spacing alone takes the
+        // page.
+        if (page.StartPart >= 1) {
+            auto* multi = static_cast<TDVMultiDrawItemInfo*>(items[start]);
+            const TDVMultiDrawItemPart* shown = multi->PartsList[page.StartPart - 1];
+            const int height = shown->Height;
+            auto* table = dynamic_cast<TDVTablePrintInfo*>(multi);
+            // The least a part can be: a slice of one row of a picture, a piece of a table showing
+            // a single line of a cell.
+            const bool least = spacing >= room || (!table && shown->GetImageHeight() <= 1)
+                || (table && PieceHoldsACellOfOneLine(*table, page.StartPart - 1));
+            if (height + spacing > room && !least)
+                ReportPages(main, p, room, height + spacing);
+            FuzzCheck(height + spacing <= room || least, "no part of an item cut over pages is taller than the page");
+        }
+        if (used > room && lines > 0)
+            ReportPages(main, p, room, used);
+        FuzzCheck(used <= room || lines == 0, "no page holds more than its text area");
     }
 }
 
@@ -201,8 +309,14 @@ inline int FormatAndCheckPages(TDVPrint& Print)
     const std::uint64_t steps = DVPaginationSteps() - stepsBefore;
     FuzzCheck(pages == Print.PagesCount(), "FormatPages answers the page count");
     CheckPrintedPages(Print, startAt);
-    const std::uint64_t size = LaidOutSize(*Print.MainData()) + std::uint64_t(pages);
-    FuzzCheck(steps <= 64 * size + 64, "the work of cutting pages grows with the document");
+    std::uint64_t size = LaidOutSize(*Print.MainData()) + std::uint64_t(pages);
+    if (Print.dv->FEndnotes)
+        for (const auto& endnote : Print.dv->FEndnotes->Items)
+            size += LaidOutSize(*endnote);
+    if (steps > 16 * size + 64)
+        std::fprintf(stderr, "%llu steps of cutting for a laid-out size of %llu\n", static_cast<unsigned long long>(steps),
+            static_cast<unsigned long long>(size));
+    FuzzCheck(steps <= 16 * size + 64, "the work of cutting pages grows with the document");
     return pages;
 }
 

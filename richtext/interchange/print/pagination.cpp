@@ -35,6 +35,17 @@ struct TCustomMultiPagePtblDVData::TPagination
         return D.GetDVStyle()->ParaStyles()[D.GetItem(Items()[DrawItemNo]->ItemNo)->ParaNo];
     }
     int Dev(int ScreenLength) const { return DVYToDevice(ScreenLength, sad); }
+    // Where the content of the current page ends when its last line is the one of draw item k: an
+    // item begun on the page and cut there (it may have ended in that one part) ends with that
+    // part, which can be shorter than its layout.
+    int ContentBottom(int k) const
+    {
+        if (k >= 0 && k != Page(FCount).StartDrawItemNo)
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[k]);
+                multi && multi->PartsList.Count() > 0 && multi->PartsList[0])
+                return Items()[k]->Top + multi->PartsList[0]->Height + Dev(ParaOf(k).SpaceAfter);
+        return D.LineBottom(k, sad);
+    }
     // The bottom of draw item n with its paragraph's space after.
     int ItemBottom(int n) const
     {
@@ -107,7 +118,9 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
     const bool noRoom = firstOnPage && Page(FCount).StartPart == parts && Y <= 0;
     if (noRoom && !begun)
         Y = 1;
-    if (!(noRoom && begun) && r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
+    if (noRoom && begun) {
+        r->PlaceLastPartWhole();
+    } else if (r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
         AddPage(i, -spaceBefore, r->PartsList.Count());
         TakeFootnotes(FCount);
         const int placed = r->PartsList[r->PartsList.Count() - 2]->Height;
@@ -116,7 +129,8 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
             page.StartY2 = r->Top + r->Height - placed - spaceBefore;
             page.DocumentHeight = placed + Dev(para.SpaceBefore + para.SpaceAfter);
         } else {
-            FinishPage(FCount, placed + r->Top + Dev(para.SpaceBefore + para.SpaceAfter));
+            // The item's top holds its paragraph's space before already.
+            FinishPage(FCount, placed + r->Top + Dev(para.SpaceAfter));
         }
         D.DoFormatting(FCount, dvpsProceeding);
         StartAt = D.GetNextStartAt();
@@ -200,7 +214,7 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
             if (!forced && BreakSearch(true, true))
                 return;
             AddPage(i, -spaceBefore, 1);
-            FinishPage(FCount, D.LineBottom(i - 1, sad));
+            FinishPage(FCount, ContentBottom(i - 1));
             D.DoFormatting(FCount, dvpsProceeding);
             StartY = 0;
             StartAt = D.GetNextStartAt();
@@ -230,7 +244,7 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
     }
     if (!PageClosed)
         TakeFootnotes(FCount);
-    const int bottom = D.LineBottom(std::min(i, Count()) - 1, sad);
+    const int bottom = ContentBottom(std::min(i, Count()) - 1);
     FinishPage(FCount, bottom);
     D.SetEndAt(Page(FCount).DocumentHeight);
     D.AdjustEndAt(FCount);
@@ -245,22 +259,28 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     int n = b;
     const TParaInfo* para = &ParaOf(b);
     int first = -1;
+    // The start of the line (or paragraph) of draw item From. The draw items before the page's
+    // first stay where they are whatever is found there, so a search stops at the page's top and
+    // answers S - 1 for anything above it: a paragraph kept together over many pages is not
+    // searched again on each of them.
+    const auto startOf = [&](int From, bool Paragraph) {
+        for (int c = From; c >= S; --c, DVCountPaginationStep())
+            if (Items()[c]->FromNewLine && (!Paragraph || ParaStartAt(c)))
+                return c;
+        return S - 1;
+    };
     while (true) {
-        int d = -1;
-        for (int c = n; c >= 0; --c, DVCountPaginationStep())
-            if (Items()[c]->FromNewLine) {
-                d = c;
-                break;
-            }
-        if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext)) {
-            n = d;
-        } else {
-            for (int c = n; c >= 0; --c, DVCountPaginationStep())
-                if (Items()[c]->FromNewLine && ParaStartAt(c)) {
-                    n = c;
-                    break;
-                }
+        if (n < S) {
+            // The paragraphs kept with the next reach above the page: what stands there stays; at
+            // the top of a page the break falls after the first of those paragraphs.
+            n = pageAtTop && first >= 0 ? first : S - 1;
+            break;
         }
+        const int d = startOf(n, false);
+        if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext))
+            n = d;
+        else
+            n = startOf(n, true);
         if (pageAtTop && d >= 0 && n <= S) {
             if (first >= 0) {
                 n = first;
@@ -325,7 +345,9 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
                     List = nullptr;
                 }
             }
-            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d); multi && n != b) {
+            // An item that moves gives back its parts and the footnotes it added; the item that
+            // did not fit, placed whole, added its footnotes too.
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d); multi && (n != b || !MultiPage)) {
                 int released = 0;
                 multi->ResetPages(List, released, FootnotesChangeHeight);
             }
@@ -345,7 +367,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
         TakeFootnotes(FCount);
         PageClosed = true;
         StartAt = D.GetNextStartAt();
-        FinishPage(FCount, D.LineBottom(n - 1, sad));
+        FinishPage(FCount, ContentBottom(n - 1));
         Splitting = false;
         if (MultiPage) {
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[b]))

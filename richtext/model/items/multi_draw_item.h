@@ -80,6 +80,10 @@ public:
         PartsList.Clear();
     }
     virtual bool InitSplitTooTall(const TDVScreenAndDevice& Sad) { return false; }
+    // The page being made takes the last part as it is, without a SplitAt (a page with no room for
+    // less of it).
+    virtual void PlaceLastPartWhole() { }
+
     virtual void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
     {
@@ -110,6 +114,7 @@ public:
     // printing error" when the item was never initialised for splitting.
     bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
         int& MaxHeight, bool FootnotesChangeHeight) override;
+    void PlaceLastPartWhole() override { FLastPlaced = true; }
     // The last slice joins the one before it again.
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
@@ -123,7 +128,7 @@ private:
     TDVRectItemInfo* FItem;
     bool FSliced;
     bool FTooTall = false;
-    // The last slice was placed whole by the last SplitAt.
+    // The last slice was placed whole on the last page made.
     bool FLastPlaced = false;
     // The resolutions the parts were made for.
     TDVScreenAndDevice FSad{};

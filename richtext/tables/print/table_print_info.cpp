@@ -247,14 +247,13 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
 {
     const TDVTableItemInfo& t = *FTable;
     const int rowCount = t.RowCount(), cols = t.ColCount();
-    // Heading rows that leave no room for a body row on a page of their own are not repeated:
-    // each piece would hold nothing else.
+    // Heading rows that leave no room for a body row on a page of their own are not repeated on
+    // it: the piece would hold nothing else. Each piece keeps whether it shows them.
     const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
     const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
-    if (FHeadingRowCount > 0 && FirstOnPage
-        && Y - b - (Fmt->RowStarts[FHeadingRowCount] - Dev(t.CellBorderWidth())) - o <= 0)
-        FHeadingRowCount = 0;
-    const int h = FHeadingRowCount;
+    int h = FHeadingRowCount;
+    if (h > 0 && FirstOnPage && Y - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o <= 0)
+        h = 0;
     TDVTablePrintPart* prev = LastPiece();
     int start = h;
     if (prev)
@@ -265,14 +264,16 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     }
     const int bodyTop = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
     if (!prev && h > 0) {
-        int taken = 0;
+        // The heading rows' footnotes go on the first piece's page: their room (the change comes
+        // back negative) is taken from the page and from the piece.
+        int room = 0;
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < cols; ++c)
                 if (TDVTableCellPrintData* printable = Printable(r, c))
-                    printable->AddAllFootnotes(FootnoteDVDataList, taken, FootnotesChangeHeight);
+                    printable->AddAllFootnotes(FootnoteDVDataList, room, FootnotesChangeHeight);
         if (FootnotesChangeHeight) {
-            MaxHeight -= taken;
-            Y -= taken;
+            MaxHeight += room;
+            Y += room;
         }
     }
     Y -= b;
@@ -536,7 +537,7 @@ void TDVTablePrintInfo::UnformatLastPage(
         // The piece before ends where it did when this one was cut.
         if (p->FTableTopCutLine)
             Part(before)->FTableBottomCutLine = std::move(p->FTableTopCutLine);
-    } else {
+    } else if (p->FHeadingHeight > 0) {
         // The first piece took the heading rows' footnotes onto its page.
         for (int r = 0; r < FHeadingRowCount; ++r)
             for (int c = 0; c < cols; ++c)
@@ -605,7 +606,7 @@ void TDVTableItemInfo::Print(TCanvas& Canvas, int x, int y, int x2, bool Preview
         state.Include(dvidsPreviewCorrection);
     const int height = piece ? piece->Height : info->Fmt->FHeight;
     const QRect clip(x, y, info->Fmt->FWidth, height);
-    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && info->FHeadingRowCount > 0, clip, ColorMode, DVData,
+    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && piece->FHeadingHeight > 0, clip, ColorMode, DVData,
         piece, 0, 0);
 }
 

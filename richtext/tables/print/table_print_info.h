@@ -48,7 +48,8 @@ public:
 
     TDVScreenAndDevice sad;
     TDVTableItemInfo* FTable;
-    // The heading rows repeated on every piece (0 when the table cannot repeat them).
+    // The heading rows repeated on every piece (0 when the table cannot repeat them); a piece on a
+    // page that cannot hold them and a body row shows none (its FHeadingHeight is 0).
     int FHeadingRowCount = 0;
     std::unique_ptr<TDVTableItemFormattingInfo> Fmt;
 

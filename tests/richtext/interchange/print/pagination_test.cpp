@@ -230,3 +230,39 @@ TEST_F(PrintTest, TheWorkOfCuttingPagesGrowsWithTheDocument)
     EXPECT_GT(single, 0u);
     EXPECT_LE(twice, single * 23 / 10);
 }
+
+TEST_F(PrintTest, APictureBegunLowOnAPageCountsItsSpaceBeforeOnce)
+{
+    // Thirty lines, then a picture whose paragraph has 20 pixels of space before: its first slice
+    // takes the page's last 80 pixels, and the page's content ends at the foot of the text area.
+    TParaInfo& spaced = Sheet.ParaStyles().Add();
+    spaced.SpaceBefore = 20;
+    AddLines(30);
+    QImage image(100, 300, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    View->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), Sheet.ParaStyles().Count() - 1,
+        dvvaBaseline, 0);
+    static_cast<TDVGraphicItemInfo*>(View->DVData()->GetItem(View->ItemCount() - 1))->FMinHeightOnPage = 10;
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Page(1).DocumentHeight, 400);
+    auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Print->MainData()->DrawItems()[30]);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->PartsList.Count(), 2);
+    EXPECT_EQ(multi->PartsList[0]->Height, 80);
+}
+
+TEST_F(PrintTest, TheWorkOfCuttingAParagraphKeptTogetherGrowsWithItsLength)
+{
+    // A paragraph kept together over ten pages, then over twenty: twice the work, not four times.
+    const int kept = AddParaStyle({dvpaoKeepLinesTogether});
+    const auto work = [&](int Lines) {
+        View->Clear();
+        AddParagraph(Lines, kept);
+        const std::uint64_t before = DVPaginationSteps();
+        Format();
+        return DVPaginationSteps() - before;
+    };
+    const std::uint64_t single = work(400), twice = work(800);
+    EXPECT_GT(single, 0u);
+    EXPECT_LE(twice, single * 23 / 10);
+}

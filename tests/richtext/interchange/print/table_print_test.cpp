@@ -1,6 +1,7 @@
 // Tables on printed pages: every cell's text is printed where its cell stands, and a table cut over two pages repeats its heading rows and leaves out no row.
 #include "print_fixture.h"
 
+#include "richtext/interchange/print/printable_notes.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/tables/print/table_print_info.h"
@@ -238,4 +239,81 @@ TEST_F(TablePrintTest, ATableNestedInACellIsCutOverPagesWithTheCell)
                     break;
                 }
     EXPECT_EQ(lines, 60);
+}
+
+TEST_F(TablePrintTest, TheHeadingRowsFootnotesTakeTheirRoomFromTheFirstPiecesPage)
+{
+    // The heading row holds a footnote of three lines; the table is cut over pages. The first
+    // page's text and the footnote with the band above it fit into the text area.
+    TDVTableItemInfo& table = AddTable(3, 1);
+    table.WriteHeadingRowCount(1);
+    TDVTableCellData* heading = table.Cells(0, 0);
+    heading->Clear();
+    heading->AddNL(QStringLiteral("heading"), 0, 0);
+    auto note = std::make_unique<TDVFootnoteItemInfo>(heading, 0, 1, false);
+    TDVNoteData& document = *note->Document();
+    note->ParaNo = -1;
+    heading->AddItem(QString(), std::move(note));
+    heading->AddSeqInList(heading->ItemCount() - 1);
+    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
+    for (int i = 0; i < 3; ++i)
+        document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
+    for (int r = 1; r < 3; ++r) {
+        TDVTableCellData* cell = table.Cells(r, 0);
+        cell->Clear();
+        for (int i = 0; i < 30; ++i)
+            cell->AddNL(QStringLiteral("line %1").arg(i), 0, 0);
+    }
+    ASSERT_GE(Format(), 2);
+    const TDVFootnoteRefList* notes = Page(1).FootnoteDVDataList.get();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->Count(), 1);
+    EXPECT_LE(Page(1).DocumentHeight + Print->dv->NoteSeparatorHeight + notes->Items(0)->DocumentHeight(), 400);
+    EXPECT_LE(notes->Items(0)->Top + notes->Items(0)->DocumentHeight(), 450);
+    EXPECT_GE(notes->Items(0)->Top, 50 + Page(1).DocumentHeight + Print->dv->NoteSeparatorHeight);
+    for (int p = 2; p <= Print->MainPagesCount(); ++p)
+        EXPECT_EQ(Page(p).FootnoteDVDataList, nullptr) << p;
+}
+
+TEST_F(TablePrintTest, ATableMovedToTheNextPageTakesItsCellsFootnotesWithIt)
+{
+    // The table fits under 35 lines, but not with its cell's footnote of five lines: it moves to
+    // page 2, and so does the footnote.
+    AddLines(35);
+    TDVTableItemInfo& table = AddTable(1, 1);
+    TDVTableCellData* cell = table.Cells(0, 0);
+    cell->Clear();
+    cell->AddNL(QStringLiteral("cell"), 0, 0);
+    auto note = std::make_unique<TDVFootnoteItemInfo>(cell, 0, 1, false);
+    TDVNoteData& document = *note->Document();
+    note->ParaNo = -1;
+    cell->AddItem(QString(), std::move(note));
+    cell->AddSeqInList(cell->ItemCount() - 1);
+    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
+    for (int i = 0; i < 5; ++i)
+        document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Page(2).StartDrawItemNo, 35);
+    EXPECT_EQ(Page(1).FootnoteDVDataList, nullptr);
+    ASSERT_NE(Page(2).FootnoteDVDataList, nullptr);
+    EXPECT_EQ(Page(2).FootnoteDVDataList->Count(), 1);
+}
+
+TEST_F(TablePrintTest, ATablePrintedShorterThanItsLayoutEndsThePageWhereItEnds)
+{
+    // A cell merged over three rows: printed, the rows below its first take no room of their own,
+    // so the table is shorter than its layout. Wherever it begins, the page's content ends where the
+    // printed table does, within the text area.
+    for (int lead = 25; lead <= 39; ++lead) {
+        SCOPED_TRACE(lead);
+        View->Clear();
+        AddLines(lead);
+        TDVTableItemInfo& table = AddTable(3, 1);
+        table.MergeCells(0, 0, 1, 3, true, false);
+        SetText(table, 0, 0, QStringLiteral("merged"), 0);
+        AddLines(1);
+        const int pages = Format();
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    }
 }
