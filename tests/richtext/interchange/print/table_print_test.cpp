@@ -42,6 +42,18 @@ protected:
         View->AddItem(QString(), std::move(table));
         return result;
     }
+    // A footnote of Lines lines continuing the last paragraph of Cell.
+    static void AddFootnote(TDVTableCellData& Cell, int Lines)
+    {
+        auto note = std::make_unique<TDVFootnoteItemInfo>(&Cell, 0, 1, false);
+        TDVNoteData& document = *note->Document();
+        note->ParaNo = -1;
+        Cell.AddItem(QString(), std::move(note));
+        Cell.AddSeqInList(Cell.ItemCount() - 1);
+        document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
+        for (int i = 0; i < Lines; ++i)
+            document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
+    }
     static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text, int StyleNo)
     {
         TDVTableCellData* cell = Table.Cells(Row, Col);
@@ -250,14 +262,7 @@ TEST_F(TablePrintTest, TheHeadingRowsFootnotesTakeTheirRoomFromTheFirstPiecesPag
     TDVTableCellData* heading = table.Cells(0, 0);
     heading->Clear();
     heading->AddNL(QStringLiteral("heading"), 0, 0);
-    auto note = std::make_unique<TDVFootnoteItemInfo>(heading, 0, 1, false);
-    TDVNoteData& document = *note->Document();
-    note->ParaNo = -1;
-    heading->AddItem(QString(), std::move(note));
-    heading->AddSeqInList(heading->ItemCount() - 1);
-    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
-    for (int i = 0; i < 3; ++i)
-        document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
+    AddFootnote(*heading, 3);
     for (int r = 1; r < 3; ++r) {
         TDVTableCellData* cell = table.Cells(r, 0);
         cell->Clear();
@@ -284,14 +289,7 @@ TEST_F(TablePrintTest, ATableMovedToTheNextPageTakesItsCellsFootnotesWithIt)
     TDVTableCellData* cell = table.Cells(0, 0);
     cell->Clear();
     cell->AddNL(QStringLiteral("cell"), 0, 0);
-    auto note = std::make_unique<TDVFootnoteItemInfo>(cell, 0, 1, false);
-    TDVNoteData& document = *note->Document();
-    note->ParaNo = -1;
-    cell->AddItem(QString(), std::move(note));
-    cell->AddSeqInList(cell->ItemCount() - 1);
-    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
-    for (int i = 0; i < 5; ++i)
-        document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
+    AddFootnote(*cell, 5);
     ASSERT_EQ(Format(), 2);
     EXPECT_EQ(Page(2).StartDrawItemNo, 35);
     EXPECT_EQ(Page(1).FootnoteDVDataList, nullptr);
