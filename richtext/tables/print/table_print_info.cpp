@@ -425,6 +425,29 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             fits = test(false, false);
         }
     }
+    // A cell merged down into this row from a later row of the piece is cut with it. When not
+    // even its first block fits from its own row on, the piece ends before that row (which then
+    // stands for the row that does not fit).
+    for (int c = cols - 1; c >= 0 && fits && p.FRowStarts.Count() > 1;) {
+        int mr, mc;
+        TDVTableCellData* cell = t.Rows().GetMainCell(row, c, mr, mc);
+        c = mc - 1;
+        if (!cell || mr <= start || mr >= row)
+            continue;
+        const int index = mr - start;
+        int room = Y - p.FRowStarts[index] - o;
+        bool starts = room >= Dev(cell->BestHeight()) + o - 1;
+        if (TDVTableCellPrintData* printable = Printable(mr, mc); starts && printable)
+            starts = printable->CanPlaceFirstPageHere(room, false, Sad, FootnoteDVDataList != nullptr, false);
+        if (!starts) {
+            while (p.FRowStarts.Count() > index + 1) {
+                p.FRowStarts.Delete(p.FRowStarts.Count() - 1);
+                p.FRowIndices.Delete(p.FRowIndices.Count() - 1);
+            }
+            row = mr;
+            fits = false;
+        }
+    }
     if (!fits)
         --row;
     p.FTableBottomCutLine = std::make_unique<TDVIntegerList>(TDVIntegerList::CreateEx(cols, 0));

@@ -1,4 +1,4 @@
-// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a picture taller than a page that is not to be sliced prints on every page it takes, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
 #include "support/temp_dir.h"
 
 #include "platform/print_devices.h"
@@ -192,4 +192,50 @@ TEST_F(PdfPagesTest, AJobRefusedHalfWayLeavesTheFileItWasToReplaceAsItWas)
     if (!text.isEmpty()) {
         EXPECT_TRUE(text[0].contains(QStringLiteral("paragraph again")));
     }
+}
+
+TEST_F(PdfPagesTest, APageWithAListPreviewsAsItIsPrinted)
+{
+    // A paragraph, a numbered list of two items and a paragraph on A6: the preview at 100 percent
+    // (96 pixels per inch) and the printed page rendered at 96 pixels per inch carry the same ink,
+    // compared in blocks of 8 pixels.
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.LeftIndent = 24;
+    View->AddNL(QStringLiteral("The testee answered every statement."), 0, 0);
+    for (int i = 1; i <= 2; ++i) {
+        View->SetListMarkerInfo(-1, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+        View->AddNL(QStringLiteral("Statement number %1 of the list").arg(i), 0, -1);
+    }
+    View->AddNL(QStringLiteral("The attention test followed after a pause."), 0, 0);
+    ASSERT_EQ(PrintTo(QStringLiteral("list_page")), 1);
+    QImage preview;
+    Print->MakePreview(1, preview);
+    const QList<QImage> images = PagesImages(File(QStringLiteral("list_page")), 96);
+    if (images.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    if (const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !keep.isEmpty()) {
+        preview.save(keep + QStringLiteral("/list_page_preview.png"));
+        images[0].save(keep + QStringLiteral("/list_page_printed.png"));
+    }
+    const QImage printed = images[0].convertToFormat(QImage::Format_RGB32);
+    ASSERT_LE(std::abs(printed.width() - preview.width()), 1);
+    ASSERT_LE(std::abs(printed.height() - preview.height()), 1);
+    const auto ink = [](const QImage& Image, int X, int Y) {
+        int sum = 0;
+        for (int y = Y; y < Y + 8; ++y)
+            for (int x = X; x < X + 8; ++x)
+                sum += 255 - qGray(Image.pixel(x, y));
+        return sum / 64;
+    };
+    int inked = 0, differing = 0;
+    for (int y = 0; y + 8 <= std::min(printed.height(), preview.height()); y += 8)
+        for (int x = 0; x + 8 <= std::min(printed.width(), preview.width()); x += 8) {
+            const int made = ink(printed, x, y), shown = ink(preview, x, y);
+            inked += made > 8;
+            differing += std::abs(made - shown) > 48;
+        }
+    EXPECT_GT(inked, 30);
+    EXPECT_LE(differing, inked / 20);
 }

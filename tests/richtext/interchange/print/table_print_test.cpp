@@ -315,3 +315,21 @@ TEST_F(TablePrintTest, ATablePrintedShorterThanItsLayoutEndsThePageWhereItEnds)
             EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
     }
 }
+
+TEST_F(TablePrintTest, AMergedCellWhoseFirstLineDoesNotFitStartsTheNextPiece)
+{
+    // The cell merged over the last two rows is cut with the last row; wherever the table begins,
+    // its first line is not placed where it does not fit: the piece ends before it.
+    for (int lead = 30; lead <= 39; ++lead) {
+        SCOPED_TRACE(lead);
+        View->Clear();
+        AddLines(lead);
+        TDVTableItemInfo& table = AddTable(4, 1);
+        table.MergeCells(2, 0, 1, 2, true, false);
+        for (int r = 0; r < 3; ++r)
+            SetText(table, r, 0, QStringLiteral("cell"), 0);
+        const int pages = Format();
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    }
+}
