@@ -329,6 +329,10 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             if (f >= row)
                 released = avail;
         }
+        // A row that no cell of this piece reaches into (covered by a cell merged from a row above
+        // whose content ended on an earlier piece) takes no room.
+        if (p.FRowStarts.Count() <= k + 1)
+            p.UpdateRowStarts(k, 1, 0);
         if (f >= row || released == avail) {
             overflows = p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1;
             if ((!p.FRowFinished && row == rowCount - 1)

@@ -333,3 +333,23 @@ TEST_F(TablePrintTest, AMergedCellWhoseFirstLineDoesNotFitStartsTheNextPiece)
             EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
     }
 }
+
+TEST_F(TablePrintTest, APageBreakInsideAMergedCellsRowsStartsAPieceOfRowsWithoutCellsOfTheirOwn)
+{
+    // The cell of row 1 is merged over rows 1 to 4, and row 2 starts a page: the piece that begins
+    // there has no cell of its own until row 5, which still comes out, on page 2.
+    TDVTableItemInfo& table = AddTable(6, 1);
+    table.MergeCells(1, 0, 1, 4, true, false);
+    SetText(table, 0, 0, QStringLiteral("first"), 0);
+    SetText(table, 1, 0, QStringLiteral("merged"), 0);
+    SetText(table, 5, 0, QStringLiteral("last"), 0);
+    table.Rows().Row(2)->PageBreakBefore = true;
+    ASSERT_EQ(Format(), 2);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 2);
+    EXPECT_EQ(info->Part(0)->LastRow(), 1);
+    EXPECT_EQ(info->Part(1)->FirstRow(), 2);
+    EXPECT_EQ(info->Part(1)->LastRow(), 5);
+    EXPECT_EQ(PrintAll().size(), 2u);
+}
