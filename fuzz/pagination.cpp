@@ -228,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sheet.FootnotePageReset = flags & 1;
         const int afterwards = flags >> 1 & 3;
         BuildDocument(*view, in);
+        PrintAndCheckPages(*view->DVData(), sheet, flags);
         print.AssignSource(view.get());
         const int pages = FormatAndCheckPages(print);
         // The second page is drawn (previewed, if not printed) whenever there is a page.
