@@ -1,29 +1,22 @@
-// Fuzzes pagination: a document of paragraphs with keep rules, page breaks, pictures taller than a
-// page, footnotes and endnotes, laid out on a recording printer of any geometry the input picks.
-// Checked: the run ends; pages start in draw item order and a page that continues an item does so
-// with its next part; the page count stays within what the draw items and their parts allow; every
-// page (and pages 0 and count + 1) can be drawn, and the layout's parts agree with the pages.
-// The first bytes choose the resolution, paper, unprintable edges, margins and the viewer's margins;
-// then each record of the rest adds one piece of the document.
+// Fuzzes pagination: a document of paragraphs with keep rules, larger and smaller fonts, list items,
+// page breaks, pictures taller than a page (sliced or not, stretched or not), footnotes and
+// endnotes, and tables (merged cells, heading rows, rows split or kept, page breaks before rows,
+// tables nested in cells, pictures and footnotes in cells), laid out on a recording printer of any
+// geometry the input picks. Checked (fuzz/page_checks.h): the run ends; no page holds more than its
+// text area; every line of the document and of every cell is placed once and in order; the work
+// of cutting stays linear in the document; a page set-up without room is refused with a reason;
+// every page (and pages 0 and count + 1) can be drawn and printed; a viewer destroyed, or a document
+// changed after its pages were made or while they are printed, is refused and nothing is left sent.
+// The first bytes choose the resolution, paper, unprintable edges, margins and the viewer's
+// margins; then each record of the rest adds one piece of the document.
 #include "fuzz/fuzz_input.h"
+#include "fuzz/page_checks.h"
 
-#include "platform/canvas.h"
-#include "platform/print_devices.h"
-#include "platform/printer.h"
-#include "platform/text/fixed_text_backend.h"
-#include "richtext/interchange/print/dv_print.h"
-#include "richtext/interchange/print/main_printable_data.h"
-#include "richtext/interchange/print/printable_doc_view.h"
-#include "richtext/interchange/print/printable_notes.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/screen_and_device.h"
-#include "richtext/model/styles/style_sheet.h"
-#include "richtext/view/control/custom_doc_view.h"
-#include "richtext/view/control/doc_view_dv_data.h"
+#include "richtext/tables/table_cell.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,11 +29,19 @@ std::shared_ptr<TFixedTextBackend> Backend()
     return backend;
 }
 
+// Text styles 0 .. 2: 6, 14 and 4 points (a note number beside larger text reaches less low).
 // Paragraph styles 0 .. 3: none, keep lines together, keep with next, both; 4: spaced out.
+// Lists 0 and 1: numbered and bulleted.
 void MakeSheet(TDVStyle& Sheet)
 {
     for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
         Sheet.TextStyles()[i].Size = 6;
+    while (Sheet.TextStyles().Count() < 3) {
+        TFontInfo& font = Sheet.TextStyles().Add();
+        font.Assign(Sheet.TextStyles()[0]);
+    }
+    Sheet.TextStyles()[1].Size = 14;
+    Sheet.TextStyles()[2].Size = 4;
     while (Sheet.ParaStyles().Count() < 5)
         Sheet.ParaStyles().Add();
     Sheet.ParaStyles()[1].Options = {dvpaoKeepLinesTogether};
@@ -48,91 +49,130 @@ void MakeSheet(TDVStyle& Sheet)
     Sheet.ParaStyles()[3].Options = {dvpaoKeepLinesTogether, dvpaoKeepWithNext};
     Sheet.ParaStyles()[4].SpaceBefore = 7;
     Sheet.ParaStyles()[4].SpaceAfter = 11;
+    for (const TDVListType type : {dvlstDecimal, dvlstBullet}) {
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = type;
+        level.FormatString = type == dvlstDecimal ? QStringLiteral("%0:s.") : QStringLiteral("*");
+        level.LeftIndent = 24;
+    }
 }
 
-template <typename TNote> void AddNote(TDocView& View, TFuzzInput& In)
+template <typename TNote> void AddNote(TCustomDVData& Doc, TFuzzInput& In, int StyleNo)
 {
-    TDocViewDVData* data = View.DVData();
-    auto note = std::make_unique<TNote>(data, 0, 1, false);
-    note->ParaNo = data->ItemCount() == 0 ? 0 : -1;
+    auto note = std::make_unique<TNote>(&Doc, StyleNo, 1, false);
+    note->ParaNo = Doc.ItemCount() == 0 ? 0 : -1;
     TNote* added = note.get();
-    View.AddItem(QString(), std::move(note));
-    data->AddSeqInList(data->ItemCount() - 1);
+    Doc.AddItem(QString(), std::move(note));
+    Doc.AddSeqInList(Doc.ItemCount() - 1);
     TDVNoteData& document = *added->Document();
-    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document));
+    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo));
     const int lines = In.Byte() % 60;
     for (int i = 0; i < lines; ++i)
         document.AddNL(QStringLiteral("note line"), 0, i == 0 ? -1 : int(In.Byte() % 5));
 }
 
-void BuildDocument(TDocView& View, TFuzzInput& In)
+void AddParagraph(TCustomDVData& Doc, TFuzzInput& In, int StyleNo, int ParaNo)
 {
-    for (int records = 0; !In.Empty() && records < 300; ++records) {
-        const std::uint8_t kind = In.Byte();
-        const int para = In.Byte() % 5;
-        switch (kind % 6) {
-        case 0:
-        case 1: {
-            // A paragraph of up to 255 words.
-            const int words = In.Byte();
-            QString text;
-            for (int i = 0; i < words; ++i)
-                text += QStringLiteral("word ");
-            View.AddNL(text.isEmpty() ? QStringLiteral("x") : text, 0, para);
-            break;
-        }
-        case 2: {
-            // A picture of any height, cut over pages in slices or placed whole.
-            const int width = 1 + In.Byte();
-            const int height = 1 + (In.Byte() << 4 | In.Byte() >> 4);
-            QImage image(width, height, QImage::Format_RGB32);
-            image.fill(Qt::darkCyan);
-            View.AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), para, dvvaBaseline, 0);
-            auto* item = static_cast<TDVGraphicItemInfo*>(View.DVData()->GetItem(View.ItemCount() - 1));
-            item->FMinHeightOnPage = In.Byte() % 64;
-            break;
-        }
-        case 3:
-            if (View.ItemCount() > 0)
-                View.DVData()->GetItem(View.ItemCount() - 1)->SetPageBreakBefore(true);
-            break;
-        case 4: AddNote<TDVFootnoteItemInfo>(View, In); break;
-        case 5: AddNote<TDVEndnoteItemInfo>(View, In); break;
-        }
+    const int words = In.Byte();
+    QString text;
+    for (int i = 0; i < words; ++i)
+        text += QStringLiteral("word ");
+    Doc.AddNL(text.isEmpty() ? QStringLiteral("x") : text, StyleNo, ParaNo);
+}
+
+void AddPicture(TCustomDVData& Doc, TFuzzInput& In, int ParaNo)
+{
+    // Any height, cut over pages in slices or placed whole; sometimes shown at another height.
+    const int width = 1 + In.Byte();
+    const int height = 1 + (In.Byte() << 4 | In.Byte() >> 4);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    Doc.AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), ParaNo, dvvaBaseline, 0);
+    auto* item = static_cast<TDVGraphicItemInfo*>(Doc.GetItem(Doc.ItemCount() - 1));
+    const std::uint8_t how = In.Byte();
+    item->FMinHeightOnPage = how % 64;
+    if (how & 64)
+        item->ImageHeight = 1 + (In.Byte() << 3);
+    if (how & 128)
+        item->Spacing = In.Byte() % 4;
+}
+
+void AddContent(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records);
+
+// A table of up to 6 × 4 cells, merged, with heading rows, rows split or kept whole, page breaks
+// before rows, and in its cells lines, pictures, notes and (twice at most) tables.
+void AddTable(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
+{
+    const int rows = 1 + In.Byte() % 6, cols = 1 + In.Byte() % 4;
+    auto made = std::make_unique<TDVTableItemInfo>(rows, cols, &Doc);
+    TDVTableItemInfo& t = *made;
+    const std::uint8_t flags = In.Byte();
+    t.SetPrintOptions(flags & 1 ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
+    t.WriteHeadingRowCount(flags >> 1 & 3);
+    t.WriteBorderWidth(flags >> 3 & 1);
+    t.WriteCellPadding(flags >> 4 & 3);
+    for (int m = In.Byte() % 3; m > 0; --m) {
+        const int top = In.Byte() % rows, left = In.Byte() % cols;
+        const int rowSpan = 1 + In.Byte() % (rows - top), colSpan = 1 + In.Byte() % (cols - left);
+        if (t.CanMergeCells(top, left, colSpan, rowSpan, true))
+            t.MergeCells(top, left, colSpan, rowSpan, true, false);
+    }
+    if (flags & 64)
+        t.Rows().Row(In.Byte() % rows)->PageBreakBefore = true;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (TDVTableCellData* cell = t.Cells(r, c)) {
+                cell->Clear();
+                const int pieces = 1 + In.Byte() % 3;
+                for (int k = 0; k < pieces && !In.Empty(); ++k)
+                    AddContent(*cell, In, Depth + 1, Records);
+                if (cell->ItemCount() == 0)
+                    cell->AddNL(QStringLiteral("cell"), 0, 0);
+            }
+    Doc.AddItem(QString(), std::move(made));
+}
+
+// One record: a piece of content added to Doc (the document, or a cell at depth 1 or more).
+void AddContent(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
+{
+    ++Records;
+    const std::uint8_t kind = In.Byte();
+    const int para = In.Byte() % 5;
+    switch (kind % 10) {
+    case 0:
+    case 1: AddParagraph(Doc, In, 0, para); break;
+    case 2: AddPicture(Doc, In, para); break;
+    case 3:
+        if (Doc.ItemCount() > 0)
+            Doc.GetItem(Doc.ItemCount() - 1)->SetPageBreakBefore(true);
+        break;
+    case 4: AddNote<TDVFootnoteItemInfo>(Doc, In, 0); break;
+    case 5:
+        if (Depth == 0)
+            AddNote<TDVEndnoteItemInfo>(Doc, In, 0);
+        break;
+    case 6:
+        Doc.SetListMarkerInfo(-1, In.Byte() % 2, 0, 1, para, false);
+        AddParagraph(Doc, In, 0, -1);
+        break;
+    case 7:
+        // A line of larger text whose note number, smaller, stands beside it.
+        AddParagraph(Doc, In, 1, para);
+        AddNote<TDVFootnoteItemInfo>(Doc, In, 2);
+        break;
+    case 8:
+    case 9:
+        if (Depth < 3 && Records < 300)
+            AddTable(Doc, In, Depth, Records);
+        break;
     }
 }
 
-void CheckPages(TDVPrint& Print)
+void BuildDocument(TDocView& View, TFuzzInput& In)
 {
-    TCustomMainPtblDVData& main = *Print.MainData();
-    const TDVDrawLines& items = main.DrawItems();
-    const int pages = main.PageCount();
-    int parts = 0;
-    for (int i = 0; i < items.Count(); ++i)
-        if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[i]))
-            parts += multi->PartsList.Count();
-    FuzzCheck(pages <= items.Count() + parts + 1, "the page count stays within the draw items and their parts");
-    FuzzCheck(pages == 0 || main.Pages->Items(0).StartDrawItemNo == 0, "the first page starts at the first draw item");
-    for (int p = 1; p < pages; ++p) {
-        const TDVPageInfo& before = main.Pages->Items(p - 1);
-        const TDVPageInfo& page = main.Pages->Items(p);
-        FuzzCheck(page.StartDrawItemNo >= 0 && page.StartDrawItemNo < items.Count(), "pages start at a draw item");
-        FuzzCheck(page.StartDrawItemNo >= before.StartDrawItemNo, "pages start in draw item order");
-        // The first page stays empty when the document begins low on it and its first block does
-        // not fit there; any other page that starts where the one before it did continues an item.
-        const bool emptyFirstPage = p == 1 && Print.StartAt > 0 && before.DocumentHeight <= 0;
-        if (page.StartDrawItemNo == before.StartDrawItemNo && !emptyFirstPage)
-            FuzzCheck(page.StartPart == before.StartPart + 1 && page.StartPart >= 2,
-                "a page that continues an item shows its next part");
-        if (page.StartPart >= 1) {
-            auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[page.StartDrawItemNo]);
-            FuzzCheck(multi && page.StartPart <= multi->PartsList.Count(), "a continued page shows a part there is");
-        }
-    }
-    FuzzCheck(Print.PagesCount() >= pages, "endnote pages only add to the count");
-    QImage image(40, 60, QImage::Format_RGB32);
-    for (int p = 0; p <= Print.PagesCount() + 1; ++p)
-        Print.MakeScaledPreview(p, image);
+    int records = 0;
+    while (!In.Empty() && records < 300)
+        AddContent(*View.DVData(), In, 0, records);
 }
 
 } // namespace
@@ -166,13 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TDVStyle sheet;
     MakeSheet(sheet);
     {
-        TDocView view;
-        view.SetTextBackend(Backend());
-        view.SetStyle(&sheet);
-        view.LeftMargin = in.Byte() % 40;
-        view.RightMargin = in.Byte() % 40;
-        view.TopMargin = in.Byte() % 40;
-        view.BottomMargin = in.Byte() % 40;
+        auto view = std::make_unique<TDocView>();
+        view->SetTextBackend(Backend());
+        view->SetStyle(&sheet);
+        view->LeftMargin = in.Byte() % 40;
+        view->RightMargin = in.Byte() % 40;
+        view->TopMargin = in.Byte() % 40;
+        view->BottomMargin = in.Byte() % 40;
         TDVPrint print;
         print.SetLeftMarginMM(in.Byte() % 120);
         print.SetRightMarginMM(in.Byte() % 120);
@@ -181,16 +221,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         print.SetMirrorMargins(in.Bool());
         print.FixMarginsMode = in.Bool() ? dvfmmIgnore : dvfmmAutoCorrect;
         print.StartAt = in.Byte() % 128;
-        sheet.FootnotePageReset = in.Bool();
-        BuildDocument(view, in);
-        print.AssignSource(&view);
-        const int pages = print.FormatPages();
-        FuzzCheck(pages == print.PagesCount(), "FormatPages answers the page count");
-        CheckPages(print);
-        if (pages > 0 && pages < 40)
-            print.PrintPages(1, pages, QStringLiteral("fuzz"), 1, false);
+        // Bit 0: footnotes numbered on every page; bits 1 and 2: what happens to the viewer once
+        // the pages are made (nothing; its document cleared; the viewer destroyed; its document
+        // cleared by the page event of the second page).
+        const std::uint8_t flags = in.Byte();
+        sheet.FootnotePageReset = flags & 1;
+        const int afterwards = flags >> 1 & 3;
+        BuildDocument(*view, in);
+        PrintAndCheckPages(*view->DVData(), sheet, flags);
+        print.AssignSource(view.get());
+        const int pages = FormatAndCheckPages(print);
+        // The second page is drawn (previewed, if not printed) whenever there is a page.
+        const bool refusing = afterwards == 1 || afterwards == 2 || (afterwards == 3 && print.PagesCount() >= 1);
+        if (afterwards == 1)
+            view->Clear();
+        else if (afterwards == 2)
+            view.reset();
+        else if (afterwards == 3)
+            print.OnPagePrepaint = [&](TDVPrint*, int PageNo, TCanvas&, bool, const QRect&, const QRect&) {
+                if (PageNo == 2)
+                    view->Clear();
+            };
+        bool refused = false;
+        try {
+            QImage image(40, 60, QImage::Format_RGB32);
+            for (int p = 0; p <= print.PagesCount() + 1; ++p)
+                print.MakeScaledPreview(p, image);
+            if (pages > 0 && pages < 40)
+                print.PrintPages(1, pages, QStringLiteral("fuzz"), 1, false);
+        } catch (const EDocViewError&) {
+            refused = true;
+        }
+        FuzzCheck(refused == refusing, "printing is refused exactly when the viewer is gone or its document changed");
+        FuzzCheck(!refused || recorder.Log.empty() || recorder.Log.back() == QStringLiteral("abort"),
+            "a refused job is dropped");
         FuzzCheck(!Printer().Printing(), "every job ends");
-        FuzzCheck(recorder.Log.empty() || recorder.Log.back() == QStringLiteral("end"), "a job sent is finished");
+        FuzzCheck(refused || recorder.Log.empty() || recorder.Log.back() == QStringLiteral("end"), "a job sent is finished");
     }
     SetPrinter(std::move(former));
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/print_devices.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -13,6 +14,9 @@ QList<QPageSize> StandardPageSizes()
     return {QPageSize(QPageSize::A3), QPageSize(QPageSize::A4), QPageSize(QPageSize::A5), QPageSize(QPageSize::B5),
         QPageSize(QPageSize::Letter), QPageSize(QPageSize::Legal), QPageSize(QPageSize::Executive)};
 }
+
+// Appended to the name of a file being printed until the job ends.
+const QString PartialSuffix = QStringLiteral(".part");
 
 } // namespace
 
@@ -112,13 +116,28 @@ QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
     FPrinter.setDocName(Settings.Title);
     FPrinter.setCopyCount(Settings.Copies);
     FPrinter.setCollateCopies(Settings.Collate);
+    // A file is written beside its place and put there when the job ends, so that a job that fails
+    // leaves neither a part of a file nor less of the file it was to replace.
+    FFileName = IsPdf() ? FPrinter.outputFileName() : QString();
+    if (!FFileName.isEmpty())
+        FPrinter.setOutputFileName(FFileName + PartialSuffix);
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(&FPrinter)) {
         FPainter.reset();
+        DropPartialFile();
         return nullptr;
     }
     FPainter->save();
     return FPainter.get();
+}
+
+void TQtPrintDevice::DropPartialFile()
+{
+    if (FFileName.isEmpty())
+        return;
+    QFile::remove(FFileName + PartialSuffix);
+    FPrinter.setOutputFileName(FFileName);
+    FFileName.clear();
 }
 
 QPainter* TQtPrintDevice::NewPage()
@@ -137,8 +156,16 @@ bool TQtPrintDevice::EndDoc()
     if (!FPainter)
         return false;
     FPainter->restore();
-    const bool ended = FPainter->end();
+    bool ended = FPainter->end();
     FPainter.reset();
+    if (!FFileName.isEmpty()) {
+        const QString partial = FFileName + PartialSuffix;
+        if (ended) {
+            QFile::remove(FFileName);
+            ended = QFile::rename(partial, FFileName);
+        }
+        DropPartialFile();
+    }
     return ended;
 }
 
@@ -147,9 +174,12 @@ void TQtPrintDevice::Abort()
     if (!FPainter)
         return;
     FPrinter.abort();
-    if (FPainter->isActive())
+    if (FPainter->isActive()) {
+        FPainter->restore();
         FPainter->end();
+    }
     FPainter.reset();
+    DropPartialFile();
 }
 
 // ---- the recording fake ----

@@ -42,9 +42,13 @@ private:
     // The margins the paper cannot take become the page margins, so that the painter's origin is
     // the printable area's corner.
     void FitMargins();
+    // Removes the file of a job that did not end and gives the printer its file name back.
+    void DropPartialFile();
 
     QPrinter FPrinter;
     std::unique_ptr<QPainter> FPainter;
+    // The file a job writes to (none: not a file, or no job).
+    QString FFileName;
 };
 
 // A fake device for tests: its resolution, unprintable margins and copies capability are set by

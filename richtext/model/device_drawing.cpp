@@ -80,7 +80,7 @@ void DVPictureToDevice(TCanvas& Canvas, int X, int Y, int Width, int Height, con
         Canvas.StretchDraw(QRect(X, Y, Width, Height), Bitmap);
     } else if (DVHalftoneStretching()) {
         DVStretchDrawBitmapHalftone(Canvas, X, Y, Bitmap, Height, Width);
-    } else if (Width <= 65535 && Height <= 65535) {
+    } else {
         DVStretchDrawBitmapDIB(Canvas, X, Y, Bitmap, Height, Width);
     }
 }

@@ -121,7 +121,7 @@ TfrmDVPreview::TfrmDVPreview(QWidget* parent) : TfrmDVBase(parent)
     };
     dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) {
         if (TCustomDVPrint* print = dvpp->DVPrint()) {
-            print->FormatPages();
+            DVAFormatPages(*print);
             dvpp->UpdateView();
             UpdatePageControls();
         }

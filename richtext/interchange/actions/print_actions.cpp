@@ -3,6 +3,7 @@
 #include "platform/beep.h"
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
+#include "platform/message_box.h"
 #include "richtext/interchange/actions/dialog_service.h"
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/page_setup_form.h"
@@ -99,6 +100,16 @@ void DrawHeaderFooterText(
     Canvas.DrawText(text, r, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX | align);
 }
 
+int DVAFormatPages(TCustomDVPrint& Print)
+{
+    try {
+        return Print.FormatPages();
+    } catch (const EDocViewError& e) {
+        ShowMessageBox(DVAGetMessage(dvam_err_Title), QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        return -1;
+    }
+}
+
 // ---- the print actions' base ----
 
 TdvCustomPrintAction::TdvCustomPrintAction(QObject* Owner, TDVAMessageID MessageID) : TdvAction(Owner, MessageID) { }
@@ -172,12 +183,13 @@ void TdvActionPrint::ExecuteTarget(QObject* Target)
     {
         TDVABusyCursor busy;
         print->AssignSource(editor);
-        pages = print->FormatPages();
-        if (showBreaks)
+        pages = DVAFormatPages(*print);
+        if (showBreaks && pages >= 0)
             editor->DVData()->AssignSoftPageBreaks(*print);
     }
     if (pages < 1) {
-        SystemBeep();
+        if (pages == 0)
+            SystemBeep();
         return;
     }
     const auto clear = OnScopeExit([&] { print->Clear(); });
@@ -191,7 +203,8 @@ void TdvActionPrint::ExecuteTarget(QObject* Target)
         return;
     TDVABusyCursor busy;
     // The printer may have changed in the dialog.
-    print->FormatPages();
+    if (DVAFormatPages(*print) < 0)
+        return;
     if (data.Range != dvprSelection && showBreaks)
         editor->DVData()->AssignSoftPageBreaks(*print);
     switch (data.Range) {
@@ -213,7 +226,7 @@ void TdvActionPrint::ExecuteTarget(QObject* Target)
         hidden.LoadDVFFromStream(stream);
         print->AssignSource(&hidden);
         const auto forget = OnScopeExit([&] { print->Clear(); });
-        if (print->FormatPages() > 0)
+        if (DVAFormatPages(*print) > 0)
             print->Print(Title, data.Copies, data.Collate);
         break;
     }
@@ -275,12 +288,13 @@ void TdvActionPrintPreview::ExecuteTarget(QObject* Target)
         TDVABusyCursor busy;
         window->actPrint->setEnabled(printAction != nullptr);
         print->AssignSource(editor);
-        pages = print->FormatPages();
-        if (DVASettings().ShowSoftPageBreaks)
+        pages = DVAFormatPages(*print);
+        if (DVASettings().ShowSoftPageBreaks && pages >= 0)
             editor->DVData()->AssignSoftPageBreaks(*print);
     }
-    if (pages == 0) {
-        SystemBeep();
+    if (pages <= 0) {
+        if (pages == 0)
+            SystemBeep();
         return;
     }
     window->dvpp->SetDVPrint(print);

@@ -42,6 +42,11 @@ QString ExpandHeaderFooterMacros(const QString& Text, int PageNo, int PagesCount
 void DrawHeaderFooterText(
     const THFInfo& Info, bool IsHeader, int PageNo, int PagesCount, TCanvas& Canvas, const QRect& PrintAreaRect);
 
+// Formats Print's pages for the commands: the page count, or -1 when the print component refused
+// (a page set-up that leaves no room for the text, among others), which an error box has told the
+// user.
+int DVAFormatPages(TCustomDVPrint& Print);
+
 class TdvCustomPrintAction : public TdvAction
 {
     Q_OBJECT

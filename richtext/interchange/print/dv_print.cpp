@@ -7,12 +7,55 @@
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
 #include "richtext/interchange/print/table_cell_ptbl_data.h"
+#include "richtext/model/doc_view_error.h"
 #include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/document/inner_items.h"
+#include "richtext/model/items/item_list.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/storage/layout_info.h"
 
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+
+void Mix(std::uint64_t& Stamp, std::uint64_t Value)
+{
+    Stamp ^= Value + 0x9E3779B97F4A7C15ULL + (Stamp << 6) + (Stamp >> 2);
+}
+
+// A fingerprint of a document's items and of the documents inside them (table cells, notes): it
+// changes with every change of any of their item lists.
+void StampContent(TCustomDVData& Doc, std::uint64_t& Stamp)
+{
+    const TDVItemList& items = Doc.Items();
+    Mix(Stamp, reinterpret_cast<std::uintptr_t>(&items));
+    Mix(Stamp, items.ChangeCount());
+    Mix(Stamp, std::uint64_t(items.Count()));
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        TCustomDVItemInfo* item = Doc.GetItem(i);
+        if (!item)
+            continue;
+        if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(item)) {
+            StampContent(*note->Document(), Stamp);
+            continue;
+        }
+        ForEachSubDocument(*item, [&](TCustomDVData& Sub) {
+            StampContent(Sub, Stamp);
+            return true;
+        });
+    }
+}
+
+std::uint64_t ContentStamp(TCustomDVData& Doc)
+{
+    std::uint64_t stamp = 0;
+    StampContent(Doc, stamp);
+    return stamp;
+}
+
+} // namespace
 
 // ---- the base component ----
 
@@ -78,31 +121,36 @@ int TCustomDVPrint::FormatPages()
 {
     if (++FormattingID == 10000)
         FormattingID = 0;
+    if (FSourceGone)
+        CheckSource();
     TCustomMainPtblDVData* main = MainData();
     dv->FreeNotesLists();
     main->DoFormatting(0, dvpsStarting);
+    // What the starting event left is what the pages are made from.
+    RememberSource();
     dv->SetTextBackend(Printer().TextBackend());
     TCanvas* canvas = main->InitPrinterCanvas();
     main->PrinterCanvas = canvas;
     main->FIsDestinationReady = canvas != nullptr;
-    const auto dropCanvas = OnScopeFail([&] {
+    const auto failed = OnScopeFail([&] {
         main->DonePrinterCanvas(canvas);
         main->PrinterCanvas = nullptr;
+        DropPages();
     });
     int pages = 0;
     if (canvas) {
         main->InitPrinterScreenAndDevice(*canvas);
-        if (dv->ClientWidth > 0 && dv->ClientHeight - (main->TmpTMPix + main->TmpBMPix) > 0) {
-            dv->MaxTextWidth = DVXToScreen(dv->ClientWidth, main->PrnSad) - dv->LeftMargin - dv->RightMargin;
-            dv->FormatWithFlags(false, true, canvas, false, true, false);
-            DVPrepareFootnotes(*dv, *main);
-            pages = main->FormatPages();
-            DVMoveFootnotes(*dv, *main);
-            pages += DVFormatEndnotes(*dv, *main);
-        }
+        if (!main->NoRoomReason.isEmpty())
+            throw EDocViewError(main->NoRoomReason.toStdString());
+        dv->MaxTextWidth = DVXToScreen(dv->ClientWidth, main->PrnSad) - dv->LeftMargin - dv->RightMargin;
+        dv->FormatWithFlags(false, true, canvas, false, true, false);
+        DVPrepareFootnotes(*dv, *main);
+        pages = main->FormatPages();
+        DVMoveFootnotes(*dv, *main);
+        pages += DVFormatEndnotes(*dv, *main);
     }
     if (pages == 0) {
-        // Nothing to print: no printer, or no room on the paper.
+        // Nothing to print: no printer, or nothing in the document.
         main->Pages->Clear();
         main->ClearTemporal();
     }
@@ -115,6 +163,7 @@ int TCustomDVPrint::FormatPages()
 
 void TCustomDVPrint::Print(const QString& Title, int Copies, bool Collate)
 {
+    CheckSource();
     PrintPages(1, PagesCount(), Title, Copies, Collate);
 }
 
@@ -122,10 +171,13 @@ void TCustomDVPrint::PrintPages(int firstPgNo, int lastPgNo, const QString& Titl
 {
     if (lastPgNo < firstPgNo)
         return;
+    CheckSource();
     auto* print = dynamic_cast<TDVPrint*>(this);
     const auto sending = [&](int Page, TDVPrintingStep Step) {
-        if (print && print->OnSendingToPrinter)
+        if (print && print->OnSendingToPrinter) {
             print->OnSendingToPrinter(dv.get(), Page, Step);
+            CheckSource();
+        }
     };
     StartAt = 0;
     sending(0, dvpsStarting);
@@ -159,9 +211,12 @@ void TCustomDVPrint::PrintPages(int firstPgNo, int lastPgNo, const QString& Titl
         }
         printer.EndDoc();
     } catch (...) {
-        // The job is dropped and the printer keeps its copies; then the failure goes on.
+        // The job is dropped and the printer keeps its copies; pages that no longer match their
+        // source go too. Then the failure goes on.
         printer.Abort();
         printer.Copies = oldCopies;
+        if (FSourceGone || SourceChanged())
+            DropPages();
         throw;
     }
     printer.Copies = oldCopies;
@@ -170,6 +225,7 @@ void TCustomDVPrint::PrintPages(int firstPgNo, int lastPgNo, const QString& Titl
 
 void TCustomDVPrint::ContinuousPrint()
 {
+    CheckSource();
     TPrinter& printer = Printer();
     for (int page = 1; page <= PagesCount(); ++page) {
         if (page > 1)
@@ -184,6 +240,7 @@ void TCustomDVPrint::DrawPreview(int pgNo, TCanvas& Canvas, const QRect& PageRec
     TCustomMainPtblDVData* main = MainData();
     if (!painter || PageRect.isEmpty())
         return;
+    CheckSource();
     Canvas.Save();
     Canvas.Brush.Style = TBrushStyle::bsSolid;
     Canvas.Brush.Color = clWhite;
@@ -276,6 +333,7 @@ void TCustomDVPrint::AssignComplexSoftPageBreakToItem(int PageNo, TCustomDVForma
 
 bool TCustomDVPrint::SavePageAsDVF(QIODevice& Stream, int PageNo)
 {
+    CheckSource();
     const std::unique_ptr<TDVLayoutInfo> layout = dv->CreateLayoutInfo();
     return MainData()->SavePageAsDVF(Stream, PageNo, dv->Color(), &dv->Background(), layout.get());
 }
@@ -289,6 +347,56 @@ void TCustomDVPrint::Clear()
     main->ReleaseSharedItems();
     main->Clear();
     Ready = false;
+}
+
+void TCustomDVPrint::CheckSource()
+{
+    if (FSourceGone)
+        throw EDocViewError("The viewer whose document is printed no longer exists");
+    if (SourceChanged())
+        throw EDocViewError("The printed document was changed after its pages were formatted");
+}
+
+void TCustomDVPrint::RememberSource()
+{
+    FMadeAtChanges = DVItemListChangeCount();
+    TCustomDocView* source = GetSourceDocView();
+    FMadeFromStamp = source ? ContentStamp(*source->DVData()) : 0;
+}
+
+bool TCustomDVPrint::SourceChanged()
+{
+    const std::uint64_t changes = DVItemListChangeCount();
+    if (changes == FMadeAtChanges)
+        return false;
+    TCustomDocView* source = GetSourceDocView();
+    if ((source ? ContentStamp(*source->DVData()) : 0) != FMadeFromStamp)
+        return true;
+    // Other documents changed, not this one.
+    FMadeAtChanges = changes;
+    return false;
+}
+
+void TCustomDVPrint::DropPages()
+{
+    TCustomMainPtblDVData* main = MainData();
+    dv->FreeNotesLists();
+    main->Pages->Clear();
+    main->ClearTemporal();
+    Ready = false;
+}
+
+void TCustomDVPrint::SourceDestroyed()
+{
+    // The items the printable document shares are gone: it lets go of them before anything else.
+    MainData()->ReleaseSharedItems();
+    DropPages();
+    FSourceGone = true;
+}
+
+void TCustomDVPrint::SourceAssigned()
+{
+    FSourceGone = false;
 }
 
 // ---- TDVPrint ----
@@ -325,9 +433,14 @@ void TDVPrint::SetFooterYMM(int Value) { PrintableData()->FooterY = Value; }
 
 void TDVPrint::AssignSource(TCustomDocView* PrintMe)
 {
+    if (FSource)
+        disconnect(FSource, &QObject::destroyed, this, nullptr);
     FSource = PrintMe;
+    SourceAssigned();
     if (!PrintMe)
         return;
+    connect(PrintMe, &QObject::destroyed, this,
+        [this] { Guarded("The printed viewer was destroyed", [this] { SourceDestroyed(); }); });
     TPrintableDVData* main = PrintableData();
     main->ShareItemsFrom(PrintMe->DVData());
     const bool skipping = main->State.Contains(dvstSkipFormatting);
@@ -393,5 +506,8 @@ QRect TDVPrint::GetFooterRect() const
 void TDVPrint::Clear()
 {
     TCustomDVPrint::Clear();
+    if (FSource)
+        disconnect(FSource, &QObject::destroyed, this, nullptr);
     FSource = nullptr;
+    SourceAssigned();
 }

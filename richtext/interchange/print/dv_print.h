@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -71,12 +72,17 @@ public:
     virtual TCustomDocView* GetSourceDocView();
     virtual bool IgnoreEndnotes() { return false; }
 
-    // Formats the source document into pages: the number of pages.
+    // Formats the source document into pages: the number of pages. Raises EDocViewError when the
+    // page set-up leaves no room for the text (margins, header or footer taking the whole page),
+    // when the source viewer is gone, and when a formatting event changes the source; there are no
+    // pages then.
     int FormatPages();
     // Prints every page, endnote pages included.
     void Print(const QString& Title, int Copies, bool Collate);
     // Prints pages firstPgNo .. lastPgNo (nothing when the range is empty). A failure while a page
-    // is drawn aborts the job and restores the printer's copies before it is passed on.
+    // is drawn aborts the job (a file being printed is removed) and restores the printer's copies
+    // before it is passed on; a source that is gone or changed is refused before the job begins
+    // (CheckSource).
     void PrintPages(int firstPgNo, int lastPgNo, const QString& Title, int Copies, bool Collate);
     // Draws every page on the printer's canvas in a job the caller began.
     void ContinuousPrint();
@@ -106,12 +112,32 @@ public:
 
     TCustomMainPtblDVData* MainData() const;
 
+    // Raises EDocViewError when the pages made can no longer be drawn: the viewer whose document
+    // they show is gone, or its document changed after they were made (pages and items no longer
+    // agree; FormatPages makes them again). Printing, previews and the formatting events check it.
+    void CheckSource();
+
 protected:
     // The hidden control; none in the base.
     virtual std::unique_ptr<TCustomPrintableDV> CreateDocView();
+    // The source viewer was destroyed: its items are let go with the pages, and the component
+    // refuses to print until it gets another.
+    void SourceDestroyed();
+    // The source is forgotten or another is given.
+    void SourceAssigned();
 
 private:
+    // Records what the pages are being made from.
+    void RememberSource();
+    bool SourceChanged();
+    // Forgets the pages, the note lists and the layout they were cut from.
+    void DropPages();
+
     bool FPreviewCorrection = true;
+    // The changes of all item lists, and the source's fingerprint, when the pages were made.
+    std::uint64_t FMadeAtChanges = 0;
+    std::uint64_t FMadeFromStamp = 0;
+    bool FSourceGone = false;
 };
 
 // Document XML reads and writes its margins through IDVPrintMargins.

@@ -215,8 +215,7 @@ int TPrintableDVData::GetPrintableAreaLeft(int PageNo)
 TCanvas* TPrintableDVData::InitPrinterCanvas()
 {
     TPrinter& printer = Printer();
-    if (printer.PixelsPerInchX() <= 0 || printer.PixelsPerInchY() <= 0 || printer.PageWidth() <= 0
-        || printer.PageHeight() <= 0)
+    if (printer.PixelsPerInchX() <= 0 || printer.PixelsPerInchY() <= 0)
         return nullptr;
     FPrinterCanvas = printer.CreateMeasuringCanvas();
     TCanvas* canvas = &FPrinterCanvas->Canvas();
@@ -234,8 +233,12 @@ void TPrintableDVData::DonePrinterCanvas(TCanvas*)
 void TPrintableDVData::DoFormatting(int PageCompleted, TDVPrintingStep Step)
 {
     auto* print = static_cast<TDVPrint*>(DVPrint());
-    if (print->OnFormatting)
-        print->OnFormatting(Control(), PageCompleted, Step);
+    if (!print->OnFormatting)
+        return;
+    print->OnFormatting(Control(), PageCompleted, Step);
+    // Pages are being cut from the source's items: a handler that changed them ends the formatting.
+    if (Step == dvpsProceeding)
+        print->CheckSource();
 }
 
 void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
@@ -253,6 +256,7 @@ void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
     Canvas.Font.SetPixelsPerInch(PrnSad.ppiyDevice);
     FPageWidth = printer.PageWidth();
     FPageHeight = printer.PageHeight();
+    NoRoomReason.clear();
     const int physLeft = printer.PhysicalOffsetX();
     const int physTop = printer.PhysicalOffsetY();
     PhysM = QRect(QPoint(physLeft, physTop),
@@ -278,6 +282,7 @@ void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
         bottom = std::max(0, bottom);
         TmpLMMir = std::max(0, TmpLMMir);
     }
+    const int marginsTop = top, marginsBottom = bottom;
     if (Header) {
         Header->Left = left;
         Header->Width = FPageWidth - (left + right);
@@ -302,6 +307,17 @@ void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
     const auto restore = OnScopeExit([&] { State.Set(dvstSkipFormatting, skipping); });
     control->ClientWidth = FPageWidth - (left + right);
     control->ClientHeight = FPageHeight - (top + bottom);
+    // Where the text area went, for whoever asked for the pages.
+    if (FPageWidth <= 0 || FPageHeight <= 0)
+        NoRoomReason = QStringLiteral("The paper has no printable area");
+    else if (control->ClientWidth <= 0)
+        NoRoomReason = QStringLiteral("The left and right margins leave no room for text on the page");
+    else if (FPageHeight - (marginsTop + marginsBottom) <= 0)
+        NoRoomReason = QStringLiteral("The top and bottom margins leave no room for text on the page");
+    else if (control->ClientHeight <= 0)
+        NoRoomReason = QStringLiteral("The header and footer leave no room for text on the page");
+    else if (control->ClientHeight - (TmpTMPix + TmpBMPix) <= 0)
+        NoRoomReason = QStringLiteral("The document's top and bottom margins leave no room for text on the page");
 }
 
 QRect TPrintableDVData::PageRect() const
@@ -327,8 +343,11 @@ void TPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Co
 void TPrintableDVData::DoPagePrepaint(TCanvas& Canvas, int PageNo, bool Preview, bool Correction)
 {
     auto* print = static_cast<TDVPrint*>(DVPrint());
-    if (print->OnPagePrepaint)
+    if (print->OnPagePrepaint) {
         print->OnPagePrepaint(print, PageNo, Canvas, Preview, PageRect(), PrintAreaRect(PageNo));
+        // The page is drawn from the source's items: a handler that changed them ends the drawing.
+        print->CheckSource();
+    }
     if (Header)
         Header->DrawPage(1, Canvas, Preview, Correction);
     if (Footer)
@@ -359,4 +378,6 @@ void TPrintableDVData::DrawPageNotes(TCanvas& Canvas, int PageNo, bool Preview)
         }
     }
     postpaint();
+    if (print->OnPagePostpaint)
+        print->CheckSource();
 }

@@ -4,6 +4,7 @@
 #include "richtext/interchange/print/printable_data.h"
 
 #include <QRect>
+#include <QString>
 
 class TCustomDVPrint;
 class TMeasuringCanvas;
@@ -39,6 +40,9 @@ public:
     TDVColorMode ColorMode = dvcmPrinterColor;
     bool Transparent = false;
     bool FIsDestinationReady = false;
+    // Set by the geometry when it leaves no text area: why (the paper, the margins, the header or
+    // footer, the viewer's own margins); empty when there is room.
+    QString NoRoomReason;
 
     TCustomDVPrint* DVPrint() const;
     TCustomPrintableDV* Control() const;

@@ -8,6 +8,7 @@
 #include "richtext/model/styles/style_sheet.h"
 
 #include <algorithm>
+#include <climits>
 
 // One call of FormatNextPage with its variables.
 struct TCustomMultiPagePtblDVData::TPagination
@@ -34,6 +35,23 @@ struct TCustomMultiPagePtblDVData::TPagination
         return D.GetDVStyle()->ParaStyles()[D.GetItem(Items()[DrawItemNo]->ItemNo)->ParaNo];
     }
     int Dev(int ScreenLength) const { return DVYToDevice(ScreenLength, sad); }
+    // Where the content of the current page ends when its last line is the one of draw item k: an
+    // item begun on the page and cut there (it may have ended in that one part) ends with that
+    // part, which can be shorter than its layout.
+    int ContentBottom(int k) const
+    {
+        if (k >= 0 && k != Page(FCount).StartDrawItemNo)
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[k]);
+                multi && multi->PartsList.Count() > 0 && multi->PartsList[0])
+                return Items()[k]->Top + multi->PartsList[0]->Height + Dev(ParaOf(k).SpaceAfter);
+        return D.LineBottom(k, sad);
+    }
+    // The bottom of draw item n with its paragraph's space after.
+    int ItemBottom(int n) const
+    {
+        const TDVDrawLineInfo* r = Items()[n];
+        return r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(ParaOf(n).SpaceAfter);
+    }
     bool ParaStartAt(int n) const
     {
         return n == 0 || (Items()[n - 1]->ItemNo != Items()[n]->ItemNo && D.GetItem(Items()[n]->ItemNo)->ParaStart(false));
@@ -92,10 +110,17 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
     const int spaceBefore = Dev(para.SpaceBefore);
     Y = MaxHeight + Y;
     const bool firstOnPage = Page(FCount).StartDrawItemNo == i;
+    const int parts = r->PartsList.Count();
     // A page that begins with this very part and offers it no room cannot take less of it: the
-    // rest stays here, so that every page takes at least one part.
-    const bool noRoom = firstOnPage && Page(FCount).StartPart == r->PartsList.Count() && Y <= 0;
-    if (!noRoom && r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
+    // rest stays here, so that every page takes at least one part. An item not cut yet (its only
+    // part is the place of the first piece to come) is cut with the least room there is.
+    const bool begun = parts > 0 && r->PartsList[parts - 1] != nullptr;
+    const bool noRoom = firstOnPage && Page(FCount).StartPart == parts && Y <= 0;
+    if (noRoom && !begun)
+        Y = 1;
+    if (noRoom && begun) {
+        r->PlaceLastPartWhole();
+    } else if (r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
         AddPage(i, -spaceBefore, r->PartsList.Count());
         TakeFootnotes(FCount);
         const int placed = r->PartsList[r->PartsList.Count() - 2]->Height;
@@ -104,7 +129,8 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
             page.StartY2 = r->Top + r->Height - placed - spaceBefore;
             page.DocumentHeight = placed + Dev(para.SpaceBefore + para.SpaceAfter);
         } else {
-            FinishPage(FCount, placed + r->Top + Dev(para.SpaceBefore + para.SpaceAfter));
+            // The item's top holds its paragraph's space before already.
+            FinishPage(FCount, placed + r->Top + Dev(para.SpaceAfter));
         }
         D.DoFormatting(FCount, dvpsProceeding);
         StartAt = D.GetNextStartAt();
@@ -112,8 +138,12 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
         Y = -StartAt - spaceBefore - Dev(para.SpaceAfter);
         return true;
     }
-    if (firstOnPage && r->PartsList.Count() > 0) {
-        StartY = r->Top + r->Height - r->PartsList[r->PartsList.Count() - 1]->Height - spaceBefore;
+    // The part placed last (a table may still hold the place of a piece it did not need).
+    const TDVMultiDrawItemPart* last = nullptr;
+    for (int k = r->PartsList.Count() - 1; k >= 0 && !last; --k)
+        last = r->PartsList[k];
+    if (firstOnPage && last) {
+        StartY = r->Top + r->Height - last->Height - spaceBefore;
         Page(FCount).StartY2 = StartY;
     }
     ++i;
@@ -149,23 +179,32 @@ void TCustomMultiPagePtblDVData::TPagination::AddFootnotesOf(int n)
 void TCustomMultiPagePtblDVData::TPagination::MainLoop()
 {
     while (i < Count()) {
+        DVCountPaginationStep();
         TDVDrawLineInfo* r = Items()[i];
         const TParaInfo& para = ParaOf(i);
         const bool forced = i >= 1 && Items()[i - 1]->ItemNo != r->ItemNo && D.GetItem(r->ItemNo)->PageBreakBefore()
             && Page(FCount).StartDrawItemNo != i;
         auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(r);
-        if (multi && multi->InitSplit(sad)) {
+        const bool firstOnPage = Page(FCount).StartDrawItemNo == i;
+        // The page cannot be left for the next one: its top is the top of every page.
+        const bool pageAtTop = firstOnPage && (StartAt <= 0 || !D.CanLeaveFirstPageEmpty());
+        bool split = multi && multi->InitSplit(sad);
+        // An item that is not to be cut but is taller than a whole page is cut all the same, so
+        // that nothing of it goes past the page's end.
+        if (multi && !split && pageAtTop && StartY + MaxHeight - StartAt < ItemBottom(i))
+            split = multi->InitSplitTooTall(sad);
+        if (split) {
             const int spaceBefore = Dev(para.SpaceBefore);
             const int spaceAfter = Dev(para.SpaceAfter);
-            TDVPageInfo& page = Page(FCount);
-            if (page.StartDrawItemNo == i) {
-                page.StartPart = 1;
-                page.StartY = -spaceBefore;
-            }
             Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
+            // Low on a first page that may stay empty, the item begins there only when its first
+            // piece fits; else it moves to the next page like any item that cannot begin here.
             if (!forced
-                && (page.StartDrawItemNo == i
-                    || multi->CanSplitFirst(Y, sad, false, List != nullptr, FootnotesChangeHeight))) {
+                && (pageAtTop || multi->CanSplitFirst(Y, sad, false, List != nullptr, FootnotesChangeHeight))) {
+                if (firstOnPage) {
+                    Page(FCount).StartPart = 1;
+                    Page(FCount).StartY = -spaceBefore;
+                }
                 Splitting = true;
                 Y = Y - MaxHeight;
                 if (Continue())
@@ -175,7 +214,7 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
             if (!forced && BreakSearch(true, true))
                 return;
             AddPage(i, -spaceBefore, 1);
-            FinishPage(FCount, D.LineBottom(i - 1, sad));
+            FinishPage(FCount, ContentBottom(i - 1));
             D.DoFormatting(FCount, dvpsProceeding);
             StartY = 0;
             StartAt = D.GetNextStartAt();
@@ -184,13 +223,18 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
             TakeFootnotes(FCount);
             return;
         }
-        Y = r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(para.SpaceAfter);
+        Y = ItemBottom(i);
         if (StartY + MaxHeight - StartAt < Y || forced) {
             BreakSearch(false, false);
             break;
         }
         if (!D.IgnoreFootnotes()) {
+            const int before = MaxHeight;
             AddFootnotesOf(i);
+            // The room the footnotes took is taken from the whole line placed so far: an item
+            // earlier on the line (a larger font beside a raised note number) may reach lower.
+            if (MaxHeight != before)
+                Y = std::max(Y, D.LineBottom(i, sad));
             if (StartY + MaxHeight - StartAt < Y) {
                 BreakSearch(false, true);
                 break;
@@ -200,7 +244,7 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
     }
     if (!PageClosed)
         TakeFootnotes(FCount);
-    const int bottom = D.LineBottom(std::min(i, Count()) - 1, sad);
+    const int bottom = ContentBottom(std::min(i, Count()) - 1);
     FinishPage(FCount, bottom);
     D.SetEndAt(Page(FCount).DocumentHeight);
     D.AdjustEndAt(FCount);
@@ -215,22 +259,28 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     int n = b;
     const TParaInfo* para = &ParaOf(b);
     int first = -1;
+    // The start of the line (or paragraph) of draw item From. The draw items before the page's
+    // first stay where they are whatever is found there, so a search stops at the page's top and
+    // answers S - 1 for anything above it: a paragraph kept together over many pages is not
+    // searched again on each of them.
+    const auto startOf = [&](int From, bool Paragraph) {
+        for (int c = From; c >= S; --c, DVCountPaginationStep())
+            if (Items()[c]->FromNewLine && (!Paragraph || ParaStartAt(c)))
+                return c;
+        return S - 1;
+    };
     while (true) {
-        int d = -1;
-        for (int c = n; c >= 0; --c)
-            if (Items()[c]->FromNewLine) {
-                d = c;
-                break;
-            }
-        if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext)) {
-            n = d;
-        } else {
-            for (int c = n; c >= 0; --c)
-                if (Items()[c]->FromNewLine && ParaStartAt(c)) {
-                    n = c;
-                    break;
-                }
+        if (n < S) {
+            // The paragraphs kept with the next reach above the page: what stands there stays; at
+            // the top of a page the break falls after the first of those paragraphs.
+            n = pageAtTop && first >= 0 ? first : S - 1;
+            break;
         }
+        const int d = startOf(n, false);
+        if (!para->Options.Contains(dvpaoKeepLinesTogether) && !para->Options.Contains(dvpaoKeepWithNext))
+            n = d;
+        else
+            n = startOf(n, true);
         if (pageAtTop && d >= 0 && n <= S) {
             if (first >= 0) {
                 n = first;
@@ -257,7 +307,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     if ((pageAtTop || !D.CanLeaveFirstPageEmpty()) && n <= S) {
         // At least one line stays on the page.
         int next = Count();
-        for (int c = n + 1; c < Count(); ++c)
+        for (int c = n + 1; c < Count(); ++c, DVCountPaginationStep())
             if (Items()[c]->FromNewLine) {
                 next = c;
                 break;
@@ -266,7 +316,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
         if (n < b && !ParaStartAt(n)) {
             // Towards the next paragraph start that still fits; else the line that does not.
             int paraStart = -1;
-            for (int c = n + 1; c <= b; ++c)
+            for (int c = n + 1; c <= b; ++c, DVCountPaginationStep())
                 if (Items()[c]->FromNewLine && ParaStartAt(c)) {
                     paraStart = c;
                     break;
@@ -274,7 +324,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
             if (paraStart >= 0) {
                 n = paraStart;
             } else {
-                for (int c = b; c > n; --c)
+                for (int c = b; c > n; --c, DVCountPaginationStep())
                     if (Items()[c]->FromNewLine) {
                         n = c;
                         break;
@@ -284,6 +334,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     }
     if (List && !D.IgnoreFootnotes()) {
         for (int c = std::min(b, Count() - 1); c >= n; --c) {
+            DVCountPaginationStep();
             if (c == b && !UndoLast)
                 continue;
             TDVDrawLineInfo* d = Items()[c];
@@ -294,7 +345,9 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
                     List = nullptr;
                 }
             }
-            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d); multi && n != b) {
+            // An item that moves gives back its parts and the footnotes it added; the item that
+            // did not fit, placed whole, added its footnotes too.
+            if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d); multi && (n != b || !MultiPage)) {
                 int released = 0;
                 multi->ResetPages(List, released, FootnotesChangeHeight);
             }
@@ -302,7 +355,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
         if (FootnotesChangeHeight && n < Count())
             MaxHeight = Items()[n]->Top + 1 + StartAt - StartY;
     } else if (n != b) {
-        for (int c = n; c <= std::min(b, Count() - 1); ++c)
+        for (int c = n; c <= std::min(b, Count() - 1); ++c, DVCountPaginationStep())
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[c])) {
                 int released = 0;
                 multi->ResetPages(List, released, FootnotesChangeHeight);
@@ -314,7 +367,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
         TakeFootnotes(FCount);
         PageClosed = true;
         StartAt = D.GetNextStartAt();
-        FinishPage(FCount, D.LineBottom(n - 1, sad));
+        FinishPage(FCount, ContentBottom(n - 1));
         Splitting = false;
         if (MultiPage) {
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[b]))
@@ -343,7 +396,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
     if (items.Count() == 0)
         return true;
     if (ParentIsFirstItemOnPage) {
-        for (int h = 1; h < items.Count(); ++h)
+        for (int h = 1; h < items.Count(); ++h, DVCountPaginationStep())
             if (items[h]->FromNewLine)
                 return true;
         return false;
@@ -389,13 +442,17 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
     bool answer = false;
     if (trySplit(0, answer))
         return answer;
-    if (bottomOf(0) >= Height)
+    // The lowest bottom of the line so far: the room footnotes take is taken from the whole line.
+    int lineBottom = bottomOf(0);
+    if (lineBottom >= Height)
         return false;
     countFootnotes(0);
-    if (bottomOf(0) >= Height)
+    if (lineBottom >= Height)
         return false;
     for (int h = 1; h < items.Count(); ++h) {
+        DVCountPaginationStep();
         if (items[h]->FromNewLine) {
+            lineBottom = INT_MIN;
             const bool paraStart = items[h - 1]->ItemNo != items[h]->ItemNo && GetItem(items[h]->ItemNo)->ParaStart(false);
             if (paraStart) {
                 if (!para->Options.Contains(dvpaoKeepWithNext) || GetItem(items[h]->ItemNo)->PageBreakBefore())
@@ -407,10 +464,11 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         }
         if (trySplit(h, answer))
             return answer;
-        if (bottomOf(h) >= Height)
+        lineBottom = std::max(lineBottom, bottomOf(h));
+        if (lineBottom >= Height)
             return false;
         countFootnotes(h);
-        if (bottomOf(h) >= Height)
+        if (lineBottom >= Height)
             return false;
     }
     return true;

@@ -100,6 +100,7 @@ int TCustomPrintableDVData::LineBottom(int k, const TDVScreenAndDevice& sad)
     const TDVDrawLines& items = DrawItems();
     int bottom = INT_MIN;
     for (int j = k; j >= 0; --j) {
+        DVCountPaginationStep();
         const TDVDrawLineInfo* d = items[j];
         bottom = std::max(bottom, d->Top + d->Height + d->GetExtraSpaceBelow());
         if (d->FromNewLine)
@@ -113,6 +114,7 @@ int TCustomPrintableDVData::LineTop(int a, const TDVScreenAndDevice& sad)
     const TDVDrawLines& items = DrawItems();
     int top = INT_MAX;
     for (int j = a; j < items.Count(); ++j) {
+        DVCountPaginationStep();
         const TDVDrawLineInfo* d = items[j];
         if (j > a && d->FromNewLine)
             break;

@@ -9,6 +9,7 @@
 #include "richtext/tables/table_cell.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -93,6 +94,7 @@ public:
         ReleaseNotes(FDoc.Pages->Items(page - 1).FootnoteDVDataList.get(), FootnoteDVDataList,
             ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         const TState saved = FSaved.back();
+        UndoCutItems(saved, FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         FSaved.pop_back();
         FState = saved;
         FDoc.Pages->Truncate(saved.PageCount);
@@ -102,12 +104,15 @@ public:
             FDoc.Pages.reset();
     }
     void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes,
-        bool FootnotesChangeHeight, bool) override
+        bool FootnotesChangeHeight, bool InHeader) override
     {
         while (!FSaved.empty())
             UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         FState = TState();
         FDoc.Pages.reset();
+        // A heading row's content is never paginated: its footnotes joined the page's list whole.
+        if (InHeader)
+            RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
     }
     bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight) override
@@ -122,6 +127,7 @@ public:
     }
     int NoteSeparatorHeight() const override { return const_cast<TDVTableCellPtblDVData&>(FDoc).GetNoteSeparatorHeight(); }
     IDVPrintLayout* PrintLayout() override { return this; }
+    TCustomDVFormattedData* PrintDocument() override { return &FDoc; }
 
     void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) override
     {
@@ -235,6 +241,23 @@ private:
         FDoc.Width = Width;
         FDoc.Height = Height;
     }
+    // The items cut over pages that a page being taken back holds: the one it continued (from
+    // Saved) loses its last part, those it began lose all of theirs.
+    void UndoCutItems(const TState& Saved, TDVFootnoteRefList*& FootnoteDVDataList, int& Released, bool FootnotesChangeHeight)
+    {
+        TDVDrawLines& items = FDoc.DrawItems();
+        const int last = std::min(FState.Splitting ? FState.i : FState.i - 1, items.Count() - 1);
+        for (int n = Saved.i; n <= last; ++n) {
+            DVCountPaginationStep();
+            auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]);
+            if (!multi)
+                continue;
+            if (n == Saved.i && Saved.Splitting)
+                multi->UnformatLastPage(FootnoteDVDataList, Released, FootnotesChangeHeight);
+            else
+                multi->ResetPages(FootnoteDVDataList, Released, FootnotesChangeHeight);
+        }
+    }
     // The notes of a page leave the page's list; their room comes back.
     void ReleaseNotes(TDVFootnoteRefList* Notes, TDVFootnoteRefList*& FootnoteDVDataList, int& Released, bool FootnotesChangeHeight)
     {
@@ -261,6 +284,7 @@ private:
             return;
         TDVDrawLines& items = FDoc.DrawItems();
         for (int n = 0; n < items.Count(); ++n) {
+            DVCountPaginationStep();
             if (auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(FDoc.GetItem(items[n]->ItemNo))) {
                 if (TDVFootnotePtblDVData* note = FDoc.GetFootnoteDVData(footnote))
                     OnNote(note);

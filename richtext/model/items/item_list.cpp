@@ -12,6 +12,7 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <atomic>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -84,6 +85,22 @@ std::unique_ptr<TDVCPInfo> TDVCPInfo::CreateCopy(bool TagsArePChars) const
     auto copy = std::make_unique<TDVCPInfo>();
     copy->Assign(*this, TagsArePChars);
     return copy;
+}
+
+namespace {
+
+std::atomic<std::uint64_t> ItemListChanges{0};
+
+} // namespace
+
+std::uint64_t DVItemListChangeCount()
+{
+    return ItemListChanges.load(std::memory_order_relaxed);
+}
+
+void DVCountItemListChange()
+{
+    ItemListChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TDVItemList::ThrowIndexError(int Index)

@@ -5,6 +5,7 @@
 #include "richtext/model/integer_list.h"
 #include "richtext/model/items/custom_item_info.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,11 @@ struct TDVCPInfo
 // The handle under which checkpoints are passed to callers.
 using TCheckpointData = TDVCPInfo*;
 
+// Changes of every item list of the process so far (any thread): a reader that finds the count
+// unchanged knows that no document's items changed.
+std::uint64_t DVItemListChangeCount();
+void DVCountItemListChange();
+
 // The items of a document in order; entry i owns its item object, whose ItemText is the entry's text.
 class TDVItemList
 {
@@ -42,6 +48,8 @@ public:
     // Told the first index concerned before every change of the entries, their objects or their
     // texts: an owner whose items another thread reads stops that reader there.
     std::function<void(int Index)> OnChanging;
+    // How many changes the entries, their objects or their texts have had (each told OnChanging).
+    std::uint64_t ChangeCount() const { return FChangeCount; }
 
     int Count() const { return int(FItems.size()); }
     // Stores ItemText in the item and appends it.
@@ -98,6 +106,8 @@ public:
 private:
     void Changing(int Index)
     {
+        ++FChangeCount;
+        DVCountItemListChange();
         if (OnChanging)
             OnChanging(Index);
     }
@@ -120,6 +130,7 @@ private:
     TMover Mover() const { return {this}; }
     std::vector<std::unique_ptr<TCustomDVItemInfo>> FItems;
     mutable TDVDeferredShift<int> FShift;
+    std::uint64_t FChangeCount = 0;
 };
 
 using TDVItemFactory = std::function<std::unique_ptr<TCustomDVItemInfo>(TCustomDVData* DVData)>;

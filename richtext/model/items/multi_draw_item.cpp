@@ -3,6 +3,9 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/items/rect_item_info.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 std::unique_ptr<TDVImagePrintPart> MakePart(int ImgTop, int ImgHeight, int Border, const TDVScreenAndDevice& Sad)
@@ -16,18 +19,41 @@ std::unique_ptr<TDVImagePrintPart> MakePart(int ImgTop, int ImgHeight, int Borde
 
 } // namespace
 
+int TDVMultiImagePrintInfo::MinSlice() const
+{
+    return FTooTall ? std::max(1, FItem->FMinHeightOnPage) : FItem->FMinHeightOnPage;
+}
+
+void TDVMultiImagePrintInfo::StartParts(const TDVScreenAndDevice& Sad)
+{
+    FSad = Sad;
+    FLastPlaced = false;
+    PartsList.Clear();
+    PartsList.Add(MakePart(0, FItem->GetImageHeight(nullptr), FItem->GetBorderHeight(), Sad));
+}
+
 bool TDVMultiImagePrintInfo::InitSplit(const TDVScreenAndDevice& Sad)
 {
-    if (FItem->FMinHeightOnPage == 0)
+    FTooTall = false;
+    if (!FSliced || FItem->FMinHeightOnPage == 0)
         return false;
-    PartsList.Add(MakePart(0, FItem->GetImageHeight(nullptr), FItem->GetBorderHeight(), Sad));
+    StartParts(Sad);
+    return true;
+}
+
+bool TDVMultiImagePrintInfo::InitSplitTooTall(const TDVScreenAndDevice& Sad)
+{
+    if (!FItem->GetBoolValueEx(dvbpPrintToBMP, nullptr))
+        return false;
+    FTooTall = true;
+    StartParts(Sad);
     return true;
 }
 
 bool TDVMultiImagePrintInfo::CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool, bool, bool)
 {
     Y = DVYToScreen(Y, Sad);
-    const int b = FItem->GetBorderHeight(), m = FItem->FMinHeightOnPage, h = FItem->GetImageHeight(nullptr);
+    const int b = FItem->GetBorderHeight(), m = MinSlice(), h = FItem->GetImageHeight(nullptr);
     if (Y <= 0 || !FItem->GetBoolValueEx(dvbpPrintToBMP, nullptr) || m <= 0 || Y < 2 * b + m)
         return false;
     if (h - Y >= m)
@@ -37,19 +63,45 @@ bool TDVMultiImagePrintInfo::CanSplitFirst(int Y, const TDVScreenAndDevice& Sad,
 
 bool TDVMultiImagePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool, TDVFootnoteRefList*&, int&, bool)
 {
-    const int m = FItem->FMinHeightOnPage, b = FItem->GetBorderHeight();
+    const int m = MinSlice(), b = FItem->GetBorderHeight();
     if (m < 1)
         return false;
     if (PartsList.Count() == 0)
         throw EDocViewError(DVErrInternalPrinting);
     auto* p = static_cast<TDVImagePrintPart*>(PartsList[PartsList.Count() - 1]);
-    if (m >= p->ImgHeight)
+    // The rows of the picture that fit with the frame, counted so that the slice's height on the
+    // device stays within Y.
+    int a = DVYToScreen(Y, Sad) - 2 * b;
+    while (a > 0 && DVYToDevice(2 * b + a, Sad) > Y)
+        --a;
+    FLastPlaced = p->ImgHeight <= a;
+    if (FLastPlaced)
         return false;
-    const int a = DVYToScreen(Y, Sad) - 2 * b;
-    if (p->ImgHeight - a < m || a < m)
-        return false;
-    PartsList.Add(MakePart(p->ImgTop + a, p->ImgHeight - a, b, Sad));
-    p->ImgHeight = a;
-    p->Height = DVYToDevice(2 * b + a, Sad);
+    // The rest keeps at least the smallest slice when this slice can give it up and keep as much;
+    // otherwise the slice takes what fits, however small, so that no slice overfills a page.
+    int cut = a;
+    if (p->ImgHeight - cut < m && p->ImgHeight - m >= m)
+        cut = p->ImgHeight - m;
+    cut = std::max(cut, 1);
+    PartsList.Add(MakePart(p->ImgTop + cut, p->ImgHeight - cut, b, Sad));
+    p->ImgHeight = cut;
+    p->Height = DVYToDevice(2 * b + cut, Sad);
     return true;
+}
+
+void TDVMultiImagePrintInfo::UnformatLastPage(TDVFootnoteRefList*&, int&, bool)
+{
+    // A last slice placed whole on that page is to be placed again; one cut there joins the rest.
+    if (std::exchange(FLastPlaced, false))
+        return;
+    const int count = PartsList.Count();
+    if (count < 2) {
+        PartsList.Clear();
+        return;
+    }
+    auto* last = static_cast<TDVImagePrintPart*>(PartsList[count - 1]);
+    auto* before = static_cast<TDVImagePrintPart*>(PartsList[count - 2]);
+    before->ImgHeight += last->ImgHeight;
+    before->Height = DVYToDevice(2 * FItem->GetBorderHeight() + before->ImgHeight, FSad);
+    PartsList.Delete(count - 1);
 }

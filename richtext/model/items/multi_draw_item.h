@@ -4,7 +4,20 @@
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/dv_list.h"
 
+#include <cstdint>
+
 class TDVRectItemInfo;
+
+// The steps of cutting documents into pages made on this thread so far: each draw item, table row
+// or cell the pagination looks at counts one. The work of a pagination is measured by it, so that
+// tests can tell work that grows with the document from work that grows faster.
+inline std::uint64_t& DVPaginationStepCounter()
+{
+    static thread_local std::uint64_t count = 0;
+    return count;
+}
+inline std::uint64_t DVPaginationSteps() { return DVPaginationStepCounter(); }
+inline void DVCountPaginationStep() { ++DVPaginationStepCounter(); }
 
 // One page slice of an item split across pages.
 class TDVMultiDrawItemPart
@@ -47,6 +60,11 @@ public:
 //   place something, so that pages never repeat. Footnotes inside the placed part go into the list
 //   and lower MaxHeight when FootnotesChangeHeight.
 // - ResetPages: the item moves to the next page whole, so its parts and their footnotes go.
+// - InitSplitTooTall: asked instead of cutting nothing when InitSplit refused and the item stands
+//   at the top of a page that cannot hold it: true (with one part, as InitSplit) cuts it anyway,
+//   so that nothing of it is lost past the page's end.
+// - UnformatLastPage: takes back the part placed on the last page made, as if that page had not
+//   been made (a cell whose last page is made again).
 // Drawing gives Print and PrintToBitmap the page's part index from 0 (-1: the item is drawn
 // whole); the viewer's page breaks come from the parts' soft page break calls below.
 class TDVMultiDrawItemInfo : public TDVComplexLineHeightDrawLineInfo
@@ -61,6 +79,16 @@ public:
     {
         PartsList.Clear();
     }
+    virtual bool InitSplitTooTall(const TDVScreenAndDevice& Sad) { return false; }
+    // The page being made takes the last part as it is, without a SplitAt (a page with no room for
+    // less of it).
+    virtual void PlaceLastPartWhole() { }
+
+    virtual void UnformatLastPage(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+    {
+        ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+    }
     // For an item placed whole on a page: adds the footnotes inside it to the list and, with
     // FootnotesChangeHeight, lowers Height by their heights (and the separator's, once).
     virtual void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) { }
@@ -68,21 +96,40 @@ public:
     virtual void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) { }
 };
 
-// A picture or control printed in slices of at least MinHeightOnPage pixels.
+// A picture or control printed in slices of at least MinHeightOnPage pixels. One that is not to be
+// sliced (Sliced false, or MinHeightOnPage 0) is placed whole, unless it is taller than a page:
+// then it is cut into slices as tall as the pages.
 class TDVMultiImagePrintInfo : public TDVMultiDrawItemInfo
 {
 public:
-    explicit TDVMultiImagePrintInfo(TDVRectItemInfo* AItem) : FItem(AItem) { }
+    explicit TDVMultiImagePrintInfo(TDVRectItemInfo* AItem, bool Sliced = true) : FItem(AItem), FSliced(Sliced) { }
     // The size stays as the creating item set it.
     void SetSize(int AWidth, int AHeight) override { }
     bool InitSplit(const TDVScreenAndDevice& Sad) override;
+    bool InitSplitTooTall(const TDVScreenAndDevice& Sad) override;
     bool CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, bool PageHasFootnotes,
         bool FootnotesChangeHeight) override;
-    // Raises EDocViewError "Internal printing error" when the item was never initialised for splitting.
+    // Cuts the last slice so that it fits into Y, keeping both pieces at least MinHeightOnPage tall
+    // where the room allows; a slice never stays taller than Y. Raises EDocViewError "Internal
+    // printing error" when the item was never initialised for splitting.
     bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
         int& MaxHeight, bool FootnotesChangeHeight) override;
+    void PlaceLastPartWhole() override { FLastPlaced = true; }
+    // The last slice joins the one before it again.
+    void UnformatLastPage(
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
     TDVRectItemInfo* Item() const { return FItem; }
 
 private:
+    // The smallest slice: MinHeightOnPage, at least 1 when the item is cut because it is too tall.
+    int MinSlice() const;
+    void StartParts(const TDVScreenAndDevice& Sad);
+
     TDVRectItemInfo* FItem;
+    bool FSliced;
+    bool FTooTall = false;
+    // The last slice was placed whole on the last page made.
+    bool FLastPlaced = false;
+    // The resolutions the parts were made for.
+    TDVScreenAndDevice FSad{};
 };

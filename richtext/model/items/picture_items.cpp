@@ -266,10 +266,12 @@ void TDVGraphicItemInfo::Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates 
 
 std::unique_ptr<TDVDrawLineInfo> TDVGraphicItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad)
 {
-    if (!GetBoolValueEx(dvbpPrintToBMP, nullptr) || FMinHeightOnPage == 0
-        || (ImageHeight > 0 && Image && ImageHeight != Image->Height()))
+    if (!GetBoolValueEx(dvbpPrintToBMP, nullptr))
         return TDVRectItemInfo::CreatePrintingDrawItem(DVData, sad);
-    auto info = std::make_unique<TDVMultiImagePrintInfo>(this);
+    // A picture not sliced by its own setting (or shown stretched) is still cut when it is taller
+    // than a page.
+    const bool sliced = FMinHeightOnPage != 0 && !(ImageHeight > 0 && Image && ImageHeight != Image->Height());
+    auto info = std::make_unique<TDVMultiImagePrintInfo>(this, sliced);
     info->Width = DVXToDevice(ReadWidth(), sad);
     info->Height = DVYToDevice(ReadHeight(), sad);
     return info;
@@ -301,8 +303,9 @@ bool TDVGraphicItemInfo::PrintToBitmap(
     QPainter painter(&Bkgnd);
     const auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli);
     if (multi && Part >= 0 && Part < multi->PartsList.Count()) {
+        // The slice of the picture as laid out (stretched to its set height, if any).
         const int top = static_cast<TDVImagePrintPart*>(multi->PartsList[Part])->ImgTop;
-        painter.drawImage(QRect(0, -top, Bkgnd.width(), graphic->Height()), picture);
+        painter.drawImage(QRect(0, -top, Bkgnd.width(), GetImageHeight(nullptr)), picture);
     } else {
         painter.drawImage(QRect(0, 0, Bkgnd.width(), Bkgnd.height()), picture);
     }

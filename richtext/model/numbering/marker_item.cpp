@@ -202,7 +202,9 @@ void DVApplyLevelFont(TCanvas& Canvas, const TDVListLevel& LevelInfo, const TDVS
 {
     TFont font(DVLevelFont(LevelInfo));
     const int points = font.Size();
-    font.SetPixelsPerInch(Canvas.PixelsPerInch());
+    // The canvas's font holds the resolution text is measured and drawn at, which a preview of a
+    // printed page sets to the printer's.
+    font.SetPixelsPerInch(Canvas.Font.PixelsPerInch());
     const int customPPI = DVStyle.TextStyles().PixelsPerInch;
     if (customPPI > 0)
         font.SetHeight(-MulDiv(points, customPPI, 72));

@@ -9,6 +9,7 @@
 class IDVPrintLayout;
 class TCanvas;
 class TCustomDVData;
+class TCustomDVFormattedData;
 class TDVFootnoteRefList;
 class TDVTableCellData;
 struct TDVScreenAndDevice;
@@ -56,6 +57,8 @@ public:
     virtual int NoteSeparatorHeight() const = 0;
     // The pages as a print layout, for the soft page breaks shown in the cell on screen.
     virtual IDVPrintLayout* PrintLayout() = 0;
+    // The printable document cut into those pages (its draw items and page records).
+    virtual TCustomDVFormattedData* PrintDocument() = 0;
 
     // Footnotes of the cell's content: added to the page's list, their height taken from the
     // room, removed again.

@@ -98,13 +98,51 @@ TDVTableCellPrintData* TDVTablePrintInfo::Printable(int Row, int Col) const
     return Fmt->Rows && index < Fmt->Rows->size() ? (*Fmt->Rows)[index].get() : nullptr;
 }
 
+void TDVTablePrintInfo::StartParts()
+{
+    // What an earlier cut left (a cell whose page was made again) is forgotten first.
+    if (PartsList.Count() > 0) {
+        TDVFootnoteRefList* none = nullptr;
+        int released = 0;
+        ResetPages(none, released, false);
+    }
+    PartsList.Add(nullptr);
+}
+
+TDVTablePrintPart* TDVTablePrintInfo::LastPiece() const
+{
+    for (int k = PartsList.Count() - 1; k >= 0; --k)
+        if (PartsList[k])
+            return Part(k);
+    return nullptr;
+}
+
+void TDVTablePrintInfo::DropPlaces()
+{
+    while (PartsList.Count() > 0 && !PartsList[PartsList.Count() - 1])
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+}
+
 bool TDVTablePrintInfo::InitSplit(const TDVScreenAndDevice&)
 {
     if (!FTable->PrintOptions().Contains(dvtoRowsSplit) && !FTable->HasPageBreakInRows(-1, -1))
         return false;
     if (FHeadingRowCount >= FTable->RowCount())
         return false;
-    PartsList.Add(nullptr);
+    FKeepRows = false;
+    StartParts();
+    return true;
+}
+
+bool TDVTablePrintInfo::InitSplitTooTall(const TDVScreenAndDevice&)
+{
+    if (FTable->RowCount() == 0)
+        return false;
+    // Heading rows that are the whole table are not repeated: they are its body.
+    if (FHeadingRowCount >= FTable->RowCount())
+        FHeadingRowCount = 0;
+    FKeepRows = !FTable->PrintOptions().Contains(dvtoRowsSplit);
+    StartParts();
     return true;
 }
 
@@ -209,34 +247,33 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
 {
     const TDVTableItemInfo& t = *FTable;
     const int rowCount = t.RowCount(), cols = t.ColCount();
-    // Heading rows that leave no room for a body row on a page of their own are not repeated:
-    // each piece would hold nothing else.
+    // Heading rows that leave no room for a body row on a page of their own are not repeated on
+    // it: the piece would hold nothing else. Each piece keeps whether it shows them.
     const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
     const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
-    if (FHeadingRowCount > 0 && FirstOnPage
-        && Y - b - (Fmt->RowStarts[FHeadingRowCount] - Dev(t.CellBorderWidth())) - o <= 0)
-        FHeadingRowCount = 0;
-    const int h = FHeadingRowCount;
-    TDVTablePrintPart* prev = nullptr;
+    int h = FHeadingRowCount;
+    if (h > 0 && FirstOnPage && Y - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o <= 0)
+        h = 0;
+    TDVTablePrintPart* prev = LastPiece();
     int start = h;
-    if (PartsList.Count() >= 2) {
-        prev = Part(PartsList.Count() - 1);
-        if (!prev)
-            prev = Part(PartsList.Count() - 2);
+    if (prev)
         start = prev->LastRow() + (prev->FRowFinished ? 1 : 0);
-    }
-    if (start >= rowCount)
+    if (start >= rowCount) {
+        DropPlaces();
         return false;
+    }
     const int bodyTop = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
     if (!prev && h > 0) {
-        int taken = 0;
+        // The heading rows' footnotes go on the first piece's page: their room (the change comes
+        // back negative) is taken from the page and from the piece.
+        int room = 0;
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < cols; ++c)
                 if (TDVTableCellPrintData* printable = Printable(r, c))
-                    printable->AddAllFootnotes(FootnoteDVDataList, taken, FootnotesChangeHeight);
+                    printable->AddAllFootnotes(FootnoteDVDataList, room, FootnotesChangeHeight);
         if (FootnotesChangeHeight) {
-            MaxHeight -= taken;
-            Y -= taken;
+            MaxHeight += room;
+            Y += room;
         }
     }
     Y -= b;
@@ -245,8 +282,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     TDVTablePrintPart& p = *piece;
     p.FFmtRef = Fmt.get();
     p.FHeadingHeight = Fmt->RowStarts[h] - Fmt->RowStarts[0];
-    if (PartsList.Count() > 0 && !PartsList[PartsList.Count() - 1])
-        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+    DropPlaces();
     PartsList.Add(std::move(piece));
     PartsList.Add(nullptr);
     const auto resetLists = [&] {
@@ -273,10 +309,13 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         return t.Rows().GetMainCell(r, c, mr, mc);
     };
     bool endedInLoop = false;
+    // The row the piece ended with does not fit into the room.
+    bool overflows = false;
     while (row < rowCount) {
         const int avail = Y - p.FRowStarts[k] - o;
         int released = avail;
         for (int c = 0; c < cols; ++c) {
+            DVCountPaginationStep();
             int page = 0;
             TDVTableCellData* cell = cellPage(row, c, page);
             if (!cell)
@@ -290,10 +329,14 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             if (f >= row)
                 released = avail;
         }
+        // A row that no cell of this piece reaches into (covered by a cell merged from a row above
+        // whose content ended on an earlier piece) takes no room.
+        if (p.FRowStarts.Count() <= k + 1)
+            p.UpdateRowStarts(k, 1, 0);
         if (f >= row || released == avail) {
+            overflows = p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1;
             if ((!p.FRowFinished && row == rowCount - 1)
-                || (row + 1 < rowCount && t.Rows().Row(row + 1)->PageBreakBefore)
-                || (p.FRowStarts.Count() > k + 1 && p.FRowStarts[k + 1] >= Y - 1)) {
+                || (row + 1 < rowCount && t.Rows().Row(row + 1)->PageBreakBefore) || overflows) {
                 endedInLoop = true;
                 break;
             }
@@ -335,7 +378,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (!endedInLoop) {
         p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
         finish(rowCount - 1);
-        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+        DropPlaces();
         return false;
     }
     // The piece ends with the current row: cut after it or inside it.
@@ -347,7 +390,11 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         FirstOnPage = false;
     int released = Y - p.FRowStarts[p.FRowStarts.Count() - 1] - o;
     bool fits = true;
-    if (p.FRowStarts.Count() > 1) {
+    if (FKeepRows && overflows && p.FRowStarts.Count() > 1) {
+        // A row that is not to be split and does not fit moves whole to the next page, where it
+        // is the first row and is cut only when it cannot fit there either.
+        fits = false;
+    } else if (p.FRowStarts.Count() > 1) {
         std::vector<std::pair<TDVTableCellData*, TDVTableCellPrintData*>> starting;
         for (int c = 0; c < cols;) {
             TDVTableCellData* cell = t.Cells(row, c);
@@ -380,6 +427,29 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
                 fits = test(false, false);
         } else {
             fits = test(false, false);
+        }
+    }
+    // A cell merged down into this row from a later row of the piece is cut with it. When not
+    // even its first block fits from its own row on, the piece ends before that row (which then
+    // stands for the row that does not fit).
+    for (int c = cols - 1; c >= 0 && fits && p.FRowStarts.Count() > 1;) {
+        int mr, mc;
+        TDVTableCellData* cell = t.Rows().GetMainCell(row, c, mr, mc);
+        c = mc - 1;
+        if (!cell || mr <= start || mr >= row)
+            continue;
+        const int index = mr - start;
+        int room = Y - p.FRowStarts[index] - o;
+        bool starts = room >= Dev(cell->BestHeight()) + o - 1;
+        if (TDVTableCellPrintData* printable = Printable(mr, mc); starts && printable)
+            starts = printable->CanPlaceFirstPageHere(room, false, Sad, FootnoteDVDataList != nullptr, false);
+        if (!starts) {
+            while (p.FRowStarts.Count() > index + 1) {
+                p.FRowStarts.Delete(p.FRowStarts.Count() - 1);
+                p.FRowIndices.Delete(p.FRowIndices.Count() - 1);
+            }
+            row = mr;
+            fits = false;
         }
     }
     if (!fits)
@@ -424,7 +494,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (p.FRowFinished) {
         p.FTableBottomCutLine.reset();
         if (row == rowCount - 1) {
-            PartsList.DeleteAsPointer(PartsList.Count() - 1);
+            DropPlaces();
             result = false;
         }
     } else {
@@ -445,7 +515,7 @@ void TDVTablePrintInfo::ResetPages(
         return;
     }
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
                     r < FHeadingRowCount);
@@ -466,27 +536,51 @@ void TDVTablePrintInfo::UnformatLastPage(
         return;
     TDVTablePrintPart* p = Part(index);
     const int first = p->FirstRow(), last = p->LastRow();
-    if (p->FTableTopCutLine)
-        for (int c = 0; c < p->FTableTopCutLine->Count(); ++c) {
-            if (p->FTableTopCutLine->Get(c) < 1)
-                continue;
-            int mr, mc;
-            if (FTable->Rows().GetMainCell(first, c, mr, mc))
-                if (TDVTableCellPrintData* printable = Printable(mr, mc))
-                    printable->UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-        }
-    for (int r = first + 1; r <= last; ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+    const int rowCount = FTable->RowCount(), cols = FTable->ColCount();
+    // The cells of the first row: one the piece continued loses the page made for it, one it began
+    // starts again; one finished earlier was not touched.
+    for (int c = 0; c < cols; ++c) {
+        int mr, mc;
+        if (!FTable->Rows().GetMainCell(first, c, mr, mc) || mc != c)
+            continue;
+        TDVTableCellPrintData* printable = Printable(mr, mc);
+        if (!printable)
+            continue;
+        if (p->FTableTopCutLine && p->FTableTopCutLine->Get(mc) >= 1)
+            printable->UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        else if (!p->FTableTopCutLine && mr == first)
+            printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight, false);
+    }
+    // The rows after it, and the one the piece may have measured and left for the next page.
+    for (int r = first + 1; r <= std::min(last + 1, rowCount - 1); ++r)
+        for (int c = 0; c < cols; ++c)
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight,
                     r < FHeadingRowCount);
-    PartsList.Delete(index);
+    int before = index - 1;
+    while (before >= 0 && !PartsList[before])
+        --before;
+    if (before >= 0) {
+        // The piece before ends where it did when this one was cut.
+        if (p->FTableTopCutLine)
+            Part(before)->FTableBottomCutLine = std::move(p->FTableTopCutLine);
+    } else if (p->FHeadingHeight > 0) {
+        // The first piece took the heading rows' footnotes onto its page.
+        for (int r = 0; r < FHeadingRowCount; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+    }
+    while (PartsList.Count() > index)
+        PartsList.DeleteAsPointer(PartsList.Count() - 1);
+    // The place of the piece to be cut again.
+    PartsList.Add(nullptr);
 }
 
 void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->AddAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
 }
@@ -494,7 +588,7 @@ void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList,
 void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
 }
@@ -502,7 +596,7 @@ void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootn
 void TDVTablePrintInfo::RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c)
+        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
             if (TDVTableCellPrintData* printable = Printable(r, c))
                 printable->RemoveAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
 }
@@ -539,7 +633,7 @@ void TDVTableItemInfo::Print(TCanvas& Canvas, int x, int y, int x2, bool Preview
         state.Include(dvidsPreviewCorrection);
     const int height = piece ? piece->Height : info->Fmt->FHeight;
     const QRect clip(x, y, info->Fmt->FWidth, height);
-    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && info->FHeadingRowCount > 0, clip, ColorMode, DVData,
+    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && piece->FHeadingHeight > 0, clip, ColorMode, DVData,
         piece, 0, 0);
 }
 

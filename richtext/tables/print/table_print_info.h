@@ -48,21 +48,28 @@ public:
 
     TDVScreenAndDevice sad;
     TDVTableItemInfo* FTable;
-    // The heading rows repeated on every piece (0 when the table cannot repeat them).
+    // The heading rows repeated on every piece (0 when the table cannot repeat them); a piece on a
+    // page that cannot hold them and a body row shows none (its FHeadingHeight is 0).
     int FHeadingRowCount = 0;
     std::unique_ptr<TDVTableItemFormattingInfo> Fmt;
 
     // The size stays as the layout set it.
     void SetSize(int AWidth, int AHeight) override { }
     bool InitSplit(const TDVScreenAndDevice& Sad) override;
+    // A table not to be cut (its rows are not split, or every row is a heading row) that is taller
+    // than a page is cut all the same: between rows, and inside a row only when that row alone
+    // does not fit on a page.
+    bool InitSplitTooTall(const TDVScreenAndDevice& Sad) override;
     bool CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, bool PageHasFootnotes,
         bool FootnotesChangeHeight) override;
     bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
         int& MaxHeight, bool FootnotesChangeHeight) override;
     void ResetPages(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
+    // The last piece goes: the cells it began are reset, those it continued lose their last page,
+    // and the piece before it gets back where it ended.
     void UnformatLastPage(
-        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+        TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
     void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) override;
     void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) override;
     void RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
@@ -76,4 +83,14 @@ private:
     int CellExtent(TDVTablePrintPart& P, int Row, int Col, int Page, int& Released, bool S, bool FirstOnPage,
         int O, int F, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight);
     int Dev(int Value) const;
+    // Starts a new cut: no pieces but the place of the first, no cell paginated.
+    void StartParts();
+    // The last piece made, or none.
+    TDVTablePrintPart* LastPiece() const;
+    // Drops the places of pieces left at the end of the parts list.
+    void DropPlaces();
+
+    // Rows are moved whole to the next page where they fit on one (a table cut only because it is
+    // taller than a page while its rows are not to be split).
+    bool FKeepRows = false;
 };

@@ -81,6 +81,7 @@ public:
     }
     int NoteSeparatorHeight() const override { return 2; }
     IDVPrintLayout* PrintLayout() override { return nullptr; }
+    TCustomDVFormattedData* PrintDocument() override { return nullptr; }
     void AddAllFootnotes(TDVFootnoteRefList*&, int&, bool) override { }
     void DecHeightByFootnotes(int&, bool&) override { }
     void RemoveAllFootnotes(TDVFootnoteRefList*&, int&, bool) override { }
@@ -312,7 +313,35 @@ TEST_F(TablePrintTest, HeadingRowsTallerThanThePageAreNotRepeated)
     ASSERT_LT(pieces.size(), 10u);
     EXPECT_EQ(pieces.front().First, 0);
     EXPECT_EQ(pieces.back().Last, 4);
-    EXPECT_EQ(info.FHeadingRowCount, 0);
+    for (int k = 0; k < info.PartsList.Count(); ++k)
+        EXPECT_EQ(info.Part(k)->FHeadingHeight, 0) << k;
+}
+
+// A piece on a page without room for the heading rows leaves them out; the pieces before it keep
+// them, and still print them.
+TEST_F(TablePrintTest, HeadingRowsLeftOutOfOnePieceStayOnThePiecesBefore)
+{
+    TDVTableItemInfo& table = Table({{2}, {3}, {3}, {3}});
+    table.WriteHeadingRowCount(1);
+    TDVTablePrintInfo& info = Printing(table);
+    ASSERT_TRUE(info.InitSplit(Sad));
+    TDVFootnoteRefList* list = nullptr;
+    int maxHeight = 70;
+    // Low on a page with room for the heading row and a row; then a page too small for the heading.
+    ASSERT_TRUE(info.SplitAt(70, Sad, false, list, maxHeight, false));
+    maxHeight = 20;
+    info.SplitAt(20, Sad, true, list, maxHeight, false);
+    EXPECT_GT(info.Part(0)->FHeadingHeight, 0);
+    EXPECT_EQ(info.Part(1)->FHeadingHeight, 0);
+    EXPECT_EQ(info.FHeadingRowCount, 1);
+    // The first piece prints the heading row's cell first.
+    Drawn.clear();
+    QImage image(420, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    table.Print(canvas, 0, 0, 400, false, false, Sad, &info, 0, dvcmColor, &Doc);
+    ASSERT_FALSE(Drawn.empty());
+    EXPECT_EQ(Drawn[0].second.y(), info.Fmt->RowStarts[0] + 1);
 }
 
 // A footnote in a row needs room: the piece is cut again from its first row with that much less.
@@ -373,7 +402,7 @@ TEST_F(TablePrintTest, CuttingAlwaysAdvances)
         ASSERT_LT(pieces.size(), 1000u) << "round " << round;
         if (pieces.empty())
             continue;
-        EXPECT_EQ(pieces.front().First, info.FHeadingRowCount) << round;
+        EXPECT_EQ(pieces.front().First, info.Part(0)->FHeadingHeight > 0 ? info.FHeadingRowCount : 0) << round;
         EXPECT_EQ(pieces.back().Last, rows - 1) << round;
         for (size_t i = 1; i < pieces.size(); ++i) {
             const int next = pieces[i - 1].Last + (pieces[i - 1].Finished ? 1 : 0);

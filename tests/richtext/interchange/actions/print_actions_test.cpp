@@ -184,6 +184,27 @@ TEST_F(ActionsTest, AnEmptyDocumentBeepsAndOpensNothing)
     EXPECT_EQ(Dialogs.Windows, 0);
 }
 
+TEST_F(ActionsTest, APageSetUpWithoutRoomForTextSaysWhyNothingIsPrintedOrShown)
+{
+    TDVPrint* onForm = PrintOnForm();
+    onForm->SetTopMarginMM(60);
+    onForm->SetBottomMarginMM(70);
+    AddEditorLines(5);
+    TdvActionPrint print(&Form);
+    TdvActionPrintPreview preview(&Form);
+    print.ExecuteTarget(Editor);
+    preview.ExecuteTarget(Editor);
+    ASSERT_EQ(Boxes.Requests().size(), 2u);
+    for (const TMessageBoxRequest& box : Boxes.Requests()) {
+        EXPECT_EQ(box.Text, QStringLiteral("The top and bottom margins leave no room for text on the page"));
+        EXPECT_EQ(box.Icon, TMsgIcon::Error);
+    }
+    EXPECT_EQ(Beeps, 0);
+    EXPECT_TRUE(Dialogs.PrintRequests.empty());
+    EXPECT_EQ(Dialogs.Windows, 0);
+    EXPECT_TRUE(Device->Log.empty());
+}
+
 TEST_F(ActionsTest, ThePreviewShowsThePagesAndHandsOverToPrinting)
 {
     TDVPrint* onForm = PrintOnForm();

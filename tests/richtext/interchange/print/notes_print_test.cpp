@@ -135,3 +135,35 @@ TEST_F(PrintTest, SeparatorsAreAThirdUnderTheTextAndFullWidthOnEndnotePages)
     EXPECT_TRUE(IsGrey(pages[1], 50 + 200 - band - 1, y2));
     EXPECT_FALSE(IsGrey(pages[1], 50 + 200 - band, y2));
 }
+
+TEST_F(PrintTest, AFootnoteBesideLargerTextTakesItsRoomFromTheWholeLine)
+{
+    // A line of 24-point text ends with the number of a 6-point footnote, which reaches less low.
+    // Whatever room is left for that line, the page takes it only when the line, the footnote and
+    // the band above it all fit: the footnote never ends below the text area (row 450).
+    TFontInfo& large = Sheet.TextStyles().Add();
+    large.Assign(Sheet.TextStyles()[0]);
+    large.Size = 24;
+    const int largeStyle = Sheet.TextStyles().Count() - 1;
+    for (int lead = 1; lead <= 24; ++lead) {
+        SCOPED_TRACE(lead);
+        View->Clear();
+        AddPicture(50, lead);
+        AddLines(34);
+        View->AddNL(QStringLiteral("large"), largeStyle, 0);
+        AddNote<TDVFootnoteItemInfo>(1);
+        AddLines(3);
+        ASSERT_EQ(Format(), 2);
+        for (int p = 1; p <= 2; ++p) {
+            const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get();
+            if (!notes)
+                continue;
+            int used = Page(p).DocumentHeight + Print->dv->NoteSeparatorHeight;
+            for (int k = 0; k < notes->Count(); ++k) {
+                used += notes->Items(k)->DocumentHeight();
+                EXPECT_LE(notes->Items(k)->Top + notes->Items(k)->DocumentHeight(), 450) << "page " << p;
+            }
+            EXPECT_LE(used, 400) << "page " << p;
+        }
+    }
+}

@@ -1,8 +1,10 @@
 // Tables on printed pages: every cell's text is printed where its cell stands, and a table cut over two pages repeats its heading rows and leaves out no row.
 #include "print_fixture.h"
 
+#include "richtext/interchange/print/printable_notes.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
+#include "richtext/tables/print/table_print_info.h"
 
 #include <QPainter>
 
@@ -39,6 +41,18 @@ protected:
         TDVTableItemInfo& result = *table;
         View->AddItem(QString(), std::move(table));
         return result;
+    }
+    // A footnote of Lines lines continuing the last paragraph of Cell.
+    static void AddFootnote(TDVTableCellData& Cell, int Lines)
+    {
+        auto note = std::make_unique<TDVFootnoteItemInfo>(&Cell, 0, 1, false);
+        TDVNoteData& document = *note->Document();
+        note->ParaNo = -1;
+        Cell.AddItem(QString(), std::move(note));
+        Cell.AddSeqInList(Cell.ItemCount() - 1);
+        document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
+        for (int i = 0; i < Lines; ++i)
+            document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
     }
     static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text, int StyleNo)
     {
@@ -149,4 +163,227 @@ TEST_F(TablePrintTest, ATableWiderThanThePageKeepsToItsTextAreaAndCutsLongWords)
         inkWidth += ink.width();
     }
     EXPECT_GT(inkWidth, 4 * 30) << "each cell shows a few letters a line";
+}
+
+namespace {
+
+// The rows of Image holding a pixel of Color, counted over the pages; each such row must lie
+// inside the text area (rows 50 .. 449).
+int RowsOf(const std::vector<QImage>& Pages, QColor Color, bool& Outside)
+{
+    int rows = 0;
+    for (const QImage& page : Pages)
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if ((page.pixel(x, y) & 0xFFFFFF) == (Color.rgb() & 0xFFFFFF)) {
+                    ++rows;
+                    Outside = Outside || y < 50 || y >= 450;
+                    break;
+                }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TablePrintTest, APictureTallerThanThePageInACellIsCutIntoSlicesThatFit)
+{
+    // Rows split or kept whole: either way the row cannot fit, so it is cut, and the picture in it.
+    for (const bool rowsSplit : {true, false}) {
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(1, 1);
+        table.SetPrintOptions(rowsSplit ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
+        TDVTableCellData* cell = table.Cells(0, 0);
+        cell->Clear();
+        QImage image(100, 1000, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        cell->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+        ASSERT_GE(Format(), 3) << rowsSplit;
+        bool outside = false;
+        EXPECT_EQ(RowsOf(PrintAll(), Qt::blue, outside), 1000) << rowsSplit;
+        EXPECT_FALSE(outside) << rowsSplit;
+    }
+}
+
+TEST_F(TablePrintTest, ARowTallerThanAPageIsCutEvenWhenRowsAreKeptWhole)
+{
+    // Rows are kept whole, but the middle one cannot fit on any page: it is cut, and nothing of it
+    // is lost. The rows around it stay whole: the short row after it is not cut.
+    const int red = ColorStyle(0x0000FF), green = ColorStyle(0x00FF00);
+    View->AddNL(QStringLiteral("before"), 0, 0);
+    TDVTableItemInfo& table = AddTable(3, 1);
+    table.SetPrintOptions({});
+    SetText(table, 0, 0, QStringLiteral("first row"), red);
+    TDVTableCellData* tall = table.Cells(1, 0);
+    tall->Clear();
+    for (int i = 0; i < 300; ++i)
+        tall->AddNL(QStringLiteral("line %1").arg(i), green, 0);
+    TDVTableCellData* last = table.Cells(2, 0);
+    last->Clear();
+    for (int i = 0; i < 3; ++i)
+        last->AddNL(QStringLiteral("last row"), red, 0);
+    ASSERT_GE(Format(), 8);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[1]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_GE(info->PartsList.Count(), 8);
+    // The short rows are each in one piece. The tall one does not fit below the first: it starts
+    // the next page and goes on in every piece after.
+    std::vector<int> pieces(3, 0);
+    for (int k = 0; k < info->PartsList.Count(); ++k)
+        for (int r = info->Part(k)->FirstRow(); r <= info->Part(k)->LastRow(); ++r)
+            ++pieces[size_t(r)];
+    EXPECT_EQ(pieces, (std::vector<int>{1, info->PartsList.Count() - 1, 1}));
+    EXPECT_EQ(info->Part(0)->LastRow(), 0);
+    // Every line is printed inside the text area: the tall cell's 300 lines take as many rows of
+    // ink as 75 times the four red lines do.
+    const std::vector<QImage> printed = PrintAll();
+    bool outside = false;
+    const int redRows = RowsOf(printed, Qt::red, outside);
+    const int greenRows = RowsOf(printed, Qt::green, outside);
+    ASSERT_GT(redRows, 0);
+    EXPECT_EQ(greenRows, 75 * redRows);
+    EXPECT_FALSE(outside);
+}
+
+TEST_F(TablePrintTest, ATableWithNoRoomLowOnTheFirstPageBeginsOnTheNext)
+{
+    // The document begins at the foot of the first page: not even the table's first row has room
+    // there, so the table moves whole to page 2 and page 1 stays empty.
+    TDVTableItemInfo& table = AddTable(3, 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            SetText(table, r, c, QStringLiteral("cell %1%2").arg(r).arg(c), 0);
+    Print->StartAt = 400;
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Page(1).DocumentHeight, 0);
+    EXPECT_EQ(Page(2).StartDrawItemNo, 0);
+    EXPECT_EQ(Page(2).StartPart, 1);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 1);
+    EXPECT_EQ(info->Part(0)->FirstRow(), 0);
+    EXPECT_EQ(info->Part(0)->LastRow(), 2);
+}
+
+TEST_F(TablePrintTest, ATableNestedInACellIsCutOverPagesWithTheCell)
+{
+    // The outer cell holds a table of 60 one-line rows: both are cut over pages, and every row of
+    // the inner table is printed once.
+    TDVTableItemInfo& outer = AddTable(1, 1);
+    TDVTableCellData* cell = outer.Cells(0, 0);
+    cell->Clear();
+    auto inner = std::make_unique<TDVTableItemInfo>(60, 1, cell);
+    for (int r = 0; r < 60; ++r)
+        SetText(*inner, r, 0, QStringLiteral("inner %1").arg(r), 0);
+    cell->AddItem(QString(), std::move(inner));
+    ASSERT_GE(Format(), 2);
+    int lines = 0;
+    for (const QImage& page : PrintAll())
+        for (int y = 1; y < page.height(); ++y)
+            for (int x = 55; x < 80; ++x)
+                if ((page.pixel(x, y) & 0xFFFFFF) == 0 && (page.pixel(x, y - 1) & 0xFFFFFF) != 0) {
+                    ++lines;
+                    break;
+                }
+    EXPECT_EQ(lines, 60);
+}
+
+TEST_F(TablePrintTest, TheHeadingRowsFootnotesTakeTheirRoomFromTheFirstPiecesPage)
+{
+    // The heading row holds a footnote of three lines; the table is cut over pages. The first
+    // page's text and the footnote with the band above it fit into the text area.
+    TDVTableItemInfo& table = AddTable(3, 1);
+    table.WriteHeadingRowCount(1);
+    TDVTableCellData* heading = table.Cells(0, 0);
+    heading->Clear();
+    heading->AddNL(QStringLiteral("heading"), 0, 0);
+    AddFootnote(*heading, 3);
+    for (int r = 1; r < 3; ++r) {
+        TDVTableCellData* cell = table.Cells(r, 0);
+        cell->Clear();
+        for (int i = 0; i < 30; ++i)
+            cell->AddNL(QStringLiteral("line %1").arg(i), 0, 0);
+    }
+    ASSERT_GE(Format(), 2);
+    const TDVFootnoteRefList* notes = Page(1).FootnoteDVDataList.get();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->Count(), 1);
+    EXPECT_LE(Page(1).DocumentHeight + Print->dv->NoteSeparatorHeight + notes->Items(0)->DocumentHeight(), 400);
+    EXPECT_LE(notes->Items(0)->Top + notes->Items(0)->DocumentHeight(), 450);
+    EXPECT_GE(notes->Items(0)->Top, 50 + Page(1).DocumentHeight + Print->dv->NoteSeparatorHeight);
+    for (int p = 2; p <= Print->MainPagesCount(); ++p)
+        EXPECT_EQ(Page(p).FootnoteDVDataList, nullptr) << p;
+}
+
+TEST_F(TablePrintTest, ATableMovedToTheNextPageTakesItsCellsFootnotesWithIt)
+{
+    // The table fits under 35 lines, but not with its cell's footnote of five lines: it moves to
+    // page 2, and so does the footnote.
+    AddLines(35);
+    TDVTableItemInfo& table = AddTable(1, 1);
+    TDVTableCellData* cell = table.Cells(0, 0);
+    cell->Clear();
+    cell->AddNL(QStringLiteral("cell"), 0, 0);
+    AddFootnote(*cell, 5);
+    ASSERT_EQ(Format(), 2);
+    EXPECT_EQ(Page(2).StartDrawItemNo, 35);
+    EXPECT_EQ(Page(1).FootnoteDVDataList, nullptr);
+    ASSERT_NE(Page(2).FootnoteDVDataList, nullptr);
+    EXPECT_EQ(Page(2).FootnoteDVDataList->Count(), 1);
+}
+
+TEST_F(TablePrintTest, ATablePrintedShorterThanItsLayoutEndsThePageWhereItEnds)
+{
+    // A cell merged over three rows: printed, the rows below its first take no room of their own,
+    // so the table is shorter than its layout. Wherever it begins, the page's content ends where the
+    // printed table does, within the text area.
+    for (int lead = 25; lead <= 39; ++lead) {
+        SCOPED_TRACE(lead);
+        View->Clear();
+        AddLines(lead);
+        TDVTableItemInfo& table = AddTable(3, 1);
+        table.MergeCells(0, 0, 1, 3, true, false);
+        SetText(table, 0, 0, QStringLiteral("merged"), 0);
+        AddLines(1);
+        const int pages = Format();
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    }
+}
+
+TEST_F(TablePrintTest, AMergedCellWhoseFirstLineDoesNotFitStartsTheNextPiece)
+{
+    // The cell merged over the last two rows is cut with the last row; wherever the table begins,
+    // its first line is not placed where it does not fit: the piece ends before it.
+    for (int lead = 30; lead <= 39; ++lead) {
+        SCOPED_TRACE(lead);
+        View->Clear();
+        AddLines(lead);
+        TDVTableItemInfo& table = AddTable(4, 1);
+        table.MergeCells(2, 0, 1, 2, true, false);
+        for (int r = 0; r < 3; ++r)
+            SetText(table, r, 0, QStringLiteral("cell"), 0);
+        const int pages = Format();
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    }
+}
+
+TEST_F(TablePrintTest, APageBreakInsideAMergedCellsRowsStartsAPieceOfRowsWithoutCellsOfTheirOwn)
+{
+    // The cell of row 1 is merged over rows 1 to 4, and row 2 starts a page: the piece that begins
+    // there has no cell of its own until row 5, which still comes out, on page 2.
+    TDVTableItemInfo& table = AddTable(6, 1);
+    table.MergeCells(1, 0, 1, 4, true, false);
+    SetText(table, 0, 0, QStringLiteral("first"), 0);
+    SetText(table, 1, 0, QStringLiteral("merged"), 0);
+    SetText(table, 5, 0, QStringLiteral("last"), 0);
+    table.Rows().Row(2)->PageBreakBefore = true;
+    ASSERT_EQ(Format(), 2);
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 2);
+    EXPECT_EQ(info->Part(0)->LastRow(), 1);
+    EXPECT_EQ(info->Part(1)->FirstRow(), 2);
+    EXPECT_EQ(info->Part(1)->LastRow(), 5);
+    EXPECT_EQ(PrintAll().size(), 2u);
 }

@@ -110,10 +110,12 @@ TEST(Pictures, TallPicturesAreSlicedForPrinting)
         TDVFootnoteRefList* notes = nullptr;
         int maxHeight = 0;
         EXPECT_TRUE(info->SplitAt(dev(50), sad, false, notes, maxHeight, false));
-        EXPECT_FALSE(info->SplitAt(dev(40), sad, false, notes, maxHeight, false)); // 52 - 38 < 20
-        EXPECT_TRUE(info->SplitAt(dev(30), sad, false, notes, maxHeight, false));
+        // 38 rows would leave 14, less than 20: the slice gives up rows so that the rest has 20,
+        // and no slice is taller than its room. The rest then fits in 30 and ends the picture.
+        EXPECT_TRUE(info->SplitAt(dev(40), sad, false, notes, maxHeight, false));
+        EXPECT_FALSE(info->SplitAt(dev(30), sad, false, notes, maxHeight, false));
         ASSERT_EQ(info->PartsList.Count(), 3);
-        const int expected[3][3] = {{0, 48, 50}, {48, 28, 30}, {76, 24, 26}};
+        const int expected[3][3] = {{0, 48, 50}, {48, 32, 34}, {80, 20, 22}};
         for (int i = 0; i < 3; ++i) {
             const auto& part = static_cast<const TDVImagePrintPart&>(*info->PartsList[i]);
             EXPECT_EQ(part.ImgTop, expected[i][0]) << i;
@@ -127,8 +129,12 @@ TEST(Pictures, PicturesWithoutMinimumHeightAreNotSliced)
 {
     const TDVScreenAndDevice sad = SaD(96);
     auto item = PictureItem(40, 100);
+    // Its printing draw item is not cut on its own account, only when it is taller than a page.
     std::unique_ptr<TDVDrawLineInfo> plain = item->CreatePrintingDrawItem(nullptr, sad);
-    EXPECT_EQ(dynamic_cast<TDVMultiImagePrintInfo*>(plain.get()), nullptr);
+    auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(plain.get());
+    ASSERT_NE(multi, nullptr);
+    EXPECT_FALSE(multi->InitSplit(sad));
+    EXPECT_TRUE(multi->InitSplitTooTall(sad));
 
     TDVMultiImagePrintInfo never(item.get());
     TDVFootnoteRefList* notes = nullptr;

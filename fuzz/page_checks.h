@@ -1,0 +1,358 @@
+// What the fuzz targets that print check of the pages made: no page holds more than its text area, every line of the document and of its tables' cells is placed once and in order, and cutting the pages takes work that grows with the document, not faster.
+#pragma once
+
+#include "fuzz/fuzz_input.h"
+
+#include "platform/print_devices.h"
+#include "platform/printer.h"
+#include "platform/text/fixed_text_backend.h"
+#include "richtext/interchange/print/dv_print.h"
+#include "richtext/interchange/print/main_printable_data.h"
+#include "richtext/interchange/print/printable_doc_view.h"
+#include "richtext/interchange/print/printable_notes.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/print/table_cell_print_data.h"
+#include "richtext/tables/print/table_print_info.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/control/custom_doc_view.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// The pages of a cut document (the main document or a cell's) follow its draw items: each page
+// starts where the one before it ended, or with the next part of the item that page continued;
+// together they hold every draw item; an item continued over pages shows one part a page.
+inline void CheckPageSequence(TCustomMultiPagePtblDVData& Doc, bool EmptyFirstPageAllowed)
+{
+    const TDVDrawLines& items = Doc.DrawItems();
+    const int pages = Doc.PageCount();
+    if (pages == 0)
+        return;
+    int before = -1;
+    for (int p = 1; p <= pages; ++p) {
+        const TDVPageInfo& page = Doc.Pages->Items(p - 1);
+        int start = 0, part = -1, end = -1;
+        Doc.GetDrawItemsRange(p, start, part, end);
+        FuzzCheck(start == page.StartDrawItemNo && start >= 0 && start < items.Count(), "pages start at a draw item");
+        if (p == 1) {
+            FuzzCheck(start == 0, "the first page starts at the first draw item");
+        } else if (page.StartPart >= 2) {
+            FuzzCheck(start == before, "a page that continues an item follows the page it began on");
+            const TDVPageInfo& last = Doc.Pages->Items(p - 2);
+            FuzzCheck(last.StartDrawItemNo != start || last.StartPart == page.StartPart - 1,
+                "a page that continues an item shows its next part");
+        } else {
+            FuzzCheck(start == before + 1, "each line is placed once and in order");
+        }
+        if (page.StartPart >= 1) {
+            auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[start]);
+            FuzzCheck(multi && page.StartPart <= multi->PartsList.Count() && multi->PartsList[page.StartPart - 1],
+                "a page that begins inside an item shows a part it has");
+        }
+        const bool emptyFirst = p == 1 && end < start;
+        FuzzCheck(end >= start || (emptyFirst && EmptyFirstPageAllowed), "every page holds something");
+        before = end;
+    }
+    FuzzCheck(before == items.Count() - 1, "every line is placed");
+    // An item cut over pages shows as many parts as pages show it.
+    for (int i = 0; i < items.Count(); ++i) {
+        auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[i]);
+        if (!multi || multi->PartsList.Count() == 0)
+            continue;
+        int shown = 0;
+        for (int p = 1; p <= pages; ++p) {
+            int start = 0, part = -1, end = -1;
+            Doc.GetDrawItemsRange(p, start, part, end);
+            shown += start <= i && i <= end;
+        }
+        for (int k = 0; k < multi->PartsList.Count(); ++k)
+            FuzzCheck(multi->PartsList[k] != nullptr, "an item cut over pages keeps no place of a part it did not make");
+        FuzzCheck(shown == multi->PartsList.Count(), "an item cut over pages shows each part on a page of its own");
+    }
+}
+
+inline void CheckTablesOfDocument(TCustomDVFormattedData& Doc);
+
+// A table cut over pages: its pieces take the body rows in order, each row once or continued from
+// the piece before; a body cell cut over pages is placed to its end (one never cut is drawn whole);
+// the cells' own pages (and tables in them) hold to the same.
+inline void CheckTablePieces(TDVTablePrintInfo& Table)
+{
+    const int rows = Table.FTable->RowCount(), cols = Table.FTable->ColCount();
+    if (Table.PartsList.Count() == 0)
+        return;
+    // The first piece begins below the heading rows, unless it has no room for them.
+    int next = Table.Part(0) && Table.Part(0)->FHeadingHeight > 0 ? Table.FHeadingRowCount : 0;
+    bool finished = true;
+    for (int k = 0; k < Table.PartsList.Count(); ++k) {
+        const TDVTablePrintPart* piece = Table.Part(k);
+        FuzzCheck(piece != nullptr, "a table cut over pages keeps no place of a piece it did not make");
+        if (piece->FirstRow() != (finished ? next : next - 1))
+            for (int q = 0; q < Table.PartsList.Count(); ++q)
+                std::fprintf(stderr, "piece %d: rows %d .. %d%s of %d (%d heading)\n", q, Table.Part(q)->FirstRow(),
+                    Table.Part(q)->LastRow(), Table.Part(q)->FRowFinished ? "" : " (continued)", rows, Table.FHeadingRowCount);
+        FuzzCheck(piece->FirstRow() == (finished ? next : next - 1), "a table's pieces take its rows in order");
+        FuzzCheck(piece->LastRow() >= piece->FirstRow() && piece->LastRow() < rows, "a piece holds rows of the table");
+        next = piece->LastRow() + 1;
+        finished = piece->FRowFinished;
+    }
+    FuzzCheck(next == rows && finished, "a table's pieces take all its rows");
+    if (Table.FTable->Options().Contains(dvtoIgnoreContentHeight))
+        return;
+    for (int r = Table.FHeadingRowCount; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (TDVTableCellPrintData* cell = Table.Printable(r, c)) {
+                // A cell never cut over pages is drawn whole.
+                FuzzCheck(!cell->HasPages() || cell->Finished(), "every line of a cell is placed");
+                if (auto* doc = dynamic_cast<TCustomMultiPagePtblDVData*>(cell->PrintDocument())) {
+                    CheckPageSequence(*doc, false);
+                    CheckTablesOfDocument(*doc);
+                }
+            }
+}
+
+inline void CheckTablesOfDocument(TCustomDVFormattedData& Doc)
+{
+    const TDVDrawLines& items = Doc.DrawItems();
+    for (int i = 0; i < items.Count(); ++i)
+        if (auto* table = dynamic_cast<TDVTablePrintInfo*>(items[i]))
+            CheckTablePieces(*table);
+}
+
+// The size of a laid-out document for the bound on the work of cutting it: its draw items, and
+// for each table its grid and the documents of its cells, at any depth.
+inline std::uint64_t LaidOutSize(TCustomDVFormattedData& Doc)
+{
+    const TDVDrawLines& items = Doc.DrawItems();
+    std::uint64_t size = std::uint64_t(items.Count());
+    for (int i = 0; i < items.Count(); ++i) {
+        auto* table = dynamic_cast<TDVTablePrintInfo*>(items[i]);
+        if (!table)
+            continue;
+        const int rows = table->FTable->RowCount(), cols = table->FTable->ColCount();
+        size += std::uint64_t(rows) * std::uint64_t(cols);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellPrintData* cell = table->Printable(r, c); cell && cell->PrintDocument())
+                    size += LaidOutSize(*cell->PrintDocument());
+    }
+    return size;
+}
+
+// Whether a piece of a table shows, of some cell, a page of a single line: that line, with its
+// paragraph's spacing and the table's frame, is the least the piece can hold, and may not fit.
+inline bool PieceHoldsACellOfOneLine(TDVTablePrintInfo& Table, int Piece)
+{
+    const TDVTablePrintPart* piece = Table.Part(Piece);
+    for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
+        for (int c = 0; c < Table.FTable->ColCount(); ++c) {
+            int mr = 0, mc = 0;
+            if (!Table.FTable->Rows().GetMainCell(r, c, mr, mc) || mc != c || (mr < r && r > piece->FirstRow()))
+                continue;
+            TDVTableCellPrintData* cell = Table.Printable(mr, mc);
+            auto* doc = cell ? dynamic_cast<TCustomMultiPagePtblDVData*>(cell->PrintDocument()) : nullptr;
+            if (!doc)
+                continue;
+            const int page = piece->FTableTopCutLine && mr <= piece->FirstRow() ? piece->FTableTopCutLine->Get(mc) : 1;
+            if (page <= 0)
+                continue;
+            int first = 0, part = -1, last = -1;
+            if (cell->HasPages())
+                doc->GetDrawItemsRange(page, first, part, last);
+            else
+                last = doc->DrawItems().Count() - 1;
+            int lines = 0;
+            for (int i = first + 1; i <= last; ++i)
+                lines += doc->DrawItems()[i]->FromNewLine;
+            if (last >= first && lines == 0)
+                return true;
+        }
+    return false;
+}
+
+// Says how the document was cut, for whoever reproduces a failure: the page that failed with its
+// room and what it holds, every page, and the pieces of every table.
+inline void ReportPages(TCustomMainPtblDVData& Main, int Failed, int Room, int Used)
+{
+    std::fprintf(stderr, "page %d: room %d, used %d\n", Failed, Room, Used);
+    for (int p = std::max(1, Failed - 3); p <= std::min(Main.PageCount(), Failed + 3); ++p) {
+        const TDVPageInfo& page = Main.Pages->Items(p - 1);
+        std::fprintf(stderr, "  page %d: draw item %d part %d height %d footnotes %d\n", p, page.StartDrawItemNo,
+            page.StartPart, page.DocumentHeight, page.FootnoteDVDataList ? page.FootnoteDVDataList->Count() : 0);
+    }
+    const TDVDrawLines& items = Main.DrawItems();
+    int first = 0, part = -1, last = -1;
+    Main.GetDrawItemsRange(Failed, first, part, last);
+    for (int i = std::max(0, first - 3); i < items.Count() && i <= last + 3; ++i) {
+        const TDVDrawLineInfo* d = items[i];
+        const TCustomDVItemInfo* item = Main.GetItem(d->ItemNo);
+        std::fprintf(stderr, "  draw item %d: item %d (style %d%s%s) top %d height %d%s\n", i, d->ItemNo, item->StyleNo,
+            dynamic_cast<const TDVFootnoteItemInfo*>(item) ? ", footnote" : "",
+            item->PageBreakBefore() ? ", page break" : "", d->Top, d->Height, d->FromNewLine ? ", new line" : "");
+        if (auto* table = dynamic_cast<const TDVTablePrintInfo*>(d)) {
+            std::fprintf(stderr, "    table of %d rows, %d heading, rows split %d\n", table->FTable->RowCount(),
+                table->FHeadingRowCount, table->FTable->PrintOptions().Contains(dvtoRowsSplit));
+            for (int k = 0; k < table->PartsList.Count(); ++k)
+                if (const TDVTablePrintPart* piece = table->Part(k)) {
+                    QString starts;
+                    for (int r = 0; r < piece->FRowStarts.Count(); ++r)
+                        starts += QStringLiteral(" %1").arg(piece->FRowStarts[r]);
+                    std::fprintf(stderr, "    piece %d: rows %d .. %d%s, height %d, heading %d, row starts%s\n", k,
+                        piece->FirstRow(), piece->LastRow(), piece->FRowFinished ? "" : " (continued)", piece->Height,
+                        piece->FHeadingHeight, qPrintable(starts));
+                }
+            for (int r = 0; r < table->FTable->RowCount(); ++r)
+                for (int c = 0; c < table->FTable->ColCount(); ++c)
+                    if (TDVTableCellPrintData* cell = table->Printable(r, c)) {
+                        QString heights;
+                        for (int n = 1; n <= cell->CurPageNo(); ++n)
+                            heights += QStringLiteral(" %1").arg(cell->PageContentHeight(n));
+                        std::fprintf(stderr, "    cell %d,%d: content %d, pages%s\n", r, c, cell->DocumentHeight(),
+                            qPrintable(heights));
+                    }
+        } else if (auto* multi = dynamic_cast<const TDVMultiDrawItemInfo*>(d)) {
+            for (int k = 0; k < multi->PartsList.Count(); ++k)
+                if (multi->PartsList[k])
+                    std::fprintf(stderr, "    part %d: height %d\n", k, multi->PartsList[k]->Height);
+        }
+    }
+}
+
+// The pages a print component made, with StartAt the offset it began the document at: the checks
+// above, and that no page holds more than its text area. The only page allowed to overflow holds
+// a single line (a line, or a line and its footnotes, taller than the page); even then a part of
+// an item cut over pages fits, unless its paragraph's spacing alone takes the whole page or it is
+// a table's piece that shows a single line of some cell (which cannot be cut smaller).
+inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
+{
+    TCustomMainPtblDVData& main = *Print.MainData();
+    const TDVDrawLines& items = main.DrawItems();
+    const int pages = main.PageCount();
+    FuzzCheck(Print.PagesCount() >= pages, "endnote pages only add to the count");
+    if (pages == 0)
+        return;
+    CheckPageSequence(main, StartAt > 0);
+    CheckTablesOfDocument(main);
+    const TDVScreenAndDevice& sad = main.PrnSad;
+    // Below 72 pixels per inch a line of text is a pixel or two tall and its spacing rounds past
+    // it: no device prints that coarsely, and the room of pages is not checked there.
+    if (sad.ppiyDevice < 72)
+        return;
+    const int textBottom = main.TmpM.top() + main.TextAreaHeight();
+    for (int p = 1; p <= pages; ++p) {
+        const TDVPageInfo& page = main.Pages->Items(p - 1);
+        int start = 0, part = -1, end = -1;
+        main.GetDrawItemsRange(p, start, part, end);
+        const int room = main.TextAreaHeight() - main.TmpTMPix - main.TmpBMPix - (p == 1 ? StartAt : 0);
+        int used = page.DocumentHeight;
+        if (const TDVFootnoteRefList* notes = page.FootnoteDVDataList.get(); notes && notes->Count() > 0) {
+            used += Print.dv->NoteSeparatorHeight;
+            for (int k = 0; k < notes->Count(); ++k) {
+                used += notes->Items(k)->DocumentHeight();
+                if (used <= room)
+                    FuzzCheck(notes->Items(k)->Top + notes->Items(k)->DocumentHeight() <= textBottom,
+                        "footnotes stay inside the text area");
+            }
+        }
+        if (end < start)
+            continue;
+        int lines = 0;
+        for (int i = start + 1; i <= end; ++i)
+            lines += items[i]->FromNewLine;
+        const TParaInfo& para = main.GetDVStyle()->ParaStyles()[main.GetItem(items[start]->ItemNo)->ParaNo];
+        const int spacing = DVYToDevice(para.SpaceBefore + para.SpaceAfter, sad);
+        // A part at the top of the page fits there, unless its paragraph's spacing alone takes the
+        // page.
+        if (page.StartPart >= 1) {
+            auto* multi = static_cast<TDVMultiDrawItemInfo*>(items[start]);
+            const TDVMultiDrawItemPart* shown = multi->PartsList[page.StartPart - 1];
+            const int height = shown->Height;
+            auto* table = dynamic_cast<TDVTablePrintInfo*>(multi);
+            // The least a part can be: a slice of one row of a picture, a piece of a table showing
+            // a single line of a cell.
+            const bool least = spacing >= room || (!table && shown->GetImageHeight() <= 1)
+                || (table && PieceHoldsACellOfOneLine(*table, page.StartPart - 1));
+            if (height + spacing > room && !least)
+                ReportPages(main, p, room, height + spacing);
+            FuzzCheck(height + spacing <= room || least, "no part of an item cut over pages is taller than the page");
+        }
+        if (used > room && lines > 0)
+            ReportPages(main, p, room, used);
+        FuzzCheck(used <= room || lines == 0, "no page holds more than its text area");
+    }
+}
+
+// Formats Print's pages and checks them; the work of cutting them must stay within a bound linear
+// in the laid-out document. A page set-up without room for text must be refused with a reason and
+// leave no pages. Answers the page count.
+inline int FormatAndCheckPages(TDVPrint& Print)
+{
+    const int startAt = Print.StartAt;
+    const std::uint64_t stepsBefore = DVPaginationSteps();
+    int pages = 0;
+    try {
+        pages = Print.FormatPages();
+    } catch (const EDocViewError&) {
+        FuzzCheck(!Print.MainData()->NoRoomReason.isEmpty(), "formatting is refused only for want of room");
+        FuzzCheck(Print.PagesCount() == 0 && !Print.Ready, "a refused formatting leaves no pages");
+        return 0;
+    }
+    const std::uint64_t steps = DVPaginationSteps() - stepsBefore;
+    FuzzCheck(pages == Print.PagesCount(), "FormatPages answers the page count");
+    CheckPrintedPages(Print, startAt);
+    std::uint64_t size = LaidOutSize(*Print.MainData()) + std::uint64_t(pages);
+    if (Print.dv->FEndnotes)
+        for (const auto& endnote : Print.dv->FEndnotes->Items)
+            size += LaidOutSize(*endnote);
+    if (steps > 16 * size + 64)
+        std::fprintf(stderr, "%llu steps of cutting for a laid-out size of %llu\n", static_cast<unsigned long long>(steps),
+            static_cast<unsigned long long>(size));
+    FuzzCheck(steps <= 16 * size + 64, "the work of cutting pages grows with the document");
+    return pages;
+}
+
+// Prints a document built by another target (read from a file, say) as a viewer would: its items,
+// copied into a viewer with the same style sheet, are cut into pages of a recording printer whose
+// geometry Geometry picks, checked, drawn and sent.
+inline void PrintAndCheckPages(const TCustomDVData& Doc, TDVStyle& Sheet, std::uint8_t Geometry)
+{
+    static const auto backend = std::make_shared<TFixedTextBackend>();
+    auto device = std::make_unique<TRecordingPrintDevice>(72 + (Geometry & 3) * 48);
+    device->KeepPages = false;
+    std::unique_ptr<TPrinter> former = SetPrinter(std::make_unique<TPrinter>(std::move(device)));
+    Printer().SetTextBackend(backend);
+    const double height = (Geometry & 4) ? 60 : 140;
+    Printer().SetPageSize(QPageSize(QSizeF(90, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (const_cast<TCustomDVData&>(Doc).SaveDVFToStream(buffer, false, clNone, nullptr, nullptr)) {
+            TDocView view;
+            view.SetTextBackend(backend);
+            view.SetStyle(&Sheet);
+            buffer.close();
+            buffer.open(QIODevice::ReadOnly);
+            view.LoadDVFFromStream(buffer);
+            TDVPrint print;
+            for (auto set : {&TDVPrint::SetLeftMarginMM, &TDVPrint::SetRightMarginMM, &TDVPrint::SetTopMarginMM,
+                     &TDVPrint::SetBottomMarginMM})
+                (print.*set)(10);
+            print.AssignSource(&view);
+            const int pages = FormatAndCheckPages(print);
+            if (pages > 0 && pages < 40)
+                print.Print(QStringLiteral("fuzz"), 1, false);
+            FuzzCheck(!Printer().Printing(), "every job ends");
+        }
+    }
+    SetPrinter(std::move(former));
+}

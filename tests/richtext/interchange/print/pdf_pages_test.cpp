@@ -1,0 +1,241 @@
+// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+#include "support/temp_dir.h"
+
+#include "platform/print_devices.h"
+#include "platform/printer.h"
+#include "platform/text/qt_text_backend.h"
+#include "richtext/interchange/print/dv_print.h"
+#include "richtext/model/doc_view_error.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/control/custom_doc_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The output of a program run on File (none when the program is missing).
+QByteArray RunProgramOutput(const QString& Program, const QStringList& Arguments)
+{
+    if (QStandardPaths::findExecutable(Program).isEmpty())
+        return {};
+    QProcess process;
+    process.start(Program, Arguments);
+    process.waitForFinished(120000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class PdfPagesTest : public ::testing::Test
+{
+protected:
+    PdfPagesTest()
+    {
+        const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        Folder = keep.isEmpty() ? Tmp.Path() : keep;
+        DVSetPixelsPerInchOverride(96);
+        auto device = std::make_unique<TQtPrintDevice>(PdfPrinterName);
+        Pdf = device.get();
+        Former = SetPrinter(std::make_unique<TPrinter>(std::move(device)));
+        Printer().SetPageSize(QPageSize(QPageSize::A6));
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
+            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+            Sheet.TextStyles()[i].Size = 10;
+        }
+        View = std::make_unique<TDocView>();
+        View->SetTextBackend(std::make_shared<TQtTextBackend>(false));
+        View->SetStyle(&Sheet);
+        Print = std::make_unique<TDVPrint>();
+    }
+    ~PdfPagesTest() override
+    {
+        Print.reset();
+        View.reset();
+        SetPrinter(std::move(Former));
+        DVSetPixelsPerInchOverride(0);
+    }
+    QString File(const QString& Name) const { return Folder + u'/' + Name + QStringLiteral(".pdf"); }
+    // Formats the viewer's document and prints it into Name.pdf.
+    int PrintTo(const QString& Name)
+    {
+        Pdf->SetOutputFileName(File(Name));
+        Print->AssignSource(View.get());
+        const int pages = Print->FormatPages();
+        Print->Print(Name, 1, false);
+        return pages;
+    }
+    // The pages of a PDF file as pdftotext reads them (none when it is missing).
+    static QStringList PagesText(const QString& File)
+    {
+        QStringList pages = QString::fromUtf8(RunProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")}))
+                                .split(u'\f');
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+    // The pages of a PDF file rendered by pdftoppm at Dpi (none when it is missing).
+    QList<QImage> PagesImages(const QString& File, int Dpi) const
+    {
+        const QString prefix = Tmp.FilePath(QFileInfo(File).baseName());
+        RunProgramOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), File, prefix});
+        QList<QImage> images;
+        QStringList names = QDir(Tmp.Path()).entryList({QFileInfo(File).baseName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            images << QImage(Tmp.FilePath(name));
+        return images;
+    }
+
+    TTempDir Tmp;
+    QString Folder;
+    TQtPrintDevice* Pdf = nullptr;
+    std::unique_ptr<TPrinter> Former;
+    TDVStyle Sheet;
+    std::unique_ptr<TDocView> View;
+    std::unique_ptr<TDVPrint> Print;
+};
+
+TEST_F(PdfPagesTest, APictureTallerThanAPageThatIsNotToBeSlicedPrintsOnEveryPageItTakes)
+{
+    // 5,500 pixels at 96 per inch are 68,750 device pixels at 1,200: the picture is cut into
+    // slices as tall as A6's text area, each printed inside the margins.
+    QImage image(120, 5500, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    View->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+    const int pages = PrintTo(QStringLiteral("tall_picture"));
+    const QList<QImage> images = PagesImages(File(QStringLiteral("tall_picture")), 24);
+    if (images.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(images.size(), pages);
+    // At 24 pixels per inch: the picture is 1,375 rows; the margins of 20 mm are 19 rows.
+    int rows = 0;
+    for (int p = 0; p < images.size(); ++p) {
+        int onPage = 0;
+        for (int y = 0; y < images[p].height(); ++y) {
+            const QColor pixel = images[p].pixelColor(images[p].width() / 2 - 20, y);
+            if (pixel.blue() > 200 && pixel.red() < 100) {
+                ++onPage;
+                EXPECT_GE(y, 18) << "page " << p + 1;
+                EXPECT_LT(y, images[p].height() - 18) << "page " << p + 1;
+            }
+        }
+        EXPECT_GT(onPage, 0) << "page " << p + 1;
+        rows += onPage;
+    }
+    EXPECT_GE(pages, 13);
+    EXPECT_NEAR(rows, 1375, pages);
+}
+
+TEST_F(PdfPagesTest, ARowLongerThanAPageWithRowsKeptWholeLosesNoLine)
+{
+    auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
+    table->SetPrintOptions({});
+    TDVTableCellData* cell = table->Cells(0, 0);
+    cell->Clear();
+    for (int i = 0; i < 300; ++i)
+        cell->AddNL(QStringLiteral("line %1").arg(i, 3, 10, QChar(u'0')), 0, 0);
+    View->AddItem(QString(), std::move(table));
+    const int pages = PrintTo(QStringLiteral("long_row"));
+    ASSERT_GE(pages, 10);
+    const QStringList text = PagesText(File(QStringLiteral("long_row")));
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(text.size(), pages);
+    QStringList lines;
+    const QRegularExpression line(QStringLiteral("line (\\d\\d\\d)"));
+    for (const QString& page : text)
+        for (auto match = line.globalMatch(page); match.hasNext();)
+            lines << match.next().captured(1);
+    ASSERT_EQ(lines.size(), 300);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(lines[i].toInt(), i);
+}
+
+TEST_F(PdfPagesTest, AJobRefusedHalfWayLeavesTheFileItWasToReplaceAsItWas)
+{
+    for (int i = 0; i < 80; ++i)
+        View->AddNL(QStringLiteral("paragraph %1").arg(i), 0, 0);
+    const QString file = File(QStringLiteral("refused"));
+    QFile::remove(file);
+    {
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("the earlier file");
+    }
+    Print->OnPagePrepaint = [&](TDVPrint*, int PageNo, TCanvas&, bool, const QRect&, const QRect&) {
+        if (PageNo == 2)
+            View->Clear();
+    };
+    EXPECT_THROW(PrintTo(QStringLiteral("refused")), EDocViewError);
+    EXPECT_FALSE(Printer().Printing());
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("the earlier file"));
+    EXPECT_EQ(QDir(Folder).entryList({QStringLiteral("refused*")}, QDir::Files), QStringList{QStringLiteral("refused.pdf")});
+    // A job that ends puts its file in place.
+    Print->OnPagePrepaint = nullptr;
+    View->AddNL(QStringLiteral("paragraph again"), 0, 0);
+    EXPECT_EQ(PrintTo(QStringLiteral("refused")), 1);
+    const QStringList text = PagesText(file);
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text[0].contains(QStringLiteral("paragraph again")));
+    }
+}
+
+TEST_F(PdfPagesTest, APageWithAListPreviewsAsItIsPrinted)
+{
+    // A paragraph, a numbered list of two items and a paragraph on A6: the preview at 100 percent
+    // (96 pixels per inch) and the printed page rendered at 96 pixels per inch carry the same ink,
+    // compared in blocks of 8 pixels.
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.LeftIndent = 24;
+    View->AddNL(QStringLiteral("The testee answered every statement."), 0, 0);
+    for (int i = 1; i <= 2; ++i) {
+        View->SetListMarkerInfo(-1, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+        View->AddNL(QStringLiteral("Statement number %1 of the list").arg(i), 0, -1);
+    }
+    View->AddNL(QStringLiteral("The attention test followed after a pause."), 0, 0);
+    ASSERT_EQ(PrintTo(QStringLiteral("list_page")), 1);
+    QImage preview;
+    Print->MakePreview(1, preview);
+    const QList<QImage> images = PagesImages(File(QStringLiteral("list_page")), 96);
+    if (images.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    if (const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS"); !keep.isEmpty()) {
+        preview.save(keep + QStringLiteral("/list_page_preview.png"));
+        images[0].save(keep + QStringLiteral("/list_page_printed.png"));
+    }
+    const QImage printed = images[0].convertToFormat(QImage::Format_RGB32);
+    ASSERT_LE(std::abs(printed.width() - preview.width()), 1);
+    ASSERT_LE(std::abs(printed.height() - preview.height()), 1);
+    const auto ink = [](const QImage& Image, int X, int Y) {
+        int sum = 0;
+        for (int y = Y; y < Y + 8; ++y)
+            for (int x = X; x < X + 8; ++x)
+                sum += 255 - qGray(Image.pixel(x, y));
+        return sum / 64;
+    };
+    int inked = 0, differing = 0;
+    for (int y = 0; y + 8 <= std::min(printed.height(), preview.height()); y += 8)
+        for (int x = 0; x + 8 <= std::min(printed.width(), preview.width()); x += 8) {
+            const int made = ink(printed, x, y), shown = ink(preview, x, y);
+            inked += made > 8;
+            differing += std::abs(made - shown) > 48;
+        }
+    EXPECT_GT(inked, 30);
+    EXPECT_LE(differing, inked / 20);
+}
