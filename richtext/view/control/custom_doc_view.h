@@ -480,8 +480,8 @@ public:
     // Posts the start of dragging the selection out, so it runs after the current mouse handling.
     void BeginOleDrag();
 
-    // Copies the event handlers from another viewer.
-    void AssignEvents(const TCustomDocView& Source);
+    // Copies the event handlers from another viewer (an editor copies its own ones too).
+    virtual void AssignEvents(const TCustomDocView& Source);
 
     // Events.
     std::function<void(int id)> OnJump;
