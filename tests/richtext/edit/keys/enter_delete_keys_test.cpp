@@ -201,19 +201,27 @@ TEST_F(EnterDeleteTest, DeleteInAnEmptyListItemRemovesItWithItsMarker)
     }
 }
 
-// A paragraph that is not wrapped and is as wide as the document makes it that wide: splitting it
-// lays the whole document out again, so that its width follows.
+// A paragraph that is not wrapped and is as wide as the document makes it that wide: breaking it
+// lays the whole document out again, so that its width follows (the document is taller than the
+// editor, so that no scroll bar coming or going lays it out anyway).
 TEST_F(EnterDeleteTest, EnterInAnUnwrappedParagraphAsWideAsTheDocumentLaysItAllOut)
 {
     Edit->WordWrap = false;
+    std::string expected = "s0 p0 U \"aaaaaaaaaaaaaaaaaaaa\"\ns1 p0 U \"bbbbbbbbbbbbbbbbbbbb\"";
     const QByteArray before = Build([&] {
-        AddPara(QString(40, QLatin1Char('a')));
-        AddPara(QStringLiteral("b"));
+        AddPara(QString(20, QLatin1Char('a')));
+        AddText(QString(20, QLatin1Char('b')), 1);
+        for (int i = 0; i < 20; ++i) {
+            AddPara(QStringLiteral("c"));
+            expected += "\ns0 p0 U \"c\"";
+        }
     });
+    // The scroll bars the layout asked for are in place.
+    QCoreApplication::processEvents();
     ASSERT_GT(Data().DocumentWidth(), 300);
-    PlaceCaret(0, 21);
+    PlaceCaret(1, 1);
     Key(Qt::Key_Return);
     EXPECT_LT(Data().DocumentWidth(), 300);
     EXPECT_TRUE(LaidOutAsAFullLayoutWould());
-    CheckUndoable(before, "s0 p0 U \"aaaaaaaaaaaaaaaaaaaa\"\ns0 p0 U \"aaaaaaaaaaaaaaaaaaaa\"\ns0 p0 U \"b\"");
+    CheckUndoable(before, expected);
 }

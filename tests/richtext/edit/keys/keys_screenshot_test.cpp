@@ -226,3 +226,43 @@ TEST_F(KeysScreenshot, ItemsInsertedAtTheCaret)
     EXPECT_EQ(image.pixelColor(line.Left + line.Width / 2, line.Top + line.Height / 2), QColor(Qt::red));
     Save(image, "editor_inserted_items.png");
 }
+
+TEST_F(KeysScreenshot, DeleteInAnEmptyListItemAndAPastedMetafile)
+{
+    Edit.AddNL(QStringLiteral("Первый пункт"), 0, 0);
+    Edit.AddNL(QString(), 0, 0);
+    Edit.AddNL(QStringLiteral("Обычный абзац"), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    data.SetSelectionBounds(0, 1, 1, 1);
+    data.ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    // Delete in the empty second item: it goes with its marker, the plain paragraph stays plain.
+    DVPlaceCaretAtItem(data, 3, 1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(data.ItemCount(), 3);
+    EXPECT_EQ(data.GetItem(2)->StyleNo, 0);
+    EXPECT_FALSE(data.GetItem(2)->SameAsPrev());
+    Save(Edit.viewport()->grab().toImage(), "editor_delete_empty_list_item.png");
+
+    // A metafile of 1 x 0.5 inch (an enhanced metafile's header and end record) after the text:
+    // its place is a 96 x 48 picture, drawn as the invalid-picture mark.
+    QByteArray emf(108, '\0');
+    auto* p = reinterpret_cast<uchar*>(emf.data());
+    qToLittleEndian<quint32>(1, p);
+    qToLittleEndian<quint32>(88, p + 4);
+    qToLittleEndian<qint32>(2540, p + 32);
+    qToLittleEndian<qint32>(1270, p + 36);
+    qToLittleEndian<quint32>(0x464D4520, p + 40);
+    qToLittleEndian<quint32>(108, p + 48);
+    qToLittleEndian<quint32>(2, p + 52);
+    qToLittleEndian<quint32>(14, p + 88);
+    qToLittleEndian<quint32>(20, p + 92);
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/x-emf"), emf);
+    DVPlaceCaretAtItem(data, 2, data.GetOffsAfterItem(2));
+    ASSERT_TRUE(Edit.PasteMetafile(mime, false));
+    const TDVDrawLineInfo& picture = *data.DrawItems()[data.GetItem(3)->DrawItemNo];
+    EXPECT_GE(picture.Width, 96);
+    EXPECT_GE(picture.Height, 48);
+    Save(Edit.viewport()->grab().toImage(), "editor_pasted_metafile.png");
+}
