@@ -7,6 +7,7 @@
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "tests/richtext/edit/keys/metafile_bytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,19 +247,8 @@ TEST_F(KeysScreenshot, DeleteInAnEmptyListItemAndAPastedMetafile)
 
     // A metafile of 1 x 0.5 inch (an enhanced metafile's header and end record) after the text:
     // its place is a 96 x 48 picture, drawn as the invalid-picture mark.
-    QByteArray emf(108, '\0');
-    auto* p = reinterpret_cast<uchar*>(emf.data());
-    qToLittleEndian<quint32>(1, p);
-    qToLittleEndian<quint32>(88, p + 4);
-    qToLittleEndian<qint32>(2540, p + 32);
-    qToLittleEndian<qint32>(1270, p + 36);
-    qToLittleEndian<quint32>(0x464D4520, p + 40);
-    qToLittleEndian<quint32>(108, p + 48);
-    qToLittleEndian<quint32>(2, p + 52);
-    qToLittleEndian<quint32>(14, p + 88);
-    qToLittleEndian<quint32>(20, p + 92);
     QMimeData mime;
-    mime.setData(QStringLiteral("image/x-emf"), emf);
+    mime.setData(QStringLiteral("image/x-emf"), EnhancedMetafileBytes(2540, 1270));
     DVPlaceCaretAtItem(data, 2, data.GetOffsAfterItem(2));
     ASSERT_TRUE(Edit.PasteMetafile(mime, false));
     const TDVDrawLineInfo& picture = *data.DrawItems()[data.GetItem(3)->DrawItemNo];

@@ -1,5 +1,6 @@
 // Each clipboard format pasted alone: text in a Unicode style and in an 8-bit one, a metafile with its size, a bitmap named after the text, picture files that keep their paths; which formats can be pasted; pictures that are links; the drag events that choose a drop's action.
 #include "tests/richtext/edit/keys/key_fixture.h"
+#include "tests/richtext/edit/keys/metafile_bytes.h"
 
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/support/clipboard_formats.h"
@@ -16,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-// An enhanced metafile's header and end record, its frame Width x Height in 0.01 mm.
-QByteArray PastedEnhancedMetafile(int Width, int Height)
-{
-    QByteArray bytes(108, '\0');
-    auto* p = reinterpret_cast<uchar*>(bytes.data());
-    qToLittleEndian<quint32>(1, p);
-    qToLittleEndian<quint32>(88, p + 4);
-    qToLittleEndian<qint32>(Width, p + 32);
-    qToLittleEndian<qint32>(Height, p + 36);
-    qToLittleEndian<quint32>(0x464D4520, p + 40);
-    qToLittleEndian<quint32>(0x10000, p + 44);
-    qToLittleEndian<quint32>(108, p + 48);
-    qToLittleEndian<quint32>(2, p + 52);
-    qToLittleEndian<quint32>(14, p + 88);
-    qToLittleEndian<quint32>(20, p + 92);
-    return bytes;
-}
 
 class PasteFormatsTest : public KeyTest
 {
@@ -102,7 +85,7 @@ TEST_F(PasteFormatsTest, PicturesKeepTheirSizeNameAndFile)
     // A metafile of 1 x 0.5 inch: 96 x 48 pixels here, kept in the size properties; it has no units
     // per inch of its own and gets 1440.
     QMimeData metafile;
-    metafile.setData(QStringLiteral("image/x-emf"), PastedEnhancedMetafile(2540, 1270));
+    metafile.setData(QStringLiteral("image/x-emf"), EnhancedMetafileBytes(2540, 1270));
     metafile.setText(QStringLiteral("chart"));
     PlaceCaret(0, 2);
     EXPECT_TRUE(Edit->PasteMetafile(metafile, true));
@@ -166,7 +149,7 @@ TEST_F(PasteFormatsTest, WhatCanBePasted)
     } cases[] = {
         {"text", [](QMimeData& m) { m.setText(QStringLiteral("t")); }, {dvddText, dvddUnicodeText}},
         {"a picture", [](QMimeData& m) { m.setImageData(Picture()); }, {dvddBitmap}},
-        {"a metafile", [](QMimeData& m) { m.setData(QStringLiteral("image/x-emf"), PastedEnhancedMetafile(100, 100)); },
+        {"a metafile", [](QMimeData& m) { m.setData(QStringLiteral("image/x-emf"), EnhancedMetafileBytes(100, 100)); },
             {dvddMetafile}},
         {"files", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.png")))}); },
             {dvddFiles}},
