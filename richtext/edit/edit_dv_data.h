@@ -381,9 +381,9 @@ public:
     // Makes them again when the layout replaced the draw item they stand on.
     void UpdateResizer();
     // Lays out again around item ItemNo (everything with FullFormat, as for a new size, ForceFormat
-    // and NoScroll as the formatter takes them) keeping the caret where it was in the items;
-    // UpdateView scrolls to the caret and repaints.
-    void Reformat(bool FullFormat, bool ForceFormat, bool UpdateView, int ItemNo, bool NoScroll);
+    // and NoScroll as the formatter takes them) keeping the caret where it was in the items; Update
+    // scrolls to the caret and repaints at once.
+    void Reformat(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll);
     // The mouse drags a handle; elsewhere the viewer's handling.
     void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(int X, int Y, TShiftState Shift) override;

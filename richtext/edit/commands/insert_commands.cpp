@@ -138,10 +138,6 @@ bool ReadWholeFile(const QString& FileName, QByteArray& Bytes)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The bytes of a file, inserted by the document in place of the selection: true also when the
 // change is refused (nothing is read). KeepCurTag keeps the tag of the caret's item through the
 // deletion of the selection.

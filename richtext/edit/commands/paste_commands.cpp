@@ -80,13 +80,22 @@ bool TCustomDocViewEdit::InsertHotPicture(const QByteArray& Name, std::unique_pt
     return InsertPictureItem(Name, std::move(gr), VAlign, true, nullptr);
 }
 
-bool TCustomDocViewEdit::CanPasteDVF() const { return CanPasteFormat(dvddDVF); }
-bool TCustomDocViewEdit::CanPasteRTF() const { return CanPasteFormat(dvddRTF); }
+bool TCustomDocViewEdit::CanPasteDVF() const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && HoldsFormat(*mime, dvddDVF);
+}
+
+bool TCustomDocViewEdit::CanPasteRTF() const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && HoldsFormat(*mime, dvddRTF);
+}
 
 bool TCustomDocViewEdit::CanPasteFormat(TDVDragDropFormat Format) const
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && !ReadOnly() && HoldsFormat(*mime, Format);
+    return !ReadOnly() && mime && HoldsFormat(*mime, Format);
 }
 
 bool TCustomDocViewEdit::CanPaste() const

@@ -14,7 +14,7 @@ class QMimeData;
 class TCustomDocViewEdit;
 class TDVEditDVData;
 
-// The editor's event types (Sender: the editor that raises the event).
+// The editor's event types.
 // A change is about to begin; clearing CanEdit refuses it.
 using TDVChangingEvent = std::function<void(bool& CanEdit)>;
 // The style a conversion gives StyleNo (a text or paragraph style) for UserData.
@@ -170,8 +170,7 @@ public:
     int CustomCaretInterval() const;
     void SetCustomCaretInterval(int Value);
     // Draws the custom caret in Rect (client coordinates) over the document; OnMeasureCustomCaret
-    // may change the rectangle first.
-    // Both are raised with the root editor as Sender.
+    // may change the rectangle first. Both are raised with the root editor as Sender.
     TDVDrawCustomCaretEvent OnDrawCustomCaret;
     TDVMeasureCustomCaretEvent OnMeasureCustomCaret;
     // The caret moved (raised by the document after every placement).
@@ -247,12 +246,13 @@ public:
     // way to the text. The handler may take the paste over (DoDefault false).
     void PasteDef() { Paste(); }
     virtual void Paste();
-    // Whether the clipboard holds something to paste, anything or in one format (never in a
-    // read-only editor; links are no paste format).
+    // Whether the clipboard holds something to paste, a DVF fragment, RTF. CanPasteFormat: whether
+    // it holds data of one format to paste here (never in a read-only editor; links are no paste
+    // format).
     bool CanPaste() const;
-    bool CanPasteFormat(TDVDragDropFormat Format) const;
     bool CanPasteDVF() const;
     bool CanPasteRTF() const;
+    bool CanPasteFormat(TDVDragDropFormat Format) const;
     // Each format of Data alone, in place of the selection, one undo group; false when Data lacks
     // the format or nothing went in.
     bool PasteDVF(const QMimeData& Data);
