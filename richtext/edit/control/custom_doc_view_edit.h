@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class TCustomDocViewEdit;
@@ -289,8 +290,12 @@ public:
     // holds an odd number of bytes of UTF-16).
     bool InsertTextFromFileW(const QString& FileName);
     bool InsertOEMTextFromFile(const QString& FileName);
-    // Lays the documents out again and repaints, the open cell editors too.
+    // Lays the documents out again and repaints, the open cell editors too, and shows the controls
+    // in them afresh.
     void RefreshAll();
+    // The format data dragged from this editor is dropped back in: DVF, else RTF, else the
+    // selected picture's own kind, else text, each when accepted; none when no accepted one fits.
+    std::optional<TDVDragDropFormat> ChooseOwnDragFormat();
 
     // Drops. The enter and over handlers may change the action the drag gets; the drop handler
     // may insert the data itself (DoDefault false) and choose the action; the files handler may
@@ -501,7 +506,7 @@ private:
     // protected text refused them.
     bool InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken);
     // The dropped data in the first format that goes in; dropped files one by one.
-    bool InsertDropped(const QMimeData& Data);
+    bool InsertDropped(const QMimeData& Data, std::optional<TDVDragDropFormat> OwnFormat);
     bool InsertDroppedFiles(const QStringList& Files);
     void ConvertPictureKind(int ItemNo, bool Hot);
     // A picture item (Hot: a hyperlink one) of gr at the caret; Setup sees it before it goes in.
