@@ -23,11 +23,9 @@ TEST_F(CellEditorTest, TheEditorsEventsReachTheOpenCellEditor)
         pasteAsked = Sender == Edit.get();
         DoDefault = false;
     };
-    Table().CreateInplace(-1, 2, 1, false, true, false, false, false);
-    ASSERT_NE(CellEditor(), nullptr);
-    TDVEditDVData& cell = *CellEditor()->EditDVData();
-    cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsAfterItem(0));
-    cell.DoOnSelection(false);
+    TDVEditDVData* opened = OpenWithFirstItemSelected(2, 1);
+    ASSERT_NE(opened, nullptr);
+    TDVEditDVData& cell = *opened;
 
     Edit->ApplyStyleConversion(1);
     EXPECT_EQ(cell.GetItem(0)->StyleNo, 1);
