@@ -4,8 +4,9 @@
 // undo group that Undo reverses to the byte, and the paragraphs keep their rules (a marker starts its
 // paragraph and the next item continues it).
 // Byte 0 chooses the caret item, byte 1 its offset, byte 2 the form (UTF-16 or 8-bit), SpacesInTab and
-// whether the text comes from a file (UTF-16, or 8-bit of the OEM code page) through the editor's
-// commands, where a file that is refused changes nothing either; the rest is the text.
+// whether the text comes from a file (UTF-16, 8-bit of the OEM code page, or 8-bit text that is UTF-8
+// when it decodes as such) through the editor's commands, where a file that is refused changes
+// nothing either; the rest is the text.
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
@@ -69,9 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QFile file(path);
         FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size(), "the file is written");
         file.close();
-        const bool read = form & 1 ? editor.InsertOEMTextFromFile(path) : editor.InsertTextFromFileW(path);
+        const bool wide = !(form & 1) && !(form & 16);
+        const bool read = form & 16 ? editor.InsertTextFromFile(path)
+            : form & 1              ? editor.InsertOEMTextFromFile(path)
+                                    : editor.InsertTextFromFileW(path);
         if (!read) {
-            FuzzCheck(!(form & 1) && text.size() % 2 != 0, "only odd UTF-16 files are refused");
+            FuzzCheck(wide && text.size() % 2 != 0, "only odd UTF-16 files are refused");
             FuzzCheck(EditorFuzzDVF(doc) == before, "a refused file changes nothing");
         }
     } else {

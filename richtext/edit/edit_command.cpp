@@ -38,9 +38,8 @@ bool TDVEditCommand::Changed() const { return FData.EditCount() != FEdits; }
 
 void TDVEditCommand::ReportChange() const
 {
-    if (Changed())
-        if (TCustomDocViewEdit* editor = FData.Editor())
-            editor->Change();
+    if (Changed() && FData.Editor())
+        FData.Change();
 }
 
 TDVUndoGroupModeScope::TDVUndoGroupModeScope(TDVEditDVData& Data)

@@ -250,3 +250,71 @@ bool TDVEditDVData::SetParaNoOfRange(int First, int Last, int ParaNo, bool& Full
     }
     return changed;
 }
+
+void TDVEditDVData::AssignCurTag()
+{
+    const int itemNo = GetCurItemNo();
+    if (itemNo >= 0 && GetItem(itemNo)->StyleNo == FCurTextStyleNo)
+        FCurTag = DVCopyTag(GetItem(itemNo)->Tag, TagsArePChars());
+    else
+        FCurTag = TDVTag();
+}
+
+void TDVEditDVData::ChangeEx(bool ClearRedo)
+{
+    if (!State.Contains(dvstDoNotClearCurTag))
+        FCurTag = TDVTag();
+    Editor()->DoChange(ClearRedo);
+}
+
+namespace {
+
+// Numbers the hyperlinks of a root editor's document while Write runs.
+template <typename F> bool WithHyperlinksNumbered(TDVEditDVData& Data, F Write)
+{
+    if (!Data.GetFlags().Contains(dvflRootEditor))
+        return Write();
+    Data.BuildJumpsCoords(false);
+    struct TClear
+    {
+        TDVEditDVData& Data;
+        ~TClear() { Data.ClearJumpsCoords(); }
+    } clear{Data};
+    return Write();
+}
+
+} // namespace
+
+bool TDVEditDVData::SaveHTMLToStream(QIODevice& Stream, const QString& Path, const QString& Title,
+    const QString& ImagesPrefix, TDVSaveOptions Options, TColor Color, int& imgSaveNo, int LeftMargin, int TopMargin,
+    int RightMargin, int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets)
+{
+    return WithHyperlinksNumbered(*this, [&] {
+        return TDocViewDVData::SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, Color, imgSaveNo,
+            LeftMargin, TopMargin, RightMargin, BottomMargin, Background, Bullets);
+    });
+}
+
+bool TDVEditDVData::SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title,
+    const QString& ImagesPrefix, const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix,
+    TDVSaveOptions Options, TColor Color, TColor& CurrentFileColor, int& imgSaveNo, int LeftMargin, int TopMargin,
+    int RightMargin, int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets)
+{
+    return WithHyperlinksNumbered(*this, [&] {
+        return TDocViewDVData::SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles, ExternalCSS, CPPrefix,
+            Options, Color, CurrentFileColor, imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin, Background,
+            Bullets);
+    });
+}
+
+bool TDVEditDVData::SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level,
+    TColor Color, const TDVBackground* Background, TDVColorList* ColorList, TDVIntegerList* StyleToFont,
+    TDVIntegerList* ListOverrideOffsetsList1, TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable,
+    double tpp, bool CompleteDocument, TCustomDVData* Header, TCustomDVData* Footer)
+{
+    return WithHyperlinksNumbered(*this, [&] {
+        return TDocViewDVData::SaveRTFToStream(Stream, Path, SelectionOnly, Level, Color, Background, ColorList,
+            StyleToFont, ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, tpp, CompleteDocument, Header,
+            Footer);
+    });
+}

@@ -38,7 +38,8 @@ public:
     // ---- core: state, life cycle, undo routing, text-item builders (edit_dv_data.cpp, undo/) ----
     // The text style current before the last automatic switch.
     int FPrevTextStyleNo = 0;
-    // The tag new text of the current style gets.
+    // The tag new text of the current style gets: the caret item's one while an insertion runs
+    // (AssignCurTag), until a change clears it.
     TDVTag FCurTag;
     // Where content dragged over the editor would be dropped.
     TDVDragDropCaretInfo FDragDropCaretInfo;
@@ -73,6 +74,13 @@ public:
     // The current styles; setting goes through the editor control, which reports the change.
     void SetCurTextStyleNo(int Value);
     void SetCurParaStyleNo(int Value);
+    // The current tag becomes a copy of the caret item's tag when that item has the current text
+    // style, else none.
+    void AssignCurTag();
+    // A completed change: the editor is modified and reports it (ClearRedo: the redo list is
+    // emptied); the current tag goes unless dvstDoNotClearCurTag is in State.
+    void Change() { ChangeEx(true); }
+    void ChangeEx(bool ClearRedo);
 
     // Undo routing: the list the primitives record into now (none: they record nothing).
     TDVUndoList* GetUndoList() const;
@@ -128,6 +136,19 @@ public:
     // (undo/change_doc_undo.cpp); as an editing operation it is a group of its own, refused while
     // read-only.
     bool ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo, QIODevice* Stream, bool Editing) override;
+    // The writers: the document of a root editor numbers its hyperlinks for the writing (an
+    // editable editor keeps no link areas otherwise).
+    bool SaveHTMLToStream(QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix,
+        TDVSaveOptions Options, TColor Color, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+        int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets) override;
+    bool SaveHTMLToStreamEx(QIODevice& Stream, const QString& Path, const QString& Title, const QString& ImagesPrefix,
+        const QString& ExtraStyles, const QString& ExternalCSS, const QString& CPPrefix, TDVSaveOptions Options,
+        TColor Color, TColor& CurrentFileColor, int& imgSaveNo, int LeftMargin, int TopMargin, int RightMargin,
+        int BottomMargin, const TDVBackground* Background, TDVHTMLBulletList* Bullets) override;
+    bool SaveRTFToStream(QIODevice& Stream, const QString& Path, bool SelectionOnly, int Level, TColor Color,
+        const TDVBackground* Background, TDVColorList* ColorList, TDVIntegerList* StyleToFont,
+        TDVIntegerList* ListOverrideOffsetsList1, TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable,
+        double tpp, bool CompleteDocument, TCustomDVData* Header, TCustomDVData* Footer) override;
     // ---- end of core ----
 
 
@@ -269,8 +290,8 @@ public:
     QRect FCustomCaretRect;
     // Erases the custom caret, paints, and draws it again when active.
     void PaintBuffered(TCanvas& Canvas, const QRect& R) override;
-    // Hyperlinks in an editable editor: built for a read-only one (or with IgnoreReadOnly), cleared
-    // when it becomes editable again.
+    // The hyperlinks' areas: built in an editable editor (in a read-only one only with
+    // IgnoreReadOnly: a read-only editor keeps them built), cleared again in an editable one.
     using TCustomDVFormattedData::BuildJumpsCoords;
     void BuildJumpsCoords(bool IgnoreReadOnly);
     void ClearJumpsCoords();
@@ -359,6 +380,10 @@ public:
     void CreateResizer();
     // Makes them again when the layout replaced the draw item they stand on.
     void UpdateResizer();
+    // Lays out again around item ItemNo (everything with FullFormat, as for a new size, ForceFormat
+    // and NoScroll as the formatter takes them) keeping the caret where it was in the items; Update
+    // scrolls to the caret and repaints at once.
+    void Reformat(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll);
     // The mouse drags a handle; elsewhere the viewer's handling.
     void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(int X, int Y, TShiftState Shift) override;

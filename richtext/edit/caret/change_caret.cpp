@@ -184,7 +184,7 @@ void TDVEditDVData::ActivateCustomCaretTimer()
     caret.Display.OnCustomCaretTick = [this] { DrawCustomCaret(); };
     caret.Display.OnDraw = [this](TCanvas& Canvas, const QRect& Rect) {
         if (Editor()->OnDrawCustomCaret)
-            Editor()->OnDrawCustomCaret(Editor(), Canvas, Rect);
+            Editor()->OnDrawCustomCaret(Editor()->RootEditor(), Canvas, Rect);
     };
     caret.Display.ActivateCustomCaret(caret.CustomCaretInterval);
 }
@@ -207,7 +207,7 @@ void TDVEditDVData::DrawCustomCaret()
         return;
     QRect rect = FCustomCaretRect;
     if (editor->OnMeasureCustomCaret)
-        editor->OnMeasureCustomCaret(editor, rect);
+        editor->OnMeasureCustomCaret(editor->RootEditor(), rect);
     caret.Display.DrawCustomCaret(rect);
 }
 
@@ -223,7 +223,7 @@ void TDVEditDVData::PaintBuffered(TCanvas& Canvas, const QRect& R)
 
 void TDVEditDVData::BuildJumpsCoords(bool IgnoreReadOnly)
 {
-    if ((!Editor()->ReadOnly() && !IgnoreReadOnly) || CaptureMouseItem())
+    if ((Editor()->ReadOnly() && !IgnoreReadOnly) || CaptureMouseItem())
         return;
     int first = 0;
     ClearJumps();

@@ -89,11 +89,114 @@ TDVTag TCustomDocViewEdit::GetCurrentTag()
     return item ? item->Tag : TDVTag();
 }
 
-QString TCustomDocViewEdit::GetCurrentItemText()
+bool TCustomDocViewEdit::GetCurrentItemEx(const std::function<bool(const TCustomDVItemInfo&)>& RequiredClass,
+    TCustomDocViewEdit*& ItemDocViewEdit, TCustomDVItemInfo*& Item)
+{
+    bool result = false;
+    TDVEditDVData* data = EditDVData();
+    const int itemNo = data->GetCurItemNo();
+    if (itemNo >= 0 && itemNo < data->ItemCount() && RequiredClass(*data->GetItem(itemNo))) {
+        ItemDocViewEdit = this;
+        Item = data->GetItem(itemNo);
+        result = true;
+    }
+    if (TCustomDocViewEdit* cell = dynamic_cast<TCustomDocViewEdit*>(InplaceEditor()))
+        result = cell->GetCurrentItemEx(RequiredClass, ItemDocViewEdit, Item) || result;
+    return result;
+}
+
+QString TCustomDocViewEdit::GetCurrentItemTextW()
 {
     TCustomDocViewEdit* top = nullptr;
     const int itemNo = CaretItemOf(*this, top);
     return top->GetItemTextW(itemNo);
+}
+
+QByteArray TCustomDocViewEdit::GetCurrentItemTextA()
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    return top->GetItemTextA(itemNo);
+}
+
+TDVRawByteString TCustomDocViewEdit::GetCurrentItemTextR()
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    return top->GetItemTextR(itemNo);
+}
+
+bool TCustomDocViewEdit::GetCurrentItemExtraIntProperty(TDVExtraItemProperty Prop, int& Value)
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    return top->GetItemExtraIntProperty(itemNo, Prop, Value);
+}
+
+bool TCustomDocViewEdit::GetCurrentItemExtraStrProperty(TDVExtraItemStrProperty Prop, QString& Value)
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    return top->GetItemExtraStrProperty(itemNo, Prop, Value);
+}
+
+TCheckpointData TCustomDocViewEdit::GetCurrentCheckpoint()
+{
+    TCustomDVItemInfo* item = GetCurrentItem();
+    return item ? item->Checkpoint.get() : nullptr;
+}
+
+void TCustomDocViewEdit::SetCurrentItemTextW(const QString& s)
+{
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (const int itemNo = top->EditDVData()->GetCurItemNo(); itemNo >= 0)
+        top->SetItemTextEdW(itemNo, s);
+}
+
+void TCustomDocViewEdit::SetCurrentItemTextA(const QByteArray& s)
+{
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (const int itemNo = top->EditDVData()->GetCurItemNo(); itemNo >= 0)
+        top->SetItemTextEdA(itemNo, s);
+}
+
+void TCustomDocViewEdit::SetCurrentItemTextR(const TDVRawByteString& s)
+{
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (const int itemNo = top->EditDVData()->GetCurItemNo(); itemNo >= 0)
+        top->SetItemTextEdR(itemNo, s);
+}
+
+void TCustomDocViewEdit::SetCurrentItemExtraIntProperty(TDVExtraItemProperty Prop, int Value, bool AutoReformat)
+{
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (const int itemNo = top->EditDVData()->GetCurItemNo(); itemNo >= 0)
+        top->SetItemExtraIntPropertyEd(itemNo, Prop, Value, AutoReformat);
+}
+
+void TCustomDocViewEdit::SetCurrentItemExtraStrProperty(
+    TDVExtraItemStrProperty Prop, const QString& Value, bool AutoReformat)
+{
+    TCustomDocViewEdit* top = TopLevelEditor();
+    if (const int itemNo = top->EditDVData()->GetCurItemNo(); itemNo >= 0)
+        top->SetItemExtraStrPropertyEd(itemNo, Prop, Value, AutoReformat);
+}
+
+void TCustomDocViewEdit::BeginItemModify(int ItemNo, int& ModifyData) { EditDVData()->BeginItemModify(ItemNo, ModifyData); }
+void TCustomDocViewEdit::EndItemModify(int ItemNo, int ModifyData) { EditDVData()->EndItemModify(ItemNo, ModifyData); }
+
+void TCustomDocViewEdit::BeginCurrentItemModify(int& ModifyData)
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    top->BeginItemModify(itemNo, ModifyData);
+}
+
+void TCustomDocViewEdit::EndCurrentItemModify(int ModifyData)
+{
+    TCustomDocViewEdit* top = nullptr;
+    const int itemNo = CaretItemOf(*this, top);
+    top->EndItemModify(itemNo, ModifyData);
 }
 
 void TCustomDocViewEdit::GetCurrentBreakInfo(unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag)

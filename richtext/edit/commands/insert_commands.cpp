@@ -4,13 +4,15 @@
 #include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
-#include "richtext/model/code_page.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
+
+#include <functional>
 
 namespace {
 
@@ -21,10 +23,11 @@ public:
     explicit TInsertionScope(TCustomDocViewEdit& Editor) : FEditor(Editor) { }
     ~TInsertionScope()
     {
+        // The tag taken for the insertion goes with it.
         TDVEditDVData* data = FEditor.EditDVData();
         data->SetUndoGroupMode(false);
         data->State.Exclude(dvstDoNotClearCurTag);
-        FEditor.Change();
+        data->Change();
     }
     TInsertionScope(const TInsertionScope&) = delete;
     TInsertionScope& operator=(const TInsertionScope&) = delete;
@@ -135,6 +138,24 @@ bool ReadWholeFile(const QString& FileName, QByteArray& Bytes)
     return true;
 }
 
+// The bytes of a file, inserted by the document in place of the selection: true also when the
+// change is refused (nothing is read). KeepCurTag keeps the tag of the caret's item through the
+// deletion of the selection.
+bool InsertFileBytes(TCustomDocViewEdit& Editor, QByteArray& Bytes, bool KeepCurTag,
+    const std::function<bool(TDVEditKeys& Keys, QIODevice& Stream)>& Insert)
+{
+    TDVEditDVData* data = Editor.EditDVData();
+    if (KeepCurTag)
+        data->State.Include(dvstDoNotClearCurTag);
+    if (!Editor.BeforeInserting())
+        return true;
+    TInsertionScope scope(Editor);
+    QBuffer buffer(&Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TDVEditKeys keys(*data);
+    return Insert(keys, buffer);
+}
+
 } // namespace
 
 bool TCustomDocViewEdit::InsertTextFromFileW(const QString& FileName)
@@ -149,14 +170,9 @@ bool TCustomDocViewEdit::InsertTextFromFileW(const QString& FileName)
         qWarning("%s is not UTF-16 text: it holds an odd number of bytes", qPrintable(FileName));
         return false;
     }
-    TDVEditDVData* data = EditDVData();
     BeforeUnicode();
-    data->State.Include(dvstDoNotClearCurTag);
-    if (!BeforeInserting())
-        return true;
-    TInsertionScope scope(*this);
-    TDVEditKeys(*data).InsertTextW_(bytes, true, false);
-    return true;
+    return InsertFileBytes(*this, bytes, true,
+        [](TDVEditKeys& Keys, QIODevice& Stream) { return Keys.InsertTextFromStreamW(Stream, true); });
 }
 
 bool TCustomDocViewEdit::InsertOEMTextFromFile(const QString& FileName)
@@ -166,30 +182,22 @@ bool TCustomDocViewEdit::InsertOEMTextFromFile(const QString& FileName)
     QByteArray bytes;
     if (!ReadWholeFile(FileName, bytes))
         return false;
-    // The OEM characters in the current style's own code page (what it lacks becomes "?").
-    TDVEditDVData* data = EditDVData();
-    TDVEditKeys keys(*data);
-    const int codePage = data->GetStyleCodePage(keys.GetActualCurStyleNo());
-    const QString text = DVCodePageToWide(CP_OEMCP, bytes.replace('\0', '?')).value_or(QString::fromLatin1(bytes));
-    const QByteArray ansi = DVWideToCodePage(codePage, text).value_or(bytes);
-    if (!BeforeInserting())
-        return true;
-    TInsertionScope scope(*this);
-    keys.InsertTextA_(ansi, true, false);
-    return true;
+    return InsertFileBytes(*this, bytes, false,
+        [](TDVEditKeys& Keys, QIODevice& Stream) { return Keys.InsertTextFromStream(Stream, true, true); });
 }
 
 bool TCustomDocViewEdit::InsertTextFromFile(const QString& FileName)
 {
+    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this))
+        return cell->InsertTextFromFile(FileName);
     QByteArray bytes;
     if (!ReadWholeFile(FileName, bytes))
         return false;
-    // Text files here are UTF-8 as a rule; others are taken as 8-bit text of the current style.
+    // Text files here are UTF-8 as a rule: text beyond ASCII goes in whole in a Unicode style.
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        InsertTextW(text, false);
-    else
-        InsertTextA(QByteArray(bytes).replace('\0', '?'), false);
-    return true;
+    if (!utf8.hasError() && text.size() != bytes.size())
+        BeforeUnicode();
+    return InsertFileBytes(*this, bytes, true,
+        [](TDVEditKeys& Keys, QIODevice& Stream) { return Keys.InsertTextFromStream(Stream, false, false); });
 }

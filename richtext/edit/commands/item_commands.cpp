@@ -35,21 +35,14 @@ void TCustomDocViewEdit::SetItemTextEdR(int ItemNo, const TDVRawByteString& s)
     Change();
 }
 
-void TCustomDocViewEdit::SetItemTextEd(int ItemNo, const QString& s)
+void TCustomDocViewEdit::SetItemTextEdW(int ItemNo, const QString& s)
 {
-    const TCustomDVItemInfo* item = EditDVData()->GetItem(ItemNo);
-    SetItemTextEdR(ItemNo,
-        DVUWideToItemText(s, item->ItemOptions.Contains(dvioUnicode), EditDVData()->GetItemCodePage(ItemNo)));
+    SetItemTextEdR(ItemNo, EditDVData()->GetTextInItemFormatW(ItemNo, s));
 }
 
-void TCustomDocViewEdit::SetCurrentItemText(const QString& s)
+void TCustomDocViewEdit::SetItemTextEdA(int ItemNo, const QByteArray& s)
 {
-    if (TCustomDocViewEdit* cell = DVOpenCellEditor(*this)) {
-        cell->SetCurrentItemText(s);
-        return;
-    }
-    if (EditDVData()->GetCurItemNo() >= 0)
-        SetItemTextEd(EditDVData()->GetCurItemNo(), s);
+    SetItemTextEdR(ItemNo, EditDVData()->GetTextInItemFormatA(ItemNo, s));
 }
 
 void TCustomDocViewEdit::SetItemTagEd(int ItemNo, const TDVTag& ATag)

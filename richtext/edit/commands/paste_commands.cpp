@@ -5,6 +5,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/paste/mime_text.h"
 #include "richtext/edit/undo/undo_list.h"
+#include "richtext/model/code_page.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/memory_stream.h"
@@ -18,29 +19,83 @@
 #include <QImageReader>
 #include <QMimeData>
 
-bool TCustomDocViewEdit::InsertPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, TDVVAlign VAlign)
+namespace {
+
+// The text of Data as a picture's name; empty when not asked for or when Data has no text.
+QByteArray TextAsPictureName(const QMimeData& Data, bool TextAsName)
+{
+    QString text;
+    return TextAsName && TDVDropTarget::GetAsTextW(Data, text) ? text.toUtf8() : QByteArray();
+}
+
+// Whether Data holds the format. Text comes as Unicode on this platform: the 8-bit form is the
+// same text, and present with it. The text the toolkit makes of a list of links is not text of
+// its own.
+bool HoldsFormat(const QMimeData& Data, TDVDragDropFormat Format)
+{
+    switch (Format) {
+    case dvddDVF: return Data.hasFormat(DVClipboardMimeType(dvcfDVF));
+    case dvddRTF: return Data.hasFormat(DVClipboardMimeType(dvcfRTF));
+    case dvddText:
+    case dvddUnicodeText: {
+        QString text;
+        return TDVDropTarget::GetAsTextW(Data, text) && !DVTextRepeatsUrls(Data, text);
+    }
+    case dvddBitmap:
+        return Data.hasImage() || Data.hasFormat(QStringLiteral("image/png")) || Data.hasFormat(QStringLiteral("image/bmp"));
+    case dvddMetafile: return TDVDropTarget::GetAsMetafile(Data) != nullptr;
+    case dvddFiles: return !TDVDropTarget::GetAsFiles(Data).isEmpty();
+    case dvddURL: break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TCustomDocViewEdit::InsertPictureItem(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, TDVVAlign VAlign,
+    bool Hot, const std::function<void(TCustomDVItemInfo& Item)>& Setup)
 {
     TCustomDocViewEdit* top = TopLevelEditor();
     if (top != this)
-        return top->InsertPicture(Name, std::move(gr), VAlign);
+        return top->InsertPictureItem(Name, std::move(gr), VAlign, Hot, Setup);
     TDVEditDVData* data = EditDVData();
-    auto item = std::make_unique<TDVGraphicItemInfo>(data, std::move(gr), VAlign);
+    std::unique_ptr<TDVGraphicItemInfo> item = Hot
+        ? std::make_unique<TDVHotGraphicItemInfo>(data, std::move(gr), VAlign)
+        : std::make_unique<TDVGraphicItemInfo>(data, std::move(gr), VAlign);
     return InsertNewItem(Name, [&](TDVRawByteString&) {
         item->UpdatePaletteInfo(data->GetDoInPaletteMode(), true, data->GetDVPalette(), data->GetDVLogPalette());
+        if (Setup)
+            Setup(*item);
         return std::move(item);
     });
+}
+
+bool TCustomDocViewEdit::InsertPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, TDVVAlign VAlign)
+{
+    return InsertPictureItem(Name, std::move(gr), VAlign, false, nullptr);
+}
+
+bool TCustomDocViewEdit::InsertHotPicture(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, TDVVAlign VAlign)
+{
+    return InsertPictureItem(Name, std::move(gr), VAlign, true, nullptr);
 }
 
 bool TCustomDocViewEdit::CanPasteDVF() const
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(DVClipboardMimeType(dvcfDVF));
+    return mime && HoldsFormat(*mime, dvddDVF);
 }
 
 bool TCustomDocViewEdit::CanPasteRTF() const
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(DVClipboardMimeType(dvcfRTF));
+    return mime && HoldsFormat(*mime, dvddRTF);
+}
+
+bool TCustomDocViewEdit::CanPasteFormat(TDVDragDropFormat Format) const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return !ReadOnly() && mime && HoldsFormat(*mime, Format);
 }
 
 bool TCustomDocViewEdit::CanPaste() const
@@ -48,8 +103,10 @@ bool TCustomDocViewEdit::CanPaste() const
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
-    return mime->hasFormat(DVClipboardMimeType(dvcfDVF)) || mime->hasFormat(DVClipboardMimeType(dvcfRTF))
-        || mime->hasText() || mime->hasImage() || !TDVDropTarget::GetAsFiles(*mime).isEmpty();
+    for (const TDVDragDropFormat format : {dvddDVF, dvddRTF, dvddText, dvddBitmap, dvddMetafile, dvddFiles})
+        if (HoldsFormat(*mime, format))
+            return true;
+    return false;
 }
 
 void TCustomDocViewEdit::Paste()
@@ -84,7 +141,8 @@ void TCustomDocViewEdit::Paste()
             data->SetUndoGroupMode(true);
             bool done = false;
             try {
-                done = PasteRTF(*mime) || (hasText && PasteTextW(*mime));
+                bool taken = false;
+                done = (PasteRTFFragment(*mime, taken) && taken) || (hasText && PasteTextW(*mime));
             } catch (...) {
                 data->SetUndoGroupMode(false);
                 data->EndUndoSequence();
@@ -98,15 +156,13 @@ void TCustomDocViewEdit::Paste()
             PasteTextW(*mime);
             return;
         }
-        if (PasteGraphicFiles(*mime, false))
+        if (PasteGraphicFiles(*mime, false, false))
             return;
-        if (mime->hasImage()) {
-            PasteBitmap(*mime);
+        if (HoldsFormat(*mime, dvddBitmap)) {
+            PasteBitmap(*mime, false);
             return;
         }
-        // A metafile goes in as it is (shown as an invalid picture until metafiles can be drawn).
-        if (std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(*mime))
-            InsertPicture(QByteArray(), std::move(metafile), dvvaBaseline);
+        PasteMetafile(*mime, false);
     } catch (const std::exception& e) {
         qWarning("Paste failed: %s", e.what());
         EditDVData()->Beep();
@@ -123,8 +179,9 @@ bool TCustomDocViewEdit::PasteDVF(const QMimeData& Data)
     return InsertDVFFromStreamEd(*stream);
 }
 
-bool TCustomDocViewEdit::PasteRTF(const QMimeData& Data)
+bool TCustomDocViewEdit::PasteRTFFragment(const QMimeData& Data, bool& Taken)
 {
+    Taken = false;
     std::unique_ptr<TDVMemoryStream> stream = TDVDropTarget::GetAsStream(Data, DVClipboardMimeType(dvcfRTF));
     TDVRTFReadProperties* properties = EditDVData()->GetRTFReadProperties();
     if (!stream || !properties)
@@ -132,19 +189,28 @@ bool TCustomDocViewEdit::PasteRTF(const QMimeData& Data)
     QByteArray html;
     if (TDVDropTarget::GetAsTextA(Data, DVClipboardMimeType(dvcfHTML), html))
         properties->BasePath = DVBasePathFromHtml(html);
-    bool taken = false, result = false;
+    bool inserted = false;
     try {
-        result = InsertFragmentEd(*stream, true, taken);
+        inserted = InsertFragmentEd(*stream, true, Taken);
     } catch (...) {
         properties->BasePath.clear();
         throw;
     }
     properties->BasePath.clear();
-    return result || taken;
+    Taken = Taken || inserted;
+    return true;
+}
+
+bool TCustomDocViewEdit::PasteRTF(const QMimeData& Data)
+{
+    bool taken = false;
+    return PasteRTFFragment(Data, taken);
 }
 
 bool TCustomDocViewEdit::PasteTextW(const QMimeData& Data)
 {
+    if (TCustomDocViewEdit* top = TopLevelEditor(); top != this)
+        return top->PasteTextW(Data);
     QString text;
     if (!BeforeChange(false) || !TDVDropTarget::GetAsTextW(Data, text))
         return false;
@@ -153,8 +219,24 @@ bool TCustomDocViewEdit::PasteTextW(const QMimeData& Data)
     return true;
 }
 
-bool TCustomDocViewEdit::PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames)
+bool TCustomDocViewEdit::PasteTextA(const QMimeData& Data)
 {
+    if (TCustomDocViewEdit* top = TopLevelEditor(); top != this)
+        return top->PasteTextA(Data);
+    QString text;
+    if (!BeforeChange(false) || !TDVDropTarget::GetAsTextW(Data, text))
+        return false;
+    // The 8-bit form of the text: the current style's code page, where characters it lacks are "?".
+    TDVEditDVData* data = EditDVData();
+    const int codePage = data->GetStyleCodePage(CurTextStyleNo());
+    InsertTextA(DVWideToCodePage(codePage, text).value_or(text.toLatin1()), false);
+    return true;
+}
+
+bool TCustomDocViewEdit::PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames, bool StoreFileNames)
+{
+    if (TCustomDocViewEdit* top = TopLevelEditor(); top != this)
+        return top->PasteGraphicFiles(Data, FileNamesAsNames, StoreFileNames);
     const QStringList files = TDVDropTarget::GetAsFiles(Data);
     if (files.isEmpty() || !BeforeChange(false))
         return false;
@@ -169,9 +251,12 @@ bool TCustomDocViewEdit::PasteGraphicFiles(const QMimeData& Data, bool FileNames
         if (image.isNull())
             continue;
         try {
-            result = InsertPicture(FileNamesAsNames ? file.toUtf8() : QByteArray(),
-                         std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline)
-                || result;
+            if (InsertPicture(FileNamesAsNames ? file.toUtf8() : QByteArray(), std::make_unique<TDVBitmapGraphic>(image),
+                    dvvaBaseline)) {
+                result = true;
+                if (StoreFileNames)
+                    SetCurrentItemExtraStrProperty(dvespImageFileName, file, true);
+            }
         } catch (const std::exception& e) {
             qWarning("A pasted picture was not inserted: %s", e.what());
         }
@@ -181,10 +266,30 @@ bool TCustomDocViewEdit::PasteGraphicFiles(const QMimeData& Data, bool FileNames
     return result;
 }
 
-bool TCustomDocViewEdit::PasteBitmap(const QMimeData& Data)
+bool TCustomDocViewEdit::PasteBitmap(const QMimeData& Data, bool TextAsName)
 {
+    if (TCustomDocViewEdit* top = TopLevelEditor(); top != this)
+        return top->PasteBitmap(Data, TextAsName);
     const QImage image = TDVDropTarget::GetAsBitmap(Data);
     if (image.isNull() || !BeforeChange(false))
         return false;
-    return InsertPicture(QByteArray(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline);
+    return InsertPicture(TextAsPictureName(Data, TextAsName), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline);
+}
+
+bool TCustomDocViewEdit::PasteMetafile(const QMimeData& Data, bool TextAsName)
+{
+    if (TCustomDocViewEdit* top = TopLevelEditor(); top != this)
+        return top->PasteMetafile(Data, TextAsName);
+    std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(Data);
+    if (!metafile || !BeforeChange(false))
+        return false;
+    if (metafile->Inch == 0)
+        metafile->Inch = 1440;
+    // The metafile cannot be drawn here: its size goes with the picture, which keeps its place.
+    const int width = metafile->Width(), height = metafile->Height();
+    return InsertPictureItem(TextAsPictureName(Data, TextAsName), std::move(metafile), dvvaBaseline, false,
+        [&](TCustomDVItemInfo& Item) {
+            Item.SetExtraIntProperty(dvepImageWidth, width);
+            Item.SetExtraIntProperty(dvepImageHeight, height);
+        });
 }

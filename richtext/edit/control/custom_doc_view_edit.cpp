@@ -126,14 +126,18 @@ void TCustomDocViewEdit::SetUndoLimit(int Value) { EditDVData()->UndoList->SetLi
 
 int TCustomDocViewEdit::CurTextStyleNo() const
 {
-    const TDVEditDVData* data = EditDVData();
+    const TDVEditDVData* data = const_cast<TCustomDocViewEdit*>(this)->TopLevelEditor()->EditDVData();
     const TDVStyle* sheet = data->GetDVStyle();
     if (!sheet || data->FCurParaStyleNo < 0 || data->FCurParaStyleNo >= sheet->ParaStyles().Count())
         return data->FCurTextStyleNo;
     return data->GetActualStyle2(data->FCurTextStyleNo, data->FCurParaStyleNo);
 }
 
-int TCustomDocViewEdit::ActualCurTextStyleNo() const { return EditDVData()->FCurTextStyleNo; }
+int TCustomDocViewEdit::ActualCurTextStyleNo() const
+{
+    return const_cast<TCustomDocViewEdit*>(this)->TopLevelEditor()->EditDVData()->FCurTextStyleNo;
+}
+
 int TCustomDocViewEdit::CurItemNo() const { return EditDVData()->GetCurItemNo(); }
 int TCustomDocViewEdit::OffsetInCurItem() const { return EditDVData()->GetOffsetInCurItem(); }
 
@@ -146,10 +150,17 @@ int TCustomDocViewEdit::CurItemStyle()
     const int itemNo = data->GetCurItemNo();
     return itemNo < 0 ? CurTextStyleNo() : data->GetItemStyle(itemNo);
 }
-int TCustomDocViewEdit::CurParaStyleNo() const { return EditDVData()->FCurParaStyleNo; }
+int TCustomDocViewEdit::CurParaStyleNo() const
+{
+    return const_cast<TCustomDocViewEdit*>(this)->TopLevelEditor()->EditDVData()->FCurParaStyleNo;
+}
 
 void TCustomDocViewEdit::SetCurTextStyleNo(int Value)
 {
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        cell->SetCurTextStyleNo(Value);
+        return;
+    }
     TDVEditDVData* data = EditDVData();
     if (Value == data->FCurTextStyleNo && !data->State.Contains(dvstForceStyleChangeEvent))
         return;
@@ -160,6 +171,10 @@ void TCustomDocViewEdit::SetCurTextStyleNo(int Value)
 
 void TCustomDocViewEdit::SetCurParaStyleNo(int Value)
 {
+    if (TCustomDocViewEdit* cell = ActiveCellEditor(*this)) {
+        cell->SetCurParaStyleNo(Value);
+        return;
+    }
     TDVEditDVData* data = EditDVData();
     if (Value == data->FCurParaStyleNo && !data->State.Contains(dvstForceStyleChangeEvent))
         return;
@@ -215,7 +230,10 @@ bool TCustomDocViewEdit::BeforeInserting()
     FImpl->InsertingEdits = data->EditCount();
     data->BeginUndoSequence(dvutInsert, true);
     data->SetUndoGroupMode(true);
-    const int textStyleNo = data->FCurTextStyleNo;
+    const int textStyleNo = ActualCurTextStyleNo();
+    // The text that goes in takes the tag of the caret's item (unless deleting the selection, a
+    // change, clears it).
+    data->AssignCurTag();
     data->DeleteSelection();
     data->Deselect(nullptr, true);
     SetCurTextStyleNo(textStyleNo);
@@ -227,8 +245,11 @@ void TCustomDocViewEdit::AfterInserting()
     // The layout of the insertion asked for the repaint of what it changed: the next paint shows it.
     TDVEditDVData* data = EditDVData();
     data->SetUndoGroupMode(false);
+    // The tag taken for the insertion goes with it.
     if (data->EditCount() != FImpl->InsertingEdits)
-        Change();
+        data->Change();
+    else
+        data->FCurTag = TDVTag();
 }
 
 bool TCustomDocViewEdit::CanDelete() { return TopLevelEditor()->EditDVData()->CanDelete(); }
@@ -547,6 +568,29 @@ bool TCustomDocViewEdit::IsActionEnabled(TDVStandardAction Action) const
     case dvsaUndo: return !ReadOnly() && UndoAction() != dvutNone;
     default: return TCustomDocView::IsActionEnabled(Action);
     }
+}
+
+void TCustomDocViewEdit::AssignEvents(const TCustomDocView& Source)
+{
+    TCustomDocView::AssignEvents(Source);
+    const auto* editor = dynamic_cast<const TCustomDocViewEdit*>(&Source);
+    if (!editor)
+        return;
+    OnStyleConversion = editor->OnStyleConversion;
+    OnParaStyleConversion = editor->OnParaStyleConversion;
+    OnPaste = editor->OnPaste;
+    EditDVData()->OnItemTextEdit = editor->EditDVData()->OnItemTextEdit;
+    OnCurParaStyleChanged = editor->OnCurParaStyleChanged;
+    OnCurTextStyleChanged = editor->OnCurTextStyleChanged;
+    OnCaretMove = editor->OnCaretMove;
+    OnDropFiles = editor->OnDropFiles;
+    OnOleDragEnter = editor->OnOleDragEnter;
+    OnOleDragOver = editor->OnOleDragOver;
+    OnOleDrop = editor->OnOleDrop;
+    OnOleDragLeave = editor->OnOleDragLeave;
+    OnDrawCustomCaret = editor->OnDrawCustomCaret;
+    OnMeasureCustomCaret = editor->OnMeasureCustomCaret;
+    OnItemResize = editor->OnItemResize;
 }
 
 bool TCustomDocViewEdit::OleCanAcceptFormat(const QString& MimeType)

@@ -11,7 +11,35 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
+class TCustomDocViewEdit;
 class TDVEditDVData;
+
+// The editor's event types.
+// A change is about to begin; clearing CanEdit refuses it.
+using TDVChangingEvent = std::function<void(bool& CanEdit)>;
+// The style a conversion gives StyleNo (a text or paragraph style) for UserData.
+using TDVStyleConversionEvent
+    = std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>;
+using TDVPasteEvent = std::function<void(TCustomDocViewEdit* Sender, bool& DoDefault)>;
+using TDVOnCaretGetOutEvent = std::function<void(TCustomDocViewEdit* Sender, TDVGetOutDirection Direction)>;
+using TDVDropFilesEvent = std::function<void(
+    TCustomDocViewEdit* Sender, const QStringList& Files, TDVDropFileAction& FileAction, bool& DoDefault)>;
+// Data dragged over the client point (X, Y) of the editor; DropEffect, one of the actions the
+// source allows, may be changed (Qt::IgnoreAction refuses the drop there).
+using TDVOleDragEnterEvent = std::function<void(TCustomDocViewEdit* Sender, const QMimeData& Data,
+    Qt::KeyboardModifiers Shift, int X, int Y, Qt::DropActions PossibleDropEffects, Qt::DropAction& DropEffect)>;
+using TDVOleDragOverEvent = std::function<void(TCustomDocViewEdit* Sender, Qt::KeyboardModifiers Shift, int X, int Y,
+    Qt::DropActions PossibleDropEffects, Qt::DropAction& DropEffect)>;
+using TDVOleDropEvent = std::function<void(TCustomDocViewEdit* Sender, const QMimeData& Data,
+    Qt::KeyboardModifiers Shift, int X, int Y, Qt::DropActions PossibleDropEffects, Qt::DropAction& DropEffect,
+    bool& DoDefault)>;
+using TDVDrawCustomCaretEvent = std::function<void(TCustomDocViewEdit* Sender, TCanvas& Canvas, const QRect& Rect)>;
+using TDVMeasureCustomCaretEvent = std::function<void(TCustomDocViewEdit* Sender, QRect& Rect)>;
+using TDVItemResizeEvent
+    = std::function<void(TCustomDVFormattedData* DVData, int ItemNo, int Val1, int Val2)>;
+// The editor input method compositions go to instead of this one (none: this one).
+using TDVGetSDocViewEditEvent = std::function<TCustomDocViewEdit*()>;
 
 // The undo (redo) an editor posts to itself: it closes its cell editor first, then undoes (redoes).
 class TDVEditorUndoEvent : public QEvent
@@ -47,9 +75,9 @@ public:
     int UndoLimit() const;
     void SetUndoLimit(int Value);
 
-    // The current text and paragraph styles (stored in the document); setting reports a change.
-    // CurTextStyleNo answers the paragraph's default text style where the stored one stands for it;
-    // ActualCurTextStyleNo answers the stored one.
+    // The current text and paragraph styles of the innermost open cell editor (of this editor when
+    // none is open); setting reports a change. CurTextStyleNo answers the paragraph's default text
+    // style where the stored one stands for it; ActualCurTextStyleNo answers the stored one.
     int CurTextStyleNo() const;
     void SetCurTextStyleNo(int Value);
     int ActualCurTextStyleNo() const;
@@ -79,6 +107,9 @@ public:
     std::function<void()> OnCurParaStyleChanged;
 
     // ---- editor control (control/) ----
+    // The viewer's handlers, and an editor's own ones but for OnChange, OnChanging, OnCaretGetOut
+    // and OnGetSDocViewEdit (how a cell editor gets the handlers of the editor it lies in).
+    void AssignEvents(const TCustomDocView& Source) override;
     // Editing options, and the formats taken from drag and drop.
     TDVEditorOptions EditorOptions = DVDefaultEditorOptions;
     TDVDragDropFormats AcceptDragDropFormats = DVDefaultAcceptDragDropFormats;
@@ -129,9 +160,9 @@ public:
     bool GetCurrentMisspelling(bool SelectIt, QString& Word, int& StyleNo);
 
     // A change is about to begin; clearing CanEdit refuses it (with a beep).
-    std::function<void(bool& CanEdit)> OnChanging;
+    TDVChangingEvent OnChanging;
     // A picture or control was resized with the handles (the values are -1).
-    std::function<void(TCustomDVFormattedData* DVData, int ItemNo, int Val1, int Val2)> OnItemResize;
+    TDVItemResizeEvent OnItemResize;
     // ---- end of editor control ----
 
 
@@ -140,9 +171,9 @@ public:
     int CustomCaretInterval() const;
     void SetCustomCaretInterval(int Value);
     // Draws the custom caret in Rect (client coordinates) over the document; OnMeasureCustomCaret
-    // may change the rectangle first.
-    std::function<void(TCustomDocViewEdit* Sender, TCanvas& Canvas, const QRect& Rect)> OnDrawCustomCaret;
-    std::function<void(TCustomDocViewEdit* Sender, QRect& Rect)> OnMeasureCustomCaret;
+    // may change the rectangle first. Both are raised with the root editor as Sender.
+    TDVDrawCustomCaretEvent OnDrawCustomCaret;
+    TDVMeasureCustomCaretEvent OnMeasureCustomCaret;
     // The caret moved (raised by the document after every placement).
     std::function<void()> OnCaretMove;
     void AfterCaretMove();
@@ -164,9 +195,9 @@ public:
     // The text an input method is composing now (empty when none).
     QString PreeditText() const;
     // A caret key could not move further in this document (an owner may take the caret out).
-    std::function<void(TCustomDocViewEdit* Sender, TDVGetOutDirection Direction)> OnCaretGetOut;
+    TDVOnCaretGetOutEvent OnCaretGetOut;
     // Another editor that input method compositions go to (none: this one).
-    std::function<TCustomDocViewEdit*()> OnGetSDocViewEdit;
+    TDVGetSDocViewEditEvent OnGetSDocViewEdit;
     // ---- end of keys, typing and input methods ----
 
 
@@ -212,23 +243,44 @@ public:
     // Cuts the selection to the clipboard.
     void CutDef();
     // Pastes the clipboard: a DVF fragment, else RTF, else text, else picture files, else a
-    // picture; RTF that placed nothing (unless protected text refused it) gives way to the text.
-    // The handler may take the paste over (DoDefault false).
+    // picture, else a metafile; RTF that placed nothing (unless protected text refused it) gives
+    // way to the text. The handler may take the paste over (DoDefault false).
     void PasteDef() { Paste(); }
     virtual void Paste();
+    // Whether the clipboard holds something to paste, a DVF fragment, RTF. CanPasteFormat: whether
+    // it holds data of one format to paste here (never in a read-only editor; links are no paste
+    // format).
     bool CanPaste() const;
     bool CanPasteDVF() const;
     bool CanPasteRTF() const;
+    bool CanPasteFormat(TDVDragDropFormat Format) const;
+    // Each format of Data alone, in place of the selection, one undo group; false when Data lacks
+    // the format or nothing went in.
     bool PasteDVF(const QMimeData& Data);
-    // RTF with the folder of the page it came from (the HTML data's source) for linked pictures:
-    // false when the data holds none, or when it placed nothing and protected text did not refuse it.
+    // RTF with the folder of the page it came from (the HTML data's source) for linked pictures;
+    // answers whether Data held RTF, whatever the reader made of it.
     bool PasteRTF(const QMimeData& Data);
+    // The text in a Unicode style (the sheet's DefUnicodeStyle replaces an 8-bit current one), and
+    // in the current style's own code page (characters it lacks become "?"); both take the tag of
+    // the caret's item along.
+    bool PasteText(const QMimeData& Data) { return PasteTextW(Data); }
     bool PasteTextW(const QMimeData& Data);
-    bool PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames);
-    bool PasteBitmap(const QMimeData& Data);
-    // A picture at the caret in place of the selection (the item always takes the graphic).
+    bool PasteTextA(const QMimeData& Data);
+    // Pictures of the files Data lists, one group for all; files that are no pictures are passed
+    // over. FileNamesAsNames names each after its file; StoreFileNames keeps the file's path in the
+    // picture's image-file-name property.
+    bool PasteGraphicFiles(const QMimeData& Data, bool FileNamesAsNames, bool StoreFileNames = false);
+    // The picture of Data; TextAsName names it after Data's text when there is one.
+    bool PasteBitmap(const QMimeData& Data, bool TextAsName = false);
+    // The metafile of Data (shown as the invalid-picture mark: metafiles cannot be drawn here),
+    // with its size kept in the picture's size properties; a metafile without its units per inch
+    // gets 1440 (twips).
+    bool PasteMetafile(const QMimeData& Data, bool TextAsName = false);
+    // A picture, and a picture that is a hyperlink, at the caret in place of the selection (the
+    // item always takes the graphic).
     bool InsertPicture(const QByteArray& Name, std::unique_ptr<class TDVGraphic> gr, TDVVAlign VAlign);
-    std::function<void(TCustomDocViewEdit* Sender, bool& DoDefault)> OnPaste;
+    bool InsertHotPicture(const QByteArray& Name, std::unique_ptr<class TDVGraphic> gr, TDVVAlign VAlign);
+    TDVPasteEvent OnPaste;
     // A DVF file, or a text file (UTF-8, else 8-bit), in place of the selection; false when the
     // file cannot be read.
     bool InsertDVFFromFileEd(const QString& FileName);
@@ -245,16 +297,15 @@ public:
     // selected picture's own kind, else text, each when accepted; none when no accepted one fits.
     std::optional<TDVDragDropFormat> ChooseOwnDragFormat();
 
-    // Drops. The handler may insert the data itself (DoDefault false) and choose the action; the
-    // files handler may take dropped files (what it did in FileAction); a dropped link becomes
-    // the text the link handler answers (the link itself without one).
+    // Drops. The enter and over handlers may change the action the drag gets; the drop handler
+    // may insert the data itself (DoDefault false) and choose the action; the files handler may
+    // take dropped files (what it did in FileAction); a dropped link becomes the text the link
+    // handler answers (the link itself without one).
+    TDVOleDragEnterEvent OnOleDragEnter;
+    TDVOleDragOverEvent OnOleDragOver;
     std::function<void(TCustomDocViewEdit* Sender)> OnOleDragLeave;
-    std::function<void(TCustomDocViewEdit* Sender, const QMimeData& Data, Qt::KeyboardModifiers Keys, int X, int Y,
-        Qt::DropActions Allowed, Qt::DropAction& Action, bool& DoDefault)>
-        OnOleDrop;
-    std::function<void(TCustomDocViewEdit* Sender, const QStringList& Files, TDVDropFileAction& FileAction,
-        bool& DoDefault)>
-        OnDropFiles;
+    TDVOleDropEvent OnOleDrop;
+    TDVDropFilesEvent OnDropFiles;
     std::function<void(TCustomDocViewEdit* Sender, const QString& Target, const QString& Extras, int& StyleNo,
         int& ItemTag, QString& ItemName)>
         OnReadHyperlink;
@@ -286,10 +337,8 @@ public:
     void SelectCurrentLine();
     // The caret's line in the document and its column in the line (from 1).
     void GetCurrentLineCol(int& Line, int& Column);
-    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>
-        OnStyleConversion;
-    std::function<void(TCustomDocViewEdit* Sender, int StyleNo, int UserData, bool AppliedToText, int& NewStyleNo)>
-        OnParaStyleConversion;
+    TDVStyleConversionEvent OnStyleConversion;
+    TDVStyleConversionEvent OnParaStyleConversion;
     // ---- end of style, list and selection commands ----
 
 
@@ -297,15 +346,22 @@ public:
     // The Ed forms address an item of this editor's document, the Current forms the caret's item
     // (in the open cell editor). Each is one undo group; a wrong kind of item raises "Can't get or
     // set this kind of information for this item".
+    // The item's text as it keeps text (raw), and converted to its form from 8-bit text of the
+    // system code page (A) or from Unicode (W).
     void SetItemTextEdR(int ItemNo, const TDVRawByteString& s);
-    void SetItemTextEd(int ItemNo, const QString& s);
-    void SetCurrentItemText(const QString& s);
+    void SetItemTextEdA(int ItemNo, const QByteArray& s);
+    void SetItemTextEdW(int ItemNo, const QString& s);
+    void SetItemTextEd(int ItemNo, const QString& s) { SetItemTextEdW(ItemNo, s); }
     // An equal tag changes nothing and records nothing.
     void SetItemTagEd(int ItemNo, const TDVTag& ATag);
     void SetCurrentTag(const TDVTag& ATag);
     // Without AutoReformat the caller lays out and reports the change.
     void SetItemExtraIntPropertyEd(int ItemNo, TDVExtraItemProperty Prop, int Value, bool AutoReformat);
     void SetItemExtraStrPropertyEd(int ItemNo, TDVExtraItemStrProperty Prop, const QString& Value, bool AutoReformat);
+    // The bracket of a change that may alter the size of item ItemNo (made by the caller with the
+    // document's primitives): ModifyData keeps what the end needs to lay the item out again.
+    void BeginItemModify(int ItemNo, int& ModifyData);
+    void EndItemModify(int ItemNo, int ModifyData);
     void SetBreakInfoEd(int ItemNo, unsigned char AWidth, TDVBreakStyle AStyle, TColor AColor, const TDVTag& ATag);
     // The item takes the graphic.
     void SetPictureInfoEd(
@@ -340,8 +396,42 @@ public:
     // changed through the forms above; a wrong kind raises as they do. The item getters answer
     // none without an item.
     TCustomDVItemInfo* GetCurrentItem();
+    // The caret's item when it is a T (RequiredClass: whether it is of the kind wanted), with the
+    // editor that holds it: an open cell editor's item of the kind comes before this editor's (a
+    // table in the cell before the table the cell is in). False when neither is of the kind.
+    template <typename T> bool GetCurrentItemEx(TCustomDocViewEdit*& ItemDocViewEdit, T*& Item)
+    {
+        TCustomDVItemInfo* found = nullptr;
+        const bool result = GetCurrentItemEx(
+            [](const TCustomDVItemInfo& Candidate) { return dynamic_cast<const T*>(&Candidate) != nullptr; },
+            ItemDocViewEdit, found);
+        Item = static_cast<T*>(found);
+        return result;
+    }
+    bool GetCurrentItemEx(const std::function<bool(const TCustomDVItemInfo&)>& RequiredClass,
+        TCustomDocViewEdit*& ItemDocViewEdit, TCustomDVItemInfo*& Item);
     TDVTag GetCurrentTag();
-    QString GetCurrentItemText();
+    // The caret's item's text: as a string, as 8-bit text of the system code page, and as the item
+    // keeps it.
+    QString GetCurrentItemText() { return GetCurrentItemTextW(); }
+    QString GetCurrentItemTextW();
+    QByteArray GetCurrentItemTextA();
+    TDVRawByteString GetCurrentItemTextR();
+    // The caret's item's extra properties; false when the item has no such property.
+    bool GetCurrentItemExtraIntProperty(TDVExtraItemProperty Prop, int& Value);
+    bool GetCurrentItemExtraStrProperty(TDVExtraItemStrProperty Prop, QString& Value);
+    // The checkpoint of the caret's item (none when it has none).
+    TCheckpointData GetCurrentCheckpoint();
+    // The caret's item's text changed (nothing without an item).
+    void SetCurrentItemText(const QString& s) { SetCurrentItemTextW(s); }
+    void SetCurrentItemTextW(const QString& s);
+    void SetCurrentItemTextA(const QByteArray& s);
+    void SetCurrentItemTextR(const TDVRawByteString& s);
+    void SetCurrentItemExtraIntProperty(TDVExtraItemProperty Prop, int Value, bool AutoReformat);
+    void SetCurrentItemExtraStrProperty(TDVExtraItemStrProperty Prop, const QString& Value, bool AutoReformat);
+    // The item-modify bracket around a change of the caret's item.
+    void BeginCurrentItemModify(int& ModifyData);
+    void EndCurrentItemModify(int ModifyData);
     void GetCurrentBreakInfo(unsigned char& AWidth, TDVBreakStyle& AStyle, TColor& AColor, TDVTag& ATag);
     void GetCurrentBulletInfo(QByteArray& AName, int& AImageIndex, TImageList*& AImageList, TDVTag& ATag);
     void GetCurrentHotspotInfo(
@@ -397,6 +487,11 @@ protected:
     void AfterHScroll() override;
     // Drops: the formats AcceptDragDropFormats names; the drop caret follows the mouse.
     bool OleCanAcceptFormat(const QString& MimeType) override;
+    // Raise OnOleDragEnter and OnOleDragOver.
+    void DoOleDragEnter(const QMimeData& Data, Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropActions Possible,
+        Qt::DropAction& Action) override;
+    void DoOleDragOver(
+        Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropActions Possible, Qt::DropAction& Action) override;
     bool OleDragEnter(int X, int Y) override;
     bool OleDragOver(int X, int Y) override;
     void OleDragLeave() override;
@@ -414,6 +509,12 @@ private:
     bool InsertDropped(const QMimeData& Data, std::optional<TDVDragDropFormat> OwnFormat);
     bool InsertDroppedFiles(const QStringList& Files);
     void ConvertPictureKind(int ItemNo, bool Hot);
+    // A picture item (Hot: a hyperlink one) of gr at the caret; Setup sees it before it goes in.
+    bool InsertPictureItem(const QByteArray& Name, std::unique_ptr<TDVGraphic> gr, TDVVAlign VAlign, bool Hot,
+        const std::function<void(TCustomDVItemInfo& Item)>& Setup);
+    // The RTF of Data at the caret; Taken: items went in, or protected text refused them. False
+    // when Data holds no RTF.
+    bool PasteRTFFragment(const QMimeData& Data, bool& Taken);
     // The item insertion protocol in this editor: the selection deleted (refused: false), then the
     // item Build makes (it may change the name) placed at the caret, one undo group.
     bool InsertNewItem(

@@ -20,6 +20,36 @@ void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdd
     FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsAdded, false, true);
 }
 
+void TDVEditDVData::Reformat(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll)
+{
+    // The caret as an item position: the layout renumbers the draw items.
+    int caretItemNo = -1, caretOffs = 0;
+    if (CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < CharEnds.Count())
+        DrawItem2Item(CharEnds[CaretOffs]->DrawItemNo, CharEnds[CaretOffs]->Offset, caretItemNo, caretOffs);
+    int first = -1, last = -1;
+    if (!FullFormat && ItemNo >= 0 && ItemNo < ItemCount()) {
+        Item2FirstDrawItem(ItemNo, first);
+        Item2LastDrawItem(ItemNo, last);
+    }
+    if (first < 0 || last < 0) {
+        Format_(true, ForceFormat, NoScroll, 0, GetCanvas(), false, false, false);
+        Invalidate();
+    } else {
+        FormatParas(first, last, 0, Update);
+    }
+    if (caretItemNo >= 0 && caretItemNo < ItemCount()) {
+        int drawItemNo = -1, drawOffs = 0;
+        Item2DrawItem(caretItemNo, caretOffs, drawItemNo, drawOffs);
+        if (drawItemNo >= 0) {
+            CaretDrawItemNo = drawItemNo;
+            OnChangeCaretLine(drawOffs - 2);
+        }
+    }
+    ChangeCaret(false, Update, Update, false);
+    if (Update)
+        UpdateView();
+}
+
 namespace {
 
 // Asks the root's handler for the edited item's tag and style and records what it changed; with a

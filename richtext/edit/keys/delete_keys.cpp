@@ -352,32 +352,35 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
 {
     const int next = ItemNo + 1;
     if (DVIsEmptyTextItem(D, ItemNo)) {
-        // The empty paragraph goes; what followed it takes its place.
+        // The empty paragraph goes, with its list marker; what followed it stays as it was.
         if (!Allowed(D))
             return false;
+        const bool afterMarker = DVIsMarkerItem(D, ItemNo - 1);
         if (DeleteProtected(D, ItemNo) || ParaReadOnly(D, ItemNo) || D.ParaHasPersistentCP(ItemNo)
-            || (DVIsMarkerItem(D, ItemNo - 1) && DeleteProtected(D, ItemNo - 1))) {
+            || (afterMarker && DeleteProtected(D, ItemNo - 1))) {
             return DVRefuseKey(D);
         }
+        const int start = afterMarker ? ItemNo - 1 : ItemNo;
         const TCustomDVItemInfo* item = D.GetItem(ItemNo);
-        const bool pageBreak = item->PageBreakBefore();
+        const bool pageBreak = D.GetItem(start)->PageBreakBefore();
+        const TDVEditDVData::TMarkersUpdate update = D.PrepareForUpdateRangeAfterMarkersOrSeq(start, ItemNo, true);
         bool fr = false, fullReformat = false;
         if (!item->BR() && D.GetItem(next)->BR()) {
             D.Do_BR(next, false, fr);
             fullReformat |= fr;
         }
-        const bool afterMarker = DVIsMarkerItem(D, ItemNo - 1);
         D.Do_DeleteItem(ItemNo, fr);
         fullReformat |= fr;
         if (afterMarker) {
-            // The next paragraph joins the list in the empty one's place.
-            D.Do_NewLine(ItemNo, true, fr, -1);
+            D.Do_DeleteItem(start, fr);
             fullReformat |= fr;
-        } else if (pageBreak) {
-            D.Do_PageBreak(ItemNo, true);
         }
-        D.Reformat_(fullReformat, First, -1, Last);
-        DVPlaceCaretAtItem(D, ItemNo, D.GetOffsBeforeItem(ItemNo));
+        if (pageBreak)
+            D.Do_PageBreak(start, true);
+        D.Reformat_(fullReformat, First, start - ItemNo - 1, Last);
+        DVPlaceCaretAtItem(D, start, D.GetOffsBeforeItem(start));
+        if (!fullReformat)
+            D.UpdateAfterMarkersOrSeq(update);
         return true;
     }
     if (DVIsEmptyTextItem(D, next) && !DVIsMarkerItem(D, next)) {

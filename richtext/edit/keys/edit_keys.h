@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 class TDVEditKeys
 {
 public:
@@ -54,6 +56,15 @@ public:
     // UTF-16 text of odd length raises "Can't perform Unicode operation".
     void InsertTextA_(const QByteArray& Text, bool AutoTag, bool CaretBefore);
     void InsertTextW_(const TDVRawByteString& Text, bool AutoTag, bool CaretBefore);
+    // The rest of Stream inserted as text, as InsertTextA_ does: OEM text is of the OEM code page,
+    // other text UTF-8 when it is that, else of the current style's code page; zero bytes become
+    // "?". The UTF-16 form inserts as InsertTextW_. Both answer true for an empty rest, false
+    // (what went in stays) when the insertion failed.
+    bool InsertTextFromStream(QIODevice& Stream, bool OEM, bool AutoTag);
+    bool InsertTextFromStreamW(QIODevice& Stream, bool AutoTag);
+    // The same for a file; false also when it cannot be opened.
+    bool InsertTextFromFile(const QString& FileName, bool OEM, bool AutoTag);
+    bool InsertTextFromFileW(const QString& FileName, bool AutoTag);
     // The current text style with the paragraph's default resolved.
     int GetActualCurStyleNo() const;
 

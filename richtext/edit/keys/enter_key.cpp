@@ -16,6 +16,14 @@ bool ParaHas(const TDVEditDVData& D, int ItemNo, TDVParaOption Option)
     return D.GetDVStyle()->ParaStyles()[D.GetItem(ItemNo)->ParaNo].Options.Contains(Option);
 }
 
+// Whether the caret's paragraph section, not wrapped, is as wide as the document (or wider): the
+// document's width may change with the edit, and the whole document is laid out again.
+bool FillsDocumentWidth(TDVEditDVData& D, int ItemNo)
+{
+    return (!D.GetWordWrap() || ParaHas(D, ItemNo, dvpaoNoWrap))
+        && D.CalculateParaSectionMinWidthDef(ItemNo) >= D.DocumentWidth();
+}
+
 // Enter at a paragraph's (or line's) start or end: an empty item before or after the caret item.
 bool InsertEmptyPara(TDVEditDVData& D, bool Shift, bool Repeated)
 {
@@ -49,7 +57,7 @@ bool InsertEmptyPara(TDVEditDVData& D, bool Shift, bool Repeated)
         item->Tag = DVCopyTag(caretItem->Tag, D.TagsArePChars());
         item->Hint = caretItem->Hint;
     }
-    bool fr = false, fullReformat = false;
+    bool fr = false, fullReformat = FillsDocumentWidth(D, itemNo);
     int first = 0, last = 0;
     DVCaretParaBounds(D, first, last);
     int newNo;
@@ -110,7 +118,7 @@ bool BreakBefore(TDVEditDVData& D, int ItemNo, bool Shift)
         return DVRefuseKey(D);
     int first = 0, last = 0;
     DVCaretParaBounds(D, first, last);
-    bool fr = false, fullReformat = false;
+    bool fr = false, fullReformat = FillsDocumentWidth(D, ItemNo);
     int inserted = 0;
     int caretNo = ItemNo;
     if (Shift) {
@@ -139,12 +147,13 @@ bool SplitText(TDVEditDVData& D, int ItemNo, int Offs, bool Shift)
         return DVRefuseKey(D);
     int first = 0, last = 0;
     DVCaretParaBounds(D, first, last);
+    const bool wide = FillsDocumentWidth(D, ItemNo);
     const TDVRawByteString oldText = D.GetItemTextR(ItemNo);
     TDVRawByteString tail = D.Do_DeleteSubstring(ItemNo, Offs, -1);
     TCustomDVItemInfo* item = D.GetItem(ItemNo);
     std::unique_ptr<TCustomDVItemInfo> second
         = D.CreateTextItemFrom(DVCopyTag(item->Tag, D.TagsArePChars()), *item, Shift, false);
-    bool fr = false, fullReformat = false;
+    bool fr = false, fullReformat = wide;
     int newNo = ItemNo + 1;
     int inserted = 1;
     if (!Shift && TDVEditKeys(D).CopyListMarker(ItemNo, newNo, fr)) {

@@ -4,12 +4,16 @@
 #include "richtext/edit/keys/key_support.h"
 #include "richtext/edit/insert/insert_helpers.h"
 
+#include "richtext/model/code_page.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
+
+#include <QFile>
+#include <QStringDecoder>
 
 #include <vector>
 
@@ -215,4 +219,64 @@ void TDVEditKeys::InsertText_(const QString& Text, bool Wide, bool AutoTag, bool
     else
         DVPlaceCaretAtItem(D, lastNo, lastOffs);
     D.UpdateView();
+}
+
+bool TDVEditKeys::InsertTextFromStream(QIODevice& Stream, bool OEM, bool AutoTag)
+{
+    QByteArray bytes = Stream.readAll();
+    if (bytes.isEmpty())
+        return true;
+    bytes.replace('\0', '?');
+    try {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = OEM ? DVCodePageToWide(CP_OEMCP, bytes).value_or(QString::fromLatin1(bytes))
+                                 : QString(utf8.decode(bytes));
+        if (OEM || !utf8.hasError())
+            InsertText_(text, false, AutoTag, false);
+        else
+            InsertTextA_(bytes, AutoTag, false);
+    } catch (const std::exception& e) {
+        qWarning("Text was not inserted whole: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool TDVEditKeys::InsertTextFromStreamW(QIODevice& Stream, bool AutoTag)
+{
+    const QByteArray bytes = Stream.readAll();
+    if (bytes.isEmpty())
+        return true;
+    try {
+        InsertTextW_(bytes, AutoTag, false);
+    } catch (const std::exception& e) {
+        qWarning("Text was not inserted whole: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Opens FileName for reading; false (with the reason in the log) when it cannot be.
+bool OpenTextFile(QFile& File)
+{
+    if (File.open(QIODevice::ReadOnly))
+        return true;
+    qWarning("%s cannot be read: %s", qPrintable(File.fileName()), qPrintable(File.errorString()));
+    return false;
+}
+
+} // namespace
+
+bool TDVEditKeys::InsertTextFromFile(const QString& FileName, bool OEM, bool AutoTag)
+{
+    QFile file(FileName);
+    return OpenTextFile(file) && InsertTextFromStream(file, OEM, AutoTag);
+}
+
+bool TDVEditKeys::InsertTextFromFileW(const QString& FileName, bool AutoTag)
+{
+    QFile file(FileName);
+    return OpenTextFile(file) && InsertTextFromStreamW(file, AutoTag);
 }

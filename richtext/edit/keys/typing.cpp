@@ -89,7 +89,7 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
         D.InsertSomething(std::move(item), text, true, false, false, error);
         D.LaterSetBackLiveSpellingTo(D.GetCurItemNo(), 0, false);
         D.Invalidate();
-        D.Editor()->Change();
+        D.Change();
         return;
     }
 
@@ -134,5 +134,5 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
     ReformatCaretParas(itemNo);
     DVPlaceCaretAtItem(D, itemNo, std::min(offs + n, D.GetOffsAfterItem(itemNo)));
     D.UpdateView();
-    D.Editor()->Change();
+    D.Change();
 }

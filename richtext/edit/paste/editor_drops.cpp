@@ -67,6 +67,20 @@ bool OffersFormat(const QMimeData& Data, TDVDragDropFormat Format)
 
 } // namespace
 
+void TCustomDocViewEdit::DoOleDragEnter(
+    const QMimeData& Data, Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropActions Possible, Qt::DropAction& Action)
+{
+    if (OnOleDragEnter)
+        OnOleDragEnter(RootEditor(), Data, Keys, Point.x(), Point.y(), Possible, Action);
+}
+
+void TCustomDocViewEdit::DoOleDragOver(
+    Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropActions Possible, Qt::DropAction& Action)
+{
+    if (OnOleDragOver)
+        OnOleDragOver(RootEditor(), Keys, Point.x(), Point.y(), Possible, Action);
+}
+
 bool TCustomDocViewEdit::OleDragEnter(int X, int Y)
 {
     if (!Style() || (ReadOnly() && !EditDVData()->GetFlags().Contains(dvflDBDocViewEdit)))

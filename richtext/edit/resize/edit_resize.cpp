@@ -271,7 +271,8 @@ void TDVEditDVData::BeginItemModify(int ItemNo, int& ModifyData)
 
 void TDVEditDVData::EndItemModify(int ItemNo, int ModifyData)
 {
-    ReformatForSizeChange(*this, ItemNo, ModifyData);
+    const int newMinWidth = CalculateParaSectionMinWidthDef(ItemNo);
+    Reformat(newMinWidth != ModifyData && NeedsFullReformat(ModifyData, newMinWidth), true, true, ItemNo, false);
 }
 
 void TDVEditDVData::AdjustControlPlacement(int ItemNo)

@@ -38,6 +38,6 @@ bool TDVEditDVData::ReplaceNoteDocument(TCustomDVNoteItemInfo& Note, int ItemNo,
     }
     Note.LoadDocument(Stream);
     if (Editing)
-        Editor()->Change();
+        Change();
     return true;
 }

@@ -61,6 +61,7 @@ TDVUndoInfos* TDVUndoList::Items(int Index)
 
 void TDVUndoList::Clear()
 {
+    FEmptyOpenGroup.reset();
     FLog.Clear();
     FPrevious.reset();
     FLast.reset();
@@ -108,6 +109,8 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
 {
     if (FLimit == 0)
         return false;
+    if (GroupModeCount > 0 && FEmptyOpenGroup)
+        return true;
     if (GroupModeCount > 0 && FLast) {
         if (!IsTypingGroup(*FLast))
             return true;
@@ -133,16 +136,38 @@ bool TDVUndoList::BeginItem(TDVUndoType UndoType, const QString& Caption, int Ca
 
 void TDVUndoList::EndItem()
 {
-    // In group mode the group stays open for the steps that follow, even while it is empty.
-    if (!FLast || GroupModeCount > 0)
+    if (!FLast)
         return;
-    if (FLast->Count() == 0)
+    if (FLast->Count() == 0) {
+        // An empty group of group mode leaves the list (nothing to undo in it), but the steps that
+        // follow record into it, not into the group before.
+        std::unique_ptr<TDVUndoInfos> empty = std::move(FLast);
         DeleteLast();
-    else
+        if (GroupModeCount > 0)
+            FEmptyOpenGroup = std::move(empty);
+    } else if (GroupModeCount <= 0) {
         FLast->Squeeze();
+    }
 }
 
-void TDVUndoList::PopIfEmpty() { EndItem(); }
+void TDVUndoList::PopIfEmpty()
+{
+    if (GroupModeCount <= 0)
+        EndItem();
+}
+
+void TDVUndoList::SetUndoGroupMode(bool GroupUndo)
+{
+    GroupModeCount += GroupUndo ? 1 : -1;
+    if (GroupModeCount <= 0)
+        FEmptyOpenGroup.reset();
+}
+
+void TDVUndoList::RestoreOpenGroup()
+{
+    if (FEmptyOpenGroup)
+        Append(std::move(FEmptyOpenGroup));
+}
 
 void TDVUndoList::KeepLimit()
 {
@@ -164,6 +189,7 @@ void TDVUndoList::BeforeFirstRecord()
 
 void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
 {
+    RestoreOpenGroup();
     if (!FLast)
         throw EDocViewError("Can't modify empty undo list");
     TDVUndoInfos* last = FLast.get();
@@ -178,6 +204,8 @@ void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
 
 void TDVUndoList::AddInfos(std::unique_ptr<TDVUndoInfos> Infos)
 {
+    // A whole group comes after the steps of the open group: an empty one is closed.
+    FEmptyOpenGroup.reset();
     Infos->ChangeUndoList(this);
     Append(std::move(Infos));
 }
@@ -199,6 +227,8 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
         return;
     // In group mode the character joins the open group as an inserted substring: a typing record
     // there would refuse the group's later records.
+    if (GroupModeCount > 0)
+        RestoreOpenGroup();
     if (GroupModeCount > 0 && FLast && !IsTypingGroup(*FLast)) {
         TDVUndoInfos* group = FLast.get();
         auto* previous = group->Count() > 0 ? dynamic_cast<TDVUndoInsertSubstringInfo*>(group->Items(group->Count() - 1))

@@ -68,11 +68,13 @@ public:
     int GroupModeCount = 0;
 
     // Opens a group; false only when the limit is 0. At the limit the oldest group is freed once the
-    // new one gets its first record.
+    // new one gets its first record. In group mode the open group is taken on instead.
     bool BeginItem(TDVUndoType UndoType, const QString& Caption, int CaretOffs, int CaretItemNo);
-    // Outside group mode: removes the last group when it holds no record, or gives back the room its
-    // list of records reserved. In group mode the group stays open, empty or not.
+    // Removes the last group when it holds no record, else gives back the room its list of records
+    // reserved. In group mode an empty group leaves the list but stays the open one: the records
+    // of the steps that follow go into it, and it comes back with the first of them.
     void EndItem();
+    // EndItem outside group mode; nothing in it.
     void PopIfEmpty();
     // Appends a record to the last group (the list takes it).
     void AddInfo(std::unique_ptr<TDVUndoInfo> Info);
@@ -93,7 +95,7 @@ public:
     void LockRFR() { ++FReformatLock; }
     void UnlockRFR() { --FReformatLock; }
     bool ReformatLocked() const { return FReformatLock > 0; }
-    void SetUndoGroupMode(bool GroupUndo) { GroupModeCount += GroupUndo ? 1 : -1; }
+    void SetUndoGroupMode(bool GroupUndo);
 
 private:
     // Reverses the last group, then drops it once it is used up; a raising record empties both
@@ -109,7 +111,11 @@ private:
     void DeleteLast();
     // Frees the oldest group.
     void DeleteFirst();
+    // The open group of group mode back in the list, when it left it empty.
+    void RestoreOpenGroup();
     std::unique_ptr<TDVUndoInfos> FLast;
+    // The open group of group mode while it is empty and out of the list (see EndItem).
+    std::unique_ptr<TDVUndoInfos> FEmptyOpenGroup;
     // The group before the last, while it is whole (null: it is the log's newest, if any).
     std::unique_ptr<TDVUndoInfos> FPrevious;
     TDVUndoLog FLog{this};

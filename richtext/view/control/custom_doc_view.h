@@ -505,8 +505,8 @@ public:
     virtual void DragDrop(QObject* Source, int X, int Y);
     virtual void DoEndDrag(QObject* Target, int X, int Y);
 
-    // Copies the event handlers from another viewer.
-    void AssignEvents(const TCustomDocView& Source);
+    // Copies the event handlers from another viewer (an editor copies its own ones too).
+    virtual void AssignEvents(const TCustomDocView& Source);
 
     // Events.
     std::function<void(int id)> OnJump;

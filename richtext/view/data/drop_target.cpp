@@ -48,7 +48,7 @@ void TDVDropTarget::DragEnter(QDragEnterEvent& Event)
     Qt::DropAction action = acceptable
         ? DropEffect(Event.modifiers(), Event.possibleActions(), FOwner.IsDraggingFromHere())
         : Qt::IgnoreAction;
-    FOwner.DoOleDragEnter(data, Event.modifiers(), point, action);
+    FOwner.DoOleDragEnter(data, Event.modifiers(), point, Event.possibleActions(), action);
     if (action != Qt::IgnoreAction) {
         FAccepted = FOwner.OleDragEnter(point.x(), point.y());
         if (!FAccepted)
@@ -63,7 +63,7 @@ void TDVDropTarget::DragMove(QDragMoveEvent& Event)
     Qt::DropAction action = Qt::IgnoreAction;
     if (FAccepted && FOwner.OleDragOver(point.x(), point.y())) {
         action = DropEffect(Event.modifiers(), Event.possibleActions(), FOwner.IsDraggingFromHere());
-        FOwner.DoOleDragOver(Event.modifiers(), point, action);
+        FOwner.DoOleDragOver(Event.modifiers(), point, Event.possibleActions(), action);
     }
     Answer(Event, action);
 }

@@ -29,9 +29,15 @@ public:
     virtual bool OleDragEnter(int X, int Y) { return false; }
     virtual bool OleDragOver(int X, int Y) { return false; }
     virtual void OleDragLeave() { }
-    // The control's drag-enter and drag-over events, which may change the action.
-    virtual void DoOleDragEnter(const QMimeData& Data, Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropAction& Action) { }
-    virtual void DoOleDragOver(Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropAction& Action) { }
+    // The control's drag-enter and drag-over events, which may change the action (Possible: the
+    // actions the source allows).
+    virtual void DoOleDragEnter(const QMimeData& Data, Qt::KeyboardModifiers Keys, QPoint Point,
+        Qt::DropActions Possible, Qt::DropAction& Action)
+    {
+    }
+    virtual void DoOleDragOver(Qt::KeyboardModifiers Keys, QPoint Point, Qt::DropActions Possible, Qt::DropAction& Action)
+    {
+    }
     // Inserts the dropped data (moving it when Move is set) and answers the action performed; one
     // the source did not allow is reported as a link, or as none when links are not allowed.
     virtual Qt::DropAction OleDrop(const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point,

@@ -161,3 +161,67 @@ TEST_F(EnterDeleteTest, BackspaceAndDeleteRemoveCharactersAndItems)
     Key(Qt::Key_Delete);
     CheckUndoable(before, "s0 p0 U \"ab\"\ns-3 p0 S \"picture\"\ns0 p0 SU \"d\"");
 }
+
+TEST_F(EnterDeleteTest, DeleteInAnEmptyListItemRemovesItWithItsMarker)
+{
+    const struct
+    {
+        const char* Name;
+        bool NextInList;
+        const char* Expected;
+    } cases[] = {
+        // The paragraph after it stays out of the list, in its own paragraph style.
+        {"before a plain paragraph", false, "s-11 p0 - \"\"\ns0 p0 SU \"one\"\ns0 p1 U \"two\""},
+        // A list item after it is the second item now.
+        {"before a list item", true, "s-11 p0 - \"\"\ns0 p0 SU \"one\"\ns-11 p0 - \"\"\ns0 p0 SU \"two\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit->Clear();
+        Edit->ClearUndo();
+        if (Sheet.ParaStyles().Count() < 2)
+            Sheet.ParaStyles().Add();
+        if (c.NextInList) {
+            BuildList({QStringLiteral("one"), QString(), QStringLiteral("two")});
+        } else {
+            BuildList({QStringLiteral("one"), QString()});
+            AddPara(QStringLiteral("two"), 0, 1);
+            Format();
+        }
+        const QByteArray before = DVF();
+        PlaceCaret(3, 1);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Caret(), std::make_pair(c.NextInList ? 3 : 2, 1));
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        if (c.NextInList) {
+            const auto* marker = static_cast<const TDVMarkerItemInfo*>(Data().GetItem(2));
+            EXPECT_EQ(marker->DisplayString, QStringLiteral("2."));
+        }
+        CheckUndoable(before, c.Expected);
+    }
+}
+
+// A paragraph that is not wrapped and is as wide as the document makes it that wide: breaking it
+// lays the whole document out again, so that its width follows (the document is taller than the
+// editor, so that no scroll bar coming or going lays it out anyway).
+TEST_F(EnterDeleteTest, EnterInAnUnwrappedParagraphAsWideAsTheDocumentLaysItAllOut)
+{
+    Edit->WordWrap = false;
+    std::string expected = "s0 p0 U \"aaaaaaaaaaaaaaaaaaaa\"\ns1 p0 U \"bbbbbbbbbbbbbbbbbbbb\"";
+    const QByteArray before = Build([&] {
+        AddPara(QString(20, QLatin1Char('a')));
+        AddText(QString(20, QLatin1Char('b')), 1);
+        for (int i = 0; i < 20; ++i) {
+            AddPara(QStringLiteral("c"));
+            expected += "\ns0 p0 U \"c\"";
+        }
+    });
+    // The scroll bars the layout asked for are in place.
+    QCoreApplication::processEvents();
+    ASSERT_GT(Data().DocumentWidth(), 300);
+    PlaceCaret(1, 1);
+    Key(Qt::Key_Return);
+    EXPECT_LT(Data().DocumentWidth(), 300);
+    EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+    CheckUndoable(before, expected);
+}

@@ -1,4 +1,5 @@
-// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, a dropped fragment selected, and items inserted at the caret; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, a dropped fragment selected, items inserted at the caret, an empty list item deleted and a pasted metafile, and a link with Ctrl held; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+#include "platform/cursors.h"
 #include "platform/image_list.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
@@ -7,6 +8,7 @@
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "tests/richtext/edit/keys/metafile_bytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -225,4 +227,78 @@ TEST_F(KeysScreenshot, ItemsInsertedAtTheCaret)
     const TDVDrawLineInfo& line = *data.DrawItems()[4];
     EXPECT_EQ(image.pixelColor(line.Left + line.Width / 2, line.Top + line.Height / 2), QColor(Qt::red));
     Save(image, "editor_inserted_items.png");
+}
+
+TEST_F(KeysScreenshot, DeleteInAnEmptyListItemAndAPastedMetafile)
+{
+    Edit.AddNL(QStringLiteral("Первый пункт"), 0, 0);
+    Edit.AddNL(QString(), 0, 0);
+    Edit.AddNL(QStringLiteral("Обычный абзац"), 0, 0);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    data.SetSelectionBounds(0, 1, 1, 1);
+    data.ApplyListStyle(0, 0, 1, false, false, TDVEditDVData::dvplopChange);
+    // Delete in the empty second item: it goes with its marker, the plain paragraph stays plain.
+    DVPlaceCaretAtItem(data, 3, 1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(data.ItemCount(), 3);
+    EXPECT_EQ(data.GetItem(2)->StyleNo, 0);
+    EXPECT_FALSE(data.GetItem(2)->SameAsPrev());
+    Save(Edit.viewport()->grab().toImage(), "editor_delete_empty_list_item.png");
+
+    // A metafile of 1 x 0.5 inch (an enhanced metafile's header and end record) after the text:
+    // its place is a 96 x 48 picture, drawn as the invalid-picture mark.
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/x-emf"), EnhancedMetafileBytes(2540, 1270));
+    DVPlaceCaretAtItem(data, 2, data.GetOffsAfterItem(2));
+    ASSERT_TRUE(Edit.PasteMetafile(mime, false));
+    const TDVDrawLineInfo& picture = *data.DrawItems()[data.GetItem(3)->DrawItemNo];
+    EXPECT_GE(picture.Width, 96);
+    EXPECT_GE(picture.Height, 48);
+    Save(Edit.viewport()->grab().toImage(), "editor_pasted_metafile.png");
+}
+
+TEST_F(KeysScreenshot, CtrlHeldOverALinkInAnEditableEditor)
+{
+    TFontInfo& link = Sheet.TextStyles().Add();
+    link.FontName = QStringLiteral("DejaVu Sans");
+    link.Size = 10;
+    link.Jump = true;
+    link.Color = clBlue;
+    link.HoverColor = clRed;
+    link.Style.Include(TFontStyle::fsUnderline);
+    const int linkStyle = Sheet.TextStyles().Count() - 1;
+    Edit.EditorOptions.Include(dvoCtrlJumps);
+    Edit.AddNL(QStringLiteral("Подробнее в "), 0, 0);
+    Edit.AddNL(QStringLiteral("методике"), linkStyle, -1);
+    Edit.AddNL(QStringLiteral(" обследования."), 0, -1);
+    Edit.Format();
+    TDVEditDVData& data = *Edit.EditDVData();
+    const TDVDrawLineInfo& drawn = *data.DrawItems()[data.GetItem(1)->DrawItemNo];
+    const QRect area(drawn.Left, drawn.Top, drawn.Width, drawn.Height);
+    const QPoint onLink = area.center();
+    SetCursorPosSource([&] { return Edit.viewport()->mapToGlobal(onLink); });
+    const auto red = [&](const QImage& Image) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += (Image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        return n;
+    };
+    const auto ctrl = [&](QEvent::Type Type, Qt::KeyboardModifiers Modifiers) {
+        QKeyEvent event(Type, Qt::Key_Control, Modifiers);
+        QCoreApplication::sendEvent(&Edit, &event);
+        QApplication::processEvents();
+    };
+    // Ctrl held with the pointer on the link: the hand, and the link in its hover colour.
+    ctrl(QEvent::KeyPress, Qt::ControlModifier);
+    EXPECT_EQ(Edit.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    const QImage held = Edit.viewport()->grab().toImage();
+    Save(held, "editor_ctrl_held_link.png");
+    EXPECT_GT(red(held), 10);
+    // Let go: text to edit again.
+    ctrl(QEvent::KeyRelease, Qt::NoModifier);
+    EXPECT_NE(Edit.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(red(Edit.viewport()->grab().toImage()), 0);
+    SetCursorPosSource(nullptr);
 }

@@ -172,6 +172,39 @@ TEST_F(UndoListTest, GroupModeCollectsSeveralStepsInOneGroup)
     EXPECT_EQ(Text(), "xy");
 }
 
+// In group mode a step that records nothing leaves no empty group to undo; the steps after it still
+// record into a group of their own, not into the step before.
+TEST_F(UndoListTest, InGroupModeAnEmptyGroupLeavesTheListButTakesTheRecordsThatFollow)
+{
+    DeleteStep(1, 1);
+    Data().EndUndoSequence();
+    ASSERT_EQ(Text(), "y");
+    Data().BeginUndoSequence(dvutInsert, true);
+    Data().SetUndoGroupMode(true);
+    Data().BeginUndoSequence(dvutMiscTyping, true);
+    Data().EndUndoSequence();
+    EXPECT_EQ(Undos().Count(), 1);
+    EXPECT_EQ(Undos().CurrentUndoType(), dvutDelete);
+    EXPECT_EQ(Edit->UndoAction(), dvutDelete);
+    Data().Do_InsertSubstring(0, 1, DVUWideToRaw("ab"));
+    Type(0, 3, 'c');
+    Data().SetUndoGroupMode(false);
+    EXPECT_EQ(Text(), "abcy");
+    ASSERT_EQ(Undos().Count(), 2);
+    EXPECT_EQ(Undos().CurrentUndoType(), dvutInsert);
+    Undo();
+    EXPECT_EQ(Text(), "y");
+    Undo();
+    EXPECT_EQ(Text(), "xy");
+    // A group mode that recorded nothing leaves nothing.
+    Data().BeginUndoSequence(dvutInsert, true);
+    Data().SetUndoGroupMode(true);
+    Data().EndUndoSequence();
+    Data().SetUndoGroupMode(false);
+    EXPECT_EQ(Undos().Count(), 0);
+    EXPECT_EQ(Data().UndoDest, udNone);
+}
+
 // Mended: typing while group mode is on used to put a typing record into the open group, so that
 // the group's next record, or its undo, failed half way.
 TEST_F(UndoListTest, TypingInGroupModeRecordsSubstringInsertions)

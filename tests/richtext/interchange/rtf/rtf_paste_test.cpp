@@ -183,3 +183,21 @@ TEST_F(RtfPasteTest, DroppedRtfAndRtfFilesGoInSelected)
     EXPECT_EQ(Edit->RTFReadProperties()->ErrorCode, rtf_ec_FileOpenError);
     EXPECT_EQ(DVF(), before);
 }
+
+TEST_F(RtfPasteTest, PasteRtfAnswersWhetherTheDataHeldRtf)
+{
+    const QByteArray before = Build([&] { AddPara(QStringLiteral("abcd")); });
+    PlaceCaret(0, 3);
+    QMimeData text;
+    text.setText(QStringLiteral("T"));
+    EXPECT_FALSE(Edit->PasteRTF(text));
+    // RTF that the reader makes nothing of was still fetched; nothing changes.
+    QMimeData damaged;
+    damaged.setData(DVClipboardMimeType(dvcfRTF), "{\\rtf1 {");
+    EXPECT_TRUE(Edit->PasteRTF(damaged));
+    EXPECT_EQ(DVF(), before);
+    QMimeData good;
+    good.setData(DVClipboardMimeType(dvcfRTF), "{\\rtf1 XY}");
+    EXPECT_TRUE(Edit->PasteRTF(good));
+    EXPECT_EQ(Texts(), QStringLiteral("|abXYcd"));
+}

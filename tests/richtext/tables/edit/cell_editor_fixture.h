@@ -22,6 +22,19 @@ class CellEditorTest : public TableEditTest
 protected:
     TDVTableInplaceEdit* CellEditor() const { return Table().InplaceEditor(); }
 
+    // Opens the cell editor in cell (Row, Col) with its first item's text selected; the cell
+    // editor's document, or null when none opened.
+    TDVEditDVData* OpenWithFirstItemSelected(int Row, int Col)
+    {
+        Table().CreateInplace(-1, Row, Col, false, true, false, false, false);
+        if (!CellEditor())
+            return nullptr;
+        TDVEditDVData* cell = CellEditor()->EditDVData();
+        cell->SetSelectionBounds(0, cell->GetOffsBeforeItem(0), 0, cell->GetOffsAfterItem(0));
+        cell->DoOnSelection(false);
+        return cell;
+    }
+
     // Replaces the document by a conclusion: a heading, a borderless 4 × 3 table of scales, their
     // scores and norms, and a closing line.
     TDVTableItemInfo& BuildConclusion()

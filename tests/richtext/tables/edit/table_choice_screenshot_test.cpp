@@ -1,4 +1,4 @@
-// Grabs in real fonts of a conclusion with a borderless table in a read-only editor, of a search hit inside a cell and of a cell selection; they go to PELMAR_SCREENSHOTS when it names a folder.
+// Grabs in real fonts of a conclusion with a borderless table in a read-only editor, of a search hit inside a cell, of a cell selection and of a style conversion made in an open cell editor; they go to PELMAR_SCREENSHOTS when it names a folder.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/text/qt_text_backend.h"
@@ -29,6 +29,17 @@ protected:
                 n += (Image.pixel(x, y) & 0xFFFFFF) == grid;
         return n;
     }
+
+    // Pixels of pure red in Image within Area.
+    static int RedPixels(const QImage& Image, QRect Area)
+    {
+        const QRect inside = Area & Image.rect();
+        int n = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                n += (Image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        return n;
+    }
 };
 
 TEST_F(TableChoiceScreenshotTest, AConclusionASearchHitInACellAndACellSelection)
@@ -52,6 +63,37 @@ TEST_F(TableChoiceScreenshotTest, AConclusionASearchHitInACellAndACellSelection)
     QApplication::processEvents();
     SaveScreenshot(Edit->grab().toImage(), QStringLiteral("table_cell_selection.png"));
     EXPECT_TRUE(Table().Cells(3, 2)->State.Contains(dvstCompletelySelected));
+}
+
+TEST_F(TableChoiceScreenshotTest, AStyleConversionInAnOpenCellEditor)
+{
+    Sheet.TextStyles()[1].Style = {TFontStyle::fsBold};
+    Sheet.TextStyles()[1].Color = clRed;
+    Build(TGrid::Plain);
+    Edit->OnStyleConversion = [](TCustomDocViewEdit*, int, int UserData, bool, int& NewStyleNo) {
+        NewStyleNo = UserData;
+    };
+    ASSERT_NE(OpenWithFirstItemSelected(2, 1), nullptr);
+    Edit->ApplyStyleConversion(1);
+    ASSERT_NE(CellEditor(), nullptr);
+    // The caret after the text, so that it shows in its own colour in the open editor.
+    TDVEditDVData& inCellEditor = *CellEditor()->EditDVData();
+    const int end = inCellEditor.GetOffsAfterItem(0);
+    inCellEditor.SetSelectionBounds(0, end, 0, end);
+    inCellEditor.DoOnSelection(false);
+    CellEditor()->viewport()->update();
+    QApplication::processEvents();
+    const QImage image = Edit->viewport()->grab().toImage();
+    SaveScreenshot(image, QStringLiteral("table_cell_style_conversion.png"));
+
+    // The red ink is all in the converted cell.
+    EXPECT_EQ(inCellEditor.GetItem(0)->StyleNo, 1);
+    int left = 0, top = 0;
+    Data().GetItemClientCoords(TableItemNo(), left, top);
+    const TDVTableCellData* cell = Table().Cells(2, 1);
+    const int inCell = RedPixels(image, QRect(left + cell->Left(), top + cell->Top(), cell->Width(), cell->Height()));
+    EXPECT_GT(inCell, 10);
+    EXPECT_EQ(RedPixels(image, image.rect()), inCell);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ public:
     bool OleDragEnter(int X, int Y) override { return Record("enter", X, Y, CanInsert); }
     bool OleDragOver(int X, int Y) override { return Record("over", X, Y, CanInsert); }
     void OleDragLeave() override { Log += "leave;"; }
-    void DoOleDragEnter(const QMimeData&, Qt::KeyboardModifiers, QPoint, Qt::DropAction& Action) override
+    void DoOleDragEnter(const QMimeData&, Qt::KeyboardModifiers, QPoint, Qt::DropActions, Qt::DropAction& Action) override
     {
         if (EnterEventAction != Qt::IgnoreAction)
             Action = EnterEventAction;
