@@ -75,6 +75,9 @@ public:
     void SetBorderStyle(TDVFrameStyle Value);
     TDVBiDiMode BiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TDVBiDiMode Value) { WriteBiDiMode(Value); }
+    // Whether the frame follows the desktop's theme.
+    bool UseXPThemes() const { return FUseXPThemes; }
+    void SetUseXPThemes(bool Value) { FUseXPThemes = Value; }
 
     // The document tells the scroller its size: width in pixels, height in units.
     void UpdateScrollBars(int XS, int YS, bool UpdateH, bool UseDNS);
@@ -170,6 +173,7 @@ private:
     int FHScrollPage = 0;
     bool FNoVScroll = false;
     TDVBiDiMode FBiDiMode = dvbdUnspecified;
+    bool FUseXPThemes = true;
     int FHPos = 0;
     int FVPos = 0;
     int FXSize = 0;
