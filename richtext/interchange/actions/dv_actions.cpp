@@ -107,6 +107,8 @@ void TDVAEvents::DoImportPicture(TCustomDocView* Sender, const QString& Location
     } catch (const std::runtime_error&) {
         // A missing or unreadable picture shows as the invalid-picture mark.
     }
+    if (!Sender)
+        return;
     Sender->CurPictureInvalid = true;
     const TDVStyle* style = Sender->Style();
     if (!style)

@@ -93,7 +93,8 @@ bool EditControlCommand(QWidget* Control, TDVAEditCommand Command)
     case dvaecCanHandle:
         return edit != nullptr;
     case dvaecHasSelection:
-        return !edit || DVAGetEditSelLength(edit) > 0;
+        // A combo box without an edit box has nothing to select; other controls say yes.
+        return edit ? DVAGetEditSelLength(edit) > 0 : !qobject_cast<QComboBox*>(Control);
     case dvaecCanPaste: {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data && data->hasText();

@@ -18,7 +18,7 @@ void DVASetEditSelText(QWidget* Edit, const QString& Text);
 // The questions and commands an action that also serves plain edit boxes puts to the focused control.
 enum TDVAEditCommand {
     dvaecCanHandle,    // an edit box, or a combo box the user types into
-    dvaecHasSelection, // some text is selected (true for other controls)
+    dvaecHasSelection, // some text is selected (true for controls other than edit and combo boxes)
     dvaecCanPaste,     // the clipboard holds text
     dvaecCanUndo,
     dvaecCopy,

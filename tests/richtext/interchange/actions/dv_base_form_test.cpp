@@ -233,13 +233,14 @@ TEST(EditBoxCommands, QuestionsAndClipboardCommandsOnEachKindOfControl)
     {
         QWidget* Control;
         bool Handled;
-    } controls[] = {{&line, true}, {&plain, true}, {&editable, true}, {&fixed, false}, {&label, false}, {nullptr, false}};
+        bool Selection; // with nothing selected
+    } controls[] = {{&line, true, false}, {&plain, true, false}, {&editable, true, false}, {&fixed, false, false},
+        {&label, false, true}, {nullptr, false, true}};
     QGuiApplication::clipboard()->clear();
     for (const auto& c : controls) {
         SCOPED_TRACE(c.Control ? c.Control->metaObject()->className() : "none");
         EXPECT_EQ(EditControlCommand(c.Control, dvaecCanHandle), c.Handled);
-        // Nothing is selected in the edit boxes; other controls answer yes.
-        EXPECT_EQ(EditControlCommand(c.Control, dvaecHasSelection), !c.Handled);
+        EXPECT_EQ(EditControlCommand(c.Control, dvaecHasSelection), c.Selection);
         EXPECT_FALSE(EditControlCommand(c.Control, dvaecCanPaste));
         EXPECT_FALSE(EditControlCommand(c.Control, dvaecCanUndo));
         if (!c.Handled) {
