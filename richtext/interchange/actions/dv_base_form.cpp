@@ -39,7 +39,7 @@ template <typename T> T* As(QWidget* Control)
 }
 
 // The tab widget whose page TabSheet is, and the page's index there.
-std::pair<QTabWidget*, int> TabOf(QWidget* TabSheet)
+std::pair<QTabWidget*, int> TabSheetPlace(QWidget* TabSheet)
 {
     for (QWidget* w = TabSheet ? TabSheet->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
@@ -236,13 +236,13 @@ void TfrmDVBase::SetPageControlActivePage(QWidget* PageControl, int Index) { As<
 
 void TfrmDVBase::HideTabSheet(QWidget* TabSheet)
 {
-    const auto [tabs, index] = TabOf(TabSheet);
+    const auto [tabs, index] = TabSheetPlace(TabSheet);
     tabs->setTabVisible(index, false);
 }
 
 bool TfrmDVBase::IsTabSheetVisible(QWidget* TabSheet)
 {
-    const auto [tabs, index] = TabOf(TabSheet);
+    const auto [tabs, index] = TabSheetPlace(TabSheet);
     return tabs->isTabVisible(index);
 }
 

@@ -23,7 +23,7 @@ QWidget* EditBoxOf(QWidget* Control)
     return nullptr;
 }
 
-QWidget* EditBoxOrRaise(QWidget* Edit)
+QWidget* EditBoxOfClassOrRaise(QWidget* Edit)
 {
     if (!qobject_cast<QLineEdit*>(Edit) && !qobject_cast<QPlainTextEdit*>(Edit))
         throw std::bad_cast();
@@ -31,7 +31,7 @@ QWidget* EditBoxOrRaise(QWidget* Edit)
 }
 
 // Selects Length characters from Start (both clamped to the text).
-void Select(QWidget* Edit, int Start, int Length)
+void SelectInEditBox(QWidget* Edit, int Start, int Length)
 {
     if (auto* line = qobject_cast<QLineEdit*>(Edit)) {
         const int size = int(line->text().size());
@@ -53,14 +53,14 @@ void Select(QWidget* Edit, int Start, int Length)
 
 int DVAGetEditSelStart(QWidget* Edit)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOrRaise(Edit)))
+    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOfClassOrRaise(Edit)))
         return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
     return qobject_cast<QPlainTextEdit*>(Edit)->textCursor().selectionStart();
 }
 
 int DVAGetEditSelLength(QWidget* Edit)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOrRaise(Edit)))
+    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOfClassOrRaise(Edit)))
         return line->selectionLength();
     const QTextCursor cursor = qobject_cast<QPlainTextEdit*>(Edit)->textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
@@ -68,17 +68,17 @@ int DVAGetEditSelLength(QWidget* Edit)
 
 void DVASetEditSelStart(QWidget* Edit, int Value)
 {
-    Select(EditBoxOrRaise(Edit), Value, 0);
+    SelectInEditBox(EditBoxOfClassOrRaise(Edit), Value, 0);
 }
 
 void DVASetEditSelLength(QWidget* Edit, int Value)
 {
-    Select(EditBoxOrRaise(Edit), DVAGetEditSelStart(Edit), Value);
+    SelectInEditBox(EditBoxOfClassOrRaise(Edit), DVAGetEditSelStart(Edit), Value);
 }
 
 void DVASetEditSelText(QWidget* Edit, const QString& Text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOrRaise(Edit)))
+    if (auto* line = qobject_cast<QLineEdit*>(EditBoxOfClassOrRaise(Edit)))
         line->insert(Text);
     else
         qobject_cast<QPlainTextEdit*>(Edit)->insertPlainText(Text);
