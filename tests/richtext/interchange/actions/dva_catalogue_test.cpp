@@ -1,7 +1,6 @@
 // The message catalogue as data: every language has a text for every message, with the English text's placeholders, hint form, filter patterns and page codes, and colour names of its own.
 #include "richtext/interchange/actions/dva_localization.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -39,9 +38,8 @@ int CatalogueAccelerators(const QString& Text)
     return int(QString(Text).remove(QStringLiteral("&&")).count(u'&'));
 }
 
-// What is wrong with a language's texts measured against the English ones, a line per fault; the
-// identifiers in MayBeEmpty may have an empty text.
-QStringList CatalogueFaults(const TDVAMessages& English, const TDVAMessages& Texts, const QSet<int>& MayBeEmpty)
+// What is wrong with a language's texts measured against the English ones, a line per fault.
+QStringList CatalogueFaults(const TDVAMessages& English, const TDVAMessages& Texts)
 {
     QStringList faults;
     for (int id = 1; id < DVAMessageCount; ++id) {
@@ -49,8 +47,7 @@ QStringList CatalogueFaults(const TDVAMessages& English, const TDVAMessages& Tex
         const QString& text = Texts[size_t(id)];
         const QString where = QString::number(id) + QStringLiteral(": ");
         if (text.isEmpty()) {
-            if (!MayBeEmpty.contains(id))
-                faults << where + QStringLiteral("empty");
+            faults << where + QStringLiteral("empty");
             continue;
         }
         if (CataloguePlaceholders(text) != CataloguePlaceholders(english))
@@ -72,9 +69,6 @@ QStringList CatalogueFaults(const TDVAMessages& English, const TDVAMessages& Tex
     return faults;
 }
 
-// Russian phrases these two labels into the neighbouring ones.
-const QSet<int> RussianMayBeEmpty{dvam_cul_At, dvam_par_TabDelNone};
-
 int CatalogueLanguageIndex(const QString& Name)
 {
     for (int i = 0; i < DVALanguageCount(); ++i)
@@ -88,8 +82,7 @@ QStringList CatalogueLanguageFaults(int Index)
 {
     const TDVALanguageInfo& language = DVALanguage(Index);
     const TDVAMessages& english = *DVALanguage(0).Messages;
-    QStringList faults = CatalogueFaults(
-        english, *language.Messages, language.LanguageName == QStringLiteral("Russian") ? RussianMayBeEmpty : QSet<int>());
+    QStringList faults = CatalogueFaults(english, *language.Messages);
     DVASetLanguage(language.LanguageName);
     int asInEnglish = 0;
     for (int c = 0; c < DVAColorCount; ++c) {
@@ -135,17 +128,13 @@ TEST(MessageCatalogue, TheCheckFindsEveryKindOfFault)
         english[size_t(c.Id)] = c.English;
         translated[size_t(c.Id)] = c.Good;
     }
-    EXPECT_EQ(CatalogueFaults(english, translated, {}), QStringList());
+    EXPECT_EQ(CatalogueFaults(english, translated), QStringList());
     for (const auto& c : cases) {
         translated[size_t(c.Id)] = c.Bad;
-        const QStringList faults = CatalogueFaults(english, translated, {});
+        const QStringList faults = CatalogueFaults(english, translated);
         ASSERT_EQ(faults.size(), 1) << c.Id << ": " << faults.join(u'\n').toStdString();
         EXPECT_TRUE(faults[0].startsWith(QString::number(c.Id) + ':')) << faults[0].toStdString();
         EXPECT_TRUE(faults[0].contains(QLatin1String(c.Fault))) << faults[0].toStdString();
-        // The identifiers allowed to stay empty may do so, and only those.
-        if (c.Bad.isEmpty()) {
-            EXPECT_TRUE(CatalogueFaults(english, translated, {c.Id}).isEmpty());
-        }
         translated[size_t(c.Id)] = c.Good;
     }
 }

@@ -67,9 +67,8 @@ TEST_F(Localization, EnglishAndRussianTexts)
          "Special character combinations:\r&&p - page number; &&P - count of pages; &&d - current date; &&t - current time.",
          QStringLiteral("Вы можете использовать специальные сочетания:\r&&p - номер страницы; &&P - число страниц; "
                         "&&d - дата; &&t - время.")},
-        // Russian phrases these two labels into the neighbouring ones.
-        {dvam_cul_At, "at:", ""},
-        {dvam_par_TabDelNone, "None", ""},
+        {dvam_cul_At, "at:", QStringLiteral("на:")},
+        {dvam_par_TabDelNone, "None", QStringLiteral("Нет")},
         {dvam_Empty, "", ""},
     };
     for (const Case& c : cases)
