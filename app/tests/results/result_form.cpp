@@ -114,6 +114,7 @@ TResult_Form::TResult_Form(TAppSettings& Settings, const TUser& AUser, TResultCo
     FImpl->DVAControlPanel1->SetDefaultControl(Concl_DocView);
     FImpl->DVAControlPanel1->SetDVPrint(FImpl->DVPrint1);
     FImpl->DVAControlPanel1->SetLanguage(QStringLiteral("Russian"));
+    FImpl->DVAControlPanel1->Loaded();
     // The commands belong to one list on the window, where they find each other.
     auto* ActionList2 = new QObject(this);
     FImpl->dvActionPrint1 = new TdvActionPrint(ActionList2);

@@ -2,9 +2,15 @@
 
 #include "platform/event_guard.h"
 #include "richtext/interchange/actions/dva_settings.h"
+#include "richtext/interchange/xml/xml_pictures.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/paint/table_grid.h"
+#include "richtext/view/control/custom_doc_view.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
 
 #include <typeinfo>
 
@@ -90,6 +96,41 @@ bool TDVAEvents::DoOnCustomFileOperation(TdvAction* Sender, TCustomDocViewEdit* 
     return success;
 }
 
+void TDVAEvents::DoImportPicture(TCustomDocView* Sender, const QString& Location, int Width, int Height,
+    std::unique_ptr<TDVGraphic>& Graphic)
+{
+    QString path = Location;
+    path.replace(u'\\', u'/');
+    try {
+        Graphic = XMLLoadPictureFile(path);
+        return;
+    } catch (const std::runtime_error&) {
+        // A missing or unreadable picture shows as the invalid-picture mark.
+    }
+    if (!Sender)
+        return;
+    Sender->CurPictureInvalid = true;
+    const TDVStyle* style = Sender->Style();
+    if (!style)
+        return;
+    const QImage& mark = style->InvalidPicture();
+    if (Width == 0 || Height == 0) {
+        Graphic = std::make_unique<TDVBitmapGraphic>(mark);
+        return;
+    }
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(1, 1, mark);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::white);
+    painter.drawRect(1, 1, mark.width() - 1, mark.height() - 1);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, Width - 1, Height - 1);
+    painter.end();
+    Graphic = std::make_unique<TDVBitmapGraphic>(image);
+}
+
 // ---- the control panel ----
 
 TDVAControlPanel::TDVAControlPanel(QObject* Owner) : QObject(Owner)
@@ -97,7 +138,19 @@ TDVAControlPanel::TDVAControlPanel(QObject* Owner) : QObject(Owner)
     DVASettings();
 }
 
-TDVAControlPanel::~TDVAControlPanel() = default;
+TDVAControlPanel::~TDVAControlPanel()
+{
+    if (!SettingsSlot())
+        return;
+    SetDefaultControl(nullptr);
+    SetColorDialog(nullptr);
+    SetDVPrint(nullptr);
+}
+
+void TDVAControlPanel::Loaded()
+{
+    DVTableGrid().TableGridPenStyle = DVASettings().TableGridStyle;
+}
 
 bool TDVAControlPanel::UseXPThemes() const { return DVASettings().UseXPThemes; }
 void TDVAControlPanel::SetUseXPThemes(bool Value) { DVASettings().UseXPThemes = Value; }
@@ -105,6 +158,18 @@ QString TDVAControlPanel::DialogFontName() const { return DVASettings().DialogFo
 void TDVAControlPanel::SetDialogFontName(const QString& Value) { DVASettings().DialogFontName = Value; }
 TCustomDocViewEdit* TDVAControlPanel::DefaultControl() const { return DVASettings().DefaultControl; }
 void TDVAControlPanel::SetDefaultControl(TCustomDocViewEdit* Value) { DVASettings().DefaultControl = Value; }
+QColorDialog* TDVAControlPanel::ColorDialog() const { return DVASettings().ColorDialog; }
+void TDVAControlPanel::SetColorDialog(QColorDialog* Value) { DVASettings().ColorDialog = Value; }
+TPenStyle TDVAControlPanel::TableGridStyle() const { return DVASettings().TableGridStyle; }
+
+void TDVAControlPanel::SetTableGridStyle(TPenStyle Value)
+{
+    DVASettings().TableGridStyle = Value;
+    TPenStyle& gridPen = DVTableGrid().TableGridPenStyle;
+    if (gridPen != TPenStyle::psClear)
+        gridPen = Value;
+}
+
 QString TDVAControlPanel::DVFFilter() const { return DVASettings().DVFFilter; }
 void TDVAControlPanel::SetDVFFilter(const QString& Value) { DVASettings().DVFFilter = Value; }
 QString TDVAControlPanel::DefaultExt() const { return DVASettings().DefaultExt; }

@@ -1,6 +1,7 @@
 // The document commands' framework: the action bases that find the editor they work on, the process-wide settings of the control panel, the panel's events, and the file formats.
 #pragma once
 
+#include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/flag_set.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -13,8 +14,11 @@
 #include <functional>
 #include <memory>
 
+class QColorDialog;
 class QWidget;
+class TCustomDocView;
 class TCustomDVInfo;
+class TDVGraphic;
 class TDVPrint;
 class TDVStyle;
 
@@ -33,18 +37,25 @@ enum TDVAUserInterface { dvauiFull, dvauiHTML };
 
 class TdvAction;
 
+using TDVAddStyleEvent = std::function<void(TdvAction* Sender, TCustomDVInfo& StyleInfo)>;
+using TDVStyleNeededEvent =
+    std::function<void(TdvAction* Sender, TDVStyle& DVStyle, TCustomDVInfo& StyleInfo, int& StyleNo)>;
+using TDVAEditEvent = std::function<void(TdvAction* Sender, TCustomDocViewEdit* Edit)>;
+using TDVCustomFileOperationEvent = std::function<void(TdvAction* Sender, TCustomDocViewEdit* Edit,
+    const QString& FileName, TDVAFileOperation Operation, TdvFileSaveFilter& SaveFormat, int& CustomFilterIndex,
+    bool& Success)>;
+using TDVADownloadEvent = std::function<void(TdvAction* Sender, const QString& Source)>;
+
 // The events of the control panel, one set for the whole program.
 class TDVAEvents
 {
 public:
-    std::function<void(TdvAction* Sender, TCustomDVInfo& StyleInfo)> OnAddStyle;
-    std::function<void(TdvAction* Sender, TDVStyle& DVStyle, TCustomDVInfo& StyleInfo, int& StyleNo)> OnStyleNeeded;
-    std::function<void(TdvAction* Sender, TCustomDocViewEdit* Edit)> OnMarginsChanged;
-    std::function<void(TdvAction* Sender, TCustomDocViewEdit* Edit)> OnBackgroundChange;
-    std::function<void(TdvAction* Sender, TCustomDocViewEdit* Edit, const QString& FileName, TDVAFileOperation Operation,
-        TdvFileSaveFilter& SaveFormat, int& CustomFilterIndex, bool& Success)>
-        OnCustomFileOperation;
-    std::function<void(TdvAction* Sender, const QString& Source)> OnDownload;
+    TDVAddStyleEvent OnAddStyle;
+    TDVStyleNeededEvent OnStyleNeeded;
+    TDVAEditEvent OnMarginsChanged;
+    TDVAEditEvent OnBackgroundChange;
+    TDVCustomFileOperationEvent OnCustomFileOperation;
+    TDVADownloadEvent OnDownload;
 
     void DoOnAddStyle(TdvAction* Sender, TCustomDVInfo& StyleInfo);
     void DoOnMarginsChanged(TdvAction* Sender, TCustomDocViewEdit* Edit);
@@ -56,6 +67,12 @@ public:
     // succeeded gives the format and custom number back.
     bool DoOnCustomFileOperation(TdvAction* Sender, TCustomDocViewEdit* Edit, const QString& FileName,
         TDVAFileOperation Operation, TdvFileSaveFilter& SaveFormat, int& CustomFilterIndex);
+    // The picture a document names by Location (backslashes read as "/"), as a graphic of the
+    // file's class. A file that cannot be read marks Sender's picture invalid and gives its style
+    // sheet's invalid-picture mark: alone, or with Width and Height both set, drawn framed on a white
+    // bitmap of that size; Graphic stays as it was when Sender has no style sheet.
+    void DoImportPicture(TCustomDocView* Sender, const QString& Location, int Width, int Height,
+        std::unique_ptr<TDVGraphic>& Graphic);
 };
 
 // The settings of the document commands: one set for the whole program, read and written through
@@ -66,6 +83,7 @@ class TDVAControlPanel : public QObject
 
 public:
     explicit TDVAControlPanel(QObject* Owner = nullptr);
+    // Clears the default control, the colour dialog and the print component of the settings.
     ~TDVAControlPanel() override;
 
     bool UseXPThemes() const;
@@ -74,6 +92,13 @@ public:
     void SetDialogFontName(const QString& Value);
     TCustomDocViewEdit* DefaultControl() const;
     void SetDefaultControl(TCustomDocViewEdit* Value);
+    // Kept for the colour commands; forgotten when the dialog goes away.
+    QColorDialog* ColorDialog() const;
+    void SetColorDialog(QColorDialog* Value);
+    // The pen of the grid over invisible table borders: writing it changes the tables' grid pen
+    // unless the grid is hidden (psClear); Loaded applies it whatever the grid shows.
+    TPenStyle TableGridStyle() const;
+    void SetTableGridStyle(TPenStyle Value);
     QString DVFFilter() const;
     void SetDVFFilter(const QString& Value);
     QString DefaultExt() const;
@@ -117,6 +142,9 @@ public:
     void SetFirstPageNumber(int Value);
     // The panel's events.
     TDVAEvents& Events() const;
+
+    // Called by the window that made the panel once it has set the panel's properties.
+    void Loaded();
 };
 
 // Frees the settings, the header and footer settings and the events: they are made on first use

@@ -2,6 +2,7 @@
 
 #include "platform/event_guard.h"
 #include "richtext/interchange/actions/dv_office_radio_group.h"
+#include "richtext/interchange/actions/dva_edit_boxes.h"
 #include "richtext/interchange/actions/dva_localization.h"
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/view/control/dv_scroller.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,19 @@ template <typename T> T* As(QWidget* Control)
     if (!typed)
         throw std::bad_cast();
     return typed;
+}
+
+// The tab widget whose page TabSheet is, and the page's index there.
+std::pair<QTabWidget*, int> TabSheetPlace(QWidget* TabSheet)
+{
+    for (QWidget* w = TabSheet ? TabSheet->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            const int index = tabs->indexOf(TabSheet);
+            if (index < 0)
+                break;
+            return {tabs, index};
+        }
+    throw std::bad_cast();
 }
 
 } // namespace
@@ -69,12 +84,12 @@ QPushButton* TfrmDVBase::GetCancelButton() const
 void TfrmDVBase::ApplyUseXPThemes(bool Value)
 {
     for (QObject* child : findChildren<QObject*>()) {
-        if (auto* button = qobject_cast<TDVOfficeRadioButton*>(child))
+        if (auto* scroller = dynamic_cast<TDVScroller*>(child))
+            scroller->SetUseXPThemes(Value);
+        else if (auto* button = qobject_cast<TDVOfficeRadioButton*>(child))
             button->SetUseXPThemes(Value);
         else if (auto* group = qobject_cast<TDVOfficeRadioGroup*>(child))
             group->SetUseXPThemes(Value);
-        else if (auto* scroller = dynamic_cast<TDVScroller*>(child))
-            scroller->SetUseXPThemes(Value);
     }
 }
 
@@ -88,8 +103,6 @@ void TfrmDVBase::FormCreate()
         setFont(f);
     }
     ApplyUseXPThemes(DVASettings().UseXPThemes);
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setProperty("charset", 1);
     // Hebrew and Arabic windows read from the right: the toolkit mirrors the layout, the labels'
     // and the check boxes' alignments with it.
     if (FCharset == HebrewCharset || FCharset == ArabicCharset)
@@ -123,7 +136,7 @@ void TfrmDVBase::AddHelpButton()
 
 bool TfrmDVBase::GetRadioButtonChecked(QWidget* RadioButton) { return As<QAbstractButton>(RadioButton)->isChecked(); }
 void TfrmDVBase::SetRadioButtonChecked(QWidget* RadioButton, bool Value) { As<QAbstractButton>(RadioButton)->setChecked(Value); }
-bool TfrmDVBase::GetCheckBoxChecked(QWidget* CheckBox) { return As<QCheckBox>(CheckBox)->isChecked(); }
+bool TfrmDVBase::GetCheckBoxChecked(QWidget* CheckBox) { return As<QCheckBox>(CheckBox)->checkState() == Qt::Checked; }
 void TfrmDVBase::SetCheckBoxChecked(QWidget* CheckBox, bool Value) { As<QCheckBox>(CheckBox)->setChecked(Value); }
 Qt::CheckState TfrmDVBase::GetCheckBoxState(QWidget* CheckBox) { return As<QCheckBox>(CheckBox)->checkState(); }
 void TfrmDVBase::SetCheckBoxState(QWidget* CheckBox, Qt::CheckState Value) { As<QCheckBox>(CheckBox)->setCheckState(Value); }
@@ -210,8 +223,34 @@ QVariant TfrmDVBase::GetXBoxObject(QWidget* Box, int Index)
     return QVariant();
 }
 
+void TfrmDVBase::SetListBoxSorted(QWidget* ListBox)
+{
+    auto* list = As<QListWidget>(ListBox);
+    list->setSortingEnabled(true);
+    list->sortItems();
+}
+
 int TfrmDVBase::GetPageControlActivePageIndex(QWidget* PageControl) { return As<QTabWidget>(PageControl)->currentIndex(); }
+QWidget* TfrmDVBase::GetPageControlActivePage(QWidget* PageControl) { return As<QTabWidget>(PageControl)->currentWidget(); }
 void TfrmDVBase::SetPageControlActivePage(QWidget* PageControl, int Index) { As<QTabWidget>(PageControl)->setCurrentIndex(Index); }
+
+void TfrmDVBase::HideTabSheet(QWidget* TabSheet)
+{
+    const auto [tabs, index] = TabSheetPlace(TabSheet);
+    tabs->setTabVisible(index, false);
+}
+
+bool TfrmDVBase::IsTabSheetVisible(QWidget* TabSheet)
+{
+    const auto [tabs, index] = TabSheetPlace(TabSheet);
+    return tabs->isTabVisible(index);
+}
+
+int TfrmDVBase::GetEditSelStart(QWidget* Edit) { return DVAGetEditSelStart(Edit); }
+void TfrmDVBase::SetEditSelStart(QWidget* Edit, int Value) { DVASetEditSelStart(Edit, Value); }
+int TfrmDVBase::GetEditSelLength(QWidget* Edit) { return DVAGetEditSelLength(Edit); }
+void TfrmDVBase::SetEditSelLength(QWidget* Edit, int Value) { DVASetEditSelLength(Edit, Value); }
+void TfrmDVBase::SetEditSelText(QWidget* Edit, const QString& Text) { DVASetEditSelText(Edit, Text); }
 
 void TfrmDVBase::SetControlCaption(QWidget* Control, const QString& Caption)
 {

@@ -10,7 +10,7 @@ namespace {
 struct TBuiltInLanguage
 {
     const char* Name;
-    int Charset;
+    TFontCharset Charset;
 };
 
 // In the order they register at start-up.
@@ -59,7 +59,7 @@ public:
         SetLanguage(QStringLiteral("English (US)"));
     }
 
-    void Register(const TDVALanguageName& Name, int Charset, const TDVAMessages* Messages, const QString& HelpFile)
+    void Register(const TDVALanguageName& Name, TFontCharset Charset, const TDVAMessages* Messages, const QString& HelpFile)
     {
         FLanguages.push_back({Name, Charset, Messages, HelpFile});
         if (FCurrent < 0)
@@ -138,7 +138,7 @@ TCatalog& Catalog()
 
 } // namespace
 
-void DVARegisterLanguage(const TDVALanguageName& Name, int Charset, const TDVAMessages* Messages,
+void DVARegisterLanguage(const TDVALanguageName& Name, TFontCharset Charset, const TDVAMessages* Messages,
                          const QString& HelpFile)
 {
     Catalog().Register(Name, Charset, Messages, HelpFile);
@@ -194,7 +194,7 @@ TDVALanguageName DVAGetLanguageName()
     return language ? language->LanguageName : TDVALanguageName();
 }
 
-int DVAGetLanguageCharset()
+TFontCharset DVAGetLanguageCharset()
 {
     const TDVALanguageInfo* language = Catalog().Current();
     return language ? language->Charset : 1;

@@ -12,6 +12,8 @@
 #include <string>
 
 using TDVALanguageName = QString;
+// A font character set number: 0 western, 204 Cyrillic, 238 central European and so on.
+using TFontCharset = int;
 
 // One text per identifier; line breaks are single CR characters, placeholders "%s" and "%d".
 using TDVAMessages = std::array<QString, DVAMessageCount>;
@@ -20,7 +22,7 @@ struct TDVALanguageInfo
 {
     TDVALanguageName LanguageName;
     // The font character set the texts need.
-    int Charset = 0;
+    TFontCharset Charset = 0;
     // Not owned: static for the program's life.
     const TDVAMessages* Messages = nullptr;
     QString HelpFile;
@@ -36,7 +38,7 @@ public:
 // The built-in languages register on first use of the catalogue, "English (US)" first and current.
 
 // Appends a language; it becomes current when none is.
-void DVARegisterLanguage(const TDVALanguageName& Name, int Charset, const TDVAMessages* Messages,
+void DVARegisterLanguage(const TDVALanguageName& Name, TFontCharset Charset, const TDVAMessages* Messages,
                          const QString& HelpFile);
 // Makes the first language of exactly that name current and refills the colour names; raises
 // EDVALanguageError "Invalid language: <Name>" and keeps the current one when there is none.
@@ -54,7 +56,7 @@ QString DVAFormat(const QString& Pattern, const QStringList& Args);
 
 // Of the current language: its name (empty when none), charset (1 when none), help file.
 TDVALanguageName DVAGetLanguageName();
-int DVAGetLanguageCharset();
+TFontCharset DVAGetLanguageCharset();
 QString DVAGetLanguageHelpFile();
 
 // The registered languages in registration order.

@@ -5,6 +5,7 @@
 #include "richtext/interchange/actions/print_actions.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
+#include <QColorDialog>
 #include <QPointer>
 
 #include <memory>
@@ -14,6 +15,8 @@ struct TDVASettings
     bool UseXPThemes = true;
     QString DialogFontName = QStringLiteral("MS Sans Serif");
     QPointer<TCustomDocViewEdit> DefaultControl;
+    QPointer<QColorDialog> ColorDialog;
+    TPenStyle TableGridStyle = TPenStyle::psDot;
     QString DVFFilter = QStringLiteral("DocView Files (*.dvf)|*.dvf");
     QString DefaultExt = QStringLiteral("dvf");
     QString DVFormatTitle = QStringLiteral("DocView Format");

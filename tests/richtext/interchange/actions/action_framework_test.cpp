@@ -4,11 +4,15 @@
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/file_actions.h"
 #include "richtext/interchange/actions/print_actions.h"
+#include "richtext/interchange/xml/xml_pictures.h"
+#include "richtext/model/graphics/graphic.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/paint/table_grid.h"
 #include "richtext/tables/table_item.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
+#include <QColorDialog>
 #include <QFile>
 
 namespace {
@@ -136,6 +140,92 @@ TEST_F(ActionsTest, ADefaultControlThatGoesAwayIsForgotten)
         EXPECT_EQ(panel.DefaultControl(), &editor);
     }
     EXPECT_EQ(panel.DefaultControl(), nullptr);
+}
+
+TEST_F(ActionsTest, APanelForgetsAColourDialogThatGoesAndClearsItsReferencesWhenItGoes)
+{
+    TDVAControlPanel panel;
+    EXPECT_EQ(panel.ColorDialog(), nullptr);
+    {
+        QColorDialog dialog;
+        panel.SetColorDialog(&dialog);
+        EXPECT_EQ(panel.ColorDialog(), &dialog);
+    }
+    EXPECT_EQ(panel.ColorDialog(), nullptr);
+    QColorDialog dialog;
+    {
+        TDVAControlPanel other;
+        other.SetColorDialog(&dialog);
+        other.SetDefaultControl(Editor);
+        other.SetDVPrint(Print.get());
+        EXPECT_EQ(panel.ColorDialog(), &dialog);
+    }
+    EXPECT_EQ(panel.ColorDialog(), nullptr);
+    EXPECT_EQ(panel.DefaultControl(), nullptr);
+    EXPECT_EQ(panel.DVPrint(), nullptr);
+}
+
+TEST_F(ActionsTest, TheGridStyleReachesTheTablesUnlessTheirGridIsHiddenAndLoadingAppliesItAnyway)
+{
+    TDVTableGridSettings& grid = DVTableGrid();
+    const TDVTableGridSettings saved = grid;
+    TDVAControlPanel panel;
+    EXPECT_EQ(panel.TableGridStyle(), TPenStyle::psDot);
+    panel.SetTableGridStyle(TPenStyle::psDash);
+    EXPECT_EQ(grid.TableGridPenStyle, TPenStyle::psDash);
+    grid.TableGridPenStyle = TPenStyle::psClear;
+    panel.SetTableGridStyle(TPenStyle::psSolid);
+    EXPECT_EQ(panel.TableGridStyle(), TPenStyle::psSolid);
+    EXPECT_EQ(grid.TableGridPenStyle, TPenStyle::psClear);
+    panel.Loaded();
+    EXPECT_EQ(grid.TableGridPenStyle, TPenStyle::psSolid);
+    grid = saved;
+}
+
+TEST_F(ActionsTest, ImportedPicturesComeFromTheirFilesOrShowTheInvalidPictureMark)
+{
+    TTempDir tmp;
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    tmp.MakeDir(QStringLiteral("pictures"));
+    XMLWriteBitmapFile(red, tmp.FilePath(QStringLiteral("pictures/red.bmp")));
+    TDVAEvents& events = DVASettings().Events;
+    std::unique_ptr<TDVGraphic> graphic;
+    // Separators written the other way round still find the file.
+    events.DoImportPicture(View.get(), tmp.Path() + QStringLiteral("\\pictures\\red.bmp"), 0, 0, graphic);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->ClassName(), QStringLiteral("TBitmap"));
+    EXPECT_EQ(graphic->ToImage().convertToFormat(QImage::Format_RGB32), red);
+    EXPECT_FALSE(View->CurPictureInvalid);
+
+    QImage mark(4, 3, QImage::Format_RGB32);
+    mark.fill(Qt::blue);
+    Sheet.SetInvalidPicture(mark);
+    const QString missing = tmp.FilePath(QStringLiteral("missing.bmp"));
+    events.DoImportPicture(View.get(), missing, 0, 0, graphic);
+    EXPECT_TRUE(View->CurPictureInvalid);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->ToImage().convertToFormat(QImage::Format_RGB32), mark);
+    // With a size: the mark on white inside a grey frame, its own edge whitened.
+    View->CurPictureInvalid = false;
+    events.DoImportPicture(View.get(), missing, 8, 6, graphic);
+    EXPECT_TRUE(View->CurPictureInvalid);
+    ASSERT_NE(graphic, nullptr);
+    const QImage framed = graphic->ToImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(framed.size(), QSize(8, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const QRgb expected = x == 0 || y == 0 || x == 7 || y == 5 ? qRgb(0x80, 0x80, 0x80)
+                : (x == 2 || x == 3) && y == 2                          ? qRgb(0, 0, 255)
+                                                                        : qRgb(255, 255, 255);
+            EXPECT_EQ(framed.pixel(x, y), expected) << x << ',' << y;
+        }
+    // A viewer without a style sheet has no mark to give.
+    TDocView bare;
+    TDVGraphic* before = graphic.get();
+    events.DoImportPicture(&bare, missing, 8, 6, graphic);
+    EXPECT_TRUE(bare.CurPictureInvalid);
+    EXPECT_EQ(graphic.get(), before);
 }
 
 TEST_F(ActionsTest, PanelsShareOneSetOfSettings)

@@ -67,8 +67,8 @@ TEST_F(Localization, EnglishAndRussianTexts)
          "Special character combinations:\r&&p - page number; &&P - count of pages; &&d - current date; &&t - current time.",
          QStringLiteral("Вы можете использовать специальные сочетания:\r&&p - номер страницы; &&P - число страниц; "
                         "&&d - дата; &&t - время.")},
-        {dvam_cul_At, "", ""},
-        {dvam_par_TabDelNone, "", ""},
+        {dvam_cul_At, "at:", QStringLiteral("на:")},
+        {dvam_par_TabDelNone, "None", QStringLiteral("Нет")},
         {dvam_Empty, "", ""},
     };
     for (const Case& c : cases)
@@ -116,9 +116,9 @@ TEST_F(Localization, ColourNamesFollowTheLanguage)
     EXPECT_EQ(table[27].Name, QStringLiteral("Ярко-зелёный"));
     EXPECT_EQ(vam_cl_Brown, 248);
     EXPECT_EQ(vam_cl_OliveGreen, 249);
-    // A language without texts gives empty names but keeps the colours.
+    // Every language refills the names from its own texts and keeps the colours.
     DVASetLanguage("German");
-    EXPECT_TRUE(table[0].Name.isEmpty());
+    EXPECT_EQ(table[0].Name, DVAGetMessage(dvam_cl_Black));
     EXPECT_EQ(table[16].Color, 0x0000FF);
 }
 

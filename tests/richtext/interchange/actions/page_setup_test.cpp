@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -140,12 +139,10 @@ public:
             Cancel->setGeometry(180, 10, 75, 25);
             SetModalResult(Cancel, QDialog::Rejected);
         }
-        Edit = new QLineEdit(this);
         FormCreate();
     }
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
-    QLineEdit* Edit = nullptr;
 };
 
 } // namespace
@@ -155,7 +152,6 @@ TEST_F(ActionsTest, TheLanguageSetsTheWindowsDirectionCharsetAndHelpButton)
     DVASetLanguage(QStringLiteral("Russian"));
     TOkOnlyWindow russian(true);
     EXPECT_EQ(russian.FontCharset(), 204);
-    EXPECT_EQ(russian.Edit->property("charset").toInt(), 1);
     EXPECT_EQ(russian.layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(russian.HelpButton(), nullptr);
 
