@@ -149,8 +149,7 @@ TEST(MessageCatalogue, EnglishAndRussianAreComplete)
     }
 }
 
-// Runs once every built-in language's column is in the catalogue.
-TEST(MessageCatalogue, DISABLED_EveryBuiltInLanguageIsComplete)
+TEST(MessageCatalogue, EveryBuiltInLanguageIsComplete)
 {
     ASSERT_GE(DVALanguageCount(), 22);
     for (int i = 0; i < 22; ++i) {

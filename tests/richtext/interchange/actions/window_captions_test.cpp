@@ -107,8 +107,7 @@ TEST_F(WindowCaptionsTest, EnglishAndRussianWindowsShowEveryCaptionWhole)
     }
 }
 
-// Runs once every built-in language's column is in the catalogue.
-TEST_F(WindowCaptionsTest, DISABLED_EveryLanguagesWindowsShowEveryCaptionWhole)
+TEST_F(WindowCaptionsTest, EveryLanguagesWindowsShowEveryCaptionWhole)
 {
     TTempDir tmp;
     for (int i = 0; i < DVALanguageCount() && i < 22; ++i) {
