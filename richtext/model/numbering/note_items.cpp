@@ -14,10 +14,6 @@ namespace {
 const QString FootnoteSequence = QStringLiteral("@footnote@");
 const QString EndnoteSequence = QStringLiteral("@endnote@");
 
-// Notes inside the documents of notes are read to this depth; a deeper stream is refused rather than
-// read by ever deeper recursion.
-constexpr int MaxNoteNesting = 16;
-
 // How many note documents DVData lies in, counted through the notes that own them.
 int NoteNesting(TCustomDVData* DVData)
 {
@@ -202,7 +198,7 @@ bool TCustomDVNoteItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData* DVDa
 
 bool TCustomDVNoteItemInfo::ReadDocument(const QByteArray& s, bool Binary, TCustomDVData* DVData)
 {
-    if (NoteNesting(DVData) >= MaxNoteNesting)
+    if (NoteNesting(DVData) >= DVMaxNoteNesting)
         return false;
     QByteArray bytes = s;
     if (!Binary && !DVFDecodeHex(s, bytes))

@@ -11,6 +11,9 @@
 inline constexpr int dvsFootnote = -203;
 inline constexpr int dvsEndnote = -204;
 inline constexpr int dvsNoteReference = -205;
+// Notes inside the documents of notes are read to this depth; deeper ones are refused rather than
+// read by ever deeper recursion.
+inline constexpr int DVMaxNoteNesting = 16;
 
 class TCustomDVNoteItemInfo : public TDVSeqItemInfo
 {
