@@ -254,6 +254,16 @@ TEST_F(DocXmlRoundTrip, EachPropertyThatWasLostComesBack)
              s.TextStyles()[0].Protection.Include(dvprDVFInsertProtect);
          }},
         {"a one-level preview", [](TDVStyle& s, TDVRootData&) { s.ListStyles().Add().OneLevelPreview = true; }},
+        {"hover colours of a style that is no hyperlink", [](TDVStyle& s, TDVRootData&) {
+             s.TextStyles()[0].HoverColor = clRed;
+             s.TextStyles()[0].HoverEffects.Include(dvheUnderline);
+         }},
+        {"a field's start where numbering does not restart", [](TDVStyle&, TDVRootData& d) {
+             d.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&d, QStringLiteral("n"), dvseqDecimal, 0, 5, false));
+         }},
+        {"a table's name", [](TDVStyle&, TDVRootData& d) {
+             d.AddItem(QStringLiteral("name"), std::make_unique<TDVTableItemInfo>(1, 1, &d));
+         }},
         {"a marker font's stretch", [](TDVStyle& s, TDVRootData&) {
              TDVListLevel& level = s.ListStyles().Add().Levels.Add();
              level.Font().SetStretch(80);
@@ -266,6 +276,9 @@ TEST_F(DocXmlRoundTrip, EachPropertyThatWasLostComesBack)
         Sheet.ResetTextStyles();
         Sheet.ResetParaStyles();
         c.Make(Sheet, Doc);
+        // A document with no items stores no styles.
+        if (Doc.ItemCount() == 0)
+            Doc.AddNL(QStringLiteral("a"), 0, 0);
         // The list's identity travels with it.
         for (int i = 0; i < Sheet.ListStyles().Count(); ++i)
             Sheet.ListStyles()[i].SetListID(100 + i);
