@@ -259,7 +259,8 @@ void TItemWriter::WriteNonText(int ItemNo)
         WriteStyleRef(*tag, "styleno", "style", S.ListStyles(), marker.ListNo);
         if (marker.Level != 0)
             XMLWriteInt(*tag, "level", marker.Level);
-        if (marker.StartFrom != 0)
+        // Read as 1 when absent.
+        if (marker.StartFrom != 1)
             XMLWriteInt(*tag, "start", marker.StartFrom);
         if (marker.Reset)
             XMLWriteBool(*tag, "usestart", true);
@@ -450,6 +451,9 @@ void XMLWriteItems(TXMLTag& Element, const TDVXMLWriteContext& Ctx, int FirstIte
         writer.WriteDefaults();
     if (FirstItemNo < 0 || LastItemNo >= data.ItemCount() || FirstItemNo > LastItemNo)
         return;
+    // A whole document of one empty item is that item, not an empty range (a cell of one empty
+    // item is an empty cell element, which reads back as such an item).
+    const bool whole = FirstOffs < 0 && LastOffs < 0 && WriteDefaults;
     if (FirstOffs < 0)
         FirstOffs = data.GetOffsBeforeItem(FirstItemNo);
     if (LastOffs < 0)
@@ -466,7 +470,7 @@ void XMLWriteItems(TXMLTag& Element, const TDVXMLWriteContext& Ctx, int FirstIte
             return;
         LastOffs = data.GetOffsAfterItem(LastItemNo);
     }
-    if (FirstItemNo == LastItemNo && FirstOffs == LastOffs)
+    if (FirstItemNo == LastItemNo && FirstOffs == LastOffs && !whole)
         return;
     for (int i = FirstItemNo; i <= LastItemNo; ++i) {
         const TCustomDVItemInfo* item = data.GetItem(i);

@@ -1,6 +1,7 @@
 #include "richtext/model/numbering/note_items.h"
 
 #include "platform/event_guard.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
@@ -55,6 +56,15 @@ void TCustomDVNoteItemInfo::WriteParentDVData(TCustomDVData* Value)
 {
     TDVSeqItemInfo::WriteParentDVData(Value);
     FDocument->MainDVData = Value ? Value->GetAbsoluteRootData() : nullptr;
+    DVReparentInnerNotes(*this);
+}
+
+void DVReparentInnerNotes(TCustomDVItemInfo& Item)
+{
+    ForEachInnerItem(Item, [](TCustomDVData& Sub, int ItemNo) {
+        if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(Sub.GetItem(ItemNo)))
+            note->Document()->MainDVData = Sub.GetAbsoluteRootData();
+    });
 }
 
 TCustomDVData* TCustomDVNoteItemInfo::GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position)

@@ -118,6 +118,10 @@ private:
     bool NumberedPerPage() const;
 };
 
+// Every note inside the documents of Item (a table's cells, a note's text), at any depth, takes the
+// main document of the document it stands in: Item moved into another document.
+void DVReparentInnerNotes(TCustomDVItemInfo& Item);
+
 class TDVEndnoteItemInfo : public TCustomDVNoteItemInfo
 {
 public:

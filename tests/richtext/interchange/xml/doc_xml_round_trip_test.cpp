@@ -264,6 +264,24 @@ TEST_F(DocXmlRoundTrip, EachPropertyThatWasLostComesBack)
         {"a table's name", [](TDVStyle&, TDVRootData& d) {
              d.AddItem(QStringLiteral("name"), std::make_unique<TDVTableItemInfo>(1, 1, &d));
          }},
+        // The note goes with its table into the document the reading ends in.
+        {"a footnote in a cell", [](TDVStyle&, TDVRootData& d) {
+             auto table = std::make_unique<TDVTableItemInfo>(1, 1, &d);
+             TDVTableCellData& cell = *table->Cells(0, 0);
+             cell.Clear();
+             cell.AddNL(QStringLiteral("a"), 0, 0);
+             auto note = std::make_unique<TDVFootnoteItemInfo>(&cell, 0, 1, false);
+             note->ParaNo = -1;
+             note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+             cell.AddItem(QString(), std::move(note));
+             d.AddItem(QString(), std::move(table));
+         }},
+        {"a list marker starting at 0", [](TDVStyle& s, TDVRootData& d) {
+             s.ListStyles().Add().Levels.Add().ListType = dvlstDecimal;
+             d.AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&d, 0, 0, 0, false));
+             d.AddNL(QStringLiteral("a"), 0, -1);
+         }},
+        {"a document of one empty paragraph", [](TDVStyle&, TDVRootData& d) { d.AddNL(QString(), 0, 1); }},
         {"a marker font's stretch", [](TDVStyle& s, TDVRootData&) {
              TDVListLevel& level = s.ListStyles().Add().Levels.Add();
              level.Font().SetStretch(80);
