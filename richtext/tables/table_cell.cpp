@@ -1,5 +1,7 @@
 #include "richtext/tables/table_cell.h"
 
+#include "platform/event_guard.h"
+
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/grid/table_rows.h"
@@ -59,6 +61,13 @@ TCustomDVData* TDVTableCellData::UndoListOwner() const
 void TDVTableCellData::SetColor(TColor Value)
 {
     FColor = Value;
+    // The cell editor open on the cell shows the new effective colour.
+    if (TDVTableItemInfo* table = GetTable(); table && EditorDocument()) {
+        TDVTableInplaceEdit* editor = table->InplaceEditor();
+        editor->Color = GetColor();
+        editor->Transparent = table->IsCellTransparent(*this);
+        editor->viewport()->update();
+    }
     if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(TableDocument()))
         doc->Invalidate();
 }
@@ -84,6 +93,9 @@ void TDVTableCellData::TakeBackgroundImage(std::unique_ptr<TDVGraphic> Graphic)
         if (FBackground->Empty())
             FBackground.reset();
     }
+    // The cell editor open on the cell shows the new background.
+    if (EditorDocument())
+        GetTable()->InplaceEditor()->viewport()->update();
     if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(TableDocument()))
         doc->Invalidate();
 }
@@ -358,24 +370,7 @@ void TDVTableCellData::GetItemBackground(
         return;
     TDVTableItemInfo* table = GetTable();
     if (table && style) {
-        const bool selected = State.Contains(dvstCompletelySelected);
-        bool insideParent = false;
-        if (!selected) {
-            auto* doc = dynamic_cast<TCustomDVFormattedData*>(TableDocument());
-            const int tableNo = table->GetMyItemNo();
-            if (doc && tableNo >= 0) {
-                if (doc->State.Contains(dvstCompletelySelected)) {
-                    insideParent = true;
-                } else {
-                    int sNo, sOffs, eNo, eOffs;
-                    doc->GetSelectionBounds(sNo, sOffs, eNo, eOffs, true);
-                    if (sNo >= 0 && !(sNo == eNo && sOffs == eOffs))
-                        insideParent = (sNo < tableNo || (sNo == tableNo && sOffs == 0))
-                            && (eNo > tableNo || (eNo == tableNo && eOffs == 1));
-                }
-            }
-        }
-        if (selected || insideParent) {
+        if (State.Contains(dvstCompletelySelected) || table->IsInsideParentSelection()) {
             Color = style->SelColor;
             if (Color != clNone)
                 return;
@@ -445,6 +440,100 @@ void TDVTableCellData::GetItemBackground(
         back->Draw(canvas, QRect(0, 0, r.width(), r.height()), 0, 0, -r.left() - FLeft, -r.top() - FTop, fmt.FWidth,
             fmt.FHeight, clNone, true, false);
     }
+}
+
+namespace {
+
+// Sets Flag on the cell and on the document that stands for it until the scope ends, each as it was
+// before afterwards.
+auto CellStateScope(TDVTableCellData& Cell, TDVState Flag)
+{
+    TCustomDVData* data = Cell.GetDVData();
+    auto* editor = data != &Cell && data && data->IsFormattedData() ? data : nullptr;
+    const bool cellHad = Cell.State.Contains(Flag);
+    const bool editorHad = editor && editor->State.Contains(Flag);
+    Cell.State.Include(Flag);
+    if (editor)
+        editor->State.Include(Flag);
+    return OnScopeExit([&Cell, editor, Flag, cellHad, editorHad] {
+        Cell.State.Set(Flag, cellHad);
+        if (editor)
+            editor->State.Set(Flag, editorHad);
+    });
+}
+
+} // namespace
+
+TCustomDVData* TDVTableCellData::GetChosenDVData()
+{
+    return FChosenDVData ? FChosenDVData->GetDVData() : nullptr;
+}
+
+void TDVTableCellData::AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item)
+{
+    // This cell becomes the chosen cell of its own table first (and so on up to the root).
+    TDVTableItemInfo* table = GetTable();
+    auto* document = dynamic_cast<TCustomDVFormattedData*>(TableDocument());
+    if (table && document && document->GetChosenDVData() != this && document->GetChosenDVData() != GetDVData()) {
+        int row = -1, col = -1;
+        table->GetCellPosition(this, row, col);
+        const int itemNo = table->GetMyItemNo();
+        if (row >= 0 && itemNo >= 0) {
+            document->SetSelectionBounds(itemNo, 1, itemNo, 1);
+            table->AssignChosenCell(row, col);
+        }
+    }
+    if (FChosenDVData && DVData != FChosenDVData && DVData != GetChosenDVData())
+        UnassignChosenDVData(FChosenDVData);
+    FChosenDVData = DVData;
+    FChosenItem = Item;
+}
+
+void TDVTableCellData::UnassignChosenDVData(TCustomDVData* DVData)
+{
+    if (State.Contains(dvstUnAssigningChosen))
+        return;
+    const auto unassigning = CellStateScope(*this, dvstUnAssigningChosen);
+    if (!FChosenDVData || !DVData || (DVData != FChosenDVData && DVData != FChosenDVData->GetDVData()))
+        return;
+    if (auto* chosen = dynamic_cast<TCustomDVFormattedData*>(FChosenDVData))
+        chosen->Deselect(nullptr, false);
+    FChosenDVData = nullptr;
+    TCustomDVItemInfo* item = FChosenItem;
+    if (item)
+        item->CleanUpChosen();
+    FChosenItem = nullptr;
+}
+
+void TDVTableCellData::SilentReplaceChosenDVData(TCustomDVData* DVData)
+{
+    FChosenDVData = DVData;
+    if (!DVData)
+        FChosenItem = nullptr;
+}
+
+void TDVTableCellData::Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent)
+{
+    const bool deselecting = State.Contains(dvstDeselecting);
+    TDVItemFormattedData::Deselect(NewPartiallySelected, MakeEvent);
+    // A cell chosen inside this one goes with the selection.
+    if (FChosenItem && FChosenItem != NewPartiallySelected)
+        UnassignChosenDVData(FChosenDVData);
+    if (deselecting || !GetTable())
+        return;
+    const auto scope = CellStateScope(*this, dvstDeselecting);
+    if (!NewPartiallySelected)
+        if (auto* document = dynamic_cast<TCustomDVFormattedData*>(TableDocument()))
+            document->UnassignChosenDVData(this);
+}
+
+void TDVTableCellData::ResetSubCoords()
+{
+    TDVItemFormattedData::ResetSubCoords();
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(TableDocument()))
+        document->ResetSubCoords();
+    if (TDVTableItemInfo* table = GetTable())
+        table->ResetSubCoords();
 }
 
 int TDVTableCellData::GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location)

@@ -134,6 +134,19 @@ public:
     void AdjustFocus(int NewFocusedItemNo, TCustomDVData* TopLevelDVData, int TopLevelItemNo) override;
     // Selection changes inside a cell raise no event of their own.
     void DoSelect() override { }
+    // The chosen cell of a table inside this cell and that table (the document that stands for the
+    // chosen cell, its open editor's while there is one). Choosing one makes this cell the chosen
+    // cell of its own table first, up to the root.
+    TCustomDVData* GetChosenDVData() override;
+    TCustomDVItemInfo* GetChosenItem() override { return FChosenItem; }
+    void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item) override;
+    void UnassignChosenDVData(TCustomDVData* DVData) override;
+    void SilentReplaceChosenDVData(TCustomDVData* DVData) override;
+    // A cell deselected for good (no item of its own becoming partially selected) stops being the
+    // chosen cell of the table's document.
+    void Deselect(TCustomDVItemInfo* NewPartiallySelected, bool MakeEvent) override;
+    // The table's place, and that of the documents around it, are brought up to date.
+    void ResetSubCoords() override;
     // The document a hold-out undo list or the table's document stands for.
     bool SaveDVFBlockToStream(QIODevice& Stream) override;
 
@@ -177,4 +190,6 @@ private:
     std::unique_ptr<TDVBackground> FBackground;
     QString FBackgroundImageFileName;
     QString FHint;
+    TCustomDVData* FChosenDVData = nullptr;
+    TCustomDVItemInfo* FChosenItem = nullptr;
 };

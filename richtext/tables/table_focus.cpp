@@ -24,6 +24,13 @@ int TDVTableItemInfo::FocusedCellRow() const { return F->FocusedCellRow; }
 
 int TDVTableItemInfo::FocusedCellCol() const { return F->FocusedCellCol; }
 
+void TDVTableItemInfo::ValidateFocusedCell()
+{
+    if (F->FocusedCellRow < 0 || F->FocusedCellRow >= RowCount() || F->FocusedCellCol < 0
+        || F->FocusedCellCol >= ColCount())
+        F->FocusedCellRow = F->FocusedCellCol = -1;
+}
+
 bool TDVTableItemInfo::EnterItem(TDVEnterDirection From, int Coord)
 {
     if (F->Rows.Empty() || !F->Options.Contains(dvtoEditing))
@@ -57,10 +64,9 @@ bool TDVTableItemInfo::EnterItem(TDVEnterDirection From, int Coord)
 
 bool TDVTableItemInfo::MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo)
 {
+    ValidateFocusedCell();
     int& row = F->FocusedCellRow;
     int& col = F->FocusedCellCol;
-    if (row >= RowCount() || col >= ColCount())
-        row = col = -1;
     if (F->Rows.Empty())
         return false;
     // A cell entered afresh is searched from its first (last) item, whatever focus it had before.
@@ -102,9 +108,10 @@ bool TDVTableItemInfo::MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData,
 
 void TDVTableItemInfo::ClearFocus()
 {
+    ValidateFocusedCell();
     int& row = F->FocusedCellRow;
     int& col = F->FocusedCellCol;
-    if (row >= 0 && col >= 0 && row < RowCount() && col < ColCount()) {
+    if (row >= 0) {
         int mainRow = row, mainCol = col;
         if (TCustomDVFormattedData* document = CellDocument(F->Rows.GetMainCell(row, col, mainRow, mainCol)))
             document->ClearFocus();

@@ -234,38 +234,117 @@ void TDVTableItemInfo::EndExport()
     --F->BusyCount;
 }
 
-bool TDVTableItemInfo::GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const
+bool TDVTableItemInfo::GetSelectionBounds(int& StartRow, int& StartCol, int& RowOffs, int& ColOffs) const
 {
-    if (F->SelStartRow < 0 || F->SelStartCol < 0 || F->SelStartRow >= RowCount() || F->SelStartCol >= ColCount())
-        return false;
-    int top = std::min(F->SelStartRow, F->SelStartRow + F->SelRowOffs);
-    int bottom = std::max(F->SelStartRow, F->SelStartRow + F->SelRowOffs);
-    int left = std::min(F->SelStartCol, F->SelStartCol + F->SelColOffs);
-    int right = std::max(F->SelStartCol, F->SelStartCol + F->SelColOffs);
-    top = std::clamp(top, 0, RowCount() - 1);
-    bottom = std::clamp(bottom, 0, RowCount() - 1);
-    left = std::clamp(left, 0, ColCount() - 1);
-    right = std::clamp(right, 0, ColCount() - 1);
-    // Widened until no merged cell is cut.
-    bool grown = true;
-    while (grown) {
-        grown = false;
-        for (int r = top; r <= bottom; ++r)
-            for (int c = left; c <= right; ++c) {
-                int mr, mc;
-                const TDVTableCellData* cell = F->Rows.GetMainCell(r, c, mr, mc);
-                if (!cell)
-                    continue;
-                const int r2 = mr + cell->RowSpan() - 1, c2 = mc + cell->ColSpan() - 1;
-                if (mr < top || mc < left || r2 > bottom || c2 > right) {
-                    top = std::min(top, mr);
-                    left = std::min(left, mc);
-                    bottom = std::max(bottom, r2);
-                    right = std::max(right, c2);
-                    grown = true;
-                }
-            }
+    StartRow = F->SelStartRow;
+    StartCol = F->SelStartCol;
+    RowOffs = F->SelRowOffs;
+    ColOffs = F->SelColOffs;
+    return F->State.Contains(dvtsSelExists);
+}
+
+namespace {
+
+// The steps both selection rectangles begin with: a shown selection that lost its start cell (the
+// grid changed under it) is dropped; without a shown selection the edited cell answers when asked
+// for. Answers whether a selection is shown (Result false: the rectangle, if any, is in the four).
+bool SelectionOrEditedCell(const TDVTableItemInfo& Table, TDVTableItemInfo::TImpl& I, bool IncludeEditedCell,
+    int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan, bool& Result)
+{
+    if (I.State.Contains(dvtsSelExists)
+        && (I.SelStartRow < 0 || I.SelStartCol < 0 || I.SelStartRow >= Table.RowCount()
+            || I.SelStartCol >= Table.ColCount())) {
+        I.State.Exclude(dvtsSelExists);
+        if (auto* document = dynamic_cast<TCustomDVFormattedData*>(I.Rows.MainDVData)) {
+            document->ReleaseMouseCapture(const_cast<TDVTableItemInfo*>(&Table));
+            if (document->GetChosenDVData())
+                document->SilentReplaceChosenDVData(nullptr);
+        }
+        I.MakingSelection = false;
     }
+    if (I.State.Contains(dvtsSelExists))
+        return true;
+    Result = false;
+    int row = -1, col = -1;
+    if (IncludeEditedCell && Table.GetEditedCell(row, col)) {
+        const TDVTableCellData* cell = Table.Cells(row, col);
+        TopRow = row;
+        LeftCol = col;
+        ColSpan = cell->ColSpan();
+        RowSpan = cell->RowSpan();
+        Result = true;
+    }
+    return false;
+}
+
+// The selection's end corner, kept inside the grid.
+void SelectionEnd(const TDVTableItemInfo& Table, const TDVTableItemInfo::TImpl& I, int& Row, int& Col)
+{
+    Row = std::clamp(I.SelStartRow + I.SelRowOffs, 0, Table.RowCount() - 1);
+    Col = std::clamp(I.SelStartCol + I.SelColOffs, 0, Table.ColCount() - 1);
+}
+
+} // namespace
+
+bool TDVTableItemInfo::GetNormalizedSelectionBounds(
+    bool IncludeEditedCell, int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const
+{
+    bool result = false;
+    if (!SelectionOrEditedCell(*this, *F, IncludeEditedCell, TopRow, LeftCol, ColSpan, RowSpan, result))
+        return result;
+    int endRow, endCol, sr, sc, er, ec;
+    SelectionEnd(*this, *F, endRow, endCol);
+    const TDVTableCellData* start = F->Rows.GetMainCell(F->SelStartRow, F->SelStartCol, sr, sc);
+    const TDVTableCellData* end = F->Rows.GetMainCell(endRow, endCol, er, ec);
+    if (!start || !end)
+        return false;
+    TopRow = std::min(sr, er);
+    LeftCol = std::min(sc, ec);
+    RowSpan = std::max(sr + start->RowSpan(), er + end->RowSpan()) - TopRow;
+    ColSpan = std::max(sc + start->ColSpan(), ec + end->ColSpan()) - LeftCol;
+    return true;
+}
+
+bool TDVTableItemInfo::GetExpandedSelectionBounds(
+    bool IncludeEditedCell, int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const
+{
+    bool result = false;
+    if (!SelectionOrEditedCell(*this, *F, IncludeEditedCell, TopRow, LeftCol, ColSpan, RowSpan, result))
+        return result;
+    int endRow, endCol;
+    SelectionEnd(*this, *F, endRow, endCol);
+    const int startRow = F->SelStartRow, startCol = F->SelStartCol;
+    int top = RowCount(), left = ColCount(), bottom = -1, right = -1;
+    const auto widen = [&](int Row, int Col, bool Vertically) {
+        int mr, mc;
+        const TDVTableCellData* cell = F->Rows.GetMainCell(Row, Col, mr, mc);
+        if (!cell)
+            return;
+        if (Vertically) {
+            top = std::min(top, mr);
+            bottom = std::max(bottom, mr + cell->RowSpan() - 1);
+        } else {
+            left = std::min(left, mc);
+            right = std::max(right, mc + cell->ColSpan() - 1);
+        }
+    };
+    // Along the start and end rows the rows of the cells met widen it, along the start and end
+    // columns their columns.
+    const int colStep = endCol >= startCol ? 1 : -1, rowStep = endRow >= startRow ? 1 : -1;
+    for (const int row : {startRow, endRow})
+        for (int c = startCol;; c += colStep) {
+            widen(row, c, true);
+            if (c == endCol)
+                break;
+        }
+    for (const int col : {startCol, endCol})
+        for (int r = startRow;; r += rowStep) {
+            widen(r, col, false);
+            if (r == endRow)
+                break;
+        }
+    if (bottom < 0 || right < 0)
+        return false;
     TopRow = top;
     LeftCol = left;
     RowSpan = bottom - top + 1;
@@ -275,10 +354,29 @@ bool TDVTableItemInfo::GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, i
 
 bool TDVTableItemInfo::IsCellSelected(int Row, int Col) const
 {
-    int top, left, cols, rows;
-    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (!F->State.Contains(dvtsSelExists))
         return false;
-    return Row >= top && Row < top + rows && Col >= left && Col < left + cols;
+    int mr, mc;
+    const TDVTableCellData* cell = F->Rows.GetMainCell(Row, Col, mr, mc);
+    int top, left, cols, rows;
+    if (!cell || !GetNormalizedSelectionBounds(false, top, left, cols, rows))
+        return false;
+    return left < mc + cell->ColSpan() && mc < left + cols && top < mr + cell->RowSpan() && mr < top + rows;
+}
+
+void TDVTableItemInfo::MarkSelectedCells()
+{
+    F->Rows.ForEachCell([this](int Row, int Col, TDVTableCellData& Cell) {
+        if (IsCellSelected(Row, Col)) {
+            Cell.State.Include(dvstCompletelySelected);
+            return;
+        }
+        if (Row != F->SelStartRow || Col != F->SelStartCol)
+            Cell.Deselect(nullptr, true);
+        Cell.State.Exclude(dvstCompletelySelected);
+    });
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
+        document->ResetAniBackground();
 }
 
 void TDVTableItemInfo::SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs)

@@ -92,6 +92,8 @@ public:
     void WriteBackgroundImage(const TDVGraphic* Value);
     // The table takes a copy of Graphic, or Graphic itself; none or an empty picture removes it.
     void AssignBackgroundImage(const TDVGraphic* Graphic);
+    // A background picture or style changed: the open cell editor and the document show it.
+    void BackgroundChanged();
     void TakeBackgroundImage(std::unique_ptr<TDVGraphic> Graphic);
     std::unique_ptr<TDVGraphic> ReleaseBackgroundImage();
     TDVItemBackgroundStyle BackgroundStyle() const;
@@ -164,12 +166,19 @@ public:
     void SetCellBestHeight(int Value, int Row, int Col);
     void SetCellBestHeightEd(int ItemNo, int Value, int Row, int Col);
     void SetCellColor(TColor Value, int Row, int Col);
+    void SetCellColorEd(int ItemNo, TColor Value, int Row, int Col);
     void SetCellBackgroundStyle(TDVItemBackgroundStyle Value, int Row, int Col);
+    void SetCellBackgroundStyleEd(int ItemNo, TDVItemBackgroundStyle Value, int Row, int Col);
     void SetCellBorderColor(TColor Value, int Row, int Col);
+    void SetCellBorderColorEd(int ItemNo, TColor Value, int Row, int Col);
     void SetCellBorderLightColor(TColor Value, int Row, int Col);
+    void SetCellBorderLightColorEd(int ItemNo, TColor Value, int Row, int Col);
     void SetCellVAlign(TDVCellVAlign Value, int Row, int Col);
+    void SetCellVAlignEd(int ItemNo, TDVCellVAlign Value, int Row, int Col);
     void SetCellHint(const QString& Value, int Row, int Col);
+    void SetCellHintEd(int ItemNo, const QString& Value, int Row, int Col);
     void SetCellBackgroundImageFileName(const QString& Value, int Row, int Col);
+    void SetCellBackgroundImageFileNameEd(int ItemNo, const QString& Value, int Row, int Col);
     void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int Row, int Col);
     void SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, bool Right, bool Bottom, int Row, int Col);
     void SetCellBackgroundImage(const TDVGraphic* Value, int Row, int Col);
@@ -185,6 +194,18 @@ public:
     bool IsInEditor() const;
     bool UndoEnabled() const;
     int GetUndoItemNo() const;
+    // The item-modify bracket of the editor document that holds the table (the end lays the table
+    // out again; the data is 0 outside an editor), and the editor's change notification.
+    int BeginTableModify();
+    void EndTableModify(int ModifyData);
+    void DoEditorChange(bool ClearRedo = true);
+    // Live spelling of the root control starts again from the table.
+    void RestartLiveSpelling();
+    // Whether OnCellEditing lets the cell at (Row, Col) be edited (Automatic: by an operation over
+    // many cells); every cell without a handler.
+    bool QueryCellEditing(int Row, int Col, bool Automatic);
+    // The index of the top-level item of the root document that holds the table.
+    int GetRootItemNo() const;
 
     // Colours: the effective colours of the table and its cells.
     bool IsCellTransparent(const TDVTableCellData& Cell) const;
@@ -211,6 +232,8 @@ public:
     // Focus of the controls and links inside cells, which Tab walks cell by cell in row order; the
     // focused cell is the one whose document holds the focused item (-1, -1: none).
     bool MoveFocus(bool GoForward, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo) override;
+    // Forgets a focused cell that lies outside the grid.
+    void ValidateFocusedCell();
     void ClearFocus() override;
     bool AdjustFocusToControl(QWidget* Control, TCustomDVData*& TopLevelDVData, int& TopLevelItemNo) override;
     bool OwnsControl(const QWidget* AControl) const override;
@@ -325,6 +348,8 @@ public:
         TCustomDVData* DVData) override;
     // The main cell under a point of the table; false outside every cell (on borders and rules).
     bool GetCellAt(int X, int Y, int& Row, int& Col);
+    // The same without the cell found last.
+    bool FindCellAt(int X, int Y, int& Row, int& Col) const;
     // A press in a cell of an editable table inside an editor opens the cell editor on (Row, Col) and
     // hands it the press (X, Y relative to the table); answers whether an editor took the press.
     bool OpenCellEditorOnPress(
@@ -372,17 +397,49 @@ public:
     void AdjustInserted(int x, int y, bool adjusty) override;
     // The cell under a point of the table (none over rules, padding, or the cell being edited).
     TCustomDVData* GetSubDVDataAt(int X, int Y) const override;
-    // The chosen cell is forgotten: its editor closes.
+
+    // The chosen cell (table_chosen.cpp): the cell whose document is the active sub-document of the
+    // table's document, -1, -1 for none. ChooseCell makes (Row, Col) chosen keeping the selection of
+    // its document (in an editor the cell editor opens on it); UnchooseCell forgets it; a chosen
+    // cell outside the grid is forgotten, one covered by a merged cell moves to that cell.
+    void ChooseSubDVData(TDVStoreSubDVData* StoreState) override;
+    void ChooseCell(int Row, int Col);
+    void UnchooseCell();
+    void ValidateChosenCell();
+    int ChosenCellRow() const;
+    int ChosenCellCol() const;
+    // The table's document makes the cell at (Row, Col) its chosen sub-document (nothing else).
+    void AssignChosenCell(int Row, int Col);
+    // Whether the document of the chosen cell has a selection.
+    bool ChosenCellHasSelection();
+    // Whether the table lies wholly inside the selection of its document.
+    bool IsInsideParentSelection() const;
+    // The chosen cell is forgotten: its selection goes and its editor closes.
     void CleanUpChosen() override;
+    // The table's client position, on which its cells' offsets rest, is brought up to date.
+    void ResetSubCoords() override;
     // Called by the cell editor: it is closing; its content changed; its place and size.
     void InplaceDeleted(bool Clearing);
     void InplaceEditorChanged(bool ClearRedo);
     void SetInplaceBounds(int Left, int Top, int Width, int Height);
 
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
-    bool GetNormalizedSelectionBounds(int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
+    // The start cell and the offsets; answers whether a cell selection is shown.
+    bool GetSelectionBounds(int& StartRow, int& StartCol, int& RowOffs, int& ColOffs) const;
+    // The smallest rectangle holding the main cells of the two corners of the shown selection; without
+    // one, with IncludeEditedCell, the cell being edited. False when there is neither.
+    bool GetNormalizedSelectionBounds(
+        bool IncludeEditedCell, int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
+    // The same widened by every merged cell met along the selection's edges (what a saved selection
+    // holds).
+    bool GetExpandedSelectionBounds(
+        bool IncludeEditedCell, int& TopRow, int& LeftCol, int& ColSpan, int& RowSpan) const;
+    // Whether the main cell at (Row, Col) meets the shown selection.
     bool IsCellSelected(int Row, int Col) const;
     void SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs);
+    // Every cell's document carries the completely-selected state exactly when the cell is
+    // selected; the others (but the start cell) lose their selection.
+    void MarkSelectedCells();
     // Starts a cell selection at (Row, Col), remembering the open cell editor so that it comes back
     // when the selection shrinks to its cell again; from the keyboard the one cell shows selected at
     // once, from the mouse the table captures the mouse until the release. False when the document

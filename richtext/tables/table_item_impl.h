@@ -6,6 +6,11 @@
 // The cell editor remembered across an operation: its cell and selection.
 struct TDVTableInplaceParamStorage
 {
+    // Keeps the selection of Data (the editor's document, or the cell's); sets it into Data again
+    // when Data's items still hold it.
+    void StoreEditorSelection(TCustomDVFormattedData& Data);
+    void LoadEditorSelection(TCustomDVFormattedData& Data) const;
+
     bool Stored = false;
     int StartItemNo = -1;
     int StartItemOffs = 0;

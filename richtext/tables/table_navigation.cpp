@@ -4,6 +4,8 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/inplace/table_inplace_dv_data.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_item_impl.h"
 
 bool TDVTableItemInfo::GetCellTo(int Row, int Col, TDVCellDirection Dir, int& NewRow, int& NewCol, bool Quiet) const
@@ -91,15 +93,15 @@ TCustomDVData* TDVTableItemInfo::GetSubDVData(std::unique_ptr<TDVStoreSubDVData>
         StoreState.reset();
         int top, left, cols, rows;
         int r = -1, c = -1;
-        if (GetNormalizedSelectionBounds(top, left, cols, rows)) {
+        if (GetNormalizedSelectionBounds(true, top, left, cols, rows)) {
             r = Position == dvdChosenUp ? top + rows - 1 : top;
             c = Position == dvdChosenUp ? left + cols - 1 : left;
-        } else if (F->ChosenCellRow >= 0 && F->ChosenCellRow < rowCount && F->ChosenCellCol >= 0
-            && F->ChosenCellCol < colCount) {
+        } else {
+            ValidateChosenCell();
+            if (F->ChosenCellRow < 0)
+                return nullptr;
             r = F->ChosenCellRow;
             c = F->ChosenCellCol;
-        } else {
-            return nullptr;
         }
         int mr, mc;
         TDVTableCellData* cell = F->Rows.GetMainCell(r, c, mr, mc);
@@ -128,12 +130,21 @@ void TDVTableItemInfo::BuildJumps(int Left, int Top, int& StartJumpNo, std::vect
 {
     const TCustomDVData* doc = F->Rows.MainDVData;
     const int hPad = XLen(F->CellHPadding), vPad = YLen(F->CellVPadding);
+    const int docFirst = doc ? doc->FFirstJumpNo : 0;
+    TDVTableInplaceEdit* editor = F->InplaceEditor;
     for (int r = 0; r < RowCount(); ++r)
         for (int c = 0; c < ColCount(); ++c) {
             TDVTableCellData* cell = Cells(r, c);
             if (!cell)
                 continue;
-            cell->FFirstJumpNo = doc ? doc->FFirstJumpNo : 0;
+            cell->FFirstJumpNo = docFirst;
+            // The cell being edited: its editor numbers its hyperlinks on from here itself.
+            if (editor && editor->Cell() == cell && !editor->Closing) {
+                editor->SetFirstJumpNo(StartJumpNo + docFirst);
+                const int built = editor->InplaceDVData()->ReallyBuildJumpsCoords();
+                StartJumpNo = editor->FirstJumpNo() + built - docFirst;
+                continue;
+            }
             const size_t before = jumps.size();
             cell->BuildJumpsCoords(StartJumpNo, &jumps);
             const int dx = Left + cell->Left() + hPad;
@@ -198,10 +209,10 @@ bool TDVTableItemInfo::GetCellTo(
         return false;
     }
     {
-        int modifyData = document->CalculateParaSectionMinWidthDef(itemNo);
+        const int modifyData = BeginTableModify();
         const auto done = OnScopeExit([&] {
-            document->EndItemModify(itemNo, modifyData);
-            document->Editor()->DoChange(true);
+            EndTableModify(modifyData);
+            DoEditorChange(true);
         });
         InsertRows(RowCount(), 1, RowCount() - 1, false);
     }
@@ -212,4 +223,64 @@ bool TDVTableItemInfo::CanChangeInEditor() const
 {
     auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     return IsInEditor() && document && document->Editor()->BeforeChange(true);
+}
+
+namespace {
+
+// The editor document that holds the table while it is an item there; none otherwise.
+TDVEditDVData* InsertedInEditor(const TDVTableItemInfo& Table)
+{
+    auto* document = dynamic_cast<TDVEditDVData*>(Table.Rows().MainDVData);
+    return document && Table.State().Contains(dvtsInserted) && Table.GetMyItemNo() >= 0 ? document : nullptr;
+}
+
+} // namespace
+
+int TDVTableItemInfo::BeginTableModify()
+{
+    int modifyData = 0;
+    if (TDVEditDVData* document = InsertedInEditor(*this))
+        document->BeginItemModify(GetMyItemNo(), modifyData);
+    return modifyData;
+}
+
+void TDVTableItemInfo::EndTableModify(int ModifyData)
+{
+    if (TDVEditDVData* document = InsertedInEditor(*this))
+        document->EndItemModify(GetMyItemNo(), ModifyData);
+}
+
+void TDVTableItemInfo::DoEditorChange(bool ClearRedo)
+{
+    if (TDVEditDVData* document = InsertedInEditor(*this); document && document->Editor())
+        document->Editor()->DoChange(ClearRedo);
+}
+
+void TDVTableItemInfo::RestartLiveSpelling()
+{
+    const int itemNo = GetMyItemNo();
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData); document && itemNo >= 0)
+        document->LaterSetBackLiveSpellingTo(itemNo, 0, false);
+}
+
+bool TDVTableItemInfo::QueryCellEditing(int Row, int Col, bool Automatic)
+{
+    bool allow = true;
+    if (OnCellEditing)
+        OnCellEditing(this, Row, Col, Automatic, allow);
+    return allow;
+}
+
+int TDVTableItemInfo::GetRootItemNo() const
+{
+    int itemNo = GetMyItemNo();
+    for (TCustomDVData* document = F->Rows.MainDVData; document;) {
+        std::unique_ptr<TDVStoreSubDVData> location;
+        const int parent = document->GetParentInfo(location);
+        if (parent < 0)
+            break;
+        itemNo = parent;
+        document = document->GetAbsoluteParentData();
+    }
+    return itemNo;
 }

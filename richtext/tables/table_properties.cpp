@@ -2,6 +2,7 @@
 #include "platform/event_guard.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
 
@@ -89,10 +90,7 @@ DV_TABLE_INT_PROPERTY(TColor, CellBorderColor, false, false)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderLightColor, false, false)
 DV_TABLE_INT_PROPERTY(int, CellBorderWidth, true, true)
 DV_TABLE_INT_PROPERTY(int, CellHSpacing, true, true)
-DV_TABLE_INT_PROPERTY(int, CellHPadding, true, true)
-DV_TABLE_INT_PROPERTY(int, CellVPadding, true, true)
 DV_TABLE_INT_PROPERTY(int, CellVSpacing, false, true)
-DV_TABLE_INT_PROPERTY(TColor, Color, false, false)
 DV_TABLE_INT_PROPERTY(int, HeadingRowCount, false, false)
 DV_TABLE_INT_PROPERTY(bool, HOutermostRule, false, false)
 DV_TABLE_INT_PROPERTY(TColor, HRuleColor, false, false)
@@ -103,6 +101,65 @@ DV_TABLE_INT_PROPERTY(int, VRuleWidth, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, CellBorderStyle, false, false)
 
 #undef DV_TABLE_INT_PROPERTY
+
+namespace {
+
+// An open cell editor takes the paddings as its margins and is laid out again with its next place.
+void PaddingsToEditor(TDVTableItemInfo& Table)
+{
+    TDVTableInplaceEdit* editor = Table.InplaceEditor();
+    if (!editor)
+        return;
+    editor->LeftMargin = editor->RightMargin = Table.XLen(Table.CellHPadding());
+    editor->TopMargin = editor->BottomMargin = Table.YLen(Table.CellVPadding());
+    Table.SetStateFlag(dvtsFormatInplace, true);
+}
+
+// A padding is recorded by its name inside an editor, else stored (and given to the cell editor).
+void WritePadding(TDVTableItemInfo& Table, int& Field, const QString& Name, int Value)
+{
+    if (Table.State().Contains(dvtsInserted)) {
+        Table.ChangeIntPropertyEd(Name, Value, true, true);
+        return;
+    }
+    Field = Value;
+    PaddingsToEditor(Table);
+}
+
+} // namespace
+
+int TDVTableItemInfo::CellHPadding() const { return F->CellHPadding; }
+
+void TDVTableItemInfo::WriteCellHPadding(int Value)
+{
+    WritePadding(*this, F->CellHPadding, QStringLiteral("CellHPadding"), Value);
+}
+
+int TDVTableItemInfo::CellVPadding() const { return F->CellVPadding; }
+
+void TDVTableItemInfo::WriteCellVPadding(int Value)
+{
+    WritePadding(*this, F->CellVPadding, QStringLiteral("CellVPadding"), Value);
+}
+
+TColor TDVTableItemInfo::Color() const { return F->Color; }
+
+void TDVTableItemInfo::WriteColor(TColor Value)
+{
+    if (F->State.Contains(dvtsInserted)) {
+        ChangeIntPropertyEd(QStringLiteral("Color"), Value, false, false);
+        return;
+    }
+    F->Color = Value;
+    // An open cell editor shows the cell's new effective colour.
+    if (TDVTableInplaceEdit* editor = F->InplaceEditor) {
+        editor->Color = GetCellBackColor(*editor->Cell());
+        editor->Transparent = IsCellTransparent(*editor->Cell());
+        editor->viewport()->update();
+    }
+    if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
+        doc->ResetAniBackground();
+}
 
 int TDVTableItemInfo::CellPadding() const
 {
@@ -128,6 +185,7 @@ void TDVTableItemInfo::WriteCellPadding(int Value)
     }
     F->CellHPadding = Value;
     F->CellVPadding = Value;
+    PaddingsToEditor(*this);
 }
 
 const QString& TDVTableItemInfo::BackgroundImageFileName() const
@@ -191,8 +249,7 @@ void TDVTableItemInfo::TakeBackgroundImage(std::unique_ptr<TDVGraphic> Graphic)
         if (F->Background->Empty())
             F->Background.reset();
     }
-    if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
-        doc->Invalidate();
+    BackgroundChanged();
 }
 
 std::unique_ptr<TDVGraphic> TDVTableItemInfo::ReleaseBackgroundImage()
@@ -212,6 +269,7 @@ void TDVTableItemInfo::WriteBackgroundImage(const TDVGraphic* Value)
         return;
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+        MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableBackgroundImageStep>();
         step->AffectWidth = false;
         step->AffectSize = false;
@@ -242,8 +300,18 @@ void TDVTableItemInfo::WriteBackgroundStyle(TDVItemBackgroundStyle Value)
         if (F->Background->Empty())
             F->Background.reset();
     }
-    if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
+    BackgroundChanged();
+}
+
+void TDVTableItemInfo::BackgroundChanged()
+{
+    // The cell editor shows what lies under a transparent cell; animations play on the new background.
+    if (TDVTableInplaceEdit* editor = F->InplaceEditor)
+        editor->viewport()->update();
+    if (auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
+        doc->ResetAniBackground();
         doc->Invalidate();
+    }
 }
 
 bool TDVTableItemInfo::IsInEditor() const
@@ -269,6 +337,8 @@ void TDVTableItemInfo::ChangeIntPropertyEd(const QString& PropName, int Value, b
 {
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+        // What was typed in the cell editor goes first, so that the steps keep their order.
+        MergeInplaceUndo(false);
         WithoutInserted(*this, [&] {
             link->ChangeIntProperties(
                 *F->Rows.MainDVData, GetMyItemNo(), *this, -1, -1, {{PropName, Value}}, AffectWidth, AffectSize);
@@ -343,37 +413,72 @@ void TDVTableItemInfo::SetCellBestHeightEd(int ItemNo, int Value, int Row, int C
 
 void TDVTableItemInfo::SetCellColor(TColor Value, int Row, int Col)
 {
-    ChangeCellIntPropertyEd(-1, Row, Col, QStringLiteral("Color"), Value, false, false);
+    SetCellColorEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellColorEd(int ItemNo, TColor Value, int Row, int Col)
+{
+    ChangeCellIntPropertyEd(ItemNo, Row, Col, QStringLiteral("Color"), Value, false, false);
 }
 
 void TDVTableItemInfo::SetCellBackgroundStyle(TDVItemBackgroundStyle Value, int Row, int Col)
 {
-    ChangeCellIntPropertyEd(-1, Row, Col, QStringLiteral("BackgroundStyle"), Value, false, false);
+    SetCellBackgroundStyleEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellBackgroundStyleEd(int ItemNo, TDVItemBackgroundStyle Value, int Row, int Col)
+{
+    ChangeCellIntPropertyEd(ItemNo, Row, Col, QStringLiteral("BackgroundStyle"), Value, false, false);
 }
 
 void TDVTableItemInfo::SetCellBorderColor(TColor Value, int Row, int Col)
 {
-    ChangeCellIntPropertyEd(-1, Row, Col, QStringLiteral("BorderColor"), Value, false, false);
+    SetCellBorderColorEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellBorderColorEd(int ItemNo, TColor Value, int Row, int Col)
+{
+    ChangeCellIntPropertyEd(ItemNo, Row, Col, QStringLiteral("BorderColor"), Value, false, false);
 }
 
 void TDVTableItemInfo::SetCellBorderLightColor(TColor Value, int Row, int Col)
 {
-    ChangeCellIntPropertyEd(-1, Row, Col, QStringLiteral("BorderLightColor"), Value, false, false);
+    SetCellBorderLightColorEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellBorderLightColorEd(int ItemNo, TColor Value, int Row, int Col)
+{
+    ChangeCellIntPropertyEd(ItemNo, Row, Col, QStringLiteral("BorderLightColor"), Value, false, false);
 }
 
 void TDVTableItemInfo::SetCellVAlign(TDVCellVAlign Value, int Row, int Col)
 {
-    ChangeCellIntPropertyEd(-1, Row, Col, QStringLiteral("VAlign"), Value, false, true);
+    SetCellVAlignEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellVAlignEd(int ItemNo, TDVCellVAlign Value, int Row, int Col)
+{
+    ChangeCellIntPropertyEd(ItemNo, Row, Col, QStringLiteral("VAlign"), Value, false, true);
 }
 
 void TDVTableItemInfo::SetCellHint(const QString& Value, int Row, int Col)
 {
-    ChangeCellStrPropertyEd(-1, Row, Col, QStringLiteral("Hint"), Value);
+    SetCellHintEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellHintEd(int ItemNo, const QString& Value, int Row, int Col)
+{
+    ChangeCellStrPropertyEd(ItemNo, Row, Col, QStringLiteral("Hint"), Value);
 }
 
 void TDVTableItemInfo::SetCellBackgroundImageFileName(const QString& Value, int Row, int Col)
 {
-    ChangeCellStrPropertyEd(-1, Row, Col, QStringLiteral("BackgroundImageFileName"), Value);
+    SetCellBackgroundImageFileNameEd(-1, Value, Row, Col);
+}
+
+void TDVTableItemInfo::SetCellBackgroundImageFileNameEd(int ItemNo, const QString& Value, int Row, int Col)
+{
+    ChangeCellStrPropertyEd(ItemNo, Row, Col, QStringLiteral("BackgroundImageFileName"), Value);
 }
 
 void TDVTableItemInfo::SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int Row, int Col)
@@ -431,6 +536,7 @@ void TDVTableItemInfo::SetCellBackgroundImage(const TDVGraphic* Value, int Row, 
         return;
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+        MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableBackgroundImageStep>();
         step->Row = Row;
         step->Col = Col;
@@ -457,6 +563,7 @@ void TDVTableItemInfo::SetRowVAlignEd(int ItemNo, TDVCellVAlign Value, int Row)
         return;
     IDVTableEditing* link = DVTableEditing();
     if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+        MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableRowVAlignStep>();
         step->Row = Row;
         step->OldVAlign = row->VAlign;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDVEditDVData;
 
@@ -237,8 +238,12 @@ public:
     // holds an odd number of bytes of UTF-16).
     bool InsertTextFromFileW(const QString& FileName);
     bool InsertOEMTextFromFile(const QString& FileName);
-    // Lays the documents out again and repaints, the open cell editors too.
+    // Lays the documents out again and repaints, the open cell editors too, and shows the controls
+    // in them afresh.
     void RefreshAll();
+    // The format data dragged from this editor is dropped back in: DVF, else RTF, else the
+    // selected picture's own kind, else text, each when accepted; none when no accepted one fits.
+    std::optional<TDVDragDropFormat> ChooseOwnDragFormat();
 
     // Drops. The handler may insert the data itself (DoDefault false) and choose the action; the
     // files handler may take dropped files (what it did in FileAction); a dropped link becomes
@@ -406,7 +411,7 @@ private:
     // protected text refused them.
     bool InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken);
     // The dropped data in the first format that goes in; dropped files one by one.
-    bool InsertDropped(const QMimeData& Data);
+    bool InsertDropped(const QMimeData& Data, std::optional<TDVDragDropFormat> OwnFormat);
     bool InsertDroppedFiles(const QStringList& Files);
     void ConvertPictureKind(int ItemNo, bool Hot);
     // The item insertion protocol in this editor: the selection deleted (refused: false), then the

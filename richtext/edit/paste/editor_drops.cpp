@@ -10,7 +10,9 @@
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
+#include "richtext/view/control/dv_scroller.h"
 #include "richtext/view/data/drop_target.h"
+#include "richtext/view/data/selection_mime.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,6 +28,41 @@ QString LinkTarget(const QMimeData& Data)
         if (!url.isLocalFile())
             return url.toString();
     return QString();
+}
+
+// The name of the shortcut file a dropped link comes with (its first file name without the
+// four-character extension), else Target.
+QString ShortcutName(const QMimeData& Data, const QString& Target)
+{
+    static const QString descriptor = QStringLiteral("application/x-qt-windows-mime;value=\"FileGroupDescriptorW\"");
+    if (!Data.hasFormat(descriptor))
+        return Target;
+    // The count of entries, then the first entry, whose name of at most 260 UTF-16 units starts
+    // 76 bytes into the block.
+    const QByteArray block = Data.data(descriptor);
+    constexpr int nameStart = 76, nameUnits = 260;
+    QString name;
+    for (int i = 0; i < nameUnits && nameStart + 2 * i + 1 < block.size(); ++i) {
+        const char16_t unit = char16_t(quint8(block[nameStart + 2 * i]) | (quint8(block[nameStart + 2 * i + 1]) << 8));
+        if (unit == 0)
+            break;
+        name += QChar(unit);
+    }
+    return name.size() >= 5 ? name.chopped(4) : Target;
+}
+
+// Whether a drag offers the data of Format.
+bool OffersFormat(const QMimeData& Data, TDVDragDropFormat Format)
+{
+    switch (Format) {
+    case dvddDVF: return Data.hasFormat(DVClipboardMimeType(dvcfDVF));
+    case dvddRTF: return Data.hasFormat(DVClipboardMimeType(dvcfRTF)) || Data.hasFormat(QStringLiteral("application/rtf"));
+    case dvddText:
+    case dvddUnicodeText: return Data.hasText();
+    case dvddBitmap: return Data.hasImage();
+    case dvddMetafile: return Data.hasFormat(QString::fromLatin1(DVMetafileMimeType));
+    default: return false;
+    }
 }
 
 } // namespace
@@ -104,6 +141,13 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
         data->ReleaseDragDropCaretInfo();
         return Qt::IgnoreAction;
     }
+    // Data dragged from this editor goes in in its own format only, when the drag offers it.
+    std::optional<TDVDragDropFormat> ownFormat;
+    if (data->IsDragging()) {
+        ownFormat = ChooseOwnDragFormat();
+        if (ownFormat && !OffersFormat(Data, *ownFormat))
+            ownFormat.reset();
+    }
     bool groupOpen = false;
     if (data->IsDragging() && Move) {
         // A move inside the editor: the source goes first, in the group of the insertion; the drop
@@ -159,7 +203,7 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
         bool doDefault = true;
         if (OnOleDrop)
             OnOleDrop(RootEditor(), Data, Keys, Point.x(), Point.y(), Allowed, effect, doDefault);
-        changed = doDefault ? InsertDropped(Data) : true;
+        changed = doDefault ? InsertDropped(Data, ownFormat) : true;
         if (changed)
             result = effect == Qt::IgnoreAction ? (Move ? Qt::MoveAction : Qt::CopyAction) : effect;
     } catch (...) {
@@ -186,11 +230,13 @@ Qt::DropAction TCustomDocViewEdit::OleDrop(
     return result;
 }
 
-bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
+bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data, std::optional<TDVDragDropFormat> OwnFormat)
 {
     TDVEditDVData* data = TopLevelEditor()->EditDVData();
+    // Only the own format of a drag from here is tried.
+    const auto tried = [&](TDVDragDropFormat Format) { return !OwnFormat || *OwnFormat == Format; };
     const auto accepts = [&](TDVDragDropFormat Format, const QString& MimeType) {
-        return AcceptDragDropFormats.Contains(Format) && Data.hasFormat(MimeType);
+        return tried(Format) && AcceptDragDropFormats.Contains(Format) && Data.hasFormat(MimeType);
     };
     // A fragment that placed items counts as dropped, also when its stream proved damaged. RTF
     // comes under either of the types a drag is accepted for.
@@ -204,13 +250,13 @@ bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
             if (InsertFragmentEd(*stream, format == dvddRTF, taken) || taken)
                 return true;
     }
-    if (AcceptDragDropFormats.Contains(dvddURL)) {
+    if (!OwnFormat && AcceptDragDropFormats.Contains(dvddURL)) {
         const QString target = LinkTarget(Data);
         if (!target.isEmpty()) {
             if (OnReadHyperlink) {
                 int styleNo = data->FCurTextStyleNo;
                 int itemTag = 0;
-                QString itemName = target;
+                QString itemName = ShortcutName(Data, target);
                 OnReadHyperlink(this, target, QString(), styleNo, itemTag, itemName);
                 SetCurTextStyleNo(styleNo);
                 InsertTextW(itemName, false);
@@ -223,21 +269,21 @@ bool TCustomDocViewEdit::InsertDropped(const QMimeData& Data)
         }
     }
     QString text;
-    if (AcceptDragDropFormats.Intersects({dvddText, dvddUnicodeText}) && TDVDropTarget::GetAsTextW(Data, text)
-        && !text.isEmpty() && !DVTextRepeatsUrls(Data, text)) {
+    if (AcceptDragDropFormats.Intersects({dvddText, dvddUnicodeText}) && (tried(dvddText) || tried(dvddUnicodeText))
+        && TDVDropTarget::GetAsTextW(Data, text) && !text.isEmpty() && (OwnFormat || !DVTextRepeatsUrls(Data, text))) {
         InsertTextW(text, false);
         return true;
     }
-    if (AcceptDragDropFormats.Contains(dvddBitmap)) {
+    if (AcceptDragDropFormats.Contains(dvddBitmap) && tried(dvddBitmap)) {
         const QImage image = TDVDropTarget::GetAsBitmap(Data);
         if (!image.isNull() && InsertPicture(QByteArray(), std::make_unique<TDVBitmapGraphic>(image), dvvaBaseline))
             return true;
     }
-    if (AcceptDragDropFormats.Contains(dvddMetafile))
+    if (AcceptDragDropFormats.Contains(dvddMetafile) && tried(dvddMetafile))
         if (std::unique_ptr<TDVMetafileGraphic> metafile = TDVDropTarget::GetAsMetafile(Data))
             if (InsertPicture(QByteArray(), std::move(metafile), dvvaBaseline))
                 return true;
-    if (AcceptDragDropFormats.Contains(dvddFiles)) {
+    if (!OwnFormat && AcceptDragDropFormats.Contains(dvddFiles)) {
         const QStringList files = TDVDropTarget::GetAsFiles(Data);
         if (!files.isEmpty())
             return InsertDroppedFiles(files);
@@ -281,6 +327,32 @@ void TCustomDocViewEdit::RefreshAll()
     for (TCustomDocViewEdit* editor = RootEditor(); editor;) {
         editor->EditDVData()->Refresh();
         TCustomDocViewEdit* cell = dynamic_cast<TCustomDocViewEdit*>(editor->InplaceEditor());
+        // The controls in the document are shown afresh (not the cell editor, refreshed in its turn).
+        for (QWidget* control : editor->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control != cell && control->isVisible() && DVHasControlTrueTop(*control)) {
+                control->hide();
+                control->show();
+            }
         editor = cell && cell != editor ? cell : nullptr;
     }
+}
+
+std::optional<TDVDragDropFormat> TCustomDocViewEdit::ChooseOwnDragFormat()
+{
+    const TDVDragDropFormats accepted = AcceptDragDropFormats;
+    if (accepted.Contains(dvddDVF))
+        return dvddDVF;
+    if (accepted.Contains(dvddRTF))
+        return dvddRTF;
+    if (const TDVGraphic* picture = EditDVData()->GetSelectedImage()) {
+        if (dynamic_cast<const TDVBitmapGraphic*>(picture) && accepted.Contains(dvddBitmap))
+            return dvddBitmap;
+        if (dynamic_cast<const TDVMetafileGraphic*>(picture) && accepted.Contains(dvddMetafile))
+            return dvddMetafile;
+    }
+    if (accepted.Contains(dvddUnicodeText))
+        return dvddUnicodeText;
+    if (accepted.Contains(dvddText))
+        return dvddText;
+    return std::nullopt;
 }

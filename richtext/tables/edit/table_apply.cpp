@@ -50,8 +50,8 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
 {
     if (!F->Options.Contains(dvtoEditing))
         return;
-    int top = 0, left = 0, cols = ColCount(), rows = RowCount();
-    if (SelectedOnly && !GetNormalizedSelectionBounds(top, left, cols, rows))
+    int top = 0, left = 0, cols = 0, rows = 0;
+    if (SelectedOnly && !GetNormalizedSelectionBounds(false, top, left, cols, rows))
         return;
     auto* host = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     // The temporal editor: the cells' content is copied into it, changed there, and the changed
@@ -68,15 +68,11 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
 
     std::vector<int> rowList, colList;
     std::vector<std::unique_ptr<TDVTableCellData>> changed;
-    for (int r = top; r < top + rows; ++r)
-        for (int c = left; c < left + cols; ++c) {
+    // Every cell that meets the selection, merged cells reaching into it from outside too.
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < ColCount(); ++c) {
             TDVTableCellData* cell = Cells(r, c);
-            if (!cell || (SelectedOnly && !IsCellSelected(r, c)))
-                continue;
-            bool allow = true;
-            if (OnCellEditing)
-                OnCellEditing(this, r, c, true, allow);
-            if (!allow)
+            if (!cell || (SelectedOnly && !IsCellSelected(r, c)) || !QueryCellEditing(r, c, true))
                 continue;
             temp.Clear();
             data.AppendFrom(cell);

@@ -22,26 +22,15 @@ template <typename F> void Operation(TDVTableItemInfo& Table, F Change)
         TTableUndoGroup group(Table);
         Change();
     }
-    const int itemNo = Table.GetMyItemNo();
-    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(Table.Rows().MainDVData); document && itemNo >= 0)
-        document->LaterSetBackLiveSpellingTo(itemNo, 0, false);
+    Table.RestartLiveSpelling();
     Table.Changed();
 }
 
 // The selected rectangle (or the edited cell); a beep without either.
 bool SelectionOrBeep(const TDVTableItemInfo& Table, int& Top, int& Left, int& Cols, int& Rows)
 {
-    if (Table.GetNormalizedSelectionBounds(Top, Left, Cols, Rows))
+    if (Table.GetNormalizedSelectionBounds(true, Top, Left, Cols, Rows))
         return true;
-    int row = -1, col = -1;
-    if (Table.GetEditedCell(row, col)) {
-        const TDVTableCellData* cell = Table.Cells(row, col);
-        Top = row;
-        Left = col;
-        Cols = cell->ColSpan();
-        Rows = cell->RowSpan();
-        return true;
-    }
     if (TCustomDVData* document = Table.Rows().MainDVData)
         document->Beep();
     return false;
@@ -55,12 +44,6 @@ void ReopenEditor(TDVTableItemInfo& Table, int Row, int Col)
     int mainRow = Row, mainCol = Col;
     Table.Rows().GetMainCell(Row, Col, mainRow, mainCol);
     Table.CreateInplace(-1, mainRow, mainCol, false, true, false, false, false);
-}
-
-void Invalidate(TDVTableItemInfo& Table)
-{
-    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(Table.Rows().MainDVData))
-        document->Invalidate();
 }
 
 } // namespace
@@ -193,14 +176,14 @@ void TDVTableItemInfo::MergeCells(
 bool TDVTableItemInfo::CanMergeSelectedCells(bool AllowMergeRC) const
 {
     int top, left, cols, rows;
-    return F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(top, left, cols, rows)
+    return F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(false, top, left, cols, rows)
         && CanMergeCells(top, left, cols, rows, AllowMergeRC);
 }
 
 void TDVTableItemInfo::MergeSelectedCells(bool AllowMergeRC)
 {
     int top, left, cols, rows;
-    if (F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (F->State.Contains(dvtsSelExists) && GetNormalizedSelectionBounds(false, top, left, cols, rows))
         MergeCells(top, left, cols, rows, AllowMergeRC, true);
 }
 
@@ -209,20 +192,28 @@ void TDVTableItemInfo::UnmergeCells(int TopRow, int LeftCol, int ColSpan, int Ro
     if (TopRow < 0 || LeftCol < 0 || RowSpan < 1 || ColSpan < 1 || TopRow + RowSpan > RowCount()
         || LeftCol + ColSpan > ColCount())
         throw EDocViewError("Invalid row or column index");
-    Operation(*this, [&] { F->Rows.UnmergeRect(TopRow, LeftCol, RowSpan, ColSpan, UnmergeCols, UnmergeRows); });
+    // The cell editor closes for the change and comes back in its cell with its selection.
+    SaveInplace();
+    {
+        const auto restore = OnScopeExit([this] { RestoreInplace(); });
+        TTableUndoGroup group(*this);
+        F->Rows.UnmergeRect(TopRow, LeftCol, RowSpan, ColSpan, UnmergeCols, UnmergeRows);
+    }
+    RestartLiveSpelling();
+    Changed();
 }
 
 void TDVTableItemInfo::UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols)
 {
     int top, left, cols, rows;
-    if (GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (GetNormalizedSelectionBounds(true, top, left, cols, rows))
         UnmergeCells(top, left, cols, rows, UnmergeRows, UnmergeCols);
 }
 
 void TDVTableItemInfo::SplitSelectedCellsVertically(int ColCount)
 {
     int top, left, cols, rows;
-    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (!GetNormalizedSelectionBounds(true, top, left, cols, rows))
         return;
     int added = 0;
     Operation(*this, [&] { added = F->Rows.SplitCellsVertically(top, left, ColCount, rows, cols); });
@@ -232,7 +223,7 @@ void TDVTableItemInfo::SplitSelectedCellsVertically(int ColCount)
 void TDVTableItemInfo::SplitSelectedCellsHorizontally(int RowCount)
 {
     int top, left, cols, rows;
-    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (!GetNormalizedSelectionBounds(true, top, left, cols, rows))
         return;
     int added = 0;
     Operation(*this, [&] { added = F->Rows.SplitCellsHorizontally(top, left, RowCount, rows, cols); });
@@ -254,33 +245,39 @@ bool TDVTableItemInfo::CanDeletePartiallySelected() const
     int top, left, cols, rows;
     if (!F->Options.Contains(dvtoEditing))
         return false;
-    if (!GetNormalizedSelectionBounds(top, left, cols, rows) || !IsInEditor())
+    if (!GetNormalizedSelectionBounds(false, top, left, cols, rows) || !IsInEditor())
         return true;
-    for (int r = top; r < top + rows; ++r)
-        for (int c = left; c < left + cols; ++c)
-            if (const TDVTableCellData* cell = Cells(r, c); cell && !cell->CellContentDeletable())
-                return false;
-    return true;
+    bool deletable = true;
+    F->Rows.ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
+        if (deletable && IsCellSelected(Row, Col) && !Cell.CellContentDeletable())
+            deletable = false;
+    });
+    return deletable;
 }
 
 void TDVTableItemInfo::DeletePartiallySelected()
 {
     int top, left, cols, rows;
-    if (!GetNormalizedSelectionBounds(top, left, cols, rows))
+    if (!GetNormalizedSelectionBounds(false, top, left, cols, rows) || !CanChangeInEditor())
         return;
     std::vector<int> rowList, colList;
-    for (int r = top; r < top + rows; ++r)
-        for (int c = left; c < left + cols; ++c) {
-            bool allow = true;
-            if (Cells(r, c) && OnCellEditing)
-                OnCellEditing(this, r, c, true, allow);
-            if (Cells(r, c) && allow) {
-                rowList.push_back(r);
-                colList.push_back(c);
-            }
+    F->Rows.ForEachCell([&](int Row, int Col, TDVTableCellData&) {
+        if (IsCellSelected(Row, Col) && QueryCellEditing(Row, Col, true)) {
+            rowList.push_back(Row);
+            colList.push_back(Col);
         }
-    if (!rowList.empty())
-        ClearCells(rowList, colList);
+    });
+    if (rowList.empty())
+        return;
+    const int modifyData = BeginTableModify();
+    const auto done = OnScopeExit([&] {
+        EndTableModify(modifyData);
+        RestartLiveSpelling();
+        DoEditorChange(true);
+    });
+    TTableUndoGroup group(*this);
+    F->Rows.DoClearCells(rowList, colList);
+    Changed();
 }
 
 void TDVTableItemInfo::DoAfterFillingRows(int Row, int Count)
@@ -320,7 +317,9 @@ void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOf
         document->Deselect(this, true);
     SetCellSelection(StartRow, StartCol, RowOffs, ColOffs);
     F->State.Include(dvtsSelExists);
-    Invalidate(*this);
+    MarkSelectedCells();
+    document->Invalidate();
+    document->DoSelect();
 }
 
 void TDVTableItemInfo::SelectRows(int StartRow, int Count)
@@ -336,12 +335,18 @@ void TDVTableItemInfo::SelectCols(int StartCol, int Count)
 void TDVTableItemInfo::Deselect()
 {
     CloseInplaceEditor(true);
-    const bool had = F->State.Contains(dvtsSelExists);
+    const bool shown = F->State.Contains(dvtsSelExists);
     SetCellSelection(-1, -1, 0, 0);
     F->State.Exclude(dvtsSelExists);
     F->MakingSelection = false;
-    if (had)
-        Invalidate(*this);
+    MarkSelectedCells();
+    UnchooseCell();
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
+        // Only a selection that was shown leaves something to repaint.
+        if (shown)
+            document->Invalidate();
+        document->DoSelect();
+    }
 }
 
 void TDVTableItemInfo::DeselectPartial()

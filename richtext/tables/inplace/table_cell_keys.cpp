@@ -36,6 +36,7 @@ void TDVTableItemInfo::KeyDown(int Key, bool)
         F->State.Include(dvtsSelExists);
     else if (F->StoredInplace.Stored)
         F->State.Exclude(dvtsSelExists);
+    MarkSelectedCells();
     if (auto* formatted = dynamic_cast<TCustomDVFormattedData*>(document))
         formatted->Invalidate();
     if (!F->State.Contains(dvtsSelExists)) {

@@ -59,21 +59,19 @@ bool CellAtPoint(const TDVTableItemInfo& Table, int X, int Y, int& Row, int& Col
     return content.contains(X, Y);
 }
 
-// The index of the top-level item of the root document that holds the table.
-int RootItemNo(TCustomDVData* DVData, int ItemNo)
+} // namespace
+
+void TDVTableInplaceParamStorage::StoreEditorSelection(TCustomDVFormattedData& Data)
 {
-    while (DVData) {
-        std::unique_ptr<TDVStoreSubDVData> location;
-        const int parent = DVData->GetParentInfo(location);
-        if (parent < 0)
-            break;
-        ItemNo = parent;
-        DVData = DVData->GetAbsoluteParentData();
-    }
-    return ItemNo;
+    Data.GetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs, false);
 }
 
-} // namespace
+void TDVTableInplaceParamStorage::LoadEditorSelection(TCustomDVFormattedData& Data) const
+{
+    const int count = Data.ItemCount();
+    if (StartItemNo >= 0 && StartItemNo < count && EndItemNo >= 0 && EndItemNo < count)
+        Data.SetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
+}
 
 TDVTableInplaceEdit* TDVTableItemInfo::InplaceEditor() const { return F->InplaceEditor; }
 
@@ -144,12 +142,12 @@ void TDVTableItemInfo::CreateInplace(
     editor->DVFTextStylesReadMode = host->DVFTextStylesReadMode;
     editor->DVFParaStylesReadMode = host->DVFParaStylesReadMode;
     // Clicks in the cell reach the host's handlers as clicks on the table, after the handler ends.
-    const auto relay = [editor, host, ItemNo, document](TDVEventType Event) {
-        return [=](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int, int X, int Y) {
+    const auto relay = [this, editor, host](TDVEventType Event) {
+        return [this, editor, host, Event](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int, int X, int Y) {
             auto data = std::make_unique<TDVMouseUpDownMessageData>(Event);
             data->X = X + editor->x();
             data->Y = Y + editor->y();
-            data->ItemNo = RootItemNo(document, ItemNo);
+            data->ItemNo = GetRootItemNo();
             data->Shift = DVShiftState(Shift, Button);
             data->Button = Button;
             QCoreApplication::postEvent(host, new TDVDeferredEvent(std::move(data)));
@@ -168,6 +166,9 @@ void TDVTableItemInfo::CreateInplace(
     editor->Color = GetCellBackColor(*cell);
     editor->Transparent = IsCellTransparent(*cell);
     editor->SetParentDVData(document);
+    // A cell chosen inside the cell goes with the content: the editor keeps its own.
+    if (TCustomDVData* nested = cell->GetChosenDVData())
+        cell->UnassignChosenDVData(nested);
     editor->EditDVData()->DrainFrom(cell);
     editor->SetCell(Row, Col, this, XLen(F->CellHPadding), YLen(F->CellVPadding));
     editor->SetTableItemNo(ItemNo);
@@ -187,7 +188,7 @@ void TDVTableItemInfo::CreateInplace(
     if (SetTime)
         editor->ClickTime = host->MessageTime();
     if (BuildJumps)
-        editor->EditDVData()->BuildJumpsCoords(true);
+        editor->InplaceDVData()->BuildJumpsCoords(true);
     editor->show();
     document->AssignChosenDVData(cell, this);
     // The caret is the cell editor's: the document's own, placed after the table, is hidden until
@@ -219,7 +220,7 @@ void TDVTableItemInfo::CloseInplaceEditor(bool UnassignChosen)
     if (!editor || editor->Closing)
         return;
     if (UnassignChosen) {
-        if (auto* document = dynamic_cast<TDocViewDVData*>(F->Rows.MainDVData))
+        if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
             document->UnassignChosenDVData(editor->Cell());
         // Forgetting the chosen cell may have closed the editor already.
         editor = F->InplaceEditor;
@@ -246,8 +247,8 @@ void TDVTableItemInfo::InplaceDeleted(bool Clearing)
     TDVTableCellData* cell = editor->Cell();
     const int row = editor->Row(), col = editor->Col();
     TDVEditDVData* data = editor->EditDVData();
-    int startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
-    data->GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
+    TDVTableInplaceParamStorage selection;
+    selection.StoreEditorSelection(*data);
     cell->DrainFrom(data);
     F->InplaceEditor = nullptr;
     // The cell's content may have changed without the table being laid out again.
@@ -266,8 +267,7 @@ void TDVTableItemInfo::InplaceDeleted(bool Clearing)
         });
         cell->Format(false);
         // The cell keeps the selection the editor had.
-        if (startNo >= 0 && startNo < cell->ItemCount() && endNo < cell->ItemCount())
-            cell->SetSelectionBounds(startNo, startOffs, endNo, endOffs);
+        selection.LoadEditorSelection(*cell);
     }
     if (!clearing && document) {
         document->Invalidate();
@@ -289,8 +289,7 @@ void TDVTableItemInfo::SaveInplace()
     if (editor->Busy())
         throw EDVTableInplaceError("Cannot destroy cell inplace editor at this time");
     TDVTableInplaceParamStorage& stored = F->StoredInplace;
-    editor->EditDVData()->GetSelectionBounds(
-        stored.StartItemNo, stored.StartItemOffs, stored.EndItemNo, stored.EndItemOffs, false);
+    stored.StoreEditorSelection(*editor->EditDVData());
     stored.Row = editor->Row();
     stored.Col = editor->Col();
     stored.Stored = true;
@@ -311,10 +310,7 @@ void TDVTableItemInfo::RestoreInplace()
     TDVTableInplaceEdit* editor = F->InplaceEditor;
     if (!editor || editor->Row() != row || editor->Col() != col)
         return;
-    TDVEditDVData* data = editor->EditDVData();
-    const int count = data->ItemCount();
-    if (stored.StartItemNo >= 0 && stored.StartItemNo < count && stored.EndItemNo >= 0 && stored.EndItemNo < count)
-        data->SetSelectionBounds(stored.StartItemNo, stored.StartItemOffs, stored.EndItemNo, stored.EndItemOffs);
+    stored.LoadEditorSelection(*editor->EditDVData());
     editor->viewport()->update();
 }
 
@@ -324,8 +320,7 @@ void TDVTableItemInfo::UpdateStoredInplaceSelection()
     TDVTableInplaceParamStorage& stored = F->StoredInplace;
     if (!editor || !stored.Stored || editor->Row() != stored.Row || editor->Col() != stored.Col)
         return;
-    editor->EditDVData()->GetSelectionBounds(
-        stored.StartItemNo, stored.StartItemOffs, stored.EndItemNo, stored.EndItemOffs, false);
+    stored.StoreEditorSelection(*editor->EditDVData());
 }
 
 void TDVTableItemInfo::SetInplaceBounds(int Left, int Top, int Width, int Height)
@@ -419,16 +414,6 @@ TCustomDVData* TDVTableItemInfo::GetSubDVDataAt(int X, int Y) const
     return editor && editor->Row() == row && editor->Col() == col ? nullptr : Cells(row, col);
 }
 
-void TDVTableItemInfo::CleanUpChosen()
-{
-    if (F->ChosenCellRow >= 0 && F->ChosenCellRow < RowCount() && F->ChosenCellCol >= 0
-        && F->ChosenCellCol < ColCount())
-        if (TDVTableCellData* cell = Cells(F->ChosenCellRow, F->ChosenCellCol))
-            cell->Deselect(nullptr, false);
-    F->ChosenCellRow = F->ChosenCellCol = -1;
-    CloseInplaceEditor(true);
-}
-
 void TDVTableItemInfo::EditCell(int Row, int Col)
 {
     DoEditCell(Row, Col, false);
@@ -440,8 +425,8 @@ void TDVTableItemInfo::DoEditCell(int Row, int Col, bool Unquestioning)
         return;
     TCustomDVData* document = F->Rows.MainDVData;
     if (!F->State.Contains(dvtsEditMode)) {
-        if (auto* formatted = dynamic_cast<TDocViewDVData*>(document))
-            formatted->AssignChosenDVData(Cells(Row, Col), this);
+        if (dynamic_cast<TCustomDVFormattedData*>(document) && Cells(Row, Col))
+            AssignChosenCell(Row, Col);
         return;
     }
     if (!Unquestioning && !F->Options.Contains(dvtoEditing))

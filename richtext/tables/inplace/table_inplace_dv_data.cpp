@@ -8,17 +8,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// Posts Data to the control of the absolute root of DVData, which raises the event as its own.
-void PostToRoot(TCustomDVData& DVData, std::unique_ptr<TDVMessageData> Data)
-{
-    if (auto* root = dynamic_cast<TDocViewDVData*>(DVData.GetAbsoluteRootData()); root && root->DocView())
-        QCoreApplication::postEvent(root->DocView(), new TDVDeferredEvent(std::move(Data)));
-}
-
-} // namespace
-
 TDVTableInplaceDVData::TDVTableInplaceDVData(TDVTableInplaceEdit* Editor)
     : TDVEditDVData(Editor)
     , FInplaceEditor(Editor)
@@ -125,17 +114,38 @@ void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool Upda
     resized = true;
 }
 
+void TDVTableInplaceDVData::PostToRoot(std::unique_ptr<TDVMessageData> Data)
+{
+    if (auto* root = dynamic_cast<TDocViewDVData*>(GetAbsoluteRootData()); root && root->DocView())
+        QCoreApplication::postEvent(root->DocView(), new TDVDeferredEvent(std::move(Data)));
+}
+
 void TDVTableInplaceDVData::DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo)
 {
     auto data = std::make_unique<TDVDblClickMessageData>();
     data->ClickedWord = ClickedWord;
     data->StyleNo = StyleNo;
-    PostToRoot(*this, std::move(data));
+    PostToRoot(std::move(data));
+}
+
+void TDVTableInplaceDVData::BuildJumpsCoords(bool IgnoreReadOnly)
+{
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    if (auto* outer = dynamic_cast<TDVTableInplaceDVData*>(host))
+        outer->BuildJumpsCoords(IgnoreReadOnly);
+    else if (auto* editor = dynamic_cast<TDVEditDVData*>(host))
+        editor->BuildJumpsCoords(IgnoreReadOnly);
+}
+
+int TDVTableInplaceDVData::ReallyBuildJumpsCoords()
+{
+    TDVEditDVData::BuildJumpsCoords(true);
+    return JumpCount();
 }
 
 void TDVTableInplaceDVData::DoJump(int JumpNo)
 {
     auto data = std::make_unique<TDVJumpMessageData>();
     data->id = JumpNo;
-    PostToRoot(*this, std::move(data));
+    PostToRoot(std::move(data));
 }

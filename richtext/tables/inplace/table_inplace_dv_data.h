@@ -3,6 +3,7 @@
 
 #include "richtext/edit/edit_dv_data.h"
 
+class TDVMessageData;
 class TDVTableCellData;
 class TDVTableInplaceEdit;
 
@@ -35,8 +36,17 @@ public:
     void ShowRectangle(int Left, int Top, int Width, int Height) override;
     void SetDocumentAreaSize(int Width, int Height, bool UpdateH) override;
     // Double clicks and jumps happen in the root control, after the handler that raised them.
+    // Posts Data to the control of the absolute root, which raises the event as its own once the
+    // handler that raised it here has returned.
+    void PostToRoot(std::unique_ptr<TDVMessageData> Data);
     void DoDVDblClick(const TDVRawByteString& ClickedWord, int StyleNo) override;
     void DoJump(int JumpNo) override;
+    // The editor's hyperlinks are numbered with the host's: the host's document builds them (the
+    // table has the editor build its own on the way, ReallyBuildJumpsCoords, answering how many
+    // numbers it gave out).
+    using TDVEditDVData::BuildJumpsCoords;
+    void BuildJumpsCoords(bool IgnoreReadOnly);
+    int ReallyBuildJumpsCoords();
 
 private:
     TDVTableCellData* Cell() const;

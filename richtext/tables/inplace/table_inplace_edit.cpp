@@ -6,6 +6,7 @@
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item_impl.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/view/control/doc_view_messages.h"
 #include "richtext/view/format/shift_state.h"
 
 #include <QApplication>
@@ -97,8 +98,8 @@ void TDVTableInplaceEdit::Close()
         if (auto* nested = dynamic_cast<TDVTableInplaceEdit*>(InplaceEditor()); nested && FClearing)
             nested->SetClearingState();
         DestroyInplace();
-        if (auto* host = dynamic_cast<TDocViewDVData*>(FDVData); host && FCell)
-            host->UnassignChosenDVData(FCell);
+        if (FDVData && FCell)
+            FDVData->UnassignChosenDVData(FCell);
         if (FTable)
             FTable->InplaceDeleted(FClearing);
         if (!FClearing)
@@ -336,8 +337,23 @@ void TDVTableInplaceEdit::KeyPress(const QString& Key)
 
 bool TDVTableInplaceEdit::focusNextPrevChild(bool) { return false; }
 
+TDVScroller* TDVTableInplaceEdit::PanningTarget()
+{
+    TCustomDocViewEdit* root = RootEditor();
+    return root && root != this ? root : nullptr;
+}
+
+void TDVTableInplaceEdit::Click()
+{
+    InplaceDVData()->PostToRoot(std::make_unique<TDVClickMessageData>(dvetClick));
+}
+
 void TDVTableInplaceEdit::mousePressEvent(QMouseEvent* event)
 {
+    // The middle button is for panning the root editor (started before the press got here), never
+    // a press in the cell.
+    if (event->button() == Qt::MiddleButton)
+        return;
     // A press soon after the click on the host that opened the editor is the second press of a
     // double click, which the toolkit cannot pair across two controls.
     const quint64 clickTime = ClickTime;

@@ -98,6 +98,10 @@ public:
     void KeyPress(const QString& Key) override;
     void WriteVPos(int Value, bool Redraw) override;
     void SetHPos(int Value) override;
+    // The middle button pans the root editor.
+    TDVScroller* PanningTarget() override;
+    // A click happens in the root control after the handler (once, as the root's).
+    void Click() override;
 
 protected:
     std::unique_ptr<TDocViewDVData> GetDVDataClass() override;

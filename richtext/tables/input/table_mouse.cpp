@@ -65,6 +65,15 @@ bool TDVTableItemInfo::GetCellAt(int X, int Y, int& Row, int& Col)
             return true;
         }
     }
+    if (!FindCellAt(X, Y, Row, Col))
+        return false;
+    F->MouseRow = Row;
+    F->MouseCol = Col;
+    return true;
+}
+
+bool TDVTableItemInfo::FindCellAt(int X, int Y, int& Row, int& Col) const
+{
     const TDVTableCellData* first = Cells(0, 0);
     const TDVTableItemFormattingInfo& fmt = F->Fmt;
     if (!first || fmt.RowStarts.Count() < RowCount() || fmt.ColStarts.Count() < ColCount())
@@ -87,8 +96,8 @@ bool TDVTableItemInfo::GetCellAt(int X, int Y, int& Row, int& Col)
     const TDVTableCellData* cell = F->Rows.GetMainCell(row, col, row, col);
     if (!cell || !Inside(X, Y, cell->Left() + 1, cell->Top() + 1, cell->Width() - 2, cell->Height() - 2))
         return false;
-    F->MouseRow = Row = row;
-    F->MouseCol = Col = col;
+    Row = row;
+    Col = col;
     return true;
 }
 
@@ -100,8 +109,7 @@ bool TDVTableItemInfo::StartSelecting(int Row, int Col, bool FromKeyboard)
     TDVTableInplaceParamStorage& stored = F->StoredInplace;
     stored.Stored = F->InplaceEditor != nullptr;
     if (stored.Stored) {
-        F->InplaceEditor->EditDVData()->GetSelectionBounds(
-            stored.StartItemNo, stored.StartItemOffs, stored.EndItemNo, stored.EndItemOffs, false);
+        stored.StoreEditorSelection(*F->InplaceEditor->EditDVData());
         stored.Row = F->InplaceEditor->Row();
         stored.Col = F->InplaceEditor->Col();
     }
@@ -113,6 +121,7 @@ bool TDVTableItemInfo::StartSelecting(int Row, int Col, bool FromKeyboard)
         document->Invalidate();
     else
         document->SetMouseCapture(this, F->MyLeft, F->MyTop);
+    MarkSelectedCells();
     F->MakingSelection = !FromKeyboard;
     return true;
 }
@@ -124,22 +133,6 @@ bool InContent(const TDVTableItemInfo& Table, const TDVTableCellData& Cell, int 
 {
     const int h = Table.XLen(Table.CellHPadding()), v = Table.YLen(Table.CellVPadding());
     return Inside(X, Y, Cell.Left() + h, Cell.Top() + v, Cell.Width() - 2 * h, Cell.Height() - 2 * v);
-}
-
-// Whether the table lies wholly inside the selection of the document that holds it.
-bool InsideParentSelection(const TDVTableItemInfo& Table)
-{
-    TCustomDVFormattedData* document = FormattedDocument(Table.Rows().MainDVData);
-    if (!document)
-        return false;
-    if (document->State.Contains(dvstCompletelySelected))
-        return true;
-    int sNo, sOffs, eNo, eOffs;
-    document->GetSelectionBounds(sNo, sOffs, eNo, eOffs, true);
-    if (sNo < 0 || (sNo == eNo && sOffs == eOffs))
-        return false;
-    const int i = Table.GetMyItemNo();
-    return (sNo < i || (sNo == i && sOffs == 0)) && (eNo > i || (eNo == i && eOffs == 1));
 }
 
 // The index whose span [Starts[i], Starts[i] + Sizes[i]] holds P (the first such); -1 for none.
@@ -175,12 +168,14 @@ bool TDVTableItemInfo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y, int 
         if (F->MakingSelection) {
             const int rowOffs = row - F->SelStartRow, colOffs = col - F->SelStartCol;
             if (rowOffs != F->SelRowOffs || colOffs != F->SelColOffs || !F->State.Contains(dvtsSelExists)) {
-                const bool had = F->State.Contains(dvtsSelExists);
                 F->SelRowOffs = rowOffs;
                 F->SelColOffs = colOffs;
                 F->State.Set(dvtsSelExists, rowOffs != 0 || colOffs != 0);
-                if (had || F->State.Contains(dvtsSelExists))
-                    document->Invalidate();
+                MarkSelectedCells();
+                document->Invalidate();
+                // The editor's own cell shows wholly selected while the selection covers more.
+                if (F->InplaceEditor)
+                    F->InplaceEditor->SelectCompletely(F->State.Contains(dvtsSelExists));
             }
         }
         if (!F->MakingSelection || !F->State.Contains(dvtsSelExists)) {
@@ -229,7 +224,7 @@ bool TDVTableItemInfo::MouseDown(
     const bool inCell = GetCellAt(X, Y, row, col);
     if ((left || Button == Qt::RightButton) && IsInEditor() && F->Options.Contains(dvtoEditing) && inCell) {
         // A right click inside the selection keeps it for a context menu.
-        if (!left && (IsCellSelected(row, col) || InsideParentSelection(*this)))
+        if (!left && (IsCellSelected(row, col) || IsInsideParentSelection()))
             return false;
         if (OpenCellEditorOnPress(ItemNo, row, col, Button, Shift, X, Y)) {
             // The table follows the drag, which may leave the cell for others.
@@ -241,12 +236,11 @@ bool TDVTableItemInfo::MouseDown(
     }
     F->MyClientTop = F->MyClientLeft = 0;
     if (inCell) {
+        CloseInplaceEditor(true);
         FocusControl(document);
         TDVTableCellData* cell = Cells(row, col);
-        if (left) {
-            F->ChosenCellRow = row;
-            F->ChosenCellCol = col;
-        }
+        if (left)
+            AssignChosenCell(row, col);
         if (InContent(*this, *cell, X, Y))
             cell->MouseDown(Button, DVShiftState(Shift, Button), X, Y);
         TCustomDVData* root = document->GetAbsoluteRootData();
@@ -308,19 +302,40 @@ bool TDVTableItemInfo::MouseUp(
         return false;
     }
     int row = -1, col = -1;
+    const bool editing = F->InplaceEditor != nullptr;
     if (Button == Qt::LeftButton) {
-        if (F->MakingSelection) {
+        if (F->MakingSelection && !editing) {
             if (TDVTableCellData* start = Cells(F->SelStartRow, F->SelStartCol))
                 start->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
-        } else if (GetCellAt(X, Y, row, col) && InContent(*this, *Cells(row, col), X, Y)) {
+            // A selection of cells replaces the text selection of the cell it started in.
+            if (TCustomDVData* chosen = document->GetChosenDVData(); chosen && chosen->State.Contains(dvstCompletelySelected))
+                document->UnassignChosenDVData(chosen);
+        } else if (!F->MakingSelection && !editing && GetCellAt(X, Y, row, col)
+            && InContent(*this, *Cells(row, col), X, Y)) {
             Cells(row, col)->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
         }
         document->ReleaseMouseCapture(this);
+        F->StoredInplace.Stored = false;
         F->MakingSelection = false;
         F->DragFromEditor = false;
         return false;
     }
-    if (GetCellAt(X, Y, row, col) && InContent(*this, *Cells(row, col), X, Y))
-        Cells(row, col)->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
+    if (editing || !GetCellAt(X, Y, row, col))
+        return false;
+    TDVTableCellData* cell = Cells(row, col);
+    if (!InContent(*this, *cell, X, Y))
+        return false;
+    cell->MouseUp(Button, DVShiftState(Shift, {}), X, Y);
+    // A right click elsewhere than on a selection ends the selection (the caret goes after the table).
+    if (Button != Qt::RightButton || !document->GetOptions().Contains(dvoRClickDeselects))
+        return false;
+    const bool chosenWithSelection = row == F->ChosenCellRow && col == F->ChosenCellCol && ChosenCellHasSelection();
+    if (IsCellSelected(row, col) || IsInsideParentSelection() || chosenWithSelection)
+        return false;
+    if (!cell->GetDVData()->GetChosenItem()) {
+        if (document->GetChosenItem())
+            document->UnassignChosenDVData(document->GetChosenDVData());
+        document->SetSelectionBounds(ItemNo, 1, ItemNo, 1);
+    }
     return false;
 }

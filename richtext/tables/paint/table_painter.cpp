@@ -1,6 +1,9 @@
 // Painting a table on screen and on printed pages: background, rules, the outer border, cells with their backgrounds, contents and borders, the grid of invisible borders and row page breaks.
 #include "platform/event_guard.h"
+#include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/paint/table_grid.h"
 #include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/print/table_print_info.h"
@@ -243,8 +246,26 @@ void TDVTablePainter::PaintCell(
     });
     if (!selected)
         color = Cell.Color();
+    // Under a cell editor that scrolls its own content (the cell is taller than an editor can be)
+    // the cell is hatched, on the window colour when it has none.
+    const TDVTableInplaceEdit* editor = T.InplaceEditor();
+    const bool hatched = !Printing && editor && editor->Cell() == &Cell && editor->NormalScrolling
+        && !S.Contains(dvidsDrawInplaceOnMainCanvas);
+    if (hatched && color == clNone)
+        color = clWindow;
     const bool image = Cell.GetBackground() && Cell.GetBackground()->Visible();
-    if (color != clNone || image) {
+    if (hatched) {
+        QRect fillBox = Box;
+        if (I.Options.Contains(dvtoCellBelowBorders))
+            fillBox.adjust(-X(I.CellBorderWidth), -Y(I.CellBorderWidth), X(I.CellBorderWidth), Y(I.CellBorderWidth));
+        C.Brush.Style = TBrushStyle::bsSolid;
+        C.Brush.Color = DVGetBackColorForMode(color, Mode);
+        C.FillRect(fillBox.intersected(Clip));
+        C.Brush.Style = TBrushStyle::bsFDiagonal;
+        C.Brush.Color = DVGetColorForMode(I.CellBorderColor, Mode);
+        C.FillRect(fillBox.intersected(Clip));
+        C.Brush.Style = TBrushStyle::bsClear;
+    } else if (color != clNone || image) {
         QRect fillBox = Box;
         if (I.Options.Contains(dvtoCellBelowBorders))
             fillBox.adjust(-X(I.CellBorderWidth), -Y(I.CellBorderWidth), X(I.CellBorderWidth), Y(I.CellBorderWidth));
@@ -371,7 +392,11 @@ void TDVTablePainter::Paint(int Left, int Top, const QRect& ClipRect, bool UseHe
         auto* doc = dynamic_cast<TCustomDVFormattedData*>(R.MainDVData);
         const bool focused = doc && doc->IsControlFocused();
         SelColor = focused ? St.SelColor : St.InactiveSelColor;
-        EditableGrid = I.State.Contains(dvtsEditMode);
+        // The grid of invisible borders shows where the table can be edited: not in a read-only
+        // editor (whose cell editors are read-only too).
+        TCustomDVData* root = R.MainDVData ? R.MainDVData->GetAbsoluteRootData() : nullptr;
+        const auto* editor = dynamic_cast<TDVEditDVData*>(root);
+        EditableGrid = I.State.Contains(dvtsEditMode) && !(editor && editor->Editor() && editor->Editor()->ReadOnly());
     }
     const bool vRules = I.VRuleWidth > 0 && I.VRuleColor != clNone;
     const bool hRules = I.HRuleWidth > 0 && I.HRuleColor != clNone;

@@ -72,7 +72,7 @@ void TDVTableItemInfo::SaveDVFSelection(QIODevice& Stream, TCustomDVData* DVData
     TDVTableStreamSaveInfo& info = scope.Info();
     info.SelectionOnly = true;
     int top, left, cols, rows;
-    if (GetNormalizedSelectionBounds(top, left, cols, rows)) {
+    if (GetExpandedSelectionBounds(false, top, left, cols, rows)) {
         info.TopRow = top;
         info.LeftCol = left;
         info.ColCount = cols;

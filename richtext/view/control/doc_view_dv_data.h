@@ -126,9 +126,9 @@ public:
     // The chosen sub-document lives in the control.
     TCustomDVData* GetChosenDVData() override;
     TCustomDVItemInfo* GetChosenItem() override;
-    void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item);
-    void SilentReplaceChosenDVData(TCustomDVData* DVData);
-    void UnassignChosenDVData(TCustomDVData* DVData);
+    void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item) override;
+    void SilentReplaceChosenDVData(TCustomDVData* DVData) override;
+    void UnassignChosenDVData(TCustomDVData* DVData) override;
     void DestroyInplaceEditor() override;
 
     // The control's events.

@@ -3,6 +3,7 @@
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
 #include "richtext/view/control/dv_scroll_bar.h"
+#include "richtext/view/control/mouse_panning.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <QDropEvent>
@@ -29,6 +30,11 @@ int DVGetControlTrueTop(const QWidget& Control)
 {
     const QVariant v = Control.property(TrueTopProperty);
     return v.isValid() ? v.toInt() : Control.y();
+}
+
+bool DVHasControlTrueTop(const QWidget& Control)
+{
+    return Control.property(TrueTopProperty).isValid();
 }
 
 void DVSetControlTrueTop(QWidget& Control, int TrueTop)
@@ -71,6 +77,17 @@ TDVScroller::TDVScroller(QWidget* parent)
     FSmallStep = GetDefSmallStep();
     FVPos = 0;
     FHPos = 0;
+    FPanning = new TDVMousePanning(*this);
+}
+
+bool TDVScroller::StartPanning(QWidget& Source, QPoint GlobalPos)
+{
+    return FPanning->Start(Source, GlobalPos);
+}
+
+bool TDVScroller::Panning() const
+{
+    return FPanning->Active();
 }
 
 TDVScroller::~TDVScroller() = default;

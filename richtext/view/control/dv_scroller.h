@@ -16,6 +16,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class TCustomDVData;
 class TCustomDVItemInfo;
+class TDVMousePanning;
 
 // The vertical range is kept at or below this many units by the choice of VSmallStep.
 inline constexpr int DVMaxVScrollUnits = 32000;
@@ -24,6 +25,8 @@ inline constexpr int DVMaxVScrollUnits = 32000;
 // coordinates) clamped to -10000..10000, so that no window position overflows.
 int DVGetClampedControlTop(int TrueTop);
 int DVGetControlTrueTop(const QWidget& Control);
+// Whether Control is placed at a true top (a control embedded in a document, or a cell editor).
+bool DVHasControlTrueTop(const QWidget& Control);
 void DVSetControlTrueTop(QWidget& Control, int TrueTop);
 // Places every child control of Parent that has a true top at its clamped top.
 void DVPlaceControlsAtTrueTops(QWidget& Parent);
@@ -98,6 +101,16 @@ public:
     void DestroyInplace();
     // The control or an in-place editor down its chain has the focus.
     bool FocusedEx() const;
+
+    // Panning: a middle-button press on the control pans its PanningTarget (the control itself
+    // unless it stands inside another), whose view follows the pointer while the button is held.
+    // StartPanning begins it for the presses Source receives; false when the control cannot pan
+    // now (not pannable, nothing to scroll, already panning or dragging).
+    bool Pannable() const { return FPannable; }
+    void SetPannable(bool Value) { FPannable = Value; }
+    virtual TDVScroller* PanningTarget() { return this; }
+    bool StartPanning(QWidget& Source, QPoint GlobalPos);
+    bool Panning() const;
 
     // The keys as they arrive: OnKeyDown before the control handles a key (setting Key to 0 keeps
     // it from the control), OnKeyPress for each character it types, OnKeyUp when it is released.
@@ -181,4 +194,6 @@ private:
     int FScrollFactor = 1;
     int FWheelStep = 2;
     TDVDropTarget FDropTarget{*this};
+    bool FPannable = true;
+    TDVMousePanning* FPanning = nullptr;
 };

@@ -267,6 +267,9 @@ void TCustomDVFormattedData::InternalFreeItem(std::unique_ptr<TCustomDVItemInfo>
         F->ActiveItem = nullptr;
     if (Item.get() == F->PartialSelectedItem)
         F->PartialSelectedItem = nullptr;
+    // An item that goes takes its chosen sub-document with it.
+    if (Item.get() == GetChosenItem())
+        SilentReplaceChosenDVData(nullptr);
     TCustomDVData::InternalFreeItem(std::move(Item), Clearing);
 }
 

@@ -252,6 +252,14 @@ public:
     virtual void DestroyInplaceEditor() { }
     // The control that edits this document in place (the open editor of a table cell), or none.
     virtual QWidget* GetEditor() const { return nullptr; }
+    // The active sub-document (a table cell) and the item that owns it, kept by the root's control
+    // and by a cell for a cell of a table inside it (GetChosenDVData and GetChosenItem answer them);
+    // the base keeps none. Silent replacing tells nobody; none forgets the item too.
+    virtual void AssignChosenDVData(TCustomDVData* DVData, TCustomDVItemInfo* Item) { }
+    virtual void UnassignChosenDVData(TCustomDVData* DVData) { }
+    virtual void SilentReplaceChosenDVData(TCustomDVData* DVData) { }
+    // Brings the coordinates that items keep of their sub-documents up to date (none here).
+    virtual void ResetSubCoords() { }
 
     // Live spelling, kept by the control of the absolute root (none: these do nothing). The editor
     // calls them around its changes: check the item at the caret again once a word there was

@@ -320,6 +320,8 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
     int itemNo = -1;
     if (no < 0) {
         DestroyInplaceEditor();
+        if (GetChosenItem())
+            UnassignChosenDVData(GetChosenDVData());
         if (!dbl && control)
             control->setFocus();
     } else {
@@ -327,6 +329,9 @@ void TCustomDVFormattedData::MouseDown(Qt::MouseButton Button, TShiftState Shift
         TCustomDVItemInfo* item = GetItem(itemNo);
         if (item != F->PartialSelectedItem && item != GetChosenItem()) {
             DeselectPartiallySelectedItem(nullptr);
+            // A press outside the item that owns the chosen sub-document lets it go.
+            if (GetChosenItem())
+                UnassignChosenDVData(GetChosenDVData());
             if (!dbl && control)
                 control->setFocus();
         }

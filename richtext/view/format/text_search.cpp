@@ -71,6 +71,9 @@ void TCustomDVFormattedData::SrchSelectIt(int strt, int offs, int len, bool Inve
 {
     LiveSpellingCheckCurrentItem();
     DeselectPartiallySelectedItem(nullptr);
+    // The found text is the selection now, not that of a sub-document chosen before.
+    if (GetChosenItem())
+        UnassignChosenDVData(GetChosenDVData());
     TDVDrawSelection sel;
     Item2DrawItem(strt, Invert ? offs + len : offs, sel.StartNo, sel.StartOffs);
     Item2DrawItem(strt, Invert ? offs : offs + len, sel.EndNo, sel.EndOffs);
@@ -103,7 +106,8 @@ bool TCustomDVFormattedData::SearchTextR(
         std::unique_ptr<TDVStoreSubDVData> store;
         for (TCustomDVData* sub = item->GetSubDVData(store, Position); sub;
              sub = item->GetSubDVData(store, Down ? dvdNext : dvdPrev)) {
-            auto* formatted = dynamic_cast<TCustomDVFormattedData*>(sub);
+            // The document that stands for the sub-document (a cell's open editor holds its text).
+            auto* formatted = dynamic_cast<TCustomDVFormattedData*>(sub->GetDVData());
             if (!formatted || formatted->DrawItems().Count() == 0)
                 continue;
             if (formatted->SearchTextR(Down, MatchCase, WholeWord, FromStart, Unicode, s)) {

@@ -298,3 +298,101 @@ TEST_F(PasteDropTest, DraggingNearTheTopOrBottomScrolls)
     EXPECT_FALSE(Edit->ScrollTimerActive());
     EXPECT_EQ(Edit->VScrollDelta(), 0);
 }
+
+TEST_F(PasteDropTest, DataDraggedFromTheEditorGoesBackInItsOwnFormatOnly)
+{
+    const QByteArray before = Build([&] { AddPara(QStringLiteral("abcdef")); });
+    Edit->AcceptDragDropFormats = TDVDragDropFormats{dvddURL, dvddUnicodeText, dvddText};
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("http://example.org/x"))});
+    mime.setText(QStringLiteral("bc"));
+    // From elsewhere the formats go in their order: the link first.
+    EXPECT_EQ(Drop(mime, PointOf(0, 6)), Qt::CopyAction);
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcdehttp://example.org/xf"));
+    Undo();
+    ASSERT_EQ(DVF(), before);
+    // Dragged from here ("bc" selected), only the editor's own format is taken: its text.
+    Data().SetSelectionBounds(0, 2, 0, 4);
+    Data().DoOnSelection(false);
+    Qt::DropActions effects = Qt::CopyAction;
+    ASSERT_TRUE(Data().InitDragging(effects));
+    EXPECT_EQ(Edit->ChooseOwnDragFormat(), std::optional<TDVDragDropFormat>(dvddUnicodeText));
+    EXPECT_EQ(Drop(mime, PointOf(0, 6)), Qt::CopyAction);
+    Data().DoneDragging(false);
+    EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("abcdebcf"));
+    // Which format is the editor's own: DVF, RTF, a picture's kind, text, as far as accepted.
+    Edit->AcceptDragDropFormats = DVDefaultAcceptDragDropFormats;
+    EXPECT_EQ(Edit->ChooseOwnDragFormat(), std::optional<TDVDragDropFormat>(dvddDVF));
+    Edit->AcceptDragDropFormats = TDVDragDropFormats{dvddText, dvddRTF};
+    EXPECT_EQ(Edit->ChooseOwnDragFormat(), std::optional<TDVDragDropFormat>(dvddRTF));
+    Edit->AcceptDragDropFormats = TDVDragDropFormats{dvddURL, dvddFiles};
+    EXPECT_EQ(Edit->ChooseOwnDragFormat(), std::nullopt);
+}
+
+TEST_F(PasteDropTest, ADroppedLinkTakesTheNameOfItsShortcut)
+{
+    // The file group descriptor of one shortcut: the count, then the entry, its name 76 bytes in.
+    const auto descriptor = [](const QString& Name) {
+        QByteArray block(76, '\0');
+        block[0] = 1;
+        for (const QChar ch : Name + QChar(0)) {
+            block.append(char(ch.unicode() & 0xFF));
+            block.append(char(ch.unicode() >> 8));
+        }
+        return block;
+    };
+    const struct
+    {
+        const char* Name;
+        QString Shortcut;
+        QString Inserted;
+    } cases[] = {
+        {"a shortcut's name without its extension", QStringLiteral("Пример.url"), QStringLiteral("Пример")},
+        {"a name too short to have one", QStringLiteral("a.ur"), QStringLiteral("http://example.org/x")},
+        {"no descriptor", QString(), QStringLiteral("http://example.org/x")},
+    };
+    Edit->AcceptDragDropFormats.Include(dvddURL);
+    Edit->OnReadHyperlink = [](TCustomDocViewEdit*, const QString&, const QString&, int&, int&, QString&) {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build([&] {
+            Edit->Clear();
+            AddPara(QStringLiteral("ab"));
+        });
+        QMimeData link;
+        link.setUrls({QUrl(QStringLiteral("http://example.org/x"))});
+        if (!c.Shortcut.isEmpty())
+            link.setData(QStringLiteral("application/x-qt-windows-mime;value=\"FileGroupDescriptorW\""),
+                descriptor(c.Shortcut));
+        EXPECT_EQ(Drop(link, PointOf(0, 2)), Qt::CopyAction);
+        EXPECT_EQ(Edit->GetSelText(), c.Inserted);
+    }
+}
+
+TEST_F(PasteDropTest, ARefreshShowsTheControlsInTheDocumentAfresh)
+{
+    auto button = std::make_unique<QWidget>();
+    button->resize(20, 10);
+    QWidget* control = button.get();
+    Build([&] {
+        AddPara(QStringLiteral("ab"));
+        Data().AddControlEx("control", std::move(button), -1, dvvaBaseline);
+    });
+    ASSERT_TRUE(control->isVisible());
+    struct TShows : QObject
+    {
+        int Hides = 0;
+        int Shows = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            Hides += Event->type() == QEvent::Hide;
+            Shows += Event->type() == QEvent::Show;
+            return false;
+        }
+    } shows;
+    control->installEventFilter(&shows);
+    Edit->RefreshAll();
+    EXPECT_EQ(shows.Hides, 1);
+    EXPECT_EQ(shows.Shows, 1);
+    EXPECT_TRUE(control->isVisible());
+}

@@ -22,6 +22,27 @@ class CellEditorTest : public TableEditTest
 protected:
     TDVTableInplaceEdit* CellEditor() const { return Table().InplaceEditor(); }
 
+    // Replaces the document by a conclusion: a heading, a borderless 4 × 3 table of scales, their
+    // scores and norms, and a closing line.
+    TDVTableItemInfo& BuildConclusion()
+    {
+        Edit->Clear();
+        AddPara(QString::fromUtf8("Заключение по опроснику"));
+        auto table = std::make_unique<TDVTableItemInfo>(4, 3, &Data());
+        const char* texts[4][3] = {{"Шкала", "Балл", "Норма"}, {"Ответственность за семью", "4,2", "4,5"},
+            {"Страх смерти", "2,7", "3,0"}, {"Моральные запреты", "3,9", "3,4"}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                table->Cells(r, c)->Clear();
+                table->Cells(r, c)->AddNL(QString::fromUtf8(texts[r][c]), 0, 0);
+            }
+        TDVTableItemInfo& result = *table;
+        Edit->AddItem(QString(), std::move(table));
+        AddPara(QString::fromUtf8("Риск не выявлен."));
+        Format();
+        return result;
+    }
+
     int TableItemNo() const { return Table().GetMyItemNo(); }
 
     // The client point of the host at the middle of cell (Row, Col).

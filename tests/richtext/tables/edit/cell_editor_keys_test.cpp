@@ -128,11 +128,11 @@ TEST_F(CellEditorTest, ShiftArrowAtTheEdgeOfTheTextSelectsCellsAndComesBack)
     Key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(CellEditor(), nullptr);
     int top, left, cols, rows;
-    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
     EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 2, 1}));
     // The table takes the arrows now.
     table.KeyDown(Qt::Key_Down, true);
-    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
     EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 2, 2}));
     table.KeyDown(Qt::Key_Up, true);
     table.KeyDown(Qt::Key_Left, true);

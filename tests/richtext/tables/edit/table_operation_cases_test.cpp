@@ -142,12 +142,12 @@ TEST_F(TableOperationCasesTest, SelectionBoundsTakeInTheMergedCellAtACorner)
     TDVTableItemInfo& table = Build(TGrid::Merged);
     table.Select(0, 0, 1, 1);
     int top = -1, left = -1, cols = -1, rows = -1;
-    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
     EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({0, 0, 3, 3}));
     EXPECT_TRUE(table.IsCellSelected(2, 2));
     EXPECT_FALSE(table.IsCellSelected(3, 0));
     table.Deselect();
-    EXPECT_FALSE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    EXPECT_FALSE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
     EXPECT_FALSE(table.CanMergeSelectedCells(true));
     table.MergeSelectedCells(true);
     EXPECT_EQ(UndoGroups(), 0);
@@ -247,7 +247,7 @@ TEST_F(TableOperationCasesTest, InsertingAroundTheSelectionCopiesItsEdgeAndSelec
     EXPECT_EQ(table.RowCount(), 5);
     EXPECT_EQ(table.Cells(3, 0)->Color(), clRed);
     int top, left, cols, rows;
-    ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+    ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
     EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({3, 0, 4, 1}));
     table.DeleteSelectedRows();
     EXPECT_EQ(table.RowCount(), 4);

@@ -30,7 +30,7 @@ TEST_F(TableMouseTest, ADragAcrossCellsSelectsTheRectangleOfTheirMainCells)
         TDVTableItemInfo& table = Build(c.Grid);
         Drag(CellPoint(c.FromRow, c.FromCol), CellPoint(c.ToRow, c.ToCol));
         int top = -1, left = -1, cols = -1, rows = -1;
-        ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+        ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
         EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({c.Top, c.Left, c.Cols, c.Rows}));
         EXPECT_TRUE(table.State().Contains(dvtsSelExists));
         EXPECT_FALSE(table.MakingSelection());
@@ -80,7 +80,7 @@ TEST_F(TableMouseTest, PressesAtTheLeftAndTopEdgesSelectARowOrAColumnAndNothingB
         table.Deselect();
         Press(TablePoint(c.At));
         int top = -1, left = -1, cols = -1, rows = -1;
-        EXPECT_EQ(table.GetNormalizedSelectionBounds(top, left, cols, rows), c.Selects);
+        EXPECT_EQ(table.GetNormalizedSelectionBounds(false, top, left, cols, rows), c.Selects);
         if (c.Selects) {
             EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({c.Top, c.Left, c.Cols, c.Rows}));
             // The table keeps the mouse until the release.
@@ -88,7 +88,7 @@ TEST_F(TableMouseTest, PressesAtTheLeftAndTopEdgesSelectARowOrAColumnAndNothingB
         }
         Release(TablePoint(c.At));
         EXPECT_EQ(Data().CaptureMouseItem(), nullptr);
-        EXPECT_EQ(table.GetNormalizedSelectionBounds(top, left, cols, rows), c.Selects) << "after the release";
+        EXPECT_EQ(table.GetNormalizedSelectionBounds(false, top, left, cols, rows), c.Selects) << "after the release";
     }
     // Without the options the edges select nothing.
     table.SetOptions(TDVTableOptions{dvtoEditing});
@@ -105,7 +105,7 @@ TEST_F(TableMouseTest, ARightClickInsideTheSelectionKeepsItAndALeftClickStartsAn
     int top, left, cols, rows;
     for (const QPoint& p : {CellPoint(0, 0), CellPoint(2, 2)}) {
         Click(p, Qt::RightButton);
-        ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+        ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
         EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({0, 0, 3, 3}));
         EXPECT_TRUE(table.State().Contains(dvtsSelExists));
     }
@@ -205,7 +205,7 @@ TEST_F(TableMouseTest, ADragStartedInsideTheOpenCellEditorSelectsTextThereOrCell
         int top = -1, left = -1, cols = -1, rows = -1;
         if (toOtherCell) {
             EXPECT_EQ(table.InplaceEditor(), nullptr);
-            ASSERT_TRUE(table.GetNormalizedSelectionBounds(top, left, cols, rows));
+            ASSERT_TRUE(table.GetNormalizedSelectionBounds(false, top, left, cols, rows));
             EXPECT_EQ(std::vector<int>({top, left, cols, rows}), std::vector<int>({1, 1, 3, 3}));
             EXPECT_TRUE(table.State().Contains(dvtsSelExists));
         } else {

@@ -1,0 +1,136 @@
+// What tables in an editor paint: the dotted grid of invisible borders only where the table can be edited (not in a read-only editor such as the workstation's conclusion), the hatch under a cell editor that scrolls itself, and cells of a cell selection painted and backed in the selection colour.
+#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+
+#include "platform/canvas.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/tables/paint/table_grid.h"
+
+namespace {
+
+class TableEditorPaintTest : public CellEditorTest
+{
+protected:
+    // The host's document painted into a white image of its client size (no child control over it).
+    QImage PaintHost()
+    {
+        QImage image(Edit->viewport()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        canvas.SetTextBackend(Edit->TextBackend());
+        Data().PaintTo(canvas, image.rect(), false, false, false, false, 0, 0);
+        return image;
+    }
+
+    // Pixels of Color inside the table's rectangle.
+    int PixelsInTable(const QImage& Image, TColor Color)
+    {
+        int left = 0, top = 0;
+        Data().GetItemClientCoords(TableItemNo(), left, top);
+        const QRect rect = QRect(left, top, Table().Fmt().FWidth, Table().Fmt().FHeight).intersected(Image.rect());
+        const QRgb wanted = ToQColor(ColorToRGB(Color)).rgb();
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                count += (Image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+        return count;
+    }
+};
+
+TEST_F(TableEditorPaintTest, TheGridOfInvisibleBordersShowsOnlyWhereTheTableCanBeEdited)
+{
+    Edit->resize(400, 200);
+    TDVTableItemInfo& table = BuildConclusion();
+    ASSERT_EQ(table.BorderWidth(), 0);
+    ASSERT_EQ(table.CellBorderWidth(), 0);
+    const TColor grid = DVTableGrid().TableGridColor;
+    EXPECT_GT(PixelsInTable(PaintHost(), grid), 0) << "an editable table shows its grid";
+    Edit->SetReadOnly(true);
+    EXPECT_EQ(PixelsInTable(PaintHost(), grid), 0) << "a read-only editor shows none";
+    Edit->SetReadOnly(false);
+    EXPECT_GT(PixelsInTable(PaintHost(), grid), 0);
+}
+
+TEST_F(TableEditorPaintTest, ACellUnderAnEditorThatScrollsItselfIsHatched)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.WriteCellBorderColor(clRed);
+    Format();
+    Click(CellPoint(1, 1), 1000);
+    ASSERT_NE(CellEditor(), nullptr);
+    const TDVTableCellData* cell = table.Cells(1, 1);
+    int left = 0, top = 0;
+    Data().GetItemClientCoords(TableItemNo(), left, top);
+    const QRect box(left + cell->Left(), top + cell->Top(), cell->Width(), cell->Height());
+    const auto redIn = [&](const QImage& Image) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                count += Image.pixelColor(x, y) == QColor(Qt::red);
+        return count;
+    };
+    // An editor as tall as its cell shows the cell itself: nothing under it.
+    EXPECT_EQ(redIn(PaintHost()), 0);
+    // One that scrolls its content (a cell taller than an editor can be) leaves a hatch of the cell
+    // border colour on the window colour under it, in diagonal lines.
+    CellEditor()->NormalScrolling = true;
+    const QImage hatched = PaintHost();
+    EXPECT_GT(redIn(hatched), box.width());
+    EXPECT_LT(redIn(hatched), box.width() * box.height() / 2);
+}
+
+TEST_F(TableEditorPaintTest, CellsOfACellSelectionCarryTheSelectionAndTheirItemsItsColour)
+{
+    TDVTableItemInfo& table = Build(TGrid::Merged);
+    Sheet.SelColor = clNavy;
+    // A picture in cell (0, 0): what lies behind it is what the cell shows there.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    table.Cells(0, 0)->AddPictureExTag("p", std::make_unique<TDVBitmapGraphic>(image), -1, dvvaBaseline, 0);
+    Format();
+    const auto backgroundOf = [&](int Row, int Col) {
+        TDVTableCellData* cell = table.Cells(Row, Col);
+        QRect r(0, 0, 8, 8);
+        TColor color = clNone;
+        std::unique_ptr<QImage> bmp;
+        bool useBitmap = false;
+        cell->GetItemBackground(cell->ItemCount() - 1, r, false, color, bmp, useBitmap);
+        return color;
+    };
+    EXPECT_NE(backgroundOf(0, 0), clNavy);
+    // From (0, 0) to (1, 1), the corner of the merged cell: that cell is selected whole.
+    table.Select(0, 0, 1, 1);
+    const struct
+    {
+        int Row, Col;
+        bool Selected;
+    } cells[] = {{0, 0, true}, {0, 1, true}, {1, 1, true}, {1, 0, true}, {0, 2, true}, {0, 3, false}, {3, 3, false}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Col);
+        EXPECT_EQ(table.IsCellSelected(c.Row, c.Col), c.Selected);
+        EXPECT_EQ(table.Cells(c.Row, c.Col)->State.Contains(dvstCompletelySelected), c.Selected);
+    }
+    EXPECT_EQ(backgroundOf(0, 0), clNavy);
+    EXPECT_NE(backgroundOf(3, 3), clNavy);
+    // The selected cells' text is painted as selected text: in the selection's text colour.
+    Sheet.SelTextColor = clYellow;
+    const QImage painted = PaintHost();
+    const auto yellowIn = [&](int Row, int Col) {
+        int left = 0, top = 0;
+        Data().GetItemClientCoords(TableItemNo(), left, top);
+        const TDVTableCellData* cell = table.Cells(Row, Col);
+        int count = 0;
+        for (int y = top + cell->Top(); y < top + cell->Top() + cell->Height(); ++y)
+            for (int x = left + cell->Left(); x < left + cell->Left() + cell->Width(); ++x)
+                count += painted.pixelColor(x, y) == QColor(Qt::yellow);
+        return count;
+    };
+    EXPECT_GT(yellowIn(0, 1), 0);
+    EXPECT_EQ(yellowIn(3, 3), 0);
+    // Deselected, no cell keeps the state.
+    table.Deselect();
+    table.Rows().ForEachCell([](int, int, TDVTableCellData& Cell) {
+        EXPECT_FALSE(Cell.State.Contains(dvstCompletelySelected));
+    });
+}
+
+} // namespace
