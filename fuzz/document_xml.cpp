@@ -8,7 +8,8 @@
 // notes, and tables with merged cells, heading rows and tables nested in their cells. Written as
 // document XML and read into a fresh document and sheet it gives the DVF bytes of the document
 // written; inserted into an editor in the middle of a word, it is one undo group that Undo and
-// Redo take back and put in again to the byte.
+// Redo take back and put in again to the byte, and the insertion and its undo measure no more text
+// than a few layouts of the result would (the work stays linear in what is inserted).
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
@@ -319,6 +320,18 @@ void AddItems(TCustomDVData& Doc, const TDVStyle& Sheet, TFuzzInput& In, int Dep
     }
 }
 
+// Fixed boxes, counting the characters measured: the work of laying out.
+class TCountingTextBackend : public TFixedTextBackend
+{
+public:
+    mutable std::uint64_t Measured = 0;
+    void Advances(const TFont& font, QStringView text, QVector<int>& out) const override
+    {
+        Measured += std::uint64_t(text.size());
+        TFixedTextBackend::Advances(font, text, out);
+    }
+};
+
 void FuzzDocument(TFuzzInput& In)
 {
     TDVStyle sheet;
@@ -339,7 +352,8 @@ void FuzzDocument(TFuzzInput& In)
     // Into an editor, between the two halves of a word.
     TDVStyle editorSheet;
     TDocViewEdit editor;
-    editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    const auto backend = std::make_shared<TCountingTextBackend>();
+    editor.SetTextBackend(backend);
     editor.SetStyle(&editorSheet);
     editor.resize(300, 200);
     TDVEditDVData& data = *editor.EditDVData();
@@ -352,7 +366,9 @@ void FuzzDocument(TFuzzInput& In)
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
+    backend->Measured = 0;
     component.InsertFromStream(buffer);
+    const std::uint64_t inserting = backend->Measured;
     const QByteArray after = EditorFuzzDVF(data);
     FuzzCheck(data.UndoList->Count() <= 1, "an insertion is one undo group");
     // What brings nothing (a lone empty paragraph) changes nothing.
@@ -360,7 +376,16 @@ void FuzzDocument(TFuzzInput& In)
         FuzzCheck(after == before, "an insertion without an undo group changes nothing");
         return;
     }
+    // The insertion and its undo measure the text a few times, as laying the result out whole does,
+    // not once more for every item joined.
+    backend->Measured = 0;
+    editor.Format();
+    const std::uint64_t layout = backend->Measured;
+    backend->Measured = 0;
     editor.Undo();
+    const std::uint64_t undoing = backend->Measured;
+    FuzzCheck(inserting <= 8 * layout + 4096, "inserting takes work in proportion to what it inserts");
+    FuzzCheck(undoing <= 8 * layout + 4096, "undoing an insertion takes work in proportion to it");
     FuzzCheck(EditorFuzzDVF(data) == before, "Undo takes the insertion back to the byte");
     editor.Redo();
     FuzzCheck(EditorFuzzDVF(data) == after, "Redo puts it in again to the byte");
