@@ -8,6 +8,7 @@
 #include "app/windows/collections/db_form.h"
 #include "app/windows/main/main_form.h"
 #include "platform/message_box.h"
+#include "platform/termination_request.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ namespace {
 
 // The collection the chooser picked (empty until then).
 TDatabase ChosenDatabase{0, {}, {}};
+// Ends the program as the main window's Exit does when the desktop asks it to (logout, shutdown).
+std::unique_ptr<TTerminationRequest> Termination;
 
 // The toolkit's application object is made by the toolkit step, after the guard:
 // a second copy ends before it touches the display.
@@ -33,6 +36,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         qApp->setProperty("HelpFile", ApplicationHelpFile);
+        Termination = std::make_unique<TTerminationRequest>(EndWorkstation);
         // Viewers read RTF (the instruction files) through the RTF import.
         DVRegisterRTFImport();
         if (!InstallToolkitTranslations(*app))
@@ -49,6 +53,7 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         DravikApplication = nullptr;
     };
     steps.Finalize = [] {
+        Termination.reset();
         ChosenDatabase = TDatabase{0, {}, {}};
         CloseInstanceMutex();
     };

@@ -26,7 +26,7 @@ namespace {
 class TNoOpener : public ISpreadsheetOpener
 {
 public:
-    bool Open(const QString&) override { return true; }
+    bool Open(const QString&, std::function<void()>) override { return true; }
 };
 
 struct TTimes

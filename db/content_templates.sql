@@ -4,7 +4,9 @@
 -- templates "quest_det_mtbl", "quest_det_avtbl" and "pelmar_det_tbl" are filled
 -- cell by cell (row 0 is their header), so each value cell holds one "utext".
 -- The chart pictures (720 x 400) are shown at 640 x 356, which fits between the
--- 20 mm margins of a printed A4 page.
+-- 20 mm margins of a printed A4 page. The tables of the 20 blocks are set in
+-- 7-point type, so that five-digit values fit that width too, and section
+-- headings keep with what follows them on a printed page.
 
 SET SQL DIALECT 3;
 
@@ -19,7 +21,7 @@ INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest', '<?xml version="1.
 <para name="Абзац" spaceafter="2" />
 <para name="По центру" align="center" spaceafter="6" />
 <para name="По ширине" align="justify" firstindent="20" spaceafter="4" />
-<para name="Заголовок раздела" spacebefore="10" spaceafter="4" />
+<para name="Заголовок раздела" spacebefore="10" spaceafter="4" keepwithnext="1" />
 </style>
 <document>
 <utext textstyleno="2" parastyleno="1">Заключение по результатам методики «Опросник»</utext>
@@ -79,10 +81,12 @@ INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar', '<?xml version="1
 <font name="Заголовок" fontname="Arial" size="14" charset="RUSSIAN_CHARSET" bold="1" color="clNavy" unicode="1" />
 <font name="Пояснение" fontname="Arial" size="10" charset="RUSSIAN_CHARSET" italic="1" unicode="1" />
 <font name="Подзаголовок" fontname="Arial" size="11" charset="RUSSIAN_CHARSET" bold="1" unicode="1" />
+<font name="Таблица блоков" fontname="Arial" size="7" charset="RUSSIAN_CHARSET" unicode="1" />
+<font name="Таблица блоков, номер" fontname="Arial" size="7" charset="RUSSIAN_CHARSET" bold="1" color="clNavy" unicode="1" />
 <para name="Абзац" spaceafter="2" />
 <para name="По центру" align="center" spaceafter="6" />
 <para name="По ширине" align="justify" firstindent="20" spaceafter="4" />
-<para name="Заголовок раздела" spacebefore="10" spaceafter="4" />
+<para name="Заголовок раздела" spacebefore="10" spaceafter="4" keepwithnext="1" />
 </style>
 <document>
 <utext textstyleno="2" parastyleno="1">Заключение по результатам методики «Pelmar»</utext>
@@ -118,9 +122,9 @@ INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_mtbl', '<table 
 </table>
 <utext textstyleno="1">Отношение времени ответов в обычных и особых блоках: </utext><utext textstyleno="0" br="0">$TimeVRate_N$</utext>');
 
-INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_tbl', '<table rows="2" cols="20" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
-<row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">1</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">2</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">3</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">4</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">5*</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">6</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">7</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">8</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">9</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">10*</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">11</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">12</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">13</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">14</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">15*</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">16</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">17</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">18</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">19</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">20</utext></cell></row>
-<row><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell></row>
+INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_tbl', '<table rows="2" cols="20" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="2" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
+<row><cell color="clSilver"><utext textstyleno="6" parastyleno="1">1</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">2</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">3</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">4</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">5*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">6</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">7</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">8</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">9</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">10*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">11</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">12</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">13</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">14</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">15*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">16</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">17</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">18</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">19</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">20</utext></cell></row>
+<row><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell></row>
 </table>');
 
 COMMIT;

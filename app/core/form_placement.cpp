@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,7 +37,36 @@ bool OnScreen(qint64 value)
     return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX;
 }
 
+// rect moved, and shrunk where it is larger, into area (unchanged when area is empty), so that
+// a window saved on a larger or another screen comes back whole and within reach.
+QRect KeptWithin(QRect rect, const QRect& area)
+{
+    if (area.isEmpty())
+        return rect;
+    rect.setSize(rect.size().boundedTo(area.size()));
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.left() + area.width() - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.top() + area.height() - rect.height()));
+    return rect;
+}
+
 } // namespace
+
+QRect TPlacementPlatform::AvailableGeometry(const QRect& rect) const
+{
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
 
 int TPlacementPlatform::PixelsPerInch(const QWidget* form) const
 {
@@ -147,7 +177,8 @@ bool TFormPlacement::RestorePlacement()
             // and forget the rectangle once restored.
             if (currentState & (Qt::WindowMinimized | Qt::WindowMaximized))
                 FForm->setWindowState(currentState & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-            FForm->setGeometry(int(left), int(top), int(right - left), int(bottom - top));
+            const QRect saved(int(left), int(top), int(right - left), int(bottom - top));
+            FForm->setGeometry(KeptWithin(saved, platform.AvailableGeometry(saved)));
             applied = true;
         }
     }

@@ -20,6 +20,9 @@ public:
     virtual ~TPlacementPlatform() = default;
     // The screen's logical pixels per inch, rounded (96 without a screen).
     virtual int PixelsPerInch(const QWidget* form) const;
+    // The area windows may take (without panels and docks) on the screen that holds most of
+    // rect, or on the primary screen when none does; empty without a screen.
+    virtual QRect AvailableGeometry(const QRect& rect) const;
     // Whether the form is the application's main window or there is none yet.
     virtual bool IsMainWindowOrNone(const QWidget* form) const;
     // Makes the whole application start minimised: the form is minimised once the event
@@ -53,8 +56,8 @@ public:
 
     // Writes the four keys; false when the settings file cannot be written.
     bool SavePlacement();
-    // Restores the saved rectangle (when saved at this screen density and not empty)
-    // and the state. Returns whether the rectangle was applied, so that the window
+    // Restores the saved rectangle (when saved at this screen density and not empty),
+    // moved and if need be shrunk into the available area of its screen, and the state. Returns whether the rectangle was applied, so that the window
     // does not centre itself again.
     bool RestorePlacement();
 

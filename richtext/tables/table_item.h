@@ -520,6 +520,8 @@ private:
     // The DVF record of the part the installed save info names.
     void WriteRecord(QIODevice& Stream, TCustomDVData* DVData, int ParaNo, const TDVRawByteString& Name,
         bool ForceSameAsPrev);
+    // The width (screen pixels) a table written as RTF at nesting Level from DVData takes in the file.
+    int AvailableRTFWidth(TCustomDVData* DVData, int Level, double TPP) const;
     std::unique_ptr<TImpl> F;
 };
 

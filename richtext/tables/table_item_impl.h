@@ -104,4 +104,6 @@ struct TDVTableItemInfo::TImpl
     int MinWidthPlus = 0;
     // The width the table was last laid out for on screen.
     int LastDocWidth = 0;
+    // While the table is written as RTF: its layout there, which tables nested in its cells fit.
+    const TDVTableItemFormattingInfo* RTFFmt = nullptr;
 };

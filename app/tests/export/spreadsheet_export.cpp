@@ -22,6 +22,8 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -186,15 +188,20 @@ QString SuggestedSavePath(TExportKind kind, const QString& dbName)
     return QDir(folder).filePath(name + QStringLiteral(".ods"));
 }
 
+// Asks where to keep a document that no program opened, starting from the suggested path;
+// answers the chosen path, empty when the user declined.
+using TChooseSaveFile = std::function<QString(const QString& SuggestedPath)>;
+
 // Keeps a document that no program opened where the user chooses, as a spreadsheet; asks
 // again after a failed save. Answers the saved file, empty when the user declined.
-QString SaveWhereChosen(TExportKind kind, const TOdsSpreadsheet& sheet, const TSpreadsheetExportContext& context)
+QString SaveWhereChosen(TExportKind kind, const TOdsSpreadsheet& sheet, const QString& dbName,
+    const TChooseSaveFile& chooseSaveFile)
 {
-    const auto choose = [&context](const QString& suggested) {
-        return context.ChooseSaveFile ? context.ChooseSaveFile(suggested)
-                                      : AskSpreadsheetSavePath(suggested, QApplication::activeWindow());
+    const auto choose = [&chooseSaveFile](const QString& suggested) {
+        return chooseSaveFile ? chooseSaveFile(suggested)
+                              : AskSpreadsheetSavePath(suggested, QApplication::activeWindow());
     };
-    QString suggested = SuggestedSavePath(kind, context.DB_Name);
+    QString suggested = SuggestedSavePath(kind, dbName);
     for (;;) {
         const QString chosen = choose(suggested);
         if (chosen.isEmpty())
@@ -245,11 +252,16 @@ QString Export(TExportKind kind, const TSpreadsheetExportContext& context)
     written();
     TDesktopSpreadsheetOpener desktop;
     ISpreadsheetOpener& opener = context.Opener ? *context.Opener : desktop;
-    if (!opener.Open(file)) {
-        // Nothing opens it: the document is kept where the user chooses, not in the temporary folder.
+    // When no program opens it, now or once the desktop has tried, the document is kept where
+    // the user chooses, not in the temporary folder.
+    auto document = std::make_shared<TOdsSpreadsheet>(std::move(*sheet));
+    const auto keepWhereChosen = [kind, document, file, dbName = context.DB_Name,
+                                     chooseSaveFile = TChooseSaveFile(context.ChooseSaveFile)] {
         QFile::remove(file);
-        file = SaveWhereChosen(kind, *sheet, context);
-    }
+        return SaveWhereChosen(kind, *document, dbName, chooseSaveFile);
+    };
+    if (!opener.Open(file, [keepWhereChosen] { keepWhereChosen(); }))
+        file = keepWhereChosen();
     if (!failure.isEmpty())
         ShowMessageBox(ExportCaption, failure, TMsgButtons::Ok, TMsgIcon::Error);
     return file;

@@ -1,9 +1,8 @@
 #include "app/tests/export/spreadsheet_opener.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/desktop_opener.h"
 
-bool TDesktopSpreadsheetOpener::Open(const QString& fileName)
+bool TDesktopSpreadsheetOpener::Open(const QString& fileName, std::function<void()> OnFailure)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    return OpenWithDesktop(fileName, std::move(OnFailure));
 }

@@ -3,17 +3,20 @@
 
 #include <QString>
 
+#include <functional>
+
 class ISpreadsheetOpener
 {
 public:
     virtual ~ISpreadsheetOpener() = default;
-    // Asks the desktop to open the file; false when it could not be handed over.
-    virtual bool Open(const QString& fileName) = 0;
+    // Asks the desktop to open the file; false when it could not be handed over. A failure the
+    // desktop reports later calls OnFailure from the event loop.
+    virtual bool Open(const QString& fileName, std::function<void()> OnFailure) = 0;
 };
 
-// The desktop's application for the file's type.
+// The desktop's application for the file's type (OpenWithDesktop).
 class TDesktopSpreadsheetOpener : public ISpreadsheetOpener
 {
 public:
-    bool Open(const QString& fileName) override;
+    bool Open(const QString& fileName, std::function<void()> OnFailure) override;
 };

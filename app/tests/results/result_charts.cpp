@@ -279,11 +279,17 @@ QImage TResultCharts::Render(QChart& Chart) const
     QCoreApplication::sendPostedEvents(Chart.scene());
     if (Chart.layout())
         Chart.layout()->activate();
-    QImage image(ChartBitmapSize, QImage::Format_RGB32);
+    QImage image(ChartBitmapSize * ChartPixelRatio, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(ChartPixelRatio * 96 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Drawn in screen pixels, each of which the picture holds ChartPixelRatio times over.
+    painter.scale(ChartPixelRatio, ChartPixelRatio);
     const QRectF area(QPointF(0, 0), ChartBitmapSize);
     if (&Chart == FResult_Diagram)
         DrawBarShadows(painter);

@@ -18,8 +18,11 @@ class QChart;
 class QGraphicsScene;
 class QPainter;
 
-// The size of every chart picture.
+// The size of every chart picture in screen pixels (at 96 pixels per inch).
 inline constexpr QSize ChartBitmapSize(720, 400);
+// The pictures hold this many pixels for each of those in either direction, at as many times
+// the screen's pixels per inch, so that they show at the same size and print sharp on paper.
+inline constexpr int ChartPixelRatio = 3;
 
 // One point or bar of a chart with its label on the bottom axis.
 struct TChartPoint
@@ -70,7 +73,8 @@ public:
     void FillPelmarChart(const TIntData& AvgTimes);
     void FillQuestCharts(const TPoints& Points);
 
-    // The chart drawn on white into a picture of ChartBitmapSize (RGB32).
+    // The chart drawn on white into a picture of ChartBitmapSize × ChartPixelRatio pixels (RGB32),
+    // marked with ChartPixelRatio × 96 pixels per inch.
     QImage Render(QChart& Chart) const;
     // Render saved as a BMP file; raises EChartError when the file cannot be written.
     void SaveChartToBitmap(const QString& FileName, QChart& Chart) const;

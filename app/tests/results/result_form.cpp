@@ -12,11 +12,13 @@
 #include "app/tests/results/result_charts.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
+#include "platform/printer.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/interchange/actions/file_actions.h"
 #include "richtext/interchange/actions/print_actions.h"
 #include "richtext/interchange/print/dv_print.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
+#include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QAction>
@@ -27,6 +29,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +95,9 @@ TResult_Form::TResult_Form(TAppSettings& Settings, const TUser& AUser, TResultCo
     Concl_DocView->EditorOptions.Include(dvoDoNotWantReturns);
     Concl_DocView->RTFOptions.Include(dvrtfSaveEMFAsWMF);
     Concl_DocView->RTFOptions.Include(dvrtfSaveJpegAsJpeg);
+    // An exported RTF file declares the printed page (SaveAs_ButClick), whose text width its
+    // tables take.
+    Concl_DocView->RTFOptions.Include(dvrtfSaveDocParameters);
     Concl_DocView->DVFTextStylesReadMode = dvf_sInsertMap;
     Concl_DocView->DVFParaStylesReadMode = dvf_sInsertMap;
     if (auto* rtf = dynamic_cast<TDVRTFReaderProperties*>(Concl_DocView->RTFReadProperties()))
@@ -286,6 +293,20 @@ void TResult_Form::Print_ButClick()
 
 void TResult_Form::SaveAs_ButClick()
 {
+    // The page as the print settings have it now: paper, orientation and margins.
+    TDVDocParameters& page = *Concl_DocView->DocParameters();
+    page.Reset();
+    page.ConvertToUnits(dvuMillimeters);
+    const QSizeF paper = Printer().PageSize().size(QPageSize::Millimeter);
+    const bool landscape = Printer().Orientation() == poLandscape;
+    page.Orientation = landscape ? poLandscape : poPortrait;
+    page.PageWidth = landscape ? std::max(paper.width(), paper.height()) : std::min(paper.width(), paper.height());
+    page.PageHeight = landscape ? std::min(paper.width(), paper.height()) : std::max(paper.width(), paper.height());
+    const TDVPrint& print = *FImpl->DVPrint1;
+    page.LeftMargin = print.LeftMarginMM();
+    page.RightMargin = print.RightMarginMM();
+    page.TopMargin = print.TopMarginMM();
+    page.BottomMargin = print.BottomMarginMM();
     FImpl->dvActionExport1->ExecuteTarget(Concl_DocView);
 }
 

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -308,4 +309,11 @@ void RunMainWindow(TDravikApplication& dravikApp, const TDatabase& database)
     form.OnClosed = [&loop] { loop.quit(); };
     form.show();
     loop.exec();
+}
+
+void EndWorkstation()
+{
+    if (QWidget* main = ApplicationMainWindow())
+        main->close();
+    QCoreApplication::exit(0);
 }

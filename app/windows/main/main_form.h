@@ -53,3 +53,9 @@ private:
 // Creates the main window for the chosen collection, shows it and runs the event loop until
 // it closes; the window is gone when this returns.
 void RunMainWindow(TDravikApplication& dravikApp, const TDatabase& database);
+
+// Ends the workstation on the desktop's request (logout or shutdown): the main window closes as
+// its Exit does, keeping its placement and list layout, and every event loop ends, so that each
+// window still open returns to its caller, which keeps what it keeps on closing, and the start-up
+// frees the databases. Windows opened after this return at once.
+void EndWorkstation();

@@ -32,7 +32,10 @@ constexpr int MainHelpContext = 5;
 class TDesktopOpener : public ISpreadsheetOpener
 {
 public:
-    bool Open(const QString& fileName) override { return CurrentDesktopService().OpenUrl(QUrl::fromLocalFile(fileName)); }
+    bool Open(const QString& fileName, std::function<void()> OnFailure) override
+    {
+        return CurrentDesktopService().OpenFile(fileName, std::move(OnFailure));
+    }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/windows/support/desktop_service.h"
 
+#include "platform/desktop_opener.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -8,6 +10,10 @@ class TQtDesktopService : public IDesktopService
 {
 public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool OpenFile(const QString& fileName, std::function<void()> OnFailure) override
+    {
+        return OpenWithDesktop(fileName, std::move(OnFailure));
+    }
 };
 
 IDesktopService*& Current()
@@ -18,6 +24,11 @@ IDesktopService*& Current()
 }
 
 } // namespace
+
+bool IDesktopService::OpenFile(const QString& fileName, std::function<void()>)
+{
+    return OpenUrl(QUrl::fromLocalFile(fileName));
+}
 
 IDesktopService& CurrentDesktopService()
 {

@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
@@ -26,7 +27,50 @@ QString FirstExtension(const QString& Patterns)
     return ext.contains(u'*') || ext.contains(u'?') ? QString() : ext;
 }
 
+// Whether one of Patterns ("*.htm;*.html") names the extension Ext exactly.
+bool NamesExtension(const QString& Patterns, const QString& Ext)
+{
+    for (const QString& pattern : Patterns.split(u';'))
+        if (pattern.trimmed().compare(QStringLiteral("*.") + Ext, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool DVAMatchSaveFormat(TDVASaveDialogData& Data)
+{
+    const QStringList parts = Data.Filter.split(u'|');
+    const int entries = int(parts.size()) / 2;
+    const auto patterns = [&](int entry) { return entry >= 1 && entry <= entries ? parts[2 * entry - 1] : QString(); };
+    // A chosen entry for any file ("*.*") takes the name as it was typed.
+    for (const QString& pattern : patterns(Data.FilterIndex).split(u';'))
+        if (const QString p = pattern.trimmed(); p == QStringLiteral("*") || p == QStringLiteral("*.*"))
+            return false;
+    const QString name = QFileInfo(Data.FileName).fileName();
+    const int dot = int(name.lastIndexOf(u'.'));
+    const QString ext = dot > 0 ? name.mid(dot + 1) : QString();
+    if (!ext.isEmpty()) {
+        if (NamesExtension(patterns(Data.FilterIndex), ext))
+            return false;
+        for (int entry = 1; entry <= entries; ++entry)
+            if (NamesExtension(patterns(entry), ext)) {
+                Data.FilterIndex = entry;
+                return false;
+            }
+    }
+    QString chosen = FirstExtension(patterns(Data.FilterIndex));
+    if (chosen.isEmpty())
+        chosen = Data.DefaultExt;
+    if (chosen.startsWith(u'.'))
+        chosen.remove(0, 1);
+    if (chosen.isEmpty() || Data.FileName.isEmpty())
+        return false;
+    if (!Data.FileName.endsWith(u'.'))
+        Data.FileName += u'.';
+    Data.FileName += chosen;
+    return true;
+}
 
 QString DVAQtFilter(const QString& Filter)
 {

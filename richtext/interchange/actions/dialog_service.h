@@ -65,6 +65,12 @@ public:
 TDVADialogService& DVADialogs();
 TDVADialogService* SetDVADialogs(TDVADialogService* Service);
 
+// Makes the answer of a save dialog agree with the formats it offered: a typed extension that
+// one of the formats names (a pattern "*.ext", in any case) chooses that format, the chosen one
+// when it names it too; a name whose extension no format names, or that has none, gets the
+// chosen format's first extension (DefaultExt when it has none). Answers whether FileName changed.
+bool DVAMatchSaveFormat(TDVASaveDialogData& Data);
+
 // A filter of the commands' form as the toolkit's file dialog takes it:
 // "text|*.htm;*.html" becomes "text (*.htm *.html)", entries separated by ";;".
 QString DVAQtFilter(const QString& Filter);

@@ -7,6 +7,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -30,6 +31,17 @@ bool ConfirmLostFormat(const QString& FileName)
 {
     const QString text = DVAFormat(MessageText(dvam_LostFormat), {QFileInfo(FileName).fileName()});
     return ShowMessageBox(DVAGetMessage(dvam_Confirm), text, TMsgButtons::YesNo, TMsgIcon::Question) == TMsgResult::Yes;
+}
+
+// The answer of the save dialog agrees with its formats (see DVAMatchSaveFormat); a name the
+// dialog did not confirm that names a file asks before the file is replaced.
+bool MatchSaveFormat(TDVASaveDialogData& Dialog)
+{
+    if (!DVAMatchSaveFormat(Dialog) || !QFileInfo::exists(Dialog.FileName))
+        return true;
+    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(Dialog.FileName).fileName());
+    return ShowMessageBox(Dialog.Title, text, TMsgButtons::YesNo, TMsgIcon::Warning) == TMsgResult::Yes;
 }
 
 QString WithoutExtension(const QString& FileName)
@@ -299,7 +311,7 @@ void TdvActionSaveAs::ExecuteTarget(QObject* Target)
     }
     if (QFileInfo(dialog.FileName).path() == QStringLiteral("."))
         dialog.InitialDir = InitialDir;
-    if (!DVADialogs().ExecuteSaveDialog(dialog))
+    if (!DVADialogs().ExecuteSaveDialog(dialog) || !MatchSaveFormat(dialog))
         return;
     LastFilterIndex = dialog.FilterIndex;
     TdvFileExportFilter format = ffeDVF;
@@ -334,7 +346,7 @@ void TdvActionExport::ExecuteTarget(QObject* Target)
     dialog.FileName = WithoutExtension(FileName);
     if (dialog.FileName.isEmpty())
         dialog.InitialDir = InitialDir;
-    if (!DVADialogs().ExecuteSaveDialog(dialog))
+    if (!DVADialogs().ExecuteSaveDialog(dialog) || !MatchSaveFormat(dialog))
         return;
     LastFilterIndex = dialog.FilterIndex;
     TdvFileExportFilter format = ffeDVF;

@@ -23,6 +23,14 @@ public:
         Transparent = true;
         ParentDrawsBack = true;
     }
+    // A cell narrowed to fit its table on the page cuts a word longer than its width rather than
+    // let it run under the next cell.
+    TDVOptions GetOptions() const override
+    {
+        TDVOptions options = TRectPtblDVData::GetOptions();
+        options.Include(dvoClientTextWidth);
+        return options;
+    }
 };
 
 class TDVTableCellPrint : public TDVTableCellPrintData, public IDVPrintLayout

@@ -28,6 +28,10 @@ struct TDVRTFTables
 bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item);
 // A length in pixels as twips.
 int DVRTFTwips(double Pixels, double tpp);
+// The width, in twips, of the text area of the page the RTF of Data's root document declares: its
+// page set-up, or the A4 page the writer declares without one; when no page is written, the page
+// readers take by default (8.5 inches wide, margins of 1.25 inches).
+int DVRTFTextWidth(const TCustomDVData& Data);
 
 class TDVRTFBodyWriter
 {

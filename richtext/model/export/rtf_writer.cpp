@@ -26,6 +26,14 @@
 
 namespace {
 
+// The page the writer declares for a document without a page set-up: A4 with margins of
+// 1.25 inches at the sides and an inch at the top and the bottom.
+constexpr int DefaultPaperWidth = 11906;
+constexpr int DefaultSideMargin = 1800;
+// The page a reader takes when no page is declared.
+constexpr int ReaderPaperWidth = 12240;
+constexpr int ReaderSideMargin = 1800;
+
 // Number format of bullets and pictures in the list table.
 constexpr int BulletLevelFormat = 23;
 
@@ -239,7 +247,9 @@ private:
             if (const TDVDocParameters* parameters = FData.GetDocParameters(false))
                 parameters->SaveToRTF(FStream);
             else
-                FStream.write("\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n");
+                FStream.write("\\paperw" + WriterNumber(DefaultPaperWidth) + "\\paperh16838\\margl"
+                    + WriterNumber(DefaultSideMargin) + "\\margr" + WriterNumber(DefaultSideMargin)
+                    + "\\margt1440\\margb1440\r\n");
         }
     }
 
@@ -359,6 +369,18 @@ void LevelTextAndNumbers(const TDVListInfo& List, const TDVListLevel& Level, int
 }
 
 } // namespace
+
+int DVRTFTextWidth(const TCustomDVData& Data)
+{
+    TCustomDVData* root = const_cast<TCustomDVData&>(Data).GetAbsoluteRootData();
+    if (!root)
+        root = &const_cast<TCustomDVData&>(Data);
+    if (!root->GetRTFOptions().Contains(dvrtfSaveDocParameters))
+        return ReaderPaperWidth - 2 * ReaderSideMargin;
+    if (const TDVDocParameters* page = root->GetDocParameters(false))
+        return page->ToTwips(page->PageWidth) - page->ToTwips(page->LeftMargin) - page->ToTwips(page->RightMargin);
+    return DefaultPaperWidth - 2 * DefaultSideMargin;
+}
 
 void TCustomDVData::MakeRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, bool TopLevel)
 {

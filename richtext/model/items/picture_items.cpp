@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -26,6 +27,27 @@ int RoundHalfEven(double v)
 QString NameAsText(const TDVRawByteString& Name)
 {
     return DVUItemTextToWide(Name, false, 0);
+}
+
+// A picture with more pixels than the rectangle it is drawn into on screen, scaled down by
+// averaging its pixels (a plain stretch would drop most of them, breaking thin lines and text).
+// The last few are kept: a view paints the same pictures again and again.
+QImage ScaledDown(const QImage& Image, const QSize& Size)
+{
+    struct TScaled
+    {
+        qint64 Key;
+        QSize Size;
+        QImage Image;
+    };
+    static std::deque<TScaled> kept;
+    for (const TScaled& scaled : kept)
+        if (scaled.Key == Image.cacheKey() && scaled.Size == Size)
+            return scaled.Image;
+    kept.push_front({Image.cacheKey(), Size, Image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+    if (kept.size() > 8)
+        kept.pop_back();
+    return kept.front().Image;
 }
 
 TDVFOptions DVFOptionsOf(const TCustomDVData* DVData)
@@ -184,7 +206,13 @@ bool TDVGraphicItemInfo::GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVSty
 {
     switch (Prop) {
     case dvbpDisplayActiveState: return true;
-    case dvbpPrintToBMP: return !dynamic_cast<const TDVMetafileGraphic*>(Image.get());
+    // A picture with more pixels than it is shown with (one drawn for print) goes to the printer
+    // itself, keeping them all; a bitmap of the shown size would drop them. A transparent one goes
+    // through that bitmap, to lie on what is behind it.
+    case dvbpPrintToBMP:
+        return !dynamic_cast<const TDVMetafileGraphic*>(Image.get())
+            && !(Image && !DVIsGraphicTransparent(*Image)
+                && (Image->Width() > GetImageWidth(DVStyle) || Image->Height() > GetImageHeight(DVStyle)));
     default: return TDVRectItemInfo::GetBoolValueEx(Prop, DVStyle);
     }
 }
@@ -195,8 +223,14 @@ void TDVGraphicItemInfo::DrawImage(TCanvas& Canvas, const TDVGraphic& Graphic, c
         QImage image = Graphic.ToImage();
         if (image.isNull())
             image = DVInvalidPictureGraphic(Style)->ToImage();
+        const QPainter* painter = Canvas.Handle();
+        const bool onScreen = painter && painter->device() && painter->device()->devType() != QInternal::Printer
+            && painter->device()->devType() != QInternal::Picture
+            && painter->deviceTransform().type() <= QTransform::TxTranslate;
         if (image.size() == Rect.size())
             Canvas.Draw(Rect.left(), Rect.top(), image);
+        else if (onScreen && image.width() >= Rect.width() && image.height() >= Rect.height())
+            Canvas.Draw(Rect.left(), Rect.top(), ScaledDown(image, Rect.size()));
         else
             Canvas.StretchDraw(Rect, image);
     } catch (const std::exception&) {

@@ -1,4 +1,6 @@
 // The table in RTF: the colours it needs, and its rows with their properties, merged and nested cells, borders, widths and the cells' documents.
+#include "platform/event_guard.h"
+#include "richtext/model/export/rtf_body.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_item_impl.h"
 
@@ -76,6 +78,23 @@ void AddBorderColors(TDVColorList& ColorList, TDVTableBorderStyle Style, TColor 
 
 } // namespace
 
+int TDVTableItemInfo::AvailableRTFWidth(TCustomDVData* DVData, int Level, double TPP) const
+{
+    // A nested table: the content width of its cell in the outer table as that is written.
+    if (Level > 0)
+        if (auto* cell = dynamic_cast<TDVTableCellData*>(DVData))
+            if (const TDVTableItemInfo* outer = cell->GetTable(); outer && outer->F->RTFFmt) {
+                const TDVTableItemFormattingInfo& written = *outer->F->RTFFmt;
+                int row = -1, col = -1;
+                outer->GetCellPosition(cell, row, col);
+                const int last = std::min(col + cell->ColSpan(), written.ColStarts.Count()) - 1;
+                if (col >= 0 && last >= col)
+                    return std::max(1, written.ColStarts[last] + written.ColWidths[last] - written.ColStarts[col]);
+            }
+    const int twips = DVData ? DVRTFTextWidth(*DVData) : 0;
+    return twips > 0 && TPP > 0 ? std::max(1, int(twips / TPP)) : 600;
+}
+
 void TDVTableItemInfo::FillRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, TCustomDVData*)
 {
     ColorList.AddUnique(F->Color);
@@ -99,18 +118,26 @@ void TDVTableItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDV
     int Level, TDVColorList& ColorList, TDVIntegerList* StyleToFont, TDVIntegerList* ListOverrideOffsetsList1,
     TDVIntegerList* ListOverrideOffsetsList2, TDVRTFFontTable* FontTable)
 {
-    // The cells' right edges come from the layout: one made before the grid changed is made again.
+    auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData);
+    TCanvas measuring;
+    TCanvas* canvas = doc ? doc->GetFormatCanvas() : &measuring;
+    // A table without a layout, or with one made before the grid changed, is laid out again: its
+    // cells' documents are written as that layout formatted them.
     TDVTableItemFormattingInfo& fmt = F->Fmt;
     if (fmt.FWidth == 0 || F->State.Contains(dvtsModified) || fmt.ColStarts.Count() != ColCount()
         || fmt.ColWidths.Count() != ColCount()) {
-        auto* doc = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData);
-        TCanvas measuring;
-        TCanvas* canvas = doc ? doc->GetFormatCanvas() : &measuring;
         const int docWidth = F->LastDocWidth > 0 ? F->LastDocWidth : 600;
         F->State.Exclude(dvtsModified);
         CalcTableWidths(docWidth, fmt, false, true, canvas);
     }
     const double tpp = TwipsPerPixel;
+    // The cells' edges come from the table laid out for the width it has in the file, whatever
+    // the window's: the page's text width, or in a nested table the width of its cell there; a
+    // table whose content or own width asks for more is narrowed to it.
+    TDVTableItemFormattingInfo fitted(true);
+    CalcTableWidths(AvailableRTFWidth(DVData, Level, tpp), fitted, false, true, canvas);
+    F->RTFFmt = &fitted;
+    const auto forget = OnScopeExit([this] { F->RTFFmt = nullptr; });
     const int n = Level + 1;
     const QByteArray nest = Level > 0 ? "nest" : "";
     const int rows = RowCount(), cols = ColCount();
@@ -195,7 +222,12 @@ void TDVTableItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDV
             if (DVData)
                 row += DVData->GetExtraRTFCode(dv_rtfs_CellProps, this, r, c, false);
             const int last = std::min(c + main->ColSpan() - (c - mc), cols) - 1;
-            const double right = double(fmt.ColStarts[last]) + fmt.ColWidths[last];
+            // The right edge of the cell's box and border: a reader gives a cell the room between
+            // its edge and the one before, the first cell from the table's left edge, and takes its
+            // padding from that (an edge at the end of the content less its left padding made the
+            // first column too narrow for what it holds).
+            const double right = double(fitted.ColStarts[last]) + fitted.ColWidths[last] + 2.0 * F->CellHPadding
+                + F->CellBorderWidth;
             row += "\\cellx" + Number(Round(right * tpp + tpp * F->CellHSpacing / 2));
         }
         row += "\\pard\\intbl\\itap" + Number(n) + "{";

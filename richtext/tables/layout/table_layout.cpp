@@ -64,6 +64,7 @@ private:
     void PercentColumns(std::vector<int>& W, int CellsWidth);
     void PixelColumns(std::vector<int>& W, bool AllFixed);
     void DistributeFree(std::vector<int>& W, int CellsWidth);
+    void FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemFormattingInfo& Fmt) const;
     void ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, bool Reformatting);
     void RowHeights(TDVTableItemFormattingInfo& Fmt);
     void RowStarts(TDVTableItemFormattingInfo& Fmt);
@@ -383,7 +384,7 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
     // the table wider than the target, or when the columns decide (target 0).
     if (!NoCaching && Fmt.FWidth != 0 && (target == Fmt.FWidth || target == Fmt.Target))
         return;
-    if (!T.cursad()) {
+    if (!T.cursad() && !Fmt.Rows) {
         // A new layout on screen measures the cells again and keeps their widths for the questions
         // asked until the table changes; around a cell editor whose content changed size only the
         // edited cell is measured again (the editor forgot its width), and widths measured since
@@ -475,11 +476,37 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
             DistributeFree(w, cellsWidth);
         }
     }
+    // A printed or exported table never passes the width it is given, whatever its content or
+    // its own width asks for: its columns are scaled to that width, and a cell's content wraps
+    // where it must instead of running off the page.
+    if (Fmt.Rows && DocWidth > 0 && Fmt.FWidth > DocWidth)
+        FitToWidth(w, DocWidth, Fmt);
     for (int v : w)
         Fmt.ColWidths.Add(v);
     ColStarts(Fmt, NoCaching, Reformatting);
     RowHeights(Fmt);
     RowStarts(Fmt);
+}
+
+void TDVTableLayout::FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemFormattingInfo& Fmt) const
+{
+    // Borders, spacing and padding keep their widths; the columns share the rest in proportion
+    // to their widths, at least a pixel each.
+    const long long fixed = (long long)HorzExtra() + X(2LL * N * I.CellHPadding);
+    long long sum = 0;
+    for (int v : W)
+        sum += v;
+    const long long room = std::max<long long>((long long)DocWidth - fixed, N);
+    if (sum <= room)
+        return;
+    long long left = room;
+    for (int c = 0; c < N; ++c) {
+        const long long share = sum > 0 ? MulDivL(W[size_t(c)], left, sum) : left / (N - c);
+        sum -= W[size_t(c)];
+        left -= share;
+        W[size_t(c)] = Clamp(share);
+    }
+    Fmt.FWidth = Clamp(fixed + room);
 }
 
 void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, bool Reformatting)

@@ -20,7 +20,15 @@ public:
     int Ppi = 96;
     bool MainOrNone = true;
     int Minimized = 0;
+    // The screen's area for windows (empty: no screen) and the rectangle it was asked about.
+    QRect Available;
+    mutable QRect AskedAbout;
     int PixelsPerInch(const QWidget*) const override { return Ppi; }
+    QRect AvailableGeometry(const QRect& rect) const override
+    {
+        AskedAbout = rect;
+        return Available;
+    }
     bool IsMainWindowOrNone(const QWidget*) const override { return MainOrNone; }
     void MinimizeApplication(QWidget*) override { ++Minimized; }
 };
@@ -115,6 +123,34 @@ TEST_F(FormPlacementTest, RectangleIsKeptWhenItCannotBeUsed)
         EXPECT_EQ(form.windowState(), Qt::WindowMaximized) << "the state is restored all the same";
         form.setWindowState(Qt::WindowNoState);
         EXPECT_EQ(form.geometry(), c.geometry) << c.normPos << " " << c.ppi;
+    }
+}
+
+// A window enlarged and moved on one screen and reopened on a smaller one came back with its
+// buttons beyond the screen's edges: the saved rectangle is moved, and shrunk where it is larger,
+// into the area windows may take on the screen.
+TEST_F(FormPlacementTest, ASavedRectangleOffTheScreenIsBroughtBackWithinIt)
+{
+    struct TCase { const char* normPos; QRect available; QRect geometry; };
+    const QRect screen(0, 0, 1600, 870); // 1600 x 900 less a panel at the bottom
+    const TCase cases[] = {
+        {"407,218,1967,1193", screen, QRect(40, 0, 1560, 870)},     // larger than the screen
+        {"407,218,1207,818", screen, QRect(407, 218, 800, 600)},    // within: kept exactly
+        {"1400,700,2200,1300", screen, QRect(800, 270, 800, 600)},  // past the right and bottom edges
+        {"-300,-50,500,550", screen, QRect(0, 0, 800, 600)},        // past the left and top edges
+        {"5000,100,5800,700", screen, QRect(800, 100, 800, 600)},   // on a screen that is gone
+        {"1500,20,2300,620", QRect(1600, 30, 1920, 1050), QRect(1600, 30, 800, 600)}, // a second screen
+        {"-5000,-4000,3000,2000", QRect(), QRect(-5000, -4000, 8000, 6000)},          // no screen
+    };
+    for (const TCase& c : cases) {
+        form.setGeometry(100, 100, 300, 200);
+        platform.Available = c.available;
+        WriteKeys("1", c.normPos);
+        EXPECT_TRUE(placement.RestorePlacement()) << c.normPos;
+        EXPECT_EQ(form.geometry(), c.geometry) << c.normPos;
+        EXPECT_EQ(platform.AskedAbout.topLeft(), QPoint(QString(c.normPos).section(',', 0, 0).toInt(),
+                                                        QString(c.normPos).section(',', 1, 1).toInt()))
+            << "the screen is the one the saved rectangle is on";
     }
 }
 

@@ -298,8 +298,9 @@ TEST_F(ConclusionViewer, ShortConclusionsLoadWholeWithTheirStyles)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Screenshot);
         LoadConclusion(Viewer, c.Conclusion);
-        // The template's section replaced the sheet's six text and two paragraph styles.
-        EXPECT_EQ(Sheet.TextStyles().Count(), 5);
+        // The template's section replaced the sheet's six text and two paragraph styles; the timed
+        // test's has two more text styles, for its tables of the 20 blocks.
+        EXPECT_EQ(Sheet.TextStyles().Count(), c.Screenshot == std::string("conclusion-timed-test") ? 7 : 5);
         EXPECT_EQ(Sheet.ParaStyles().Count(), 4);
         const TCustomDVData& data = *Viewer.DVData();
         ASSERT_GT(data.ItemCount(), 10);
@@ -379,14 +380,15 @@ TEST_F(ConclusionViewer, DetailedConclusionsLoadWithTheirTablesAndCharts)
                 continue;
             ASSERT_LT(found, c.Tables.size());
             EXPECT_EQ(QSize(table->ColCount(), table->RowCount()), c.Tables[found]) << found;
-            // A grey header row with the template's captions; every value cell filled.
+            // A grey header row with the template's captions, in bold (the smaller bold of the
+            // tables of the 20 blocks); every value cell filled.
             for (int col = 0; col < table->ColCount(); ++col) {
                 const TDVTableCellData* head = table->Cells(0, col);
                 ASSERT_TRUE(head);
                 ASSERT_EQ(head->ItemCount(), 1);
                 EXPECT_EQ(head->GetItemTextW(0), c.Headers[found].value(col)) << found << " " << col;
                 EXPECT_EQ(head->Color(), clSilver);
-                EXPECT_EQ(head->GetItem(0)->StyleNo, 1);
+                EXPECT_EQ(head->GetItem(0)->StyleNo, table->ColCount() == 20 ? 6 : 1);
                 for (int r = 1; r < table->RowCount(); ++r)
                     EXPECT_FALSE(table->Cells(r, col)->GetItemTextW(0).isEmpty()) << found << " " << r << " " << col;
             }

@@ -102,7 +102,10 @@ TEST(ResultChartData, QuestionnaireLinesInScaleOrderAndBarsInRankOrder)
 class ResultChartPictures : public ::testing::Test
 {
 protected:
-    // Saved, then read back as a reader of the file sees it.
+    // Saved, then read back as a reader of the file sees it: three pixels for each screen pixel
+    // either way, at three times 96 pixels per inch, so that it shows at 720 x 400 screen pixels and
+    // prints sharp. Answered as one pixel of each three by three (their middle one), so that the
+    // probes below speak screen pixels.
     QImage Saved(QChart& Chart, const QString& Name)
     {
         const QString file = Folder.FilePath(Name + ".bmp");
@@ -110,11 +113,14 @@ protected:
         QImageReader reader(file);
         EXPECT_EQ(reader.format(), "bmp");
         const QImage image = reader.read();
+        EXPECT_EQ(image.size(), QSize(2160, 1200));
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 288, 0.5);
+        EXPECT_NEAR(image.dotsPerMeterY() * 0.0254, 288, 0.5);
         const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS");
         if (!keep.isEmpty()) {
             EXPECT_TRUE(image.save(keep + "/chart-" + Name + ".png"));
         }
-        return image;
+        return image.scaled(QSize(720, 400), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
 
     TTempDir Folder;

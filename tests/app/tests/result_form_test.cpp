@@ -36,7 +36,7 @@ TEST_F(ResultWindow, QuestionnaireOnlyShowsItsConclusionWithTheChoiceDisabled)
     for (const QString& name : Pictures()) {
         QImageReader reader(Chart(name));
         EXPECT_EQ(reader.format(), "bmp") << name.toStdString();
-        EXPECT_EQ(reader.size(), QSize(720, 400)) << name.toStdString();
+        EXPECT_EQ(reader.size(), QSize(720, 400) * ChartPixelRatio) << name.toStdString();
     }
     EXPECT_TRUE(form->Print_But->isEnabled());
     EXPECT_TRUE(form->SaveAs_But->isEnabled());
@@ -104,10 +104,17 @@ TEST_F(ResultWindow, TheDetailedConclusionShowsThePicturesJustWritten)
         ASSERT_EQ(shown.size(), c.Files.size());
         for (int i = 0; i < shown.size(); ++i) {
             const QImage written(Chart(c.Files[i]));
-            ASSERT_EQ(written.size(), QSize(720, 400));
+            ASSERT_EQ(written.size(), QSize(720, 400) * ChartPixelRatio);
             EXPECT_EQ(shown[i].convertToFormat(QImage::Format_RGB32), written.convertToFormat(QImage::Format_RGB32));
         }
         EXPECT_GT(Tables(*form), 0);
+        // The pictures hold more pixels than they show, at the size the conclusion gives them.
+        const TCustomDVData& data = *form->Concl_DocView->DVData();
+        for (int i = 0; i < data.ItemCount(); ++i)
+            if (const auto* picture = dynamic_cast<const TDVGraphicItemInfo*>(data.GetItem(i))) {
+                EXPECT_EQ(picture->GetImageWidth(nullptr), 640);
+                EXPECT_EQ(picture->GetImageHeight(nullptr), 356);
+            }
     }
     // Without details: no tables and no pictures in the view, the pictures still written.
     form->IsShowDetails_CheckBox->click();
@@ -285,8 +292,14 @@ TEST_F(ResultWindow, Screenshots)
     GrabScreenshot(*form, "results-questionnaire");
     form->IsShowDetails_CheckBox->click();
     GrabScreenshot(*form, "results-questionnaire-detailed");
+    // The charts, at the end of the detailed conclusions, in a larger window.
+    form->resize(1000, 760);
+    form->Concl_DocView->SetVScrollPos(form->Concl_DocView->VScrollMax());
+    GrabScreenshot(*form, "results-questionnaire-charts");
     QTest::mouseClick(form->TypeTest_Items[0], Qt::LeftButton);
     GrabScreenshot(*form, "results-timed-test-detailed");
+    form->Concl_DocView->SetVScrollPos(form->Concl_DocView->VScrollMax());
+    GrabScreenshot(*form, "results-timed-test-chart");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "richtext/interchange/actions/print_actions.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
@@ -16,7 +17,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,78 @@ QString Flat(const QString& Text)
     return Text.simplified();
 }
 
+// A word of a PDF page as pdftotext places it (points from the page's top left corner).
+struct TPdfWord
+{
+    int Page = 0;
+    double Left = 0;
+    double Right = 0;
+    double PageWidth = 0;
+    QString Text;
+};
+
+// The words of a PDF file in reading order; empty when pdftotext is not installed.
+std::vector<TPdfWord> PdfWords(const QString& Pdf)
+{
+    const QString xhtml = QString::fromUtf8(RunProgram("pdftotext", {"-bbox", Pdf, "-"}));
+    static const QRegularExpression tag(
+        R"re(<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    std::vector<TPdfWord> words;
+    int page = 0;
+    double width = 0;
+    for (auto it = tag.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            width = m.captured(1).toDouble();
+            continue;
+        }
+        words.push_back({page, m.captured(2).toDouble(), m.captured(3).toDouble(), width, m.captured(4)});
+    }
+    return words;
+}
+
+// Whether Values stand as consecutive words among Words.
+bool HoldsInOrder(const std::vector<TPdfWord>& Words, const QStringList& Values)
+{
+    for (size_t start = 0; start + size_t(Values.size()) <= Words.size(); ++start) {
+        qsizetype k = 0;
+        while (k < Values.size() && Words[start + size_t(k)].Text == Values[k])
+            ++k;
+        if (k == Values.size())
+            return true;
+    }
+    return false;
+}
+
+// The points of a length in millimetres.
+double Points(double Millimetres)
+{
+    return Millimetres * 72 / 25.4;
+}
+
+// The pages of a PDF file as pictures at 100 dots per inch, in Folder; their paths.
+QStringList PagePictures(const QString& Pdf, const QString& Folder, const QString& Prefix)
+{
+    RunProgram("pdftoppm", {"-r", "100", "-png", Pdf, Folder + "/" + Prefix});
+    QStringList paths;
+    for (const QString& name : QDir(Folder).entryList({Prefix + "*.png"}, QDir::Files, QDir::Name))
+        paths << Folder + "/" + name;
+    return paths;
+}
+
+// The first dark pixel of a page picture (100 dots per inch) right of the text area of a page
+// with margins of 20 mm, or (-1, -1).
+QPoint InkRightOfTheText(const QImage& Page)
+{
+    const int edge = Page.width() - 78;
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = edge + 2; x < Page.width(); ++x)
+            if (qGray(Page.pixel(x, y)) < 200)
+                return {x, y};
+    return {-1, -1};
+}
+
 class ResultPrint : public ResultWindow
 {
 protected:
@@ -76,6 +152,52 @@ protected:
     {
         SetPrinter(std::move(FFormerPrinter));
         ResultWindow::TearDown();
+    }
+
+    // A timed test whose answer times make block sums of 5,100 ms in block 1 and of five digits
+    // from block 4 on (10,500 to 39,300 ms); the three tables of the 20 blocks as they are to
+    // be printed: reaction times, block sums, wrong answers (against the content's marks).
+    std::array<QStringList, 3> StoreSlowTimedTest()
+    {
+        QStringList pelmars, answers, times;
+        std::array<QStringList, 3> tables;
+        const QList<int> marks = Content->MainSentenceMarks();
+        for (int b = 0; b < 20; ++b) {
+            const int reaction = b == 4 || b == 9 || b == 14 ? 988 : 401 + 17 * b;
+            pelmars << QString::number(reaction);
+            tables[0] << QString::number(reaction);
+            int sum = 0;
+            int wrong = 0;
+            for (int p = 3 * b; p < 3 * b + 3; ++p) {
+                const int answer = p % 4 == 0 ? 1 : 0;
+                answers << QString::number(answer);
+                times << QString::number(1500 + 200 * p);
+                sum += 1500 + 200 * p;
+                wrong += marks.value(p) != answer;
+            }
+            tables[1] << QString::number(sum);
+            tables[2] << QString::number(wrong);
+        }
+        testee.Pelmar_DateTest = QDateTime(QDate(2026, 11, 3), QTime(0, 0));
+        testee.Pelmar_Pelmars = pelmars.join('/');
+        testee.Pelmar_Answers = answers.join('/');
+        testee.Pelmar_TimeAnswers = times.join('/');
+        EXPECT_TRUE(dm->UpdatePelmarTestData(testee));
+        return tables;
+    }
+
+    // Prints the conclusion the window shows to Pdf through the preview, every page.
+    void PrintTo(TResult_Form& Form, const QString& File)
+    {
+        QFile::remove(File);
+        Pdf->SetOutputFileName(File);
+        Dialogs.OnWindow = [](QDialog&) { return int(QDialog::Accepted); };
+        Dialogs.OnPrint = [](TDVAPrintDialogData& data) {
+            data.Range = dvprAllPages;
+            return true;
+        };
+        QTest::mouseClick(Form.Print_But, Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(File));
     }
 
     TTempDir Out;
@@ -219,6 +341,105 @@ TEST_F(ResultPrint, ExportWritesRtfAndBothHtmlFormsWithThePicturesInAFolderBesid
                                       (ourBytes.size() - 2) / 2)
                                 : QString::fromUtf8(ourBytes);
     EXPECT_EQ(Flat(QString::fromUtf8(office.readAll()).remove(QChar(0xFEFF))), Flat(ourText));
+}
+
+// The printed detailed timed-test conclusion on portrait A4 lost figures: the tables of the 20
+// blocks ran off the page's right edge (block 19 printed "71" of 7199, block 20 was missing),
+// from a window of any width. Every value of the three tables is printed, whole and in order,
+// inside the text area, from a narrow and from a wide window; the chart prints sharp, below its
+// heading on the same page.
+TEST_F(ResultPrint, ThePrintedTimedTestConclusionHoldsEveryBlockValueInsideTheTextArea)
+{
+    const std::array<QStringList, 3> tables = StoreSlowTimedTest();
+    for (const int width : {784, 1560}) {
+        SCOPED_TRACE(width);
+        auto form = Open(true);
+        form->resize(width, width * 5 / 8);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form->TypeTest_Items[1]->isChecked()) << "the timed test is shown";
+        const QString pdf = Folder + QString("/printed-timed-test-%1.pdf").arg(width);
+        PrintTo(*form, pdf);
+        const std::vector<TPdfWord> words = PdfWords(pdf);
+        if (words.empty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        for (const QStringList& values : tables)
+            EXPECT_TRUE(HoldsInOrder(words, values)) << values.join(' ').toStdString();
+        for (const TPdfWord& word : words)
+            EXPECT_LE(word.Right, word.PageWidth - Points(20) + 0.5) << word.Text.toStdString() << " on page " << word.Page;
+        // The chart is printed with every pixel of its picture, on the page of its heading (the
+        // heading stood alone at the bottom of the page before).
+        const QRegularExpressionMatch chart = QRegularExpression("^\\s*(\\d+)\\s+\\d+\\s+image\\s+2160\\s+1200\\b",
+            QRegularExpression::MultilineOption).match(QString::fromUtf8(RunProgram("pdfimages", {"-list", pdf})));
+        ASSERT_TRUE(chart.hasMatch()) << "the chart with all its pixels";
+        const QStringList heading{"Время", "реакции", "на", "звуковой", "сигнал"};
+        int headingPage = 0;
+        for (size_t w = 0; w + size_t(heading.size()) <= words.size(); ++w) {
+            const size_t next = w + size_t(heading.size());
+            const bool same = std::equal(heading.begin(), heading.end(), words.begin() + qsizetype(w),
+                [](const QString& text, const TPdfWord& word) { return word.Text == text; });
+            // Not the heading of the table of reaction times, which goes on "по блокам".
+            if (same && (next == words.size() || words[next].Text != "по"))
+                headingPage = words[w].Page;
+        }
+        EXPECT_EQ(headingPage, chart.captured(1).toInt()) << "the chart's heading keeps with the chart";
+        for (const QString& path : PagePictures(pdf, Out.Path(), QString("timed-%1-page").arg(width))) {
+            const QImage page(path);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_EQ(InkRightOfTheText(page), QPoint(-1, -1)) << path.toStdString();
+        }
+    }
+}
+
+// The exported RTF file carried the conclusion's tables at the window's width: from a wide window
+// about 40 cm, and even from the default one the 20 blocks passed the right margin and wrapped
+// five-digit values. The office suite now lays out every table within the page's text width and
+// every value whole, for a window of any width.
+TEST_F(ResultPrint, ExportedRtfTablesTakeThePagesTextWidthWhateverTheWindowsWidth)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "the office suite is not installed";
+    const std::array<QStringList, 3> tables = StoreSlowTimedTest();
+    const QString profile = "-env:UserInstallation=file://" + Out.FilePath("profile");
+    for (const int kind : {0, 1})
+        for (const int width : {784, 1560}) {
+            const QString name = QString("results-%1-%2").arg(kind == 0 ? "timed-test" : "questionnaire").arg(width);
+            SCOPED_TRACE(name.toStdString());
+            auto form = Open(true);
+            if (kind == 1)
+                QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
+            form->resize(width, width * 5 / 8);
+            QCoreApplication::processEvents();
+            const QString rtf = Folder + "/" + name + ".rtf";
+            QFile::remove(rtf);
+            Dialogs.OnSave = [&](TDVASaveDialogData& data) {
+                data.FilterIndex = 1;
+                data.FileName = rtf;
+                return true;
+            };
+            QTest::mouseClick(form->SaveAs_But, Qt::LeftButton);
+            ASSERT_TRUE(QFile::exists(rtf));
+            RunProgram("soffice", {profile, "--headless", "--norestore", "--convert-to", "pdf", "--outdir", Folder, rtf});
+            const QString pdf = Folder + "/" + name + ".pdf";
+            ASSERT_TRUE(QFile::exists(pdf));
+            const std::vector<TPdfWord> words = PdfWords(pdf);
+            if (words.empty())
+                GTEST_SKIP() << "pdftotext is not installed";
+            if (kind == 0) {
+                for (const QStringList& values : tables)
+                    EXPECT_TRUE(HoldsInOrder(words, values)) << values.join(' ').toStdString();
+            } else {
+                for (const char* heading : {"Среднее", "значение", "Ранг", "Граница", "низкого", "уровня"})
+                    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const TPdfWord& w) { return w.Text == heading; }))
+                        << heading;
+            }
+            for (const TPdfWord& word : words)
+                EXPECT_LE(word.Right, word.PageWidth - Points(20) + 0.5) << word.Text.toStdString() << " on page " << word.Page;
+            for (const QString& path : PagePictures(pdf, Out.Path(), name + "-page")) {
+                const QImage page(path);
+                ASSERT_FALSE(page.isNull());
+                EXPECT_EQ(InkRightOfTheText(page), QPoint(-1, -1)) << path.toStdString();
+            }
+        }
 }
 
 } // namespace

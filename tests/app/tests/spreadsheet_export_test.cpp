@@ -4,10 +4,14 @@
 #include "app/tests/export/ods_spreadsheet.h"
 #include "app/tests/export/spreadsheet_opener.h"
 #include "app/tests/export/zip_package.h"
+#include "platform/event_guard.h"
 #include "tests/app/tests/qstring_printer.h"
 #include "tests/app/tests/support/window_test_support.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +31,7 @@ namespace {
 class TRecordingOpener : public ISpreadsheetOpener
 {
 public:
-    bool Open(const QString& fileName) override
+    bool Open(const QString& fileName, std::function<void()>) override
     {
         Files << fileName;
         return Accept;
@@ -379,6 +383,65 @@ TEST_F(SpreadsheetExport, WithoutAProgramToOpenItTheDocumentIsSavedWhereTheUserC
     EXPECT_TRUE(messages.Requests().empty());
     EXPECT_TRUE(QDir(output.Path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QDir(chosen.Path()).entryList(QDir::Files), QStringList{"Опросник.ods"});
+}
+
+// The desktop's opener (xdg-open) was there but no program took the document: it stayed in the
+// temporary folder and no save dialog came. The opener's answer decides: a failure offers the
+// save dialog and leaves nothing in the temporary folder; a success leaves the document there for
+// the program that opened it.
+TEST_F(SpreadsheetExport, WhenTheDesktopsOpenerFailsTheDocumentIsSavedWhereTheUserChooses)
+{
+    StoreQuestData(testee, AnswersByScale());
+    dm->RefreshUsers(DB_ID, -1);
+    TTempDir bin;
+    const QByteArray formerPath = qgetenv("PATH");
+    const auto restorePath = OnScopeExit([&] { qputenv("PATH", formerPath); });
+    qputenv("PATH", QFile::encodeName(bin.Path()) + ':' + formerPath);
+    context.Opener = nullptr;
+    for (const int exitCode : {4, 0}) {
+        SCOPED_TRACE(exitCode);
+        // An opener that notes the file it was given and answers with exitCode.
+        const QString handed = bin.FilePath(QString("handed-%1").arg(exitCode));
+        QFile script(bin.FilePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(handed).arg(exitCode).toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        TTempDir chosen;
+        QStringList asked;
+        context.ChooseSaveFile = [&](const QString& suggested) {
+            asked << suggested;
+            return chosen.FilePath("Опросник.ods");
+        };
+        const QList<QProcess*> earlier = qApp->findChildren<QProcess*>();
+        const QString file = OprosnikExport(context);
+        EXPECT_EQ(QFileInfo(file).path(), output.Path()) << "handed over from the temporary folder";
+        EXPECT_TRUE(asked.isEmpty()) << "the opener answers once it has ended";
+        QList<QProcess*> openers = qApp->findChildren<QProcess*>();
+        openers.removeIf([&](QProcess* p) { return earlier.contains(p); });
+        ASSERT_EQ(openers.size(), 1);
+        bool ended = false;
+        QObject::connect(openers[0], &QProcess::finished, [&ended] { ended = true; });
+        const QDeadlineTimer deadline(60000);
+        while (!ended && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(ended);
+        QFile given(handed);
+        ASSERT_TRUE(given.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(given.readAll()), file);
+        if (exitCode != 0) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(QFileInfo(asked[0]).fileName(), "Опросник - Отдел кадров.ods");
+            EXPECT_TRUE(QDir(output.Path()).entryList(QDir::Files).isEmpty()) << "nothing is left in the temporary folder";
+            TOdsSpreadsheet sheet = TOdsSpreadsheet::Load(chosen.FilePath("Опросник.ods"));
+            EXPECT_EQ(Row(sheet, 10).value(0), "Иванов Иван Иванович");
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(QDir(output.Path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+            EXPECT_FALSE(QFileInfo::exists(chosen.FilePath("Опросник.ods")));
+        }
+        EXPECT_TRUE(messages.Requests().empty());
+    }
 }
 
 // What the spreadsheet application itself makes of the documents: converted to CSV (the cells

@@ -25,6 +25,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/event_guard.h"
+#include "platform/termination_request.h"
 #include "treegrid/header/header_popup_menu.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -44,6 +45,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+
+#include <csignal>
 
 #include "platform/ini_file.h"
 
@@ -199,7 +202,8 @@ TEST_F(MainWindow, ColumnLayoutSortAndPlacementSurviveARestart)
         columns.Items(2)->SetOptions(columns.Items(2)->Options() - coVisible);
         ClickHeader(list, 3);
         ClickHeader(list, 3);
-        form->setGeometry(QRect(40, 50, 900, 500));
+        // Within the test screen (800 x 600): a placement past its edges comes back within them.
+        form->setGeometry(QRect(40, 50, 700, 500));
         placed = TFormPlacement::NormalRectOf(form.get());
         form->close();
     }
@@ -779,6 +783,41 @@ TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
     TIniFile ini(App->IniFileName());
     EXPECT_TRUE(ini.SectionExists("Main_Form"));
     EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
+}
+
+// The desktop ends its session with SIGTERM: the workstation ends as its Exit does, also while
+// the results window is open over the main window, and both windows keep their placements.
+TEST_F(MainWindow, SigtermEndsTheWorkstationAsExitDoesAlsoFromTheResultsWindow)
+{
+    AddFour();
+    StoreBothTests(Abramova, QDate(2026, 1, 5), QDate(2026, 1, 6));
+    TTempDir runtime;
+    const QByteArray formerRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
+    TTerminationRequest termination(EndWorkstation);
+    bool resultsShown = false;
+    Modal.When<TResult_Form>([&](TResult_Form&) {
+        resultsShown = true;
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+    });
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = dynamic_cast<TMain_Form*>(w); main && main->isVisible()) {
+                TLazyStringTree* list = main->UsersGrid();
+                FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+                main->Action("ResultTest_SmallAction")->trigger();
+            }
+    });
+    RunMainWindow(*App, TDatabase{Db, "Клиника", {}});
+    qputenv("XDG_RUNTIME_DIR", formerRuntime);
+    EXPECT_TRUE(resultsShown);
+    TIniFile ini(App->IniFileName());
+    EXPECT_TRUE(ini.SectionExists("Main_Form"));
+    EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
+    EXPECT_TRUE(ini.SectionExists("Result_Form"));
+    // Event loops run again for the tests that follow in this process.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)

@@ -5,6 +5,9 @@
 #include "richtext/model/integer_list.h"
 #include "richtext/model/unicode_text.h"
 
+#include <cctype>
+#include <vector>
+
 namespace {
 
 QByteArray Rtf(TDVTableItemInfo& Table, TCustomDVData& Doc, TDVColorList& Colors, int Level = 0)
@@ -37,6 +40,19 @@ QByteArray RowOf(const QByteArray& Rtf, int Row)
         at = Rtf.indexOf("{\\", at + 1 + (r > 0 ? 1 : 0));
     const int next = Rtf.indexOf("row}", at);
     return Rtf.mid(at, next + 4 - at);
+}
+
+// The "\\cellx" values of an RTF text, in order.
+std::vector<int> CellEdges(const QByteArray& Rtf)
+{
+    std::vector<int> edges;
+    for (qsizetype at = Rtf.indexOf("\\cellx"); at >= 0; at = Rtf.indexOf("\\cellx", at + 1)) {
+        qsizetype end = at + 6;
+        while (end < Rtf.size() && (std::isdigit(static_cast<unsigned char>(Rtf[end])) || Rtf[end] == '-'))
+            ++end;
+        edges.push_back(Rtf.mid(at + 6, end - at - 6).toInt());
+    }
+    return edges;
 }
 
 } // namespace
@@ -82,13 +98,17 @@ TEST_F(TableTest, VerticallyMergedCellsWriteFirstAndContinuationWords)
 
 TEST_F(TableTest, AColumnSpanIsOneCellDefinitionAtTheRightEdgeOfItsLastColumn)
 {
+    // A window as wide as the text of the page readers take by default (8,640 twips): the file's
+    // layout is the screen's.
+    Doc.AreaWidth = 576;
     TDVTableItemInfo& table = AddTable(1, 3);
     table.MergeCells(0, 0, 2, 1, true, false);
     Doc.Format(false);
     TDVColorList colors;
     const QByteArray rtf = Rtf(table, Doc, colors);
     EXPECT_EQ(rtf.count("\\cellx"), 2);
-    const int right = table.Fmt().ColStarts[1] + table.Fmt().ColWidths[1];
+    // The right edge of the second column's box (padding 1) and border (none), and half the spacing.
+    const int right = table.Fmt().ColStarts[1] + table.Fmt().ColWidths[1] + 2;
     EXPECT_TRUE(rtf.contains("\\cellx" + QByteArray::number(right * 15 + 15))) << rtf.toStdString();
 }
 
@@ -208,4 +228,80 @@ TEST_F(TableTest, HtmlEscapesPictureLocations)
     EXPECT_TRUE(plain.contains("background=\"a&quot;b&amp;c&lt;d'e.bmp\"")) << plain.toStdString();
     const QByteArray css = Html(table, Doc, options, true, QStringLiteral("/pics"));
     EXPECT_TRUE(css.contains("background-image: url('a&quot;b&amp;c&lt;d\\'e.bmp');")) << css.toStdString();
+}
+
+// The cells' edges in RTF came from the table as laid out on screen: from a wide window a table
+// came out wider than the page, and a table whose content needs more than the page did too. The
+// edges now come from the table laid out for the text width of the page the file declares (the
+// page readers take when it declares none; a nested table: its cell's width there), never more.
+TEST_F(TableTest, RtfTablesTakeThePagesTextWidthWhateverTheWindowsWidth)
+{
+    Doc.AreaWidth = 2000;
+    const int readerText = 8640;           // 8.5 inches less margins of 1.25 inches
+    const int a4Text = 11906 - 2 * 1134;   // A4 less margins of 20 mm
+    struct TCase
+    {
+        const char* Name;
+        int Cols;
+        QString Text;
+        int BestWidth;
+        bool Page;
+        int Least;  // the smallest right edge allowed
+        int Most;
+    };
+    const QString wide(14, u'w');
+    const TCase cases[] = {
+        {"automatic", 4, "x", 0, false, readerText - 60, readerText},
+        {"automatic on A4", 4, "x", 0, true, a4Text - 60, a4Text},
+        {"content wider than the page", 8, wide, 0, true, a4Text - 60, a4Text},
+        {"pixels wider than the page", 3, "x", 1200, true, a4Text - 60, a4Text},
+        {"pixels within the page", 3, "x", 300, true, 300 * 15 - 90, 300 * 15},
+        {"half the page", 2, "x", -50, true, a4Text / 2 - 60, a4Text / 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        TDVTableItemInfo& table = AddTable(2, c.Cols);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < c.Cols; ++col)
+                SetText(table, r, col, c.Text);
+        table.WriteBestWidth(c.BestWidth);
+        Doc.RTFOptions.Set(dvrtfSaveDocParameters, c.Page);
+        if (c.Page) {
+            TDVDocParameters& page = *Doc.GetDocParameters(true);
+            page.Reset();
+            page.ConvertToUnits(dvuMillimeters);
+            page.PageWidth = 210;
+            page.LeftMargin = page.RightMargin = 20;
+        }
+        Doc.Format(false);
+        const int screenWidth = table.Fmt().FWidth;
+        TDVColorList colors;
+        const std::vector<int> edges = CellEdges(Rtf(table, Doc, colors));
+        ASSERT_EQ(edges.size(), size_t(2 * c.Cols));
+        EXPECT_LE(edges.back(), c.Most);
+        EXPECT_GE(edges.back(), c.Least);
+        for (size_t i = 1; i < edges.size(); ++i) {
+            if (i % size_t(c.Cols) != 0) {
+                EXPECT_GT(edges[i], edges[i - 1] + 150) << "every column keeps a width";
+            }
+        }
+        EXPECT_EQ(table.Fmt().FWidth, screenWidth) << "the screen keeps its own layout";
+    }
+    // A nested table takes the width its cell has in the file.
+    Doc.Clear();
+    TDVTableItemInfo& outer = AddTable(1, 2);
+    auto nested = std::make_unique<TDVTableItemInfo>(1, 3, outer.Cells(0, 1));
+    outer.Cells(0, 1)->Clear();
+    outer.Cells(0, 1)->AddItem(QString(), std::move(nested));
+    Doc.Format(false);
+    TDVColorList colors;
+    const QByteArray rtf = Rtf(outer, Doc, colors);
+    const std::vector<int> edges = CellEdges(rtf);
+    ASSERT_EQ(edges.size(), 5u) << rtf.toStdString();
+    // The outer row's two definitions come first, then the nested table's row in the second cell.
+    const int outerLeft = edges[0], outerRight = edges[1];
+    EXPECT_LE(outerRight, a4Text);
+    for (size_t i = 2; i < edges.size(); ++i)
+        EXPECT_LE(edges[i], outerRight - outerLeft) << "the nested table fits its cell";
 }

@@ -4,12 +4,14 @@
 #include "richtext/view/paint/paint_fixture.h"
 
 #include "platform/beep.h"
+#include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/memory_stream.h"
 #include "richtext/tables/table_item.h"
 
 #include <QBuffer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // The text of a document's items, paragraphs joined by "|".
@@ -29,9 +31,19 @@ class TTableDocument : public TPaintDocument
 public:
     using TPaintDocument::TPaintDocument;
     TDVFOptions DVFOptions = DVDefaultDVFOptions;
+    TDVRTFOptions RTFOptions = DVDefaultRTFOptions;
     TDVFWarnings Warnings;
     TColor Color = clWhite;
+    // The page set-up, once asked for with AllowCreate.
+    std::unique_ptr<TDVDocParameters> Page;
     TDVFOptions GetDVFOptions() const override { return DVFOptions; }
+    TDVRTFOptions GetRTFOptions() const override { return RTFOptions; }
+    TDVDocParameters* GetDocParameters(bool AllowCreate) override
+    {
+        if (!Page && AllowCreate)
+            Page = std::make_unique<TDVDocParameters>();
+        return Page.get();
+    }
     void SetDVFOptions(TDVFOptions Value) override { DVFOptions = Value; }
     TDVFWarnings GetDVFWarnings() const override { return Warnings; }
     void SetDVFWarnings(TDVFWarnings Value) override { Warnings = Value; }

@@ -383,3 +383,45 @@ TEST_F(TablePrintTest, CuttingAlwaysAdvances)
         }
     }
 }
+
+// A printed table whose content, or whose own width, asks for more than the width it is given ran
+// off the page. Its columns are scaled to that width instead, in proportion, and each cell's
+// printable document is laid out at its narrower width.
+TEST_F(TablePrintTest, APrintedTableNeverPassesTheWidthItIsGiven)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Cols;
+        int Letters;    // of the widest cell's word, in the first column
+        int BestWidth;
+    };
+    for (const TCase& c : {TCase{"content", 6, 12, 0}, TCase{"pixels", 3, 1, 700}, TCase{"percent", 3, 1, -150},
+             TCase{"content and pixels", 5, 20, 300}}) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        TDVTableItemInfo& table = AddTable(1, c.Cols);
+        table.WriteBestWidth(c.BestWidth);
+        for (int col = 0; col < c.Cols; ++col)
+            SetText(table, 0, col, QString(col == 0 ? c.Letters : 6, u'w'));
+        Doc.Format(false);
+        TDVTablePrintInfo& info = Printing(table);
+        const TDVTableItemFormattingInfo& fmt = *info.Fmt;
+        EXPECT_EQ(info.Width, 400);
+        EXPECT_EQ(fmt.FWidth, 400);
+        const int last = c.Cols - 1;
+        EXPECT_LE(fmt.ColStarts[last] + fmt.ColWidths[last] + table.CellHPadding() + table.CellBorderWidth()
+                + table.BorderWidth(), 400);
+        for (int col = 1; col < c.Cols; ++col)
+            EXPECT_GT(fmt.ColWidths[col], 0);
+        if (c.Letters > 6) {
+            EXPECT_GT(fmt.ColWidths[0], fmt.ColWidths[1]) << "the widest content keeps the widest column";
+        }
+        // The printable documents are laid out at their columns' widths.
+        ASSERT_EQ(fmt.Rows->size(), size_t(c.Cols));
+        for (int col = 0; col < c.Cols; ++col) {
+            ASSERT_NE((*fmt.Rows)[size_t(col)], nullptr);
+            EXPECT_LE((*fmt.Rows)[size_t(col)]->Width, fmt.ColWidths[col] + 1);
+        }
+    }
+}

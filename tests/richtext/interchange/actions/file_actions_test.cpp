@@ -209,6 +209,57 @@ TEST_F(FileActionsTest, TheExportRemembersItsFileAndEntryButNotTheDocument)
     EXPECT_EQ(Save->FindDoc(Editor), -1);
 }
 
+// With the HTML entry still chosen from the last time, a name typed as "….rtf" got HTML. The typed
+// extension decides when an offered format names it (the chosen entry when it names it too); a
+// name without one, or with one no format names, gets the chosen entry's extension, and a file of
+// that name is replaced only when the user agrees.
+TEST_F(FileActionsTest, TheTypedExtensionDecidesTheFormat)
+{
+    // The filter's entries: 1 RTF, 2 HTML with a style sheet, 3 HTML with font tags.
+    struct TCase
+    {
+        const char* Typed;
+        int Entry;
+        const char* Written;
+        bool Rtf;
+        int Remembered;
+    };
+    const TCase cases[] = {
+        {"a.rtf", 3, "a.rtf", true, 1},
+        {"b.HTML", 1, "b.HTML", false, 2},
+        {"c.htm", 3, "c.htm", false, 3},
+        {"d", 1, "d.rtf", true, 1},
+        {"e", 3, "e.htm", false, 3},
+        {"f.txt", 1, "f.txt.rtf", true, 1},
+        {"g.", 2, "g.htm", false, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const QString written = Tmp.FilePath(QString::fromLatin1(c.Written));
+        Choose(Tmp.FilePath(QString::fromLatin1(c.Typed)), c.Entry);
+        Export->ExecuteTarget(Editor);
+        const QByteArray bytes = ReadAll(written);
+        EXPECT_EQ(bytes.startsWith("{\\rtf"), c.Rtf) << bytes.left(40).toStdString();
+        EXPECT_EQ(bytes.toLower().contains("<html"), !c.Rtf);
+        EXPECT_EQ(Export->LastFilterIndex, c.Remembered);
+        EXPECT_EQ(Export->FileName, written);
+        EXPECT_TRUE(Boxes.Requests().empty());
+    }
+    EXPECT_EQ(QDir(Tmp.Path()).entryList(QDir::Files).size(), 7) << "nothing under the names as typed";
+    // The name the dialog did not confirm: an existing file is replaced only on Yes.
+    const QString kept = Tmp.FilePath(QStringLiteral("h.txt.rtf"));
+    WriteAll(kept, "the old file");
+    Choose(Tmp.FilePath(QStringLiteral("h.txt")), 1);
+    Boxes.Answer(TMsgResult::No);
+    Export->ExecuteTarget(Editor);
+    ASSERT_EQ(Boxes.Requests().size(), 1u);
+    EXPECT_TRUE(Boxes.Requests()[0].Text.contains(QStringLiteral("h.txt.rtf"))) << Boxes.Requests()[0].Text.toStdString();
+    EXPECT_EQ(ReadAll(kept), "the old file");
+    Boxes.Answer(TMsgResult::Yes);
+    Export->ExecuteTarget(Editor);
+    EXPECT_TRUE(ReadAll(kept).startsWith("{\\rtf"));
+}
+
 TEST_F(FileActionsTest, LostFormattingIsAskedOncePerFormat)
 {
     const QString rtf = Tmp.Path() + QStringLiteral("/a.rtf");

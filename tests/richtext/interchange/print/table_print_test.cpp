@@ -116,3 +116,37 @@ TEST_F(TablePrintTest, ATallTableOnTwoPagesRepeatsItsHeadingRowAndDropsNoRow)
         for (size_t p = 0; p < pages.size(); ++p)
             pages[p].save(keep + QStringLiteral("/table_recorded_page%1.png").arg(p + 1));
 }
+
+// A table whose words are wider than the page ran off it. It takes the text area's width, and a
+// word longer than its narrowed cell is cut into lines of the cell instead of running under the
+// next cell: every cell's text lies inside the text area and beside its neighbours.
+TEST_F(TablePrintTest, ATableWiderThanThePageKeepsToItsTextAreaAndCutsLongWords)
+{
+    const TColor colors[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
+    TDVTableItemInfo& table = AddTable(1, 4);
+    for (int c = 0; c < 4; ++c)
+        SetText(table, 0, c, QStringLiteral("wwwwwwwww"), ColorStyle(colors[c]));
+    View->Format();
+    ASSERT_EQ(Format(), 1);
+    const std::vector<QImage> pages = PrintAll();
+    ASSERT_EQ(pages.size(), 1u);
+    // The text area: 10 mm margins (50 pixels) on 60 mm paper.
+    const int left = 50, right = 250;
+    QRect previous;
+    int inkWidth = 0;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const TColor color = colors[c];
+        const QRect ink = InkOf(pages[0], QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), left);
+        EXPECT_LT(ink.right(), right);
+        EXPECT_GE(ink.height(), 20) << "the word goes on over more lines";
+        if (!previous.isEmpty()) {
+            EXPECT_GT(ink.left(), previous.right());
+        }
+        previous = ink;
+        inkWidth += ink.width();
+    }
+    EXPECT_GT(inkWidth, 4 * 30) << "each cell shows a few letters a line";
+}

@@ -1,3 +1,4 @@
+#include "platform/canvas.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/bmp_codec.h"
@@ -5,10 +6,14 @@
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/screen_and_device.h"
+#include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,55 @@ TEST(Pictures, APictureAtASetSizePrintsAtThatSize)
     small.fill(Qt::white);
     EXPECT_TRUE(own->PrintToBitmap(small, false, nullptr, nullptr, -1, dvcmColor));
     EXPECT_EQ(small.size(), QSize(72, 40));
+}
+
+// A chart drawn with three pixels for each one it is shown with came out with rows and columns
+// missing on screen (the top line of labels, the bottom of a title) and blurred on paper, where it
+// went through a bitmap of its shown size. On screen it is now scaled down by averaging its pixels;
+// to a printer it goes whole, with every pixel; a transparent one still goes through the bitmap,
+// to lie on what is behind it.
+TEST(Pictures, APictureWithMorePixelsThanItShowsKeepsThemOnScreenAndOnPaper)
+{
+    // One-pixel black and white rows: any row dropped or doubled shows as a row that is not grey.
+    QImage stripes(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, y % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    TDVGraphicItemInfo item(nullptr, std::make_unique<TDVBitmapGraphic>(stripes), dvvaBaseline);
+    item.ImageWidth = 89;
+    item.ImageHeight = 89;
+    QImage screen(100, 100, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        TCanvas canvas(&screen);
+        item.Paint(0, 0, canvas, {}, TDVStyle(), nullptr);
+    }
+    for (int y = 2; y < 88; ++y)
+        EXPECT_NEAR(qGray(screen.pixel(40, y)), 128, 40) << "row " << y;
+    EXPECT_FALSE(item.GetBoolValueEx(dvbpPrintToBMP, nullptr));
+
+    // Onto a printer the picture goes as it is: a PDF file holds all its pixels.
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath("picture.pdf"));
+    pdf.setResolution(600);
+    {
+        QPainter painter(&pdf);
+        TCanvas canvas(&painter);
+        item.Print(canvas, 0, 0, 0, false, false, SaD(600), nullptr, -1, dvcmColor, nullptr);
+    }
+    QFile written(folder.filePath("picture.pdf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("/Width 300")) << "the picture's own pixels";
+
+    // At its own size, or transparent, a picture prints through the bitmap.
+    EXPECT_TRUE(PictureItem(40, 30)->GetBoolValueEx(dvbpPrintToBMP, nullptr));
+    auto transparent = std::make_unique<TDVBitmapGraphic>(TestImage(300, 300, QImage::Format_ARGB32));
+    transparent->Transparent = true;
+    TDVGraphicItemInfo see(nullptr, std::move(transparent), dvvaBaseline);
+    see.ImageWidth = 89;
+    see.ImageHeight = 89;
+    EXPECT_TRUE(see.GetBoolValueEx(dvbpPrintToBMP, nullptr));
 }
 
 // Corrupt picture data of every kind gives the invalid picture and its warning; the next good
