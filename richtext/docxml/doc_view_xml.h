@@ -82,8 +82,9 @@ public:
     // Loading replaces the document, appending adds to its end, inserting puts the document at the
     // editor's caret as one undoable step. The whole document is read before the control changes:
     // when reading fails (the error propagates), document, style sheet and settings stay as they
-    // were. A document without the root element raises EDocViewXMLError "No root element";
-    // inserting into a viewer that is not an editor "Insertion is allowed only in DocViewEdit".
+    // were. A document without the root element raises EDocViewXMLError "No root element", one
+    // that ends inside its root element (cut off) "The document is damaged: ..."; inserting into a
+    // viewer that is not an editor "Insertion is allowed only in DocViewEdit".
     void LoadFromStream(QIODevice& Stream);
     void AppendFromStream(QIODevice& Stream);
     void InsertFromStream(QIODevice& Stream);

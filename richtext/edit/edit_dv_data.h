@@ -154,6 +154,9 @@ public:
 
     // ---- item primitives (primitives/, undo/ item records) ----
     void Do_DeleteItem(int ItemNo, bool& FullReformat);
+    // The same for a caller that has measured the item's minimum width (DVUndoItemMinWidth)
+    // already, or that does not ask for FullReformat (MinWidth -1: nothing is measured).
+    void Do_DeleteItemOfWidth(int ItemNo, int MinWidth, bool& FullReformat);
     void Do_DeleteItems(int StartItemNo, int EndItemNo, bool& FullReformat);
     // The same for a caller that has measured the range's minimum width (DVUndoRangeMinWidth) already.
     void Do_DeleteItemsOfWidth(int StartItemNo, int EndItemNo, int MinWidth, bool& FullReformat);
@@ -164,6 +167,9 @@ public:
     void Do_InsertItems(int ItemNo, TDVItemList& List, bool& FullReformat, bool FromUndo);
     void Do_ModifyItem(int ItemNo, const TDVRawByteString& s, std::unique_ptr<TCustomDVItemInfo> Item);
     void Do_ReplaceItem(int ItemNo, std::unique_ptr<TCustomDVItemInfo> Item);
+    // Joins the text item after ItemNo into it. The minimum widths are left to the caller: joining
+    // text items of one paragraph section changes no section's minimum width but by the word that
+    // the join may make of two.
     void Do_Concate(int ItemNo);
     // ---- end of item primitives ----
 

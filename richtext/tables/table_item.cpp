@@ -5,6 +5,7 @@
 #include "richtext/model/dvf_routines.h"
 #include "platform/event_guard.h"
 #include "richtext/model/dvf_extra_properties.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
@@ -447,6 +448,8 @@ void TDVTableItemInfo::Inserting(TCustomDVData* DVData, TDVRawByteString& Text, 
                 cell->Inserting(cell, Safe);
             }
     }
+    // Notes in the cells belong to the document the table goes into.
+    DVReparentInnerNotes(*this);
     TDVFullLineItemInfo::Inserting(DVData, Text, Safe);
 }
 

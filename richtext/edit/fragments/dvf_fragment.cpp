@@ -42,6 +42,30 @@ void DVRecordSplit(TDVEditDVData& D, int ItemNo, int Offs, const TDVRawByteStrin
     D.AddUndoInfo(std::move(inserted));
 }
 
+// Whether text item ItemNo joins the one before it by its text alone: both hold text of one
+// encoding, so that joining changes neither style nor tag of the item before.
+bool JoinsByText(TDVEditDVData& D, int ItemNo)
+{
+    const TCustomDVItemInfo* before = D.GetItem(ItemNo - 1);
+    const TCustomDVItemInfo* item = D.GetItem(ItemNo);
+    return D.CanConcateItems(ItemNo - 1, before, false, item) && !D.GetItemTextR(ItemNo - 1).isEmpty()
+        && !D.GetItemTextR(ItemNo).isEmpty()
+        && before->ItemOptions.Contains(dvioUnicode) == item->ItemOptions.Contains(dvioUnicode);
+}
+
+// Joins the items First + 1 .. Last, each of which joins the one before it by its text, into item
+// First at once: one recorded insertion of their texts and one recorded deletion of the items, as
+// joining them one by one would leave, without copying the growing text at every join.
+void JoinRun(TDVEditDVData& D, int First, int Last)
+{
+    TDVRawByteString text;
+    for (int i = First + 1; i <= Last; ++i)
+        text += D.GetItemTextR(i);
+    D.Do_InsertSubstring(First, D.ItemLength(First) + 1, text);
+    bool fr = false;
+    D.Do_DeleteItemsOfWidth(First + 1, Last, -1, fr);
+}
+
 } // namespace
 
 void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int& CaretOffs, int& ItemsAdded)
@@ -60,19 +84,29 @@ void TDVEditFragments::ConcateAfterAdding(int& FirstItemNo, int& LastItemNo, int
         D.Do_NewLine(next, false, fr, -1);
     }
     // Inside the range, from the last item back: each joins the one before it when it can; the
-    // caret's offset follows while every join so far succeeded.
+    // caret's offset follows while every join so far succeeded. A run of items that join by their
+    // text goes into the item before it at once.
     bool counting = true;
-    for (int i = LastItemNo; i > FirstItemNo; --i) {
+    for (int i = LastItemNo; i > FirstItemNo;) {
         if (!D.CanConcateItems(i - 1, D.GetItem(i - 1), false, D.GetItem(i))) {
             counting = false;
+            --i;
             continue;
         }
-        const int length = D.ItemLength(i - 1);
-        D.Do_Concate(i - 1);
+        int first = i - 1;
+        if (JoinsByText(D, i))
+            while (first > FirstItemNo && JoinsByText(D, first))
+                --first;
         if (counting)
-            CaretOffs += length;
-        --ItemsAdded;
-        --LastItemNo;
+            for (int j = first; j < i; ++j)
+                CaretOffs += D.ItemLength(j);
+        if (first == i - 1 && !JoinsByText(D, i))
+            D.Do_Concate(first);
+        else
+            JoinRun(D, first, i);
+        ItemsAdded -= i - first;
+        LastItemNo -= i - first;
+        i = first;
     }
     // Before the range.
     if (FirstItemNo > 0 && D.CanConcateItems(FirstItemNo - 1, D.GetItem(FirstItemNo - 1), false, D.GetItem(FirstItemNo))) {

@@ -19,7 +19,7 @@ void TDVEditDVData::Do_Concate(int ItemNo)
             Do_BR(next, true, fullReformat);
         if (first->Checkpoint && !second->Checkpoint)
             Do_AddCP(next, first->Checkpoint->CreateCopy(TagsArePChars()));
-        Do_DeleteItem(ItemNo, fullReformat);
+        Do_DeleteItemOfWidth(ItemNo, -1, fullReformat);
         return;
     }
     int styleOfNext = -1;
@@ -30,7 +30,7 @@ void TDVEditDVData::Do_Concate(int ItemNo)
     Do_InsertSubstring(ItemNo, ItemLength(ItemNo) + 1, GetItemTextR(next));
     if (second->Checkpoint && !first->Checkpoint)
         Do_AddCP(ItemNo, second->Checkpoint->CreateCopy(TagsArePChars()));
-    Do_DeleteItem(next, fullReformat);
+    Do_DeleteItemOfWidth(next, -1, fullReformat);
     if (styleOfNext != -1)
         Do_StyleNo(ItemNo, styleOfNext);
 }

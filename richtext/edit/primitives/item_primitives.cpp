@@ -39,7 +39,12 @@ std::unique_ptr<TCustomDVItemInfo> DVTakeItemToUndo(TDVEditDVData& D, int ItemNo
 
 void TDVEditDVData::Do_DeleteItem(int ItemNo, bool& FullReformat)
 {
-    FullReformat = DVUndoItemMinWidth(*this, ItemNo) == DocumentWidth();
+    Do_DeleteItemOfWidth(ItemNo, DVUndoItemMinWidth(*this, ItemNo), FullReformat);
+}
+
+void TDVEditDVData::Do_DeleteItemOfWidth(int ItemNo, int MinWidth, bool& FullReformat)
+{
+    FullReformat = MinWidth == DocumentWidth();
     if (GetItem(ItemNo)->Checkpoint)
         Do_DeleteCP(ItemNo);
     NoteEdit();

@@ -49,6 +49,10 @@ TDVXMLReadResult::~TDVXMLReadResult() = default;
 std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDVStyle& Sheet, bool TagsArePChars,
     QWidget* ParentControl, const TDVXMLReadParams& Params)
 {
+    // A document cut off is damaged: what it still holds is not loaded.
+    if (const TXMLTree* tree = Root.Root; tree && tree->EndsInside(Root))
+        throw EDocViewXMLError("The document is damaged: it ends inside element \""
+            + tree->UnclosedElement()->Name.toStdString() + "\"");
     auto result = std::make_unique<TDVXMLReadResult>();
     result->Sheet = CopySheet(Sheet);
     result->Document = std::make_unique<TDVRootData>(result->Sheet.get());

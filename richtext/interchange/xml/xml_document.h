@@ -53,7 +53,8 @@ public:
 };
 
 // Reads the sections of Root into a new document and a copy of Sheet; nothing outside the result
-// changes, also when reading fails (every error propagates). TagsArePChars is the target's tag kind
+// changes, also when reading fails (every error propagates). A root element that the parsed input
+// ends inside is damaged: EDocViewXMLError. TagsArePChars is the target's tag kind
 // and ParentControl the window embedded controls go into.
 std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDVStyle& Sheet, bool TagsArePChars,
     QWidget* ParentControl, const TDVXMLReadParams& Params);

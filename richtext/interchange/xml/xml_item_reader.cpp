@@ -16,6 +16,8 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -89,6 +91,8 @@ private:
     void ReadMarker(const TXMLTag& Tag);
     void ReadTab(const TXMLTag& Tag);
     void ReadLabel(const TXMLTag& Tag, TDVLabelItemInfo& Label);
+    void ReadSeq(const TXMLTag& Tag, TDVSeqItemInfo& Seq);
+    void ReadNote(const TXMLTag& Tag, std::unique_ptr<TCustomDVNoteItemInfo> Note);
     void ReadUnknown(const TXMLTag& Tag);
 
     TDVXMLReadContext& C;
@@ -125,15 +129,21 @@ void TItemReader::ReadChildren(const TXMLTag& Parent)
             AddNamed(tag, std::move(label));
         } else if (name == "seq") {
             auto seq = std::make_unique<TDVSeqItemInfo>(C.Data);
-            ReadLabel(tag, *seq);
+            ReadSeq(tag, *seq);
             XMLReadString(tag, "seqname", seq->SeqName);
             TDVSeqType type = seq->ReadNumberType();
             if (XMLReadEnum(tag, "numbertype", DVXMLSeqTypeWords, false, type))
                 seq->WriteNumberType(type);
-            XMLReadBool(tag, "reset", seq->Reset);
-            XMLReadInt(tag, "startfrom", seq->StartFrom);
             XMLReadString(tag, "format", seq->FormatString);
             AddNamed(tag, std::move(seq));
+        } else if (name == "footnote")
+            ReadNote(tag, std::make_unique<TDVFootnoteItemInfo>(C.Data));
+        else if (name == "endnote")
+            ReadNote(tag, std::make_unique<TDVEndnoteItemInfo>(C.Data));
+        else if (name == "noteref") {
+            auto reference = std::make_unique<TDVNoteReferenceItemInfo>(C.Data);
+            ReadLabel(tag, *reference);
+            AddNamed(tag, std::move(reference));
         } else if (name == "default")
             ReadDefaults(tag);
         else if (name == "pagebreak")
@@ -440,6 +450,33 @@ void TItemReader::ReadLabel(const TXMLTag& Tag, TDVLabelItemInfo& Label)
     XMLReadString(Tag, "text", Label.Text);
 }
 
+void TItemReader::ReadSeq(const TXMLTag& Tag, TDVSeqItemInfo& Seq)
+{
+    ReadLabel(Tag, Seq);
+    XMLReadBool(Tag, "reset", Seq.Reset);
+    XMLReadInt(Tag, "startfrom", Seq.StartFrom);
+}
+
+void TItemReader::ReadNote(const TXMLTag& Tag, std::unique_ptr<TCustomDVNoteItemInfo> Note)
+{
+    if (C.NoteDepth >= DVMaxNoteNesting)
+        throw EDocViewXMLError("Notes are nested deeper than " + std::to_string(DVMaxNoteNesting) + " (element \""
+            + Tag.Name.toStdString() + "\")");
+    ReadSeq(Tag, *Note);
+    // The note's text: its items read as a cell's are, into the note's own document.
+    TDVXMLReadContext inner = C;
+    inner.Data = Note->Document();
+    inner.Index = 0;
+    inner.PageBreakPending = false;
+    inner.InCell = false;
+    ++inner.NoteDepth;
+    XMLReadItems(Tag, inner, false);
+    C.Defaults = inner.Defaults;
+    C.DefaultStyleOfSheet = inner.DefaultStyleOfSheet;
+    C.DefaultParaOfSheet = inner.DefaultParaOfSheet;
+    Add(Tag, std::move(Note), XMLReadContainerName(Tag));
+}
+
 void TItemReader::ReadUnknown(const TXMLTag& Tag)
 {
     if (!C.OnUnknownTag)
@@ -470,6 +507,18 @@ void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel)
             reader.ReadDefaults(*defaults);
     }
     reader.ReadChildren(Parent);
+}
+
+TDVRawByteString XMLReadContainerName(const TXMLTag& Element)
+{
+    QString name;
+    if (XMLReadString(Element, "name", name))
+        return XMLWideToAnsi(name, 0);
+    // Written before names had an attribute: the element's text, unless it is only the line layout.
+    TDVRawByteString text = XMLElementAnsiText(Element, 0);
+    if (Element.Items.Count() > 0 && text.trimmed().isEmpty())
+        text.clear();
+    return text;
 }
 
 void XMLReadNonTextCommon(const TXMLTag& Tag, TDVXMLReadContext& Ctx, TDVNonTextItemInfo& Item)

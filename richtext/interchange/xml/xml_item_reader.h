@@ -39,8 +39,9 @@ struct TDVXMLReadContext
     // Items go into a cell of a table being read: the table registers their numbering and finishes
     // their loading when it is added itself.
     bool InCell = false;
-    // How many tables enclose the items.
+    // How many tables, and how many notes, enclose the items.
     int TableDepth = 0;
+    int NoteDepth = 0;
 };
 
 // Reads the children of Parent into Ctx.Data at Ctx.Index, which advances with each item. A
@@ -53,6 +54,9 @@ void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel);
 
 // Reads one "table" element (xml_table_reader.cpp).
 void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx);
+// The name of an item whose element holds other elements ("name" attribute): the text after the
+// last child is the writer's line layout, not a name.
+TDVRawByteString XMLReadContainerName(const TXMLTag& Element);
 // What the table reader shares with the other items: the attributes of every non-text item (tag,
 // hint, line and paragraph breaks, paragraph style, "deleteprotect"), and adding an item read from
 // Tag at Ctx.Index with its text.

@@ -14,6 +14,8 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/note_items.h"
+#include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
@@ -34,6 +36,8 @@ public:
 private:
     TXMLTag* Add(const char* Name) { return XMLAddChild(E, Name, S.DefCodePage); }
     TXMLTag* AddNamed(const char* Name, int ItemNo);
+    // An element that holds other elements takes the item's name as an attribute.
+    TXMLTag* AddContainer(const char* Name, int ItemNo);
     void WriteCommon(TXMLTag& Tag, const TCustomDVItemInfo& Item);
     void WriteNonTextCommon(TXMLTag& Tag, const TDVNonTextItemInfo& Item);
     void WriteRect(TXMLTag& Tag, const TDVRectItemInfo& Item, TDVVAlign DefaultVAlign, bool Spacing);
@@ -49,7 +53,11 @@ private:
     void WritePicture(int ItemNo, const TDVGraphicItemInfo& Item);
     void WriteHotspot(int ItemNo, const TDVHotspotItemInfo& Item);
     void WriteControl(int ItemNo, const TDVControlItemInfo& Item);
-    void WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label);
+    // A label's attributes; the text is left out for labels that show a number.
+    void WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label, bool WithText = true);
+    // Where numbering restarts.
+    void WriteSeqStart(TXMLTag& Tag, const TDVSeqItemInfo& Seq);
+    void WriteNote(int ItemNo, const TCustomDVNoteItemInfo& Note);
     void WriteUnknown(int ItemNo);
     // A "linebreak" before the item's element when it starts a line it was wrapped onto.
     bool WrappedOntoNewLine(int ItemNo) const;
@@ -65,6 +73,15 @@ TXMLTag* TItemWriter::AddNamed(const char* Name, int ItemNo)
     const TDVRawByteString& name = C.Data->GetItemTextR(ItemNo);
     if (!name.isEmpty())
         XMLSetAnsiValue(*tag, name, 0);
+    return tag;
+}
+
+TXMLTag* TItemWriter::AddContainer(const char* Name, int ItemNo)
+{
+    TXMLTag* tag = Add(Name);
+    const TDVRawByteString& name = C.Data->GetItemTextR(ItemNo);
+    if (!name.isEmpty())
+        XMLWriteString(*tag, "name", XMLAnsiToWide(name, 0));
     return tag;
 }
 
@@ -242,7 +259,8 @@ void TItemWriter::WriteNonText(int ItemNo)
         WriteStyleRef(*tag, "styleno", "style", S.ListStyles(), marker.ListNo);
         if (marker.Level != 0)
             XMLWriteInt(*tag, "level", marker.Level);
-        if (marker.StartFrom != 0)
+        // Read as 1 when absent.
+        if (marker.StartFrom != 1)
             XMLWriteInt(*tag, "start", marker.StartFrom);
         if (marker.Reset)
             XMLWriteBool(*tag, "usestart", true);
@@ -262,9 +280,7 @@ void TItemWriter::WriteNonText(int ItemNo)
         break;
     }
     case dvsTable: {
-        // Not named: the value of an element with children is read from the text after its last
-        // child, where the writer puts only a line break, so a name written here never came back.
-        TXMLTag* tag = Add("table");
+        TXMLTag* tag = AddContainer("table", ItemNo);
         WriteNonTextCommon(*tag, static_cast<const TDVNonTextItemInfo&>(*item));
         XMLWriteTable(*tag, static_cast<const TDVTableItemInfo&>(*item), ItemNo, C);
         break;
@@ -276,12 +292,18 @@ void TItemWriter::WriteNonText(int ItemNo)
         XMLWriteString(*tag, "seqname", seq->SeqName);
         if (seq->ReadNumberType() != dvseqDecimal)
             XMLWriteWord(*tag, "numbertype", DVXMLSeqTypeWords, seq->ReadNumberType());
-        if (seq->Reset) {
-            XMLWriteBool(*tag, "reset", true);
-            XMLWriteInt(*tag, "startfrom", seq->StartFrom);
-        }
+        WriteSeqStart(*tag, *seq);
         if (!seq->FormatString.isEmpty())
             XMLWriteString(*tag, "format", seq->FormatString);
+        break;
+    }
+    case dvsFootnote:
+    case dvsEndnote:
+        WriteNote(ItemNo, static_cast<const TCustomDVNoteItemInfo&>(*item));
+        break;
+    case dvsNoteReference: {
+        TXMLTag* tag = AddNamed("noteref", ItemNo);
+        WriteLabel(*tag, static_cast<const TDVLabelItemInfo&>(*item), false);
         break;
     }
     default:
@@ -370,7 +392,7 @@ void TItemWriter::WriteControl(int ItemNo, const TDVControlItemInfo& Item)
     XMLWriteString(*tag, "data", QString::fromLatin1(DVFSaveControl(*Item.Control())));
 }
 
-void TItemWriter::WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label)
+void TItemWriter::WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label, bool WithText)
 {
     WriteRect(Tag, Label, dvvaBaseline, false);
     WriteStyleRef(Tag, "textstyleno", "textstyle", S.TextStyles(), Label.TextStyleNo);
@@ -380,7 +402,31 @@ void TItemWriter::WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label)
         XMLWriteWord(Tag, "alignment", DVXMLLabelAlignWords, Label.Alignment());
     if (Label.ProtectTextStyleNo)
         XMLWriteBool(Tag, "protectstyle", true);
-    XMLWriteString(Tag, "text", Label.Text);
+    if (WithText)
+        XMLWriteString(Tag, "text", Label.Text);
+}
+
+void TItemWriter::WriteSeqStart(TXMLTag& Tag, const TDVSeqItemInfo& Seq)
+{
+    if (Seq.Reset)
+        XMLWriteBool(Tag, "reset", true);
+    // Kept also while numbering does not restart here.
+    if (Seq.Reset || Seq.StartFrom != 1)
+        XMLWriteInt(Tag, "startfrom", Seq.StartFrom);
+}
+
+void TItemWriter::WriteNote(int ItemNo, const TCustomDVNoteItemInfo& Note)
+{
+    TXMLTag* tag = AddContainer(Note.StyleNo == dvsFootnote ? "footnote" : "endnote", ItemNo);
+    // The number is the note's place in its sequence, shown in the style sheet's number form.
+    WriteLabel(*tag, Note, false);
+    WriteSeqStart(*tag, Note);
+    TCustomDVData& document = *Note.Document();
+    TDVXMLWriteContext inner = C;
+    inner.Data = &document;
+    // Line breaks are those of the main document's layout.
+    inner.DrawPieces = nullptr;
+    XMLWriteItems(*tag, inner, 0, -1, document.ItemCount() - 1, -1, false);
 }
 
 void TItemWriter::WriteUnknown(int ItemNo)
@@ -405,6 +451,9 @@ void XMLWriteItems(TXMLTag& Element, const TDVXMLWriteContext& Ctx, int FirstIte
         writer.WriteDefaults();
     if (FirstItemNo < 0 || LastItemNo >= data.ItemCount() || FirstItemNo > LastItemNo)
         return;
+    // A whole document of one empty item is that item, not an empty range (a cell of one empty
+    // item is an empty cell element, which reads back as such an item).
+    const bool whole = FirstOffs < 0 && LastOffs < 0 && WriteDefaults;
     if (FirstOffs < 0)
         FirstOffs = data.GetOffsBeforeItem(FirstItemNo);
     if (LastOffs < 0)
@@ -421,7 +470,7 @@ void XMLWriteItems(TXMLTag& Element, const TDVXMLWriteContext& Ctx, int FirstIte
             return;
         LastOffs = data.GetOffsAfterItem(LastItemNo);
     }
-    if (FirstItemNo == LastItemNo && FirstOffs == LastOffs)
+    if (FirstItemNo == LastItemNo && FirstOffs == LastOffs && !whole)
         return;
     for (int i = FirstItemNo; i <= LastItemNo; ++i) {
         const TCustomDVItemInfo* item = data.GetItem(i);

@@ -41,6 +41,7 @@ struct TDVXMLWriteContext
 // Appends the elements of items FirstItemNo (from offset FirstOffs) to LastItemNo (up to LastOffs)
 // to Element; a negative offset stands for the start of the first and the end of the last item.
 // Offsets count from 1 before a text item's first character, from 0 before other items. With
-// WriteDefaults a "default" element comes first when the defaults are not the plain ones.
+// WriteDefaults (a whole document, not a table cell or a note) a "default" element comes first when
+// the defaults are not the plain ones, and a document of one empty item writes that item.
 void XMLWriteItems(TXMLTag& Element, const TDVXMLWriteContext& Ctx, int FirstItemNo, int FirstOffs, int LastItemNo,
     int LastOffs, bool WriteDefaults);

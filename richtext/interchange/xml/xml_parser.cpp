@@ -100,9 +100,17 @@ class TXMLParser
 public:
     TXMLParser(TXMLTree& Tree, QByteArrayView S, unsigned CodePage) : FTree(Tree), FS(S), FCodePage(CodePage) { }
 
+    // The elements still open when the input ends were cut off.
     void Run()
     {
         TXMLTag* cur = &FTree;
+        Scan(cur);
+        FTree.FUnclosed = cur == &FTree ? nullptr : cur;
+    }
+
+private:
+    void Scan(TXMLTag*& cur)
+    {
         const qsizetype n = FS.size();
         qsizetype p = 0;
         while (p < n) {
@@ -153,7 +161,6 @@ public:
         }
     }
 
-private:
     qsizetype Find(char c, qsizetype From) const
     {
         if (From >= FS.size())
@@ -299,8 +306,17 @@ void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXML
 
 void TXMLTree::Parse(QByteArrayView S, unsigned CodePage)
 {
+    FUnclosed = nullptr;
     Items.Clear();
     Attr.Clear();
     Value.clear();
     TXMLParser(*this, S, CodePage).Run();
+}
+
+bool TXMLTree::EndsInside(const TXMLTag& Tag) const
+{
+    for (const TXMLTag* open = FUnclosed; open; open = open->Parent)
+        if (open == &Tag)
+            return true;
+    return false;
 }

@@ -18,15 +18,16 @@ constexpr std::array<TDVXMLFlag<TFontStyle>, 4> FontStyleAttrs{{{"bold", TFontSt
     {"italic", TFontStyle::fsItalic}, {"underline", TFontStyle::fsUnderline}, {"strikeout", TFontStyle::fsStrikeOut}}};
 constexpr std::array<TDVXMLFlag<TDVFontStyle>, 2> FontStyleExAttrs{{{"overline", dvfsOverline}, {"allcaps", dvfsAllCaps}}};
 constexpr std::array<TDVXMLFlag<TDVTextOption>, 2> TextOptionAttrs{{{"rtfcode", dvteoRTFCode}, {"htmlcode", dvteoHTMLCode}}};
-constexpr std::array<TDVXMLFlag<TDVProtectOption>, 12> ProtectionAttrs{{{"stylechangeprotect", dvprStyleProtect},
+constexpr std::array<TDVXMLFlag<TDVProtectOption>, 13> ProtectionAttrs{{{"stylechangeprotect", dvprStyleProtect},
     {"stylesplitprotect", dvprStyleSplitProtect}, {"texteditingprotect", dvprModifyProtect},
     {"textdeleteprotect", dvprDeleteProtect}, {"textconcateprotect", dvprConcateProtect},
     {"styleautoswitchprotect", dvprDoNotAutoSwitch}, {"parastartprotect", dvprParaStartProtect},
     {"sticking", dvprSticking}, {"sticking2", dvprSticking2}, {"sticking3", dvprSticking3},
-    {"sticktotop", dvprStickToTop}, {"sticktobottom", dvprStickToBottom}}};
-constexpr std::array<TDVXMLFlag<TDVParaOption>, 5> ParaOptionAttrs{{{"readonly", dvpaoReadOnly},
+    {"sticktotop", dvprStickToTop}, {"sticktobottom", dvprStickToBottom}, {"dvfinsertprotect", dvprDVFInsertProtect}}};
+constexpr std::array<TDVXMLFlag<TDVParaOption>, 6> ParaOptionAttrs{{{"readonly", dvpaoReadOnly},
     {"styleprotect", dvpaoStyleProtect}, {"ignoreenter", dvpaoDoNotWantReturns},
-    {"keeplinestogether", dvpaoKeepLinesTogether}, {"keepwithnext", dvpaoKeepWithNext}}};
+    {"keeplinestogether", dvpaoKeepLinesTogether}, {"keepwithnext", dvpaoKeepWithNext},
+    {"widoworphancontrol", dvpaoWidowOrphanControl}}};
 
 const TDVXMLWords SubSuperScriptWords{{"normal", dvsssNormal}, {"sub", dvsssSubscript}, {"super", dvsssSuperScript}};
 const TDVXMLWords AlignWords{{"left", dvaLeft}, {"right", dvaRight}, {"center", dvaCenter}, {"justify", dvaJustify}};
@@ -38,6 +39,13 @@ const TDVXMLWords ListTypeWords{{"bullet", dvlstBullet}, {"picture", dvlstPictur
     {"lowerroman", dvlstLowerRoman}, {"upperroman", dvlstUpperRoman}, {"imglistcounter", dvlstImageListCounter},
     {"unibullet", dvlstUnicodeBullet}};
 const TDVXMLWords MarkerAlignWords{{"left", dvmaLeft}, {"right", dvmaRight}, {"center", dvmaCenter}};
+const TDVXMLWords LineSpacingTypeWords{
+    {"%", dvlsPercent}, {"spacebetween", dvlsSpaceBetween}, {"atleast", dvlsLineHeightAtLeast}, {"exact", dvlsLineHeightExact}};
+const TDVXMLWords UnderlineTypeWords{{"normal", dvutNormal}, {"thick", dvutThick}, {"double", dvutDouble},
+    {"dotted", dvutDotted}, {"thickdotted", dvutThickDotted}, {"dashed", dvutDashed}, {"thickdashed", dvutThickDashed},
+    {"longdashed", dvutLongDashed}, {"thicklongdashed", dvutThickLongDashed}, {"dashdotted", dvutDashDotted},
+    {"thickdashdotted", dvutThickDashDotted}, {"dashdotdotted", dvutDashDotDotted},
+    {"thickdashdotdotted", dvutThickDashDotDotted}};
 
 void WriteIntIfNot(TXMLTag& Tag, const char* Name, int Value, int Default)
 {
@@ -59,12 +67,25 @@ void ReadCommon(const TXMLTag& Tag, TCustomDVInfo& Style)
     bool standard = Style.Standard();
     if (XMLReadBool(Tag, "standard", standard))
         Style.SetStandard(standard);
+    int number = Style.BaseStyleNo();
+    if (XMLReadInt(Tag, "basestyleno", number))
+        Style.SetBaseStyleNo(number);
+    number = Style.StyleTemplateId();
+    if (XMLReadInt(Tag, "styletemplateid", number))
+        Style.SetStyleTemplateId(number);
 }
 
 void WriteName(TXMLTag& Tag, const TCustomDVInfo& Style, const TCustomDVInfo& Default, bool SaveStyleNames)
 {
     if (SaveStyleNames && Style.StyleName() != Default.StyleName())
         XMLWriteString(Tag, "name", Style.StyleName());
+}
+
+// The style it is based on and its template, after the attributes of its kind.
+void WriteBase(TXMLTag& Tag, const TCustomDVInfo& Style, const TCustomDVInfo& Default)
+{
+    WriteIntIfNot(Tag, "basestyleno", Style.BaseStyleNo(), Default.BaseStyleNo());
+    WriteIntIfNot(Tag, "styletemplateid", Style.StyleTemplateId(), Default.StyleTemplateId());
 }
 
 // ---- text styles ----
@@ -92,6 +113,13 @@ void ReadFont(const TXMLTag& Tag, TFontInfo& Font)
     XMLReadBool(Tag, "unicode", Font.Unicode);
     XMLReadFlags(Tag, Font.Options, TextOptionAttrs);
     XMLReadFlags(Tag, Font.Protection, ProtectionAttrs);
+    XMLReadInt(Tag, "jumpcursor", Font.JumpCursor);
+    XMLReadEnum(Tag, "underlinetype", UnderlineTypeWords, true, Font.UnderlineType);
+    XMLReadColor(Tag, "underlinecolor", Font.UnderlineColor);
+    XMLReadColor(Tag, "hoverunderlinecolor", Font.HoverUnderlineColor);
+    int modified = int(Font.ModifiedProperties.Bits());
+    if (XMLReadInt(Tag, "modifiedproperties", modified))
+        Font.ModifiedProperties = TDVFontInfoProperties::FromBits(std::uint32_t(modified)) * DVAllFontInfoProperties;
 }
 
 void WriteFont(TXMLTag& Tag, const TFontInfo& Font, bool SaveStyleNames)
@@ -114,19 +142,26 @@ void WriteFont(TXMLTag& Tag, const TFontInfo& Font, bool SaveStyleNames)
         XMLWriteWord(Tag, "subsuperscripttype", SubSuperScriptWords, Font.SubSuperScriptType);
     if (Font.BiDiMode != dvbdUnspecified)
         XMLWriteWord(Tag, "bidimode", DVXMLBiDiWords, Font.BiDiMode);
-    if (Font.Jump) {
+    // The hover settings are kept also while the style is no hyperlink.
+    if (Font.Jump)
         XMLWriteBool(Tag, "jump", true);
-        WriteColorIfNot(Tag, "hoverbackcolor", Font.HoverBackColor, clNone);
-        WriteColorIfNot(Tag, "hovercolor", Font.HoverColor, clNone);
-        if (Font.HoverEffects.Contains(dvheUnderline))
-            XMLWriteBool(Tag, "hoverunderline", true);
-    }
+    WriteColorIfNot(Tag, "hoverbackcolor", Font.HoverBackColor, clNone);
+    WriteColorIfNot(Tag, "hovercolor", Font.HoverColor, clNone);
+    if (Font.HoverEffects.Contains(dvheUnderline))
+        XMLWriteBool(Tag, "hoverunderline", true);
     WriteIntIfNot(Tag, "nextstyleno", Font.NextStyleNo, def.NextStyleNo);
     XMLWriteBool(Tag, "unicode", Font.Unicode);
     if (!Font.Standard())
         XMLWriteBool(Tag, "standard", false);
     XMLWriteFlags(Tag, Font.Options, TextOptionAttrs, &def.Options);
-    XMLWriteFlags(Tag, Font.Protection - TDVProtectOptions{dvprDVFInsertProtect}, ProtectionAttrs, &def.Protection);
+    XMLWriteFlags(Tag, Font.Protection, ProtectionAttrs, &def.Protection);
+    WriteIntIfNot(Tag, "jumpcursor", Font.JumpCursor, def.JumpCursor);
+    if (Font.UnderlineType != dvutNormal)
+        XMLWriteWord(Tag, "underlinetype", UnderlineTypeWords, Font.UnderlineType);
+    WriteColorIfNot(Tag, "underlinecolor", Font.UnderlineColor, def.UnderlineColor);
+    WriteColorIfNot(Tag, "hoverunderlinecolor", Font.HoverUnderlineColor, def.HoverUnderlineColor);
+    WriteBase(Tag, Font, def);
+    WriteIntIfNot(Tag, "modifiedproperties", int(Font.ModifiedProperties.Bits()), int(def.ModifiedProperties.Bits()));
 }
 
 // ---- paragraph styles ----
@@ -184,8 +219,7 @@ void ReadPara(const TXMLTag& Tag, TParaInfo& Para)
     XMLReadLength(Tag, "spacebefore", Para.SpaceBefore);
     XMLReadLength(Tag, "spaceafter", Para.SpaceAfter);
     XMLReadLength(Tag, "linespacing", Para.LineSpacing);
-    XMLReadEnum(Tag, "linespacingtype", {{"%", dvlsPercent}, {"spacebetween", dvlsSpaceBetween}}, false,
-        Para.LineSpacingType);
+    XMLReadEnum(Tag, "linespacingtype", LineSpacingTypeWords, false, Para.LineSpacingType);
     XMLReadColor(Tag, "backcolor", Para.Background.Color);
     ReadSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs, ReadLength);
     XMLReadColor(Tag, "bordercolor", Para.Border.Color);
@@ -197,6 +231,13 @@ void ReadPara(const TXMLTag& Tag, TParaInfo& Para)
     XMLReadInt(Tag, "nextparano", Para.NextParaNo);
     XMLReadFlag(Tag, "wrap", Para.Options, dvpaoNoWrap, true);
     XMLReadFlags(Tag, Para.Options, ParaOptionAttrs);
+    XMLReadInt(Tag, "defstyleno", Para.DefStyleNo);
+    int modified = int(Para.ModifiedProperties1);
+    if (XMLReadInt(Tag, "modifiedproperties1", modified))
+        Para.ModifiedProperties1 = DVParaProperties1Of(DVJoinParaProperties(TDVParaInfoProperties1(modified), 0));
+    modified = Para.ModifiedProperties2;
+    if (XMLReadInt(Tag, "modifiedproperties2", modified))
+        Para.ModifiedProperties2 = DVParaProperties2Of(DVJoinParaProperties(0, TDVParaInfoProperties2(modified)));
     for (int i = 0; i < Tag.Items.Count(); ++i) {
         const TXMLTag& child = *Tag.Items[i];
         if (!XMLSameText(child.Name, "tab"))
@@ -225,7 +266,7 @@ void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigne
     WriteIntIfNot(Tag, "spaceafter", Para.SpaceAfter, 0);
     WriteIntIfNot(Tag, "linespacing", Para.LineSpacing, def.LineSpacing);
     if (Para.LineSpacingType != dvlsPercent)
-        XMLWriteString(Tag, "linespacingtype", QStringLiteral("spacebetween"));
+        XMLWriteWord(Tag, "linespacingtype", LineSpacingTypeWords, Para.LineSpacingType);
     WriteColorIfNot(Tag, "backcolor", Para.Background.Color, def.Background.Color);
     WriteIntSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs);
     WriteColorIfNot(Tag, "bordercolor", Para.Border.Color, def.Border.Color);
@@ -241,6 +282,10 @@ void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigne
     XMLWriteFlags(Tag, Para.Options, ParaOptionAttrs, &def.Options);
     if (!Para.Standard())
         XMLWriteBool(Tag, "standard", false);
+    WriteIntIfNot(Tag, "defstyleno", Para.DefStyleNo, def.DefStyleNo);
+    WriteBase(Tag, Para, def);
+    WriteIntIfNot(Tag, "modifiedproperties1", int(Para.ModifiedProperties1), int(def.ModifiedProperties1));
+    WriteIntIfNot(Tag, "modifiedproperties2", Para.ModifiedProperties2, def.ModifiedProperties2);
     for (int i = 0; i < Para.Tabs.Count(); ++i) {
         const TDVTabInfo& tab = Para.Tabs[i];
         TXMLTag* child = XMLAddChild(Tag, "tab", CodePage);
@@ -254,20 +299,18 @@ void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigne
 
 // ---- list styles ----
 
-bool IsTextListType(TDVListType Type)
-{
-    return Type == dvlstBullet || (Type >= dvlstDecimal && Type <= dvlstUpperRoman) || Type == dvlstUnicodeBullet;
-}
-
 bool IsImageListType(TDVListType Type)
 {
     return Type == dvlstImageList || Type == dvlstImageListCounter;
 }
 
+// Resolutions of marker fonts beyond this are refused.
+constexpr int MaxMarkerFontPPI = 2400;
+
 void ReadMarkerFont(const TXMLTag& Tag, TDVListLevel& Level)
 {
     const char* const names[] = {"fontname", "fontsize", "fontcolor", "fontcharset", "fontbold", "fontitalic",
-        "fontunderline", "fontstrikeout"};
+        "fontunderline", "fontstrikeout", "fontppi", "fontheight", "fontstretch", "fontpitch"};
     bool any = false;
     for (const char* name : names)
         any = any || XMLAttrValue(Tag, name);
@@ -277,9 +320,26 @@ void ReadMarkerFont(const TXMLTag& Tag, TDVListLevel& Level)
     QString name = font.Name();
     if (XMLReadString(Tag, "fontname", name))
         font.SetName(name);
+    // The resolution first: the size gives the height at it.
+    int ppi = font.PixelsPerInch();
+    if (XMLReadLength(Tag, "fontppi", ppi)) {
+        if (ppi < 1 || ppi > MaxMarkerFontPPI)
+            throw EDocViewXMLError("A marker font cannot have " + std::to_string(ppi)
+                + " pixels per inch (attribute \"fontppi\" of element \"marker\")");
+        font.SetPixelsPerInch(ppi);
+    }
     int size = font.Size();
     if (XMLReadLength(Tag, "fontsize", size))
         font.SetSize(size);
+    int height = font.Height();
+    if (XMLReadLength(Tag, "fontheight", height))
+        font.SetHeight(height);
+    int stretch = font.Stretch();
+    if (XMLReadLength(Tag, "fontstretch", stretch))
+        font.SetStretch(stretch);
+    int pitch = font.Pitch;
+    if (XMLReadInt(Tag, "fontpitch", pitch) && pitch >= 0 && pitch <= 2)
+        font.Pitch = pitch;
     TColor color = font.Color();
     if (XMLReadColor(Tag, "fontcolor", color))
         font.SetColor(color);
@@ -300,7 +360,8 @@ void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
     if (!font)
         return;
     const TDVMarkerFont def;
-    if (font->Name() != def.Name())
+    // A font of the level's own is written even when it is a new font's.
+    if (font->Name() != def.Name() || font->IsDefault())
         XMLWriteString(Tag, "fontname", font->Name());
     WriteIntIfNot(Tag, "fontsize", font->Size(), def.Size());
     WriteColorIfNot(Tag, "fontcolor", font->Color(), def.Color());
@@ -312,6 +373,14 @@ void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
     for (const auto& [name, member] : styles)
         if (font->Style().Contains(member))
             XMLWriteBool(Tag, name, true);
+    WriteIntIfNot(Tag, "fontppi", font->PixelsPerInch(), def.PixelsPerInch());
+    // The height where the size at that resolution does not give it.
+    TDVMarkerFont read;
+    read.SetPixelsPerInch(font->PixelsPerInch());
+    read.SetSize(font->Size());
+    WriteIntIfNot(Tag, "fontheight", font->Height(), read.Height());
+    WriteIntIfNot(Tag, "fontstretch", font->Stretch(), def.Stretch());
+    WriteIntIfNot(Tag, "fontpitch", font->Pitch, def.Pitch);
 }
 
 void ReadMarkerPicture(const TXMLTag& Tag, TDVListLevel& Level)
@@ -366,8 +435,8 @@ void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level)
     XMLReadFlag(Tag, "continuous", Level.Options, dvloContinuous);
     XMLReadFlag(Tag, "levelreset", Level.Options, dvloLevelReset);
     XMLReadFlag(Tag, "legalstylenumbering", Level.Options, dvloLegalStyleNumbering);
-    if (IsTextListType(Level.ListType))
-        ReadMarkerFont(Tag, Level);
+    XMLReadInt(Tag, "startfrom", Level.StartFrom);
+    ReadMarkerFont(Tag, Level);
     if (Level.ListType == dvlstPicture)
         ReadMarkerPicture(Tag, Level);
     if (IsImageListType(Level.ListType))
@@ -394,8 +463,8 @@ void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, un
         XMLWriteBool(Tag, "levelreset", false);
     if (Level.Options.Contains(dvloLegalStyleNumbering))
         XMLWriteBool(Tag, "legalstylenumbering", true);
-    if (IsTextListType(Level.ListType))
-        WriteMarkerFont(Tag, Level);
+    WriteMarkerFont(Tag, Level);
+    WriteIntIfNot(Tag, "startfrom", Level.StartFrom, def.StartFrom);
     const QString folder = Tag.Root ? Tag.Root->BaseFilePath : QString();
     if (Level.ListType == dvlstPicture && Level.HasPicture()) {
         if (SaveImgToFiles) {
@@ -419,6 +488,11 @@ void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, un
 void ReadList(const TXMLTag& Tag, TDVListInfo& List)
 {
     ReadCommon(Tag, List);
+    XMLReadBool(Tag, "onelevelpreview", List.OneLevelPreview);
+    // The identity the list is known by (0: none yet, one is drawn when it is asked for).
+    int id = 0;
+    if (XMLReadInt(Tag, "listid", id) && id != 0)
+        List.SetListID(id);
     for (int i = 0; i < Tag.Items.Count(); ++i)
         if (XMLSameText(Tag.Items[i]->Name, "marker"))
             ReadLevel(*Tag.Items[i], List.Levels.Add());
@@ -430,6 +504,10 @@ void WriteList(TXMLTag& Tag, const TDVListInfo& List, bool SaveStyleNames, bool 
     WriteName(Tag, List, def, SaveStyleNames);
     if (!List.Standard())
         XMLWriteBool(Tag, "standard", false);
+    WriteBase(Tag, List, def);
+    if (List.OneLevelPreview)
+        XMLWriteBool(Tag, "onelevelpreview", true);
+    XMLWriteInt(Tag, "listid", List.ListID());
     for (int i = 0; i < List.Levels.Count(); ++i)
         WriteLevel(*XMLAddChild(Tag, "marker", CodePage), List.Levels[i], SaveImgToFiles, CodePage);
 }

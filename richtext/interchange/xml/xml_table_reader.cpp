@@ -244,10 +244,5 @@ void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx)
         const auto leave = OnScopeExit([&Ctx] { --Ctx.TableDepth; });
         TTableReader(Ctx, *table).ReadRows(Element);
     }
-    // The value of an element with children is the text after its last child: white space there is
-    // the line layout of the writer, not a name.
-    TDVRawByteString name = XMLElementAnsiText(Element, 0);
-    if (Element.Items.Count() > 0 && name.trimmed().isEmpty())
-        name.clear();
-    XMLAddItem(Element, Ctx, std::move(table), name);
+    XMLAddItem(Element, Ctx, std::move(table), XMLReadContainerName(Element));
 }

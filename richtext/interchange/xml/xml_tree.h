@@ -146,6 +146,11 @@ public:
     // declaration is converted into (0 the system one). Raises EXMLParseError for input it
     // refuses; what was read before the fault stays in the tree.
     void Parse(QByteArrayView S, unsigned CodePage = 0);
+    // After Parse: the innermost element whose end the input never reached (the input ends inside
+    // it or inside one of its markup constructs); null when every element was closed.
+    const TXMLTag* UnclosedElement() const { return FUnclosed; }
+    // Whether the input ended before the end of Tag (an element of this tree): a document cut off.
+    bool EndsInside(const TXMLTag& Tag) const;
     // Reads from the stream's position to its end.
     void LoadFromStream(QIODevice& Stream);
     // Raises EStreamError when the file cannot be opened.
@@ -159,4 +164,8 @@ public:
     void ExtractBaseFilePath(const QString& FileName);
 
     bool IsUTF8() const;
+
+private:
+    friend class TXMLParser;
+    const TXMLTag* FUnclosed = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "richtext/model/numbering/note_items.h"
 
 #include "platform/event_guard.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/draw_lines.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/memory_stream.h"
@@ -13,10 +14,6 @@ namespace {
 
 const QString FootnoteSequence = QStringLiteral("@footnote@");
 const QString EndnoteSequence = QStringLiteral("@endnote@");
-
-// Notes inside the documents of notes are read to this depth; a deeper stream is refused rather than
-// read by ever deeper recursion.
-constexpr int MaxNoteNesting = 16;
 
 // How many note documents DVData lies in, counted through the notes that own them.
 int NoteNesting(TCustomDVData* DVData)
@@ -59,6 +56,15 @@ void TCustomDVNoteItemInfo::WriteParentDVData(TCustomDVData* Value)
 {
     TDVSeqItemInfo::WriteParentDVData(Value);
     FDocument->MainDVData = Value ? Value->GetAbsoluteRootData() : nullptr;
+    DVReparentInnerNotes(*this);
+}
+
+void DVReparentInnerNotes(TCustomDVItemInfo& Item)
+{
+    ForEachInnerItem(Item, [](TCustomDVData& Sub, int ItemNo) {
+        if (auto* note = dynamic_cast<TCustomDVNoteItemInfo*>(Sub.GetItem(ItemNo)))
+            note->Document()->MainDVData = Sub.GetAbsoluteRootData();
+    });
 }
 
 TCustomDVData* TCustomDVNoteItemInfo::GetSubDVData(std::unique_ptr<TDVStoreSubDVData>& StoreState, TDVSubDVDataPos Position)
@@ -202,7 +208,7 @@ bool TCustomDVNoteItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData* DVDa
 
 bool TCustomDVNoteItemInfo::ReadDocument(const QByteArray& s, bool Binary, TCustomDVData* DVData)
 {
-    if (NoteNesting(DVData) >= MaxNoteNesting)
+    if (NoteNesting(DVData) >= DVMaxNoteNesting)
         return false;
     QByteArray bytes = s;
     if (!Binary && !DVFDecodeHex(s, bytes))

@@ -11,6 +11,9 @@
 inline constexpr int dvsFootnote = -203;
 inline constexpr int dvsEndnote = -204;
 inline constexpr int dvsNoteReference = -205;
+// Notes inside the documents of notes are read to this depth; deeper ones are refused rather than
+// read by ever deeper recursion.
+inline constexpr int DVMaxNoteNesting = 16;
 
 class TCustomDVNoteItemInfo : public TDVSeqItemInfo
 {
@@ -114,6 +117,10 @@ public:
 private:
     bool NumberedPerPage() const;
 };
+
+// Every note inside the documents of Item (a table's cells, a note's text), at any depth, takes the
+// main document of the document it stands in: Item moved into another document.
+void DVReparentInnerNotes(TCustomDVItemInfo& Item);
 
 class TDVEndnoteItemInfo : public TCustomDVNoteItemInfo
 {

@@ -203,6 +203,54 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
     EXPECT_EQ(State(), locked);
 }
 
+// A document cut off anywhere inside its root element is damaged: loading, appending and inserting
+// it take nothing of it and say why.
+TEST_F(DocViewXml, ADocumentCutOffIsDamagedAndTakesNothing)
+{
+    AddPara(QStringLiteral("kept"));
+    Format();
+    DVPlaceCaretAtItem(Data(), 0, 2);
+    const std::string before = State();
+    const std::vector<std::function<void(const QByteArray&)>> operations
+        = {[&](const QByteArray& Text) { Load(Text); }, [&](const QByteArray& Text) { Append(Text); },
+            [&](const QByteArray& Text) { Insert(Text); }};
+    const auto refused = [&](const QByteArray& Text) {
+        std::string message;
+        for (const auto& operation : operations) {
+            try {
+                operation(Text);
+                ADD_FAILURE() << "read";
+            } catch (const EDocViewXMLError& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(State(), before);
+        }
+        return message;
+    };
+    // The smallest: cut off in the middle of an element.
+    EXPECT_EQ(refused(Xml("<document><utext>a</utext><utext>b").chopped(8)),
+        "The document is damaged: it ends inside element \"utext\"");
+    const QByteArray whole = Xml("<meta><author>me</author></meta><style><font size=\"12\" /><para /></style>"
+                                 "<document backcolor=\"clRed\"><utext>a</utext><table rows=\"1\" cols=\"1\"><row>"
+                                 "<cell><utext>c</utext></cell></row></table><!-- x --><utext>b</utext></document>");
+    // Cut anywhere inside the root element (loaded only: the three share their reading).
+    const qsizetype inside = whole.indexOf("<dvxml>") + 7;
+    const QByteArray dvf = DVF();
+    for (qsizetype cut = inside; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(whole.left(cut).mid(inside).toStdString());
+        try {
+            Load(whole.left(cut));
+            ADD_FAILURE() << "loaded";
+        } catch (const EDocViewXMLError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("The document is damaged: it ends inside element ", 0), 0u) << e.what();
+        }
+        EXPECT_EQ(DVF(), dvf);
+    }
+    EXPECT_EQ(State(), before);
+    Load(whole);
+    EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns-60 p0 - \"\"\ns0 p0 U \"b\"");
+}
+
 TEST_F(DocViewXml, TheMetaElementIsKeptFromTheLastDocumentAndWrittenWithEverySave)
 {
     EXPECT_EQ(Component.Meta().Name, "meta");
@@ -273,6 +321,11 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
         // At a paragraph's end the text joins it.
         {0, 12, "<utext>!</utext><utext>next</utext>",
             "s0 p0 U \"Hello world!\"\ns0 p0 U \"next\"\ns0 p0 U \"second\"", 1, 5},
+        // Runs of pieces join whole, an empty piece among them too, and another style parts them.
+        {0, 7,
+            "<utext>a</utext><utext br=\"0\">b</utext><utext br=\"0\"></utext><utext br=\"0\">c</utext>"
+            "<utext br=\"0\" textstyleno=\"1\">X</utext><utext br=\"0\">d</utext><utext br=\"0\">e</utext>",
+            "s0 p0 U \"Hello abc\"\ns1 p0 SU \"X\"\ns0 p0 SU \"deworld\"\ns0 p0 U \"second\"", 2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Items.toStdString());
@@ -299,6 +352,68 @@ TEST_F(DocViewXml, InsertionIsForEditorsAndOneUndoTakesItBack)
     Insert(Xml("<document><utext>x</utext></document>"));
     EXPECT_EQ(DVF(), before);
     EXPECT_GT(Beeps, beeps);
+}
+
+// Fixed boxes, counting the characters measured.
+class TCountingTextBackend : public TFixedTextBackend
+{
+public:
+    mutable long long Measured = 0;
+    void Advances(const TFont& font, QStringView text, QVector<int>& out) const override
+    {
+        Measured += text.size();
+        TFixedTextBackend::Advances(font, text, out);
+    }
+};
+
+// Many pieces of text that join into one item, inserted as document XML or DVF, are measured in
+// proportion to what they hold, and so is the undo that takes them back: the minimum width of the
+// paragraph is not worked out again at every join. Twice the pieces cost twice the measuring.
+TEST_F(DocViewXml, PiecesThatJoinAreMeasuredInProportionToThem)
+{
+    auto backend = std::make_shared<TCountingTextBackend>();
+    Edit->SetTextBackend(backend);
+    // The characters measured to insert Pieces pieces in one form, and to take them back.
+    const auto measured = [&](int Pieces, bool Dvf) {
+        QByteArray xml;
+        TDVRootData fragment(&Sheet);
+        QString joined;
+        for (int i = 0; i < Pieces; ++i) {
+            const QString piece = QStringLiteral("слово%1 ").arg(i % 100);
+            xml += (i == 0 ? "<utext>" : "<utext br=\"0\">") + piece.toUtf8() + "</utext>";
+            fragment.AddNL(piece, 0, i == 0 ? 0 : -1);
+            joined += piece;
+        }
+        Edit->Clear();
+        AddPara(QStringLiteral("ab"));
+        Format();
+        const QByteArray before = DVF();
+        DVPlaceCaretAtItem(Data(), 0, 2);
+        backend->Measured = 0;
+        if (Dvf) {
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            fragment.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+            buffer.seek(0);
+            EXPECT_TRUE(Edit->InsertDVFFromStreamEd(buffer));
+        } else {
+            Insert(Xml("<document>" + xml + "</document>"));
+        }
+        EXPECT_EQ(Dump(), "s0 p0 U \"a" + joined.toStdString() + "b\"");
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        const long long inserting = backend->Measured;
+        backend->Measured = 0;
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+        return std::pair{inserting, backend->Measured};
+    };
+    for (bool dvf : {false, true}) {
+        SCOPED_TRACE(dvf ? "DVF" : "document XML");
+        const auto [insert200, undo200] = measured(200, dvf);
+        const auto [insert400, undo400] = measured(400, dvf);
+        EXPECT_LT(insert400, insert200 * 5 / 2);
+        EXPECT_LT(undo400, undo200 * 5 / 2);
+    }
 }
 
 // The cell of a table that the insertion puts in is the editor's own: its items join the editor's
@@ -627,12 +742,14 @@ TEST_F(DocViewXml, WrittenDocumentsAreWellFormed)
     host.AddItem(QString(), std::make_unique<TDVTableItemInfo>(1, 1, &host));
     Data().AddItem(QStringLiteral("<таблица>"), std::move(table));
     AddPara(QStringLiteral("после"));
+    AddParagraphsWithEndnotes(1);
     Sheet.TextStyles()[0].SetStyleName(QStringLiteral("name \"with\" <quotes> & amp"));
     Format();
     Component.WantTabs = true;
     Component.SaveLineBreaks = true;
     const QByteArray saved = Save();
     EXPECT_EQ(saved.count("<table "), 2);
+    EXPECT_EQ(saved.count("<endnote "), 1);
     const QString file = tmp.WriteFile(QStringLiteral("doc.xml"), saved);
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), file});
