@@ -2,7 +2,8 @@
 // document with a style sheet, once replacing and once merging the styles. A refused document
 // leaves document and sheet as they were; an accepted one, written, read into a fresh document and
 // written again, gives the same bytes, and what was written cut off in its middle is refused and
-// changes nothing.
+// changes nothing. A document read is printed on a small page: no page holds more than its text
+// area and every line is placed once and in order.
 // Any other input describes a document: styles with every kind of property, paragraphs and pieces
 // of text that continue them, lists, page breaks, pictures taller than a page, line breaks, fields,
 // notes, and tables with merged cells, heading rows and tables nested in their cells. Written as
@@ -12,6 +13,7 @@
 // than a few layouts of the result would (the work stays linear in what is inserted).
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/page_checks.h"
 
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/docxml/doc_view_xml.h"
@@ -101,6 +103,8 @@ void FuzzXml(const QByteArray& Text)
             FuzzCheck(State(doc, sheet) == before, "a refused document changes neither document nor sheet");
             continue;
         }
+        if (mode == slmReplace && doc.ItemCount() <= 400)
+            PrintAndCheckPages(doc, sheet, std::uint8_t(Text.size()));
         const QByteArray first = Written(doc, sheet);
         TDVStyle sheet2;
         TDVRootData doc2(&sheet2);
@@ -348,6 +352,7 @@ void FuzzDocument(TFuzzInput& In)
     doc2.DVFOptions = WithStyles;
     FuzzCheck(Read(xml, doc2, sheet2, slmReplace), "what was written is read");
     FuzzCheck(DVFOf(doc2) == dvf, "document XML gives back the DVF bytes of the document written");
+    PrintAndCheckPages(doc2, sheet2, std::uint8_t(xml.size()));
 
     // Into an editor, between the two halves of a word.
     TDVStyle editorSheet;

@@ -148,11 +148,14 @@ inline std::uint64_t LaidOutSize(TCustomDVFormattedData& Doc)
     return size;
 }
 
-// Whether a piece of a table shows, of some cell, a page of a single line: that line, with its
-// paragraph's spacing and the table's frame, is the least the piece can hold, and may not fit.
+// Whether a piece of a table without heading rows shows, of some cell, a page of a single line:
+// that line, with its paragraph's spacing and the table's frame, is the least the piece can hold,
+// and may be taller than the page. Heading rows are repeated only above room for such a line.
 inline bool PieceHoldsACellOfOneLine(TDVTablePrintInfo& Table, int Piece)
 {
     const TDVTablePrintPart* piece = Table.Part(Piece);
+    if (piece->FHeadingHeight > 0)
+        return false;
     for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
         for (int c = 0; c < Table.FTable->ColCount(); ++c) {
             int mr = 0, mc = 0;
@@ -231,7 +234,8 @@ inline void ReportPages(TCustomMainPtblDVData& Main, int Failed, int Room, int U
 // above, and that no page holds more than its text area. The only page allowed to overflow holds
 // a single line (a line, or a line and its footnotes, taller than the page); even then a part of
 // an item cut over pages fits, unless its paragraph's spacing alone takes the whole page or it is
-// a table's piece that shows a single line of some cell (which cannot be cut smaller).
+// a table's piece without heading rows that shows a single line of some cell (which cannot be cut
+// smaller).
 inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
 {
     TCustomMainPtblDVData& main = *Print.MainData();

@@ -3,7 +3,8 @@
 // consistent (checkpoints, styles, markers, notes), what was there before the import is unchanged,
 // tables nest no deeper than the import takes them, and an import that refuses its input leaves the
 // document, its styles and its header as they were; after a read that keeps what it read the
-// document saves as DVF, reads back, and saves the same.
+// document saves as DVF, reads back, and saves the same, and printed on a small page it fills no
+// page past its text area and places every line once and in order.
 // An input that starts with "{" is read with the usual options; one that starts with "#" has its
 // options in the next two bytes and the rest of it builds an RTF document record by record
 // (paragraphs with raised text and symbol bullets, page breaks, pictures taller than a page, tables
@@ -12,6 +13,7 @@
 // input has its options in its first two bytes and the rest is the RTF.
 #include "fuzz/document_checks.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/page_checks.h"
 
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
@@ -317,5 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReportDifference(a, b);
     }
     FuzzCheck(resaved == saved, "the DVF of an import reads back to the same document");
+    // Printed on a small page, the document read fills no page past its text area and places every
+    // line once and in order. Tables nested as deep as the pagination target builds them only: the
+    // work of cutting tables nested deeper still grows with each level.
+    if (doc.ItemCount() <= 400 && TableNesting(doc) <= 3)
+        PrintAndCheckPages(doc, sheet, options ^ more);
     return 0;
 }

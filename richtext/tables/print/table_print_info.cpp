@@ -106,6 +106,7 @@ void TDVTablePrintInfo::StartParts()
         int released = 0;
         ResetPages(none, released, false);
     }
+    FLineHeights.assign(size_t(FTable->RowCount()) * size_t(FTable->ColCount()), {-1, -1});
     PartsList.Add(nullptr);
 }
 
@@ -242,19 +243,65 @@ int TDVTablePrintInfo::CellExtent(TDVTablePrintPart& P, int Row, int Col, int Pa
     return e + O - 1;
 }
 
+int TDVTablePrintInfo::LeastLineOfRow(int Row)
+{
+    const TDVTableItemInfo& t = *FTable;
+    if (Row < 0 || Row >= t.RowCount())
+        return 0;
+    int least = 0;
+    for (int c = 0; c < t.ColCount(); ++c) {
+        int mr, mc;
+        TDVTableCellData* cell = t.Rows().GetMainCell(Row, c, mr, mc);
+        TDVTableCellPrintData* printable = cell && mc == c ? Printable(mr, mc) : nullptr;
+        TCustomDVFormattedData* doc = printable ? printable->PrintDocument() : nullptr;
+        const size_t index = size_t(mr) * size_t(t.ColCount()) + size_t(mc);
+        if (!doc || index >= FLineHeights.size())
+            continue;
+        auto& [first, tallest] = FLineHeights[index];
+        if (first < 0) {
+            // The first line from the top of the content (its space before included).
+            const TDVDrawLines& items = doc->DrawItems();
+            first = tallest = 0;
+            int top = 0, bottom = 0;
+            for (int i = 0; i < items.Count(); ++i) {
+                DVCountPaginationStep();
+                const TDVDrawLineInfo* d = items[i];
+                if (i > 0 && d->FromNewLine) {
+                    if (first == 0)
+                        first = bottom - top;
+                    tallest = std::max(tallest, bottom - top);
+                    top = d->Top;
+                    bottom = 0;
+                }
+                bottom = std::max(bottom, d->Top + d->Height + d->GetExtraSpaceBelow());
+            }
+            if (first == 0)
+                first = bottom - top;
+            tallest = std::max(tallest, bottom - top);
+        }
+        least = std::max(least, printable->HasPages() ? tallest : first);
+    }
+    return least;
+}
+
 bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage,
     TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight)
 {
     const TDVTableItemInfo& t = *FTable;
     const int rowCount = t.RowCount(), cols = t.ColCount();
-    // Heading rows that leave no room for a body row on a page of their own are not repeated on
-    // it: the piece would hold nothing else. Each piece keeps whether it shows them.
+    // Heading rows that leave no room for the least a body row shows (a line of each of its cells
+    // with the cells' frame, and the table's closing border) on a page of their own are not
+    // repeated on it: that line would have to be placed below the page. Each piece keeps whether
+    // it shows them.
     const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
     const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
-    int h = FHeadingRowCount;
-    if (h > 0 && FirstOnPage && Y - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o <= 0)
-        h = 0;
     TDVTablePrintPart* prev = LastPiece();
+    int h = FHeadingRowCount;
+    if (h > 0 && FirstOnPage) {
+        const int first = prev ? prev->LastRow() + (prev->FRowFinished ? 1 : 0) : h;
+        if (Y - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o < std::max(1, LeastLineOfRow(first)))
+            h = 0;
+    }
     int start = h;
     if (prev)
         start = prev->LastRow() + (prev->FRowFinished ? 1 : 0);

@@ -5,6 +5,8 @@
 #include "richtext/tables/table_types.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TCustomDVData;
 class TDVTableItemInfo;
@@ -89,8 +91,14 @@ private:
     TDVTablePrintPart* LastPiece() const;
     // Drops the places of pieces left at the end of the parts list.
     void DropPlaces();
+    // The least height a piece beginning with Row takes for it below the frame: the tallest of its
+    // cells' first lines (of a cell already begun: its tallest line). Worked out once a cut.
+    int LeastLineOfRow(int Row);
 
     // Rows are moved whole to the next page where they fit on one (a table cut only because it is
     // taller than a page while its rows are not to be split).
     bool FKeepRows = false;
+    // Of each grid position: the height of its cell's first line and of its tallest one (-1: not
+    // yet worked out in this cut).
+    std::vector<std::pair<int, int>> FLineHeights;
 };

@@ -4,6 +4,7 @@
 #include "richtext/interchange/print/printable_notes.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
+#include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/print/table_print_info.h"
 
 #include <QPainter>
@@ -386,4 +387,59 @@ TEST_F(TablePrintTest, APageBreakInsideAMergedCellsRowsStartsAPieceOfRowsWithout
     EXPECT_EQ(info->Part(1)->FirstRow(), 2);
     EXPECT_EQ(info->Part(1)->LastRow(), 5);
     EXPECT_EQ(PrintAll().size(), 2u);
+}
+
+TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForALineOfTheBodyOrAreLeftOut)
+{
+    // A 3 × 2 table with a heading row of one to six lines cut over pages with a text area of 66
+    // pixels: where the heading row repeated on a piece leaves too little room below it for a line
+    // of a body cell with its frame, it is not repeated there. No piece is taller than the text
+    // area, and every row comes out in order with every cell printed to its end.
+    Printer().SetPageSize(QPageSize(QSizeF(60, 33.2), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    for (int heading = 1; heading <= 6; ++heading)
+        for (int padding = 0; padding <= 3; padding += 3) {
+            const int lines = 8;
+            SCOPED_TRACE(testing::Message() << heading << " heading lines, padding " << padding);
+            View->Clear();
+            TDVTableItemInfo& table = AddTable(3, 2);
+            table.WriteHeadingRowCount(1);
+            table.WriteCellPadding(padding);
+            table.WriteBorderWidth(1);
+            table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    TDVTableCellData* cell = table.Cells(r, c);
+                    cell->Clear();
+                    for (int i = 0; i < (r == 0 ? heading : lines); ++i)
+                        cell->AddNL(QStringLiteral("c%1%2 %3").arg(r).arg(c).arg(i), 0, 0);
+                }
+            const int pages = Format();
+            ASSERT_GE(pages, 1);
+            const int room = Print->MainData()->TextAreaHeight();
+            ASSERT_EQ(room, 66);
+            auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+            ASSERT_NE(info, nullptr);
+            for (int p = 1; p <= pages; ++p)
+                EXPECT_LE(Page(p).DocumentHeight, room) << "page " << p;
+            int next = -1;
+            bool finished = true;
+            for (int k = 0; k < info->PartsList.Count(); ++k) {
+                const TDVTablePrintPart* piece = info->Part(k);
+                ASSERT_NE(piece, nullptr);
+                EXPECT_LE(piece->Height, room) << "piece " << k;
+                if (next >= 0) {
+                    EXPECT_EQ(piece->FirstRow(), finished ? next : next - 1) << "piece " << k;
+                }
+                next = piece->LastRow() + 1;
+                finished = piece->FRowFinished;
+            }
+            EXPECT_EQ(next, 3);
+            for (int r = 1; r < 3; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    TDVTableCellPrintData* cell = info->Printable(r, c);
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_TRUE(!cell->HasPages() || cell->Finished()) << "cell " << r << "," << c;
+                }
+            EXPECT_EQ(PrintAll().size(), size_t(Print->PagesCount()));
+        }
 }
