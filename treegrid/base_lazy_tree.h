@@ -787,7 +787,7 @@ protected:
     virtual bool HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width);
     // Width of a check image of the tree's check image kind; 0: no check images.
     virtual int CheckImageWidth();
-    // Widest row extent without columns (the painting unit knows text widths).
+    // The right edge of the widest row in the window: the horizontal range of a tree without columns.
     virtual int GetMaxRightExtent();
     // Finer hit positions inside a row (left to right).
     virtual void GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, int columnRight);
