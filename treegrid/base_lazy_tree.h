@@ -883,6 +883,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // F1 stays with the tree, ahead of the window's help shortcut, when the tree knows a help context.
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
     // The control's own menu shows only when no node menu was shown for the same click.
