@@ -787,7 +787,7 @@ protected:
     virtual bool HasImage(PLazyNode node, bool stateImage, TColumnIndex column, int& width);
     // Width of a check image of the tree's check image kind; 0: no check images.
     virtual int CheckImageWidth();
-    // Widest row extent without columns (the painting unit knows text widths).
+    // The right edge of the widest row in the window: the horizontal range of a tree without columns.
     virtual int GetMaxRightExtent();
     // Finer hit positions inside a row (left to right).
     virtual void GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, int columnRight);
@@ -883,6 +883,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // F1 stays with the tree, ahead of the window's help shortcut, when the tree knows a help context.
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
     // The control's own menu shows only when no node menu was shown for the same click.

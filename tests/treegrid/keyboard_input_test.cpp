@@ -2,6 +2,8 @@
 // cells, the expansion keys, the space bar on a check box and the focus when its row is closed away.
 #include "input_fixture.h"
 
+#include "platform/application_help.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QScrollBar>
@@ -289,5 +291,50 @@ TEST(KeyboardInput, ClosingAnAncestorOfTheFocusedNodeMovesTheFocusToIt)
         EXPECT_EQ(w.Tree->CheckState(a11), csUncheckedNormal);
         QTest::keyClick(w.Tree, Qt::Key_Down);
         EXPECT_EQ(w.NameOf(w.Tree->FocusedNode()), "B") << "the keys move on from there";
+    }
+}
+
+TEST(KeyboardInput, F1OpensTheHelpAtTheContextOfTheNodeOrTheTreeOrItsParents)
+{
+    // The window's F1 shortcut shows the window's context (5); the tree asks its handler first, from the focused
+    // node up its parents, then itself and its parent controls.
+    struct TCase
+    {
+        bool handler;
+        int parentNodeContext;
+        int treeContext;
+        int expected;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {true, 42, 7, 42, "the parent node's context wins over the tree's"},
+        {true, 0, 7, 7, "no node context: the tree's own"},
+        {true, 0, 0, 5, "neither: the window's"},
+        {false, 42, 7, 7, "without a handler the window's F1 finds the tree's own context"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TInputWindow w;
+        PLazyNode parent = w.Add(nullptr, {"Parent"});
+        PLazyNode child = w.Add(parent, {"Child"});
+        w.Tree->SetExpanded(parent, true);
+        SetControlHelpContext(&w.Form, 5);
+        SetControlHelpContext(w.Tree, c.treeContext);
+        InstallHelpKey(&w.Form);
+        if (c.handler)
+            w.Tree->OnGetHelpContext = [&](TBaseLazyTree*, PLazyNode node, TColumnIndex, int& context) {
+                if (node == parent)
+                    context = c.parentNodeContext;
+            };
+        std::vector<int> shown;
+        THelpHandler previous = SetApplicationHelpHandler([&](int context) {
+            shown.push_back(context);
+            return true;
+        });
+        w.Show();
+        w.Tree->SetFocusedNode(child);
+        QTest::keyClick(w.Tree, Qt::Key_F1);
+        SetApplicationHelpHandler(previous);
+        EXPECT_EQ(shown, std::vector<int>{c.expected});
     }
 }

@@ -105,3 +105,17 @@ TEST(SearchInput, WithoutSearchTypedTextChangesNothing)
     EXPECT_FALSE(w.Timers->IsActive(SearchTimer));
     EXPECT_EQ(w.Beeps, 0);
 }
+
+TEST(SearchInput, ASynchBracketEmptiesTheBufferSoTheNextKeyStartsAfresh)
+{
+    TSearchTree w;
+    w.Type("Ви");
+    ASSERT_EQ(w.Tree->SearchBuffer(), QString::fromUtf8("Ви"));
+    w.Tree->BeginSynch();
+    EXPECT_EQ(w.Tree->SearchBuffer(), QString());
+    EXPECT_FALSE(w.Timers->IsActive(SearchTimer));
+    w.Tree->EndSynch();
+    w.Type("Г");
+    EXPECT_EQ(w.Focused(), QString::fromUtf8("Галина")) << "the old text does not prefix the new key";
+    EXPECT_EQ(w.Tree->SearchBuffer(), QString::fromUtf8("Г"));
+}

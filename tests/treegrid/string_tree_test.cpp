@@ -211,3 +211,26 @@ TEST(DrawTree, CellsWidthsAndMarginsComeFromItsEvents)
 }
 
 } // namespace
+
+TEST(StringTree, WithoutColumnsTheHorizontalRangeIsTheWidestRowInTheWindow)
+{
+    // A client of 60 x 40 shows rows 0 to 2 of 18 pixels; the long row (20 characters of 10) is row 1 or row 4.
+    for (int longRow : {1, 4}) {
+        SCOPED_TRACE(longRow);
+        TPaintHarness h(QSize(60, 40));
+        h.Tree.OnGetText = [longRow](TBaseLazyTree*, PLazyNode node, TColumnIndex, TLSTTextType type, QString& s) {
+            if (type == ttNormal)
+                s = static_cast<int>(node->Index) == longRow ? QString(20, 'W') : QString("ab");
+        };
+        h.Tree.SetRootNodeCount(6);
+        h.Tree.UpdateScrollBars(true);
+        const int shortExtent = h.Tree.Indent() + 2 * h.Tree.TextMargin() + 20 + h.Tree.Margin();
+        const int longExtent = h.Tree.Indent() + 2 * h.Tree.TextMargin() + 200 + h.Tree.Margin();
+        EXPECT_EQ(h.Tree.RangeX(), longRow < 3 ? longExtent : shortExtent);
+        h.Tree.SetOffsetY(-4 * 18);
+        EXPECT_EQ(h.Tree.RangeX(), longRow < 3 ? shortExtent : longExtent) << "the range follows the rows shown";
+        h.Tree.SetOffsetY(longRow < 3 ? 0 : -4 * 18);
+        h.Tree.SetOffsetX(-1000);
+        EXPECT_EQ(h.Tree.EffectiveOffsetX(), longExtent - 60) << "scrolled to show the long row's end";
+    }
+}

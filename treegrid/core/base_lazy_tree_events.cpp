@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPoint>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -286,7 +287,27 @@ bool TBaseLazyTree::HasImage(PLazyNode node, bool stateImage, TColumnIndex colum
 
 int TBaseLazyTree::GetMaxRightExtent()
 {
-    return 0;
+    TImpl& d = *FImpl;
+    const bool showRoot = TreeOptions().PaintOptions().Contains(toShowRoot);
+    int imagesWidth = 0;
+    if (d.FStateImages)
+        imagesWidth += d.FStateImages->Width() + 2;
+    if (d.FImages)
+        imagesWidth += d.FImages->Width() + 2;
+    const int checkWidth =
+        TreeOptions().MiscOptions().Contains(toCheckSupport) && CheckImageWidth() > 0 ? CheckImageWidth() + 2 : 0;
+    int extent = 0;
+    int nodeTop = 0;
+    const int bottom = ClientHeight();
+    for (PLazyNode node = GetNodeAt(0, 0, true, nodeTop); node && nodeTop < bottom;
+         node = GetNextVisibleNoInit(node)) {
+        int x = (static_cast<int>(GetNodeLevel(node)) + (showRoot ? 1 : 0)) * d.FIndent + imagesWidth;
+        if (CheckType(node) != ctNone)
+            x += checkWidth;
+        extent = std::max(extent, x + DoGetNodeWidth(node, NoColumn));
+        nodeTop += node->NodeHeight;
+    }
+    return extent + d.FMargin;
 }
 
 

@@ -561,8 +561,8 @@ void TBaseLazyTree::BeginSynch()
         DoUpdating(usBeginSynch);
         for (int id = ExpandTimer; id <= SearchTimer; ++id)
             StopTimer(id);
-        FImpl->FNodeLinks.FLastSearchNode = nullptr;
-        DoStateChange({}, {tsEditPending, tsIncrementalSearching, tsScrolling, tsScrollPending});
+        FImpl->FInput.ResetSearch();
+        DoStateChange({}, {tsEditPending, tsScrolling, tsScrollPending});
         if (FImpl->FStates.Contains(tsStructureChangePending))
             DoStructureChange(FImpl->FLastStructureChangeNode, FImpl->FLastStructureChangeReason);
         if (FImpl->FStates.Contains(tsChangePending))

@@ -32,6 +32,21 @@ void TBaseLazyTree::keyPressEvent(QKeyEvent* event)
     event->setAccepted(used);
 }
 
+bool TBaseLazyTree::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        bool ownHelp = false;
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier)
+            Guarded("Tree help key", [&] { ownHelp = FImpl->FInput.HelpContext() != 0; });
+        if (ownHelp) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void TBaseLazyTree::keyReleaseEvent(QKeyEvent* event)
 {
     Guarded("Tree keys", [&] { FImpl->FInput.KeyUp(event); });

@@ -61,6 +61,10 @@ public:
     // The time-out or a reset: the search ends and the buffer is emptied.
     void ResetSearch();
 
+    // The help context F1 opens: with a help-context handler, the first one other than 0 it gives for the focused
+    // node and its parents, else the tree's own or its parent controls'; 0 without a handler or when none has one.
+    int HelpContext();
+
 private:
     void NavigationKey(TTreeKey key, Qt::KeyboardModifiers shift, bool actAsGrid);
     void OtherKey(TTreeKey key, Qt::KeyboardModifiers shift, const QString& text);

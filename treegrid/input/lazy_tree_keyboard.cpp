@@ -4,6 +4,8 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "platform/application_help.h"
+
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -419,11 +421,8 @@ void TLazyTreeInput::OtherKey(TTreeKey key, Qt::KeyboardModifiers shift, const Q
         }
         return;
     case tkF1:
-        if (FTree.OnGetHelpContext) {
-            int context = 0;
-            for (PLazyNode node = f; node && node != d.FRoot && context == 0; node = node->Parent)
-                FTree.OnGetHelpContext(&FTree, node, 0, context);
-        }
+        if (const int context = HelpContext())
+            ShowApplicationHelp(context);
         return;
     case tkF2:
         if (shift == Qt::NoModifier && f && FTree.CanEdit(f, d.FFocusedColumn)) {
@@ -541,4 +540,15 @@ void TLazyTreeInput::UnselectNodes(PLazyNode nodeFrom, PLazyNode nodeTo)
             break;
     }
     FTree.PackSelection();
+}
+
+int TLazyTreeInput::HelpContext()
+{
+    if (!FTree.OnGetHelpContext)
+        return 0;
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    int context = 0;
+    for (PLazyNode node = d.FFocusedNode; node && node != d.FRoot && context == 0; node = node->Parent)
+        FTree.OnGetHelpContext(&FTree, node, 0, context);
+    return context != 0 ? context : FindHelpContext(&FTree);
 }

@@ -118,6 +118,11 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     FTree.Invalidate();
     // A running edit moves with its cell.
     FTree.UpdateEditBounds();
+    // Without columns the horizontal range is the widest row shown, so it changes with the rows.
+    TLTHeader* header = FTree.Header();
+    if (deltaY != 0 && !(header && header->ColumnCount() > 0)
+        && !FTree.FImpl->FStates.Intersects({tsThumbTracking, tsSizing, tsDrawSelecting}))
+        UpdateHorizontalScrollBar();
     return true;
 }
 
