@@ -285,11 +285,11 @@ void TUtExControl::childEvent(QChildEvent* event)
 bool TUtExControl::event(QEvent* event)
 {
     bool handled = false;
-    Guarded("TUtExControl::event", [&] { handled = HandleExtensionEvent(event) || QWidget::event(event); });
+    Guarded("TUtExControl::event", [&] { handled = HandleExtension(event) || QWidget::event(event); });
     return handled;
 }
 
-bool TUtExControl::HandleExtensionEvent(QEvent* event)
+bool TUtExControl::HandleExtension(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ToolTip:

@@ -173,7 +173,7 @@ private:
     void PaintFocusFrame(TCanvas& canvas);
     void ShowHint(const QPoint& globalPos);
     // True when the event was one of the extensions' own and has been answered.
-    bool HandleExtensionEvent(QEvent* event);
+    bool HandleExtension(QEvent* event);
     bool HandleDialogKey(QKeyEvent* event);
     void WatchParent();
 

@@ -137,7 +137,9 @@ TEST(UnitVersioning, RegistriesOpenedUnderOneKeyShareTheirUnitsUntilTheLastClose
     leaving.Close();
     EXPECT_EQ(leaving.Registry(), nullptr);
     EXPECT_EQ(other.Registry(), owner->Registry());
-    EXPECT_EQ(other.Registry()->FindUnit(QStringLiteral("first.cpp"))->Info(), &first);
+    const TUnitVersion* found = other.Registry()->FindUnit(QStringLiteral("first.cpp"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Info(), &first);
 
     owner.reset();
     other.Close();
