@@ -44,7 +44,7 @@ struct TSharedMemUnitEnd
     }
 } SharedMemUnitEnd;
 
-QByteArray SystemName(const QString& name)
+QByteArray ShmName(const QString& name)
 {
     return "/" + name.toLower().toUtf8();
 }
@@ -69,7 +69,7 @@ int OpenSharedMemory(void*& p, const QString& name, std::size_t size, TSharedMem
             return SharedMemAlreadyExists;
         }
 
-    const QByteArray systemName = SystemName(name);
+    const QByteArray systemName = ShmName(name);
     const bool readOnly = desiredAccess == TSharedMemAccess::smaRead;
     int handle = shm_open(systemName.constData(), readOnly ? O_RDONLY : O_RDWR, 0);
     bool existed = handle >= 0;
@@ -126,7 +126,7 @@ bool ReleaseSharedMemory(void*& p)
         if (item->References < 2) {
             munmap(item->Memory, item->Size);
             close(item->Handle);
-            shm_unlink(SystemName(item->Name).constData());
+            shm_unlink(ShmName(item->Name).constData());
             *link = item->Next;
             delete item;
         } else {
