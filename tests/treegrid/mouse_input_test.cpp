@@ -137,6 +137,35 @@ TEST(MouseInput, TheWheelScrollsByTheSystemsLines)
     }
 }
 
+TEST(MouseInput, AWheelHandlerTakesTheTurnBeforeTheTreeScrolls)
+{
+    TMouseTree w(40);
+    TSystemMetrics metrics = TSystemMetrics::Fixed();
+    metrics.WheelScrollLines = 3;
+    SetSystemMetrics(metrics);
+    int seenDelta = 0;
+    QPoint seenPosition;
+    Qt::KeyboardModifiers seenModifiers;
+    bool take = true;
+    w.Tree->OnMouseWheel = [&](TBaseLazyTree*, Qt::KeyboardModifiers modifiers, int delta, QPoint position,
+                               bool& handled) {
+        seenModifiers = modifiers;
+        seenDelta = delta;
+        seenPosition = position;
+        handled = take;
+    };
+    Wheel(w.Tree, -120, Qt::ControlModifier);
+    EXPECT_EQ(seenDelta, -120);
+    EXPECT_EQ(seenPosition, QPoint(20, 20));
+    EXPECT_EQ(seenModifiers, Qt::ControlModifier);
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, 0)) << "a handled turn does not scroll";
+    take = false;
+    Wheel(w.Tree, -120);
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, -54)) << "an unhandled turn scrolls as usual";
+    w.Tree->SetOffsetXY(QPoint(10, 18));
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, 0)) << "both offsets are clamped to the content";
+}
+
 TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt)
 {
     TMouseTree w;

@@ -65,15 +65,6 @@ TCheckState PressedCheckState(TCheckState state)
     }
 }
 
-TCheckState NextCheckState(TCheckType type, TCheckState state)
-{
-    switch (type) {
-    case ctRadioButton: return csCheckedNormal;
-    case ctButton: return csUncheckedNormal;
-    default: return state == csCheckedNormal ? csUncheckedNormal : csCheckedNormal;
-    }
-}
-
 void TLazyTreeInput::KeyDown(QKeyEvent* event)
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
@@ -458,7 +449,7 @@ void TLazyTreeInput::PressCheckBox(PLazyNode node, TLazyTreeState pendingState)
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     if (!node || d.FStates.Intersects({tsKeyCheckPending, tsMouseCheckPending}) || node->States.Contains(vsDisabled))
         return;
-    TCheckState newState = NextCheckState(FTree.CheckType(node), FTree.CheckState(node));
+    TCheckState newState = FTree.GetNextCheckState(FTree.CheckType(node), FTree.CheckState(node));
     if (!FTree.DoChecking(node, newState))
         return;
     FTree.DoStateChange({pendingState});
