@@ -785,6 +785,16 @@ protected:
     virtual int DoGetNodeDataSize();
     virtual void DoUpdating(TLTUpdateState state);
     virtual void DoScroll(int deltaX, int deltaY);
+    // Input dispatchers, each firing its event: a key before its default handling (false: none; the key and
+    // the modifiers may change), a change of the hot node, the cursor over the rows, and the row height
+    // tracking and double-click reset of a splitter (false: refused; the track point may move).
+    virtual bool DoKeyAction(int& key, Qt::KeyboardModifiers& shift);
+    virtual void DoHotChange(PLazyNode oldNode, PLazyNode newNode);
+    virtual void DoGetCursor(int& cursor);
+    virtual bool DoNodeHeightTracking(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                      QPoint& trackPoint, QPoint p);
+    virtual bool DoNodeHeightDblClickResize(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                            QPoint p);
     // Shows or hides a scroll bar with its range, then reports it; answers the position the bar took.
     virtual int DoShowScrollbar(Qt::Orientation bar, bool show, int maximum = 0, int page = 0, int position = 0,
                                 bool enabled = false);

@@ -74,10 +74,7 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
         qtKey = Qt::Key_Tab;
         shift |= Qt::ShiftModifier;
     }
-    bool doDefault = true;
-    if (FTree.OnKeyAction)
-        FTree.OnKeyAction(&FTree, qtKey, shift, doDefault);
-    if (!doDefault)
+    if (!FTree.DoKeyAction(qtKey, shift))
         return;
     const TTreeKey key = TreeKeyFromQt(qtKey);
     if (key != tkSpace && d.FStates.Contains(tsKeyCheckPending))
