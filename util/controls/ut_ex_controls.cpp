@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -23,11 +26,63 @@ TColor ApplicationHintColor()
     return FromQColor(QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase));
 }
 
+bool IsArrowKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+// Whether the codes ask for the key.
+bool CodesWantKey(TDlgCodes codes, const QKeyEvent& event)
+{
+    if (codes.Contains(TDlgCode::dcWantAllKeys))
+        return true;
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return codes.Contains(TDlgCode::dcWantTab);
+    if (IsArrowKey(event.key()))
+        return codes.Contains(TDlgCode::dcWantArrows);
+    return codes.Contains(TDlgCode::dcWantChars) && !event.text().isEmpty() && event.text().front().isPrint();
+}
+
 } // namespace
+
+TStructPtrMessage::TStructPtrMessage(std::uint32_t msg, void* lParam, std::uintptr_t wParam)
+    : QEvent(EventType()), Msg{msg, wParam, lParam, 0}
+{
+}
+
+QEvent::Type TStructPtrMessage::EventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool SupportsUtLib(QObject* object)
+{
+    TStructPtrMessage query(UtLibInterfaceQuery, nullptr);
+    QCoreApplication::sendEvent(object, &query);
+    return query.Msg.Result != 0;
+}
 
 TUtExControl::TUtExControl(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_Hover);
+    WatchParent();
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        Guarded("TUtExControl::FocusChanged", [&] { FocusChanged(now); });
+    });
+}
+
+TUtExControl::~TUtExControl()
+{
+    // The toolkit's destructor moves the focus away, when this object is one no longer.
+    disconnect(FFocusConnection);
+    if (FWatchedParent)
+        FWatchedParent->removeEventFilter(this);
+}
+
+QString TUtExControl::AboutUtLib() const
+{
+    return QStringLiteral("Pelmar utility library %1").arg(QStringLiteral(PELMAR_VERSION));
 }
 
 TColor TUtExControl::ActualHintColor() const
@@ -36,9 +91,31 @@ TColor TUtExControl::ActualHintColor() const
         return ApplicationHintColor();
     if (FHintColor != clDefault)
         return FHintColor;
-    if (const auto* parent = dynamic_cast<const TUtExControl*>(parentWidget()))
-        return parent->ActualHintColor();
+    // The parent answers the hint question when it is able to.
+    if (QWidget* parent = parentWidget()) {
+        THintInfo info;
+        TStructPtrMessage message(UtHintShowMessage, &info);
+        QCoreApplication::sendEvent(parent, &message);
+        if (message.Msg.Result != 0)
+            return info.HintColor;
+    }
     return ApplicationHintColor();
+}
+
+TDlgCodes TUtExControl::DialogCodes()
+{
+    TDlgCodes codes{TDlgCode::dcWantArrows, TDlgCode::dcWantChars, TDlgCode::dcNative};
+    DoGetDlgCode(codes);
+    return codes;
+}
+
+void TUtExControl::WatchParent()
+{
+    if (FWatchedParent)
+        FWatchedParent->removeEventFilter(this);
+    FWatchedParent = parentWidget();
+    if (FWatchedParent)
+        FWatchedParent->installEventFilter(this);
 }
 
 void TUtExControl::MouseEnter()
@@ -82,6 +159,22 @@ void TUtExControl::PaintFocusFrame(TCanvas& canvas)
 
 void TUtExControl::ShowHint(const QPoint& globalPos)
 {
+    if (FHintWindowClass) {
+        FHintWindow.reset(FHintWindowClass());
+        if (!FHintWindow)
+            return;
+        FHintWindow->setWindowFlags(Qt::ToolTip);
+        FHintWindow->setText(toolTip());
+        QPalette hintPalette = FHintWindow->palette();
+        hintPalette.setColor(QPalette::Window, ToQColor(ActualHintColor()));
+        hintPalette.setColor(QPalette::ToolTipBase, ToQColor(ActualHintColor()));
+        FHintWindow->setPalette(hintPalette);
+        FHintWindow->setAutoFillBackground(true);
+        FHintWindow->adjustSize();
+        FHintWindow->move(globalPos + QPoint(2, 16));
+        FHintWindow->show();
+        return;
+    }
     QToolTip::showText(globalPos, toolTip(), this);
     // The tip window is the toolkit's; its colour is set on it alone, never on every tip.
     for (QWidget* tip : QApplication::topLevelWidgets())
@@ -96,6 +189,12 @@ void TUtExControl::paintEvent(QPaintEvent* event)
 {
     Guarded("TUtExControl::paintEvent", [&] {
         QPainter painter(this);
+        {
+            painter.save();
+            TCanvas eraseCanvas(&painter);
+            EraseBackground(eraseCanvas);
+            painter.restore();
+        }
         TCanvas canvas(&painter);
         Paint(canvas);
         if (FDotNetHighlighting)
@@ -110,7 +209,11 @@ void TUtExControl::enterEvent(QEnterEvent* event)
 
 void TUtExControl::leaveEvent(QEvent* event)
 {
-    Guarded("TUtExControl::leaveEvent", [&] { MouseLeave(); });
+    Guarded("TUtExControl::leaveEvent", [&] {
+        if (FHintWindow)
+            FHintWindow->hide();
+        MouseLeave();
+    });
 }
 
 void TUtExControl::changeEvent(QEvent* event)
@@ -133,12 +236,12 @@ void TUtExControl::changeEvent(QEvent* event)
 
 void TUtExControl::showEvent(QShowEvent* event)
 {
-    Guarded("TUtExControl::showEvent", [&] { VisibleChanged(); });
+    Guarded("TUtExControl::showEvent", [&] { ShowingChanged(); });
 }
 
 void TUtExControl::hideEvent(QHideEvent* event)
 {
-    Guarded("TUtExControl::hideEvent", [&] { VisibleChanged(); });
+    Guarded("TUtExControl::hideEvent", [&] { ShowingChanged(); });
 }
 
 void TUtExControl::moveEvent(QMoveEvent* event)
@@ -182,15 +285,82 @@ void TUtExControl::childEvent(QChildEvent* event)
 bool TUtExControl::event(QEvent* event)
 {
     bool handled = false;
-    Guarded("TUtExControl::event", [&] {
-        if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
-            ShowHint(static_cast<QHelpEvent*>(event)->globalPos());
-            handled = true;
-        } else {
-            handled = QWidget::event(event);
-        }
-    });
+    Guarded("TUtExControl::event", [&] { handled = HandleExtension(event) || QWidget::event(event); });
     return handled;
+}
+
+bool TUtExControl::HandleExtension(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        if (toolTip().isEmpty())
+            return false;
+        ShowHint(static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: return HandleDialogKey(static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (HitTest(pos.x(), pos.y()))
+            return false;
+        // Ignored, the toolkit hands the event on to the parent.
+        event->ignore();
+        return true;
+    }
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: VisibleChanged(); return false;
+    case QEvent::CursorChange: CursorChanged(); return false;
+    case QEvent::ToolTipChange: ShowHintChanged(); return false;
+    case QEvent::ParentChange: WatchParent(); return false;
+    default: break;
+    }
+    if (event->type() != TStructPtrMessage::EventType())
+        return false;
+    TMessage& message = static_cast<TStructPtrMessage*>(event)->Msg;
+    if (message.Msg == UtHintShowMessage && message.LParam) {
+        static_cast<THintInfo*>(message.LParam)->HintColor = ActualHintColor();
+        message.Result = 1;
+        return true;
+    }
+    if (message.Msg == UtLibInterfaceQuery) {
+        message.Result = 1; // every extension base implements the library interface
+        return true;
+    }
+    return false;
+}
+
+bool TUtExControl::HandleDialogKey(QKeyEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (WantKey(event->key(), event->modifiers(), event->text())) {
+            event->accept();
+            return true;
+        }
+        const TDlgCodes codes = DialogCodes();
+        if (codes.Contains(TDlgCode::dcNative) || !CodesWantKey(codes, *event))
+            return false;
+        event->accept();
+        return true;
+    }
+    // Tab moves the focus unless the control asks for it.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const TDlgCodes codes = DialogCodes();
+    if (codes.Contains(TDlgCode::dcNative) || !CodesWantKey(codes, *event))
+        return false;
+    keyPressEvent(event);
+    return true;
+}
+
+bool TUtExControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FWatchedParent && event->type() == QEvent::ToolTipChange)
+        Guarded("TUtExControl::eventFilter", [&] { ParentShowHintChanged(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 TUtExGraphicControl::TUtExGraphicControl(QWidget* parent) : TUtExControl(parent)

@@ -2,22 +2,83 @@
 #pragma once
 
 #include "platform/colors.h"
+#include "platform/flag_set.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
+class QLabel;
 class TCanvas;
+
+// The numbers of the library's own messages between its controls.
+inline constexpr std::uint32_t UtControlMessageBase = 0xB000;
+// Asks a control for its hint information (the hint colour); answered with Result 1.
+inline constexpr std::uint32_t UtHintShowMessage = UtControlMessageBase + 48;
+// Asks whether an object is one of the library's; answered with Result 1.
+inline constexpr std::uint32_t UtLibInterfaceQuery = UtControlMessageBase + 2000;
+
+// A message record: number, word and long parameters, result.
+struct TMessage
+{
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    void* LParam = nullptr;
+    std::intptr_t Result = 0;
+};
+
+// An event carrying a message whose long parameter points to a record, sent to a widget
+// (QCoreApplication::sendEvent); the receiver answers in Msg.Result.
+class TStructPtrMessage : public QEvent
+{
+public:
+    TStructPtrMessage(std::uint32_t msg, void* lParam, std::uintptr_t wParam = 0);
+    static QEvent::Type EventType();
+
+    TMessage Msg;
+};
+
+// The hint information asked for with UtHintShowMessage.
+struct THintInfo
+{
+    TColor HintColor = clDefault;
+};
+
+// What every object of the library implements; SupportsUtLib asks an object for it.
+class IUtLibObject
+{
+public:
+    static constexpr const char* InterfaceId = "{76942BC0-2A6E-4DC4-BFC9-8E110DB7F601}";
+    virtual ~IUtLibObject() = default;
+};
+// Whether the object answers the library's interface query (sent as a TStructPtrMessage).
+bool SupportsUtLib(QObject* object);
+
+// The keys a focused control asks for ahead of focus moves and shortcuts. dcNative stands
+// for the toolkit's own answer: while it is in the set, Tab moves the focus and shortcuts
+// come first; a control that takes it out gets exactly the keys its codes name.
+enum class TDlgCode { dcWantAllKeys, dcWantArrows, dcWantChars, dcButton, dcHasSetSel, dcWantTab, dcNative };
+using TDlgCodes = TFlagSet<TDlgCode, std::uint8_t>;
 
 // What the three extension bases (graphic control, custom control, form) share. The
 // toolkit's change notifications become the protected operations below, painting goes
 // through the platform canvas (Paint), and hints are shown in the control's hint colour.
-class TUtExControl : public QWidget
+class TUtExControl : public QWidget, public IUtLibObject
 {
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
+    // Makes the window a control's hints are shown in.
+    using THintWindowClass = std::function<QLabel*()>;
 
     explicit TUtExControl(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~TUtExControl() override;
+
+    // The library's name and version.
+    QString AboutUtLib() const;
 
     // clDefault (at creation): the parent's hint colour; clNone: the application's.
     TColor HintColor() const { return FHintColor; }
@@ -25,6 +86,12 @@ public:
     // The colour this control's hints are shown in, with clDefault and clNone resolved.
     TColor ActualHintColor() const;
     bool MouseOver() const { return FMouseOver; }
+    // The hint window to show hints in instead of the toolkit's (none by default).
+    const THintWindowClass& HintWindowClass() const { return FHintWindowClass; }
+    void SetHintWindowClass(THintWindowClass value) { FHintWindowClass = std::move(value); }
+    // The keys this control asks for: the toolkit's answer (arrows and characters, with
+    // dcNative) after DoGetDlgCode.
+    TDlgCodes DialogCodes();
 
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -34,8 +101,28 @@ protected:
     // OnMouseEnter fires before the control's own reaction, OnMouseLeave after it.
     virtual void MouseEnter();
     virtual void MouseLeave();
+    // A key the control may take ahead of the window's shortcuts (the toolkit's shortcut
+    // override): true takes it.
+    virtual bool WantKey(int key, Qt::KeyboardModifiers shift, const QString& keyText) { return false; }
+    // control: the widget that now has the focus in the application (nullptr when none).
+    virtual void FocusChanged(QWidget* control) {}
+    // Whether the point (control coordinates) belongs to the control; mouse presses and
+    // moves elsewhere go on to the parent.
+    virtual bool HitTest(int x, int y) { return true; }
     virtual void EnabledChanged() {}
+    // The control itself was shown or hidden.
     virtual void VisibleChanged() {}
+    // The control came on screen or went off it (with its parent too).
+    virtual void ShowingChanged() {}
+    virtual void CursorChanged() {}
+    // The control's hint text changed, which turns its hints on or off; the parent's: the
+    // second one.
+    virtual void ShowHintChanged() {}
+    virtual void ParentShowHintChanged() {}
+    // Offered the keys the control asks for; takes out dcNative to answer on its own.
+    virtual void DoGetDlgCode(TDlgCodes& codes) {}
+    // Paints the background ahead of Paint; the canvas's state is restored afterwards.
+    virtual void EraseBackground(TCanvas& canvas) {}
     virtual void ColorChanged() {}
     virtual void FontChanged() {}
     virtual void TextChanged() {}
@@ -80,10 +167,20 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PaintFocusFrame(TCanvas& canvas);
     void ShowHint(const QPoint& globalPos);
+    // True when the event was one of the extensions' own and has been answered.
+    bool HandleExtension(QEvent* event);
+    bool HandleDialogKey(QKeyEvent* event);
+    void WatchParent();
+
+    THintWindowClass FHintWindowClass;
+    std::unique_ptr<QLabel> FHintWindow;
+    QPointer<QObject> FWatchedParent;
+    QMetaObject::Connection FFocusConnection;
 
     TColor FHintColor = clDefault;
     bool FMouseOver = false;

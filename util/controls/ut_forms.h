@@ -9,7 +9,9 @@
 
 enum class TModalResult { mrNone, mrOk, mrCancel };
 
-// A top-level window with the control extensions and the focus frame.
+class QEventLoop;
+
+// A top-level window with the control extensions, the focus frame and keyboard cues.
 class TUtExForm : public TUtExControl
 {
 public:
@@ -17,6 +19,23 @@ public:
 
     using TUtExControl::DotNetHighlighting;
     using TUtExControl::SetDotNetHighlighting;
+
+    // The keyboard cues: both hidden when the window is shown; a Tab or arrow key that no
+    // control takes shows the focus cues (the focus frames of the window's widgets), Alt
+    // shows them and the accelerator cues.
+    bool FocusCuesHidden() const { return FFocusCuesHidden; }
+    bool AcceleratorCuesHidden() const { return FAcceleratorCuesHidden; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void ShowFocusCues();
+
+    bool FFocusCuesHidden = true;
+    bool FAcceleratorCuesHidden = true;
 };
 
 class TUtForm : public TUtExForm
@@ -31,8 +50,13 @@ public:
     // Shows the window without activating it, after the activation handling when asked.
     void ShowNoActivate(bool callActivate);
 
+    // Shows the window modal to the whole application and answers the modal result once it
+    // is set (which hides the window) or the window is closed (mrCancel).
+    TModalResult ShowModal();
+
     TModalResult ModalResult() const { return FModalResult; }
-    void SetModalResult(TModalResult value) { FModalResult = value; }
+    // A result other than mrNone ends ShowModal.
+    void SetModalResult(TModalResult value);
 
     std::function<void(QObject* sender)> OnActivate;
 
@@ -43,9 +67,16 @@ protected:
     virtual void DoDeactivate() {}
     void ActivationChanged() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A window without a parent is owned (kept above and closed with) by the application's
+    // modal window, else its main window; one that stays on top is owned by none.
+    void FixOwnerWindow();
+
     bool FIsFocusable = true;
+    QEventLoop* FModalLoop = nullptr;
     // The window that was active when this one was shown: it keeps the activation.
     QPointer<QWidget> FPreviousActive;
     TModalResult FModalResult = TModalResult::mrNone;

@@ -2,9 +2,13 @@
 
 #include <QFileInfo>
 
-#include <dlfcn.h>
+#include "platform/event_guard.h"
+#include "util/support/ut_errors.h"
+#include "util/support/ut_shared_mem.h"
+#include "util/support/ut_sync.h"
 
-#include <mutex>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,26 +51,10 @@ QTime ParseTime(const QString& text)
     return QTime(hours, minutes, seconds);
 }
 
-struct TRegistryState
+TSharedUnitVersionRegistry& ProcessRegistry()
 {
-    std::mutex Lock;
-    std::unique_ptr<TUnitVersioning> Registry;
-    bool Closed = false;
-
-    ~TRegistryState() { Close(); }
-
-    void Close()
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        Closed = true;
-        Registry.reset();
-    }
-};
-
-TRegistryState& State()
-{
-    static TRegistryState state;
-    return state;
+    static TSharedUnitVersionRegistry registry(QString::number(getpid()));
+    return registry;
 }
 
 const TUnitVersionInfo SupportUnit{QStringLiteral("unit_versioning.cpp"), QStringLiteral(PELMAR_VERSION),
@@ -239,15 +227,83 @@ void TUnitVersioning::LoadModuleUnitVersioningInfo(TModuleHandle instance)
         provider->LoadModuleUnitVersioningInfo(instance);
 }
 
+TSharedUnitVersionRegistry::TSharedUnitVersionRegistry(const QString& key) : FKey(key)
+{
+}
+
+TSharedUnitVersionRegistry::~TSharedUnitVersionRegistry()
+{
+    Close();
+}
+
+void TSharedUnitVersionRegistry::OpenBlock()
+{
+    try {
+        FMutex = std::make_unique<TUtMutex>(false, QStringLiteral("MutexZUR_UnitVersioning_") + FKey);
+        FMutex->WaitForever();
+        const auto release = OnScopeExit([&] { FMutex->Release(); });
+        OpenSharedMemory(FBlock, QStringLiteral("ShmZUR_UnitVersioning_") + FKey, sizeof(TUnitVersioning*));
+    } catch (const EUtError&) {
+        FBlock = nullptr;
+    }
+}
+
+TUnitVersioning* TSharedUnitVersionRegistry::Registry()
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    if (FClosed.load())
+        return nullptr;
+    if (!FBlockOpened) {
+        FBlockOpened = true;
+        OpenBlock();
+    }
+    if (!FBlock) {
+        if (!FRegistry) {
+            FRegistry = new TUnitVersioning;
+            FOwner = true;
+        }
+        return FRegistry;
+    }
+    FMutex->WaitForever();
+    const auto release = OnScopeExit([&] { FMutex->Release(); });
+    // Another module may have set (or taken away) the address since.
+    auto* shared = static_cast<TUnitVersioning**>(FBlock);
+    if (!*shared) {
+        *shared = new TUnitVersioning;
+        FOwner = true;
+    }
+    FRegistry = *shared;
+    return FRegistry;
+}
+
+void TSharedUnitVersionRegistry::Close()
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    if (FClosed.exchange(true))
+        return;
+    try {
+        if (FBlock && FMutex) {
+            FMutex->WaitForever();
+            const auto release = OnScopeExit([&] { FMutex->Release(); });
+            // Only the owner takes the address away: the registry of another module stays
+            // reachable to the modules that remain.
+            auto* shared = static_cast<TUnitVersioning**>(FBlock);
+            if (FOwner && *shared == FRegistry)
+                *shared = nullptr;
+            CloseSharedMemory(FBlock);
+        }
+        if (FOwner)
+            delete FRegistry;
+    } catch (...) {
+    }
+    FRegistry = nullptr;
+    FOwner = false;
+    FMutex.reset();
+}
+
 TUnitVersioning* SharedUnitVersionRegistry()
 {
-    TRegistryState& state = State();
-    std::lock_guard<std::mutex> guard(state.Lock);
-    if (state.Closed)
-        return nullptr;
-    if (!state.Registry)
-        state.Registry = std::make_unique<TUnitVersioning>();
-    return state.Registry.get();
+    return ProcessRegistry().Registry();
 }
 
 void AddUnitVersionRecord(TModuleHandle instance, const TUnitVersionInfo* info)
@@ -264,7 +320,7 @@ void RemoveModuleUnitVersions(TModuleHandle instance)
 
 void CloseUnitVersionRegistry()
 {
-    State().Close();
+    ProcessRegistry().Close();
 }
 
 TUnitVersionRegistration::TUnitVersionRegistration(const TUnitVersionInfo& info)

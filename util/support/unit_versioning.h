@@ -4,10 +4,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
+
+class TUtMutex;
 
 // A module: any address inside a loaded program or shared library (the program's own is
 // MainInstance()); 0 is no module.
@@ -121,9 +125,42 @@ private:
     std::vector<std::unique_ptr<TCustomUnitVersioningProvider>> FProviders;
 };
 
-// The registry of this process, created on first use; null once it has been closed. The
-// registry is shared by every unit linked into the process (this platform loads no second
-// copy of the library that would need it shared across modules).
+// A registry shared by every module of the process that opens it under one key: the first
+// to ask creates it and keeps its address in the named shared block "ShmZUR_UnitVersioning_"
+// and the key, which the others read, always under the named mutex "MutexZUR_UnitVersioning_"
+// and the key. Without the shared block it keeps a registry of its own.
+class TSharedUnitVersionRegistry
+{
+public:
+    explicit TSharedUnitVersionRegistry(const QString& key);
+    ~TSharedUnitVersionRegistry();
+    TSharedUnitVersionRegistry(const TSharedUnitVersionRegistry&) = delete;
+    TSharedUnitVersionRegistry& operator=(const TSharedUnitVersionRegistry&) = delete;
+
+    // The registry; null once closed.
+    TUnitVersioning* Registry();
+    // Whether this one created the registry (and frees it when closed).
+    bool OwnsRegistry() const { return FOwner; }
+    // Gives the block up (and the registry when it owns it, taking its address out of the
+    // block); what fails here is ignored.
+    void Close();
+
+private:
+    // Opens the mutex and, under it, the shared block; leaves the block null when either fails.
+    void OpenBlock();
+
+    QString FKey;
+    std::mutex FLock;
+    std::unique_ptr<TUtMutex> FMutex;
+    void* FBlock = nullptr;
+    bool FBlockOpened = false;
+    TUnitVersioning* FRegistry = nullptr;
+    bool FOwner = false;
+    std::atomic<bool> FClosed{false};
+};
+
+// The registry of this process (the key is the process id), created on first use; null
+// once it has been closed.
 TUnitVersioning* SharedUnitVersionRegistry();
 // Registration by the units; both do nothing once the registry has been closed.
 void AddUnitVersionRecord(TModuleHandle instance, const TUnitVersionInfo* info);

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -109,4 +112,40 @@ TEST(UnitVersioning, TheLibrarysUnitsAreRegisteredUntilTheRegistryCloses)
             std::exit(SharedUnitVersionRegistry() == nullptr ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(UnitVersioning, RegistriesOpenedUnderOneKeyShareTheirUnitsUntilTheLastCloses)
+{
+    static std::atomic<int> counter{0};
+    const QString key = QStringLiteral("PelmarTest_%1_%2").arg(getpid()).arg(counter++);
+    const TUnitVersionInfo first = Record(QStringLiteral("first.cpp"));
+    const TUnitVersionInfo second = Record(QStringLiteral("second.cpp"));
+
+    auto owner = std::make_unique<TSharedUnitVersionRegistry>(key);
+    TSharedUnitVersionRegistry other(key);
+    ASSERT_NE(owner->Registry(), nullptr);
+    EXPECT_TRUE(owner->OwnsRegistry());
+    EXPECT_EQ(other.Registry(), owner->Registry());
+    EXPECT_FALSE(other.OwnsRegistry());
+    owner->Registry()->AddRecord(MainInstance(), &first);
+    other.Registry()->AddRecord(MainInstance(), &second);
+    EXPECT_EQ(owner->Registry()->Count(), 2);
+
+    // A module that did not create the registry leaves it to the others when it ends.
+    TSharedUnitVersionRegistry leaving(key);
+    EXPECT_EQ(leaving.Registry(), owner->Registry());
+    leaving.Close();
+    EXPECT_EQ(leaving.Registry(), nullptr);
+    EXPECT_EQ(other.Registry(), owner->Registry());
+    const TUnitVersion* found = other.Registry()->FindUnit(QStringLiteral("first.cpp"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Info(), &first);
+
+    owner.reset();
+    other.Close();
+    // The last close freed the shared block: the key starts afresh.
+    TSharedUnitVersionRegistry fresh(key);
+    ASSERT_NE(fresh.Registry(), nullptr);
+    EXPECT_TRUE(fresh.OwnsRegistry());
+    EXPECT_EQ(fresh.Registry()->Count(), 0);
 }
