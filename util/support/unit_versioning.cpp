@@ -1,6 +1,9 @@
 #include "util/support/unit_versioning.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/event_guard.h"
 #include "util/support/ut_errors.h"
@@ -8,6 +11,9 @@
 #include "util/support/ut_sync.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -51,9 +57,25 @@ QTime ParseTime(const QString& text)
     return QTime(hours, minutes, seconds);
 }
 
+// When process pid started (clock ticks after boot, as the kernel reports it); empty when no
+// such process runs.
+QString ProcessStartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    // The fields after the parenthesised name begin with the third; the start time is the 22nd.
+    return QString::fromLatin1(line.mid(nameEnd + 2).split(' ').value(19));
+}
+
 TSharedUnitVersionRegistry& ProcessRegistry()
 {
-    static TSharedUnitVersionRegistry registry(QString::number(getpid()));
+    // What killed processes left behind goes before this process opens its own names.
+    static TSharedUnitVersionRegistry registry((RemoveStaleUnitVersionNames(), UnitVersionProcessKey()));
     return registry;
 }
 
@@ -299,6 +321,29 @@ void TSharedUnitVersionRegistry::Close()
     FRegistry = nullptr;
     FOwner = false;
     FMutex.reset();
+}
+
+QString UnitVersionProcessKey()
+{
+    const qint64 pid = getpid();
+    return QStringLiteral("%1_%2").arg(pid).arg(ProcessStartTime(pid));
+}
+
+void RemoveStaleUnitVersionNames()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(sem\\.MutexZUR_UnitVersioning_|shmzur_unitversioning_)(\\d+)_(\\d+)$"));
+    // The system keeps named shared memory and semaphores as files here.
+    const QStringList names = QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch() || ProcessStartTime(match.captured(2).toLongLong()) == match.captured(3))
+            continue;
+        if (name.startsWith(QLatin1String("sem.")))
+            sem_unlink(("/" + name.mid(4)).toUtf8().constData());
+        else
+            shm_unlink(("/" + name).toUtf8().constData());
+    }
 }
 
 TUnitVersioning* SharedUnitVersionRegistry()

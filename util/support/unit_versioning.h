@@ -159,8 +159,14 @@ private:
     std::atomic<bool> FClosed{false};
 };
 
-// The registry of this process (the key is the process id), created on first use; null
-// once it has been closed.
+// The key of this process's registry: its id and start time, so that names a killed process
+// left behind are never taken for those of a later process given the same id.
+QString UnitVersionProcessKey();
+// Removes the shared blocks and mutexes of process registries whose process no longer runs
+// (a process that was killed could not remove its own).
+void RemoveStaleUnitVersionNames();
+// The registry of this process, created on first use (after removing what ended processes
+// left behind); null once it has been closed.
 TUnitVersioning* SharedUnitVersionRegistry();
 // Registration by the units; both do nothing once the registry has been closed.
 void AddUnitVersionRecord(TModuleHandle instance, const TUnitVersionInfo* info);

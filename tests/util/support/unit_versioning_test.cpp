@@ -2,7 +2,11 @@
 #include "util/support/unit_versioning.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -148,4 +152,33 @@ TEST(UnitVersioning, RegistriesOpenedUnderOneKeyShareTheirUnitsUntilTheLastClose
     ASSERT_NE(fresh.Registry(), nullptr);
     EXPECT_TRUE(fresh.OwnsRegistry());
     EXPECT_EQ(fresh.Registry()->Count(), 0);
+}
+
+TEST(UnitVersioning, NamesLeftByEndedProcessesAreRemovedAndThoseOfRunningOnesKept)
+{
+    ASSERT_NE(SharedUnitVersionRegistry(), nullptr);
+    const QString live = UnitVersionProcessKey();
+    ASSERT_TRUE(live.startsWith(QStringLiteral("%1_").arg(getpid())));
+    ASSERT_GT(live.size(), QString::number(getpid()).size() + 1) << "the key holds the start time";
+    // This process's id with another start time: a killed process that had the id before.
+    const QByteArray stale = QStringLiteral("%1_1").arg(getpid()).toUtf8();
+    const QByteArray staleBlock = "/shmzur_unitversioning_" + stale;
+    const QByteArray staleMutex = "/MutexZUR_UnitVersioning_" + stale;
+    const int handle = shm_open(staleBlock.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(handle, 0);
+    close(handle);
+    sem_t* sem = sem_open(staleMutex.constData(), O_CREAT, 0600, 0);
+    ASSERT_NE(sem, SEM_FAILED);
+    sem_close(sem);
+
+    RemoveStaleUnitVersionNames();
+
+    const QDir shm(QStringLiteral("/dev/shm"));
+    EXPECT_FALSE(shm.exists(QString::fromUtf8(staleBlock.mid(1))));
+    EXPECT_FALSE(shm.exists(QStringLiteral("sem.") + QString::fromUtf8(staleMutex.mid(1))));
+    EXPECT_TRUE(shm.exists(QStringLiteral("shmzur_unitversioning_") + live));
+    EXPECT_TRUE(shm.exists(QStringLiteral("sem.MutexZUR_UnitVersioning_") + live));
+    // The registry of this process still works.
+    EXPECT_NE(SharedUnitVersionRegistry()->FindUnit(QStringLiteral("unit_versioning.cpp"), QStringLiteral("util/support")),
+              nullptr);
 }
