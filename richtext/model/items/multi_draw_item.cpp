@@ -17,7 +17,47 @@ std::unique_ptr<TDVImagePrintPart> MakePart(int ImgTop, int ImgHeight, int Borde
     return part;
 }
 
+// The slices of a picture with what they were cut for.
+class TDVImageSplitState : public TDVSplitState
+{
+public:
+    bool TooTall = false;
+    bool LastPlaced = false;
+    TDVScreenAndDevice Sad{};
+};
+
 } // namespace
+
+std::unique_ptr<TDVSplitState> TDVMultiDrawItemInfo::TakeSplitState()
+{
+    auto state = std::make_unique<TDVSplitState>();
+    PartsList.Swap(state->Parts);
+    return state;
+}
+
+void TDVMultiDrawItemInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
+{
+    PartsList.Swap(State->Parts);
+}
+
+std::unique_ptr<TDVSplitState> TDVMultiImagePrintInfo::TakeSplitState()
+{
+    auto state = std::make_unique<TDVImageSplitState>();
+    PartsList.Swap(state->Parts);
+    state->TooTall = FTooTall;
+    state->LastPlaced = FLastPlaced;
+    state->Sad = FSad;
+    return state;
+}
+
+void TDVMultiImagePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
+{
+    auto& state = static_cast<TDVImageSplitState&>(*State);
+    PartsList.Swap(state.Parts);
+    FTooTall = state.TooTall;
+    FLastPlaced = state.LastPlaced;
+    FSad = state.Sad;
+}
 
 int TDVMultiImagePrintInfo::MinSlice() const
 {
