@@ -74,8 +74,6 @@ public:
             item.reset();
         FItems.clear();
     }
-    // Exchanges the entries of the two lists.
-    void Swap(TDVList& Other) { FItems.swap(Other.FItems); }
     // Gives back the room reserved for further entries.
     void Squeeze() { FItems.shrink_to_fit(); }
     // Orders the entries by address.

@@ -28,22 +28,38 @@ public:
 
 } // namespace
 
+void TDVSplitState::TakeParts(TDVList<TDVMultiDrawItemPart>& From)
+{
+    FParts.clear();
+    for (int k = From.Count() - 1; k >= 0; --k)
+        FParts.push_back(From.DeleteAsPointer(k));
+    std::reverse(FParts.begin(), FParts.end());
+}
+
+void TDVSplitState::GiveParts(TDVList<TDVMultiDrawItemPart>& To)
+{
+    To.Clear();
+    for (auto& part : FParts)
+        To.Add(std::move(part));
+    FParts.clear();
+}
+
 std::unique_ptr<TDVSplitState> TDVMultiDrawItemInfo::TakeSplitState()
 {
     auto state = std::make_unique<TDVSplitState>();
-    PartsList.Swap(state->Parts);
+    state->TakeParts(PartsList);
     return state;
 }
 
 void TDVMultiDrawItemInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
 {
-    PartsList.Swap(State->Parts);
+    State->GiveParts(PartsList);
 }
 
 std::unique_ptr<TDVSplitState> TDVMultiImagePrintInfo::TakeSplitState()
 {
     auto state = std::make_unique<TDVImageSplitState>();
-    PartsList.Swap(state->Parts);
+    state->TakeParts(PartsList);
     state->TooTall = FTooTall;
     state->LastPlaced = FLastPlaced;
     state->Sad = FSad;
@@ -53,7 +69,7 @@ std::unique_ptr<TDVSplitState> TDVMultiImagePrintInfo::TakeSplitState()
 void TDVMultiImagePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
 {
     auto& state = static_cast<TDVImageSplitState&>(*State);
-    PartsList.Swap(state.Parts);
+    state.GiveParts(PartsList);
     FTooTall = state.TooTall;
     FLastPlaced = state.LastPlaced;
     FSad = state.Sad;

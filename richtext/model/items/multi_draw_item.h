@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TDVRectItemInfo;
 
@@ -43,7 +44,13 @@ class TDVSplitState
 {
 public:
     virtual ~TDVSplitState() = default;
-    TDVList<TDVMultiDrawItemPart> Parts;
+    // Takes the parts of an item, in order, leaving it none.
+    void TakeParts(TDVList<TDVMultiDrawItemPart>& From);
+    // Gives them back to an item, in place of what it holds.
+    void GiveParts(TDVList<TDVMultiDrawItemPart>& To);
+
+private:
+    std::vector<std::unique_ptr<TDVMultiDrawItemPart>> FParts;
 };
 
 // The slice of a picture for one page (screen pixels).

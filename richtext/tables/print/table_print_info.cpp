@@ -637,7 +637,7 @@ void TDVTablePrintInfo::UnformatLastPage(
 std::unique_ptr<TDVSplitState> TDVTablePrintInfo::TakeSplitState()
 {
     auto state = std::make_unique<TDVTableSplitState>();
-    PartsList.Swap(state->Parts);
+    state->TakeParts(PartsList);
     state->KeepRows = FKeepRows;
     state->LineHeights = FLineHeights;
     const size_t count = Fmt->Rows ? Fmt->Rows->size() : 0;
@@ -653,7 +653,7 @@ std::unique_ptr<TDVSplitState> TDVTablePrintInfo::TakeSplitState()
 void TDVTablePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
 {
     auto& state = static_cast<TDVTableSplitState&>(*State);
-    PartsList.Swap(state.Parts);
+    state.GiveParts(PartsList);
     FKeepRows = state.KeepRows;
     FLineHeights = std::move(state.LineHeights);
     const size_t count = Fmt->Rows ? std::min(Fmt->Rows->size(), state.Cells.size()) : 0;
