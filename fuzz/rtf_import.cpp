@@ -320,9 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FuzzCheck(resaved == saved, "the DVF of an import reads back to the same document");
     // Printed on a small page, the document read fills no page past its text area and places every
-    // line once and in order. Tables nested as deep as the pagination target builds them only: the
-    // work of cutting tables nested deeper still grows with each level.
-    if (doc.ItemCount() <= 400 && TableNesting(doc) <= 3)
-        PrintAndCheckPages(doc, sheet, options ^ more);
+    // line once and in order.
+    PrintAndCheckPages(doc, sheet, options ^ more);
     return 0;
 }

@@ -44,6 +44,7 @@ public:
 
     void Format(bool NoCaching) override
     {
+        FAside.reset();
         Place();
         TCanvas* canvas = FDoc.MainData() ? FDoc.MainData()->PrinterCanvas : nullptr;
         FDoc.Format_(false, true, false, 0, canvas ? canvas : FDoc.GetCanvas(), false, NoCaching, false);
@@ -55,6 +56,28 @@ public:
         if (Finished())
             return false;
         Place();
+        const TFirstPage start{AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY,
+            Width, Height};
+        if (FSaved.empty() && FAside) {
+            std::unique_ptr<TPages> aside = std::move(FAside);
+            const bool same = aside->First.SameStart(start);
+            PutPages(std::move(aside));
+            if (same) {
+                // The first page kept aside was made from the same start: it is put back, not made
+                // again.
+                AMaxHeight = FFirst.RoomAfter;
+                JoinNotes(1, AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
+                return true;
+            }
+            // Made from another start, the page goes; the cells of tables in it keep their own
+            // pages aside, as they may be made again from the same start.
+            TDVFootnoteRefList* none = nullptr;
+            int released = 0;
+            while (!FSaved.empty())
+                UnformatLastPage(none, released, false);
+            FState = TState();
+            FDoc.Pages.reset();
+        }
         TState saved = FState;
         saved.PageCount = FDoc.PageCount();
         if (saved.PageCount > 0)
@@ -66,18 +89,11 @@ public:
         FDoc.FormatNextPage(FState.i, FState.StartAt, FState.StartY, FState.Y, FState.Splitting, AMaxHeight, own,
             FootnotesChangeHeight);
         delete own;
-        const int made = int(FSaved.size());
-        if (TDVFootnoteRefList* notes = FDoc.Pages->Items(made - 1).FootnoteDVDataList.get();
-            notes && notes->Count() > 0) {
-            if (FootnoteDVDataList && FootnotesChangeHeight)
-                AMaxHeight += FDoc.GetNoteSeparatorHeight();
-            for (int k = 0; k < notes->Count(); ++k) {
-                if (!FootnoteDVDataList)
-                    FootnoteDVDataList = new TDVFootnoteRefList;
-                if (FootnoteDVDataList->GetFootnoteIndex(notes->Items(k)->Footnote) < 0)
-                    FootnoteDVDataList->Add(notes->Items(k));
-            }
+        if (FSaved.size() == 1) {
+            FFirst = start;
+            FFirst.RoomAfter = AMaxHeight;
         }
+        JoinNotes(int(FSaved.size()), AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
         return true;
     }
     bool Finished() const override { return FState.i >= FDoc.DrawItems().Count() && !FState.Splitting; }
@@ -106,6 +122,14 @@ public:
     void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes,
         bool FootnotesChangeHeight, bool InHeader) override
     {
+        if (FSaved.size() == 1) {
+            // A single page (a table measuring the row of the cell) is kept aside whole, with what
+            // the tables in it made: made again from the same start, it is put back rather than cut
+            // again at every level of tables nested in one another.
+            ReleaseNotes(FDoc.Pages->Items(0).FootnoteDVDataList.get(), FootnoteDVDataList,
+                ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+            FAside = TakeOwnPages();
+        }
         while (!FSaved.empty())
             UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         FState = TState();
@@ -113,6 +137,23 @@ public:
         // A heading row's content is never paginated: its footnotes joined the page's list whole.
         if (InHeader)
             RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+    }
+    std::unique_ptr<TDVCellPagesState> TakePages() override { return TakeOwnPages(); }
+    void PutPages(std::unique_ptr<TDVCellPagesState> State) override
+    {
+        FAside.reset();
+        auto& pages = static_cast<TPages&>(*State);
+        FDoc.Pages = std::move(pages.Pages);
+        FState = pages.State;
+        FSaved = std::move(pages.Saved);
+        FFirst = pages.First;
+        TDVDrawLines& items = FDoc.DrawItems();
+        for (auto& [n, split] : pages.Items) {
+            DVCountPaginationStep();
+            if (n < items.Count())
+                if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]))
+                    multi->PutSplitState(std::move(split));
+        }
     }
     bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight) override
@@ -218,6 +259,70 @@ private:
         TPageStart Open;
     };
 
+    // Where a first page was made from: the room, whether footnotes took of it, whether the page's
+    // list held footnotes already, the cell's place; and the room left after it.
+    struct TFirstPage
+    {
+        int Room = 0;
+        bool FootnotesChangeHeight = false, ListGiven = false;
+        int Left = 0, Top = 0, DX = 0, DY = 0, Width = 0, Height = 0;
+        int RoomAfter = 0;
+        bool SameStart(const TFirstPage& Other) const
+        {
+            return Room == Other.Room && FootnotesChangeHeight == Other.FootnotesChangeHeight
+                && (!FootnotesChangeHeight || ListGiven == Other.ListGiven) && Left == Other.Left && Top == Other.Top
+                && DX == Other.DX && DY == Other.DY && Width == Other.Width && Height == Other.Height;
+        }
+    };
+    // The pages taken out, with the states of the items cut over them (by draw item).
+    class TPages : public TDVCellPagesState
+    {
+    public:
+        std::unique_ptr<TDVPageCollection> Pages;
+        TState State;
+        std::vector<TState> Saved;
+        TFirstPage First;
+        std::vector<std::pair<int, std::unique_ptr<TDVSplitState>>> Items;
+    };
+
+    // The pages made so far leave with what the items cut over them made; none are left.
+    std::unique_ptr<TPages> TakeOwnPages()
+    {
+        auto taken = std::make_unique<TPages>();
+        if (!FSaved.empty()) {
+            TDVDrawLines& items = FDoc.DrawItems();
+            const int last = std::min(FState.Splitting ? FState.i : FState.i - 1, items.Count() - 1);
+            for (int n = FSaved.front().i; n <= last; ++n) {
+                DVCountPaginationStep();
+                if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]))
+                    taken->Items.emplace_back(n, multi->TakeSplitState());
+            }
+        }
+        taken->Pages = std::move(FDoc.Pages);
+        taken->State = FState;
+        taken->Saved = std::move(FSaved);
+        taken->First = FFirst;
+        FSaved.clear();
+        FState = TState();
+        return taken;
+    }
+    // The footnotes of page Page join the page's list; with FootnotesChangeHeight the line above
+    // them takes its room when the list held footnotes already.
+    void JoinNotes(int Page, int& AMaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight)
+    {
+        TDVFootnoteRefList* notes = FDoc.Pages->Items(Page - 1).FootnoteDVDataList.get();
+        if (!notes || notes->Count() == 0)
+            return;
+        if (FootnoteDVDataList && FootnotesChangeHeight)
+            AMaxHeight += FDoc.GetNoteSeparatorHeight();
+        for (int k = 0; k < notes->Count(); ++k) {
+            if (!FootnoteDVDataList)
+                FootnoteDVDataList = new TDVFootnoteRefList;
+            if (FootnoteDVDataList->GetFootnoteIndex(notes->Items(k)->Footnote) < 0)
+                FootnoteDVDataList->Add(notes->Items(k));
+        }
+    }
+
     static TPageStart Snapshot(const TDVPageInfo& Page)
     {
         return {Page.StartY, Page.StartDrawItemNo, Page.StartPart, Page.StartY2, Page.DocumentHeight};
@@ -297,6 +402,10 @@ private:
     TDVTableCellPtblDVData FDoc;
     TState FState;
     std::vector<TState> FSaved;
+    // How the first page was made.
+    TFirstPage FFirst;
+    // The single page last reset, kept aside to be put back when made again from the same start.
+    std::unique_ptr<TPages> FAside;
 };
 
 } // namespace

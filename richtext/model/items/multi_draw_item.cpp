@@ -17,7 +17,63 @@ std::unique_ptr<TDVImagePrintPart> MakePart(int ImgTop, int ImgHeight, int Borde
     return part;
 }
 
+// The slices of a picture with what they were cut for.
+class TDVImageSplitState : public TDVSplitState
+{
+public:
+    bool TooTall = false;
+    bool LastPlaced = false;
+    TDVScreenAndDevice Sad{};
+};
+
 } // namespace
+
+void TDVSplitState::TakeParts(TDVList<TDVMultiDrawItemPart>& From)
+{
+    FParts.clear();
+    for (int k = From.Count() - 1; k >= 0; --k)
+        FParts.push_back(From.DeleteAsPointer(k));
+    std::reverse(FParts.begin(), FParts.end());
+}
+
+void TDVSplitState::GiveParts(TDVList<TDVMultiDrawItemPart>& To)
+{
+    To.Clear();
+    for (auto& part : FParts)
+        To.Add(std::move(part));
+    FParts.clear();
+}
+
+std::unique_ptr<TDVSplitState> TDVMultiDrawItemInfo::TakeSplitState()
+{
+    auto state = std::make_unique<TDVSplitState>();
+    state->TakeParts(PartsList);
+    return state;
+}
+
+void TDVMultiDrawItemInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
+{
+    State->GiveParts(PartsList);
+}
+
+std::unique_ptr<TDVSplitState> TDVMultiImagePrintInfo::TakeSplitState()
+{
+    auto state = std::make_unique<TDVImageSplitState>();
+    state->TakeParts(PartsList);
+    state->TooTall = FTooTall;
+    state->LastPlaced = FLastPlaced;
+    state->Sad = FSad;
+    return state;
+}
+
+void TDVMultiImagePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
+{
+    auto& state = static_cast<TDVImageSplitState&>(*State);
+    state.GiveParts(PartsList);
+    FTooTall = state.TooTall;
+    FLastPlaced = state.LastPlaced;
+    FSad = state.Sad;
+}
 
 int TDVMultiImagePrintInfo::MinSlice() const
 {

@@ -5,6 +5,8 @@
 #include "richtext/model/dv_list.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TDVRectItemInfo;
 
@@ -34,6 +36,21 @@ public:
     virtual bool IsComplexSoftPageBreak(TDVDrawLineInfo* DrawItem) const { return false; }
     virtual void AssignSoftPageBreaksToItem(TDVDrawLineInfo* DrawItem, void* Item) { }
     virtual int GetImageHeight() const { return 0; }
+};
+
+// What cutting an item over pages made (its parts and whatever the item keeps of them), taken out
+// of it so that it stands as never cut, to be put back as it was.
+class TDVSplitState
+{
+public:
+    virtual ~TDVSplitState() = default;
+    // Takes the parts of an item, in order, leaving it none.
+    void TakeParts(TDVList<TDVMultiDrawItemPart>& From);
+    // Gives them back to an item, in place of what it holds.
+    void GiveParts(TDVList<TDVMultiDrawItemPart>& To);
+
+private:
+    std::vector<std::unique_ptr<TDVMultiDrawItemPart>> FParts;
 };
 
 // The slice of a picture for one page (screen pixels).
@@ -89,6 +106,10 @@ public:
     {
         ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
     }
+    // Takes out what the cutting made (the item then stands as after ResetPages, its footnotes
+    // aside) and puts it back, to the item that stands as never cut again.
+    virtual std::unique_ptr<TDVSplitState> TakeSplitState();
+    virtual void PutSplitState(std::unique_ptr<TDVSplitState> State);
     // For an item placed whole on a page: adds the footnotes inside it to the list and, with
     // FootnotesChangeHeight, lowers Height by their heights (and the separator's, once).
     virtual void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) { }
@@ -115,6 +136,8 @@ public:
     bool SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
         int& MaxHeight, bool FootnotesChangeHeight) override;
     void PlaceLastPartWhole() override { FLastPlaced = true; }
+    std::unique_ptr<TDVSplitState> TakeSplitState() override;
+    void PutSplitState(std::unique_ptr<TDVSplitState> State) override;
     // The last slice joins the one before it again.
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;

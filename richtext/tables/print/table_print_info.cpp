@@ -21,6 +21,16 @@ TDVTableCellPrintFactory& Factory()
 // A room so large that a page made with it holds the whole document.
 constexpr int WholeDocument = 0x0FFFFFFF;
 
+// The pieces of a table with the pages of its cells.
+class TDVTableSplitState : public TDVSplitState
+{
+public:
+    bool KeepRows = false;
+    std::vector<std::pair<int, int>> LineHeights;
+    // Of each grid position.
+    std::vector<std::unique_ptr<TDVCellPagesState>> Cells;
+};
+
 } // namespace
 
 void DVSetTableCellPrintFactory(TDVTableCellPrintFactory AFactory)
@@ -622,6 +632,36 @@ void TDVTablePrintInfo::UnformatLastPage(
         PartsList.DeleteAsPointer(PartsList.Count() - 1);
     // The place of the piece to be cut again.
     PartsList.Add(nullptr);
+}
+
+std::unique_ptr<TDVSplitState> TDVTablePrintInfo::TakeSplitState()
+{
+    auto state = std::make_unique<TDVTableSplitState>();
+    state->TakeParts(PartsList);
+    state->KeepRows = FKeepRows;
+    state->LineHeights = FLineHeights;
+    const size_t count = Fmt->Rows ? Fmt->Rows->size() : 0;
+    state->Cells.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        DVCountPaginationStep();
+        if (TDVTableCellPrintData* printable = (*Fmt->Rows)[i].get())
+            state->Cells[i] = printable->TakePages();
+    }
+    return state;
+}
+
+void TDVTablePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
+{
+    auto& state = static_cast<TDVTableSplitState&>(*State);
+    state.GiveParts(PartsList);
+    FKeepRows = state.KeepRows;
+    FLineHeights = std::move(state.LineHeights);
+    const size_t count = Fmt->Rows ? std::min(Fmt->Rows->size(), state.Cells.size()) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        DVCountPaginationStep();
+        if (TDVTableCellPrintData* printable = (*Fmt->Rows)[i].get(); printable && state.Cells[i])
+            printable->PutPages(std::move(state.Cells[i]));
+    }
 }
 
 void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)

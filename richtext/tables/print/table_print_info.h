@@ -72,6 +72,9 @@ public:
     // and the piece before it gets back where it ended.
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
+    // The pieces, with the pages of every cell's content.
+    std::unique_ptr<TDVSplitState> TakeSplitState() override;
+    void PutSplitState(std::unique_ptr<TDVSplitState> State) override;
     void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) override;
     void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) override;
     void RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);

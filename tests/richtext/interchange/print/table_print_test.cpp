@@ -443,3 +443,29 @@ TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForALineOfTheBodyOrAreLeftOut
             EXPECT_EQ(PrintAll().size(), size_t(Print->PagesCount()));
         }
 }
+
+TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
+{
+    // Tables of two rows nested 4, 8 and 12 deep in the first row's cell, the innermost holding 60
+    // lines, so that every level is cut over three pages: each level adds about the same work.
+    const auto work = [&](int Depth) {
+        View->Clear();
+        TCustomDVData* doc = View->DVData();
+        for (int d = 0; d < Depth; ++d) {
+            auto table = std::make_unique<TDVTableItemInfo>(2, 1, doc);
+            TDVTableItemInfo& made = *table;
+            SetText(made, 0, 0, QStringLiteral("x"), 0);
+            SetText(made, 1, 0, QStringLiteral("x"), 0);
+            doc->AddItem(QString(), std::move(table));
+            doc = made.Cells(0, 0);
+        }
+        for (int i = 0; i < 60; ++i)
+            doc->AddNL(QStringLiteral("y"), 0, 0);
+        const std::uint64_t before = DVPaginationSteps();
+        EXPECT_EQ(Format(), Depth < 6 ? 2 : 3) << Depth;
+        return DVPaginationSteps() - before;
+    };
+    const std::uint64_t four = work(4), eight = work(8), twelve = work(12);
+    EXPECT_LE(twelve - eight, (eight - four) * 3 / 2);
+    EXPECT_LE(twelve, four * 5);
+}
