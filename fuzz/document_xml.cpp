@@ -245,7 +245,6 @@ template <typename TNote> void AddNote(TCustomDVData& Doc, const TDVStyle& Sheet
     if (Depth < 2 && In.Byte() % 4 == 0)
         AddItems(document, Sheet, In, Depth + 1, 3);
     Doc.AddItem(QString(), std::move(note));
-    Doc.AddSeqInList(Doc.ItemCount() - 1);
 }
 
 void AddItems(TCustomDVData& Doc, const TDVStyle& Sheet, TFuzzInput& In, int Depth, int Records)

@@ -63,7 +63,6 @@ template <typename TNote> void AddNote(TCustomDVData& Doc, TFuzzInput& In, int S
     note->ParaNo = Doc.ItemCount() == 0 ? 0 : -1;
     TNote* added = note.get();
     Doc.AddItem(QString(), std::move(note));
-    Doc.AddSeqInList(Doc.ItemCount() - 1);
     TDVNoteData& document = *added->Document();
     document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo));
     const int lines = In.Byte() % 60;

@@ -86,7 +86,6 @@ struct TFuzzWriterDocument
                 note->Document()->AddNL(Input.Text(16), styleNo, 0);
                 note->ParaNo = Doc.ItemCount() > 0 ? -1 : 0;
                 Doc.AddItem(QString(), std::move(note));
-                Doc.AddSeqInList(Doc.ItemCount() - 1);
                 break;
             }
             }

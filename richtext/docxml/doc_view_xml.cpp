@@ -256,9 +256,7 @@ void TDocViewXML::ReadStream(QIODevice& Stream, TReadKind Kind)
 void TDocViewXML::ReadFile(const QString& FileName, TReadKind Kind)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
-            + file.errorString().toStdString());
+    DVOpenToRead(file);
     BaseFilePath = FolderOf(FileName);
     ReadStream(file, Kind);
 }

@@ -1,5 +1,6 @@
 #include "richtext/model/memory_stream.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -130,12 +131,18 @@ void TDVMemoryStream::LoadFromStream(QIODevice& Stream)
         throw EStreamError("Stream read error");
 }
 
+void DVOpenToRead(QFile& File)
+{
+    if (!File.open(QIODevice::ReadOnly))
+        throw EStreamError(QStringLiteral("Cannot open file \"%1\". %2")
+                .arg(QDir::toNativeSeparators(File.fileName()), File.errorString())
+                .toStdString());
+}
+
 void TDVMemoryStream::LoadFromFile(const QString& FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStreamError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
+    DVOpenToRead(file);
     LoadFromStream(file);
 }
 

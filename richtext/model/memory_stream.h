@@ -15,6 +15,11 @@ public:
     explicit EStreamError(const std::string& Message) : std::runtime_error(Message) { }
 };
 
+class QFile;
+// Opens File for reading; one that cannot be opened raises EStreamError
+// "Cannot open file "<name>". <reason>".
+void DVOpenToRead(QFile& File);
+
 // Origins of TDVMemoryStream::Seek.
 inline constexpr int soFromBeginning = 0;
 inline constexpr int soFromCurrent = 1;

@@ -42,6 +42,11 @@ int DVRawPosW(const TDVRawByteString& s, char16_t CodeUnit)
     return 0;
 }
 
+void ReplaceZeroChars(QByteArray& s)
+{
+    s.replace('\0', '?');
+}
+
 namespace {
 
 template <typename S> S ReplaceAll(const S& s, const S& Find, const S& Replace)

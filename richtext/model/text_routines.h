@@ -17,6 +17,8 @@ QByteArray DVReplaceTabsA(const QByteArray& s, int SpacesInTab);
 TDVRawByteString DVReplaceTabsW(const TDVRawByteString& s, int SpacesInTab);
 // 1-based byte position of a code unit in raw UTF-16 text, 0 when absent.
 int DVRawPosW(const TDVRawByteString& s, char16_t CodeUnit);
+// Every zero byte of 8-bit text becomes "?".
+void ReplaceZeroChars(QByteArray& s);
 
 // Replace every Find, searching again from the start after each
 // replacement; a replacement holding Find is done left to right instead.

@@ -10,6 +10,7 @@
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
@@ -226,7 +227,7 @@ bool TDVEditKeys::InsertTextFromStream(QIODevice& Stream, bool OEM, bool AutoTag
     QByteArray bytes = Stream.readAll();
     if (bytes.isEmpty())
         return true;
-    bytes.replace('\0', '?');
+    ReplaceZeroChars(bytes);
     try {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = OEM ? DVCodePageToWide(CP_OEMCP, bytes).value_or(QString::fromLatin1(bytes))

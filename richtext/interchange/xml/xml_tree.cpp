@@ -158,9 +158,7 @@ void TXMLTree::LoadFromStream(QIODevice& Stream)
 void TXMLTree::LoadFromFile(const QString& FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". " +
-                           file.errorString().toStdString());
+    DVOpenToRead(file);
     LoadFromStream(file);
 }
 

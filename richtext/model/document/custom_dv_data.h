@@ -265,6 +265,7 @@ public:
 
     // Adding content (document_add.cpp).
     void AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    // Registers a sequence field, footnote or endnote in the sequence list as well.
     void AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
     void AddItemAsIsR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
     void AddNLRTag(const TDVRawByteString& s, int StyleNo, int ParaNo, const TDVTag& Tag);
@@ -457,7 +458,8 @@ public:
     // Appends the text of a file or of the rest of a stream as paragraphs in one text and paragraph
     // style: 8-bit text in the style's code page, or UTF-16 (a leading byte-order mark is skipped, a
     // swapped one makes the rest be read byte-swapped). False when the file cannot be read or adding
-    // failed; what was added before a failure stays.
+    // failed; what was added before a failure stays. LoadTextW raises EStreamError for a file it
+    // cannot open.
     bool LoadText(const QString& FileName, int StyleNo, int ParaNo, bool AsSingleParagraph);
     bool LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaNo, bool AsSingleParagraph);
     bool LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph);

@@ -69,6 +69,9 @@ void TCustomDVData::AddItem(const QString& Text, std::unique_ptr<TCustomDVItemIn
     const TDVRawByteString raw
         = unicode ? DVUWideToRaw(Text) : DVUnicodeTo8Bit(Text, false, GetStyleCodePage(GetActualStyle(*Item)));
     AddItemR(raw, std::move(Item));
+    // A sequence field, footnote or endnote is numbered among the others of its sequence (a cell of
+    // a table not yet placed has no list: the table registers its fields when it is placed).
+    AddSeqInList(ItemCount() - 1);
 }
 
 void TCustomDVData::AddItemAsIsR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item)

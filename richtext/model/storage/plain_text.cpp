@@ -5,6 +5,7 @@
 #include "richtext/model/memory_stream.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/text_routines.h"
 #include "richtext/model/unicode_text.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ bool TCustomDVData::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaN
         QByteArray text = ReadTextRest(Stream);
         if (text.isEmpty())
             return true;
-        text.replace('\0', '?');
+        ReplaceZeroChars(text);
         if (AsSingleParagraph)
             return AddTextBlockNLA(text, StyleNo, ParaNo, 0);
         return AddTextNLA(text, StyleNo, ParaNo, ParaNo, 0);
@@ -98,8 +99,7 @@ bool TCustomDVData::LoadTextFromStream(QIODevice& Stream, int StyleNo, int ParaN
 bool TCustomDVData::LoadTextW(const QString& FileName, int StyleNo, int ParaNo, bool DefAsSingleParagraph)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    DVOpenToRead(file);
     return LoadTextFromStreamW(file, StyleNo, ParaNo, DefAsSingleParagraph);
 }
 

@@ -169,6 +169,11 @@ public:
     bool LoadINI(const QString& FileName, const QString& Section = QStringLiteral("DVStyle"));
     void SaveToINI(TIniFile& Ini, const QString& Section) const;
     void LoadFromINI(const TIniFile& Ini, const QString& Section);
+    // The per-user settings store (OpenSettingsStore) under the key path BaseKey, group "DVStyle",
+    // with the keys and values of the INI form. False when the store cannot be read or written
+    // (it is then left as it was); a malformed value raises as LoadINI does.
+    bool SaveReg(const QString& BaseKey) const;
+    bool LoadReg(const QString& BaseKey);
     // False on any failure.
     bool SaveCSS(const QString& FileName, TDVSaveCSSOptions Options) const;
     void SaveCSSToStream(QIODevice& Stream, TDVSaveCSSOptions Options) const;

@@ -1,5 +1,6 @@
-// The style sheet in INI files.
+// The style sheet in INI files and in the settings store.
 #include "platform/ini_file.h"
+#include "platform/settings_store.h"
 #include "richtext/model/styles/style_ini.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -29,6 +30,14 @@ constexpr TColorKey ColorKeys[] = {{"Color", &TDVStyle::Color, clWindow},
 QString K(const char* Name)
 {
     return QString::fromLatin1(Name);
+}
+
+// The section, and the group under a store's key path, that a style sheet takes.
+const QString RegSection = QStringLiteral("DVStyle");
+
+QString RegGroup(const QString& BaseKey)
+{
+    return SettingsStoreKey(BaseKey + u'/' + RegSection);
 }
 
 } // namespace
@@ -127,5 +136,34 @@ bool TDVStyle::LoadINI(const QString& FileName, const QString& Section)
     if (!ini.Readable())
         return false;
     LoadFromINI(ini, Section);
+    return true;
+}
+
+bool TDVStyle::SaveReg(const QString& BaseKey) const
+{
+    TIniFile ini;
+    SaveToINI(ini, RegSection);
+    const std::unique_ptr<QSettings> store = OpenSettingsStore();
+    if (store->status() != QSettings::NoError)
+        return false;
+    store->beginGroup(RegGroup(BaseKey));
+    store->remove(QString());
+    for (const QString& key : ini.ReadSection(RegSection))
+        store->setValue(key, ini.ReadString(RegSection, key, QString()));
+    store->endGroup();
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+bool TDVStyle::LoadReg(const QString& BaseKey)
+{
+    const std::unique_ptr<QSettings> store = OpenSettingsStore();
+    if (store->status() != QSettings::NoError)
+        return false;
+    store->beginGroup(RegGroup(BaseKey));
+    TIniFile ini;
+    for (const QString& key : store->childKeys())
+        ini.WriteString(RegSection, key, store->value(key).toString());
+    LoadFromINI(ini, RegSection);
     return true;
 }

@@ -1,6 +1,8 @@
 // The document XML component on a viewer and an editor: root and meta elements, loading, appending and inserting as whole steps, saving the document or its selection, layout and print settings, and files.
 #include "richtext/docxml/doc_view_xml.h"
 
+#include "platform/code_page.h"
+#include "platform/event_guard.h"
 #include "richtext/edit/edit_fixture.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/interchange/xml/doc_xml_fixture.h"
@@ -567,6 +569,41 @@ TEST_F(DocViewXml, TheEncodingDecidesTheBytesWritten)
     for (const QByteArray& text : {utf8, ansi}) {
         Load(text);
         EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("Ёж & <ёлка> \"€\""));
+    }
+}
+
+// Cyrillic attribute values of an 8-bit document (a style name, a checkpoint name) read back equal
+// whatever the system code page and the sheet's code page: they are written in the code page
+// 8-bit documents are read in, the system one, with references for what it lacks.
+TEST_F(DocViewXml, CyrillicAttributesOfAnEightBitDocumentReadBackEqual)
+{
+    const int saved = SystemCodePage();
+    const auto restore = OnScopeExit([saved] { SetSystemCodePage(saved); });
+    const QString name = QStringLiteral("Заголовок «один»");
+    const QString point = QStringLiteral("точка");
+    struct Case
+    {
+        int System;
+        unsigned Sheet;
+    };
+    for (const Case c : {Case{1251, 0}, Case{1251, 1252}, Case{1252, 1251}, Case{1252, 0}}) {
+        SCOPED_TRACE(std::to_string(c.System) + " " + std::to_string(c.Sheet));
+        SetSystemCodePage(c.System);
+        Edit->Clear();
+        Sheet.DefCodePage = c.Sheet;
+        Sheet.TextStyles()[1].SetStyleName(name);
+        Edit->AddNamedCheckpointEx(point, false);
+        AddPara(QStringLiteral("текст"), 1);
+        Format();
+        Component.Encoding = QStringLiteral("windows-1251");
+        const QByteArray text = Save();
+        Sheet.TextStyles()[1].SetStyleName(QStringLiteral("x"));
+        Load(text);
+        EXPECT_EQ(Sheet.TextStyles()[1].StyleName(), name);
+        ASSERT_NE(Data().GetFirstCheckpoint(), nullptr);
+        EXPECT_EQ(Data().GetFirstCheckpoint()->Name, point);
+        EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("текст"));
+        EXPECT_EQ(Save(), text);
     }
 }
 

@@ -76,7 +76,6 @@ protected:
             note->Document()->AddNL(QStringLiteral("note"), 0, 0);
             note->ParaNo = -1;
             Edit->AddItem(QString(), std::move(note));
-            Data().AddSeqInList(Data().ItemCount() - 1);
         }
     }
     // Builds, formats, and answers the DVF of the result.

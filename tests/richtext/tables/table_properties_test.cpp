@@ -263,7 +263,6 @@ TEST_F(TableTest, ANewTableInACellNumbersTheFieldsOfItsCells)
         return std::make_unique<TDVSeqItemInfo>(Data, QStringLiteral("n"), dvseqDecimal, 0, 1, false);
     };
     Doc.AddItem(QString(), field(&Doc));
-    Doc.AddSeqInList(0);
     TDVTableItemInfo& outer = AddTable(1, 1);
     auto inner = std::make_unique<TDVTableItemInfo>(1, 2, outer.Cells(0, 0));
     for (int c = 0; c < 2; ++c) {

@@ -252,7 +252,6 @@ TEST_F(DeleteSelectionTest, TheRestOfAParagraphWhoseStartWentTakesTheStyleOfTheP
         auto note = std::make_unique<TDVFootnoteItemInfo>(&Data(), 0, 1, false);
         note->Document()->AddNL(QStringLiteral("note"), 0, 0);
         Edit->AddItem(QString(), std::move(note));
-        Data().AddSeqInList(Data().ItemCount() - 1);
         AddText(QStringLiteral("esult"));
         AddText(QStringLiteral(" quick brown Summary: level"));
     });

@@ -1,4 +1,4 @@
-// Placing items at the caret: splitting a text item, replacing an empty one, protection refusals, full-width items, and one undo group restoring the bytes.
+// Placing items at the caret: splitting a text item, replacing an empty one, protection refusals, full-width items, one undo group restoring the bytes, and notes listed once whatever brings them in.
 #include "richtext/edit/edit_fixture.h"
 
 #include "richtext/edit/insert/insert_helpers.h"
@@ -7,8 +7,11 @@
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/unicode_text.h"
+
+#include <set>
 
 namespace {
 
@@ -368,6 +371,55 @@ TEST_F(InsertSomethingTest, BothHalvesOfASplitTextAreReportedAsEdited)
     ASSERT_TRUE(InsertAt(0, 3, Picture()));
     EXPECT_EQ(reports, QStringList({"abcdef 0 ab", "abcdef 1 cdef"}));
     EXPECT_EQ(Dump(), "s0 p0 U \"ab\" #10\ns-3 p0 S \"\"\ns0 p0 SU \"cdef\" #11");
+}
+
+// Endnotes added in code are numbered with no registration by hand, and each stays listed once
+// when the document is loaded, inserted into itself, and when insertions are undone and redone.
+TEST_F(InsertSomethingTest, NotesAddedInCodeAreListedOnceThroughLoadingInsertingUndoAndRedo)
+{
+    // The numbers of the listed notes; a note listed twice, or one the document no longer holds,
+    // shows as "twice" or "gone".
+    const auto listed = [this] {
+        QStringList out;
+        std::set<const TDVSeqItemInfo*> seen;
+        if (const TDVSeqList* list = Data().GetSeqList(false))
+            for (int i = 0; i < list->Count(); ++i) {
+                const TDVSeqItemInfo* field = list->Items(i);
+                bool held = false;
+                for (int k = 0; k < Data().ItemCount(); ++k)
+                    held = held || Data().GetItem(k) == field;
+                out << (!seen.insert(field).second ? QStringLiteral("twice") : held ? field->Text : QStringLiteral("gone"));
+            }
+        return out.join(u' ').toStdString();
+    };
+    const QByteArray dvf = Build([&] { AddParagraphsWithEndnotes(2); });
+    EXPECT_EQ(listed(), "i ii");
+
+    Edit->Clear();
+    QBuffer loading;
+    loading.setData(dvf);
+    loading.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Edit->LoadDVFFromStream(loading));
+    Format();
+    EXPECT_EQ(listed(), "i ii");
+
+    DVPlaceCaretAtItem(Data(), Data().ItemCount() - 1, Data().GetOffsAfterItem(Data().ItemCount() - 1));
+    QBuffer inserting;
+    inserting.setData(dvf);
+    inserting.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Edit->InsertDVFFromStreamEd(inserting));
+    EXPECT_EQ(listed(), "i ii iii iv");
+    auto note = std::make_unique<TDVEndnoteItemInfo>(&Data(), 0, 1, false);
+    note->Document()->AddNL(QStringLiteral("note"), 0, 0);
+    ASSERT_TRUE(Edit->InsertItem(QString(), std::move(note)));
+    EXPECT_EQ(listed(), "i ii iii iv v");
+    Edit->Undo();
+    EXPECT_EQ(listed(), "i ii iii iv");
+    Edit->Undo();
+    EXPECT_EQ(listed(), "i ii");
+    Edit->Redo();
+    Edit->Redo();
+    EXPECT_EQ(listed(), "i ii iii iv v");
 }
 
 } // namespace

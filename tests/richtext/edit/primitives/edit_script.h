@@ -184,7 +184,6 @@ public:
                 note->Document()->AddNL(QStringLiteral("note"), 0, 0);
                 note->ParaNo = -1;
                 D.AddItem(QString(), std::move(note));
-                D.AddSeqInList(D.ItemCount() - 1);
             }
         }
         AddLayoutParagraphs();
@@ -546,7 +545,6 @@ private:
         D.AddItem(QString(), NewEndnote());
         D.GetItem(D.ItemCount() - 1)->ParaNo = D.GetItem(D.ItemCount() - 2)->ParaNo;
         D.GetItem(D.ItemCount() - 1)->SetSameAsPrev(true);
-        D.AddSeqInList(D.ItemCount() - 1);
     }
     // The selection from a position up to a later endnote deleted: the notes after it renumber.
     std::string DeleteUpToANote()

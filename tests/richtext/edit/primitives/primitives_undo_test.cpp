@@ -150,7 +150,6 @@ TEST_F(ItemPrimitivesTest, UndoingAGroupRestoresTheDocumentAndRedoingRepeatsIt)
                 note->Document()->AddNL(QStringLiteral("note"), 0, 0);
                 note->ParaNo = -1;
                 d.AddItem(QString(), std::move(note));
-                d.AddSeqInList(1);
             },
             [&](TDVEditDVData& d) { d.Do_DeleteItem(1, fr); }},
         {"tagged items deleted",

@@ -100,7 +100,6 @@ protected:
         made->ParaNo = data->ItemCount() == 0 ? 0 : -1;
         TNote* note = made.get();
         View->AddItem(QString(), std::move(made));
-        data->AddSeqInList(data->ItemCount() - 1);
         TDVNoteData& document = *note->Document();
         document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo));
         for (int i = 0; i < Lines; ++i)

@@ -50,7 +50,6 @@ protected:
         TDVNoteData& document = *note->Document();
         note->ParaNo = -1;
         Cell.AddItem(QString(), std::move(note));
-        Cell.AddSeqInList(Cell.ItemCount() - 1);
         document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
         for (int i = 0; i < Lines; ++i)
             document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);

@@ -152,11 +152,9 @@ const TRoundTripCase RoundTripCases[] = {
             d.AddNL(QStringLiteral("Figure "), 0, 0);
             d.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&d, QStringLiteral("figure"), dvseqDecimal, 0, 1, false));
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
-            d.AddSeqInList(d.ItemCount() - 1);
             d.AddNL(QStringLiteral("Table "), 0, 0);
             d.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&d, QStringLiteral("table"), dvseqUpperRoman, 0, 5, true));
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
-            d.AddSeqInList(d.ItemCount() - 1);
         }},
     {"Bookmarks",
         [](TDVRootData& d, TDVStyle&) {
@@ -183,7 +181,6 @@ const TRoundTripCase RoundTripCases[] = {
             note->Document()->AddNL(QStringLiteral("the note's text"), 0, 0);
             d.AddItem(QString(), std::move(note));
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
-            d.AddSeqInList(d.ItemCount() - 1);
             d.AddNL(QStringLiteral(" and on"), 0, -1);
         }},
     // A table with a cell over two columns and one over two rows, in the table's own widths and

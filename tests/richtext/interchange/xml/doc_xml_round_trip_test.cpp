@@ -172,7 +172,6 @@ protected:
         document.AddNL(Text, 0, -1);
         document.AddNL(QStringLiteral("вторая строка"), 1, 0);
         Doc.AddItem(QString(), std::move(Note));
-        Doc.AddSeqInList(Doc.ItemCount() - 1);
     }
 
     static std::uint64_t Members(int Count) { return (std::uint64_t{1} << Count) - 1; }

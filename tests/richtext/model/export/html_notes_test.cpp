@@ -31,7 +31,6 @@ protected:
         note->ParaNo = -1;
         TNote* added = note.get();
         Data.AddItem(QString(), std::move(note));
-        Data.AddSeqInList(Data.ItemCount() - 1);
         TDVNoteData& document = *added->Document();
         document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 3));
         document.AddNL(" " + Text, 0, -1);

@@ -73,7 +73,6 @@ TEST_F(HTMLExportTest, EveryPageIsReadBackByTheHTMLParserWithTheDocumentsText)
         document.AddNL(QString::fromUtf8("второй абзац <примечания>"), 0, 1);
         Note->ParaNo = -1;
         Doc.AddItem(QString(), std::move(Note));
-        Doc.AddSeqInList(Doc.ItemCount() - 1);
     };
     addNote(std::make_unique<TDVFootnoteItemInfo>(&Doc, 3, 1, false), QString::fromUtf8(" сноска & \"кавычки\""));
     addNote(std::make_unique<TDVEndnoteItemInfo>(&Doc, 0, 1, false), QString::fromUtf8("  концевая  сноска"));

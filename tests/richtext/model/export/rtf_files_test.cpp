@@ -263,12 +263,10 @@ TEST(RtfFiles, OfficeSuiteReadsNotesWithBlanksPageBreaksAndLines)
     footnote->Document()->AddNL(QString::fromUtf8("Сноска к тексту"), tsNormal, 0);
     footnote->ParaNo = -1;
     notes.Doc.AddItem(QString(), std::move(footnote));
-    notes.Doc.AddSeqInList(notes.Doc.ItemCount() - 1);
     auto endnote = std::make_unique<TDVEndnoteItemInfo>(&notes.Doc, tsNormal, 1, false);
     endnote->Document()->AddNL(QString::fromUtf8("Примечание к тексту"), tsNormal, 0);
     endnote->ParaNo = -1;
     notes.Doc.AddItem(QString(), std::move(endnote));
-    notes.Doc.AddSeqInList(notes.Doc.ItemCount() - 1);
     TDVRTFOptions single = DVDefaultRTFOptions;
     single.Exclude(dvrtfDuplicateUnicode);
 

@@ -263,13 +263,11 @@ void BuildNotes(TRtfDocument& d)
     footnote->Document()->AddBreakEx(1, dvbsLine, TColor(0x00AA00));
     footnote->ParaNo = -1;
     d.Doc.AddItem(QString(), std::move(footnote));
-    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
     d.Run(QString::fromUtf8(" и концевой"), tsNormal);
     auto endnote = std::make_unique<TDVEndnoteItemInfo>(&d.Doc, tsNormal, 1, false);
     endnote->Document()->AddNL(QString::fromUtf8("Примечание"), tsNormal, 0);
     endnote->ParaNo = -1;
     d.Doc.AddItem(QString(), std::move(endnote));
-    d.Doc.AddSeqInList(d.Doc.ItemCount() - 1);
     d.Para(QString::fromUtf8("Конец"));
 }
 

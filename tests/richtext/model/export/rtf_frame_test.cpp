@@ -475,7 +475,6 @@ TEST_F(RtfListTable, RestartingMarkersInNotesGetOverrides)
         document->AddNL(Text, tsNormal, -1);
         Note->ParaNo = -1;
         Data.AddItem(QString(), std::move(Note));
-        Data.AddSeqInList(Data.ItemCount() - 1);
         return document;
     };
     d.Doc.SetListMarkerInfo(-1, 1, 0, 5, 0, true);

@@ -21,7 +21,6 @@ protected:
         note->ParaNo = Data.ItemCount() == 0 ? 0 : -1;
         TNote* added = note.get();
         Data.AddItem(QString(), std::move(note));
-        Data.AddSeqInList(Data.ItemCount() - 1);
         TDVNoteData& document = *added->Document();
         document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document));
         document.AddNL(Text, 0, -1);

@@ -21,7 +21,6 @@ protected:
         note->ParaNo = -1;
         TNote* added = note.get();
         Data.AddItem(QString(), std::move(note));
-        Data.AddSeqInList(Data.ItemCount() - 1);
         return added;
     }
 

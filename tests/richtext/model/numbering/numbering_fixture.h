@@ -82,7 +82,6 @@ protected:
     TDVSeqItemInfo* AddField(const QString& Name, TDVSeqType Type = dvseqDecimal, bool Reset = false, int StartFrom = 1)
     {
         Doc.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&Doc, Name, Type, 0, StartFrom, Reset));
-        Doc.AddSeqInList(Doc.ItemCount() - 1);
         return static_cast<TDVSeqItemInfo*>(Doc.GetItem(Doc.ItemCount() - 1));
     }
 

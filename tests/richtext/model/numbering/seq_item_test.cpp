@@ -90,9 +90,9 @@ TEST_F(SeqFields, NumberFormsAndFormats)
         SCOPED_TRACE(c.Expected);
         TDVSeqItemInfo field(&Doc, QStringLiteral("n"), c.Type, 0, c.Counter, true);
         field.FormatString = QString::fromUtf8(c.Format);
-        Doc.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&Doc, "m", dvseqDecimal, 0, 1, false));
-        Doc.GetItem(Doc.ItemCount() - 1)->Assign(field);
-        Doc.AddSeqInList(Doc.ItemCount() - 1);
+        auto added = std::make_unique<TDVSeqItemInfo>(&Doc, "m", dvseqDecimal, 0, 1, false);
+        added->Assign(field);
+        Doc.AddItem(QString(), std::move(added));
         EXPECT_EQ(static_cast<TDVSeqItemInfo*>(Doc.GetItem(Doc.ItemCount() - 1))->Text, QString::fromUtf8(c.Expected));
     }
 }

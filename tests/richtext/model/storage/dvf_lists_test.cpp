@@ -411,13 +411,11 @@ TEST_F(DVFLists, AFragmentJoinsTheListsInDocumentOrder)
     fragment.AddNamedCheckpointExTag("f-first", false, 0);
     AddListParagraph(fragment, Numbers, 0, "f1");
     fragment.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&fragment, "Figure", dvseqDecimal, 0, 1, false));
-    fragment.AddSeqInList(fragment.ItemCount() - 1);
     AddListParagraph(fragment, Numbers, 0, "f2");
     auto note = std::make_unique<TDVFootnoteItemInfo>(&fragment, 0, 1, false);
     note->ParaNo = -1;
     note->Document()->AddNL("note", 0, 0);
     fragment.AddItem(QString(), std::move(note));
-    fragment.AddSeqInList(fragment.ItemCount() - 1);
     fragment.AddNamedCheckpointExTag("f-last", false, 0);
     fragment.AddNL("f3", 0, 0);
     const QByteArray dvf = SavedDVF(fragment);

@@ -1,3 +1,4 @@
+#include "richtext/model/memory_stream.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/text_routines.h"
 #include "tests/richtext/model/document/document_fixture.h"
@@ -174,14 +175,22 @@ TEST_F(PlainTextTest, AStreamThatCannotBeReadAnswersFalse)
     EXPECT_EQ(Doc.ItemCount(), 0);
 }
 
-// Both loaders answer false for a file that cannot be opened, and read one that can.
-TEST_F(PlainTextTest, LoadsFilesAndAnswersFalseForMissingOnes)
+// For a file that cannot be opened LoadText answers false and LoadTextW raises the stream's error
+// naming the file; both read one that can.
+TEST_F(PlainTextTest, LoadsFilesAndTellsOfOnesThatCannotBeOpened)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
     EXPECT_FALSE(Doc.LoadText(missing, 0, 0, false));
-    EXPECT_FALSE(Doc.LoadTextW(missing, 0, 0, false));
-    EXPECT_FALSE(Doc.LoadTextW(dir.path(), 0, 0, false)) << "a folder is no text file";
+    for (const QString& name : {missing, dir.path()}) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            Doc.LoadTextW(name, 0, 0, false);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EStreamError& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("Cannot open file \"" + name + "\". ")) << e.what();
+        }
+    }
     EXPECT_EQ(Doc.ItemCount(), 0);
 
     QFile ansi(dir.filePath("ansi.txt")), wide(dir.filePath("wide.txt"));

@@ -1,13 +1,17 @@
 // Style storage: INI round trips and the keys written, CSS of styles and of the sheet, RTF words.
 #include "style_fixture.h"
 
+#include "platform/event_guard.h"
 #include "platform/ini_file.h"
+#include "platform/settings_store.h"
+#include "platform/special_folders.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "tests/support/temp_dir.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <stdexcept>
 
@@ -175,6 +179,45 @@ TEST_F(StyleStorageTest, IniRoundTripOfEveryKindOfStyle)
     // A file that cannot be read leaves the sheet alone.
     EXPECT_FALSE(loaded.LoadINI(Tmp.Path(), "Look"));
     ExpectSameSheets(sheet, loaded);
+}
+
+// The settings store holds a sheet under the same keys and values as the INI form and gives it back
+// equal; saving another sheet there leaves none of the earlier one's keys, and a store that cannot
+// be read is left alone.
+TEST_F(StyleStorageTest, SettingsStoreHoldsTheKeysAndValuesOfTheIniForm)
+{
+    SetUserSettingsFolderOverride(Tmp.Path());
+    const auto restore = OnScopeExit([] { SetUserSettingsFolderOverride({}); });
+    const QString base = "Software\\Dravik\\Pelmar\\Conclusion";
+    TDVStyle sheet;
+    FillSheet(sheet);
+    ASSERT_TRUE(sheet.SaveReg(base));
+    TDVStyle loaded;
+    ASSERT_TRUE(loaded.LoadReg(base));
+    ExpectSameSheets(sheet, loaded);
+
+    TIniFile ini;
+    sheet.SaveToINI(ini, "DVStyle");
+    QStringList iniKeys = ini.ReadSection("DVStyle");
+    QSettings store(Tmp.FilePath("Dravik/Pelmar.conf"), QSettings::IniFormat);
+    store.beginGroup("Software/Dravik/Pelmar/Conclusion/DVStyle");
+    QStringList storeKeys = store.childKeys();
+    iniKeys.sort();
+    storeKeys.sort();
+    EXPECT_EQ(storeKeys, iniKeys);
+    for (const QString& key : iniKeys)
+        EXPECT_EQ(store.value(key).toString(), ini.ReadString("DVStyle", key, {})) << key.toStdString();
+
+    const TDVStyle plain;
+    ASSERT_TRUE(plain.SaveReg(base));
+    ASSERT_TRUE(loaded.LoadReg(base));
+    ExpectSameSheets(plain, loaded);
+
+    QFile::remove(Tmp.FilePath("Dravik/Pelmar.conf"));
+    Tmp.MakeDir("Dravik/Pelmar.conf");
+    EXPECT_FALSE(sheet.SaveReg(base));
+    EXPECT_FALSE(loaded.LoadReg(base));
+    ExpectSameSheets(plain, loaded);
 }
 
 TEST_F(StyleStorageTest, DefaultSheetWritesOnlyWhatDiffers)

@@ -93,7 +93,6 @@ TEST_F(FormatTest, CyrillicDocumentStaysInsideItsLinesAtEveryWidth)
     note.AddNL(QString::fromUtf8(" Текст сноски."), 0, -1);
     const TDVFootnoteItemInfo* noted = footnote.get();
     Doc.AddItem(QString(), std::move(footnote));
-    Doc.AddSeqInList(Doc.ItemCount() - 1);
     Doc.AddNL(QString::fromUtf8("."), 0, -1);
     Doc.AddNL(QString::fromUtf8("Имя"), 0, tabsNo);
     Doc.AddTab(0, -1);

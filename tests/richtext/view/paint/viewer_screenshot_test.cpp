@@ -19,7 +19,6 @@ template <typename TNote> void AddNote(TCustomDVData& Data, const QString& Text)
     note->ParaNo = -1;
     TNote* added = note.get();
     Data.AddItem(QString(), std::move(note));
-    Data.AddSeqInList(Data.ItemCount() - 1);
     TDVNoteData& document = *added->Document();
     document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, 0));
     document.AddNL(" " + Text, 0, -1);
