@@ -145,7 +145,11 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
         return;
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
+    SetBackground(source.FImpl->FBackground);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
+    // A custom check look needs its list before the kind that draws from it.
+    SetCustomCheckImages(source.FImpl->FCustomCheckImages);
+    SetCheckImageKind(source.FImpl->FCheckImageKind);
     FImpl->Clipboard().Formats().Assign(source.FImpl->Clipboard().Formats());
     SetColor(source.FImpl->FColor);
     FImpl->FColors->Assign(*source.FImpl->FColors);
@@ -153,6 +157,10 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FDefaultPasteMode = source.FImpl->FDefaultPasteMode;
     setFont(source.font());
     FImpl->FHeader->Assign(*source.FImpl->FHeader);
+    SetHintAnimation(source.FImpl->FHintAnimation);
+    SetHintMode(source.FImpl->FHintMode);
+    SetHotCursor(source.FImpl->FHotCursor);
+    SetImages(source.FImpl->FImages);
     SetIndent(source.FImpl->FIndent);
     SetMargin(source.FImpl->FMargin);
     SetNodeAlignment(source.FImpl->FNodeAlignment);
@@ -161,6 +169,8 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     SetRootNodeCount(source.RootNodeCount());
     source.TreeOptions().AssignTo(TreeOptions());
     FImpl->FScrollBarOptions->Assign(*source.FImpl->FScrollBarOptions);
+    SetShowHint(source.FImpl->FShowHint);
+    SetStateImages(source.FImpl->FStateImages);
     SetSelectionCurveRadius(source.FImpl->FSelectionCurveRadius);
     FImpl->FSelectionBlendFactor = source.FImpl->FSelectionBlendFactor;
 }

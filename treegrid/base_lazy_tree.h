@@ -239,8 +239,9 @@ public:
     explicit TBaseLazyTree(QWidget* parent = nullptr);
     ~TBaseLazyTree() override;
 
-    // Copies the settings of another tree (not read-only): delays, colours, heights, indentation, paste mode,
-    // alignment, user data size, options, scroll bar options, selection painting and the root node count.
+    // Copies the settings of another tree (not read-only): delays, colours, background, heights, indentation,
+    // paste mode, alignment, user data size, options, scroll bar options, image lists and check look, hints,
+    // the hot cursor, selection painting and the root node count.
     virtual void Assign(const TBaseLazyTree& source);
 
     // ---- owned objects and services ----
