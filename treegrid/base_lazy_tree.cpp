@@ -447,6 +447,11 @@ int TBaseLazyTree::TImpl::RowHeight(PLazyNode node)
 
 void TBaseLazyTree::SetRootNodeCount(std::uint32_t value)
 {
+    if (Loading()) {
+        FImpl->FPendingRootCount = value;
+        DoStateChange({tsNeedRootCountUpdate});
+        return;
+    }
     if (value == FImpl->FRoot->ChildCount)
         return;
     BeginUpdate();
@@ -604,6 +609,8 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode node, int value)
         InvalidateToBottom(node);
         UpdateScrollBars(true);
     }
+    // An open editor stays over its cell, whether its own row or one above it changed.
+    UpdateEditBounds();
 }
 
 bool TBaseLazyTree::IsVisible(PLazyNode node)
@@ -947,7 +954,7 @@ bool TBaseLazyTree::IsDestroying() const
 
 std::uint32_t TBaseLazyTree::RootNodeCount() const
 {
-    return FImpl->FRoot->ChildCount;
+    return FImpl->FStates.Contains(tsNeedRootCountUpdate) ? FImpl->FPendingRootCount : FImpl->FRoot->ChildCount;
 }
 
 std::uint32_t TBaseLazyTree::VisibleCount() const
