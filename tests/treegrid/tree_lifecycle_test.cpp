@@ -154,7 +154,7 @@ TEST(TreeLifecycle, TheBaseTreeAsksItsHandlersForSearchMatchesAndImageTexts)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
     QApplication::sendEvent(&t, &press);
     EXPECT_EQ(t.FocusedNode(), third);
-    EXPECT_FALSE(asked.empty());
+    ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "3");
 
     EXPECT_EQ(t.DoGetImageText(third, ikNormal, NoColumn), QString()) << "no text without a handler";
