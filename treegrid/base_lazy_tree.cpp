@@ -146,6 +146,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     SetBackground(source.FImpl->FBackground);
+    SetBorderStyle(source.FImpl->FBorderStyle);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
     // A custom check look needs its list before the kind that draws from it.
     SetCustomCheckImages(source.FImpl->FCustomCheckImages);

@@ -404,6 +404,7 @@ TEST(TreeWindow, AnAssignedTreePaintsLikeItsSource)
     source.SetHintAnimation(hatFade);
     source.SetHotCursor(Qt::PointingHandCursor);
     source.SetShowHint(false);
+    source.SetBorderStyle(bsNone);
     source.SetRootNodeCount(6);
 
     TLazyStringTree target;
@@ -417,6 +418,7 @@ TEST(TreeWindow, AnAssignedTreePaintsLikeItsSource)
     EXPECT_EQ(target.HintAnimation(), hatFade);
     EXPECT_EQ(target.HotCursor(), Qt::PointingHandCursor);
     EXPECT_FALSE(target.ShowHint());
+    EXPECT_EQ(target.BorderStyle(), bsNone);
 
     ShowAndWait(source);
     ShowAndWait(target);
