@@ -145,7 +145,12 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
         return;
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
+    SetBackground(source.FImpl->FBackground);
+    SetBorderStyle(source.FImpl->FBorderStyle);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
+    // A custom check look needs its list before the kind that draws from it.
+    SetCustomCheckImages(source.FImpl->FCustomCheckImages);
+    SetCheckImageKind(source.FImpl->FCheckImageKind);
     FImpl->Clipboard().Formats().Assign(source.FImpl->Clipboard().Formats());
     SetColor(source.FImpl->FColor);
     FImpl->FColors->Assign(*source.FImpl->FColors);
@@ -153,6 +158,10 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FDefaultPasteMode = source.FImpl->FDefaultPasteMode;
     setFont(source.font());
     FImpl->FHeader->Assign(*source.FImpl->FHeader);
+    SetHintAnimation(source.FImpl->FHintAnimation);
+    SetHintMode(source.FImpl->FHintMode);
+    SetHotCursor(source.FImpl->FHotCursor);
+    SetImages(source.FImpl->FImages);
     SetIndent(source.FImpl->FIndent);
     SetMargin(source.FImpl->FMargin);
     SetNodeAlignment(source.FImpl->FNodeAlignment);
@@ -161,6 +170,8 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     SetRootNodeCount(source.RootNodeCount());
     source.TreeOptions().AssignTo(TreeOptions());
     FImpl->FScrollBarOptions->Assign(*source.FImpl->FScrollBarOptions);
+    SetShowHint(source.FImpl->FShowHint);
+    SetStateImages(source.FImpl->FStateImages);
     SetSelectionCurveRadius(source.FImpl->FSelectionCurveRadius);
     FImpl->FSelectionBlendFactor = source.FImpl->FSelectionBlendFactor;
 }
@@ -444,6 +455,11 @@ int TBaseLazyTree::TImpl::RowHeight(PLazyNode node)
 
 void TBaseLazyTree::SetRootNodeCount(std::uint32_t value)
 {
+    if (Loading()) {
+        FImpl->FPendingRootCount = value;
+        DoStateChange({tsNeedRootCountUpdate});
+        return;
+    }
     if (value == FImpl->FRoot->ChildCount)
         return;
     BeginUpdate();
@@ -601,6 +617,8 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode node, int value)
         InvalidateToBottom(node);
         UpdateScrollBars(true);
     }
+    // An open editor stays over its cell, whether its own row or one above it changed.
+    UpdateEditBounds();
 }
 
 bool TBaseLazyTree::IsVisible(PLazyNode node)
@@ -949,7 +967,7 @@ bool TBaseLazyTree::IsDestroying() const
 
 std::uint32_t TBaseLazyTree::RootNodeCount() const
 {
-    return FImpl->FRoot->ChildCount;
+    return FImpl->FStates.Contains(tsNeedRootCountUpdate) ? FImpl->FPendingRootCount : FImpl->FRoot->ChildCount;
 }
 
 std::uint32_t TBaseLazyTree::VisibleCount() const

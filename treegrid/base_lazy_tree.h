@@ -85,6 +85,9 @@ enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 enum TLTCellContentMarginType { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
 
+// The tree's frame: none, or a single sunken one.
+enum TBorderStyle { bsNone, bsSingle };
+
 // One entry of the position cache: a visible node and the sum of the heights of the rows above it.
 struct TCacheEntry
 {
@@ -167,6 +170,8 @@ struct TBaseLazyTreeEvents
     // Every key first: the handler may change the Qt key and the modifiers, or cancel the default handling.
     std::function<void(TBaseLazyTree*, int&, Qt::KeyboardModifiers&, bool&)> OnKeyAction;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, int&)> OnGetHelpContext;
+    // Incremental search: Result 0 when the node matches the search text (it starts at 0).
+    std::function<void(TBaseLazyTree*, PLazyNode, const QString&, int&)> OnIncrementalSearch;
     std::function<void(TBaseLazyTree*, PLazyNode, PLazyNode)> OnHotChange;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnDragAllowed;
     // Row height tracking with the mouse: the handler may move the track point or refuse.
@@ -227,6 +232,8 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int&)> OnGetImageIndex;
     std::function<void(TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int&, TImageList*&)>
         OnGetImageIndexEx;
+    // A text that says what a node's image shows, for readers that cannot see it.
+    std::function<void(TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, QString&)> OnGetImageText;
     std::function<void(TBaseLazyTree*, TBrushPattern&)> OnGetLineStyle;
     std::function<void(TBaseLazyTree*, PLazyNode, TColumnIndex, bool&)> OnEditing;
     // Header owner drawing: the whole cell, or the elements the query claims.
@@ -242,9 +249,18 @@ public:
     explicit TBaseLazyTree(QWidget* parent = nullptr);
     ~TBaseLazyTree() override;
 
-    // Copies the settings of another tree (not read-only): delays, colours, heights, indentation, paste mode,
-    // alignment, user data size, options, scroll bar options, selection painting and the root node count.
+    // Copies the settings of another tree (not read-only): delays, colours, background, heights, indentation,
+    // paste mode, alignment, user data size, options, scroll bar options, image lists and check look, hints,
+    // the hot cursor, selection painting and the root node count.
     virtual void Assign(const TBaseLazyTree& source);
+
+    // Scales the tree by M/D under toAutoChangeScale: the default node height and the header's font (a height
+    // set while loading waits for the scaling, a height set later is already in the new scale).
+    virtual void ChangeScale(int m, int d);
+    // Form data brackets: a root node count given in between creates its nodes when loading ends.
+    void BeginLoading();
+    virtual void Loaded();
+    bool Loading() const;
 
     // ---- owned objects and services ----
     TCustomLazyTreeOptions& TreeOptions();
@@ -396,6 +412,8 @@ public:
     QAccessibleInterface* QueryAccessible();
 
     // ---- input settings ----
+    TBorderStyle BorderStyle() const;
+    void SetBorderStyle(TBorderStyle value);
     TLTIncrementalSearch IncrementalSearch() const;
     void SetIncrementalSearch(TLTIncrementalSearch value);
     TLTSearchDirection IncrementalSearchDirection() const;
@@ -406,8 +424,11 @@ public:
     void SetIncrementalSearchTimeout(int value);
     // The text typed so far in a running incremental search.
     QString SearchBuffer() const;
-    // 0 when a node matches the search text; every node matches in the base tree.
+    // 0 when a node matches the search text: OnIncrementalSearch decides; without it every node matches in the
+    // base tree.
     virtual int DoIncrementalSearch(PLazyNode node, const QString& searchText);
+    // The text of a node's image (OnGetImageText's; empty without a handler).
+    virtual QString DoGetImageText(PLazyNode node, TLTImageKind kind, TColumnIndex column);
     // Whether Tab moves over the cells instead of to the next control.
     bool WantTabs() const;
     void SetWantTabs(bool value);

@@ -178,3 +178,30 @@ TEST(EditInput, DestroyingTheTreeWhileEditingWritesTheTypedTextOnce)
     QApplication::processEvents();
     EXPECT_EQ(w.NewTexts, QStringList{"Petrov/0=Petrova"});
 }
+
+TEST(EditInput, TheOpenEditorFollowsWhenARowChangesHeight)
+{
+    struct TCase
+    {
+        const char* Changed;
+        int Height;
+    };
+    // A row above the edited one pushes it down; the edited row itself grows and shrinks.
+    const TCase cases[] = {{"Ivanova", 40}, {"Petrov", 44}, {"Petrov", 12}};
+    for (const TCase& c : cases) {
+        TEditTree w;
+        TLTEdit* edit = w.Open("Petrov", 1);
+        ASSERT_NE(edit, nullptr);
+        const QRect before = edit->geometry();
+        w.Tree->SetNodeHeight(w.Node(c.Changed), c.Height);
+        QApplication::processEvents();
+        const QRect followed = edit->geometry();
+        EXPECT_NE(followed, before) << c.Changed << " " << c.Height;
+        QTest::keyClick(edit, Qt::Key_Escape);
+        // Where an editor opened now on the changed layout lies.
+        TLTEdit* reopened = w.Open("Petrov", 1);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(followed, reopened->geometry()) << c.Changed << " " << c.Height;
+        QTest::keyClick(reopened, Qt::Key_Escape);
+    }
+}

@@ -349,3 +349,103 @@ TEST(TreeWindow, ColumnsOutToTheFarthestExtentScrollPaintAndHitTest)
 }
 
 } // namespace
+
+namespace {
+
+QImage FilledSquare(int size, QRgb fill, QRgb frame)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(frame);
+    for (int y = 2; y < size - 2; ++y)
+        for (int x = 2; x < size - 2; ++x)
+            image.setPixel(x, y, fill);
+    return image;
+}
+
+// The handlers a copied tree takes from its application, not from the tree it copies.
+void GiveRowsTextImagesAndChecks(TLazyStringTree& tree)
+{
+    tree.OnInitNode = [](TBaseLazyTree* t, PLazyNode, PLazyNode node, TLazyNodeInitStates&) {
+        t->SetCheckType(node, node->Index % 2 ? ctCheckBox : ctRadioButton);
+        node->CheckState = node->Index % 3 == 0 ? csCheckedNormal : csUncheckedNormal;
+    };
+    tree.OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex, TLSTTextType, QString& s) {
+        s = QStringLiteral("Statement %1").arg(node->Index + 1);
+    };
+    tree.OnGetImageIndex = [](TBaseLazyTree*, PLazyNode node, TLTImageKind kind, TColumnIndex, bool&, int& index) {
+        if (kind == ikNormal || kind == ikSelected || kind == ikState)
+            index = static_cast<int>(node->Index % 2);
+    };
+}
+
+TEST(TreeWindow, AnAssignedTreePaintsLikeItsSource)
+{
+    TSysColorsScope colors{TSysColors::Fixed()};
+    TImageList images(16, 16), stateImages(16, 16);
+    images.Add(FilledSquare(16, qRgb(200, 40, 40), qRgb(90, 0, 0)));
+    images.Add(FilledSquare(16, qRgb(40, 160, 40), qRgb(0, 70, 0)));
+    stateImages.Add(FilledSquare(16, qRgb(240, 200, 0), qRgb(120, 90, 0)));
+    stateImages.Add(FilledSquare(16, qRgb(40, 90, 220), qRgb(0, 20, 110)));
+    QImage background(24, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            background.setPixel(x, y, (x / 12 + y / 12) % 2 ? qRgb(230, 240, 255) : qRgb(255, 245, 225));
+
+    TLazyStringTree source;
+    source.resize(260, 160);
+    GiveRowsTextImagesAndChecks(source);
+    source.TreeOptions().SetPaintOptions(source.TreeOptions().PaintOptions() + toShowBackground);
+    source.TreeOptions().SetMiscOptions(source.TreeOptions().MiscOptions() + toCheckSupport);
+    source.SetImages(&images);
+    source.SetStateImages(&stateImages);
+    source.SetCheckImageKind(ckDarkTick);
+    source.SetBackground(background);
+    source.SetHintMode(hmTooltip);
+    source.SetHintAnimation(hatFade);
+    source.SetHotCursor(Qt::PointingHandCursor);
+    source.SetShowHint(false);
+    source.SetBorderStyle(bsNone);
+    source.SetRootNodeCount(6);
+
+    TLazyStringTree target;
+    target.resize(260, 160);
+    GiveRowsTextImagesAndChecks(target);
+    target.Assign(source);
+    EXPECT_EQ(target.Images(), &images);
+    EXPECT_EQ(target.StateImages(), &stateImages);
+    EXPECT_EQ(target.CheckImageKind(), ckDarkTick);
+    EXPECT_EQ(target.HintMode(), hmTooltip);
+    EXPECT_EQ(target.HintAnimation(), hatFade);
+    EXPECT_EQ(target.HotCursor(), Qt::PointingHandCursor);
+    EXPECT_FALSE(target.ShowHint());
+    EXPECT_EQ(target.BorderStyle(), bsNone);
+
+    ShowAndWait(source);
+    ShowAndWait(target);
+    const QImage expected = source.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage copied = target.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        expected.save(QDir(dir).filePath(QStringLiteral("tree_window_assign_source.png")));
+        copied.save(QDir(dir).filePath(QStringLiteral("tree_window_assign_copy.png")));
+    }
+    ASSERT_EQ(copied.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += copied.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels the copy paints differently";
+
+    // A custom check look comes with its own list.
+    TImageList customChecks(16, 16);
+    for (int i = 0; i < 30; ++i)
+        customChecks.Add(FilledSquare(16, qRgb(8 * i, 100, 100), qRgb(0, 0, 0)));
+    source.SetCustomCheckImages(&customChecks);
+    source.SetCheckImageKind(ckCustom);
+    TLazyStringTree custom;
+    custom.Assign(source);
+    EXPECT_EQ(custom.CheckImageKind(), ckCustom);
+    EXPECT_EQ(custom.GetCheckImageList(ckCustom), &customChecks);
+}
+
+} // namespace

@@ -120,6 +120,9 @@ struct TBaseLazyTree::TImpl
     // Cleared by a sort of children none of which is uninitialised or has children of its own.
     bool FSortedChildrenNeedVisit = true;
     bool FWindowCreated = false;
+    // The root node count given while loading, made into nodes when loading ends.
+    std::uint32_t FPendingRootCount = 0;
+    TBorderStyle FBorderStyle = bsSingle;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;
 

@@ -172,12 +172,20 @@ void TBaseLazyTree::TImpl::WindowCreated()
     if (FWindowCreated || !FTree.HasWindow())
         return;
     FWindowCreated = true;
-    if (FHeader->States().Contains(hsNeedScaling))
-        FHeader->ApplyFixedAreaConstraints();
-    if (FHeader->Options().Contains(hoAutoResize))
-        FHeader->Columns().FitAutoSizeColumn(false);
-    FTree.UpdateScrollBars(true);
-    FHeader->RecalculateHeader();
+    // Sizes the window gets while it is built are not size changes yet.
+    FTree.DoStateChange({tsWindowCreating});
+    {
+        auto undoOnFailure = UndoOnFailure("Leaving the window creation state", [&] {
+            FTree.DoStateChange({}, {tsWindowCreating});
+        });
+        if (FHeader->States().Contains(hsNeedScaling))
+            FHeader->ApplyFixedAreaConstraints();
+        if (FHeader->Options().Contains(hoAutoResize))
+            FHeader->Columns().FitAutoSizeColumn(false);
+        FTree.UpdateScrollBars(true);
+        FHeader->RecalculateHeader();
+    }
+    FTree.DoStateChange({}, {tsWindowCreating});
     // The window's first size: the header records the width that later changes are measured from.
     HandleSizeChange();
 }

@@ -248,7 +248,13 @@ void TBaseLazyTree::SetIncrementalSearchTimeout(int value) { FImpl->FSearchTimeo
 
 QString TBaseLazyTree::SearchBuffer() const { return FImpl->FInput.SearchBuffer(); }
 
-int TBaseLazyTree::DoIncrementalSearch(PLazyNode, const QString&) { return 0; }
+int TBaseLazyTree::DoIncrementalSearch(PLazyNode node, const QString& searchText)
+{
+    int result = 0;
+    if (OnIncrementalSearch)
+        OnIncrementalSearch(this, node, searchText, result);
+    return result;
+}
 
 bool TBaseLazyTree::WantTabs() const { return FImpl->FWantTabs; }
 

@@ -375,6 +375,14 @@ bool TBaseLazyTree::DoPaintBackground(TCanvas& canvas, const QRect& r)
     return handled;
 }
 
+QString TBaseLazyTree::DoGetImageText(PLazyNode node, TLTImageKind kind, TColumnIndex column)
+{
+    QString imageText;
+    if (OnGetImageText)
+        OnGetImageText(this, node, kind, column, imageText);
+    return imageText;
+}
+
 TImageList* TBaseLazyTree::DoGetImageIndex(PLazyNode node, TLTImageKind kind, TColumnIndex column, bool& ghosted,
                                            int& index)
 {

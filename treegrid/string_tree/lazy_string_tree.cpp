@@ -476,11 +476,8 @@ QString TCustomLazyStringTree::DoGetNodeTooltip(PLazyNode node, TColumnIndex col
 
 int TCustomLazyStringTree::DoIncrementalSearch(PLazyNode node, const QString& searchText)
 {
-    if (OnIncrementalSearch) {
-        int result = 0;
-        OnIncrementalSearch(this, node, searchText, result);
-        return result;
-    }
+    if (OnIncrementalSearch)
+        return TBaseLazyTree::DoIncrementalSearch(node, searchText);
     return GetNodeText(node, FocusedColumn()).startsWith(searchText, Qt::CaseSensitive) ? 0 : 1;
 }
 

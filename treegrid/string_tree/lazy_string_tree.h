@@ -42,7 +42,6 @@ struct TLazyStringTreeEvents
     std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QString&, int&)> OnMeasureTextWidth;
     std::function<void(TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, const QString&, const QRect&, bool&)>
         OnDrawText;
-    std::function<void(TBaseLazyTree*, PLazyNode, const QString&, int&)> OnIncrementalSearch;
     // Export events: around the tree, the header, each column and each node (a node whose before-event
     // answers false is left out of the HTML, RTF and 8-bit text exports).
     std::function<void(TBaseLazyTree*, TLTExportType)> OnBeforeTreeExport;

@@ -1,0 +1,80 @@
+// The tree's loading bracket, its scaling and its frame.
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/core/base_lazy_tree_impl.h"
+#include "treegrid/undo_on_failure.h"
+
+#include <QFrame>
+
+#include <cmath>
+
+namespace {
+
+int ScaledByRatio(int value, int m, int d)
+{
+    return static_cast<int>(std::lround(static_cast<double>(value) * m / d));
+}
+
+} // namespace
+
+void TBaseLazyTree::BeginLoading()
+{
+    FImpl->FHeader->BeginTreeLoading();
+}
+
+bool TBaseLazyTree::Loading() const
+{
+    return FImpl->FHeader->TreeLoading();
+}
+
+void TBaseLazyTree::Loaded()
+{
+    TImpl& d = *FImpl;
+    if (!Loading())
+        return;
+    // The header ends loading first: the nodes below are made with the tree out of its loading state.
+    d.FHeader->TreeLoaded();
+    DoStateChange({}, {tsNeedScale});
+    if (!d.FStates.Contains(tsNeedRootCountUpdate))
+        return;
+    const std::uint32_t count = d.FPendingRootCount;
+    d.FPendingRootCount = 0;
+    DoStateChange({}, {tsNeedRootCountUpdate});
+    if (count == 0)
+        return;
+    const TLTMiscOptions misc = TreeOptions().MiscOptions();
+    TreeOptions().SetMiscOptions(misc - toReadOnly);
+    {
+        auto undoOnFailure = UndoOnFailure("Restoring the options", [&] { TreeOptions().SetMiscOptions(misc); });
+        SetRootNodeCount(count);
+    }
+    TreeOptions().SetMiscOptions(misc);
+}
+
+void TBaseLazyTree::ChangeScale(int m, int d)
+{
+    if (m == d || m <= 0 || d <= 0 || !TreeOptions().AutoOptions().Contains(toAutoChangeScale))
+        return;
+    // While loading only a height the form data gave is scaled; the default height is already in this scale.
+    if (Loading() && !FImpl->FStates.Contains(tsNeedScale))
+        return;
+    SetDefaultNodeHeight(ScaledByRatio(FImpl->FDefaultNodeHeight, m, d));
+    FImpl->FHeader->ChangeScale(m, d);
+    DoStateChange({}, {tsNeedScale});
+}
+
+TBorderStyle TBaseLazyTree::BorderStyle() const
+{
+    return FImpl->FBorderStyle;
+}
+
+void TBaseLazyTree::SetBorderStyle(TBorderStyle value)
+{
+    if (value == FImpl->FBorderStyle)
+        return;
+    FImpl->FBorderStyle = value;
+    // The frame takes its room from the client area; the header strip and the scroll range follow.
+    setFrameStyle(value == bsNone ? QFrame::NoFrame : QFrame::StyledPanel | QFrame::Sunken);
+    FImpl->PlaceHeaderWidget();
+    if (HasWindow())
+        UpdateScrollBars(true);
+}
