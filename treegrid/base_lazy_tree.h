@@ -833,7 +833,9 @@ protected:
     // Starts the edit of the focused node in the edit column (the editing unit supplies the editor).
     virtual bool DoEdit();
     // Starts dragging at a point of the client area (the drag unit supplies the drag itself).
-    virtual void DoStartDrag(QPoint position);
+    virtual void StartDragOperation(QPoint position);
+    // Whether a press on Node in Column may start a drag (asks OnDragAllowed; no handler: no).
+    virtual bool DoDragAllowed(PLazyNode node, TColumnIndex column);
     // Runs the system's drag loop for Drag with the effects allowed; answers the effect performed.
     virtual Qt::DropAction RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects);
     // After a drag ended or was cancelled: the drag states go, and the mouse handling gets the release of the

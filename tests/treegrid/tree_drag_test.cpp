@@ -480,6 +480,49 @@ TEST(TreeDrag, EachImageKindGivesItsPicture)
     }
 }
 
+TEST(TreeDrag, ATreeOfItsOwnDecidesWhichNodesMayBeDragged)
+{
+    // Top-level nodes only, without a handler for the event.
+    class TTopLevelDragTree : public TLazyStringTree
+    {
+    public:
+        int Drags = 0;
+
+    protected:
+        bool DoDragAllowed(PLazyNode node, TColumnIndex) override { return GetNodeLevel(node) == 0; }
+        Qt::DropAction RunOLEDragDrop(QDrag&, Qt::DropActions) override
+        {
+            ++Drags;
+            return Qt::IgnoreAction;
+        }
+    };
+    TSysColorsScope colors{TSysColors::Fixed()};
+    SetSystemMetrics(TSystemMetrics::Fixed());
+    TTopLevelDragTree tree;
+    tree.SetWindowServices(std::make_unique<TFocusWindow>(&tree, QSize(200, 100), false));
+    tree.OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLSTTextType, QString& s) { s = "Node"; };
+    PLazyNode a = tree.AddChild(nullptr);
+    PLazyNode a1 = tree.AddChild(a);
+    tree.SetExpanded(a, true);
+    const auto dragFrom = [&](PLazyNode node) {
+        const QPoint from = tree.GetDisplayRect(node, NoColumn, true).center();
+        const QPoint to = from + QPoint(0, 20);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(tree.viewport()->mapToGlobal(from)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(tree.viewport()->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), QPointF(tree.viewport()->mapToGlobal(to)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &release);
+    };
+    dragFrom(a1);
+    EXPECT_EQ(tree.Drags, 0);
+    dragFrom(a);
+    EXPECT_EQ(tree.Drags, 1);
+}
+
 TEST(TreeDrag, TheEndOfADragEndsTheMouseHandlingsDragAndTheUsersDragObject)
 {
     struct TCase

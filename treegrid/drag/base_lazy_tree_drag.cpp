@@ -183,6 +183,14 @@ QImage TBaseLazyTree::PrepareDragImage(QPoint hotSpot, const QMimeData* dataObje
     return dragImage.BlendedImage();
 }
 
+bool TBaseLazyTree::DoDragAllowed(PLazyNode node, TColumnIndex column)
+{
+    bool allowed = false;
+    if (OnDragAllowed)
+        OnDragAllowed(this, node, column, allowed);
+    return allowed;
+}
+
 Qt::DropAction TBaseLazyTree::RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects)
 {
     return drag.exec(okEffects);
@@ -203,7 +211,7 @@ void TBaseLazyTree::HandleDragCanceled()
     QCoreApplication::sendEvent(viewport(), &release);
 }
 
-void TBaseLazyTree::DoStartDrag(QPoint position)
+void TBaseLazyTree::StartDragOperation(QPoint position)
 {
     CancelEditNode();
     if (SelectedCount() == 0 && FocusedNode())
