@@ -424,6 +424,13 @@ void TBaseLazyTree::UpdateAllChildrenHiddenFlag(PLazyNode node)
     node->States.Set(vsAllChildrenHidden, allHidden);
 }
 
+void TBaseLazyTree::UpdateAllChildrenHiddenFlags()
+{
+    for (PLazyNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
+        if (node->FirstChild)
+            UpdateAllChildrenHiddenFlag(node);
+}
+
 int TBaseLazyTree::TImpl::RowHeight(PLazyNode node)
 {
     if (!node || node == FRoot)
@@ -650,6 +657,11 @@ void TBaseLazyTree::SetOffsetX(int value)
 void TBaseLazyTree::SetOffsetY(int value)
 {
     ScrollToOffset(FImpl->FScroller.OffsetX(), value);
+}
+
+QPoint TBaseLazyTree::OffsetXY() const
+{
+    return {FImpl->FScroller.OffsetX(), FImpl->FScroller.OffsetY()};
 }
 
 void TBaseLazyTree::SetOffsetXY(QPoint value)

@@ -187,6 +187,9 @@ struct TBaseLazyTreeEvents
     std::function<void(TLTHeader*, int&)> OnGetHeaderCursor;
     // The cursor over the rows may be replaced.
     std::function<void(TBaseLazyTree*, int&)> OnGetCursor;
+    // Every wheel turn first (delta in eighths of a degree, 120 a notch; client position): a handler that sets
+    // Handled takes the turn and the tree does not scroll.
+    std::function<void(TBaseLazyTree*, Qt::KeyboardModifiers, int, QPoint, bool&)> OnMouseWheel;
 
     // Header events: the header is the sender.
     std::function<void(TLTHeader*, TColumnIndex)> OnColumnResize;
@@ -320,6 +323,7 @@ public:
     int OffsetY() const;
     void SetOffsetX(int value);
     void SetOffsetY(int value);
+    QPoint OffsetXY() const;
     void SetOffsetXY(QPoint value);
     int EffectiveOffsetX() const;
     int RangeX() const;
@@ -364,6 +368,10 @@ public:
     void SetBackground(const QImage& value);
     QPoint BackgroundOffset() const;
     void SetBackgroundOffset(QPoint value);
+    int BackgroundOffsetX() const;
+    void SetBackgroundOffsetX(int value);
+    int BackgroundOffsetY() const;
+    void SetBackgroundOffsetY(int value);
     // The text backend of the tree's canvases (the program-wide one unless set).
     void SetTextBackend(std::shared_ptr<TTextBackend> backend);
     std::shared_ptr<TTextBackend> TextBackend() const;
@@ -610,6 +618,8 @@ public:
     PLazyNode GetNodeAt(int x, int y);
     PLazyNode GetNodeAt(int x, int y, bool relative, int& nodeTop);
     unsigned GetNodeLevel(PLazyNode node) const;
+    // The level of Node2 minus the level of Node1.
+    virtual int GetLevelDifference(PLazyNode node1, PLazyNode node2) const;
     bool HasAsParent(PLazyNode node, PLazyNode potentialParent) const;
     PLazyNode GetVisibleParent(PLazyNode node, bool includeHidden = false) const;
     using TLTGetNodeProc = std::function<void(TBaseLazyTree*, PLazyNode, void*, bool&)>;
@@ -785,6 +795,16 @@ protected:
     virtual int DoGetNodeDataSize();
     virtual void DoUpdating(TLTUpdateState state);
     virtual void DoScroll(int deltaX, int deltaY);
+    // Input dispatchers, each firing its event: a key before its default handling (false: none; the key and
+    // the modifiers may change), a change of the hot node, the cursor over the rows, and the row height
+    // tracking and double-click reset of a splitter (false: refused; the track point may move).
+    virtual bool DoKeyAction(int& key, Qt::KeyboardModifiers& shift);
+    virtual void DoHotChange(PLazyNode oldNode, PLazyNode newNode);
+    virtual void DoGetCursor(int& cursor);
+    virtual bool DoNodeHeightTracking(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                      QPoint& trackPoint, QPoint p);
+    virtual bool DoNodeHeightDblClickResize(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                            QPoint p);
     // Shows or hides a scroll bar with its range, then reports it; answers the position the bar took.
     virtual int DoShowScrollbar(Qt::Orientation bar, bool show, int maximum = 0, int page = 0, int position = 0,
                                 bool enabled = false);
@@ -809,6 +829,9 @@ protected:
     virtual void ApplyCheckState(PLazyNode node, TCheckState newState);
     // Recomputes the parent of a node whose state becomes NewState; false when the parent refused.
     virtual bool UpdateParentCheckState(PLazyNode node, TCheckState newState);
+    // The state a click or the space bar leads to from a node's or column's check state: a box toggles
+    // between checked and unchecked, a radio button checks, a button unchecks.
+    virtual TCheckState GetNextCheckState(TCheckType checkType, TCheckState checkState);
     // The check-state change with tri-state and radio propagation; false while the node is already
     // changing, or when a parent refused the state its children ask for.
     bool ChangeCheckState(PLazyNode node, TCheckState value);
@@ -933,6 +956,8 @@ protected:
     void AdjustTotalHeight(PLazyNode node, long long value, bool relative);
     unsigned CountVisibleChildren(PLazyNode node);
     virtual void UpdateAllChildrenHiddenFlag(PLazyNode node);
+    // Renews the all-children-hidden mark of every node that has children, initialising none.
+    virtual void UpdateAllChildrenHiddenFlags();
     // Recomputes the totals and the visible count of the whole tree from its nodes.
     void RecountTotals();
     // Reserves bytes in every node's internal data area; answers the offset behind the record.

@@ -1,6 +1,7 @@
 // Check states: tri-state propagation down and up, refusals, radio groups and re-entry.
 #include "treegrid/base_lazy_tree.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@ class TCheckTree : public TBaseLazyTree
 {
 public:
     using TBaseLazyTree::ChangeCheckState;
+    using TBaseLazyTree::GetNextCheckState;
 };
 
 class CheckStatesTest : public ::testing::Test
@@ -135,6 +137,56 @@ TEST_F(CheckStatesTest, ClearCheckedUnchecksEverything)
     FTree.ClearChecked();
     EXPECT_EQ(FParent->CheckState, csUncheckedNormal);
     EXPECT_EQ(ChildStates(), (std::vector<int>{csUncheckedNormal, csUncheckedNormal, csUncheckedNormal}));
+}
+
+TEST(NextCheckState, AClickTogglesABoxChecksARadioButtonAndReleasesAButton)
+{
+    struct TCase
+    {
+        TCheckType Type;
+        TCheckState From, To;
+    };
+    const TCase cases[] = {
+        {ctCheckBox, csUncheckedNormal, csCheckedNormal},       {ctCheckBox, csCheckedNormal, csUncheckedNormal},
+        {ctTriStateCheckBox, csMixedNormal, csCheckedNormal},   {ctTriStateCheckBox, csCheckedNormal, csUncheckedNormal},
+        {ctTriStateCheckBox, csUncheckedPressed, csCheckedNormal}, {ctRadioButton, csCheckedNormal, csCheckedNormal},
+        {ctRadioButton, csUncheckedNormal, csCheckedNormal},    {ctButton, csCheckedNormal, csUncheckedNormal},
+        {ctButton, csUncheckedNormal, csUncheckedNormal},
+    };
+    TCheckTree tree;
+    for (const TCase& c : cases)
+        EXPECT_EQ(tree.GetNextCheckState(c.Type, c.From), c.To) << c.Type << " " << c.From;
+}
+
+// A tree whose three-state boxes cycle through the mixed state when clicked.
+class TCyclingTree : public TBaseLazyTree
+{
+public:
+    TCheckState GetNextCheckState(TCheckType checkType, TCheckState checkState) override
+    {
+        if (checkType != ctTriStateCheckBox)
+            return TBaseLazyTree::GetNextCheckState(checkType, checkState);
+        switch (checkState) {
+        case csUncheckedNormal: return csCheckedNormal;
+        case csCheckedNormal: return csMixedNormal;
+        default: return csUncheckedNormal;
+        }
+    }
+};
+
+TEST(NextCheckState, TheSpaceBarAsksTheTreeForTheNextState)
+{
+    TCyclingTree tree;
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() + toCheckSupport);
+    PLazyNode node = tree.AddChild(nullptr);
+    tree.SetCheckType(node, ctTriStateCheckBox);
+    tree.SetFocusedNode(node);
+    std::vector<int> states;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&tree, Qt::Key_Space);
+        states.push_back(tree.CheckState(node));
+    }
+    EXPECT_EQ(states, (std::vector<int>{csCheckedNormal, csMixedNormal, csUncheckedNormal}));
 }
 
 } // namespace

@@ -33,7 +33,9 @@ struct TInputRow
 class TInputWindow
 {
 public:
-    explicit TInputWindow(QSize treeSize = QSize(360, 200))
+    explicit TInputWindow(QSize treeSize = QSize(360, 200)) : TInputWindow(treeSize, new TLazyStringTree) {}
+    // The same with a tree of the test's own class, which the window takes over.
+    TInputWindow(QSize treeSize, TLazyStringTree* tree) : Tree(Adopt(tree, &Form))
     {
         SetSystemMetrics(TSystemMetrics::Fixed());
         auto timers = std::make_unique<TFakeTimerService>();
@@ -145,6 +147,11 @@ public:
                 painter.drawPixmap(Form.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
         return picture;
     }
+    static TLazyStringTree* Adopt(TLazyStringTree* tree, QWidget* parent)
+    {
+        tree->setParent(parent);
+        return tree;
+    }
     static void Save(const QImage& picture, const QString& name)
     {
         const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
@@ -154,7 +161,7 @@ public:
 
     TSysColorsScope Colors{TSysColors::Fixed()};
     QWidget Form;
-    TLazyStringTree* Tree = new TLazyStringTree(&Form);
+    TLazyStringTree* Tree;
     QLineEdit* Other = new QLineEdit(&Form);
     TFakeTimerService* Timers = nullptr;
     TFakeClock* Clock = nullptr;

@@ -137,6 +137,35 @@ TEST(MouseInput, TheWheelScrollsByTheSystemsLines)
     }
 }
 
+TEST(MouseInput, AWheelHandlerTakesTheTurnBeforeTheTreeScrolls)
+{
+    TMouseTree w(40);
+    TSystemMetrics metrics = TSystemMetrics::Fixed();
+    metrics.WheelScrollLines = 3;
+    SetSystemMetrics(metrics);
+    int seenDelta = 0;
+    QPoint seenPosition;
+    Qt::KeyboardModifiers seenModifiers;
+    bool take = true;
+    w.Tree->OnMouseWheel = [&](TBaseLazyTree*, Qt::KeyboardModifiers modifiers, int delta, QPoint position,
+                               bool& handled) {
+        seenModifiers = modifiers;
+        seenDelta = delta;
+        seenPosition = position;
+        handled = take;
+    };
+    Wheel(w.Tree, -120, Qt::ControlModifier);
+    EXPECT_EQ(seenDelta, -120);
+    EXPECT_EQ(seenPosition, QPoint(20, 20));
+    EXPECT_EQ(seenModifiers, Qt::ControlModifier);
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, 0)) << "a handled turn does not scroll";
+    take = false;
+    Wheel(w.Tree, -120);
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, -54)) << "an unhandled turn scrolls as usual";
+    w.Tree->SetOffsetXY(QPoint(10, 18));
+    EXPECT_EQ(w.Tree->OffsetXY(), QPoint(0, 0)) << "both offsets are clamped to the content";
+}
+
 TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt)
 {
     TMouseTree w;
@@ -160,6 +189,75 @@ TEST(MouseInput, ARowSplitterDraggedChangesTheRowHeightAndADoubleClickRestoresIt
     const QRect next = w.Tree->GetDisplayRect(w.Node("N2"), NoColumn, false);
     TInputWindow::DoubleClick(client, QPoint(40, next.top()));
     EXPECT_EQ(w.Tree->NodeHeight(n1), w.Tree->DefaultNodeHeight());
+}
+
+namespace {
+
+// A tree that answers its own input dispatchers: Down jumps to the last row, the cursor is always the hand,
+// hot changes are recorded, and row heights never change with the mouse.
+class TDispatchingTree : public TLazyStringTree
+{
+public:
+    std::vector<PLazyNode> HotNodes;
+    int Tracks = 0;
+    int Resets = 0;
+
+protected:
+    bool DoKeyAction(int& key, Qt::KeyboardModifiers& shift) override
+    {
+        if (key == Qt::Key_Down)
+            key = Qt::Key_End;
+        return TLazyStringTree::DoKeyAction(key, shift);
+    }
+    void DoHotChange(PLazyNode oldNode, PLazyNode newNode) override
+    {
+        HotNodes.push_back(newNode);
+        TLazyStringTree::DoHotChange(oldNode, newNode);
+    }
+    void DoGetCursor(int& cursor) override { cursor = crHandPoint; }
+    bool DoNodeHeightTracking(PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint&, QPoint) override
+    {
+        ++Tracks;
+        return false;
+    }
+    bool DoNodeHeightDblClickResize(PLazyNode, TColumnIndex, Qt::KeyboardModifiers, QPoint) override
+    {
+        ++Resets;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(MouseInput, ADescendantAnswersTheInputDispatchers)
+{
+    auto* tree = new TDispatchingTree;
+    TInputWindow w(QSize(220, 150), tree);
+    for (int i = 0; i < 6; ++i)
+        w.Add(nullptr, {QStringLiteral("N%1").arg(i)});
+    tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + toNodeHeightResize
+                                       + toNodeHeightDblClickResize);
+    w.Show();
+    tree->SetFocusedNode(w.Node("N0"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->FocusedNode(), w.Node("N5")) << "the key the dispatcher changed acts";
+    QWidget* client = tree->viewport();
+    QTest::mouseMove(client, w.LabelPoint(w.Node("N2")));
+    EXPECT_EQ(tree->HotNodes, std::vector<PLazyNode>{w.Node("N2")});
+    EXPECT_EQ(client->cursor().shape(), Qt::PointingHandCursor);
+    PLazyNode n1 = w.Node("N1");
+    const QPoint lowerEdge(40, tree->GetDisplayRect(n1, NoColumn, false).bottom() - 1);
+    QTest::mouseMove(client, lowerEdge);
+    QTest::mousePress(client, Qt::LeftButton, {}, lowerEdge);
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 10));
+    QTest::mouseMove(client, lowerEdge + QPoint(0, 20));
+    QTest::mouseRelease(client, Qt::LeftButton, {}, lowerEdge + QPoint(0, 20));
+    EXPECT_GT(tree->Tracks, 0);
+    EXPECT_EQ(tree->NodeHeight(n1), tree->DefaultNodeHeight()) << "the refused tracking keeps the height";
+    tree->SetNodeHeight(n1, 30);
+    TInputWindow::DoubleClick(client, QPoint(40, tree->GetDisplayRect(w.Node("N2"), NoColumn, false).top()));
+    EXPECT_EQ(tree->Resets, 1);
+    EXPECT_EQ(tree->NodeHeight(n1), 30) << "the refused reset keeps the height";
 }
 
 TEST(MouseInput, HotTrackingFollowsTheMouseWithTheHotCursor)

@@ -66,6 +66,7 @@ public:
     using TBaseLazyTree::ReserveInternalDataArea;
     using TBaseLazyTree::RunAnimation;
     using TBaseLazyTree::SelectNodes;
+    using TBaseLazyTree::UpdateAllChildrenHiddenFlags;
     int NodeWidth = 0;
     int EditCancels = 0;
 

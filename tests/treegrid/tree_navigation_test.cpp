@@ -552,3 +552,48 @@ TEST(TreeNavigation, WalksByKindInitialiseTheNodeTheyAnswer)
         EXPECT_EQ(inits, 1);
     }
 }
+
+TEST(TreeNavigation, LevelDifferenceBetweenNodes)
+{
+    TTreeHarness h;
+    PLazyNode a = h.tree.AddChild(nullptr);
+    PLazyNode a1 = h.tree.AddChild(a);
+    PLazyNode a1a = h.tree.AddChild(a1);
+    PLazyNode b = h.tree.AddChild(nullptr);
+    const struct
+    {
+        PLazyNode From, To;
+        int Difference;
+    } cases[] = {{a, a1a, 2}, {a1a, b, -2}, {a1, a1, 0}, {b, a1, 1}, {a1, a, -1}, {a, b, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(h.tree.GetLevelDifference(c.From, c.To), c.Difference)
+            << h.tree.GetNodeLevel(c.From) << " to " << h.tree.GetNodeLevel(c.To);
+}
+
+TEST(TreeNavigation, AllChildrenHiddenMarksAreRenewedWithoutInitialisingNodes)
+{
+    TTreeHarness h;
+    int inits = 0;
+    h.tree.OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates&) { ++inits; };
+    PLazyNode hiddenParent = h.tree.AddChild(nullptr);
+    PLazyNode mixedParent = h.tree.AddChild(nullptr);
+    PLazyNode hidden[2] = {h.tree.AddChild(hiddenParent), h.tree.AddChild(hiddenParent)};
+    PLazyNode shown = h.tree.AddChild(mixedParent);
+    PLazyNode invisible = h.tree.AddChild(mixedParent);
+    // The application changes the node states itself, then has the marks renewed in one pass.
+    for (PLazyNode n : hidden)
+        n->States += vsHidden;
+    invisible->States -= vsVisible;
+    mixedParent->States += vsAllChildrenHidden;
+    inits = 0;
+    h.tree.UpdateAllChildrenHiddenFlags();
+    EXPECT_EQ(inits, 0);
+    EXPECT_TRUE(hiddenParent->States.Contains(vsAllChildrenHidden));
+    EXPECT_FALSE(mixedParent->States.Contains(vsAllChildrenHidden)) << "one child is still shown";
+    shown->States -= vsVisible;
+    h.tree.UpdateAllChildrenHiddenFlags();
+    EXPECT_TRUE(mixedParent->States.Contains(vsAllChildrenHidden));
+    h.tree.TreeOptions().SetPaintOptions(h.tree.TreeOptions().PaintOptions() + toShowHiddenNodes);
+    EXPECT_FALSE(hiddenParent->States.Contains(vsAllChildrenHidden)) << "hidden children are shown now";
+    EXPECT_TRUE(mixedParent->States.Contains(vsAllChildrenHidden)) << "invisible children stay invisible";
+}

@@ -413,3 +413,30 @@ TEST(TreePaint, ContentMarginsComeFromTheBeforeCellPaintEvent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreePaint, AStaticBackgroundSitsAtItsOffsetOnEachAxis)
+{
+    TPaintHarness h;
+    h.Tree.TreeOptions().SetPaintOptions(h.Tree.TreeOptions().PaintOptions() + toShowBackground + toStaticBackground);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    h.Tree.SetBackground(picture);
+    h.Tree.SetBackgroundOffsetX(30);
+    h.Tree.SetBackgroundOffsetY(40);
+    EXPECT_EQ(h.Tree.BackgroundOffset(), QPoint(30, 40));
+    h.Tree.SetBackgroundOffsetX(35);
+    EXPECT_EQ(h.Tree.BackgroundOffsetY(), 40) << "one axis moves alone";
+    const QRgb blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    const QImage image = h.Paint();
+    const struct
+    {
+        int X, Y;
+        QRgb Expected;
+    } points[] = {{34, 45, white}, {35, 45, blue}, {54, 59, blue}, {55, 50, white}, {40, 39, white}, {40, 60, white}};
+    for (const auto& p : points)
+        EXPECT_EQ(image.pixel(p.X, p.Y), p.Expected) << p.X << "," << p.Y;
+}
+
+} // namespace

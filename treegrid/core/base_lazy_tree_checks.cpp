@@ -14,6 +14,15 @@ bool IsBox(std::uint8_t type) { return type == ctTriStateCheckBox || type == ctC
 
 } // namespace
 
+TCheckState TBaseLazyTree::GetNextCheckState(TCheckType checkType, TCheckState checkState)
+{
+    switch (checkType) {
+    case ctRadioButton: return csCheckedNormal;
+    case ctButton: return csUncheckedNormal;
+    default: return checkState == csCheckedNormal ? csUncheckedNormal : csCheckedNormal;
+    }
+}
+
 bool TBaseLazyTree::DoChecking(PLazyNode node, TCheckState& newState)
 {
     if (TreeOptions().MiscOptions().Contains(toReadOnly))

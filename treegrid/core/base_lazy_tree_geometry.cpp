@@ -70,6 +70,11 @@ unsigned TBaseLazyTree::GetNodeLevel(PLazyNode node) const
     return level;
 }
 
+int TBaseLazyTree::GetLevelDifference(PLazyNode node1, PLazyNode node2) const
+{
+    return static_cast<int>(GetNodeLevel(node2)) - static_cast<int>(GetNodeLevel(node1));
+}
+
 bool TBaseLazyTree::HasAsParent(PLazyNode node, PLazyNode potentialParent) const
 {
     if (!node || !potentialParent || node == potentialParent)

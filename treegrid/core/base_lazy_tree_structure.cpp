@@ -521,9 +521,7 @@ void TBaseLazyTree::EndUpdate()
         return;
     if (FImpl->FUpdateCount == 0 && FImpl->FStates.Contains(tsUpdating)) {
         if (FImpl->FStates.Contains(tsUpdateHiddenChildrenNeeded)) {
-            for (PLazyNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
-                if (node->FirstChild)
-                    UpdateAllChildrenHiddenFlag(node);
+            UpdateAllChildrenHiddenFlags();
             DoStateChange({}, {tsUpdateHiddenChildrenNeeded});
         }
         DoStateChange({}, {tsUpdating});

@@ -354,7 +354,7 @@ void TLTHeader::HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifi
         if (!c->ImageRect().isEmpty() && c->ImageRect().contains(headerPoint)) {
             hitInfo.HitPosition += hhiOnIcon;
             if (c->CheckBox()) {
-                c->SetCheckState(NextCheckState(c->CheckType(), c->CheckState()));
+                c->SetCheckState(FOwner->GetNextCheckState(c->CheckType(), c->CheckState()));
                 hitInfo.HitPosition += hhiOnCheckbox;
             }
         }

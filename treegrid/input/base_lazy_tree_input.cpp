@@ -180,6 +180,44 @@ void TBaseLazyTree::DoGetHeaderCursor(int& cursor)
         OnGetHeaderCursor(FImpl->FHeader.get(), cursor);
 }
 
+bool TBaseLazyTree::DoKeyAction(int& key, Qt::KeyboardModifiers& shift)
+{
+    bool doDefault = true;
+    if (OnKeyAction)
+        OnKeyAction(this, key, shift, doDefault);
+    return doDefault;
+}
+
+void TBaseLazyTree::DoHotChange(PLazyNode oldNode, PLazyNode newNode)
+{
+    if (OnHotChange)
+        OnHotChange(this, oldNode, newNode);
+}
+
+void TBaseLazyTree::DoGetCursor(int& cursor)
+{
+    if (OnGetCursor)
+        OnGetCursor(this, cursor);
+}
+
+bool TBaseLazyTree::DoNodeHeightTracking(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                         QPoint& trackPoint, QPoint p)
+{
+    bool allowed = true;
+    if (OnNodeHeightTracking)
+        OnNodeHeightTracking(this, node, column, shift, trackPoint, p, allowed);
+    return allowed;
+}
+
+bool TBaseLazyTree::DoNodeHeightDblClickResize(PLazyNode node, TColumnIndex column, Qt::KeyboardModifiers shift,
+                                               QPoint p)
+{
+    bool allowed = true;
+    if (OnNodeHeightDblClickResize)
+        OnNodeHeightDblClickResize(this, node, column, shift, p, allowed);
+    return allowed;
+}
+
 void TBaseLazyTree::ToggleSelection(PLazyNode nodeFrom, PLazyNode nodeTo)
 {
     FImpl->FInput.ToggleSelection(nodeFrom, nodeTo);

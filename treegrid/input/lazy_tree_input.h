@@ -15,10 +15,9 @@ class QMouseEvent;
 class TBaseLazyTree;
 struct THitInfo;
 
-// The pressed and released look of a check state, and the state a click or the space bar leads to.
+// The pressed and released look of a check state.
 TCheckState PressedCheckState(TCheckState state);
 TCheckState ReleasedCheckState(TCheckState state);
-TCheckState NextCheckState(TCheckType type, TCheckState state);
 
 class TLazyTreeInput
 {

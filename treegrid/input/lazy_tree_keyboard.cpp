@@ -65,15 +65,6 @@ TCheckState PressedCheckState(TCheckState state)
     }
 }
 
-TCheckState NextCheckState(TCheckType type, TCheckState state)
-{
-    switch (type) {
-    case ctRadioButton: return csCheckedNormal;
-    case ctButton: return csUncheckedNormal;
-    default: return state == csCheckedNormal ? csUncheckedNormal : csCheckedNormal;
-    }
-}
-
 void TLazyTreeInput::KeyDown(QKeyEvent* event)
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
@@ -83,10 +74,7 @@ void TLazyTreeInput::KeyDown(QKeyEvent* event)
         qtKey = Qt::Key_Tab;
         shift |= Qt::ShiftModifier;
     }
-    bool doDefault = true;
-    if (FTree.OnKeyAction)
-        FTree.OnKeyAction(&FTree, qtKey, shift, doDefault);
-    if (!doDefault)
+    if (!FTree.DoKeyAction(qtKey, shift))
         return;
     const TTreeKey key = TreeKeyFromQt(qtKey);
     if (key != tkSpace && d.FStates.Contains(tsKeyCheckPending))
@@ -458,7 +446,7 @@ void TLazyTreeInput::PressCheckBox(PLazyNode node, TLazyTreeState pendingState)
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     if (!node || d.FStates.Intersects({tsKeyCheckPending, tsMouseCheckPending}) || node->States.Contains(vsDisabled))
         return;
-    TCheckState newState = NextCheckState(FTree.CheckType(node), FTree.CheckState(node));
+    TCheckState newState = FTree.GetNextCheckState(FTree.CheckType(node), FTree.CheckState(node));
     if (!FTree.DoChecking(node, newState))
         return;
     FTree.DoStateChange({pendingState});

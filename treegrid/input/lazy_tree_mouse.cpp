@@ -312,11 +312,8 @@ void TLazyTreeInput::DblClick(Qt::KeyboardModifiers modifiers, THitInfo& hitInfo
     PLazyNode node = hitInfo.HitNode;
     PLazyNode splitterNode = misc.Contains(toNodeHeightDblClickResize) ? SplitterNode(hitInfo) : nullptr;
     if (splitterNode) {
-        bool allowed = true;
-        if (FTree.OnNodeHeightDblClickResize)
-            FTree.OnNodeHeightDblClickResize(&FTree, splitterNode, hitInfo.HitColumn, ShiftState(modifiers),
-                                             d.FLastClickPos, allowed);
-        if (allowed) {
+        if (FTree.DoNodeHeightDblClickResize(splitterNode, hitInfo.HitColumn, ShiftState(modifiers),
+                                             d.FLastClickPos)) {
             FTree.SetNodeHeight(splitterNode, d.FDefaultNodeHeight);
             FTree.viewport()->update();
             doEdit = false;
@@ -357,12 +354,9 @@ void TLazyTreeInput::MouseMove(QMouseEvent* event)
     }
     if (d.FStates.Contains(tsNodeHeightTracking)) {
         PLazyNode node = d.FNodeLinks.FHeightTrackNode;
-        bool allowed = node != nullptr;
         QPoint trackPoint = FHeightTrackPoint;
-        if (node && FTree.OnNodeHeightTracking)
-            FTree.OnNodeHeightTracking(&FTree, node, FHeightTrackColumn, ShiftState(event->modifiers()), trackPoint,
-                                       p, allowed);
-        if (allowed) {
+        if (node
+            && FTree.DoNodeHeightTracking(node, FHeightTrackColumn, ShiftState(event->modifiers()), trackPoint, p)) {
             FHeightTrackPoint = trackPoint;
             FTree.SetNodeHeight(node, std::max(p.y(), FHeightTrackPoint.y() + 1) - FHeightTrackPoint.y());
             FTree.viewport()->update();
@@ -448,8 +442,7 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
     PLazyNode old = d.FNodeLinks.FCurrentHotNode;
     const bool changed = hot != old || column != d.FCurrentHotColumn;
     if (changed) {
-        if (FTree.OnHotChange)
-            FTree.OnHotChange(&FTree, old, hot);
+        FTree.DoHotChange(old, hot);
         if (old && repaint)
             FTree.InvalidateNode(old);
         d.FNodeLinks.FCurrentHotNode = hot;
@@ -476,8 +469,7 @@ void TLazyTreeInput::MouseLeave()
         FTree.DoStateChange({}, {tsScrolling, tsScrollPending});
     }
     if (PLazyNode old = d.FNodeLinks.FCurrentHotNode) {
-        if (FTree.OnHotChange)
-            FTree.OnHotChange(&FTree, old, nullptr);
+        FTree.DoHotChange(old, nullptr);
         if (FTree.TreeOptions().PaintOptions().Contains(toHotTrack)
             || FTree.TreeOptions().MiscOptions().Contains(toCheckSupport))
             FTree.InvalidateNode(old);
@@ -516,7 +508,6 @@ void TLazyTreeInput::SetCursorFor(const THitInfo& hitInfo)
     else if (FTree.TreeOptions().PaintOptions().Contains(toHotTrack) && d.FNodeLinks.FCurrentHotNode
              && d.FHotCursor != crDefault)
         cursor = d.FHotCursor;
-    if (FTree.OnGetCursor)
-        FTree.OnGetCursor(&FTree, cursor);
+    FTree.DoGetCursor(cursor);
     SetWidgetCursor(FTree.viewport(), cursor);
 }

@@ -223,6 +223,14 @@ void TBaseLazyTree::SetBackgroundOffset(QPoint value)
     Invalidate();
 }
 
+int TBaseLazyTree::BackgroundOffsetX() const { return FImpl->FBackgroundOffset.x(); }
+
+void TBaseLazyTree::SetBackgroundOffsetX(int value) { SetBackgroundOffset({value, FImpl->FBackgroundOffset.y()}); }
+
+int TBaseLazyTree::BackgroundOffsetY() const { return FImpl->FBackgroundOffset.y(); }
+
+void TBaseLazyTree::SetBackgroundOffsetY(int value) { SetBackgroundOffset({FImpl->FBackgroundOffset.x(), value}); }
+
 void TBaseLazyTree::SetTextBackend(std::shared_ptr<TTextBackend> backend)
 {
     FImpl->FTextBackend = std::move(backend);

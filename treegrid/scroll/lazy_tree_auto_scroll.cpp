@@ -24,6 +24,12 @@ void TLazyTreeScroller::HandleWheel(QWheelEvent* event)
     StopWheelPanning();
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (FTree.OnMouseWheel) {
+        bool handled = false;
+        FTree.OnMouseWheel(&FTree, event->modifiers(), delta, event->position().toPoint(), handled);
+        if (handled)
+            return;
+    }
     if (delta == 0)
         return;
     const double wheelFactor = delta / 120.0;
