@@ -54,6 +54,8 @@ TBaseLazyTree::TImpl::TImpl(TBaseLazyTree& tree)
       FTimers(std::make_unique<TQtTimerService>()),
       FWindow(std::make_unique<TLazyTreeWindow>(&tree))
 {
+    FDragImage.SetFade(true);
+    FDragImage.SetTransparency(200);
 }
 
 TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FImpl(std::make_unique<TImpl>(*this))
@@ -156,6 +158,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FColors->Assign(*source.FImpl->FColors);
     SetDefaultNodeHeight(source.FImpl->FDefaultNodeHeight);
     FImpl->FDefaultPasteMode = source.FImpl->FDefaultPasteMode;
+    FImpl->FDragImageKind = source.FImpl->FDragImageKind;
     setFont(source.font());
     FImpl->FHeader->Assign(*source.FImpl->FHeader);
     SetHintAnimation(source.FImpl->FHintAnimation);

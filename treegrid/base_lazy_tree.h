@@ -6,6 +6,7 @@
 #include "platform/flag_set.h"
 #include "platform/timer_service.h"
 #include "treegrid/custom_lazy_tree_options.h"
+#include "treegrid/drag/drag_image.h"
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lt_header.h"
 #include "treegrid/input/hint_data.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 class QContextMenuEvent;
+class QDrag;
 class QHelpEvent;
 class QKeyEvent;
 class QMenu;
@@ -548,13 +550,21 @@ public:
     // The effects a drag of the tree allows (empty: copy, move and link).
     Qt::DropActions DragOperations() const;
     void SetDragOperations(Qt::DropActions value);
+    // What a drag of the tree shows: every column of the dragged rows, the main column only, or nothing.
+    TLTDragImageKind DragImageKind() const;
+    void SetDragImageKind(TLTDragImageKind value);
+    // The picture of the tree's drags; its transparency, fading and blend biases may be set.
+    TLTDragImage& DragImage();
+    // Whether a drag of the tree shows a picture.
+    virtual bool IsDragImageShown() const;
     // Inserts dropped tree data at TargetNode: a move from a tree of this program moves the nodes and leaves
     // Effect none (the source deletes nothing), a copy reads them; a failure gives false and no effect.
     bool ProcessDrop(const QMimeData* dataObject, PLazyNode targetNode, Qt::DropAction& effect,
                      TLTNodeAttachMode mode);
-    // The picture of the selected rows around HotSpot (client coordinates), fading to its borders, with the
-    // tree's colour see-through; ImageHotSpot receives the hot spot within it.
-    QImage PrepareDragImage(QPoint hotSpot, QPoint& imageHotSpot);
+    // Prepares the drag image with the selected rows around HotSpot (client coordinates), all columns or the
+    // main column only as the kind says, the tree's colour see-through, and answers the picture the drag of
+    // DataObject shows (null for diNoImage); ImageHotSpot receives the hot spot within it.
+    QImage PrepareDragImage(QPoint hotSpot, const QMimeData* dataObject, QPoint& imageHotSpot);
 
     // ---- printing ----
     // Paints the whole tree (with the header when asked and visible) and prints it over as many pages as it
@@ -867,7 +877,14 @@ protected:
     // Starts the edit of the focused node in the edit column (the editing unit supplies the editor).
     virtual bool DoEdit();
     // Starts dragging at a point of the client area (the drag unit supplies the drag itself).
-    virtual void DoStartDrag(QPoint position);
+    virtual void StartDragOperation(QPoint position);
+    // Whether a press on Node in Column may start a drag (asks OnDragAllowed; no handler: no).
+    virtual bool DoDragAllowed(PLazyNode node, TColumnIndex column);
+    // Runs the system's drag loop for Drag with the effects allowed; answers the effect performed.
+    virtual Qt::DropAction RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects);
+    // After a drag ended or was cancelled: the drag states go, and the mouse handling gets the release of the
+    // button still down (the system's drag took it), so that it ends its own drag state.
+    virtual void HandleDragCanceled();
     // Where the last button press happened (client coordinates); the mouse handling keeps it.
     void SetLastClickPos(QPoint p);
     // The next column the cell paints into (cell spanning widens the cell rectangle on the way).

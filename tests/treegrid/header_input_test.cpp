@@ -170,6 +170,38 @@ TEST(HeaderInput, AColumnDraggedOntoAnotherTakesItsPlace)
     EXPECT_EQ(w.Header()->Columns().PositionToIndex(), (std::vector<TColumnIndex>{3, 1, 2, 0}));
 }
 
+TEST(HeaderInput, ADraggedColumnsPictureFollowsTheMouseAlongTheHeaderWhenRestricted)
+{
+    for (const bool restricted : {false, true}) {
+        THeaderInputTree w;
+        w.Header()->Columns()[1]->SetOptions(w.Header()->Columns()[1]->Options() + coDraggable);
+        if (restricted)
+            w.Header()->SetOptions(w.Header()->Options() + hoRestrictDrag);
+        const TLTDragImage& image = w.Header()->DragImage();
+        QTest::mousePress(w.Strip, Qt::LeftButton, {}, w.At(60));
+        QTest::mouseMove(w.Strip, w.At(100));
+        ASSERT_TRUE(image.IsVisible()) << restricted;
+        // Group's cell, where the header shows it.
+        const QRect start = image.GetDragImageRect();
+        EXPECT_EQ(start, QRect(w.Strip->mapToGlobal(QPoint(40, 0)), QSize(80, 20)));
+        QTest::mouseMove(w.Strip, QPoint(150, 40));
+        EXPECT_EQ(image.GetDragImageRect(), start.translated(50, restricted ? 0 : 30)) << restricted;
+
+        // The cell darkened by 50 (less the unit its preparation costs), evenly translucent.
+        const QImage cell = w.Header()->ColumnDragImage(1).convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = image.BlendedImage();
+        ASSERT_EQ(shown.size(), cell.size());
+        for (const QPoint p : {QPoint(5, 5), QPoint(40, 10), QPoint(79, 19)}) {
+            const auto darker = [](int c) { return std::max(0, ((c * 255) >> 8) - 50); };
+            const QRgb c = cell.pixel(p);
+            EXPECT_EQ(shown.pixel(p), qRgba(darker(qRed(c)), darker(qGreen(c)), darker(qBlue(c)), 140));
+        }
+        QTest::mouseRelease(w.Strip, Qt::LeftButton, {}, QPoint(150, 40));
+        EXPECT_FALSE(image.IsVisible());
+        EXPECT_TRUE(image.GetDragImageRect().isNull());
+    }
+}
+
 TEST(HeaderInput, AClickRaisesTheHeaderClickWithItsHitInfo)
 {
     THeaderInputTree w;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,14 @@ public:
     using TBaseLazyTree::DoStateChange;
     using TBaseLazyTree::DoGetCellContentMargin;
     std::vector<TDrawn> Drawn;
+    // When set, a drag of the tree runs this instead of the system's drag loop.
+    std::function<Qt::DropAction(QDrag&, Qt::DropActions)> DragLoop;
 
 protected:
+    Qt::DropAction RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects) override
+    {
+        return DragLoop ? DragLoop(drag, okEffects) : TLazyStringTree::RunOLEDragDrop(drag, okEffects);
+    }
     void DoTextDrawing(TLTPaintInfo& paintInfo, const QString& text, QRect cellRect, unsigned drawFormat) override
     {
         Drawn.push_back({text, cellRect, drawFormat});

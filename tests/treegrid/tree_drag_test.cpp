@@ -8,9 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 
 #include <memory>
 
@@ -285,36 +290,267 @@ TEST(TreeDrag, RestingNearAnEdgeScrollsOneStepAtATimeAfterTheDelay)
     EXPECT_EQ(t.Tree.OffsetY(), -3 * step);
 }
 
-TEST(TreeDrag, ThePictureFadesTowardsItsBordersAndShowsNoBackground)
+// A 9 x 9 picture of one colour with a white centre, prepared for a drag of the system.
+QImage PreparedSquare(TLTDragImage& image)
 {
-    QImage square(41, 41, QImage::Format_ARGB32);
-    square.fill(qRgb(10, 20, 30));
-    square.setPixel(20, 0, qRgb(255, 255, 255));
-    BuildDragAlpha(square, clWhite, 200);
-    EXPECT_EQ(qAlpha(square.pixel(20, 20)), 200);
-    EXPECT_EQ(qAlpha(square.pixel(20, 0)), 0);
-    EXPECT_LT(qAlpha(square.pixel(0, 0)), 10);
-    EXPECT_GT(qAlpha(square.pixel(30, 20)), qAlpha(square.pixel(40, 20)));
-    EXPECT_EQ(qRed(square.pixel(20, 20)), 10);
+    QImage square(9, 9, QImage::Format_ARGB32);
+    square.fill(qRgb(100, 150, 200));
+    square.setPixel(4, 4, qRgb(255, 255, 255));
+    QMimeData data;
+    image.PrepareDrag(square, QPoint(0, 0), QPoint(4, 4), &data);
+    return image.BlendedImage();
+}
 
-    TDropTree t;
-    t.Tree.SetSelected(t.b, true);
-    QPoint hotSpot;
-    const QImage image = t.Tree.PrepareDragImage(QPoint(30, 45), hotSpot);
-    EXPECT_EQ(image.size(), QSize(t.Tree.DragWidth(), t.Tree.DragHeight()));
-    EXPECT_EQ(hotSpot, QPoint(t.Tree.DragWidth() / 2, t.Tree.DragHeight() / 2));
-    // Only the selected row B shows (rows 18 .. 35 of the tree, 45 above the hot spot at the image's
-    // middle); the tree's colour around it is see-through.
-    const auto strongest = [&](int top, int bottom) {
-        int alpha = 0;
-        for (int y = hotSpot.y() - 45 + top; y < hotSpot.y() - 45 + bottom; ++y)
-            for (int x = 0; x < image.width(); ++x)
-                alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
-        return alpha;
+TEST(TreeDrag, ThePictureHonoursTransparencyFadingColourKeyAndBiases)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Fade;
+        TColor Key;
+        int Transparency, PreBias, PostBias;
+        QRgb Centre, Side, Corner; // the centre (white), (4, 0) and (0, 0) as shown
     };
-    EXPECT_GT(strongest(18, 36), 100);
-    EXPECT_EQ(strongest(0, 18), 0);
-    EXPECT_EQ(strongest(36, 54), 0);
+    // Without fading or a key every pixel shows with the constant alpha; fading makes the borders fainter
+    // (the bell curve's 255 x exp(-8 x 4/9) = 7 at the side, 2 at the corner) times the transparency; a key
+    // makes its colour see-through and leaves the rest whole; a bias brightens or darkens, limited to 0..255.
+    const TCase cases[] = {
+        {"constant", false, clNone, 140, 0, 0, qRgba(255, 255, 255, 140), qRgba(100, 150, 200, 140),
+         qRgba(100, 150, 200, 140)},
+        {"fading", true, clNone, 200, 0, 0, qRgba(255, 255, 255, 199), qRgba(100, 150, 200, 5),
+         qRgba(100, 150, 200, 1)},
+        {"key", false, clWhite, 128, 0, 0, qRgba(255, 255, 255, 0), qRgba(100, 150, 200, 127),
+         qRgba(100, 150, 200, 127)},
+        {"fading and key", true, clWhite, 255, 0, 0, qRgba(255, 255, 255, 0), qRgba(100, 150, 200, 6),
+         qRgba(100, 150, 200, 1)},
+        // Prepared with alpha 255 onto nothing: each channel loses a unit before the bias.
+        {"pre bias", false, clNone, 255, 60, 0, qRgba(255, 255, 255, 255), qRgba(159, 209, 255, 255),
+         qRgba(159, 209, 255, 255)},
+        {"post bias", false, clNone, 255, 0, -128, qRgba(127, 127, 127, 255), qRgba(0, 22, 72, 255),
+         qRgba(0, 22, 72, 255)},
+    };
+    for (const TCase& c : cases) {
+        TLTDragImage image;
+        image.SetFade(c.Fade);
+        image.SetColorKey(c.Key);
+        image.SetTransparency(c.Transparency);
+        image.SetPreBlendBias(c.PreBias);
+        image.SetPostBlendBias(c.PostBias);
+        const QImage shown = PreparedSquare(image);
+        ASSERT_EQ(shown.size(), QSize(9, 9)) << c.Name;
+        EXPECT_EQ(shown.pixel(4, 4), c.Centre) << c.Name;
+        EXPECT_EQ(shown.pixel(4, 0), c.Side) << c.Name;
+        EXPECT_EQ(shown.pixel(0, 0), c.Corner) << c.Name;
+        EXPECT_TRUE(image.States().Contains(disSystemSupport)) << c.Name << ": the system's drag shows it";
+        EXPECT_FALSE(image.IsVisible()) << c.Name;
+    }
+    // Out-of-range settings are limited to their ranges.
+    TLTDragImage limits;
+    limits.SetTransparency(300);
+    limits.SetPreBlendBias(-200);
+    limits.SetPostBlendBias(200);
+    EXPECT_EQ(limits.Transparency(), 255);
+    EXPECT_EQ(limits.PreBlendBias(), -128);
+    EXPECT_EQ(limits.PostBlendBias(), 127);
+}
+
+TEST(TreeDrag, AShownPictureFollowsThePointerAlongTheAxesItMayMoveOn)
+{
+    struct TCase
+    {
+        TLTDragMoveRestriction Restriction;
+        QPoint Expected; // where the picture's corner ends for a pointer moved from (50, 50) to (70, 35)
+    };
+    const TCase cases[] = {
+        {dmrNone, {30, 5}}, {dmrHorizontalOnly, {30, 20}}, {dmrVerticalOnly, {10, 5}}};
+    for (const TCase& c : cases) {
+        TLTDragImage image;
+        image.SetMoveRestriction(c.Restriction);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        image.PrepareDrag(picture, QPoint(10, 20), QPoint(50, 50), nullptr);
+        EXPECT_EQ(image.States(), TLTDragImageStates({disHidden, disInDrag, disPrepared}));
+        EXPECT_FALSE(image.WillMove(QPoint(70, 35))) << "a hidden picture does not move";
+        image.ShowDragImage();
+        ASSERT_TRUE(image.IsVisible());
+        EXPECT_TRUE(image.WillMove(QPoint(70, 35)));
+        EXPECT_EQ(image.WillMove(QPoint(50, 80)), c.Restriction != dmrHorizontalOnly);
+        EXPECT_EQ(image.WillMove(QPoint(80, 50)), c.Restriction != dmrVerticalOnly);
+        EXPECT_TRUE(image.DragTo(QPoint(70, 35), false));
+        EXPECT_EQ(image.GetDragImageRect(), QRect(c.Expected, QSize(40, 30))) << c.Restriction;
+        EXPECT_FALSE(image.DragTo(QPoint(70, 35), false)) << "no move, no repaint";
+        EXPECT_TRUE(image.DragTo(QPoint(70, 35), true)) << "a forced repaint";
+        image.HideDragImage();
+        EXPECT_EQ(image.GetDragImageRect(), QRect());
+        image.ShowDragImage();
+        EXPECT_EQ(image.GetDragImageRect().topLeft(), c.Expected);
+        image.EndDrag();
+        EXPECT_FALSE(image.IsVisible());
+        EXPECT_TRUE(image.BlendedImage().isNull());
+    }
+}
+
+// A tree with columns "B" and "B/1" of 100 pixels each, B selected; a press on B's label and a move past the
+// threshold start its drag, whose picture, hot spot and states the drag loop records.
+struct TDragSource : TDropTree
+{
+    QImage Picture;
+    QPoint HotSpot;
+    TLazyTreeStates StatesInDrag;
+    bool TreeData = false;
+    Qt::DropAction Effect = Qt::IgnoreAction;
+    TDragSource()
+    {
+        AddColumn(100);
+        AddColumn(100);
+        Tree.OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+        Tree.DragLoop = [this](QDrag& drag, Qt::DropActions) {
+            Picture = drag.pixmap().toImage();
+            HotSpot = drag.hotSpot();
+            StatesInDrag = Tree.TreeStates();
+            TreeData = dynamic_cast<TLazyTreeMimeData*>(drag.mimeData()) != nullptr;
+            return Effect;
+        };
+    }
+    void Drag()
+    {
+        const QPoint from(kLabelX, 27);
+        const QPoint to(kLabelX, 47);
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(Tree.viewport()->mapToGlobal(at)), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(Tree.viewport(), &event);
+    }
+    // The strongest alpha of the picture in a rectangle of the tree's client area (the picture, centred on
+    // the press, reaches from x = -74 to 125).
+    int Strongest(QRect client) const
+    {
+        const QRect area = client.translated(HotSpot - QPoint(kLabelX, 27)) & Picture.rect();
+        int alpha = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                alpha = std::max(alpha, qAlpha(Picture.pixel(x, y)));
+        return alpha;
+    }
+};
+
+// The picture, over white, in $PELMAR_SCREENSHOT_DIR when set.
+void SaveDragPicture(const QImage& picture)
+{
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QImage shown(picture.size(), QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, picture);
+    shown.save(QDir(dir).filePath("drag_picture.png"));
+}
+
+TEST(TreeDrag, EachImageKindGivesItsPicture)
+{
+    struct TCase
+    {
+        TLTDragImageKind Kind;
+        bool Picture, SecondColumn;
+    };
+    const TCase cases[] = {{diComplete, true, true}, {diMainColumnOnly, true, false}, {diNoImage, false, false}};
+    for (const TCase& c : cases) {
+        TDragSource t;
+        t.Tree.SetDragImageKind(c.Kind);
+        EXPECT_EQ(t.Tree.IsDragImageShown(), c.Picture);
+        t.Drag();
+        ASSERT_TRUE(t.StatesInDrag.Contains(tsOLEDragging)) << c.Kind;
+        ASSERT_EQ(!t.Picture.isNull(), c.Picture) << c.Kind;
+        if (!c.Picture)
+            continue;
+        EXPECT_EQ(t.Picture.size(), QSize(t.Tree.DragWidth(), t.Tree.DragHeight()));
+        EXPECT_EQ(t.HotSpot, QPoint(t.Tree.DragWidth() / 2, t.Tree.DragHeight() / 2));
+        // Row B (18 .. 35) shows in its first column, in the second only for the whole picture; the tree's
+        // colour around it and the unselected rows are see-through.
+        EXPECT_GT(t.Strongest(QRect(0, 18, 100, 18)), 100) << c.Kind;
+        EXPECT_EQ(t.Strongest(QRect(100, 18, 100, 18)) > 0, c.SecondColumn) << c.Kind;
+        EXPECT_EQ(t.Strongest(QRect(0, 0, 200, 18)), 0) << c.Kind;
+        EXPECT_EQ(t.Strongest(QRect(0, 36, 200, 18)), 0) << c.Kind;
+        if (c.Kind == diComplete)
+            SaveDragPicture(t.Picture);
+    }
+}
+
+TEST(TreeDrag, ATreeOfItsOwnDecidesWhichNodesMayBeDragged)
+{
+    // Top-level nodes only, without a handler for the event.
+    class TTopLevelDragTree : public TLazyStringTree
+    {
+    public:
+        int Drags = 0;
+
+    protected:
+        bool DoDragAllowed(PLazyNode node, TColumnIndex) override { return GetNodeLevel(node) == 0; }
+        Qt::DropAction RunOLEDragDrop(QDrag&, Qt::DropActions) override
+        {
+            ++Drags;
+            return Qt::IgnoreAction;
+        }
+    };
+    TSysColorsScope colors{TSysColors::Fixed()};
+    SetSystemMetrics(TSystemMetrics::Fixed());
+    TTopLevelDragTree tree;
+    tree.SetWindowServices(std::make_unique<TFocusWindow>(&tree, QSize(200, 100), false));
+    tree.OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLSTTextType, QString& s) { s = "Node"; };
+    PLazyNode a = tree.AddChild(nullptr);
+    PLazyNode a1 = tree.AddChild(a);
+    tree.SetExpanded(a, true);
+    const auto dragFrom = [&](PLazyNode node) {
+        const QPoint from = tree.GetDisplayRect(node, NoColumn, true).center();
+        const QPoint to = from + QPoint(0, 20);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(tree.viewport()->mapToGlobal(from)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(tree.viewport()->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), QPointF(tree.viewport()->mapToGlobal(to)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree.viewport(), &release);
+    };
+    dragFrom(a1);
+    EXPECT_EQ(tree.Drags, 0);
+    dragFrom(a);
+    EXPECT_EQ(tree.Drags, 1);
+}
+
+TEST(TreeDrag, TheEndOfADragEndsTheMouseHandlingsDragAndTheUsersDragObject)
+{
+    struct TCase
+    {
+        bool OwnDataObject;
+        Qt::DropAction Effect;
+    };
+    for (const TCase& c : {TCase{false, Qt::IgnoreAction}, TCase{true, Qt::CopyAction}}) {
+        TDragSource t;
+        if (c.OwnDataObject)
+            t.Tree.OnCreateDataObject = [](TBaseLazyTree*, QMimeData*& data) { data = new QMimeData; };
+        t.Effect = c.Effect;
+        t.Drag();
+        EXPECT_TRUE(t.StatesInDrag.Contains(tsLeftButtonDown));
+        EXPECT_EQ(t.TreeData, !c.OwnDataObject);
+        EXPECT_EQ(t.StatesInDrag.Contains(tsUserDragObject), c.OwnDataObject);
+        // The drag loop took the button's release; the tree has let go of the button all the same.
+        EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsLeftButtonDown, tsOLEDragging, tsOLEDragPending,
+                                                     tsUserDragObject}))
+            << c.OwnDataObject;
+        EXPECT_TRUE(t.Tree.DragImage().States().Empty() || t.Tree.DragImage().States() == disSystemSupport);
+        EXPECT_TRUE(t.Tree.DragImage().BlendedImage().isNull()) << "the picture went with the drag";
+        // The next press selects as usual.
+        t.Send(QEvent::MouseButtonPress, QPoint(kLabelX, 45), Qt::LeftButton, Qt::LeftButton);
+        t.Send(QEvent::MouseButtonRelease, QPoint(kLabelX, 45), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(t.Tree.FocusedNode(), t.c);
+        EXPECT_FALSE(t.Tree.TreeStates().Contains(tsLeftButtonDown));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "treegrid/cache/lazy_tree_position_cache.h"
 #include "treegrid/cache/worker_thread.h"
 #include "treegrid/clipboard/lazy_tree_clipboard.h"
+#include "treegrid/drag/drag_image.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/core/lazy_tree_sibling_order.h"
@@ -176,6 +177,8 @@ struct TBaseLazyTree::TImpl
     std::unique_ptr<TLazyTreeClipboard> FClipboard;
     std::unique_ptr<TLazyTreeDragManager> FDragManager;
     Qt::DropActions FDragOperations{Qt::CopyAction | Qt::MoveAction};
+    TLTDragImageKind FDragImageKind = diComplete;
+    TLTDragImage FDragImage;
     TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;

@@ -1,25 +1,25 @@
 // The tree in drag and drop: the drop target's event handlers, the drop decisions, inserting dropped nodes,
 // and starting a drag of the selection with its picture.
 #include "platform/canvas.h"
+#include "platform/cursors.h"
 #include "platform/event_guard.h"
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/clipboard/lazy_tree_mime_data.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "treegrid/drag/drag_image.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/undo_on_failure.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
-
-namespace {
-// The constant alpha of the drag picture.
-constexpr int kDragTransparency = 200;
-} // namespace
 
 TLazyTreeDragManager& TBaseLazyTree::TImpl::DragManager()
 {
@@ -36,6 +36,26 @@ Qt::DropActions TBaseLazyTree::DragOperations() const
 void TBaseLazyTree::SetDragOperations(Qt::DropActions value)
 {
     FImpl->FDragOperations = value;
+}
+
+TLTDragImageKind TBaseLazyTree::DragImageKind() const
+{
+    return FImpl->FDragImageKind;
+}
+
+void TBaseLazyTree::SetDragImageKind(TLTDragImageKind value)
+{
+    FImpl->FDragImageKind = value;
+}
+
+TLTDragImage& TBaseLazyTree::DragImage()
+{
+    return FImpl->FDragImage;
+}
+
+bool TBaseLazyTree::IsDragImageShown() const
+{
+    return FImpl->FDragImageKind != diNoImage;
 }
 
 bool TBaseLazyTree::DoDragOver(TBaseLazyTree* source, Qt::KeyboardModifiers shift, TDragState state, QPoint pt,
@@ -127,8 +147,11 @@ bool TBaseLazyTree::ProcessDrop(const QMimeData* dataObject, PLazyNode targetNod
     return result;
 }
 
-QImage TBaseLazyTree::PrepareDragImage(QPoint hotSpot, QPoint& imageHotSpot)
+QImage TBaseLazyTree::PrepareDragImage(QPoint hotSpot, const QMimeData* dataObject, QPoint& imageHotSpot)
 {
+    imageHotSpot = QPoint();
+    if (FImpl->FDragImageKind == diNoImage)
+        return {};
     // The hot spot in content coordinates, the picture's rectangle centred on it.
     const QPoint content = hotSpot + QPoint(EffectiveOffsetX(), -OffsetY());
     const QRect full(content.x() - DragWidth() / 2, content.y() - DragHeight() / 2, DragWidth(), DragHeight());
@@ -147,14 +170,48 @@ QImage TBaseLazyTree::PrepareDragImage(QPoint hotSpot, QPoint& imageHotSpot)
     image.fill(qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
     {
         TCanvas canvas(&image);
-        PaintTree(canvas, window, target, {poSelectedOnly, poDrawSelection});
+        TLTInternalPaintOptions options{poSelectedOnly, poDrawSelection};
+        if (FImpl->FDragImageKind == diMainColumnOnly)
+            options += TLTInternalPaintOptions(poMainOnly);
+        PaintTree(canvas, window, target, options);
     }
-    BuildDragAlpha(image, Color(), kDragTransparency);
     imageHotSpot = content - full.topLeft();
-    return image;
+    const QPoint screenHotSpot = viewport()->mapToGlobal(hotSpot);
+    TLTDragImage& dragImage = FImpl->FDragImage;
+    dragImage.SetColorKey(Color());
+    dragImage.PrepareDrag(image, screenHotSpot - imageHotSpot, screenHotSpot, dataObject);
+    return dragImage.BlendedImage();
 }
 
-void TBaseLazyTree::DoStartDrag(QPoint position)
+bool TBaseLazyTree::DoDragAllowed(PLazyNode node, TColumnIndex column)
+{
+    bool allowed = false;
+    if (OnDragAllowed)
+        OnDragAllowed(this, node, column, allowed);
+    return allowed;
+}
+
+Qt::DropAction TBaseLazyTree::RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects)
+{
+    return drag.exec(okEffects);
+}
+
+void TBaseLazyTree::HandleDragCanceled()
+{
+    DoStateChange({}, {tsUserDragObject, tsVCLDragging, tsVCLDragPending});
+    // The system's drag took the button's release: the mouse handling is told now, so its drag state ends.
+    Qt::MouseButton button = Qt::LeftButton;
+    if (FImpl->FStates.Contains(tsRightButtonDown))
+        button = Qt::RightButton;
+    else if (FImpl->FStates.Contains(tsMiddleButtonDown))
+        button = Qt::MiddleButton;
+    const QPoint global = CursorPos();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(viewport()->mapFromGlobal(global)), QPointF(global),
+                        button, Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(viewport(), &release);
+}
+
+void TBaseLazyTree::StartDragOperation(QPoint position)
 {
     CancelEditNode();
     if (SelectedCount() == 0 && FocusedNode())
@@ -165,17 +222,25 @@ void TBaseLazyTree::DoStartDrag(QPoint position)
     DoStateChange({tsOLEDragging}, {tsOLEDragPending, tsClearPending});
     auto leave = OnScopeExit([&] { FImpl->FStates -= TLazyTreeStates(tsOLEDragging); });
     auto* drag = new QDrag(this);
-    drag->setMimeData(DoCreateDataObject(false));
+    QMimeData* data = DoCreateDataObject(false);
+    drag->setMimeData(data);
+    // A data object of the application's is the drag's own object for as long as the drag runs.
+    if (!dynamic_cast<TLazyTreeMimeData*>(data))
+        DoStateChange({tsUserDragObject});
     QPoint hotSpot;
-    const QImage image = PrepareDragImage(position, hotSpot);
-    drag->setPixmap(QPixmap::fromImage(image));
-    drag->setHotSpot(hotSpot);
+    const QImage image = PrepareDragImage(position, data, hotSpot);
+    auto endImage = OnScopeExit([&] { FImpl->FDragImage.EndDrag(); });
+    if (!image.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(image));
+        drag->setHotSpot(hotSpot);
+    }
     SetLastDropMode(dmOnNode);
     const Qt::DropActions allowed =
         DragOperations() ? DragOperations() : Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    const Qt::DropAction effect = drag->exec(allowed);
+    const Qt::DropAction effect = RunOLEDragDrop(*drag, allowed);
     if (FImpl->DragManager().IsDropTarget())
         FImpl->DragManager().DragLeave();
+    HandleDragCanceled();
     // Moved elsewhere: the dragged nodes go here (a move between trees of this program left none behind).
     if (effect == Qt::MoveAction && TreeOptions().AutoOptions().Contains(toAutoDeleteMovedNodes))
         DeleteSelectedNodes();

@@ -12,9 +12,7 @@
 #include "platform/system_metrics.h"
 #include "treegrid/tree_resources.h"
 
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cstdlib>
@@ -385,20 +383,14 @@ void TLTHeader::StartColumnDrag(QPoint global)
     const QImage image = ColumnDragImage(dragIndex);
     if (image.isNull())
         return;
-    FDragImage = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-    FDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FDragImage->setPixmap(QPixmap::fromImage(image));
-    FDragImage->setWindowOpacity(0.6);
-    FDragImage->resize(image.size());
     int left = 0, right = 0;
     FColumns->GetColumnBounds(dragIndex, left, right);
     if (!FColumns->Items(dragIndex)->Options().Contains(coFixed))
         left -= FOwner->EffectiveOffsetX();
-    const QPoint topLeft = ToGlobal(QPoint(left, -FHeight));
     // The picture keeps its distance to the mouse as it moves.
-    FDragImage->setProperty("hotSpot", global - topLeft);
-    FDragImage->move(topLeft);
-    FDragImage->show();
+    FDragImage.SetMoveRestriction(FOptions.Contains(hoRestrictDrag) ? dmrHorizontalOnly : dmrNone);
+    FDragImage.PrepareDrag(image, ToGlobal(QPoint(left, -FHeight)), global, nullptr);
+    FDragImage.ShowDragImage();
 }
 
 void TLTHeader::DragMoveTo(QPoint global)
@@ -420,18 +412,12 @@ void TLTHeader::DragMoveTo(QPoint global)
             Invalidate(column);
         }
     }
-    if (FDragImage) {
-        const QPoint hotSpot = FDragImage->property("hotSpot").toPoint();
-        QPoint topLeft = global - hotSpot;
-        if (FOptions.Contains(hoRestrictDrag))
-            topLeft.setY(FDragImage->y());
-        FDragImage->move(topLeft);
-    }
+    FDragImage.DragTo(global, false);
 }
 
 void TLTHeader::DropColumn(QPoint global)
 {
-    FDragImage.reset();
+    FDragImage.EndDrag();
     const TColumnIndex dragged = FColumns->DragIndex();
     const TColumnIndex target = FColumns->DropTarget();
     const QPoint inTree = FOwner->mapFromGlobal(global);
@@ -479,7 +465,7 @@ bool TLTHeader::HandleHeaderCancel()
 {
     bool handled = false;
     if (FStates.Contains(hsDragging)) {
-        FDragImage.reset();
+        FDragImage.EndDrag();
         SetStates({}, {hsDragging});
         FColumns->SetDragState(NoColumn, NoColumn, false);
         Invalidate();

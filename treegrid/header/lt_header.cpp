@@ -8,7 +8,6 @@
 #include "treegrid/base_lazy_tree.h"
 
 #include <QFont>
-#include <QLabel>
 #include <QMenu>
 #include <QRect>
 #include <algorithm>
@@ -95,6 +94,9 @@ TLTHeader::TLTHeader(TBaseLazyTree* owner)
     , FFixedAreaConstraints(std::make_unique<TLTFixedAreaConstraints>(this))
 {
     FColumns = CreateColumns();
+    // A column's picture shows darker than the header, evenly translucent.
+    FDragImage.SetPreBlendBias(-50);
+    FDragImage.SetTransparency(140);
     FFont.OnChange = [this] { Invalidate(); };
     FFixedAreaConstraints->OnChange = [this] { FixedAreaConstraintsChanged(); };
 }

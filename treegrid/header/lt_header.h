@@ -5,6 +5,7 @@
 #include "platform/flag_set.h"
 #include "platform/font.h"
 #include "platform/image_list.h"
+#include "treegrid/drag/drag_image.h"
 #include "treegrid/lazy_node.h"
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lazy_tree_columns.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
 class QMenu;
 class QIODevice;
 class QMouseEvent;
@@ -145,6 +145,8 @@ public:
     void SetColumns(const TLazyTreeColumns& value) { FColumns->Assign(value); }
     bool UseColumns() const { return FColumns->Count() > 0; }
     THeaderStates States() const { return FStates; }
+    // The picture a column drag shows: translucent and darkened, along the header only with hoRestrictDrag.
+    const TLTDragImage& DragImage() const { return FDragImage; }
     void SetStates(THeaderStates enter, THeaderStates leave = {});
     TColumnIndex AutoSizeIndex() const { return FAutoSizeIndex; }
     void SetAutoSizeIndex(TColumnIndex value);
@@ -300,6 +302,6 @@ private:
     QPoint FTrackStart;
     QPoint FDragStart;
     // The picture of the dragged column that follows the mouse.
-    std::unique_ptr<QLabel> FDragImage;
+    TLTDragImage FDragImage;
 };
 

@@ -164,11 +164,7 @@ void TLazyTreeInput::ButtonDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
     const bool multiSelect = selection.Contains(toMultiSelect);
     const bool nodeSelected = isAnyHit && FTree.Selected(node);
     const bool fullRowDrag = misc.Contains(toFullRowDrag);
-    bool autoDrag = false;
-    if (node && FTree.OnDragAllowed) {
-        FTree.OnDragAllowed(&FTree, node, newColumn, autoDrag);
-        autoDrag = autoDrag && (!isCellHit || fullRowDrag);
-    }
+    const bool autoDrag = node && FTree.DoDragAllowed(node, newColumn) && (!isCellHit || fullRowDrag);
 
     if (button == Qt::LeftButton && misc.Contains(toNodeHeightResize)) {
         if (PLazyNode trackNode = SplitterNode(hitInfo)) {
@@ -389,7 +385,7 @@ void TLazyTreeInput::MouseMove(QMouseEvent* event)
         && (std::abs(p.x() - d.FLastClickPos.x()) >= d.FDragThreshold
             || std::abs(p.y() - d.FLastClickPos.y()) >= d.FDragThreshold)) {
         FTree.DoStateChange({}, {tsOLEDragPending});
-        FTree.DoStartDrag(d.FLastClickPos);
+        FTree.StartDragOperation(d.FLastClickPos);
         return;
     }
     if (d.FStates.Contains(tsWheelPanning) && d.FStates.Contains(tsWheelScrolling)) {

@@ -462,7 +462,7 @@ void TBaseLazyTree::BeginDrag(bool immediate, int threshold)
         return;
     FImpl->FDragThreshold = threshold < 0 ? SystemMetrics().DragThreshold : threshold;
     if (immediate)
-        DoStartDrag(FImpl->FLastClickPos);
+        StartDragOperation(FImpl->FLastClickPos);
     else
         DoStateChange({tsOLEDragPending});
 }
