@@ -86,10 +86,19 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
     if (value == FMiscOptions)
         return;
     const bool checkChanged = value.Contains(toCheckSupport) != FMiscOptions.Contains(toCheckSupport);
+    const bool resizeRepaintChanged =
+        value.Contains(toFullRepaintOnResize) != FMiscOptions.Contains(toFullRepaintOnResize);
     FMiscOptions = value;
-    if (FOwner && checkChanged)
+    if (!FOwner)
+        return;
+    // Without a full repaint on resize only the area a resize uncovers is painted; the rest keeps its pixels. Qt
+    // records the size of the kept pixels when it next paints, so the tree is painted now: otherwise the first
+    // resize after the switch would still repaint all of it.
+    if (resizeRepaintChanged)
+        FOwner->viewport()->setAttribute(Qt::WA_StaticContents, !value.Contains(toFullRepaintOnResize));
+    if (checkChanged || resizeRepaintChanged)
         FOwner->Invalidate();
-    if (FOwner && FOwner->HasWindow()) {
+    if (FOwner->HasWindow()) {
         FOwner->setAcceptDrops(value.Contains(toAcceptOLEDrop));
         FOwner->viewport()->setAcceptDrops(value.Contains(toAcceptOLEDrop));
     }

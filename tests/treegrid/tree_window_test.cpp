@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QPixmap>
 #include <QStringList>
 
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -446,6 +450,120 @@ TEST(TreeWindow, AnAssignedTreePaintsLikeItsSource)
     custom.Assign(source);
     EXPECT_EQ(custom.CheckImageKind(), ckCustom);
     EXPECT_EQ(custom.GetCheckImageList(ckCustom), &customChecks);
+}
+
+} // namespace
+
+namespace {
+
+// Collects the regions the tree's client area is asked to paint.
+struct TViewportPaintRecorder : QObject
+{
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// Delivers what is pending and paints what is invalid now, without waiting for the window system's next frame.
+void PaintPendingNow(QWidget& window)
+{
+    QApplication::processEvents();
+    QEvent request(QEvent::UpdateRequest);
+    QApplication::sendEvent(&window, &request);
+}
+
+std::string DescribeRegion(const QRegion& region)
+{
+    std::string s;
+    for (const QRect& r : region)
+        s += std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+             + std::to_string(r.height()) + "; ";
+    return s;
+}
+
+// A tree on a form is resized while shown: with toFullRepaintOnResize its whole client area is painted anew, without
+// it only the area the resize uncovers and what the new size changes (an auto-sized column). The option is switched
+// on the shown tree, so the case that switches it off and on again finds the window back to full repaints.
+TEST(TreeWindow, AResizeRepaintsTheWholeClientOnlyWithFullRepaintOnResize)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool FullRepaint;
+        QSize Growth;
+        bool AutoSizedColumn;
+    };
+    const TCase cases[] = {
+        {"full repaint, wider", true, {40, 0}, false},
+        {"new area only, wider", false, {40, 0}, false},
+        {"new area only, taller", false, {0, 30}, false},
+        {"new area only, narrower", false, {-40, 0}, false},
+        {"full repaint, narrower", true, {-40, 0}, false},
+        {"new area only, wider, auto-sized last column", false, {40, 0}, true},
+        {"full repaint, wider, auto-sized last column", true, {40, 0}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget form;
+        form.resize(500, 300);
+        TLazyStringTree tree(&form);
+        tree.setGeometry(10, 10, 300, 200);
+        TLTHeader* header = tree.Header();
+        if (c.AutoSizedColumn) {
+            header->SetOptions(header->Options() + hoVisible);
+            header->Columns().Add()->SetWidth(100);
+            header->Columns().Add()->SetWidth(100);
+            header->SetAutoSizeIndex(1);
+            header->SetOptions(header->Options() + hoAutoResize);
+        }
+        tree.OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex, TLSTTextType, QString& s) {
+            s = QStringLiteral("Row %1").arg(node->Index + 1);
+        };
+        tree.SetRootNodeCount(50);
+        ShowAndWait(form);
+        const TLTMiscOptions misc = tree.TreeOptions().MiscOptions();
+        ASSERT_TRUE(misc.Contains(toFullRepaintOnResize)) << "on by default";
+        tree.TreeOptions().SetMiscOptions(misc - toFullRepaintOnResize);
+        if (c.FullRepaint)
+            tree.TreeOptions().SetMiscOptions(misc);
+        PaintPendingNow(form);
+
+        TViewportPaintRecorder recorder;
+        tree.viewport()->installEventFilter(&recorder);
+        const QRect before = tree.viewport()->rect();
+        tree.resize(tree.size() + c.Growth);
+        PaintPendingNow(form);
+        tree.viewport()->removeEventFilter(&recorder);
+        const QRect after = tree.viewport()->rect();
+        ASSERT_EQ(after.size(), before.size() + c.Growth);
+
+        QRegion expected = QRegion(after);
+        if (!c.FullRepaint) {
+            expected -= QRegion(before);
+            // The auto-sized column takes the new width: all of it changes, the column left of it does not.
+            if (c.AutoSizedColumn)
+                expected += QRect(100, 0, after.width() - 100, after.height());
+        }
+        EXPECT_EQ(DescribeRegion(recorder.Painted), DescribeRegion(expected));
+        // What the screen shows after the partial repaint is what a full painting of the tree gives.
+        const QRect onForm(tree.mapTo(&form, QPoint()), tree.size());
+        const QImage shown = form.screen()
+                                 ->grabWindow(form.winId(), onForm.x(), onForm.y(), onForm.width(), onForm.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = tree.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            shown.save(QDir(dir).filePath(QStringLiteral("resize_shown_%1.png").arg(&c - cases)));
+            painted.save(QDir(dir).filePath(QStringLiteral("resize_painted_%1.png").arg(&c - cases)));
+        }
+        ASSERT_EQ(shown.size(), painted.size());
+        EXPECT_TRUE(shown == painted) << "the kept pixels differ from a full painting";
+    }
 }
 
 } // namespace
