@@ -2,6 +2,7 @@
 // This header is the interface; the state lives in a private implementation object (core/base_lazy_tree_impl.h).
 #pragma once
 
+#include "platform/border_style.h"
 #include "platform/colors.h"
 #include "platform/flag_set.h"
 #include "platform/timer_service.h"
@@ -86,9 +87,6 @@ struct THitInfo
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 enum TLTCellContentMarginType { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
-
-// The tree's frame: none, or a single sunken one.
-enum TBorderStyle { bsNone, bsSingle };
 
 // One entry of the position cache: a visible node and the sum of the heights of the rows above it.
 struct TCacheEntry

@@ -1,11 +1,10 @@
 // A clickable colour square: the palette's cells.
 #pragma once
 
+#include "platform/border_style.h"
 #include "util/controls/ut_ex_controls.h"
 
 #include <functional>
-
-enum class TBorderStyle { bsNone, bsSingle };
 
 class TUtColorSquare : public TUtExGraphicControl
 {
