@@ -273,7 +273,7 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
         for (int i = start + 1; i <= end; ++i)
             lines += items[i]->FromNewLine;
         const TParaInfo& para = main.GetDVStyle()->ParaStyles()[main.GetItem(items[start]->ItemNo)->ParaNo];
-        const int spacing = DVYToDevice(para.SpaceBefore + para.SpaceAfter, sad);
+        const int spacing = DVYToDevice(para.SpaceBefore, sad) + DVYToDevice(para.SpaceAfter, sad);
         // A part at the top of the page fits there, unless its paragraph's spacing alone takes the
         // page.
         if (page.StartPart >= 1) {

@@ -127,7 +127,9 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
         TDVPageInfo& page = Page(FCount);
         if (page.StartDrawItemNo == i) {
             page.StartY2 = r->Top + r->Height - placed - spaceBefore;
-            page.DocumentHeight = placed + Dev(para.SpaceBefore + para.SpaceAfter);
+            // As drawn: the part below its paragraph's space before, the space after below it
+            // (each rounded alone, as the room for the part was reckoned).
+            page.DocumentHeight = spaceBefore + placed + Dev(para.SpaceAfter);
         } else {
             // The item's top holds its paragraph's space before already.
             FinishPage(FCount, placed + r->Top + Dev(para.SpaceAfter));
