@@ -111,8 +111,11 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     for (int r = Table.FHeadingRowCount; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (TDVTableCellPrintData* cell = Table.Printable(r, c)) {
-                // A cell never cut over pages is drawn whole.
+                // A cell never cut over pages is drawn whole (a page of it measured and kept aside
+                // is not shown).
                 FuzzCheck(!cell->HasPages() || cell->Finished(), "every line of a cell is placed");
+                if (!cell->HasPages())
+                    continue;
                 if (auto* doc = dynamic_cast<TCustomMultiPagePtblDVData*>(cell->PrintDocument())) {
                     CheckPageSequence(*doc, false);
                     CheckTablesOfDocument(*doc);

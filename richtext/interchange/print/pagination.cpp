@@ -410,15 +410,22 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         const TDVDrawLineInfo* d = items[n];
         return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad);
     };
+    // An item that may be cut is asked as never cut; a cut it holds (a page kept aside to be put
+    // back) stays as it was.
     const auto trySplit = [&](int n, bool& Answer) {
         auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]);
-        if (!multi || !multi->InitSplit(sad))
+        if (!multi)
             return false;
-        const TDVDrawLineInfo* d = items[n];
-        Answer = multi->CanSplitFirst(Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad)),
-            sad, false, ThisPageHasFootnotes, FootnotesChangeHeight);
-        multi->PartsList.Clear();
-        return true;
+        std::unique_ptr<TDVSplitState> kept = multi->TakeSplitState();
+        const bool splits = multi->InitSplit(sad);
+        if (splits) {
+            const TDVDrawLineInfo* d = items[n];
+            Answer = multi->CanSplitFirst(
+                Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad)), sad, false,
+                ThisPageHasFootnotes, FootnotesChangeHeight);
+        }
+        multi->PutSplitState(std::move(kept));
+        return splits;
     };
     // Footnotes inside draw item n take their room from Height.
     const auto countFootnotes = [&](int n) {
@@ -434,9 +441,10 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
                 }
             }
         } else if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d)) {
-            if (multi->InitSplit(sad))
-                multi->PartsList.Clear();
-            else
+            std::unique_ptr<TDVSplitState> kept = multi->TakeSplitState();
+            const bool splits = multi->InitSplit(sad);
+            multi->PutSplitState(std::move(kept));
+            if (!splits)
                 multi->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
         }
     };

@@ -44,7 +44,7 @@ public:
 
     void Format(bool NoCaching) override
     {
-        FAside.reset();
+        DropAside();
         Place();
         TCanvas* canvas = FDoc.MainData() ? FDoc.MainData()->PrinterCanvas : nullptr;
         FDoc.Format_(false, true, false, 0, canvas ? canvas : FDoc.GetCanvas(), false, NoCaching, false);
@@ -59,24 +59,15 @@ public:
         const TFirstPage start{AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY,
             Width, Height};
         if (FSaved.empty() && FAside) {
-            std::unique_ptr<TPages> aside = std::move(FAside);
-            const bool same = aside->First.SameStart(start);
-            PutPages(std::move(aside));
-            if (same) {
+            if (FAside->First.SameStart(start)) {
                 // The first page kept aside was made from the same start: it is put back, not made
                 // again.
+                PutBack();
                 AMaxHeight = FFirst.RoomAfter;
                 JoinNotes(1, AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
                 return true;
             }
-            // Made from another start, the page goes; the cells of tables in it keep their own
-            // pages aside, as they may be made again from the same start.
-            TDVFootnoteRefList* none = nullptr;
-            int released = 0;
-            while (!FSaved.empty())
-                UnformatLastPage(none, released, false);
-            FState = TState();
-            FDoc.Pages.reset();
+            DropAside();
         }
         TState saved = FState;
         saved.PageCount = FDoc.PageCount();
@@ -128,7 +119,12 @@ public:
             // again at every level of tables nested in one another.
             ReleaseNotes(FDoc.Pages->Items(0).FootnoteDVDataList.get(), FootnoteDVDataList,
                 ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-            FAside = TakeOwnPages();
+            FAside = std::make_unique<TAside>();
+            FAside->Pages = std::move(FDoc.Pages);
+            FAside->State = FState;
+            FAside->Saved = std::move(FSaved);
+            FAside->First = FFirst;
+            FSaved.clear();
         }
         while (!FSaved.empty())
             UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
@@ -137,23 +133,6 @@ public:
         // A heading row's content is never paginated: its footnotes joined the page's list whole.
         if (InHeader)
             RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-    }
-    std::unique_ptr<TDVCellPagesState> TakePages() override { return TakeOwnPages(); }
-    void PutPages(std::unique_ptr<TDVCellPagesState> State) override
-    {
-        FAside.reset();
-        auto& pages = static_cast<TPages&>(*State);
-        FDoc.Pages = std::move(pages.Pages);
-        FState = pages.State;
-        FSaved = std::move(pages.Saved);
-        FFirst = pages.First;
-        TDVDrawLines& items = FDoc.DrawItems();
-        for (auto& [n, split] : pages.Items) {
-            DVCountPaginationStep();
-            if (n < items.Count())
-                if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]))
-                    multi->PutSplitState(std::move(split));
-        }
     }
     bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight) override
@@ -217,6 +196,8 @@ public:
 
     void DrawPage(TDVTableCellData& Cell, int Page, TCanvas& Canvas, bool Preview, bool Correction) override
     {
+        // Drawn whole, the content shows no cut of a page kept aside.
+        DropAside();
         if (FDoc.FSourceDataForPrinting != &Cell) {
             FDoc.FSourceDataForPrinting = &Cell;
             FDoc.ShareItemsFrom(&Cell);
@@ -226,6 +207,7 @@ public:
     }
     bool SavePageAsDVF(QIODevice& Stream, int Page) override
     {
+        DropAside();
         return FDoc.SavePageAsDVF(Stream, Page, clNone, nullptr, nullptr);
     }
 
@@ -274,37 +256,40 @@ private:
                 && DX == Other.DX && DY == Other.DY && Width == Other.Width && Height == Other.Height;
         }
     };
-    // The pages taken out, with the states of the items cut over them (by draw item).
-    class TPages : public TDVCellPagesState
+    // A page kept aside: the pages and the cell's pagination as they were; the items cut over the
+    // page keep their cut in place, as nothing cuts them again while the page is aside (a question
+    // asked of them as never cut leaves it as it was).
+    struct TAside
     {
-    public:
         std::unique_ptr<TDVPageCollection> Pages;
         TState State;
         std::vector<TState> Saved;
         TFirstPage First;
-        std::vector<std::pair<int, std::unique_ptr<TDVSplitState>>> Items;
     };
 
-    // The pages made so far leave with what the items cut over them made; none are left.
-    std::unique_ptr<TPages> TakeOwnPages()
+    // The page kept aside is the cell's page again.
+    void PutBack()
     {
-        auto taken = std::make_unique<TPages>();
-        if (!FSaved.empty()) {
-            TDVDrawLines& items = FDoc.DrawItems();
-            const int last = std::min(FState.Splitting ? FState.i : FState.i - 1, items.Count() - 1);
-            for (int n = FSaved.front().i; n <= last; ++n) {
-                DVCountPaginationStep();
-                if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]))
-                    taken->Items.emplace_back(n, multi->TakeSplitState());
-            }
-        }
-        taken->Pages = std::move(FDoc.Pages);
-        taken->State = FState;
-        taken->Saved = std::move(FSaved);
-        taken->First = FFirst;
-        FSaved.clear();
+        std::unique_ptr<TAside> aside = std::move(FAside);
+        FDoc.Pages = std::move(aside->Pages);
+        FState = aside->State;
+        FSaved = std::move(aside->Saved);
+        FFirst = aside->First;
+    }
+    // The page kept aside goes, and the cut of the items on it with it; the cells of tables in it
+    // keep their own pages aside, as they may be made again from the same start. Its footnotes left
+    // the page's list when it was set aside.
+    void DropAside()
+    {
+        if (!FAside)
+            return;
+        PutBack();
+        TDVFootnoteRefList* none = nullptr;
+        int released = 0;
+        while (!FSaved.empty())
+            UnformatLastPage(none, released, false);
         FState = TState();
-        return taken;
+        FDoc.Pages.reset();
     }
     // The footnotes of page Page join the page's list; with FootnotesChangeHeight the line above
     // them takes its room when the list held footnotes already.
@@ -405,7 +390,7 @@ private:
     // How the first page was made.
     TFirstPage FFirst;
     // The single page last reset, kept aside to be put back when made again from the same start.
-    std::unique_ptr<TPages> FAside;
+    std::unique_ptr<TAside> FAside;
 };
 
 } // namespace

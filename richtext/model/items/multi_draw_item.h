@@ -106,8 +106,9 @@ public:
     {
         ResetPages(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
     }
-    // Takes out what the cutting made (the item then stands as after ResetPages, its footnotes
-    // aside) and puts it back, to the item that stands as never cut again.
+    // Takes out the parts the cutting made and what the item keeps of them, leaving it without
+    // parts (what content inside it made of its own pages stays there), and puts them back in
+    // place of what it holds: a question asked of the item as never cut leaves its cut as it was.
     virtual std::unique_ptr<TDVSplitState> TakeSplitState();
     virtual void PutSplitState(std::unique_ptr<TDVSplitState> State);
     // For an item placed whole on a page: adds the footnotes inside it to the list and, with

@@ -14,13 +14,6 @@ class TDVFootnoteRefList;
 class TDVTableCellData;
 struct TDVScreenAndDevice;
 
-// The pages a cell's content was cut into, with what its items cut over pages made, taken out of it.
-class TDVCellPagesState
-{
-public:
-    virtual ~TDVCellPagesState() = default;
-};
-
 class TDVTableCellPrintData
 {
 public:
@@ -54,10 +47,6 @@ public:
     virtual void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes,
         bool FootnotesChangeHeight, bool InHeader)
         = 0;
-    // Takes out the pages made (the content then stands as never paginated, their footnotes left
-    // to the caller) and puts them back, to content that stands as never paginated again.
-    virtual std::unique_ptr<TDVCellPagesState> TakePages() = 0;
-    virtual void PutPages(std::unique_ptr<TDVCellPagesState> State) = 0;
     // Whether the first unbreakable block of the content fits into Height (which footnotes may lower).
     virtual bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight)

@@ -21,14 +21,12 @@ TDVTableCellPrintFactory& Factory()
 // A room so large that a page made with it holds the whole document.
 constexpr int WholeDocument = 0x0FFFFFFF;
 
-// The pieces of a table with the pages of its cells.
+// The pieces of a table with what it keeps of their rows; its cells keep their own pages.
 class TDVTableSplitState : public TDVSplitState
 {
 public:
     bool KeepRows = false;
     std::vector<std::pair<int, int>> LineHeights;
-    // Of each grid position.
-    std::vector<std::unique_ptr<TDVCellPagesState>> Cells;
 };
 
 } // namespace
@@ -639,14 +637,8 @@ std::unique_ptr<TDVSplitState> TDVTablePrintInfo::TakeSplitState()
     auto state = std::make_unique<TDVTableSplitState>();
     state->TakeParts(PartsList);
     state->KeepRows = FKeepRows;
-    state->LineHeights = FLineHeights;
-    const size_t count = Fmt->Rows ? Fmt->Rows->size() : 0;
-    state->Cells.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        DVCountPaginationStep();
-        if (TDVTableCellPrintData* printable = (*Fmt->Rows)[i].get())
-            state->Cells[i] = printable->TakePages();
-    }
+    state->LineHeights = std::move(FLineHeights);
+    FLineHeights.clear();
     return state;
 }
 
@@ -656,12 +648,6 @@ void TDVTablePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
     state.GiveParts(PartsList);
     FKeepRows = state.KeepRows;
     FLineHeights = std::move(state.LineHeights);
-    const size_t count = Fmt->Rows ? std::min(Fmt->Rows->size(), state.Cells.size()) : 0;
-    for (size_t i = 0; i < count; ++i) {
-        DVCountPaginationStep();
-        if (TDVTableCellPrintData* printable = (*Fmt->Rows)[i].get(); printable && state.Cells[i])
-            printable->PutPages(std::move(state.Cells[i]));
-    }
 }
 
 void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)

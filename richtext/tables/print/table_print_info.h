@@ -72,7 +72,7 @@ public:
     // and the piece before it gets back where it ended.
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override;
-    // The pieces, with the pages of every cell's content.
+    // The pieces and what is kept of their rows; the cells keep their pages.
     std::unique_ptr<TDVSplitState> TakeSplitState() override;
     void PutSplitState(std::unique_ptr<TDVSplitState> State) override;
     void AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight) override;

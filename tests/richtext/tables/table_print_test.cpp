@@ -66,21 +66,6 @@ public:
         Pages.clear();
         Pos = 0;
     }
-    std::unique_ptr<TDVCellPagesState> TakePages() override
-    {
-        auto taken = std::make_unique<TTaken>();
-        taken->Pages = std::exchange(Pages, {});
-        taken->Pos = std::exchange(Pos, 0);
-        taken->EndAt = std::exchange(FEndAt, 0);
-        return taken;
-    }
-    void PutPages(std::unique_ptr<TDVCellPagesState> State) override
-    {
-        auto& taken = static_cast<TTaken&>(*State);
-        Pages = std::move(taken.Pages);
-        Pos = taken.Pos;
-        FEndAt = taken.EndAt;
-    }
     bool CanPlaceFirstPageHere(int& Height, bool, const TDVScreenAndDevice&, bool, bool) override
     {
         return Lines.empty() || Pos >= int(Lines.size()) || Lines[size_t(Pos)] <= Height;
@@ -108,11 +93,6 @@ public:
     bool SavePageAsDVF(QIODevice&, int) override { return true; }
 
 private:
-    struct TTaken : TDVCellPagesState
-    {
-        std::vector<std::pair<int, int>> Pages;
-        int Pos = 0, EndAt = 0;
-    };
     int FEndAt = 0;
 };
 

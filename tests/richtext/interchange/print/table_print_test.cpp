@@ -443,28 +443,67 @@ TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForALineOfTheBodyOrAreLeftOut
         }
 }
 
+TEST_F(TablePrintTest, ACellMeasuredButNotCutShowsItsNestedTableWhole)
+{
+    // A table of one row whose cell holds a line and a table of two rows, both tables to be cut
+    // over pages where needed: the outer row fits, so its cell is measured, not cut, and drawn
+    // whole, with the nested table's rows where they stand when the outer table is never cut.
+    const auto printed = [&](bool OuterSplits) {
+        View->Clear();
+        TDVTableItemInfo& outer = AddTable(1, 1);
+        outer.SetPrintOptions(OuterSplits ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
+        TDVTableCellData* cell = outer.Cells(0, 0);
+        cell->Clear();
+        cell->AddNL(QStringLiteral("above"), 0, 0);
+        auto inner = std::make_unique<TDVTableItemInfo>(2, 1, cell);
+        inner->SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+        inner->WriteBorderWidth(1);
+        SetText(*inner, 0, 0, QStringLiteral("first"), ColorStyle(0x0000FF));
+        SetText(*inner, 1, 0, QStringLiteral("second"), ColorStyle(0xFF0000));
+        cell->AddItem(QString(), std::move(inner));
+        View->AddNL(QStringLiteral("after"), 0, 0);
+        View->Format();
+        EXPECT_EQ(Format(), 1);
+        return PrintAll();
+    };
+    const std::vector<QImage> cut = printed(true), whole = printed(false);
+    ASSERT_EQ(cut.size(), 1u);
+    ASSERT_EQ(whole.size(), 1u);
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::blue)}) {
+        const QRect text = InkOf(whole[0], color);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(InkOf(cut[0], color), text) << color.name().toStdString();
+    }
+}
+
 TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
 {
-    // Tables of two rows nested 4, 8 and 12 deep in the first row's cell, the innermost holding 60
-    // lines, so that every level is cut over three pages: each level adds about the same work.
-    const auto work = [&](int Depth) {
-        View->Clear();
-        TCustomDVData* doc = View->DVData();
-        for (int d = 0; d < Depth; ++d) {
-            auto table = std::make_unique<TDVTableItemInfo>(2, 1, doc);
-            TDVTableItemInfo& made = *table;
-            SetText(made, 0, 0, QStringLiteral("x"), 0);
-            SetText(made, 1, 0, QStringLiteral("x"), 0);
-            doc->AddItem(QString(), std::move(table));
-            doc = made.Cells(0, 0);
-        }
-        for (int i = 0; i < 60; ++i)
-            doc->AddNL(QStringLiteral("y"), 0, 0);
-        const std::uint64_t before = DVPaginationSteps();
-        EXPECT_EQ(Format(), Depth < 6 ? 2 : 3) << Depth;
-        return DVPaginationSteps() - before;
-    };
-    const std::uint64_t four = work(4), eight = work(8), twelve = work(12);
-    EXPECT_LE(twelve - eight, (eight - four) * 3 / 2);
-    EXPECT_LE(twelve, four * 5);
+    // Tables nested 4, 8, 12 and 16 deep, each cell on the way holding a line above the next table
+    // and the innermost 60 lines, so that every level is cut over pages: each level adds about the
+    // same work. Tables of two rows (nested in the first row's cell) and of one row.
+    for (const bool oneRow : {false, true}) {
+        SCOPED_TRACE(oneRow ? "one row" : "two rows");
+        const auto work = [&](int Depth) {
+            View->Clear();
+            TCustomDVData* doc = View->DVData();
+            for (int d = 0; d < Depth; ++d) {
+                auto table = std::make_unique<TDVTableItemInfo>(oneRow ? 1 : 2, 1, doc);
+                TDVTableItemInfo& made = *table;
+                SetText(made, 0, 0, QStringLiteral("x"), 0);
+                if (!oneRow)
+                    SetText(made, 1, 0, QStringLiteral("x"), 0);
+                doc->AddItem(QString(), std::move(table));
+                doc = made.Cells(0, 0);
+            }
+            for (int i = 0; i < 60; ++i)
+                doc->AddNL(QStringLiteral("y"), 0, 0);
+            const std::uint64_t before = DVPaginationSteps();
+            EXPECT_GE(Format(), 2) << Depth;
+            return DVPaginationSteps() - before;
+        };
+        const std::uint64_t four = work(4), eight = work(8), twelve = work(12), sixteen = work(16);
+        EXPECT_LE(twelve - eight, (eight - four) * 3 / 2);
+        EXPECT_LE(sixteen - twelve, (eight - four) * 3 / 2);
+        EXPECT_LE(sixteen, four * 3);
+    }
 }
