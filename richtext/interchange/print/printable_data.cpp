@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 // ---- footnote lists of a page ----
 
@@ -58,6 +59,20 @@ TDVPageInfo& TDVPageCollection::Add()
 {
     FItems.push_back(std::make_unique<TDVPageInfo>());
     return *FItems.back();
+}
+
+std::vector<std::unique_ptr<TDVPageInfo>> TDVPageCollection::TakeFrom(int ACount)
+{
+    const auto first = FItems.begin() + std::max(0, std::min(ACount, Count()));
+    std::vector<std::unique_ptr<TDVPageInfo>> taken(std::make_move_iterator(first), std::make_move_iterator(FItems.end()));
+    FItems.erase(first, FItems.end());
+    return taken;
+}
+
+void TDVPageCollection::Append(std::vector<std::unique_ptr<TDVPageInfo>> Pages)
+{
+    for (auto& page : Pages)
+        FItems.push_back(std::move(page));
 }
 
 // ---- printable documents ----

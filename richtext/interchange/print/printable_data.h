@@ -74,6 +74,9 @@ public:
     void Clear() { FItems.clear(); }
     // Keeps the first ACount pages.
     void Truncate(int ACount) { FItems.resize(size_t(std::max(0, std::min(ACount, Count())))); }
+    // Takes out the pages after the first ACount, in order; Append puts such pages after the last.
+    std::vector<std::unique_ptr<TDVPageInfo>> TakeFrom(int ACount);
+    void Append(std::vector<std::unique_ptr<TDVPageInfo>> Pages);
 
 private:
     std::vector<std::unique_ptr<TDVPageInfo>> FItems;

@@ -56,77 +56,71 @@ public:
         if (Finished())
             return false;
         Place();
-        const TFirstPage start{AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY,
-            Width, Height};
-        if (FSaved.empty() && FAside) {
-            if (FAside->First.SameStart(start)) {
-                // The first page kept aside was made from the same start: it is put back, not made
-                // again.
+        TStart start{AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY, Width, Height};
+        if (FAside) {
+            if (FAside->Made.Start.SameStart(start)) {
+                // The page kept aside was made from the same start: it is put back, not made again.
                 PutBack();
-                AMaxHeight = FFirst.RoomAfter;
-                JoinNotes(1, AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
+                AMaxHeight = FMade.back().Start.RoomAfter;
+                JoinNotes(int(FMade.size()), AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
                 return true;
             }
             DropAside();
         }
-        TState saved = FState;
-        saved.PageCount = FDoc.PageCount();
-        if (saved.PageCount > 0)
-            saved.Open = Snapshot(FDoc.Pages->Items(saved.PageCount - 1));
-        FSaved.push_back(saved);
+        TMade made;
+        made.Before = FState;
+        made.Before.PageCount = FDoc.PageCount();
+        if (made.Before.PageCount > 0)
+            made.Before.Open = Snapshot(FDoc.Pages->Items(made.Before.PageCount - 1));
         // The footnotes of the page's other content are gathered by the caller: the cell's own
         // list starts empty and its notes then join the page's list.
         TDVFootnoteRefList* own = nullptr;
         FDoc.FormatNextPage(FState.i, FState.StartAt, FState.StartY, FState.Y, FState.Splitting, AMaxHeight, own,
             FootnotesChangeHeight);
         delete own;
-        if (FSaved.size() == 1) {
-            FFirst = start;
-            FFirst.RoomAfter = AMaxHeight;
-        }
-        JoinNotes(int(FSaved.size()), AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
+        made.Start = start;
+        made.Start.RoomAfter = AMaxHeight;
+        FMade.push_back(made);
+        JoinNotes(int(FMade.size()), AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
         return true;
     }
     bool Finished() const override { return FState.i >= FDoc.DrawItems().Count() && !FState.Splitting; }
-    bool HasPages() const override { return !FSaved.empty(); }
-    int CurPageNo() const override { return int(FSaved.size()); }
-    int EndAt() const override { return FSaved.empty() ? 0 : FDoc.Pages->Items(int(FSaved.size()) - 1).DocumentHeight; }
+    bool HasPages() const override { return !FMade.empty(); }
+    int CurPageNo() const override { return int(FMade.size()); }
+    int EndAt() const override { return FMade.empty() ? 0 : FDoc.Pages->Items(int(FMade.size()) - 1).DocumentHeight; }
 
+    // The page taken back is kept aside with what the items cut over it made (a table measuring
+    // the row of the cell, or cutting a piece again, makes it again from the same start): put back
+    // rather than cut again at every level of tables nested in one another. Its footnotes leave
+    // the page's list now.
     void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight) override
     {
-        if (FSaved.empty())
+        if (FMade.empty())
             return;
-        const int page = int(FSaved.size());
+        DropAside();
+        const int page = int(FMade.size());
         ReleaseNotes(FDoc.Pages->Items(page - 1).FootnoteDVDataList.get(), FootnoteDVDataList,
             ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-        const TState saved = FSaved.back();
-        UndoCutItems(saved, FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-        FSaved.pop_back();
-        FState = saved;
-        FDoc.Pages->Truncate(saved.PageCount);
-        if (saved.PageCount > 0)
-            Restore(FDoc.Pages->Items(saved.PageCount - 1), saved.Open);
-        else
-            FDoc.Pages.reset();
+        auto aside = std::make_unique<TAside>();
+        aside->Made = FMade.back();
+        aside->After = FState;
+        const TState& before = aside->Made.Before;
+        aside->Pages = FDoc.Pages->TakeFrom(before.PageCount);
+        if (before.PageCount > 0) {
+            TDVPageInfo& open = FDoc.Pages->Items(before.PageCount - 1);
+            aside->OpenAfter = Snapshot(open);
+            aside->OpenNotes = std::move(open.FootnoteDVDataList);
+            Restore(open, before.Open);
+        }
+        FMade.pop_back();
+        FState = before;
+        FAside = std::move(aside);
     }
     void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes,
         bool FootnotesChangeHeight, bool InHeader) override
     {
-        if (FSaved.size() == 1) {
-            // A single page (a table measuring the row of the cell) is kept aside whole, with what
-            // the tables in it made: made again from the same start, it is put back rather than cut
-            // again at every level of tables nested in one another.
-            ReleaseNotes(FDoc.Pages->Items(0).FootnoteDVDataList.get(), FootnoteDVDataList,
-                ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
-            FAside = std::make_unique<TAside>();
-            FAside->Pages = std::move(FDoc.Pages);
-            FAside->State = FState;
-            FAside->Saved = std::move(FSaved);
-            FAside->First = FFirst;
-            FSaved.clear();
-        }
-        while (!FSaved.empty())
+        while (!FMade.empty())
             UnformatLastPage(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         FState = TState();
         FDoc.Pages.reset();
@@ -141,7 +135,7 @@ public:
     }
     int PageContentHeight(int Page) const override
     {
-        if (Page < 1 || Page > int(FSaved.size()))
+        if (Page < 1 || Page > int(FMade.size()))
             return -1;
         return FDoc.Pages->Items(Page - 1).DocumentHeight;
     }
@@ -212,7 +206,7 @@ public:
     }
 
     // The pages for the soft page breaks shown in the cell.
-    int PageCount() const override { return int(FSaved.size()); }
+    int PageCount() const override { return int(FMade.size()); }
     bool IsComplexSoftPageBreak(int PageNo) const override
     {
         return const_cast<TDVTableCellPtblDVData&>(FDoc).IsComplexSoftPageBreak(PageNo);
@@ -241,55 +235,75 @@ private:
         TPageStart Open;
     };
 
-    // Where a first page was made from: the room, whether footnotes took of it, whether the page's
-    // list held footnotes already, the cell's place; and the room left after it.
-    struct TFirstPage
+    // Where a page was made from: the room, whether footnotes took of it, whether the page's list
+    // held footnotes already, the cell's place; and the room left after it.
+    struct TStart
     {
         int Room = 0;
         bool FootnotesChangeHeight = false, ListGiven = false;
         int Left = 0, Top = 0, DX = 0, DY = 0, Width = 0, Height = 0;
         int RoomAfter = 0;
-        bool SameStart(const TFirstPage& Other) const
+        bool SameStart(const TStart& Other) const
         {
             return Room == Other.Room && FootnotesChangeHeight == Other.FootnotesChangeHeight
                 && (!FootnotesChangeHeight || ListGiven == Other.ListGiven) && Left == Other.Left && Top == Other.Top
                 && DX == Other.DX && DY == Other.DY && Width == Other.Width && Height == Other.Height;
         }
     };
-    // A page kept aside: the pages and the cell's pagination as they were; the items cut over the
+    // A page made: the cell's pagination before it, and where it was made from.
+    struct TMade
+    {
+        TState Before;
+        TStart Start;
+    };
+    // A page taken back and kept aside: how it was made, the pagination after it, the page (with
+    // any made after it) and what making it changed of the page before. The items cut over the
     // page keep their cut in place, as nothing cuts them again while the page is aside (a question
     // asked of them as never cut leaves it as it was).
     struct TAside
     {
-        std::unique_ptr<TDVPageCollection> Pages;
-        TState State;
-        std::vector<TState> Saved;
-        TFirstPage First;
+        TMade Made;
+        TState After;
+        std::vector<std::unique_ptr<TDVPageInfo>> Pages;
+        TPageStart OpenAfter;
+        std::unique_ptr<TDVFootnoteRefList> OpenNotes;
     };
 
-    // The page kept aside is the cell's page again.
+    // The page kept aside is the cell's last page again.
     void PutBack()
     {
         std::unique_ptr<TAside> aside = std::move(FAside);
-        FDoc.Pages = std::move(aside->Pages);
-        FState = aside->State;
-        FSaved = std::move(aside->Saved);
-        FFirst = aside->First;
+        const int before = aside->Made.Before.PageCount;
+        if (!FDoc.Pages)
+            FDoc.Pages = std::make_unique<TDVPageCollection>();
+        if (before > 0) {
+            TDVPageInfo& open = FDoc.Pages->Items(before - 1);
+            Restore(open, aside->OpenAfter);
+            open.FootnoteDVDataList = std::move(aside->OpenNotes);
+        }
+        FDoc.Pages->Append(std::move(aside->Pages));
+        FMade.push_back(aside->Made);
+        FState = aside->After;
     }
-    // The page kept aside goes, and the cut of the items on it with it; the cells of tables in it
-    // keep their own pages aside, as they may be made again from the same start. Its footnotes left
-    // the page's list when it was set aside.
+    // The page kept aside goes, and the cut of the items on it with it (the cells of tables in it
+    // keep their own last pages aside, as they may be made again from the same start). Its
+    // footnotes left the page's list when it was set aside.
     void DropAside()
     {
         if (!FAside)
             return;
         PutBack();
+        const TState before = FMade.back().Before;
         TDVFootnoteRefList* none = nullptr;
         int released = 0;
-        while (!FSaved.empty())
-            UnformatLastPage(none, released, false);
-        FState = TState();
-        FDoc.Pages.reset();
+        UndoCutItems(before, none, released, false);
+        FMade.pop_back();
+        FState = before;
+        FDoc.Pages->Truncate(before.PageCount);
+        if (before.PageCount > 0)
+            Restore(FDoc.Pages->Items(before.PageCount - 1), before.Open);
+        else
+            FDoc.Pages.reset();
     }
     // The footnotes of page Page join the page's list; with FootnotesChangeHeight the line above
     // them takes its room when the list held footnotes already.
@@ -386,10 +400,9 @@ private:
 
     TDVTableCellPtblDVData FDoc;
     TState FState;
-    std::vector<TState> FSaved;
-    // How the first page was made.
-    TFirstPage FFirst;
-    // The single page last reset, kept aside to be put back when made again from the same start.
+    // The pages made, in order.
+    std::vector<TMade> FMade;
+    // The page last taken back, kept aside to be put back when made again from the same start.
     std::unique_ptr<TAside> FAside;
 };
 

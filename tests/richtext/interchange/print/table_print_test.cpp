@@ -478,32 +478,38 @@ TEST_F(TablePrintTest, ACellMeasuredButNotCutShowsItsNestedTableWhole)
 
 TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
 {
-    // Tables nested 4, 8, 12 and 16 deep, each cell on the way holding a line above the next table
-    // and the innermost 60 lines, so that every level is cut over pages: each level adds about the
-    // same work. Tables of two rows (nested in the first row's cell) and of one row.
-    for (const bool oneRow : {false, true}) {
-        SCOPED_TRACE(oneRow ? "one row" : "two rows");
-        const auto work = [&](int Depth) {
-            View->Clear();
-            TCustomDVData* doc = View->DVData();
-            for (int d = 0; d < Depth; ++d) {
-                auto table = std::make_unique<TDVTableItemInfo>(oneRow ? 1 : 2, 1, doc);
-                TDVTableItemInfo& made = *table;
-                SetText(made, 0, 0, QStringLiteral("x"), 0);
-                if (!oneRow)
-                    SetText(made, 1, 0, QStringLiteral("x"), 0);
-                doc->AddItem(QString(), std::move(table));
-                doc = made.Cells(0, 0);
-            }
-            for (int i = 0; i < 60; ++i)
-                doc->AddNL(QStringLiteral("y"), 0, 0);
-            const std::uint64_t before = DVPaginationSteps();
-            EXPECT_GE(Format(), 2) << Depth;
-            return DVPaginationSteps() - before;
-        };
-        const std::uint64_t four = work(4), eight = work(8), twelve = work(12), sixteen = work(16);
-        EXPECT_LE(twelve - eight, (eight - four) * 3 / 2);
-        EXPECT_LE(sixteen - twelve, (eight - four) * 3 / 2);
-        EXPECT_LE(sixteen, four * 3);
-    }
+    // Tables nested 4, 8 and 16 deep, each cell on the way holding a line above the next table and
+    // the innermost 60 lines, so that every level is cut over pages (deeper nesting takes a page
+    // more or two): the work grows with the depth, not with its square. Tables of two rows (nested
+    // in the first row's cell) and of one row; without footnotes, and with three in the innermost
+    // cell (a row whose footnotes need room is cut again, at every level).
+    for (const bool oneRow : {false, true})
+        for (const bool notes : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (oneRow ? "one row" : "two rows") << (notes ? ", footnotes" : ""));
+            const auto work = [&](int Depth) {
+                View->Clear();
+                TCustomDVData* doc = View->DVData();
+                TDVTableCellData* innermost = nullptr;
+                for (int d = 0; d < Depth; ++d) {
+                    auto table = std::make_unique<TDVTableItemInfo>(oneRow ? 1 : 2, 1, doc);
+                    TDVTableItemInfo& made = *table;
+                    SetText(made, 0, 0, QStringLiteral("x"), 0);
+                    if (!oneRow)
+                        SetText(made, 1, 0, QStringLiteral("x"), 0);
+                    doc->AddItem(QString(), std::move(table));
+                    doc = innermost = made.Cells(0, 0);
+                }
+                for (int i = 0; i < 60; ++i) {
+                    doc->AddNL(QStringLiteral("y"), 0, 0);
+                    if (notes && i % 20 == 5)
+                        AddFootnote(*innermost, 1);
+                }
+                const std::uint64_t before = DVPaginationSteps();
+                EXPECT_GE(Format(), 2) << Depth;
+                return DVPaginationSteps() - before;
+            };
+            const std::uint64_t four = work(4), eight = work(8), sixteen = work(16);
+            EXPECT_LE(sixteen, 2 * eight);
+            EXPECT_LE(sixteen, 3 * four);
+        }
 }
