@@ -45,6 +45,7 @@ public:
     void Format(bool NoCaching) override
     {
         DropAside();
+        FMeasured.clear();
         Place();
         TCanvas* canvas = FDoc.MainData() ? FDoc.MainData()->PrinterCanvas : nullptr;
         FDoc.Format_(false, true, false, 0, canvas ? canvas : FDoc.GetCanvas(), false, NoCaching, false);
@@ -127,6 +128,36 @@ public:
         // A heading row's content is never paginated: its footnotes joined the page's list whole.
         if (InHeader)
             RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+    }
+    void MeasureFirstPage(int& AMaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight,
+        bool& AFinished, int& AEndAt) override
+    {
+        Place();
+        TMeasure measure;
+        measure.Start = {AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY, Width,
+            Height};
+        // A first page measured before from the same start is answered without being made again:
+        // making it would drop the page kept aside, which the next layout may want back (a cell is
+        // measured at the room its row has, then laid out at another: the room left by its row's
+        // footnotes, or the whole of its content).
+        if (FMade.empty())
+            for (const TMeasure& known : FMeasured)
+                if (known.Start.SameStart(measure.Start)) {
+                    AMaxHeight = known.Start.RoomAfter;
+                    AFinished = known.Finished;
+                    AEndAt = known.EndAt;
+                    return;
+                }
+        const bool first = FMade.empty();
+        TDVTableCellPrintData::MeasureFirstPage(AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight, AFinished, AEndAt);
+        if (!first)
+            return;
+        measure.Start.RoomAfter = AMaxHeight;
+        measure.Finished = AFinished;
+        measure.EndAt = AEndAt;
+        if (FMeasured.size() >= MeasuresKept)
+            FMeasured.erase(FMeasured.begin());
+        FMeasured.push_back(measure);
     }
     bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight) override
@@ -269,6 +300,18 @@ private:
         std::unique_ptr<TDVFootnoteRefList> OpenNotes;
     };
 
+    // A first page measured: where from (with the room left after it), whether it held the whole
+    // content and where it ended.
+    struct TMeasure
+    {
+        TStart Start;
+        bool Finished = false;
+        int EndAt = 0;
+    };
+    // How many measures are remembered: a cell is measured from a few starts (with and without the
+    // room of footnotes, where its row may begin and on the next page).
+    static constexpr size_t MeasuresKept = 4;
+
     // The page kept aside is the cell's last page again.
     void PutBack()
     {
@@ -404,6 +447,8 @@ private:
     std::vector<TMade> FMade;
     // The page last taken back, kept aside to be put back when made again from the same start.
     std::unique_ptr<TAside> FAside;
+    // The last first pages measured, oldest first.
+    std::vector<TMeasure> FMeasured;
 };
 
 } // namespace

@@ -47,6 +47,18 @@ public:
     virtual void ResetPages(TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes,
         bool FootnotesChangeHeight, bool InHeader)
         = 0;
+    // The first page of content that has none, measured and not kept: the room left after it (as
+    // FormatNextPage leaves AMaxHeight), whether it holds the whole content and where it ends; the
+    // content is then reset, its footnotes gone from FootnoteDVDataList again.
+    virtual void MeasureFirstPage(int& AMaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight,
+        bool& AFinished, int& AEndAt)
+    {
+        FormatNextPage(AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
+        AFinished = Finished();
+        AEndAt = EndAt();
+        int released = 0;
+        ResetPages(FootnoteDVDataList, released, false, false);
+    }
     // Whether the first unbreakable block of the content fits into Height (which footnotes may lower).
     virtual bool CanPlaceFirstPageHere(
         int& Height, bool FirstOnPage, const TDVScreenAndDevice& Sad, bool PageHasFootnotes, bool FootnotesChangeHeight)

@@ -227,12 +227,15 @@ int TDVTablePrintInfo::CellExtent(TDVTablePrintPart& P, int Row, int Col, int Pa
             content = Dev(cell->DocumentHeight());
         } else {
             int room = Released;
-            printable->FormatNextPage(room, FootnoteDVDataList, FootnotesChangeHeight && Row > F);
-            const bool finished = printable->Finished();
-            const int end = printable->EndAt();
+            const bool notesTakeRoom = FootnotesChangeHeight && Row > F;
+            bool finished = false;
+            int end = 0;
             if (Page == 1) {
-                int released = 0;
-                printable->ResetPages(FootnoteDVDataList, released, false, false);
+                printable->MeasureFirstPage(room, FootnoteDVDataList, notesTakeRoom, finished, end);
+            } else {
+                printable->FormatNextPage(room, FootnoteDVDataList, notesTakeRoom);
+                finished = printable->Finished();
+                end = printable->EndAt();
             }
             if (room != Released) {
                 // Footnotes of the content take their room, and the first one of the page its line.

@@ -482,10 +482,11 @@ TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
     // the innermost 60 lines, so that every level is cut over pages (deeper nesting takes a page
     // more or two): the work grows with the depth, not with its square. Tables of two rows (nested
     // in the first row's cell) and of one row; without footnotes, and with three in the innermost
-    // cell (a row whose footnotes need room is cut again, at every level).
+    // cell or one in the outermost (a row whose footnotes need room is cut again).
     for (const bool oneRow : {false, true})
-        for (const bool notes : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (oneRow ? "one row" : "two rows") << (notes ? ", footnotes" : ""));
+        for (const int notes : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << (oneRow ? "one row" : "two rows")
+                                            << (notes == 1 ? ", footnotes inside" : notes == 2 ? ", a footnote outside" : ""));
             const auto work = [&](int Depth) {
                 View->Clear();
                 TCustomDVData* doc = View->DVData();
@@ -496,12 +497,14 @@ TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
                     SetText(made, 0, 0, QStringLiteral("x"), 0);
                     if (!oneRow)
                         SetText(made, 1, 0, QStringLiteral("x"), 0);
+                    if (notes == 2 && d == 0)
+                        AddFootnote(*made.Cells(0, 0), 1);
                     doc->AddItem(QString(), std::move(table));
                     doc = innermost = made.Cells(0, 0);
                 }
                 for (int i = 0; i < 60; ++i) {
                     doc->AddNL(QStringLiteral("y"), 0, 0);
-                    if (notes && i % 20 == 5)
+                    if (notes == 1 && i % 20 == 5)
                         AddFootnote(*innermost, 1);
                 }
                 const std::uint64_t before = DVPaginationSteps();
