@@ -468,3 +468,60 @@ TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
     EXPECT_LE(twelve - eight, (eight - four) * 3 / 2);
     EXPECT_LE(twelve, four * 5);
 }
+
+TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
+{
+    // 20 lines, then a table without borders whose one cell of 25 lines holds a footnote after
+    // its third line: the note (12 pixels, its number raised) and the band above it (10) take 22
+    // of the 200 pixels below the lines. The cell is cut under the last line that fits above the
+    // note; the piece ends where the cell's page does, below the cell's padding (3 pixels above and
+    // below it at this resolution; 1 pixel: 2), and the note stands at the foot of the text area
+    // (50 .. 450). With a space before each of the cell's paragraphs, the line that moves to the
+    // next page begins that space below the end of the last line kept: the page ends at the latter.
+    struct Case
+    {
+        const char* Name;
+        int SpaceBefore, Padding;
+        int Content, Piece;
+    };
+    const Case cases[] = {
+        {"the line that moves starts where the room ends", 0, 3, 172, 178},
+        {"a space before the line that moves", 7, 1, 172, 174},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sheet.ParaStyles().Clear();
+        Sheet.ParaStyles().Add();
+        Sheet.ParaStyles().Add().SpaceBefore = c.SpaceBefore;
+        View->Clear();
+        AddLines(20);
+        TDVTableItemInfo& table = AddTable(1, 1);
+        table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+        table.WriteBorderWidth(0);
+        table.WriteBorderVSpacing(0);
+        table.WriteCellBorderWidth(0);
+        table.WriteCellVSpacing(0);
+        table.WriteCellPadding(c.Padding);
+        TDVTableCellData* cell = table.Cells(0, 0);
+        cell->Clear();
+        for (int i = 0; i < 25; ++i) {
+            cell->AddNL(QStringLiteral("cell %1").arg(i), 0, 1);
+            if (i == 2)
+                AddFootnote(*cell, 1);
+        }
+        ASSERT_EQ(Format(), 2);
+        auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[20]);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->PartsList.Count(), 2);
+        EXPECT_EQ(info->Printable(0, 0)->PageContentHeight(1), c.Content);
+        EXPECT_EQ(info->Part(0)->Height, c.Piece);
+        EXPECT_EQ(Page(1).DocumentHeight, 200 + c.Piece);
+        const TDVFootnoteRefList* notes = Page(1).FootnoteDVDataList.get();
+        ASSERT_NE(notes, nullptr);
+        ASSERT_EQ(notes->Count(), 1);
+        EXPECT_EQ(Print->dv->NoteSeparatorHeight, 10);
+        EXPECT_EQ(notes->Items(0)->DocumentHeight(), 12);
+        EXPECT_EQ(notes->Items(0)->Top, 438);
+        EXPECT_EQ(Page(2).FootnoteDVDataList, nullptr);
+    }
+}
