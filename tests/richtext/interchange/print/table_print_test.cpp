@@ -474,9 +474,8 @@ TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
     // 20 lines, then a table without borders whose one cell of 25 lines holds a footnote after
     // its third line: the note (12 pixels, its number raised) and the band above it (10) take 22
     // of the 200 pixels below the lines. The cell is cut under the last line that fits above the
-    // note; the piece ends where the cell's page does, below the cell's padding (3 pixels above and
-    // below it at this resolution; 1 pixel: 2), and the note stands at the foot of the text area
-    // (50 .. 450). With a space before each of the cell's paragraphs, the line that moves to the
+    // note; the piece is the cell's page with the cell's padding above and below it, and the note
+    // stands at the foot of the text area (50 .. 450), drawn inside it. With a space before each of the cell's paragraphs, the line that moves to the
     // next page begins that space below the end of the last line kept: the page ends at the latter.
     struct Case
     {
@@ -523,5 +522,9 @@ TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
         EXPECT_EQ(notes->Items(0)->DocumentHeight(), 12);
         EXPECT_EQ(notes->Items(0)->Top, 438);
         EXPECT_EQ(Page(2).FootnoteDVDataList, nullptr);
+        const std::vector<QImage> pages = PrintAll();
+        ASSERT_EQ(pages.size(), 2u);
+        // Printed, nothing of page 1 goes below the text area (its last row of pixels: 449).
+        EXPECT_EQ(InkOf(pages[0], Qt::black).bottom(), 449);
     }
 }
