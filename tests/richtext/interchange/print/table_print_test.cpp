@@ -528,3 +528,46 @@ TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
         EXPECT_EQ(InkOf(pages[0], Qt::black).bottom(), 449);
     }
 }
+
+TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForABodyLineWithItsParagraphsSpacing)
+{
+    // A heading row of 35 lines (350 pixels) over a body cell of a plain line and then paragraphs
+    // of one line with 25 pixels of space before and after: below the heading there are 50
+    // pixels, room for the plain line but not for a spaced one, which a page of the cell shows
+    // with its spacing, 60 pixels. The first piece repeats the heading above the plain line; the
+    // later ones leave it out. No piece and no page is taller than the text area.
+    TParaInfo& spaced = Sheet.ParaStyles().Add();
+    spaced.SpaceBefore = 25;
+    spaced.SpaceAfter = 25;
+    const int spacedNo = Sheet.ParaStyles().Count() - 1;
+    TDVTableItemInfo& table = AddTable(2, 1);
+    table.WriteHeadingRowCount(1);
+    table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+    table.WriteBorderWidth(0);
+    table.WriteBorderVSpacing(0);
+    table.WriteCellBorderWidth(0);
+    table.WriteCellVSpacing(0);
+    table.WriteCellPadding(0);
+    TDVTableCellData* heading = table.Cells(0, 0);
+    heading->Clear();
+    for (int i = 0; i < 35; ++i)
+        heading->AddNL(QStringLiteral("heading %1").arg(i), 0, 0);
+    TDVTableCellData* body = table.Cells(1, 0);
+    body->Clear();
+    body->AddNL(QStringLiteral("plain"), 0, 0);
+    for (int i = 0; i < 8; ++i)
+        body->AddNL(QStringLiteral("spaced %1").arg(i), 0, spacedNo);
+    const int pages = Format();
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    std::string headings;
+    for (int k = 0; k < info->PartsList.Count(); ++k) {
+        ASSERT_NE(info->Part(k), nullptr);
+        headings += std::to_string(info->Part(k)->FHeadingHeight) + " ";
+        EXPECT_LE(info->Part(k)->Height, 400) << "piece " << k;
+    }
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(headings, "350 0 0 ");
+}
