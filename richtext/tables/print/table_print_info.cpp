@@ -277,13 +277,13 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
                 const TParaInfo& para = doc->GetDVStyle()->ParaStyles()[doc->GetItem(items[DrawItemNo]->ItemNo)->ParaNo];
                 return Dev(Before ? para.SpaceBefore : para.SpaceAfter);
             };
-            first = tallest = 0;
+            int firstLine = 0, tallestLine = 0;
             int start = 0, top = INT_MAX, bottom = INT_MIN;
             const auto close = [&](int Last) {
                 const int height = bottom + spacing(Last, false) - (start == 0 ? 0 : top - spacing(start, true));
                 if (start == 0)
-                    first = height;
-                tallest = std::max(tallest, height);
+                    firstLine = height;
+                tallestLine = std::max(tallestLine, height);
             };
             for (int i = 0; i < items.Count(); ++i) {
                 DVCountPaginationStep();
@@ -299,6 +299,8 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
             }
             if (items.Count() > 0)
                 close(items.Count() - 1);
+            first = firstLine;
+            tallest = tallestLine;
         }
         least = std::max(least, printable->HasPages() ? tallest : first);
     }
