@@ -56,12 +56,14 @@ struct TCustomMultiPagePtblDVData::TPagination
     {
         return n == 0 || (Items()[n - 1]->ItemNo != Items()[n]->ItemNo && D.GetItem(Items()[n]->ItemNo)->ParaStart(false));
     }
-    // The page content's height: from the page's start to the content bottom B.
-    void FinishPage(int PageNo, int B)
+    // Where page PageNo's content starts: at its first line, or at the part of an item it continues.
+    int PageTop(int PageNo) const
     {
-        TDVPageInfo& page = Page(PageNo);
-        page.DocumentHeight = B - (page.StartPart == 0 ? page.StartY : page.StartY2);
+        const TDVPageInfo& page = Page(PageNo);
+        return page.StartPart == 0 ? page.StartY : page.StartY2;
     }
+    // The page content's height: from the page's start to the content bottom B.
+    void FinishPage(int PageNo, int B) { Page(PageNo).DocumentHeight = B - PageTop(PageNo); }
     TDVPageInfo& AddPage(int StartDrawItemNo, int AStartY, int AStartPart)
     {
         TDVPageInfo& page = D.Pages->Add();
@@ -354,8 +356,10 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
                 multi->ResetPages(List, released, FootnotesChangeHeight);
             }
         }
+        // The room the page's content takes, as the page records it: a cell answers it to its
+        // table, which leaves the rest of the room to the footnotes the page keeps.
         if (FootnotesChangeHeight && n < Count())
-            MaxHeight = Items()[n]->Top + 1 + StartAt - StartY;
+            MaxHeight = ContentBottom(n - 1) - PageTop(FCount) + StartAt;
     } else if (n != b) {
         for (int c = n; c <= std::min(b, Count() - 1); ++c, DVCountPaginationStep())
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[c])) {

@@ -9,6 +9,7 @@
 #include "richtext/view/format/soft_page_breaks.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -270,25 +271,37 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
             continue;
         auto& [first, tallest] = FLineHeights[index];
         if (first < 0) {
-            // The first line from the top of the content (its space before included).
+            // Each line as a page of its own holds it: from its paragraph's space before (the first
+            // line from the top of the content) to its paragraph's space after.
             const TDVDrawLines& items = doc->DrawItems();
-            first = tallest = 0;
-            int top = 0, bottom = 0;
+            const auto spacing = [&](int DrawItemNo, bool Before) {
+                const TParaInfo& para = doc->GetDVStyle()->ParaStyles()[doc->GetItem(items[DrawItemNo]->ItemNo)->ParaNo];
+                return Dev(Before ? para.SpaceBefore : para.SpaceAfter);
+            };
+            int firstLine = 0, tallestLine = 0;
+            int start = 0, top = INT_MAX, bottom = INT_MIN;
+            const auto close = [&](int Last) {
+                const int height = bottom + spacing(Last, false) - (start == 0 ? 0 : top - spacing(start, true));
+                if (start == 0)
+                    firstLine = height;
+                tallestLine = std::max(tallestLine, height);
+            };
             for (int i = 0; i < items.Count(); ++i) {
                 DVCountPaginationStep();
                 const TDVDrawLineInfo* d = items[i];
                 if (i > 0 && d->FromNewLine) {
-                    if (first == 0)
-                        first = bottom - top;
-                    tallest = std::max(tallest, bottom - top);
-                    top = d->Top;
-                    bottom = 0;
+                    close(i - 1);
+                    start = i;
+                    top = INT_MAX;
+                    bottom = INT_MIN;
                 }
+                top = std::min(top, d->Top - d->GetExtraSpaceAbove());
                 bottom = std::max(bottom, d->Top + d->Height + d->GetExtraSpaceBelow());
             }
-            if (first == 0)
-                first = bottom - top;
-            tallest = std::max(tallest, bottom - top);
+            if (items.Count() > 0)
+                close(items.Count() - 1);
+            first = firstLine;
+            tallest = tallestLine;
         }
         least = std::max(least, printable->HasPages() ? tallest : first);
     }

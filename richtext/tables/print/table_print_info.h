@@ -95,7 +95,8 @@ private:
     // Drops the places of pieces left at the end of the parts list.
     void DropPlaces();
     // The least height a piece beginning with Row takes for it below the frame: the tallest of its
-    // cells' first lines (of a cell already begun: its tallest line). Worked out once a cut.
+    // cells' first lines (of a cell already begun: its tallest line), each with its paragraph's
+    // spacing as a page of the cell holds it. Worked out once a cut.
     int LeastLineOfRow(int Row);
 
     // Rows are moved whole to the next page where they fit on one (a table cut only because it is

@@ -516,3 +516,106 @@ TEST_F(TablePrintTest, TheWorkOfCuttingNestedTablesGrowsWithTheirDepth)
             EXPECT_LE(sixteen, 3 * four);
         }
 }
+
+TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
+{
+    // 20 lines, then a table without borders whose one cell of 25 lines holds a footnote after
+    // its third line: the note (12 pixels, its number raised) and the band above it (10) take 22
+    // of the 200 pixels below the lines. The cell is cut under the last line that fits above the
+    // note; the piece is the cell's page with the cell's padding above and below it, and the note
+    // stands at the foot of the text area (50 .. 450), drawn inside it. With a space before each of the cell's paragraphs, the line that moves to the
+    // next page begins that space below the end of the last line kept: the page ends at the latter.
+    struct Case
+    {
+        const char* Name;
+        int SpaceBefore, Padding;
+        int Content, Piece;
+    };
+    const Case cases[] = {
+        {"the line that moves starts where the room ends", 0, 3, 172, 178},
+        {"a space before the line that moves", 7, 1, 172, 174},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sheet.ParaStyles().Clear();
+        Sheet.ParaStyles().Add();
+        Sheet.ParaStyles().Add().SpaceBefore = c.SpaceBefore;
+        View->Clear();
+        AddLines(20);
+        TDVTableItemInfo& table = AddTable(1, 1);
+        table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+        table.WriteBorderWidth(0);
+        table.WriteBorderVSpacing(0);
+        table.WriteCellBorderWidth(0);
+        table.WriteCellVSpacing(0);
+        table.WriteCellPadding(c.Padding);
+        TDVTableCellData* cell = table.Cells(0, 0);
+        cell->Clear();
+        for (int i = 0; i < 25; ++i) {
+            cell->AddNL(QStringLiteral("cell %1").arg(i), 0, 1);
+            if (i == 2)
+                AddFootnote(*cell, 1);
+        }
+        ASSERT_EQ(Format(), 2);
+        auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[20]);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->PartsList.Count(), 2);
+        EXPECT_EQ(info->Printable(0, 0)->PageContentHeight(1), c.Content);
+        EXPECT_EQ(info->Part(0)->Height, c.Piece);
+        EXPECT_EQ(Page(1).DocumentHeight, 200 + c.Piece);
+        const TDVFootnoteRefList* notes = Page(1).FootnoteDVDataList.get();
+        ASSERT_NE(notes, nullptr);
+        ASSERT_EQ(notes->Count(), 1);
+        EXPECT_EQ(Print->dv->NoteSeparatorHeight, 10);
+        EXPECT_EQ(notes->Items(0)->DocumentHeight(), 12);
+        EXPECT_EQ(notes->Items(0)->Top, 438);
+        EXPECT_EQ(Page(2).FootnoteDVDataList, nullptr);
+        const std::vector<QImage> pages = PrintAll();
+        ASSERT_EQ(pages.size(), 2u);
+        // Printed, nothing of page 1 goes below the text area (its last row of pixels: 449).
+        EXPECT_EQ(InkOf(pages[0], Qt::black).bottom(), 449);
+    }
+}
+
+TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForABodyLineWithItsParagraphsSpacing)
+{
+    // A heading row of 35 lines (350 pixels) over a body cell of a plain line and then paragraphs
+    // of one line with 25 pixels of space before and after: below the heading there are 50
+    // pixels, room for the plain line but not for a spaced one, which a page of the cell shows
+    // with its spacing, 60 pixels. The first piece repeats the heading above the plain line; the
+    // later ones leave it out. No piece and no page is taller than the text area.
+    TParaInfo& spaced = Sheet.ParaStyles().Add();
+    spaced.SpaceBefore = 25;
+    spaced.SpaceAfter = 25;
+    const int spacedNo = Sheet.ParaStyles().Count() - 1;
+    TDVTableItemInfo& table = AddTable(2, 1);
+    table.WriteHeadingRowCount(1);
+    table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+    table.WriteBorderWidth(0);
+    table.WriteBorderVSpacing(0);
+    table.WriteCellBorderWidth(0);
+    table.WriteCellVSpacing(0);
+    table.WriteCellPadding(0);
+    TDVTableCellData* heading = table.Cells(0, 0);
+    heading->Clear();
+    for (int i = 0; i < 35; ++i)
+        heading->AddNL(QStringLiteral("heading %1").arg(i), 0, 0);
+    TDVTableCellData* body = table.Cells(1, 0);
+    body->Clear();
+    body->AddNL(QStringLiteral("plain"), 0, 0);
+    for (int i = 0; i < 8; ++i)
+        body->AddNL(QStringLiteral("spaced %1").arg(i), 0, spacedNo);
+    const int pages = Format();
+    auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+    ASSERT_NE(info, nullptr);
+    std::string headings;
+    for (int k = 0; k < info->PartsList.Count(); ++k) {
+        ASSERT_NE(info->Part(k), nullptr);
+        headings += std::to_string(info->Part(k)->FHeadingHeight) + " ";
+        EXPECT_LE(info->Part(k)->Height, 400) << "piece " << k;
+    }
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(headings, "350 0 0 ");
+}
