@@ -1,4 +1,4 @@
-// What the fuzz targets that print check of the pages made: no page holds more than its text area, every line of the document and of its tables' cells is placed once and in order, and cutting the pages takes work that grows with the document, not faster.
+// What the fuzz targets that print check of the pages made: no page holds more than its text area, every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
 #pragma once
 
 #include "fuzz/fuzz_input.h"
@@ -17,6 +17,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/print/table_print_info.h"
+#include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // The pages of a cut document (the main document or a cell's) follow its draw items: each page
 // starts where the one before it ended, or with the next part of the item that page continued;
@@ -298,6 +300,38 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
     }
 }
 
+// The footnotes of Doc and of its tables' cells, at any depth.
+inline void CollectFootnotes(TCustomDVData& Doc, std::vector<const TDVFootnoteItemInfo*>& Notes)
+{
+    for (int k = 0; k < Doc.ItemCount(); ++k) {
+        TCustomDVItemInfo* item = Doc.GetItem(k);
+        if (auto* note = dynamic_cast<const TDVFootnoteItemInfo*>(item))
+            Notes.push_back(note);
+        else if (auto* table = dynamic_cast<TDVTableItemInfo*>(item))
+            for (int r = 0; r < table->RowCount(); ++r)
+                for (int c = 0; c < table->ColCount(); ++c)
+                    if (TDVTableCellData* cell = table->Cells(r, c))
+                        CollectFootnotes(*cell, Notes);
+    }
+}
+
+// Every footnote of the document is placed on exactly one page of the main document.
+inline void CheckFootnotesPlaced(TCustomMainPtblDVData& Main)
+{
+    std::vector<const TDVFootnoteItemInfo*> notes;
+    CollectFootnotes(Main, notes);
+    for (const TDVFootnoteItemInfo* note : notes) {
+        int placed = 0;
+        for (int p = 1; p <= Main.PageCount(); ++p)
+            if (const TDVFootnoteRefList* list = Main.Pages->Items(p - 1).FootnoteDVDataList.get())
+                for (int k = 0; k < list->Count(); ++k)
+                    placed += list->Items(k)->Footnote == note;
+        if (placed != 1)
+            std::fprintf(stderr, "one of the document's %d footnotes is placed on %d pages\n", int(notes.size()), placed);
+        FuzzCheck(placed == 1, "every footnote of the document is placed on exactly one page");
+    }
+}
+
 // Formats Print's pages and checks them; the work of cutting them must stay within a bound linear
 // in the laid-out document. A page set-up without room for text must be refused with a reason and
 // leave no pages. Answers the page count.
@@ -316,6 +350,8 @@ inline int FormatAndCheckPages(TDVPrint& Print)
     const std::uint64_t steps = DVPaginationSteps() - stepsBefore;
     FuzzCheck(pages == Print.PagesCount(), "FormatPages answers the page count");
     CheckPrintedPages(Print, startAt);
+    if (pages > 0)
+        CheckFootnotesPlaced(*Print.MainData());
     std::uint64_t size = LaidOutSize(*Print.MainData()) + std::uint64_t(pages);
     if (Print.dv->FEndnotes)
         for (const auto& endnote : Print.dv->FEndnotes->Items)

@@ -3,8 +3,9 @@
 // endnotes, and tables (merged cells, heading rows, rows split or kept, page breaks before rows,
 // tables nested in cells, pictures and footnotes in cells), laid out on a recording printer of any
 // geometry the input picks. Checked (fuzz/page_checks.h): the run ends; no page holds more than its
-// text area; every line of the document and of every cell is placed once and in order; the work
-// of cutting stays linear in the document; a page set-up without room is refused with a reason;
+// text area; every line of the document and of every cell is placed once and in order; every
+// footnote, in the text or in a cell, is placed on exactly one page; the work of cutting stays
+// linear in the document; a page set-up without room is refused with a reason;
 // every page (and pages 0 and count + 1) can be drawn and printed; a viewer destroyed, or a document
 // changed after its pages were made or while they are printed, is refused and nothing is left sent.
 // The first bytes choose the resolution, paper, unprintable edges, margins and the viewer's

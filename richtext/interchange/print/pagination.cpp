@@ -336,6 +336,11 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
             }
         }
     }
+    // The lines kept on the page although they do not fit bring their footnotes along (those of
+    // the item that did not fit are there already when it was placed whole).
+    if (!D.IgnoreFootnotes())
+        for (int c = UndoLast && !MultiPage ? b + 1 : b; c < n; ++c, DVCountPaginationStep())
+            AddFootnotesOf(c);
     if (List && !D.IgnoreFootnotes()) {
         for (int c = std::min(b, Count() - 1); c >= n; --c) {
             DVCountPaginationStep();

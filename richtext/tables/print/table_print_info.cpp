@@ -240,7 +240,9 @@ int TDVTablePrintInfo::CellExtent(TDVTablePrintPart& P, int Row, int Col, int Pa
             }
             if (room != Released) {
                 // Footnotes of the content take their room, and the first one of the page its line.
-                Released = room - (S ? printable->NoteSeparatorHeight() : 0);
+                // The row keeps the least room any of its cells leaves: a cell that answers its
+                // content height (its lines kept although they do not fit) gives none back.
+                Released = std::min(Released, room - (S ? printable->NoteSeparatorHeight() : 0));
             }
             if (Page == 1) {
                 content = finished ? end : Released + 100;

@@ -167,3 +167,40 @@ TEST_F(PrintTest, AFootnoteBesideLargerTextTakesItsRoomFromTheWholeLine)
         }
     }
 }
+
+TEST_F(PrintTest, TheFootnoteOfALineTallerThanThePageIsPlacedWithIt)
+{
+    // A line of 481 pixels, its footnote's number beside it, fits on no page of 400: it is kept on
+    // a page of its own (after the lines before it, which stay where they are), its footnote comes
+    // with it, and the line after it follows on the next page.
+    const int largeStyle = AddTallNarrowStyle();
+    struct Case
+    {
+        int Lead;
+        const char* Starts;
+        int PageOfLine;
+    };
+    for (const Case& c : {Case{0, "0.1 2.1", 1}, Case{3, "0.1 3.1 5.1", 2}}) {
+        SCOPED_TRACE(c.Lead);
+        View->Clear();
+        AddLines(c.Lead);
+        View->AddNL(QStringLiteral("x"), largeStyle, 0);
+        TDVFootnoteItemInfo* note = AddNote<TDVFootnoteItemInfo>(2);
+        AddLines(1);
+        const int pages = Format();
+        ASSERT_EQ(pages, c.PageOfLine + 1);
+        EXPECT_EQ(PageStarts(), c.Starts);
+        EXPECT_EQ(Page(c.PageOfLine).DocumentHeight, 481);
+        for (int p = 1; p <= pages; ++p) {
+            const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get();
+            if (p != c.PageOfLine) {
+                EXPECT_EQ(notes, nullptr) << "page " << p;
+                continue;
+            }
+            ASSERT_NE(notes, nullptr);
+            ASSERT_EQ(notes->Count(), 1);
+            EXPECT_EQ(notes->Items(0)->Footnote, note);
+            EXPECT_EQ(notes->Items(0)->DocumentHeight(), 22);
+        }
+    }
+}

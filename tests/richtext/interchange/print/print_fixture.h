@@ -81,6 +81,16 @@ protected:
         para.Options = Options;
         return Sheet.ParaStyles().Count() - 1;
     }
+    // A text style of 300 points (a line of it is 481 pixels tall, more than a page) drawn at a
+    // fifth of its width, so that a character and a note number beside it fit on a line; its number.
+    int AddTallNarrowStyle()
+    {
+        TFontInfo& font = Sheet.TextStyles().Add();
+        font.Assign(Sheet.TextStyles()[0]);
+        font.Size = 300;
+        font.CharScale = 20;
+        return Sheet.TextStyles().Count() - 1;
+    }
     // A picture of the given size in pixels, cut over pages in slices of at least MinHeightOnPage.
     TDVGraphicItemInfo* AddPicture(int Width, int Height, int MinHeightOnPage = 0, QColor Color = Qt::blue)
     {

@@ -54,6 +54,16 @@ protected:
         for (int i = 0; i < Lines; ++i)
             document.AddNL(QStringLiteral("note %1").arg(i), 0, i == 0 ? -1 : 0);
     }
+    // Rows split over pages, no borders or spacing, cells padded by Padding.
+    static void MakeBorderless(TDVTableItemInfo& Table, int Padding)
+    {
+        Table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
+        Table.WriteBorderWidth(0);
+        Table.WriteBorderVSpacing(0);
+        Table.WriteCellBorderWidth(0);
+        Table.WriteCellVSpacing(0);
+        Table.WriteCellPadding(Padding);
+    }
     static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text, int StyleNo)
     {
         TDVTableCellData* cell = Table.Cells(Row, Col);
@@ -543,12 +553,7 @@ TEST_F(TablePrintTest, ACellCutUnderItsFootnoteLeavesTheFootnoteItsWholeRoom)
         View->Clear();
         AddLines(20);
         TDVTableItemInfo& table = AddTable(1, 1);
-        table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
-        table.WriteBorderWidth(0);
-        table.WriteBorderVSpacing(0);
-        table.WriteCellBorderWidth(0);
-        table.WriteCellVSpacing(0);
-        table.WriteCellPadding(c.Padding);
+        MakeBorderless(table, c.Padding);
         TDVTableCellData* cell = table.Cells(0, 0);
         cell->Clear();
         for (int i = 0; i < 25; ++i) {
@@ -590,12 +595,7 @@ TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForABodyLineWithItsParagraphs
     const int spacedNo = Sheet.ParaStyles().Count() - 1;
     TDVTableItemInfo& table = AddTable(2, 1);
     table.WriteHeadingRowCount(1);
-    table.SetPrintOptions(TDVTablePrintOptions{dvtoRowsSplit});
-    table.WriteBorderWidth(0);
-    table.WriteBorderVSpacing(0);
-    table.WriteCellBorderWidth(0);
-    table.WriteCellVSpacing(0);
-    table.WriteCellPadding(0);
+    MakeBorderless(table, 0);
     TDVTableCellData* heading = table.Cells(0, 0);
     heading->Clear();
     for (int i = 0; i < 35; ++i)
@@ -618,4 +618,50 @@ TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForABodyLineWithItsParagraphs
         EXPECT_LE(Page(p).DocumentHeight, 400) << "page " << p;
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(headings, "350 0 0 ");
+}
+
+TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlacedOnce)
+{
+    // Lead lines, then a table of Rows rows, rows split, without borders. The cells of its last row
+    // hold a line and a footnote of the given lines: a cell whose first line cannot fit where the
+    // piece begins still keeps that line on the page, and the footnotes of the line come with it;
+    // a row whose footnotes leave one of its cells no room moves to the next page with them.
+    const int largeStyle = AddTallNarrowStyle();
+    struct Case
+    {
+        const char* Name;
+        int Lead, Rows;
+        std::vector<int> Notes;
+        bool Large;
+        // Each page: its content's height, then the heights of its footnotes.
+        const char* Pages;
+    };
+    const Case cases[] = {
+        {"a line of 500 pixels at the top of the page", 0, 1, {1}, true, "481: 12"},
+        {"a line of 500 pixels below other lines", 3, 1, {1}, true, "30: | 481: 12"},
+        {"notes taking the whole room at the top of a page", 0, 1, {25, 25}, false, "12: 252 252"},
+        {"a note taking more than the room of its row", 10, 2, {35, 1}, false, "110: | 12: 352 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->Clear();
+        AddLines(c.Lead);
+        TDVTableItemInfo& table = AddTable(c.Rows, int(c.Notes.size()));
+        MakeBorderless(table, 0);
+        for (int col = 0; col < int(c.Notes.size()); ++col) {
+            for (int row = 0; row + 1 < c.Rows; ++row)
+                SetText(table, row, col, QStringLiteral("cell"), 0);
+            SetText(table, c.Rows - 1, col, c.Large ? QStringLiteral("x") : QStringLiteral("cell"), c.Large ? largeStyle : 0);
+            AddFootnote(*table.Cells(c.Rows - 1, col), c.Notes[size_t(col)]);
+        }
+        const int pages = Format();
+        std::string placed;
+        for (int p = 1; p <= pages; ++p) {
+            placed += (p > 1 ? " | " : "") + std::to_string(Page(p).DocumentHeight) + ":";
+            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get())
+                for (int k = 0; k < notes->Count(); ++k)
+                    placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
+        }
+        EXPECT_EQ(placed, c.Pages);
+    }
 }
