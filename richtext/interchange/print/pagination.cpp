@@ -336,8 +336,8 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
             }
         }
     }
-    // The lines kept on the page although they do not fit bring their footnotes along (those of
-    // the item that did not fit are there already when it was placed whole).
+    // The lines kept on the page although they do not fit (every page takes at least one) bring
+    // their footnotes along; an item whose own footnotes were what did not fit added them already.
     if (!D.IgnoreFootnotes())
         for (int c = UndoLast && !MultiPage ? b + 1 : b; c < n; ++c, DVCountPaginationStep())
             AddFootnotesOf(c);
