@@ -24,6 +24,11 @@ TDVRTFReaderProperties::TImport::TImport(
 
 TDVRTFReaderProperties::TImport::~TImport()
 {
+    DropOpenParts();
+}
+
+void TDVRTFReaderProperties::TImport::DropOpenParts()
+{
     while (!SubDataList.empty())
         SubDataList.pop_back();
 }

@@ -107,6 +107,9 @@ public:
     // Frees the tables still being read, innermost first: an inner table belongs to a cell of the
     // one around it.
     ~TImport();
+    // Drops the tables and notes still open, innermost first, while the documents they were made
+    // for still exist.
+    void DropOpenParts();
     // Binds the reader's events.
     void Prepare();
     // Resolves a pending list marker.

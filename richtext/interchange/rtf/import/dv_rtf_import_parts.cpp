@@ -155,6 +155,8 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
         auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(parent->GetItem(at));
         if (!footnote)
             break;
+        // Tables the note has open end first: they belong to the footnote's document, which goes.
+        ForceEndTables(NoteDepth.back());
         auto endnote = std::make_unique<TDVEndnoteItemInfo>(parent, 0, 1, false);
         endnote->SeqName = QStringLiteral("@endnote@");
         TCustomDVData* noteDocument = endnote->Document();

@@ -154,6 +154,8 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
         bool Kept = false;
         ~TDone()
         {
+            // What is still open was made for documents the restore may free.
+            Import.DropOpenParts();
             if (!Kept) {
                 try {
                     Before.Restore(Import.InsertPoint);

@@ -272,6 +272,25 @@ TEST_F(RtfImportTest, NotesAndSequences)
     EXPECT_EQ(static_cast<const TDVSeqItemInfo*>(Doc.GetItem(4))->SeqName, QStringLiteral("_@FOOTNOTE@"));
 }
 
+TEST_F(RtfImportTest, ATableOpenInAFootnoteThatBecomesAnEndnoteEndsBeforeIt)
+{
+    // The table the note has open ends where the note turns into an endnote (its row not ended,
+    // its text stays as text), so nothing read stays tied to the footnote's document, which goes.
+    // A read refused inside such a note, or inside a table nested in it, takes nothing.
+    ASSERT_EQ(Load("{\\rtf1 a{\\footnote \\pard\\intbl x\\ftnalt y\\cell\\row}b\\par}"), rtf_ec_OK);
+    EXPECT_EQ(Describe(), QStringLiteral("|a<-204>b"));
+    const auto* endnote = dynamic_cast<const TDVEndnoteItemInfo*>(Doc.GetItem(1));
+    ASSERT_TRUE(endnote);
+    EXPECT_EQ(Describe(*endnote->Document()), QStringLiteral("|xy"));
+    for (const QByteArray& bad : {QByteArray("{\\rtf1 a{\\footnote \\pard\\intbl x\\ftnalt y\\'zz}"),
+             QByteArray("{\\rtf1 a{\\footnote\\ftnalt \\pard\\intbl x\\itap2 y\\'zz}")}) {
+        Doc.Clear();
+        Doc.AddNL(QStringLiteral("kept"), 0, 0);
+        EXPECT_EQ(Load(bad), rtf_ec_InvalidHex) << bad.constData();
+        EXPECT_EQ(Describe(), QStringLiteral("|kept")) << bad.constData();
+    }
+}
+
 TEST_F(RtfImportTest, PageSetUp)
 {
     Props->ReadDocParameters = true;
