@@ -325,9 +325,23 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     int h = FHeadingRowCount;
     if (h > 0 && FirstOnPage) {
         const int first = prev ? prev->LastRow() + (prev->FRowFinished ? 1 : 0) : h;
-        if (Y - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o < std::max(1, LeastLineOfRow(first)))
+        // The first piece takes the heading rows' footnotes onto its page: their room is not the
+        // body's either.
+        int notes = 0;
+        if (!prev && FootnotesChangeHeight) {
+            bool listed = FootnoteDVDataList != nullptr;
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (TDVTableCellPrintData* printable = Printable(r, c))
+                        printable->DecHeightByFootnotes(notes, listed);
+        }
+        if (Y + notes - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o < std::max(1, LeastLineOfRow(first)))
             h = 0;
     }
+    // Heading rows a piece before took as body, and whose rows this piece continues, are not
+    // repeated above themselves.
+    if (prev && prev->LastRow() + (prev->FRowFinished ? 1 : 0) < h)
+        h = 0;
     int start = h;
     if (prev)
         start = prev->LastRow() + (prev->FRowFinished ? 1 : 0);

@@ -620,6 +620,64 @@ TEST_F(TablePrintTest, RepeatedHeadingRowsLeaveRoomForABodyLineWithItsParagraphs
     EXPECT_EQ(headings, "350 0 0 ");
 }
 
+TEST_F(TablePrintTest, AFirstPieceRepeatsItsHeadingOnlyWithRoomForItsFootnotesAndABodyLine)
+{
+    // A borderless table of three rows at the top of a 400 px page: a heading row of Lines lines
+    // whose cell holds a footnote of 9 lines, body rows of 10 lines. The heading rows' footnotes go
+    // on the first piece's page, so they count against the heading there: where the heading, its
+    // footnotes and a line of the body do not fit, the heading row is cut as body, and a piece
+    // continuing it does not repeat it above itself. Each piece: its heading height, its height,
+    // its rows; each page: its content height and what it uses with its footnotes.
+    struct Case
+    {
+        int Lines;
+        const char* Pieces;
+        const char* Pages;
+    };
+    const Case cases[] = {
+        {20, "202 298 1-1 | 202 310 1-2", "298/400 310/310"},
+        {29, "0 291 0-0 | 292 391 1-1 | 292 391 2-2", "291/393 391/391 391/391"},
+        {30, "0 290 0-0 | 0 209 0-2", "290/290 209/311"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(3, 1);
+        MakeBorderless(table, 0);
+        table.WriteHeadingRowCount(1);
+        for (int r = 0; r < 3; ++r) {
+            TDVTableCellData* cell = table.Cells(r, 0);
+            cell->Clear();
+            for (int i = 0; i < (r == 0 ? c.Lines : 10); ++i)
+                cell->AddNL(QStringLiteral("line %1").arg(i), 0, 0);
+        }
+        AddFootnote(*table.Cells(0, 0), 9);
+        const int pages = Format();
+        ASSERT_EQ(Print->MainData()->TextAreaHeight(), 400);
+        std::string used;
+        for (int p = 1; p <= pages; ++p) {
+            int height = Page(p).DocumentHeight;
+            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get()) {
+                height += Print->dv->NoteSeparatorHeight;
+                for (int k = 0; k < notes->Count(); ++k)
+                    height += notes->Items(k)->DocumentHeight();
+            }
+            used += (p > 1 ? " " : "") + std::to_string(Page(p).DocumentHeight) + "/" + std::to_string(height);
+        }
+        auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+        ASSERT_NE(info, nullptr);
+        std::string pieces;
+        for (int k = 0; k < info->PartsList.Count(); ++k) {
+            const TDVTablePrintPart* piece = info->Part(k);
+            ASSERT_NE(piece, nullptr);
+            pieces += (k > 0 ? " | " : "") + std::to_string(piece->FHeadingHeight) + " " + std::to_string(piece->Height)
+                + " " + std::to_string(piece->FirstRow()) + "-" + std::to_string(piece->LastRow());
+        }
+        EXPECT_EQ(pieces, c.Pieces);
+        EXPECT_EQ(used, c.Pages);
+    }
+}
+
 TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlacedOnce)
 {
     // Lead lines, then a table of Rows rows, rows split, without borders. The cells of its last row
