@@ -419,22 +419,24 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         const TDVDrawLineInfo* d = items[n];
         return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad);
     };
-    // An item that may be cut is asked as never cut; a cut it holds (a page kept aside to be put
-    // back) stays as it was.
+    // Whether an item may be cut, asked as never cut (Ask then runs on it so): a cut it holds (a
+    // page kept aside to be put back) stays as it was.
+    const auto splitsAsNeverCut = [&](TDVMultiDrawItemInfo& Multi, const auto& Ask) {
+        std::unique_ptr<TDVSplitState> kept = Multi.TakeSplitState();
+        const bool splits = Multi.InitSplit(sad);
+        if (splits)
+            Ask();
+        Multi.PutSplitState(std::move(kept));
+        return splits;
+    };
     const auto trySplit = [&](int n, bool& Answer) {
         auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(items[n]);
-        if (!multi)
-            return false;
-        std::unique_ptr<TDVSplitState> kept = multi->TakeSplitState();
-        const bool splits = multi->InitSplit(sad);
-        if (splits) {
+        return multi && splitsAsNeverCut(*multi, [&] {
             const TDVDrawLineInfo* d = items[n];
             Answer = multi->CanSplitFirst(
                 Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad)), sad, false,
                 ThisPageHasFootnotes, FootnotesChangeHeight);
-        }
-        multi->PutSplitState(std::move(kept));
-        return splits;
+        });
     };
     // Footnotes inside draw item n take their room from Height.
     const auto countFootnotes = [&](int n) {
@@ -450,10 +452,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
                 }
             }
         } else if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(d)) {
-            std::unique_ptr<TDVSplitState> kept = multi->TakeSplitState();
-            const bool splits = multi->InitSplit(sad);
-            multi->PutSplitState(std::move(kept));
-            if (!splits)
+            if (!splitsAsNeverCut(*multi, [] { }))
                 multi->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
         }
     };

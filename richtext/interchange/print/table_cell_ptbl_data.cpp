@@ -57,7 +57,7 @@ public:
         if (Finished())
             return false;
         Place();
-        TStart start{AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY, Width, Height};
+        TStart start = StartAt(AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
         if (FAside) {
             if (FAside->Made.Start.SameStart(start)) {
                 // The page kept aside was made from the same start: it is put back, not made again.
@@ -132,26 +132,26 @@ public:
     void MeasureFirstPage(int& AMaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight,
         bool& AFinished, int& AEndAt) override
     {
+        if (!FMade.empty()) {
+            TDVTableCellPrintData::MeasureFirstPage(
+                AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight, AFinished, AEndAt);
+            return;
+        }
         Place();
         TMeasure measure;
-        measure.Start = {AMaxHeight, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY, Width,
-            Height};
+        measure.Start = StartAt(AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight);
         // A first page measured before from the same start is answered without being made again:
         // making it would drop the page kept aside, which the next layout may want back (a cell is
         // measured at the room its row has, then laid out at another: the room left by its row's
         // footnotes, or the whole of its content).
-        if (FMade.empty())
-            for (const TMeasure& known : FMeasured)
-                if (known.Start.SameStart(measure.Start)) {
-                    AMaxHeight = known.Start.RoomAfter;
-                    AFinished = known.Finished;
-                    AEndAt = known.EndAt;
-                    return;
-                }
-        const bool first = FMade.empty();
+        for (const TMeasure& known : FMeasured)
+            if (known.Start.SameStart(measure.Start)) {
+                AMaxHeight = known.Start.RoomAfter;
+                AFinished = known.Finished;
+                AEndAt = known.EndAt;
+                return;
+            }
         TDVTableCellPrintData::MeasureFirstPage(AMaxHeight, FootnoteDVDataList, FootnotesChangeHeight, AFinished, AEndAt);
-        if (!first)
-            return;
         measure.Start.RoomAfter = AMaxHeight;
         measure.Finished = AFinished;
         measure.EndAt = AEndAt;
@@ -281,6 +281,11 @@ private:
                 && DX == Other.DX && DY == Other.DY && Width == Other.Width && Height == Other.Height;
         }
     };
+    // The start a page is made from now, at room Room.
+    TStart StartAt(int Room, const TDVFootnoteRefList* FootnoteDVDataList, bool FootnotesChangeHeight) const
+    {
+        return {Room, FootnotesChangeHeight, FootnoteDVDataList != nullptr, Left, Top, DX, DY, Width, Height};
+    }
     // A page made: the cell's pagination before it, and where it was made from.
     struct TMade
     {
