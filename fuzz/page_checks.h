@@ -85,8 +85,9 @@ inline void CheckPageSequence(TCustomMultiPagePtblDVData& Doc, bool EmptyFirstPa
 inline void CheckTablesOfDocument(TCustomDVFormattedData& Doc);
 
 // A table cut over pages: its pieces take the body rows in order, each row once or continued from
-// the piece before; a body cell cut over pages is placed to its end (one never cut is drawn whole);
-// the cells' own pages (and tables in them) hold to the same.
+// the piece before; a body cell cut over pages is placed to its end (one never cut is drawn whole)
+// and each of its pages is shown by exactly one piece; the cells' own pages (and tables in them)
+// hold to the same.
 inline void CheckTablePieces(TDVTablePrintInfo& Table)
 {
     const int rows = Table.FTable->RowCount(), cols = Table.FTable->ColCount();
@@ -110,6 +111,49 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     FuzzCheck(next == rows && finished, "a table's pieces take all its rows");
     if (Table.FTable->Options().Contains(dvtoIgnoreContentHeight))
         return;
+    // Each page of a body cell is shown by exactly one piece, as the pieces are drawn: a cell
+    // beginning in a piece's row on its first page, one in the piece's first row on the page the
+    // piece's top cut line gives (none: not shown), a cell merged from a row above on that page at
+    // its first column. A cell never cut over pages shows its one whole page once.
+    std::vector<std::vector<int>> shown(size_t(rows) * size_t(cols));
+    const auto show = [&](int Row, int Col, int Page) {
+        std::vector<int>& pages = shown[size_t(Row) * size_t(cols) + size_t(Col)];
+        if (int(pages.size()) < Page)
+            pages.resize(size_t(Page));
+        ++pages[size_t(Page) - 1];
+    };
+    for (int k = 0; k < Table.PartsList.Count(); ++k) {
+        const TDVTablePrintPart* piece = Table.Part(k);
+        const TDVIntegerList* top = piece->FTableTopCutLine.get();
+        for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
+            for (int c = 0; c < cols; ++c) {
+                const bool first = r == piece->FirstRow();
+                const int page = first && top ? top->Get(c) : 1;
+                int mr, mc;
+                if (Table.FTable->Cells(r, c)) {
+                    if (page > 0)
+                        show(r, c, page);
+                } else if (first && top && page > 0 && Table.FTable->Rows().GetMainCell(r, c, mr, mc) && mc == c && mr < r) {
+                    show(mr, mc, page);
+                }
+            }
+    }
+    for (int r = Table.FHeadingRowCount; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (TDVTableCellPrintData* cell = Table.Printable(r, c)) {
+                const std::vector<int>& pages = shown[size_t(r) * size_t(cols) + size_t(c)];
+                const int made = std::max(1, cell->CurPageNo());
+                bool once = int(pages.size()) == made;
+                for (int n : pages)
+                    once = once && n == 1;
+                if (!once) {
+                    std::fprintf(stderr, "cell %d,%d of %d pages is shown on pieces as:", r, c, cell->CurPageNo());
+                    for (int n : pages)
+                        std::fprintf(stderr, " %d", n);
+                    std::fprintf(stderr, "\n");
+                }
+                FuzzCheck(once, "each page of a cell is shown by exactly one piece of its table");
+            }
     for (int r = Table.FHeadingRowCount; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (TDVTableCellPrintData* cell = Table.Printable(r, c)) {

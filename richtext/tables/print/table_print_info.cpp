@@ -431,22 +431,25 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             ++row;
             continue;
         }
-        // Footnotes in this row need room: the piece is cut again from its first row, once.
+        // Footnotes in this row need room: the piece is cut again from its first row, once. The
+        // cells the piece continues in its first row take back the page they made for it (the
+        // cells of the rows below were only measured).
+        k = 0;
         for (int c = 0; c < cols; ++c) {
             int page = 0;
-            TDVTableCellData* cell = cellPage(row, c, page);
+            TDVTableCellData* cell = cellPage(start, c, page);
             int mr, mc;
-            if (cell && page > 0 && t.Rows().GetMainCell(row, c, mr, mc))
+            if (cell && page > 0 && t.Rows().GetMainCell(start, c, mr, mc))
                 if (TDVTableCellPrintData* printable = Printable(mr, mc)) {
                     int given = 0;
                     printable->UnformatLastPage(FootnoteDVDataList, given, false);
                 }
         }
+        // A row with no room at all gives its notes none either: the piece does not grow.
         released = std::max(released, 0);
-        Y -= avail - released;
+        Y -= std::max(0, avail - released);
         f = row;
         resetLists();
-        k = 0;
         row = start;
     }
     bool result = true;
@@ -558,7 +561,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         const bool fixed = t.Options().Contains(dvtoIgnoreContentHeight) && cell->BestHeight() > 0;
         if (!printable) {
             bottom = std::max(bottom, startY + o + std::max(Dev(cell->BestHeight()), fixed ? 0 : Dev(cell->DocumentHeight())) - 1);
-            p.FTableBottomCutLine->Put(mc, !fits && row + 1 >= mr + cell->RowSpan() ? 1 : 0);
+            p.FTableBottomCutLine->Put(mc, 0);
             continue;
         }
         int room = Y - startY - o;
@@ -566,10 +569,19 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             printable->FormatNextPage(room, FootnoteDVDataList, false);
         if (!printable->HasPages() || printable->Finished()) {
             bottom = std::max(bottom, startY + o + (fixed ? Dev(cell->BestHeight()) : printable->EndAt()));
-            p.FTableBottomCutLine->Put(mc, !fits && row + 1 >= mr + cell->RowSpan() ? 1 : 0);
+            p.FTableBottomCutLine->Put(mc, 0);
         } else {
             p.FTableBottomCutLine->Put(mc, printable->CurPageNo() + 1);
             p.FRowFinished = false;
+        }
+    }
+    if (!fits) {
+        // The next piece begins with the row that did not fit: each cell beginning there starts
+        // with its first page, whatever ended above it (a cell finished on an earlier piece too).
+        for (int c = 0; c < cols; ++c) {
+            int mr, mc;
+            if (t.Rows().GetMainCell(row + 1, c, mr, mc) && mr == row + 1)
+                p.FTableBottomCutLine->Put(c, mc == c ? 1 : 0);
         }
     }
     finish(row);

@@ -720,6 +720,65 @@ TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlaced
                 for (int k = 0; k < notes->Count(); ++k)
                     placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
         }
+        auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
+        for (int k = 0; k < info->PartsList.Count(); ++k) if (auto* q = info->Part(k)) { fprintf(stderr, "piece %d..%d fin %d h %d top", q->FirstRow(), q->LastRow(), q->FRowFinished, q->Height); if (q->FTableTopCutLine) for (int v : q->FTableTopCutLine->Values()) fprintf(stderr, " %d", v); fprintf(stderr, " starts"); for (int r = 0; r < q->FRowStarts.Count(); ++r) fprintf(stderr, " %d", q->FRowStarts[r]); fprintf(stderr, "\n"); }
+        for (int r = 0; r < 2; ++r) for (int col = 0; col < 3; ++col) if (auto* pr = info->Printable(r, col)) { fprintf(stderr, "cell %d,%d pages %d fin %d:", r, col, pr->CurPageNo(), pr->Finished()); for (int n = 1; n <= pr->CurPageNo(); ++n) fprintf(stderr, " %d", pr->PageContentHeight(n)); fprintf(stderr, "\n"); }
+        EXPECT_EQ(placed, c.Pages);
+    }
+}
+
+TEST_F(TablePrintTest, ARowMovedBelowACellContinuedOverPiecesKeepsEveryCellAndFootnote)
+{
+    // Two rows of three cells, rows split, no borders. The first cell is merged over both rows and
+    // runs over three pages (Tall lines of 10 pixels); the second holds a line and ends on the
+    // first page; the third runs to the second page and ends low on it (Lines lines, the last one
+    // spaced out below). Row 1 cannot start under it: it starts the third page with both its own
+    // cells (the middle one three lines tall, or a line with a footnote) and the rest of the
+    // merged cell. A footnote there cuts the second piece again, with the room it takes (none, when
+    // the row has none) and without cutting the merged cell twice.
+    struct Case
+    {
+        const char* Name;
+        int Padding, Tall, Lines, SpaceAfter;
+        bool Note;
+        // Each page: its content's height, then the heights of its footnotes.
+        const char* Pages;
+    };
+    const Case cases[] = {
+        {"a cell of three lines", 0, 81, 79, 5, false, "400: | 400: | 29:"},
+        {"a cell with a footnote", 0, 100, 79, 5, true, "400: | 394: | 209: 12"},
+        {"a cell with a footnote under a row that leaves no room", 3, 100, 77, 13, true, "400: | 400: | 225: 12"},
+    };
+    const int spaced = AddParaStyle({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->Clear();
+        Sheet.ParaStyles()[spaced].SpaceAfter = c.SpaceAfter;
+        TDVTableItemInfo& table = AddTable(2, 3);
+        MakeBorderless(table, c.Padding);
+        table.MergeCells(0, 0, 1, 2, true, false);
+        const auto fill = [&](int Row, int Col, int Lines, int LastParaNo) -> TDVTableCellData& {
+            TDVTableCellData& cell = *table.Cells(Row, Col);
+            cell.Clear();
+            for (int i = 0; i < Lines; ++i)
+                cell.AddNL(QStringLiteral("x"), 0, i + 1 == Lines ? LastParaNo : 0);
+            return cell;
+        };
+        fill(0, 0, c.Tall, 0);
+        fill(0, 1, 1, 0);
+        fill(0, 2, c.Lines, spaced);
+        TDVTableCellData& middle = fill(1, 1, c.Note ? 1 : 3, 0);
+        if (c.Note)
+            AddFootnote(middle, 1);
+        fill(1, 2, 1, 0);
+        const int pages = Format();
+        std::string placed;
+        for (int p = 1; p <= pages; ++p) {
+            placed += (p > 1 ? " | " : "") + std::to_string(Page(p).DocumentHeight) + ":";
+            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get())
+                for (int k = 0; k < notes->Count(); ++k)
+                    placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
+        }
         EXPECT_EQ(placed, c.Pages);
     }
 }
