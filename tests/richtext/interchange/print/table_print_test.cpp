@@ -720,9 +720,6 @@ TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlaced
                 for (int k = 0; k < notes->Count(); ++k)
                     placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
         }
-        auto* info = dynamic_cast<TDVTablePrintInfo*>(Print->MainData()->DrawItems()[0]);
-        for (int k = 0; k < info->PartsList.Count(); ++k) if (auto* q = info->Part(k)) { fprintf(stderr, "piece %d..%d fin %d h %d top", q->FirstRow(), q->LastRow(), q->FRowFinished, q->Height); if (q->FTableTopCutLine) for (int v : q->FTableTopCutLine->Values()) fprintf(stderr, " %d", v); fprintf(stderr, " starts"); for (int r = 0; r < q->FRowStarts.Count(); ++r) fprintf(stderr, " %d", q->FRowStarts[r]); fprintf(stderr, "\n"); }
-        for (int r = 0; r < 2; ++r) for (int col = 0; col < 3; ++col) if (auto* pr = info->Printable(r, col)) { fprintf(stderr, "cell %d,%d pages %d fin %d:", r, col, pr->CurPageNo(), pr->Finished()); for (int n = 1; n <= pr->CurPageNo(); ++n) fprintf(stderr, " %d", pr->PageContentHeight(n)); fprintf(stderr, "\n"); }
         EXPECT_EQ(placed, c.Pages);
     }
 }
