@@ -115,15 +115,33 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     // beginning in a piece's row on its first page, one in the piece's first row on the page the
     // piece's top cut line gives (none: not shown), a cell merged from a row above on that page at
     // its first column. A cell never cut over pages shows its one whole page once.
+    // Each shown page fits into the rows its cell spans on the piece, with the cell's frame: the
+    // piece does not clip it.
+    const TDVTableItemInfo& t = *Table.FTable;
+    const int frame = 2 * DVYToDevice(t.CellVPadding() + t.CellBorderWidth(), Table.sad)
+        + DVYToDevice(t.CellVSpacing(), Table.sad) - 1;
     std::vector<std::vector<int>> shown(size_t(rows) * size_t(cols));
+    const TDVTablePrintPart* piece = nullptr;
     const auto show = [&](int Row, int Col, int Page) {
         std::vector<int>& pages = shown[size_t(Row) * size_t(cols) + size_t(Col)];
         if (int(pages.size()) < Page)
             pages.resize(size_t(Page));
         ++pages[size_t(Page) - 1];
+        TDVTableCellPrintData* cell = Table.Printable(Row, Col);
+        const TDVTableCellData* data = t.Cells(Row, Col);
+        if (!cell || !data)
+            return;
+        const int content = cell->HasPages() ? cell->PageContentHeight(Page) : -1;
+        const int first = std::max(0, Row - piece->FirstRow());
+        const int last = std::min(Row + data->RowSpan() - piece->FirstRow(), piece->FRowStarts.Count() - 1);
+        const int box = piece->FRowStarts[last] - piece->FRowStarts[first];
+        if (content >= 0 && box < content + frame)
+            std::fprintf(stderr, "cell %d,%d shows page %d of %d pixels in a box of %d on a piece of rows %d .. %d\n", Row,
+                Col, Page, content, box, piece->FirstRow(), piece->LastRow());
+        FuzzCheck(content < 0 || box >= content + frame, "a piece holds the cell pages it shows");
     };
     for (int k = 0; k < Table.PartsList.Count(); ++k) {
-        const TDVTablePrintPart* piece = Table.Part(k);
+        piece = Table.Part(k);
         const TDVIntegerList* top = piece->FTableTopCutLine.get();
         for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
             for (int c = 0; c < cols; ++c) {

@@ -545,7 +545,9 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (!fits)
         --row;
     p.FTableBottomCutLine = std::make_unique<TDVIntegerList>(TDVIntegerList::CreateEx(cols, 0));
-    int bottom = 0;
+    // Where the cells finished in this piece end, and where the pages of the ones cut end: at the
+    // room, or below it when a page holds a line (with its notes) that fits nowhere.
+    int bottom = 0, cut = Y;
     for (int c = cols - 1; c >= 0;) {
         int mr, mc;
         TDVTableCellData* cell = t.Rows().GetMainCell(row, c, mr, mc);
@@ -564,15 +566,17 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             p.FTableBottomCutLine->Put(mc, 0);
             continue;
         }
+        // The page is made as it was measured: its footnotes take room unless its row's did already.
         int room = Y - startY - o;
         if (!printable->HasPages() && !fixed)
-            printable->FormatNextPage(room, FootnoteDVDataList, false);
+            printable->FormatNextPage(room, FootnoteDVDataList, FootnotesChangeHeight && mr > f);
         if (!printable->HasPages() || printable->Finished()) {
             bottom = std::max(bottom, startY + o + (fixed ? Dev(cell->BestHeight()) : printable->EndAt()));
             p.FTableBottomCutLine->Put(mc, 0);
         } else {
             p.FTableBottomCutLine->Put(mc, printable->CurPageNo() + 1);
             p.FRowFinished = false;
+            cut = std::max(cut, startY + o + printable->EndAt());
         }
     }
     if (!fits) {
@@ -597,8 +601,8 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             result = false;
         }
     } else {
-        p.FRowStarts.Put(p.FRowStarts.Count() - 1, Y);
-        p.Height = Y + b;
+        p.FRowStarts.Put(p.FRowStarts.Count() - 1, cut);
+        p.Height = cut + b;
     }
     if (!fits)
         p.FRowFinished = true;

@@ -64,6 +64,20 @@ protected:
         Table.WriteCellVSpacing(0);
         Table.WriteCellPadding(Padding);
     }
+    // Formats the pages: for each, its content's height, then the heights of its footnotes
+    // ("400: | 29: 12").
+    std::string FormatPagesAndNotes()
+    {
+        const int pages = Format();
+        std::string placed;
+        for (int p = 1; p <= pages; ++p) {
+            placed += (p > 1 ? " | " : "") + std::to_string(Page(p).DocumentHeight) + ":";
+            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get())
+                for (int k = 0; k < notes->Count(); ++k)
+                    placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
+        }
+        return placed;
+    }
     static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text, int StyleNo)
     {
         TDVTableCellData* cell = Table.Cells(Row, Col);
@@ -712,15 +726,7 @@ TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlaced
             SetText(table, c.Rows - 1, col, c.Large ? QStringLiteral("x") : QStringLiteral("cell"), c.Large ? largeStyle : 0);
             AddFootnote(*table.Cells(c.Rows - 1, col), c.Notes[size_t(col)]);
         }
-        const int pages = Format();
-        std::string placed;
-        for (int p = 1; p <= pages; ++p) {
-            placed += (p > 1 ? " | " : "") + std::to_string(Page(p).DocumentHeight) + ":";
-            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get())
-                for (int k = 0; k < notes->Count(); ++k)
-                    placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
-        }
-        EXPECT_EQ(placed, c.Pages);
+        EXPECT_EQ(FormatPagesAndNotes(), c.Pages);
     }
 }
 
@@ -768,14 +774,46 @@ TEST_F(TablePrintTest, ARowMovedBelowACellContinuedOverPiecesKeepsEveryCellAndFo
         if (c.Note)
             AddFootnote(middle, 1);
         fill(1, 2, 1, 0);
-        const int pages = Format();
-        std::string placed;
-        for (int p = 1; p <= pages; ++p) {
-            placed += (p > 1 ? " | " : "") + std::to_string(Page(p).DocumentHeight) + ":";
-            if (const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get())
-                for (int k = 0; k < notes->Count(); ++k)
-                    placed += " " + std::to_string(notes->Items(k)->DocumentHeight());
+        EXPECT_EQ(FormatPagesAndNotes(), c.Pages);
+    }
+}
+
+TEST_F(TablePrintTest, ACellPageIsMadeAsItWasMeasuredWithItsFootnotesRoom)
+{
+    // A one-cell table, rows split, no borders, its cell holding Lines lines and then a table of
+    // two one-line rows, rows split, whose first cell holds a footnote of NoteLines lines. Where
+    // that row and its note do not fit under the lines, the inner table moves to the next page
+    // with its note; the note is not placed under the whole cell on a page it runs over. A note
+    // taller than any page takes its line along, and the piece shows that line whole.
+    struct Case
+    {
+        const char* Name;
+        int Lines, NoteLines;
+        // Each page: its content's height, then the heights of its footnotes.
+        const char* Pages;
+    };
+    const Case cases[] = {
+        {"a note that fits under the lines", 20, 15, "219: 152"},
+        {"a note that does not", 20, 25, "400: | 19: 252"},
+        {"a note taller than the page, placed with its line", 20, 45, "400: | 12: 452 | 8:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(1, 1);
+        MakeBorderless(table, 0);
+        TDVTableCellData& cell = *table.Cells(0, 0);
+        cell.Clear();
+        for (int i = 0; i < c.Lines; ++i)
+            cell.AddNL(QStringLiteral("x"), 0, 0);
+        auto inner = std::make_unique<TDVTableItemInfo>(2, 1, &cell);
+        MakeBorderless(*inner, 0);
+        for (int r = 0; r < 2; ++r) {
+            inner->Cells(r, 0)->Clear();
+            inner->Cells(r, 0)->AddNL(QStringLiteral("y"), 0, 0);
         }
-        EXPECT_EQ(placed, c.Pages);
+        AddFootnote(*inner->Cells(0, 0), c.NoteLines);
+        cell.AddItem(QString(), std::move(inner));
+        EXPECT_EQ(FormatPagesAndNotes(), c.Pages);
     }
 }
