@@ -545,8 +545,8 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (!fits)
         --row;
     p.FTableBottomCutLine = std::make_unique<TDVIntegerList>(TDVIntegerList::CreateEx(cols, 0));
-    // Where the cells finished in this piece end, and where the pages of the ones cut end: at the
-    // room, or below it when a page holds a line (with its notes) that fits nowhere.
+    // Where the cells finished in this piece end, and where the pages of the ones cut end: within
+    // the room, or below it when a page holds a line (with its notes) that fits nowhere.
     int bottom = 0, cut = Y;
     for (int c = cols - 1; c >= 0;) {
         int mr, mc;
@@ -592,6 +592,10 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     if (fits) {
         p.FRowStarts.Add(p.FRowFinished ? bottom : Y);
         p.FRowIndices.Add(row);
+    } else if (p.FRowFinished && p.FRowStarts.Count() > 1) {
+        // A cell merged down into the row left for the next piece ended here: the piece holds it,
+        // as its rows hold their cells (a row measured ends a pixel above its frame's end).
+        p.FRowStarts.Put(p.FRowStarts.Count() - 1, std::max(p.FRowStarts[p.FRowStarts.Count() - 1], bottom - 1));
     }
     p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
     if (p.FRowFinished) {
@@ -601,8 +605,8 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             result = false;
         }
     } else {
-        p.FRowStarts.Put(p.FRowStarts.Count() - 1, cut);
-        p.Height = cut + b;
+        p.FRowStarts.Put(p.FRowStarts.Count() - 1, std::max(cut, bottom));
+        p.Height = std::max(cut, bottom) + b;
     }
     if (!fits)
         p.FRowFinished = true;

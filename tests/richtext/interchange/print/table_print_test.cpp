@@ -817,3 +817,24 @@ TEST_F(TablePrintTest, ACellPageIsMadeAsItWasMeasuredWithItsFootnotesRoom)
         EXPECT_EQ(FormatPagesAndNotes(), c.Pages);
     }
 }
+
+TEST_F(TablePrintTest, APieceEndingBeforeARowHoldsTheCellMergedDownIntoIt)
+{
+    // Three rows of two cells, rows split, no borders: 38 lines in row 0, then a cell of two lines
+    // merged over rows 1 and 2 beside a line, and below that line one too tall to start under it.
+    // The first piece ends before row 2 and holds both lines of the merged cell.
+    const int tall = AddTallNarrowStyle();
+    TDVTableItemInfo& table = AddTable(3, 2);
+    MakeBorderless(table, 0);
+    table.MergeCells(1, 0, 1, 2, true, false);
+    TDVTableCellData& first = *table.Cells(0, 0);
+    first.Clear();
+    for (int i = 0; i < 38; ++i)
+        first.AddNL(QStringLiteral("x"), 0, 0);
+    SetText(table, 0, 1, QStringLiteral("x"), 0);
+    SetText(table, 1, 0, QStringLiteral("x"), 0);
+    table.Cells(1, 0)->AddNL(QStringLiteral("y"), 0, 0);
+    SetText(table, 1, 1, QStringLiteral("x"), 0);
+    SetText(table, 2, 1, QStringLiteral("x"), tall);
+    EXPECT_EQ(FormatPagesAndNotes(), "398: | 481:");
+}
