@@ -88,6 +88,7 @@ public:
     bool Finished() const override { return FState.i >= FDoc.DrawItems().Count() && !FState.Splitting; }
     bool HasPages() const override { return !FMade.empty(); }
     int CurPageNo() const override { return int(FMade.size()); }
+    int NextDrawItem() const override { return FState.i; }
     int EndAt() const override { return FMade.empty() ? 0 : FDoc.Pages->Items(int(FMade.size()) - 1).DocumentHeight; }
 
     // The page taken back is kept aside with what the items cut over it made (a table measuring
@@ -171,6 +172,14 @@ public:
         return FDoc.Pages->Items(Page - 1).DocumentHeight;
     }
     int NoteSeparatorHeight() const override { return const_cast<TDVTableCellPtblDVData&>(FDoc).GetNoteSeparatorHeight(); }
+    int FootnoteHeightAt(int DrawItemNo) override
+    {
+        if (FDoc.IgnoreFootnotes() || DrawItemNo < 0 || DrawItemNo >= FDoc.DrawItems().Count())
+            return 0;
+        auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(FDoc.GetItem(FDoc.DrawItems()[DrawItemNo]->ItemNo));
+        TDVFootnotePtblDVData* note = footnote ? FDoc.GetFootnoteDVData(footnote) : nullptr;
+        return note ? note->DocumentHeight() : 0;
+    }
     IDVPrintLayout* PrintLayout() override { return this; }
     TCustomDVFormattedData* PrintDocument() override { return &FDoc; }
 

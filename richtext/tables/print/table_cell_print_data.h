@@ -40,6 +40,8 @@ public:
     virtual bool Finished() const = 0;
     virtual bool HasPages() const = 0;
     virtual int CurPageNo() const = 0;
+    // The draw item the next page begins with (or continues).
+    virtual int NextDrawItem() const = 0;
     virtual int EndAt() const = 0;
     virtual void UnformatLastPage(
         TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
@@ -67,6 +69,9 @@ public:
     virtual int PageContentHeight(int Page) const = 0;
     // The height of the line above the first footnote of a page.
     virtual int NoteSeparatorHeight() const = 0;
+    // The height of the footnote whose mark is draw item DrawItemNo of the print document (0 when
+    // it is none, or when the document places no footnotes).
+    virtual int FootnoteHeightAt(int DrawItemNo) = 0;
     // The pages as a print layout, for the soft page breaks shown in the cell on screen.
     virtual IDVPrintLayout* PrintLayout() = 0;
     // The printable document cut into those pages (its draw items and page records).

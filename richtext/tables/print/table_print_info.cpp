@@ -27,7 +27,7 @@ class TDVTableSplitState : public TDVSplitState
 {
 public:
     bool KeepRows = false;
-    std::vector<std::pair<int, int>> LineHeights;
+    std::vector<TDVTablePrintInfo::TLeastLines> LineHeights;
 };
 
 } // namespace
@@ -115,7 +115,7 @@ void TDVTablePrintInfo::StartParts()
         int released = 0;
         ResetPages(none, released, false);
     }
-    FLineHeights.assign(size_t(FTable->RowCount()) * size_t(FTable->ColCount()), {-1, -1});
+    FLineHeights.assign(size_t(FTable->RowCount()) * size_t(FTable->ColCount()), TLeastLines());
     PartsList.Add(nullptr);
 }
 
@@ -257,7 +257,7 @@ int TDVTablePrintInfo::CellExtent(TDVTablePrintPart& P, int Row, int Col, int Pa
     return e + O - 1;
 }
 
-int TDVTablePrintInfo::LeastLineOfRow(int Row)
+int TDVTablePrintInfo::LeastLineOfRow(int Row, bool WithNotes, bool Listed)
 {
     const TDVTableItemInfo& t = *FTable;
     if (Row < 0 || Row >= t.RowCount())
@@ -271,8 +271,8 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
         const size_t index = size_t(mr) * size_t(t.ColCount()) + size_t(mc);
         if (!doc || index >= FLineHeights.size())
             continue;
-        auto& [first, tallest] = FLineHeights[index];
-        if (first < 0) {
+        TLeastLines& lines = FLineHeights[index];
+        if (!lines.Worked) {
             // Each line as a page of its own holds it: from its paragraph's space before (the first
             // line from the top of the content) to its paragraph's space after.
             const TDVDrawLines& items = doc->DrawItems();
@@ -280,13 +280,11 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
                 const TParaInfo& para = doc->GetDVStyle()->ParaStyles()[doc->GetItem(items[DrawItemNo]->ItemNo)->ParaNo];
                 return Dev(Before ? para.SpaceBefore : para.SpaceAfter);
             };
-            int firstLine = 0, tallestLine = 0;
-            int start = 0, top = INT_MAX, bottom = INT_MIN;
+            int start = 0, top = INT_MAX, bottom = INT_MIN, notes = 0;
             const auto close = [&](int Last) {
                 const int height = bottom + spacing(Last, false) - (start == 0 ? 0 : top - spacing(start, true));
-                if (start == 0)
-                    firstLine = height;
-                tallestLine = std::max(tallestLine, height);
+                lines.Lines.push_back({start, height, notes});
+                lines.Tallest = std::max(lines.Tallest, height);
             };
             for (int i = 0; i < items.Count(); ++i) {
                 DVCountPaginationStep();
@@ -296,16 +294,28 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row)
                     start = i;
                     top = INT_MAX;
                     bottom = INT_MIN;
+                    notes = 0;
                 }
                 top = std::min(top, d->Top - d->GetExtraSpaceAbove());
                 bottom = std::max(bottom, d->Top + d->Height + d->GetExtraSpaceBelow());
+                notes += printable->FootnoteHeightAt(i);
             }
             if (items.Count() > 0)
                 close(items.Count() - 1);
-            first = firstLine;
-            tallest = tallestLine;
+            lines.Worked = true;
         }
-        least = std::max(least, printable->HasPages() ? tallest : first);
+        if (lines.Lines.empty())
+            continue;
+        const bool begun = printable->HasPages();
+        // The line placed next: the first, or the one holding the draw item the next page begins with.
+        const int next = begun ? printable->NextDrawItem() : 0;
+        const auto line = std::upper_bound(lines.Lines.begin(), lines.Lines.end(), next,
+                              [](int Item, const TLeastLines::TLine& Line) { return Item < Line.Start; })
+            - 1;
+        int noted = line->Height;
+        if (WithNotes && line->Notes > 0)
+            noted += line->Notes + (Listed ? 0 : printable->NoteSeparatorHeight());
+        least = std::max({least, begun ? lines.Tallest : line->Height, noted});
     }
     return least;
 }
@@ -328,14 +338,16 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         // The first piece takes the heading rows' footnotes onto its page: their room is not the
         // body's either.
         int notes = 0;
+        bool listed = FootnoteDVDataList != nullptr;
         if (!prev && FootnotesChangeHeight) {
-            bool listed = FootnoteDVDataList != nullptr;
             for (int r = 0; r < h; ++r)
                 for (int c = 0; c < cols; ++c)
                     if (TDVTableCellPrintData* printable = Printable(r, c))
                         printable->DecHeightByFootnotes(notes, listed);
         }
-        if (Y + notes - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o < std::max(1, LeastLineOfRow(first)))
+        // The least line comes with its footnotes, which take the page's room too.
+        if (Y + notes - b - (Fmt->RowStarts[h] - Dev(t.CellBorderWidth())) - o
+            < std::max(1, LeastLineOfRow(first, FootnotesChangeHeight, listed)))
             h = 0;
     }
     // Heading rows a piece before took as body, and whose rows this piece continues, are not

@@ -83,6 +83,19 @@ public:
     TDVTableCellPrintData* Printable(int Row, int Col) const;
     TDVTablePrintPart* Part(int Index) const { return static_cast<TDVTablePrintPart*>(PartsList[Index]); }
 
+    // Of a cell: the height of its tallest line, and of each line (from its first draw item) with
+    // the height of the footnotes marked on it (Worked: worked out in this cut).
+    struct TLeastLines
+    {
+        struct TLine
+        {
+            int Start = 0, Height = 0, Notes = 0;
+        };
+        bool Worked = false;
+        int Tallest = 0;
+        std::vector<TLine> Lines;
+    };
+
 private:
     // The extent (from the row start) of a cell's content placed on this page.
     int CellExtent(TDVTablePrintPart& P, int Row, int Col, int Page, int& Released, bool S, bool FirstOnPage,
@@ -96,13 +109,15 @@ private:
     void DropPlaces();
     // The least height a piece beginning with Row takes for it below the frame: the tallest of its
     // cells' first lines (of a cell already begun: its tallest line), each with its paragraph's
-    // spacing as a page of the cell holds it. Worked out once a cut.
-    int LeastLineOfRow(int Row);
+    // spacing as a page of the cell holds it. With WithNotes, the line a cell places next (its
+    // first, or the one its next page begins with) counts with the footnotes marked on it (and the
+    // line above them, unless the page's list holds notes already: Listed), which go on the same
+    // page. Worked out once a cut.
+    int LeastLineOfRow(int Row, bool WithNotes, bool Listed);
 
     // Rows are moved whole to the next page where they fit on one (a table cut only because it is
     // taller than a page while its rows are not to be split).
     bool FKeepRows = false;
-    // Of each grid position: the height of its cell's first line and of its tallest one (-1: not
-    // yet worked out in this cut).
-    std::vector<std::pair<int, int>> FLineHeights;
+    // Of each grid position.
+    std::vector<TLeastLines> FLineHeights;
 };

@@ -80,6 +80,8 @@ public:
         return h;
     }
     int NoteSeparatorHeight() const override { return 2; }
+    int FootnoteHeightAt(int) override { return 0; }
+    int NextDrawItem() const override { return 0; }
     IDVPrintLayout* PrintLayout() override { return nullptr; }
     TCustomDVFormattedData* PrintDocument() override { return nullptr; }
     void AddAllFootnotes(TDVFootnoteRefList*&, int&, bool) override { }

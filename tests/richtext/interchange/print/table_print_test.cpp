@@ -838,3 +838,32 @@ TEST_F(TablePrintTest, APieceEndingBeforeARowHoldsTheCellMergedDownIntoIt)
     SetText(table, 2, 1, QStringLiteral("x"), tall);
     EXPECT_EQ(FormatPagesAndNotes(), "398: | 481:");
 }
+
+TEST_F(TablePrintTest, HeadingRowsAreRepeatedOnlyWithRoomForABodyLineAndItsFootnotes)
+{
+    // A table of a heading row of 30 lines and a body row of one line with a footnote of NoteLines
+    // lines, rows split, no borders. The heading is repeated above the body line only where the
+    // line and its footnote fit below it; else the heading row is laid out as body and the line
+    // follows on the next page with its note, without the heading (with 9 note lines, the room
+    // the note takes first leaves the heading's last line to the next page too).
+    const struct
+    {
+        int NoteLines;
+        // Each page: its content's height, then the heights of its footnotes.
+        const char* Pages;
+    } cases[] = {{5, "311: 52"}, {8, "299: | 11: 82"}, {9, "299: | 20: 92"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.NoteLines);
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(2, 1);
+        MakeBorderless(table, 0);
+        table.WriteHeadingRowCount(1);
+        TDVTableCellData& heading = *table.Cells(0, 0);
+        heading.Clear();
+        for (int i = 0; i < 30; ++i)
+            heading.AddNL(QStringLiteral("x"), 0, 0);
+        SetText(table, 1, 0, QStringLiteral("x"), 0);
+        AddFootnote(*table.Cells(1, 0), c.NoteLines);
+        EXPECT_EQ(FormatPagesAndNotes(), c.Pages);
+    }
+}
