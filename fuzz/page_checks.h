@@ -121,8 +121,7 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     const int frame = 2 * DVYToDevice(t.CellVPadding() + t.CellBorderWidth(), Table.sad)
         + DVYToDevice(t.CellVSpacing(), Table.sad) - 1;
     std::vector<std::vector<int>> shown(size_t(rows) * size_t(cols));
-    const TDVTablePrintPart* piece = nullptr;
-    const auto show = [&](int Row, int Col, int Page) {
+    const auto show = [&](const TDVTablePrintPart& Piece, int Row, int Col, int Page) {
         std::vector<int>& pages = shown[size_t(Row) * size_t(cols) + size_t(Col)];
         if (int(pages.size()) < Page)
             pages.resize(size_t(Page));
@@ -132,27 +131,27 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
         if (!cell || !data)
             return;
         const int content = cell->HasPages() ? cell->PageContentHeight(Page) : -1;
-        const int first = std::max(0, Row - piece->FirstRow());
-        const int last = std::min(Row + data->RowSpan() - piece->FirstRow(), piece->FRowStarts.Count() - 1);
-        const int box = piece->FRowStarts[last] - piece->FRowStarts[first];
+        const int top = std::max(0, Row - Piece.FirstRow());
+        const int bottom = std::min(Row + data->RowSpan() - Piece.FirstRow(), Piece.FRowStarts.Count() - 1);
+        const int box = Piece.FRowStarts[bottom] - Piece.FRowStarts[top];
         if (content >= 0 && box < content + frame)
             std::fprintf(stderr, "cell %d,%d shows page %d of %d pixels in a box of %d on a piece of rows %d .. %d\n", Row,
-                Col, Page, content, box, piece->FirstRow(), piece->LastRow());
+                Col, Page, content, box, Piece.FirstRow(), Piece.LastRow());
         FuzzCheck(content < 0 || box >= content + frame, "a piece holds the cell pages it shows");
     };
     for (int k = 0; k < Table.PartsList.Count(); ++k) {
-        piece = Table.Part(k);
-        const TDVIntegerList* top = piece->FTableTopCutLine.get();
-        for (int r = piece->FirstRow(); r <= piece->LastRow(); ++r)
+        const TDVTablePrintPart& piece = *Table.Part(k);
+        const TDVIntegerList* cutLine = piece.FTableTopCutLine.get();
+        for (int r = piece.FirstRow(); r <= piece.LastRow(); ++r)
             for (int c = 0; c < cols; ++c) {
-                const bool first = r == piece->FirstRow();
-                const int page = first && top ? top->Get(c) : 1;
+                const bool first = r == piece.FirstRow();
+                const int page = first && cutLine ? cutLine->Get(c) : 1;
                 int mr, mc;
-                if (Table.FTable->Cells(r, c)) {
+                if (t.Cells(r, c)) {
                     if (page > 0)
-                        show(r, c, page);
-                } else if (first && top && page > 0 && Table.FTable->Rows().GetMainCell(r, c, mr, mc) && mc == c && mr < r) {
-                    show(mr, mc, page);
+                        show(piece, r, c, page);
+                } else if (first && cutLine && page > 0 && t.Rows().GetMainCell(r, c, mr, mc) && mc == c && mr < r) {
+                    show(piece, mr, mc, page);
                 }
             }
     }

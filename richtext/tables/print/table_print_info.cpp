@@ -617,8 +617,9 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
             result = false;
         }
     } else {
-        p.FRowStarts.Put(p.FRowStarts.Count() - 1, std::max(cut, bottom));
-        p.Height = std::max(cut, bottom) + b;
+        const int end = std::max(cut, bottom);
+        p.FRowStarts.Put(p.FRowStarts.Count() - 1, end);
+        p.Height = end + b;
     }
     if (!fits)
         p.FRowFinished = true;
