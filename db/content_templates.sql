@@ -6,7 +6,10 @@
 -- The chart pictures (720 x 400) are shown at 640 x 356, which fits between the
 -- 20 mm margins of a printed A4 page. The tables of the 20 blocks are set in
 -- 7-point type, so that five-digit values fit that width too, and section
--- headings keep with what follows them on a printed page.
+-- headings keep with what follows them on a printed page. A table is printed
+-- whole on one page, so that no row of values stands on another page than the
+-- block numbers or column headings of its first row; a table taller than a
+-- page would be cut between rows, each piece under that first row again.
 
 SET SQL DIALECT 3;
 
@@ -49,7 +52,7 @@ INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_concl_md', '<utext t
 <utext textstyleno="3" parastyleno="2">$MidMotive_Descr$</utext>');
 
 INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_details', '<utext textstyleno="4" parastyleno="3">Подробные результаты</utext>
-<utext textstyleno="1">Выраженность антисуицидальных мотивов по шкалам</utext>
+<utext textstyleno="1" parastyleno="3">Выраженность антисуицидальных мотивов по шкалам</utext>
 $ResultTbl$
 <utext textstyleno="1" parastyleno="3">Общий уровень выраженности мотивов</utext>
 $AvgValuesTbl$
@@ -58,7 +61,7 @@ $AvgValuesTbl$
 <utext textstyleno="1" parastyleno="3">Ранжированные значения выраженности мотивов</utext>
 <image imgsource="$QuestDiag$" width="640" height="356" />');
 
-INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_mtbl', '<table rows="7" cols="4" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
+INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_mtbl', '<table rows="7" cols="4" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0" printsplitrows="0" headerrowcount="1">
 <row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">№</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Антисуицидальный мотив</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Среднее значение</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Ранг</utext></cell></row>
 <row><cell><utext textstyleno="0" parastyleno="1">1</utext></cell><cell><utext textstyleno="0" parastyleno="0" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell></row>
 <row><cell><utext textstyleno="0" parastyleno="1">2</utext></cell><cell><utext textstyleno="0" parastyleno="0" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell></row>
@@ -68,7 +71,7 @@ INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_mtbl', '<table r
 <row><cell><utext textstyleno="0" parastyleno="1">6</utext></cell><cell><utext textstyleno="0" parastyleno="0" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell></row>
 </table>');
 
-INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_avtbl', '<table rows="2" cols="3" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
+INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('quest_det_avtbl', '<table rows="2" cols="3" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0" printsplitrows="0" headerrowcount="1">
 <row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Средний показатель</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Граница хорошей нормы</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Граница низкого уровня</utext></cell></row>
 <row><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell><cell><utext textstyleno="0" parastyleno="1" /></cell></row>
 </table>');
@@ -115,14 +118,14 @@ $MistakesTbl$
 <utext textstyleno="1" parastyleno="3">Время реакции на звуковой сигнал</utext>
 <image imgsource="$AllCh$" width="640" height="356" />');
 
-INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_mtbl', '<table rows="3" cols="3" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
+INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_mtbl', '<table rows="3" cols="3" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="3" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0" printsplitrows="0" headerrowcount="1">
 <row><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Показатель</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Обычные блоки</utext></cell><cell color="clSilver"><utext textstyleno="1" parastyleno="1">Блоки 5, 10, 15</utext></cell></row>
 <row><cell><utext textstyleno="0">Среднее время реакции на сигнал, мс</utext></cell><cell><utext textstyleno="0" parastyleno="1">$AvgTimeR_N$</utext></cell><cell><utext textstyleno="0" parastyleno="1">$AvgTimeR_S$</utext></cell></row>
 <row><cell><utext textstyleno="0">Среднее время ответов в блоке, мс</utext></cell><cell><utext textstyleno="0" parastyleno="1">$AvgTimeV_N$</utext></cell><cell><utext textstyleno="0" parastyleno="1">$AvgTimeV_S$</utext></cell></row>
 </table>
 <utext textstyleno="1">Отношение времени ответов в обычных и особых блоках: </utext><utext textstyleno="0" br="0">$TimeVRate_N$</utext>');
 
-INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_tbl', '<table rows="2" cols="20" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="2" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0">
+INSERT INTO XML_TEMPLATES (ID, XML_TEMPLATE) VALUES ('pelmar_det_tbl', '<table rows="2" cols="20" borderstyle="color" borderwidth="1" bordercolor="clBlack" cellborderstyle="color" cellborderwidth="1" cellbordercolor="clBlack" cellpadding="2" cellhspacing="0" cellvspacing="0" borderhspacing="0" bordervspacing="0" printsplitrows="0" headerrowcount="1">
 <row><cell color="clSilver"><utext textstyleno="6" parastyleno="1">1</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">2</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">3</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">4</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">5*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">6</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">7</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">8</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">9</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">10*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">11</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">12</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">13</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">14</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">15*</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">16</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">17</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">18</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">19</utext></cell><cell color="clSilver"><utext textstyleno="6" parastyleno="1">20</utext></cell></row>
 <row><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell><cell><utext textstyleno="5" parastyleno="1" /></cell></row>
 </table>');

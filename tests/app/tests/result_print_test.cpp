@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "richtext/interchange/actions/dialog_service.h"
 #include "richtext/interchange/actions/print_actions.h"
+#include "richtext/tables/table_cell.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -67,6 +69,7 @@ struct TPdfWord
     int Page = 0;
     double Left = 0;
     double Right = 0;
+    double Top = 0;
     double PageWidth = 0;
     QString Text;
 };
@@ -75,8 +78,8 @@ struct TPdfWord
 std::vector<TPdfWord> PdfWords(const QString& Pdf)
 {
     const QString xhtml = QString::fromUtf8(RunProgram("pdftotext", {"-bbox", Pdf, "-"}));
-    static const QRegularExpression tag(
-        R"re(<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    static const QRegularExpression tag(R"re(<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                        R"re(xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
     std::vector<TPdfWord> words;
     int page = 0;
     double width = 0;
@@ -87,7 +90,8 @@ std::vector<TPdfWord> PdfWords(const QString& Pdf)
             width = m.captured(1).toDouble();
             continue;
         }
-        words.push_back({page, m.captured(2).toDouble(), m.captured(3).toDouble(), width, m.captured(4)});
+        words.push_back({page, m.captured(2).toDouble(), m.captured(4).toDouble(), m.captured(3).toDouble(), width,
+            m.captured(5)});
     }
     return words;
 }
@@ -131,6 +135,88 @@ QPoint InkRightOfTheText(const QImage& Page)
             if (qGray(Page.pixel(x, y)) < 200)
                 return {x, y};
     return {-1, -1};
+}
+
+// A row of a table of the view: the first word of each of its cells that holds text, left to right;
+// row -1 is the table's caption, the paragraph above it, by its first three words.
+struct TTableRow
+{
+    int Table = 0;
+    int Row = 0;
+    QStringList Cells;
+};
+
+// The captions and rows of the tables of a document, in document order.
+std::vector<TTableRow> TableRows(const TCustomDVData& Document)
+{
+    static const QRegularExpression blanks("\\s+");
+    std::vector<TTableRow> rows;
+    int tables = 0;
+    for (int i = 0; i < Document.ItemCount(); ++i) {
+        const auto* table = dynamic_cast<const TDVTableItemInfo*>(Document.GetItem(i));
+        if (!table)
+            continue;
+        if (i > 0)
+            rows.push_back({tables, -1, Document.GetItemTextW(i - 1).split(blanks, Qt::SkipEmptyParts).mid(0, 3)});
+        for (int r = 0; r < table->RowCount(); ++r) {
+            TTableRow row{tables, r, {}};
+            for (int c = 0; c < table->ColCount(); ++c) {
+                TDVTableCellData* cell = table->Cells(r, c);
+                if (!cell)
+                    continue;
+                const TCustomDVData& text = *cell->GetDVData();
+                QStringList words;
+                for (int k = 0; k < text.ItemCount(); ++k)
+                    words << text.GetItemTextW(k).split(blanks, Qt::SkipEmptyParts);
+                if (!words.isEmpty())
+                    row.Cells << words.first();
+            }
+            rows.push_back(row);
+        }
+        ++tables;
+    }
+    return rows;
+}
+
+// Where a line of words was printed: its page (0: nowhere) and its top.
+struct TPlace
+{
+    int Page = 0;
+    double Top = -1;
+};
+
+// Whether a printed word is Text or its start: a cell too narrow for a word on a small page
+// breaks it.
+bool Starts(const QString& Text, const TPdfWord& Word)
+{
+    return !Word.Text.isEmpty() && Text.startsWith(Word.Text);
+}
+
+// The first place after After (in page order, then downwards) where the words Cells stand on one
+// line from left to right (their tops within 2 points), other words between them allowed.
+TPlace FindLine(const std::vector<TPdfWord>& Words, const QStringList& Cells, const TPlace& After)
+{
+    for (const TPdfWord& first : Words) {
+        if (!Starts(Cells.value(0), first) || first.Page < After.Page
+            || (first.Page == After.Page && first.Top <= After.Top + 0.5))
+            continue;
+        double left = first.Left;
+        bool whole = true;
+        for (qsizetype c = 1; c < Cells.size() && whole; ++c) {
+            // The nearest such word to the right.
+            const TPdfWord* next = nullptr;
+            for (const TPdfWord& word : Words)
+                if (word.Page == first.Page && Starts(Cells[c], word) && std::abs(word.Top - first.Top) < 2
+                    && word.Left > left && (!next || word.Left < next->Left))
+                    next = &word;
+            whole = next != nullptr;
+            if (next)
+                left = next->Left;
+        }
+        if (whole)
+            return {first.Page, first.Top};
+    }
+    return {};
 }
 
 class ResultPrint : public ResultWindow
@@ -440,6 +526,67 @@ TEST_F(ResultPrint, ExportedRtfTablesTakeThePagesTextWidthWhateverTheWindowsWidt
                 EXPECT_EQ(InkRightOfTheText(page), QPoint(-1, -1)) << path.toStdString();
             }
         }
+}
+
+// In landscape the detailed timed-test conclusion printed the block numbers of the table of wrong
+// answers at the foot of a page and its values alone at the top of the next, where nobody could
+// tell which count belonged to which block. Every row of every table of both detailed conclusions
+// prints on the page of its table's first row (the block numbers or the column headings), and so
+// does the table's caption, in portrait and landscape, on A4 and A5. The top margin steps through
+// half the height of an A5 page, so that the end of a page falls through the tables.
+TEST_F(ResultPrint, EveryRowOfTheConclusionsTablesPrintsOnThePageOfItsNumberRow)
+{
+    const struct
+    {
+        QPageSize::PageSizeId Size;
+        const char* Name;
+    } papers[] = {{QPageSize::A4, "a4"}, {QPageSize::A5, "a5"}};
+    for (const int kind : {0, 1}) {
+        auto form = Open(true);
+        if (kind == 1)
+            QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
+        const std::vector<TTableRow> rows = TableRows(*form->Concl_DocView->DVData());
+        ASSERT_EQ(rows.empty() ? 0 : rows.back().Table + 1, kind == 0 ? 4 : 2);
+        ASSERT_EQ(std::count_if(rows.begin(), rows.end(), [](const TTableRow& row) { return row.Row < 0; }),
+            kind == 0 ? 4 : 2);
+        for (const auto& paper : papers)
+            for (const TPrinterOrientation orientation : {poPortrait, poLandscape})
+                for (int top = 20; top <= 48; top += 4) {
+                    const QString name = QString("tables-%1-%2-%3-top-%4")
+                                             .arg(kind == 0 ? "timed-test" : "questionnaire", paper.Name,
+                                                 orientation == poPortrait ? "portrait" : "landscape")
+                                             .arg(top);
+                    SCOPED_TRACE(name.toStdString());
+                    Printer().SetPageSize(QPageSize(paper.Size));
+                    Printer().SetOrientation(orientation);
+                    form->DVPrint1().SetTopMarginMM(top);
+                    const QString pdf = Folder + "/" + name + ".pdf";
+                    PrintTo(*form, pdf);
+                    const std::vector<TPdfWord> words = PdfWords(pdf);
+                    if (words.empty())
+                        GTEST_SKIP() << "pdftotext is not installed";
+                    const QSizeF size = QPageSize(paper.Size).size(QPageSize::Millimeter);
+                    const bool portrait = orientation == poPortrait;
+                    EXPECT_NEAR(words.front().PageWidth, Points(portrait ? size.width() : size.height()), 1);
+                    // A caption stays with its table where a page holds both: the questionnaire's
+                    // table under its two headings takes some 85 mm (the margin below is 20 mm).
+                    const bool captionKept = (portrait ? size.height() : size.width()) - top - 20 >= 90;
+                    TPlace place;
+                    int page = 0;
+                    for (const TTableRow& row : rows) {
+                        place = FindLine(words, row.Cells, place);
+                        if (place.Page == 0) {
+                            ADD_FAILURE() << "table " << row.Table << ", row " << row.Row
+                                          << " is not printed on a line: " << row.Cells.join(' ').toStdString();
+                            break;
+                        }
+                        if (row.Row < 0 || (row.Row == 0 && !captionKept))
+                            page = place.Page;
+                        else
+                            EXPECT_EQ(place.Page, page) << "table " << row.Table << ", row " << row.Row;
+                    }
+                }
+    }
 }
 
 } // namespace
