@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinterInfo>
+#include <QtPrintSupport/private/qcups_p.h>
+#include <QtPrintSupport/private/qprintdevice_p.h>
+#include <QtPrintSupport/qpa/qplatformprintdevice.h>
+#include <QtPrintSupport/qpa/qplatformprintersupport.h>
+#include <QtPrintSupport/qpa/qplatformprintplugin.h>
 
 #include <cmath>
 
@@ -109,6 +114,59 @@ QList<QPageSize> TQtPrintDevice::SupportedPageSizes() const
         return StandardPageSizes();
     const QList<QPageSize> sizes = QPrinterInfo(FPrinter).supportedPageSizes();
     return sizes.isEmpty() ? StandardPageSizes() : sizes;
+}
+
+void TQtPrintDevice::LoadSources() const
+{
+    if (FSourcesLoaded)
+        return;
+    FSourcesLoaded = true;
+    QList<QPrint::InputSlot> inputs;
+    QByteArray preferred;
+    if (IsPdf()) {
+        // What the toolkit calls the source of a printer that names none.
+        const QPrint::InputSlot automatic = QPlatformPrintDevice().defaultInputSlot();
+        inputs = {automatic};
+        preferred = automatic.key;
+    } else if (QPlatformPrinterSupport* support = QPlatformPrinterSupportPlugin::get()) {
+        const QPrintDevice queue = support->createPrintDevice(FPrinter.printerName());
+        if (queue.isValid()) {
+            inputs = queue.supportedInputSlots();
+            preferred = queue.defaultInputSlot().key;
+        }
+    }
+    for (const QPrint::InputSlot& slot : inputs) {
+        if (slot.key == preferred)
+            FSource = int(FSources.size());
+        FSources.append({slot.key, slot.name.isEmpty() ? QString::fromUtf8(slot.key) : slot.name});
+    }
+    if (FSource < 0 && !FSources.isEmpty())
+        FSource = 0;
+}
+
+QStringList TQtPrintDevice::PaperSources() const
+{
+    LoadSources();
+    QStringList names;
+    for (const TSource& source : FSources)
+        names << source.Name;
+    return names;
+}
+
+int TQtPrintDevice::PaperSource() const
+{
+    LoadSources();
+    return FSource;
+}
+
+void TQtPrintDevice::SetPaperSource(int Index)
+{
+    LoadSources();
+    if (Index < 0 || Index >= FSources.size())
+        return;
+    FSource = Index;
+    if (!IsPdf())
+        QCUPSSupport::setCupsOption(&FPrinter, QStringLiteral("InputSlot"), QString::fromUtf8(FSources[Index].Key));
 }
 
 QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)

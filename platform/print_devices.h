@@ -12,8 +12,8 @@
 #include <vector>
 
 // A print queue (by name), or a PDF file when the name is "PDF" or no queue is given. The paper
-// keeps the queue's unprintable margins; a PDF file has none. The toolkit names no paper sources
-// here, so none are offered.
+// keeps the queue's unprintable margins; a PDF file has none. The paper sources are the queue's
+// input slots, its default chosen at first; a PDF file has one, the automatic source.
 class TQtPrintDevice : public TPrintDevice
 {
 public:
@@ -33,12 +33,25 @@ public:
     QRect PrintableRect() const override;
     bool SupportsMultipleCopies() const override;
     QList<QPageSize> SupportedPageSizes() const override;
+    QStringList PaperSources() const override;
+    int PaperSource() const override;
+    // A queue's jobs ask for the slot chosen.
+    void SetPaperSource(int Index) override;
     QPainter* BeginDoc(const TPrintJobSettings& Settings) override;
     QPainter* NewPage() override;
     bool EndDoc() override;
     void Abort() override;
 
 private:
+    // A paper source: the name the queue gives it to jobs, and the one it shows.
+    struct TSource
+    {
+        QByteArray Key;
+        QString Name;
+    };
+
+    // Asks the queue for its input slots on first use (a queue that cannot be reached has none).
+    void LoadSources() const;
     // The margins the paper cannot take become the page margins, so that the painter's origin is
     // the printable area's corner.
     void FitMargins();
@@ -49,6 +62,10 @@ private:
     std::unique_ptr<QPainter> FPainter;
     // The file a job writes to (none: not a file, or no job).
     QString FFileName;
+    mutable bool FSourcesLoaded = false;
+    mutable QList<TSource> FSources;
+    // The source chosen (-1: none offered).
+    mutable int FSource = -1;
 };
 
 // A fake device for tests: its resolution, unprintable margins and copies capability are set by

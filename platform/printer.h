@@ -54,7 +54,8 @@ public:
     // Whether the device makes copies itself (then a job is sent once with its count).
     virtual bool SupportsMultipleCopies() const = 0;
     virtual QList<QPageSize> SupportedPageSizes() const = 0;
-    // The paper sources the device names (may be empty) and the one chosen (-1: the default).
+    // The paper sources the device names (may be empty) and the one it takes paper from: its
+    // default until another is set (-1: none).
     virtual QStringList PaperSources() const { return {}; }
     virtual int PaperSource() const { return -1; }
     virtual void SetPaperSource(int Index) { }

@@ -6,6 +6,9 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QPrintEngine>
+#include <QPrinterInfo>
+#include <QtPrintSupport/private/qcups_p.h>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,40 @@ TEST(PdfPrinter, APdfFileHasNoUnprintableEdgesAndPrintsAtHighResolution)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
     // A PDF file is always among the printers.
     EXPECT_TRUE(PrinterNames().contains(PdfPrinterName));
+}
+
+TEST(PdfPrinter, APdfFileIsFedFromOneSource)
+{
+    TQtPrintDevice device(PdfPrinterName);
+    ASSERT_EQ(device.PaperSources().size(), 1);
+    EXPECT_FALSE(device.PaperSources()[0].isEmpty());
+    EXPECT_EQ(device.PaperSource(), 0);
+    // A source it does not offer is not taken.
+    device.SetPaperSource(3);
+    EXPECT_EQ(device.PaperSource(), 0);
+}
+
+// Each print queue offers its input slots (at least the automatic one), with the queue's default
+// chosen, and its jobs ask for the slot chosen. Runs where print queues are set up.
+TEST(QueuePrinter, AQueueOffersItsInputSlotsAndItsJobsAskForTheOneChosen)
+{
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (queues.isEmpty())
+        GTEST_SKIP() << "no print queue here";
+    for (const QString& queue : queues) {
+        SCOPED_TRACE(queue.toStdString());
+        TQtPrintDevice device(queue);
+        const QStringList sources = device.PaperSources();
+        ASSERT_FALSE(sources.isEmpty());
+        EXPECT_FALSE(sources.contains(QString()));
+        EXPECT_GE(device.PaperSource(), 0);
+        EXPECT_LT(device.PaperSource(), sources.size());
+        const int last = int(sources.size()) - 1;
+        device.SetPaperSource(last);
+        EXPECT_EQ(device.PaperSource(), last);
+        const QStringList options = device.QtPrinter().printEngine()->property(PPK_CupsOptions).toStringList();
+        const qsizetype at = options.indexOf(QStringLiteral("InputSlot"));
+        ASSERT_GE(at, 0) << options.join(u' ').toStdString();
+        EXPECT_FALSE(options.value(at + 1).isEmpty());
+    }
 }

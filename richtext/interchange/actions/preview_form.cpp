@@ -119,18 +119,15 @@ TfrmDVPreview::TfrmDVPreview(QWidget* parent) : TfrmDVBase(parent)
         QSignalBlocker block(cmb);
         cmb->setEditText(QString::number(dvpp->ZoomPercent()) + u'%');
     };
-    dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) {
-        if (TCustomDVPrint* print = dvpp->DVPrint()) {
-            DVAFormatPages(*print);
-            dvpp->UpdateView();
-            UpdatePageControls();
-        }
-    };
+    dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) { FormatPagesAgain(); };
     SetPageSetup(dvActionPageSetup1);
     FormCreate();
 }
 
-TfrmDVPreview::~TfrmDVPreview() = default;
+TfrmDVPreview::~TfrmDVPreview()
+{
+    UnhookPageSetup();
+}
 
 void TfrmDVPreview::Localize()
 {
@@ -155,6 +152,40 @@ void TfrmDVPreview::SetPageSetup(TdvActionPageSetup* Action)
     Action->UpdateTarget(nullptr);
     sbPageSetup->setDefaultAction(Action);
     sbPageSetup->setText(QString());
+    if (Action == FHookedPageSetup)
+        return;
+    UnhookPageSetup();
+    if (Action == dvActionPageSetup1)
+        return;
+    // The command changes the page set-up this window shows: the pages are formatted again after
+    // whatever its owner does with the change.
+    FHookedPageSetup = Action;
+    FOldOnPageSetupChange = std::move(Action->OnChange);
+    Action->OnChange = [this](TdvActionPageSetup* Sender) {
+        if (FOldOnPageSetupChange)
+            FOldOnPageSetupChange(Sender);
+        FormatPagesAgain();
+    };
+}
+
+void TfrmDVPreview::UnhookPageSetup()
+{
+    if (FHookedPageSetup)
+        FHookedPageSetup->OnChange = std::move(FOldOnPageSetupChange);
+    FHookedPageSetup = nullptr;
+    FOldOnPageSetupChange = nullptr;
+}
+
+void TfrmDVPreview::FormatPagesAgain()
+{
+    TCustomDVPrint* print = dvpp->DVPrint();
+    if (!print)
+        return;
+    const int page = dvpp->PageNo();
+    const int count = DVAFormatPages(*print);
+    dvpp->SetPageNo(std::clamp(page, 1, std::max(1, count)));
+    dvpp->UpdateView();
+    UpdatePageControls();
 }
 
 void TfrmDVPreview::CommitZoom()

@@ -4,6 +4,9 @@
 #include "richtext/interchange/actions/dv_base_form.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -44,8 +47,12 @@ public:
     // The window's own page-setup command; its change formats the pages again.
     TdvActionPageSetup* dvActionPageSetup1;
 
-    // Makes Action the page-setup button's command (without a caption).
+    // Makes Action the page-setup button's command (without a caption). A change Action reports
+    // formats the pages again, after the handler Action had (given back when the window goes).
     void SetPageSetup(TdvActionPageSetup* Action);
+    // Formats the component's pages again and shows them, on the page shown before where it still
+    // exists, else on the last.
+    void FormatPagesAgain();
     // The zoom box's text committed: "Page width", "Full page", or a percentage from 10 to 500
     // ("75" or "75%"); anything else warns and keeps the zoom.
     void CommitZoom();
@@ -60,4 +67,11 @@ protected:
 
 private:
     void GoTo(int PageNo);
+    // Gives the page-setup command set from outside its change handler back.
+    void UnhookPageSetup();
+
+    // A page-setup command of another owner whose change this window follows, and its former
+    // change handler.
+    QPointer<TdvActionPageSetup> FHookedPageSetup;
+    std::function<void(TdvActionPageSetup*)> FOldOnPageSetupChange;
 };

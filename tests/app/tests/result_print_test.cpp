@@ -6,11 +6,20 @@
 #include "platform/print_devices.h"
 #include "platform/printer.h"
 #include "richtext/interchange/actions/dialog_service.h"
+#include "richtext/interchange/actions/dv_office_radio_group.h"
+#include "richtext/interchange/actions/dv_spin_edit.h"
+#include "richtext/interchange/actions/page_setup_form.h"
+#include "richtext/interchange/actions/preview_form.h"
 #include "richtext/interchange/actions/print_actions.h"
+#include "richtext/interchange/print/print_preview.h"
 #include "richtext/tables/table_cell.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
@@ -360,6 +369,77 @@ TEST_F(ResultPrint, ThePreviewOpensMaximizedAndPrintsTheDetailedConclusionToAPdf
             }
     }
     EXPECT_GT(fuchsia, 100);
+}
+
+// Results, Print..., the page set-up from the preview, landscape and a left margin of 45 mm, OK:
+// the preview kept showing the portrait pages while printing followed the new set-up. The preview
+// shows the landscape pages with the new margin at once, on the page it showed.
+TEST_F(ResultPrint, ThePreviewFollowsAPageSetUpChangedFromIt)
+{
+    auto form = Open(true);
+    // What the preview shows: the pages, the page, the page's rectangle and the text's left edge
+    // (the page number above the text is centred).
+    struct TShown
+    {
+        int Pages = 0;
+        int Page = 0;
+        QRect PageRect;
+        int TextLeft = -1;
+    };
+    const auto look = [](TfrmDVPreview& preview, const QString& Screenshot) {
+        GrabScreenshot(preview, Screenshot);
+        const QImage shot = preview.dvpp->viewport()->grab().toImage();
+        TShown shown{preview.dvpp->DVPrint()->PagesCount(), preview.dvpp->PageNo(), preview.dvpp->PageRect(), -1};
+        const QRect& page = shown.PageRect;
+        // Inside the page's border.
+        for (int x = std::max(0, page.left() + 3); x < page.right() - 3 && shown.TextLeft < 0; ++x)
+            for (int y = page.top() + 3; y < page.bottom() - 3; ++y)
+                if (qGray(shot.pixel(x, y)) < 160) {
+                    shown.TextLeft = x;
+                    break;
+                }
+        return shown;
+    };
+    TShown before;
+    TShown after;
+    int sources = 0;
+    QString pagesLabel;
+    Dialogs.OnWindow = [&](QDialog& window) {
+        if (auto* setup = dynamic_cast<TfrmDVPageSetup*>(&window)) {
+            setup->rgOrientation->SetItemIndex(1);
+            setup->seLeft->setText("45");
+            sources = setup->cmbSource->count();
+            setup->show();
+            GrabScreenshot(*setup, "results-page-setup");
+            setup->hide();
+            return int(QDialog::Accepted);
+        }
+        auto& preview = dynamic_cast<TfrmDVPreview&>(window);
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(1000, 760);
+        preview.show();
+        preview.dvpp->SetZoomMode(dvzmFullPage);
+        preview.txtPageNo->setText("2");
+        preview.CommitPageNo();
+        before = look(preview, "results-preview-before-page-setup");
+        preview.sbPageSetup->click();
+        after = look(preview, "results-preview-after-page-setup");
+        pagesLabel = preview.Label2->text();
+        preview.hide();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(form->Print_But, Qt::LeftButton);
+    EXPECT_GT(before.PageRect.height(), before.PageRect.width());
+    EXPECT_EQ(before.Page, 2);
+    // A4 across, its text 45 mm from the paper's left edge.
+    EXPECT_GT(after.PageRect.width(), after.PageRect.height());
+    EXPECT_EQ(after.Page, 2);
+    EXPECT_EQ(pagesLabel, QString("из %1").arg(after.Pages));
+    // Within 2 mm (a letter's side bearing).
+    EXPECT_NEAR(after.TextLeft - after.PageRect.left(), 45.0 * after.PageRect.width() / 297, 2.0 * after.PageRect.width() / 297);
+    EXPECT_NEAR(before.TextLeft - before.PageRect.left(), 20.0 * before.PageRect.width() / 210, 2.0 * before.PageRect.width() / 210);
+    // A PDF file is fed from one source.
+    EXPECT_EQ(sources, 1);
 }
 
 TEST_F(ResultPrint, ExportWritesRtfAndBothHtmlFormsWithThePicturesInAFolderBesideThem)

@@ -10,6 +10,7 @@
 #include "richtext/interchange/actions/page_setup_form.h"
 #include "richtext/interchange/actions/print_actions.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -120,6 +121,45 @@ TEST_F(ActionsTest, BothPageSetupTabsInRussian)
     SaveScreenshot(window, QStringLiteral("page_setup_page"), tmp.Path());
     window.pc->setCurrentIndex(1);
     SaveScreenshot(window, QStringLiteral("page_setup_header_footer"), tmp.Path());
+}
+
+// The Source list was always empty: no printer device named its paper sources. It lists what the
+// printer offers with the source the printer takes paper from selected, and the choice goes to the
+// printer; a PDF file offers its one source.
+TEST_F(ActionsTest, TheSourceListHoldsThePrintersPaperSources)
+{
+    TTempDir tmp;
+    Device->Sources = {QStringLiteral("Upper tray"), QStringLiteral("Lower tray"), QStringLiteral("Manual feed")};
+    Device->SetPaperSource(1);
+    {
+        TfrmDVPageSetup window(Print.get());
+        ASSERT_TRUE(window.Init());
+        ASSERT_EQ(window.cmbSource->count(), 3);
+        EXPECT_EQ(window.cmbSource->currentText(), QStringLiteral("Lower tray"));
+        EXPECT_TRUE(window.cmbSource->isEnabled());
+        window.show();
+        SaveScreenshot(window, QStringLiteral("page_setup_sources"), tmp.Path());
+        window.cmbSource->showPopup();
+        SaveScreenshot(*window.cmbSource->view()->window(), QStringLiteral("page_setup_source_list"), tmp.Path());
+        window.cmbSource->hidePopup();
+        window.cmbSource->setCurrentIndex(2);
+        window.Apply();
+        EXPECT_EQ(Device->PaperSource(), 2);
+    }
+    std::unique_ptr<TPrinter> recording =
+        SetPrinter(std::make_unique<TPrinter>(std::make_unique<TQtPrintDevice>(PdfPrinterName)));
+    {
+        TfrmDVPageSetup window(Print.get());
+        ASSERT_TRUE(window.Init());
+        EXPECT_EQ(window.cmbSource->count(), 1);
+        EXPECT_EQ(window.cmbSource->currentIndex(), 0);
+        EXPECT_TRUE(window.cmbSource->isEnabled());
+        window.show();
+        SaveScreenshot(window, QStringLiteral("page_setup_pdf_source"), tmp.Path());
+        window.Apply();
+        EXPECT_EQ(Printer().Device().PaperSource(), 0);
+    }
+    SetPrinter(std::move(recording));
 }
 
 // ---- the base of the windows ----

@@ -1,11 +1,16 @@
 // The print commands: header and footer macros and their place on the page, the hook on the print component, temporary components, printing a selection or a range, and the preview command's course.
 #include "actions_fixture.h"
 
+#include "richtext/interchange/actions/dv_office_radio_group.h"
+#include "richtext/interchange/actions/dv_spin_edit.h"
 #include "richtext/interchange/actions/dva_settings.h"
+#include "richtext/interchange/actions/page_setup_form.h"
 #include "richtext/interchange/actions/preview_form.h"
 #include "richtext/interchange/actions/print_actions.h"
 #include "richtext/interchange/print/print_preview.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include "richtext/model/doc_view_error.h"
 
@@ -22,6 +27,32 @@ std::vector<int> InkRows(const QImage& Image, int FromX, int ToX)
                 break;
             }
     return rows;
+}
+
+// What a preview window shows: the page count, the page, the page's rectangle and the left edge of
+// the text on it (the first black column between the top and bottom margins), or -1.
+struct TPreviewShown
+{
+    int Pages = 0;
+    int Page = 0;
+    QRect PageRect;
+    int TextLeft = -1;
+};
+
+TPreviewShown LookAt(TfrmDVPreview& Window)
+{
+    QApplication::processEvents();
+    const QImage shot = Window.dvpp->viewport()->grab().toImage();
+    const QRect page = Window.dvpp->PageRect();
+    TPreviewShown shown{Window.dvpp->DVPrint()->PagesCount(), Window.dvpp->PageNo(), page, -1};
+    // Inside the page's border.
+    for (int x = std::max(0, page.left() + 3); x < page.right() - 3 && shown.TextLeft < 0; ++x)
+        for (int y = page.top() + page.height() / 5; y < page.bottom() - page.height() / 5; ++y)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                shown.TextLeft = x;
+                break;
+            }
+    return shown;
 }
 
 } // namespace
@@ -259,4 +290,80 @@ TEST_F(ActionsTest, APreviewWhosePrintCommandWentAwayShowsWithoutAPrintCommand)
     EXPECT_EQ(Dialogs.Windows, 1);
     EXPECT_FALSE(printEnabled);
     EXPECT_TRUE(Dialogs.PrintRequests.empty());
+}
+
+// A page set-up changed from the preview, through the page-setup command the preview command hands
+// to it (as the results window does), left the preview on the pages formatted for the set-up
+// before. The pages are formatted again: the preview shows the new orientation and margins, on the
+// page it showed where that page still exists, else on the last; the command's own change handler
+// runs as before and is given back when the preview closes.
+TEST_F(ActionsTest, ThePreviewShowsThePagesOfAPageSetUpChangedFromIt)
+{
+    TDVAControlPanel panel;
+    TDVPrint* onForm = PrintOnForm();
+    panel.SetDVPrint(onForm);
+    AddEditorLines(60);
+    TdvActionPrintPreview preview(&Form);
+    TdvActionPageSetup setup(&Form);
+    preview.ActionPageSetup = &setup;
+    int ownerChanges = 0;
+    setup.OnChange = [&](TdvActionPageSetup*) { ++ownerChanges; };
+    // 60 lines: 40 a page on portrait paper of 60 by 100 mm with margins of 10 mm, 20 on landscape.
+    struct Case
+    {
+        TPrinterOrientation From;
+        int LeftFrom;
+        int Page;
+        TPrinterOrientation To;
+        int LeftTo;
+        int PagesBefore;
+        int PagesAfter;
+        int PageAfter;
+    };
+    const Case cases[] = {
+        {poPortrait, 10, 2, poLandscape, 45, 2, 3, 2},
+        {poLandscape, 45, 3, poPortrait, 10, 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.To == poLandscape ? "to landscape" : "to portrait");
+        Printer().SetOrientation(c.From);
+        onForm->SetLeftMarginMM(c.LeftFrom);
+        TPreviewShown before;
+        TPreviewShown after;
+        QString pagesLabel;
+        Dialogs.OnWindow = [&](QDialog& Window) {
+            if (auto* pageSetup = dynamic_cast<TfrmDVPageSetup*>(&Window)) {
+                pageSetup->rgOrientation->SetItemIndex(c.To == poLandscape ? 1 : 0);
+                pageSetup->seLeft->setText(QString::number(c.LeftTo));
+                return int(QDialog::Accepted);
+            }
+            auto& form = dynamic_cast<TfrmDVPreview&>(Window);
+            form.resize(800, 700);
+            form.show();
+            form.dvpp->SetZoom(100);
+            form.txtPageNo->setText(QString::number(c.Page));
+            form.CommitPageNo();
+            before = LookAt(form);
+            form.sbPageSetup->click();
+            after = LookAt(form);
+            pagesLabel = form.Label2->text();
+            form.hide();
+            return int(QDialog::Rejected);
+        };
+        preview.ExecuteTarget(Editor);
+        EXPECT_EQ(before.Pages, c.PagesBefore);
+        EXPECT_EQ(before.Page, c.Page);
+        EXPECT_EQ(after.Pages, c.PagesAfter);
+        EXPECT_EQ(pagesLabel, QStringLiteral("of %1").arg(c.PagesAfter));
+        EXPECT_EQ(after.Page, c.PageAfter);
+        const QRect& page = after.PageRect;
+        EXPECT_EQ(page.width() > page.height(), c.To == poLandscape) << page.width() << " x " << page.height();
+        // The text begins the new left margin into the paper (60 or 100 mm wide).
+        const int paperMM = c.To == poLandscape ? 100 : 60;
+        EXPECT_NEAR(after.TextLeft - page.left(), c.LeftTo * page.width() / paperMM, 2);
+    }
+    EXPECT_EQ(ownerChanges, 2);
+    // Given back: once the preview is closed the command's handler alone runs.
+    setup.OnChange(&setup);
+    EXPECT_EQ(ownerChanges, 3);
 }
