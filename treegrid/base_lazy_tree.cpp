@@ -89,7 +89,6 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
         InitializeTreeResources();
     InstallTreeAccessibility();
     TWorkerThread::Register(this);
-    FImpl->FHeader = std::make_unique<TLTHeader>(this);
     FImpl->FHeaderWidget = new TLTHeaderWidget(this);
     FImpl->FHeaderWidget->hide();
 }
@@ -149,6 +148,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     SetBackground(source.FImpl->FBackground);
     SetBorderStyle(source.FImpl->FBorderStyle);
+    SetBorderWidth(source.FImpl->FBorderWidth);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
     // A custom check look needs its list before the kind that draws from it.
     SetCustomCheckImages(source.FImpl->FCustomCheckImages);
@@ -160,7 +160,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FDefaultPasteMode = source.FImpl->FDefaultPasteMode;
     FImpl->FDragImageKind = source.FImpl->FDragImageKind;
     setFont(source.font());
-    FImpl->FHeader->Assign(*source.FImpl->FHeader);
+    FImpl->Header().Assign(source.FImpl->Header());
     SetHintAnimation(source.FImpl->FHintAnimation);
     SetHintMode(source.FImpl->FHintMode);
     SetHotCursor(source.FImpl->FHotCursor);
@@ -276,8 +276,11 @@ int TBaseLazyTree::ReserveInternalDataArea(int size)
     // Node records cannot grow in place while linked, so existing nodes are recreated, in a read-only
     // tree as well: no node may outlive the root it hangs on or be shorter than its record.
     const std::uint32_t count = FImpl->FRoot->ChildCount;
-    const TLTMiscOptions misc = TreeOptions().MiscOptions();
+    // The options are asked only with nodes: a descendant reserving in its constructor leaves them to be made
+    // later, through the factory of the most derived tree.
+    TLTMiscOptions misc;
     if (count > 0) {
+        misc = TreeOptions().MiscOptions();
         TreeOptions().SetMiscOptions(misc - toReadOnly);
         {
             auto undoOnFailure = UndoOnFailure("Restoring the misc options", [&] {
@@ -725,7 +728,24 @@ TScrollBarOptions& TBaseLazyTree::ScrollBarOptions()
 
 TLTHeader* TBaseLazyTree::Header() const
 {
-    return FImpl->FHeader.get();
+    return &FImpl->Header();
+}
+
+TLTHeader& TBaseLazyTree::TImpl::Header()
+{
+    if (!FHeader)
+        FHeader = FTree.CreateHeader();
+    return *FHeader;
+}
+
+std::unique_ptr<TLTHeader> TBaseLazyTree::CreateHeader()
+{
+    return std::make_unique<TLTHeader>(this);
+}
+
+std::unique_ptr<TLazyTreeColumn> TBaseLazyTree::CreateColumn(TLazyTreeColumns* owner)
+{
+    return std::make_unique<TLazyTreeColumn>(owner);
 }
 
 TTimerService& TBaseLazyTree::Timers()

@@ -249,9 +249,9 @@ public:
     explicit TBaseLazyTree(QWidget* parent = nullptr);
     ~TBaseLazyTree() override;
 
-    // Copies the settings of another tree (not read-only): delays, colours, background, heights, indentation,
-    // paste mode, alignment, user data size, options, scroll bar options, image lists and check look, hints,
-    // the hot cursor, selection painting and the root node count.
+    // Copies the settings of another tree (not read-only): delays, colours, background, border, heights,
+    // indentation, paste mode, alignment, user data size, options, scroll bar options, image lists and check look,
+    // hints, the hot cursor, selection painting and the root node count.
     virtual void Assign(const TBaseLazyTree& source);
 
     // Scales the tree by M/D under toAutoChangeScale: the default node height and the header's font (a height
@@ -414,6 +414,12 @@ public:
     // ---- input settings ----
     TBorderStyle BorderStyle() const;
     void SetBorderStyle(TBorderStyle value);
+    // A ring of this many pixels around the header strip and the client area (inside the frame and the scroll
+    // bars), painted in Colors().BorderColor; 0 (the default): none. Negative values count as 0.
+    int BorderWidth() const;
+    void SetBorderWidth(int value);
+    // Repaints only the frame and the border ring, not the client area or the header.
+    void InvalidateBorder();
     TLTIncrementalSearch IncrementalSearch() const;
     void SetIncrementalSearch(TLTIncrementalSearch value);
     TLTSearchDirection IncrementalSearchDirection() const;
@@ -752,6 +758,7 @@ protected:
     friend class TScrollBarOptions;
     friend class TWorkerThread;
     friend class TLTHeader;
+    friend class TLazyTreeColumns;
     friend class TLazyTreeScroller;
     friend class TLazyTreeInput;
     friend class TLazyTreeHintWindow;
@@ -785,8 +792,12 @@ protected:
     // One chunk of a node other than the base chunk, alone in Chunk; answers whether it was understood.
     virtual bool ReadChunk(QIODevice& chunk, int version, PLazyNode node, int chunkType, int chunkSize);
 
-    // ---- factories ----
+    // ---- factories (each asked on first use, so that a descendant's classes are the ones made) ----
     virtual std::unique_ptr<TCustomLazyTreeOptions> CreateOptions();
+    // The header; it makes its column collection through its own CreateColumns.
+    virtual std::unique_ptr<TLTHeader> CreateHeader();
+    // A column of the collection Owner (every column the header adds, copies or reads).
+    virtual std::unique_ptr<TLazyTreeColumn> CreateColumn(TLazyTreeColumns* owner);
 
     // ---- dispatchers ----
     virtual void DoChange(PLazyNode node);
@@ -898,6 +909,9 @@ protected:
     // The text of a cell; the base tree has none.
     virtual void PaintNodeText(TLTPaintInfo& paintInfo);
     virtual void PaintDropMark(TCanvas& canvas, PLazyNode node, const QRect& r);
+    // Fills the border ring (BorderWidth) with the border colour; the canvas paints on the tree itself, outside
+    // the client area.
+    virtual void PaintBorder(TCanvas& canvas);
     virtual void PaintSelectionRectangle(TCanvas& canvas, int windowOrgX, const QRect& selectionRect,
                                          const QRect& targetRect);
     // The rubber band (content coordinates) the mouse handling draws while selecting.

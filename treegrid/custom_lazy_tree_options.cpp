@@ -136,7 +136,12 @@ void TLTColors::SetColor(int index, TColor value)
     if (FColors[index] == value)
         return;
     FColors[index] = value;
-    if (FOwner && FOwner->HasWindow())
+    if (!FOwner || !FOwner->HasWindow())
+        return;
+    // The border colour lies outside the client area: only the frame is redrawn.
+    if (index == BorderColor)
+        FOwner->InvalidateBorder();
+    else
         FOwner->Invalidate();
 }
 

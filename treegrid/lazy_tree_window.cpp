@@ -47,14 +47,10 @@ void TLazyTreeWindow::InvalidateHeader(const QRect& rect)
         strip->update(rect);
 }
 
-void TLazyTreeWindow::ScrollContent(int dx, int dy, const QRect& rect)
+void TLazyTreeWindow::ShowAnimationFrame(const QImage&)
 {
-    QWidget* viewport = FTree->viewport();
-    viewport->scroll(dx, dy, rect);
-    // Only the uncovered band is painted anew.
-    const QRect band = dy > 0 ? QRect(rect.x(), rect.y(), rect.width(), dy)
-                              : QRect(rect.x(), rect.y() + rect.height() + dy, rect.width(), -dy);
-    viewport->repaint(band.intersected(rect));
+    // The tree's paint handler shows the frame while the animation holds it.
+    FTree->viewport()->repaint();
 }
 
 bool TLazyTreeWindow::Focused() const

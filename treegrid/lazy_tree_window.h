@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QImage;
+
 class TBaseLazyTree;
 
 // The default serves the tree's own widget; tests replace it with fixed sizes.
@@ -25,8 +27,8 @@ public:
     // Repaints a rectangle of the header strip (header coordinates) above the client area.
     virtual void InvalidateHeader(const QRect& rect);
     virtual void SetRedraw(bool on);
-    // Moves the pixels of a part of the client area by (dx, dy) and shows the result at once.
-    virtual void ScrollContent(int dx, int dy, const QRect& rect);
+    // Shows a frame of a running animation at once (the client area paints the frame instead of its rows).
+    virtual void ShowAnimationFrame(const QImage& frame);
     // Whether the tree has the keyboard focus (selection and focus rectangle colours follow it).
     virtual bool Focused() const;
     // Shows or hides a scroll bar with its range; answers the position the bar accepted.

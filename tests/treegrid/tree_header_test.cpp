@@ -1,9 +1,11 @@
 // The tree and its header as one control: creation, window lifecycle, header events and resources.
 #include "platform/image_list.h"
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/string_tree/lazy_string_tree.h"
 #include "treegrid/tree_resources.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMenu>
 #include <QPoint>
@@ -271,6 +273,90 @@ TEST(TreeHeader, CheckEventsAndOperationsBelongToTheTree)
     EXPECT_TRUE(during.Contains(tsCheckPropagation));
     EXPECT_FALSE(tree.TreeStates().Contains(tsCheckPropagation));
     EXPECT_FALSE(tree.SetCheckState(child, csCheckedNormal)); // unchanged
+}
+
+// A descendant of the workstation's tree class that brings its own header, column collection, column and options
+// classes.
+class TOwnColumn : public TLazyTreeColumn
+{
+public:
+    using TLazyTreeColumn::TLazyTreeColumn;
+};
+
+class TOwnColumns : public TLazyTreeColumns
+{
+public:
+    using TLazyTreeColumns::TLazyTreeColumns;
+};
+
+class TOwnHeader : public TLTHeader
+{
+public:
+    using TLTHeader::TLTHeader;
+
+protected:
+    std::unique_ptr<TLazyTreeColumns> CreateColumns() override { return std::make_unique<TOwnColumns>(this); }
+};
+
+class TOwnOptions : public TCustomStringTreeOptions
+{
+public:
+    using TCustomStringTreeOptions::TCustomStringTreeOptions;
+};
+
+class TOwnClassesTree : public TLazyStringTree
+{
+protected:
+    std::unique_ptr<TLTHeader> CreateHeader() override { return std::make_unique<TOwnHeader>(this); }
+    std::unique_ptr<TLazyTreeColumn> CreateColumn(TLazyTreeColumns* owner) override
+    {
+        return std::make_unique<TOwnColumn>(owner);
+    }
+    std::unique_ptr<TCustomLazyTreeOptions> CreateOptions() override { return std::make_unique<TOwnOptions>(this); }
+};
+
+bool AllOwnColumns(const TLTHeader& header)
+{
+    for (int i = 0; i < header.ColumnCount(); ++i)
+        if (!dynamic_cast<TOwnColumn*>(header.Columns().Items(i)))
+            return false;
+    return true;
+}
+
+TEST(TreeHeader, ADescendantBringsItsOwnHeaderColumnsColumnAndOptionsClasses)
+{
+    TShownTree plain;
+    AddColumns(plain.Header(), {30, 70, 50});
+    plain.Header()->SetSortColumn(2);
+    QBuffer stored;
+    stored.open(QIODevice::ReadWrite);
+    plain.Header()->SaveToStream(stored);
+
+    TOwnClassesTree tree;
+    EXPECT_NE(dynamic_cast<TOwnHeader*>(tree.Header()), nullptr);
+    EXPECT_NE(dynamic_cast<TOwnColumns*>(&tree.Header()->Columns()), nullptr);
+    EXPECT_NE(dynamic_cast<TOwnOptions*>(&tree.TreeOptions()), nullptr);
+    EXPECT_EQ(tree.Header()->Treeview(), &tree);
+
+    // Every way a column comes into being makes the descendant's column: adding, copying and reading.
+    EXPECT_NE(dynamic_cast<TOwnColumn*>(tree.Header()->Columns().Add()), nullptr);
+    tree.Assign(plain);
+    EXPECT_EQ(tree.Header()->ColumnCount(), 3);
+    EXPECT_TRUE(AllOwnColumns(*tree.Header()));
+    EXPECT_TRUE(tree.Header()->Columns().Equals(plain.Header()->Columns()));
+    tree.Header()->Columns().Clear();
+    stored.seek(0);
+    tree.Header()->LoadFromStream(stored);
+    EXPECT_EQ(tree.Header()->ColumnCount(), 3);
+    EXPECT_EQ(tree.Header()->SortColumn(), 2);
+    EXPECT_TRUE(AllOwnColumns(*tree.Header()));
+
+    // The window keeps them.
+    TLTHeader* header = tree.Header();
+    tree.Header()->SetOptions(tree.Header()->Options() + hoVisible);
+    ShowTree(tree, 300, 200);
+    EXPECT_EQ(tree.Header(), header);
+    EXPECT_NE(dynamic_cast<TOwnColumns*>(&tree.Header()->Columns()), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 #include <QPixmap>
 #include <QStringList>
 
@@ -564,6 +565,65 @@ TEST(TreeWindow, AResizeRepaintsTheWholeClientOnlyWithFullRepaintOnResize)
         ASSERT_EQ(shown.size(), painted.size());
         EXPECT_TRUE(shown == painted) << "the kept pixels differ from a full painting";
     }
+}
+
+// A ring of BorderWidth pixels in the border colour lies around the header and the client area, inside the frame
+// and the scroll bars; a new border colour repaints that ring alone.
+TEST(TreeWindow, TheBorderRingShowsTheBorderColourAndANewColourRepaintsOnlyIt)
+{
+    TGridWindow w;
+    TLazyStringTree& tree = w.FTree;
+    const TColor plum = 0x7A1EC8; // RGB(200, 30, 122)
+    const QRgb plumRgb = qRgb(200, 30, 122);
+    tree.SetBorderWidth(5);
+    tree.Colors().SetColor(TLTColors::BorderColor, plum);
+    ShowAndWait(tree);
+    const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("tree_window_border.png")));
+
+    const QRect client = tree.viewport()->geometry();
+    const QRect header = tree.HeaderWidget()->geometry();
+    ASSERT_TRUE(tree.HeaderWidget()->isVisible());
+    EXPECT_EQ(header.bottom() + 1, client.top());
+    const QRect inside(client.left(), header.top(), client.width(), header.height() + client.height());
+    const QRect ring = inside.adjusted(-5, -5, 5, 5);
+    // The frame and the scroll bar lie outside the ring.
+    EXPECT_EQ(ring.topLeft(), QPoint(tree.frameWidth(), tree.frameWidth()));
+    EXPECT_GT(tree.verticalScrollBar()->mapTo(&tree, QPoint(0, 0)).x(), ring.right());
+    for (const QPoint p : {ring.topLeft(), ring.bottomRight(), QPoint(ring.left() + 4, inside.center().y()),
+                           QPoint(inside.right() + 1, inside.center().y()), QPoint(inside.center().x(), ring.top() + 4),
+                           QPoint(inside.center().x(), inside.bottom() + 1)})
+        EXPECT_EQ(picture.pixel(p), plumRgb) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(ring.left() - 1, inside.center().y()), inside.topLeft(), inside.bottomRight(),
+                           QPoint(ring.right() + 1, inside.center().y())})
+        EXPECT_NE(picture.pixel(p), plumRgb) << p.x() << "," << p.y();
+
+    TViewportPaintRecorder treePaints, clientPaints, headerPaints;
+    tree.installEventFilter(&treePaints);
+    tree.viewport()->installEventFilter(&clientPaints);
+    tree.HeaderWidget()->installEventFilter(&headerPaints);
+    PaintPendingNow(tree);
+    treePaints.Painted = QRegion();
+    clientPaints.Painted = QRegion();
+    headerPaints.Painted = QRegion();
+    tree.Colors().SetColor(TLTColors::BorderColor, clTeal);
+    PaintPendingNow(tree);
+    EXPECT_EQ(treePaints.Painted, QRegion(ring) - QRegion(inside)) << DescribeRegion(treePaints.Painted);
+    EXPECT_TRUE(clientPaints.Painted.isEmpty()) << DescribeRegion(clientPaints.Painted);
+    EXPECT_TRUE(headerPaints.Painted.isEmpty()) << DescribeRegion(headerPaints.Painted);
+    const QImage recoloured = tree.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(recoloured.pixel(ring.topLeft()), qRgb(0x00, 0x80, 0x80));
+    tree.removeEventFilter(&treePaints);
+    tree.viewport()->removeEventFilter(&clientPaints);
+    tree.HeaderWidget()->removeEventFilter(&headerPaints);
+
+    // Without a ring nothing of it is painted, and the client takes the room back.
+    tree.SetBorderWidth(0);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.HeaderWidget()->geometry().topLeft(), QPoint(tree.frameWidth(), tree.frameWidth()));
+    EXPECT_NE(tree.grab().toImage().pixel(tree.frameWidth(), tree.frameWidth()), qRgb(0x00, 0x80, 0x80));
 }
 
 } // namespace

@@ -397,7 +397,7 @@ void TBaseLazyTree::TimerFired(int id)
             FImpl->FScroller.AutoScrollTimer();
             break;
         case HeaderTimer:
-            FImpl->FHeader->HandleHeaderTimer();
+            FImpl->Header().HandleHeaderTimer();
             break;
         default:
             StopTimer(id);

@@ -29,12 +29,21 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
         bool hasChildren = true;
         bool opened = false;
         long long gain = 0;
+        // With the children above their parent, the parent's row keeps its place where it can: the vertical
+        // offset changes as the toggle animation shows (not inside updates, full expansions or paints).
+        const bool keepRow = FImpl->FUpdateCount == 0 && HasWindow()
+                             && !FImpl->FStates.Intersects({tsExpanding, tsCollapsing, tsPainting})
+                             && TreeOptions().PaintOptions().Contains(toChildrenAbove);
+        int rowKeepingShift = 0;
         if (node->States.Contains(vsExpanded)) {
             allowed = DoCollapsing(node);
             if (allowed) {
+                const int heightChange = -static_cast<int>(node->TotalHeight - node->NodeHeight);
+                if (keepRow)
+                    rowKeepingShift = FImpl->PlanToggle(node, heightChange).UpperShift;
                 if (FImpl->FUpdateCount == 0 && !FImpl->FStates.Contains(tsCollapsing)
                     && TreeOptions().AnimationOptions().Contains(toAnimatedToggle))
-                    AnimateToggle(node, -static_cast<int>(node->TotalHeight - node->NodeHeight));
+                    AnimateToggle(node, heightChange);
                 InvalidateCache();
                 const bool shown = FImpl->InView(node);
                 const unsigned hiddenRows = shown ? CountVisibleChildren(node) : 0;
@@ -63,6 +72,8 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                     for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
                         if (IsEffectivelyVisible(child))
                             gain += child->TotalHeight;
+                    if (keepRow)
+                        rowKeepingShift = FImpl->PlanToggle(node, static_cast<int>(gain)).UpperShift;
                     if (FImpl->FUpdateCount == 0 && !FImpl->FStates.Intersects({tsExpanding, tsPainting})
                         && TreeOptions().AnimationOptions().Contains(toAnimatedToggle))
                         AnimateToggle(node, static_cast<int>(gain));
@@ -91,6 +102,8 @@ void TBaseLazyTree::ToggleNode(PLazyNode node)
                     } else {
                         SetTopNode(node);
                     }
+                } else if (rowKeepingShift != 0) {
+                    SetOffsetY(OffsetY() + rowKeepingShift);
                 }
                 UpdateScrollBars(true);
                 if (repaintAll)

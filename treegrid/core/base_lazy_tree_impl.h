@@ -58,7 +58,24 @@ struct TBaseLazyTree::TImpl
     void HandleSizeChange();
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
+    // The outer edge of the border ring in tree coordinates; Inside receives its inner edge (the client area with
+    // the header strip when shown).
+    QRect BorderRing(QRect& inside) const;
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
+    // How a toggle of a node moves the client area: the rows above Split move down by UpperShift (up when
+    // negative), the rows below it by LowerShift. Valid only for a node whose row is in the client area.
+    struct TTogglePlan
+    {
+        bool Valid = false;
+        int Split = 0;
+        int UpperShift = 0;
+        int LowerShift = 0;
+    };
+    // The plan for a node about to open (gain > 0) or close (gain < 0) by that many pixels, as the toggle
+    // animation shows it; with toChildrenAbove, UpperShift is also the vertical offset change the toggle makes.
+    TTogglePlan PlanToggle(PLazyNode node, int heightChange);
+    // The header, made on first use through the tree's CreateHeader (so a descendant's is the one made).
+    TLTHeader& Header();
     // The clipboard's part of the tree and the drop side of drag and drop, made on first use.
     TLazyTreeClipboard& Clipboard();
     TLazyTreeDragManager& DragManager();
@@ -124,6 +141,7 @@ struct TBaseLazyTree::TImpl
     // The root node count given while loading, made into nodes when loading ends.
     std::uint32_t FPendingRootCount = 0;
     TBorderStyle FBorderStyle = bsSingle;
+    int FBorderWidth = 0;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;
 
@@ -170,6 +188,8 @@ struct TBaseLazyTree::TImpl
     std::shared_ptr<TTextBackend> FTextBackend;
     std::unique_ptr<ILTThemePainter> FThemePainter;
     std::unique_ptr<TClock> FClock;
+    // What the client area shows while a toggle animation runs (null otherwise).
+    QImage FAnimationFrame;
     std::unique_ptr<TCanvas> FMeasureCanvas;
     QWidget* FHeaderWidget = nullptr;
     QAccessibleInterface* FAccessible = nullptr;

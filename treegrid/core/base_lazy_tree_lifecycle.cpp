@@ -4,7 +4,10 @@
 #include "treegrid/undo_on_failure.h"
 
 #include <QFrame>
+#include <QRect>
+#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,12 +21,12 @@ int ScaledByRatio(int value, int m, int d)
 
 void TBaseLazyTree::BeginLoading()
 {
-    FImpl->FHeader->BeginTreeLoading();
+    FImpl->Header().BeginTreeLoading();
 }
 
 bool TBaseLazyTree::Loading() const
 {
-    return FImpl->FHeader->TreeLoading();
+    return FImpl->Header().TreeLoading();
 }
 
 void TBaseLazyTree::Loaded()
@@ -32,7 +35,7 @@ void TBaseLazyTree::Loaded()
     if (!Loading())
         return;
     // The header ends loading first: the nodes below are made with the tree out of its loading state.
-    d.FHeader->TreeLoaded();
+    d.Header().TreeLoaded();
     DoStateChange({}, {tsNeedScale});
     if (!d.FStates.Contains(tsNeedRootCountUpdate))
         return;
@@ -58,7 +61,7 @@ void TBaseLazyTree::ChangeScale(int m, int d)
     if (Loading() && !FImpl->FStates.Contains(tsNeedScale))
         return;
     SetDefaultNodeHeight(ScaledByRatio(FImpl->FDefaultNodeHeight, m, d));
-    FImpl->FHeader->ChangeScale(m, d);
+    FImpl->Header().ChangeScale(m, d);
     DoStateChange({}, {tsNeedScale});
 }
 
@@ -77,4 +80,35 @@ void TBaseLazyTree::SetBorderStyle(TBorderStyle value)
     FImpl->PlaceHeaderWidget();
     if (HasWindow())
         UpdateScrollBars(true);
+}
+
+int TBaseLazyTree::BorderWidth() const
+{
+    return FImpl->FBorderWidth;
+}
+
+void TBaseLazyTree::SetBorderWidth(int value)
+{
+    value = std::max(0, value);
+    if (value == FImpl->FBorderWidth)
+        return;
+    FImpl->FBorderWidth = value;
+    // The ring takes its room around the header strip and the client area (applied once a window exists).
+    FImpl->Header().RecalculateHeader();
+    update();
+}
+
+QRect TBaseLazyTree::TImpl::BorderRing(QRect& inside) const
+{
+    inside = FTree.viewport()->geometry();
+    if (FHeaderWidget && FHeaderWidget->isVisible())
+        inside.setTop(FHeaderWidget->geometry().top());
+    return inside.adjusted(-FBorderWidth, -FBorderWidth, FBorderWidth, FBorderWidth);
+}
+
+void TBaseLazyTree::InvalidateBorder()
+{
+    QRect inside;
+    const QRect outside = FImpl->BorderRing(inside);
+    update(QRegion(outside) - QRegion(inside));
 }

@@ -23,7 +23,7 @@ void TBaseLazyTree::SetColor(TColor value)
     if (value == FImpl->FColor)
         return;
     FImpl->FColor = value;
-    FImpl->FHeader->ParentColorChanged();
+    FImpl->Header().ParentColorChanged();
     Invalidate();
 }
 
@@ -36,31 +36,31 @@ TBiDiMode TBaseLazyTree::BiDiMode() const
 
 void TBaseLazyTree::DoColumnResize(TColumnIndex column)
 {
-    if (FImpl->FHeader->TreeLoading() || !HasWindow())
+    if (FImpl->Header().TreeLoading() || !HasWindow())
         return;
     for (PLazyNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
         if (node->States.Contains(vsMultiline))
             node->States -= TLazyNodeStates(vsHeightMeasured);
     UpdateHorizontalScrollBar(false);
-    if (FImpl->FHeader->IsValidColumn(column)) {
+    if (FImpl->Header().IsValidColumn(column)) {
         if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
             Invalidate();
         } else if (FImpl->FUpdateCount == 0) {
-            const TLazyTreeColumn* c = FImpl->FHeader->Columns().Items(column);
+            const TLazyTreeColumn* c = FImpl->Header().Columns().Items(column);
             int left = c->GetRect().left();
             if (!c->Options().Contains(coFixed))
                 left -= FImpl->FScroller.EffectiveOffsetX();
             left = std::max(0, left);
             FImpl->FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
         }
-        FImpl->FHeader->Invalidate(column, true);
+        FImpl->Header().Invalidate(column, true);
     } else {
         Invalidate();
     }
-    if (FImpl->FHeader->States().Contains(hsColumnWidthTracking))
+    if (FImpl->Header().States().Contains(hsColumnWidthTracking))
         FImpl->FWindow->UpdateNow();
-    if (!FImpl->FHeader->States().Contains(hsResizing) && OnColumnResize)
-        OnColumnResize(FImpl->FHeader.get(), column);
+    if (!FImpl->Header().States().Contains(hsResizing) && OnColumnResize)
+        OnColumnResize(&FImpl->Header(), column);
     UpdateEditBounds();
 }
 
@@ -79,33 +79,33 @@ void TBaseLazyTree::DoColumnDblClick(TColumnIndex column, Qt::KeyboardModifiers 
 void TBaseLazyTree::DoHeaderClick(const TLTHeaderHitInfo& hitInfo)
 {
     if (OnHeaderClick)
-        OnHeaderClick(FImpl->FHeader.get(), hitInfo);
+        OnHeaderClick(&FImpl->Header(), hitInfo);
 }
 
 void TBaseLazyTree::DoHeaderDblClick(const TLTHeaderHitInfo& hitInfo)
 {
     if (OnHeaderDblClick)
-        OnHeaderDblClick(FImpl->FHeader.get(), hitInfo);
+        OnHeaderDblClick(&FImpl->Header(), hitInfo);
 }
 
 bool TBaseLazyTree::DoHeaderDragging(TColumnIndex column)
 {
     bool allowed = true;
     if (OnHeaderDragging)
-        OnHeaderDragging(FImpl->FHeader.get(), column, allowed);
+        OnHeaderDragging(&FImpl->Header(), column, allowed);
     return allowed;
 }
 
 void TBaseLazyTree::DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition)
 {
     if (OnHeaderDragged)
-        OnHeaderDragged(FImpl->FHeader.get(), column, oldPosition);
+        OnHeaderDragged(&FImpl->Header(), column, oldPosition);
 }
 
 void TBaseLazyTree::DoHeaderDraggedOut(TColumnIndex column, QPoint dropPosition)
 {
     if (OnHeaderDraggedOut)
-        OnHeaderDraggedOut(FImpl->FHeader.get(), column, dropPosition);
+        OnHeaderDraggedOut(&FImpl->Header(), column, dropPosition);
 }
 
 QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)
@@ -130,19 +130,19 @@ void TBaseLazyTree::DoHeaderDraw(TCanvas& canvas, TLazyTreeColumn* column, const
                                  TLTDropMarkMode dropMark)
 {
     if (OnHeaderDraw)
-        OnHeaderDraw(FImpl->FHeader.get(), canvas, column, r, hover, pressed, dropMark);
+        OnHeaderDraw(&FImpl->Header(), canvas, column, r, hover, pressed, dropMark);
 }
 
 void TBaseLazyTree::DoHeaderDrawQueryElements(THeaderPaintInfo& paintInfo, THeaderPaintElements& elements)
 {
     if (OnHeaderDrawQueryElements)
-        OnHeaderDrawQueryElements(FImpl->FHeader.get(), paintInfo, elements);
+        OnHeaderDrawQueryElements(&FImpl->Header(), paintInfo, elements);
 }
 
 void TBaseLazyTree::DoAdvancedHeaderDraw(THeaderPaintInfo& paintInfo, THeaderPaintElements elements)
 {
     if (OnAdvancedHeaderDraw)
-        OnAdvancedHeaderDraw(FImpl->FHeader.get(), paintInfo, elements);
+        OnAdvancedHeaderDraw(&FImpl->Header(), paintInfo, elements);
 }
 
 QWidget* TBaseLazyTree::HeaderWidget() const
@@ -155,9 +155,9 @@ void TBaseLazyTree::TImpl::PlaceHeaderWidget()
     if (!FHeaderWidget)
         return;
     const QRect client = FTree.viewport()->geometry();
-    const int height = FHeader->Height();
+    const int height = Header().Height();
     FHeaderWidget->setGeometry(client.x(), client.y() - height, client.width(), height);
-    FHeaderWidget->setVisible(FHeader->Options().Contains(hoVisible));
+    FHeaderWidget->setVisible(Header().Options().Contains(hoVisible));
 }
 
 void TBaseLazyTree::MainColumnChanged()
@@ -178,12 +178,12 @@ void TBaseLazyTree::TImpl::WindowCreated()
         auto undoOnFailure = UndoOnFailure("Leaving the window creation state", [&] {
             FTree.DoStateChange({}, {tsWindowCreating});
         });
-        if (FHeader->States().Contains(hsNeedScaling))
-            FHeader->ApplyFixedAreaConstraints();
-        if (FHeader->Options().Contains(hoAutoResize))
-            FHeader->Columns().FitAutoSizeColumn(false);
+        if (Header().States().Contains(hsNeedScaling))
+            Header().ApplyFixedAreaConstraints();
+        if (Header().Options().Contains(hoAutoResize))
+            Header().Columns().FitAutoSizeColumn(false);
         FTree.UpdateScrollBars(true);
-        FHeader->RecalculateHeader();
+        Header().RecalculateHeader();
     }
     FTree.DoStateChange({}, {tsWindowCreating});
     // The window's first size: the header records the width that later changes are measured from.
@@ -200,7 +200,7 @@ void TBaseLazyTree::TImpl::HandleSizeChange()
         auto undoOnFailure = UndoOnFailure("Leaving the sizing state", [&] {
             FTree.DoStateChange({}, {tsSizing});
         });
-        FHeader->HandleResize();
+        Header().HandleResize();
         FTree.UpdateScrollBars(true);
     }
     FTree.DoStateChange({}, {tsSizing});
@@ -220,7 +220,7 @@ void TBaseLazyTree::DoFocusIn()
 
 void TBaseLazyTree::DoFocusOut()
 {
-    FImpl->FHeader->HandleHeaderCancel();
+    FImpl->Header().HandleHeaderCancel();
     FImpl->FScroller.StopWheelPanning();
     CancelHint();
     FImpl->FInput.ResetSearch();
@@ -263,7 +263,7 @@ void TBaseLazyTree::changeEvent(QEvent* event)
     Guarded("Tree change", [this, event] {
         switch (event->type()) {
         case QEvent::FontChange:
-            FImpl->FHeader->ParentFontChanged();
+            FImpl->Header().ParentFontChanged();
             FImpl->FPainter.InvalidateBitmaps();
             Invalidate();
             break;
@@ -271,17 +271,17 @@ void TBaseLazyTree::changeEvent(QEvent* event)
         case QEvent::StyleChange:
             FImpl->FPainter.InvalidateBitmaps();
             Invalidate();
-            FImpl->FHeader->Invalidate();
+            FImpl->Header().Invalidate();
             break;
         case QEvent::EnabledChange:
             Invalidate();
-            FImpl->FHeader->Invalidate();
+            FImpl->Header().Invalidate();
             break;
         case QEvent::LayoutDirectionChange:
-            FImpl->FHeader->ParentBiDiModeChanged();
+            FImpl->Header().ParentBiDiModeChanged();
             if (TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
-                FImpl->FHeader->Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);
-            FImpl->FHeader->Invalidate();
+                FImpl->Header().Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);
+            FImpl->Header().Invalidate();
             break;
         default:
             break;

@@ -61,9 +61,9 @@ bool TLTHeader::HandleHeaderMouse(QMouseEvent* event)
         FOwner->CancelHint();
         HandleClick(p, event->button(), shift, true, false);
         FOwner->DoHeaderMouseUp(event->button(), shift, headerPoint.x(), headerPoint.y());
-        FColumns->SetDownIndex(NoColumn);
+        Columns().SetDownIndex(NoColumn);
         if (event->button() == Qt::RightButton) {
-            FColumns->SetTrackIndex(NoColumn);
+            Columns().SetTrackIndex(NoColumn);
             ShowPopupMenu(p, event->globalPosition().toPoint());
         }
         return true;
@@ -74,10 +74,10 @@ bool TLTHeader::HandleHeaderMouse(QMouseEvent* event)
             return HandleHeaderMouseMove(p, shift) || nonClient;
         if (nonClient)
             HoverMove(p, shift);
-        else if (FColumns->HoverIndex() >= 0) {
+        else if (Columns().HoverIndex() >= 0) {
             // The mouse came down into the rows: the header shows no hover any more.
-            Invalidate(FColumns->HoverIndex());
-            FColumns->SetHoverIndex(NoColumn);
+            Invalidate(Columns().HoverIndex());
+            Columns().SetHoverIndex(NoColumn);
         }
         return nonClient;
     default:
@@ -98,19 +98,19 @@ bool TLTHeader::LeftButtonDown(QPoint p, bool nonClient, Qt::KeyboardModifiers s
     bool handled = false;
     if (heightZone || IsOverColumnSplitter(p)) {
         FTrackStart = p;
-        FColumns->SetHoverIndex(NoColumn);
+        Columns().SetHoverIndex(NoColumn);
         if (heightZone) {
             DoBeforeHeaderHeightTracking(shift);
             SetStates({hsHeightTrackPending});
         } else {
-            DoBeforeColumnWidthTracking(FColumns->TrackIndex(), shift);
+            DoBeforeColumnWidthTracking(Columns().TrackIndex(), shift);
             SetStates({hsColumnWidthTrackPending});
         }
         return true;
     }
     if (in) {
         const TColumnIndex column = UpdateDownColumn(p);
-        if (FOptions.Contains(hoDrag) && column >= 0 && FColumns->Items(column)->Options().Contains(coDraggable)) {
+        if (FOptions.Contains(hoDrag) && column >= 0 && Columns().Items(column)->Options().Contains(coDraggable)) {
             SetStates({hsDragPending});
             handled = true;
         }
@@ -129,20 +129,20 @@ bool TLTHeader::LeftButtonUp(QPoint p, bool nonClient, Qt::KeyboardModifiers shi
         HandleClick(p, Qt::LeftButton, shift, false, false);
         FOwner->DoHeaderMouseUp(Qt::LeftButton, shift, p.x(), p.y() + FHeight);
     } else {
-        if (FColumns->DownIndex() >= 0)
+        if (Columns().DownIndex() >= 0)
             HandleClick(p, Qt::LeftButton, shift, false, false);
         if (anyState)
             FOwner->DoHeaderMouseUp(Qt::LeftButton, shift, p.x(), p.y() + FHeight);
     }
-    if (FColumns->TrackIndex() >= 0) {
+    if (Columns().TrackIndex() >= 0) {
         if (FStates.Contains(hsColumnWidthTracking))
-            DoAfterColumnWidthTracking(FColumns->TrackIndex());
-        Invalidate(FColumns->TrackIndex());
-        FColumns->SetTrackIndex(NoColumn);
+            DoAfterColumnWidthTracking(Columns().TrackIndex());
+        Invalidate(Columns().TrackIndex());
+        Columns().SetTrackIndex(NoColumn);
     }
-    if (FColumns->DownIndex() >= 0) {
-        Invalidate(FColumns->DownIndex());
-        FColumns->SetDownIndex(NoColumn);
+    if (Columns().DownIndex() >= 0) {
+        Invalidate(Columns().DownIndex());
+        Columns().SetDownIndex(NoColumn);
     }
     if (FStates.Contains(hsHeightTracking))
         DoAfterHeaderHeightTracking();
@@ -159,10 +159,10 @@ bool TLTHeader::DoubleClick(QPoint p, Qt::MouseButton button, bool nonClient, Qt
         return true;
     }
     if (button == Qt::LeftButton && FOptions.Contains(hoDblClickResize) && IsOverColumnSplitter(p)
-        && FColumns->TrackIndex() >= 0) {
-        const TColumnIndex column = FColumns->TrackIndex();
+        && Columns().TrackIndex() >= 0) {
+        const TColumnIndex column = Columns().TrackIndex();
         if (DoColumnWidthDblClickResize(column, p, shift)) {
-            const int position = static_cast<int>(FColumns->Items(column)->Position());
+            const int position = static_cast<int>(Columns().Items(column)->Position());
             AutoFitColumns(!FOptions.Contains(hoDisableAnimatedResize), smaUseColumnOption, position, position);
         }
         return true;
@@ -185,12 +185,12 @@ bool TLTHeader::HandleHeaderMouseMove(QPoint p, Qt::KeyboardModifiers shift)
         return true;
     }
     if (FStates.Contains(hsColumnWidthTracking)) {
-        const TColumnIndex column = FColumns->TrackIndex();
+        const TColumnIndex column = Columns().TrackIndex();
         QPoint trackPoint = FTrackPoint;
         if (IsValidColumn(column) && DoColumnWidthTracking(column, shift, trackPoint, p)) {
             FTrackPoint = trackPoint;
             const int width = FOwner->BiDiMode() == bdLeftToRight ? p.x() - FTrackPoint.x() : FTrackPoint.x() - p.x();
-            FColumns->Items(column)->SetWidth(width);
+            Columns().Items(column)->SetWidth(width);
         }
         return true;
     }
@@ -202,14 +202,14 @@ bool TLTHeader::HandleHeaderMouseMove(QPoint p, Qt::KeyboardModifiers shift)
     }
     const QPoint global = ToGlobal(p);
     if (FStates.Contains(hsDragPending)) {
-        if (!FOptions.Contains(hoDrag) || !FOwner->DoHeaderDragging(FColumns->DownIndex()))
+        if (!FOptions.Contains(hoDrag) || !FOwner->DoHeaderDragging(Columns().DownIndex()))
             return false;
         const int threshold = SystemMetrics().DragThreshold;
         if (std::abs(global.x() - FDragStart.x()) > threshold || std::abs(global.y() - FDragStart.y()) > threshold) {
             FOwner->StopTimer(HeaderTimer);
-            Invalidate(FColumns->DownIndex());
-            FColumns->SetDownIndex(NoColumn);
-            FColumns->SetHoverIndex(NoColumn);
+            Invalidate(Columns().DownIndex());
+            Columns().SetDownIndex(NoColumn);
+            Columns().SetHoverIndex(NoColumn);
             StartColumnDrag(global);
             SetStates({hsDragging}, {hsDragPending});
             return true;
@@ -227,7 +227,7 @@ void TLTHeader::HoverMove(QPoint p, Qt::KeyboardModifiers shift)
 {
     FOwner->DoHeaderMouseMove(shift, p.x(), p.y() + FHeight);
     if (InHeader(p)
-        && (UpdateHoverColumn(p) || (FColumns->DownIndex() >= 0 && FColumns->DownIndex() != FColumns->HoverIndex()))) {
+        && (UpdateHoverColumn(p) || (Columns().DownIndex() >= 0 && Columns().DownIndex() != Columns().HoverIndex()))) {
         FOwner->StopTimer(HeaderTimer);
         FOwner->StartTimer(HeaderTimer, 50);
     }
@@ -244,24 +244,24 @@ void TLTHeader::HoverMove(QPoint p, Qt::KeyboardModifiers shift)
 
 bool TLTHeader::UpdateHoverColumn(QPoint p)
 {
-    const TColumnIndex column = FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
+    const TColumnIndex column = Columns().ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
     const TColumnIndex hover = column >= 0 ? column : NoColumn;
-    if (hover == FColumns->HoverIndex())
+    if (hover == Columns().HoverIndex())
         return false;
-    Invalidate(FColumns->HoverIndex());
-    FColumns->SetHoverIndex(hover);
+    Invalidate(Columns().HoverIndex());
+    Columns().SetHoverIndex(hover);
     Invalidate(hover);
     return true;
 }
 
 TColumnIndex TLTHeader::UpdateDownColumn(QPoint p)
 {
-    const TColumnIndex column = FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
-    if (column >= 0 && column != FColumns->DownIndex()) {
-        const TLTColumnOptions options = FColumns->Items(column)->Options();
+    const TColumnIndex column = Columns().ColumnFromPosition(QPoint(p.x(), p.y() + FHeight));
+    if (column >= 0 && column != Columns().DownIndex()) {
+        const TLTColumnOptions options = Columns().Items(column)->Options();
         if (options.Contains(coAllowClick) && options.Contains(coEnabled)) {
-            Invalidate(FColumns->DownIndex());
-            FColumns->SetDownIndex(column);
+            Invalidate(Columns().DownIndex());
+            Columns().SetDownIndex(column);
             Invalidate(column);
         }
     }
@@ -270,50 +270,50 @@ TColumnIndex TLTHeader::UpdateDownColumn(QPoint p)
 
 bool TLTHeader::FindSplitterColumn(QPoint p)
 {
-    FColumns->SetTrackIndex(NoColumn);
-    if (FColumns->Count() == 0)
+    Columns().SetTrackIndex(NoColumn);
+    if (Columns().Count() == 0)
         return false;
-    const int fixedWidth = FColumns->GetVisibleFixedWidth();
+    const int fixedWidth = Columns().GetVisibleFixedWidth();
     const int offset = FOwner->EffectiveOffsetX();
-    const std::vector<TColumnIndex>& order = FColumns->PositionToIndex();
+    const std::vector<TColumnIndex>& order = Columns().PositionToIndex();
     // The lefts of the columns in display order, unscrolled, as the positions give them.
     std::vector<int> lefts(order.size());
     long long x = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         lefts[i] = static_cast<int>(std::min<long long>(x, MaxColumnsExtent));
-        if (FColumns->Items(order[i])->Options().Contains(coVisible))
-            x += FColumns->Items(order[i])->Width();
+        if (Columns().Items(order[i])->Options().Contains(coVisible))
+            x += Columns().Items(order[i])->Width();
     }
     if (FOwner->BiDiMode() == bdLeftToRight) {
         for (std::size_t i = order.size(); i-- > 0;) {
-            TLazyTreeColumn* column = FColumns->Items(order[i]);
+            TLazyTreeColumn* column = Columns().Items(order[i]);
             if (!column->Options().Contains(coVisible))
                 continue;
             const bool fixed = column->Options().Contains(coFixed);
             const int edge = lefts[i] + column->Width() - (fixed ? 0 : offset);
             if (edge - 3 < p.x() && p.x() < edge + 5 && (fixed || p.x() > fixedWidth)) {
                 bool allowed = column->Options().Contains(coResizable);
-                FColumns->DoCanSplitterResize(p, order[i], allowed);
+                Columns().DoCanSplitterResize(p, order[i], allowed);
                 if (allowed) {
-                    FColumns->SetTrackIndex(order[i]);
+                    Columns().SetTrackIndex(order[i]);
                     FTrackPoint = QPoint(edge - column->Width(), p.y());
                     return true;
                 }
             }
         }
     } else {
-        const int start = std::max(0, ClientWidth() - FColumns->TotalWidth());
+        const int start = std::max(0, ClientWidth() - Columns().TotalWidth());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            TLazyTreeColumn* column = FColumns->Items(order[i]);
+            TLazyTreeColumn* column = Columns().Items(order[i]);
             if (!column->Options().Contains(coVisible))
                 continue;
             const bool fixed = column->Options().Contains(coFixed);
             const int edge = start + lefts[i] - (fixed ? 0 : offset);
             if (edge - 5 < p.x() && p.x() < edge + 3 && (fixed || p.x() > fixedWidth)) {
                 bool allowed = column->Options().Contains(coResizable);
-                FColumns->DoCanSplitterResize(p, order[i], allowed);
+                Columns().DoCanSplitterResize(p, order[i], allowed);
                 if (allowed) {
-                    FColumns->SetTrackIndex(order[i]);
+                    Columns().SetTrackIndex(order[i]);
                     FTrackPoint = QPoint(edge + column->Width(), p.y());
                     return true;
                 }
@@ -330,25 +330,25 @@ bool TLTHeader::IsOverColumnSplitter(QPoint p)
     if (InHeader(p))
         return true;
     // Below the header only the edge between the fixed columns and the others can be dragged.
-    const TColumnIndex column = FColumns->TrackIndex();
-    const TColumnIndex next = FColumns->GetNextVisibleColumn(column);
-    return FColumns->Items(column)->Options().Contains(coFixed) && next >= 0
-           && !FColumns->Items(next)->Options().Contains(coFixed) && p.y() <= FOwner->RangeY();
+    const TColumnIndex column = Columns().TrackIndex();
+    const TColumnIndex next = Columns().GetNextVisibleColumn(column);
+    return Columns().Items(column)->Options().Contains(coFixed) && next >= 0
+           && !Columns().Items(next)->Options().Contains(coFixed) && p.y() <= FOwner->RangeY();
 }
 
 void TLTHeader::HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers shift, bool force, bool dblClick)
 {
     const QPoint headerPoint(p.x(), p.y() + FHeight);
-    const TColumnIndex column = FColumns->ColumnFromPosition(headerPoint);
+    const TColumnIndex column = Columns().ColumnFromPosition(headerPoint);
     TLTHeaderHitInfo hitInfo;
     hitInfo.X = headerPoint.x();
     hitInfo.Y = headerPoint.y();
     hitInfo.Button = button;
     hitInfo.Shift = shift;
-    if (column >= 0 && FColumns->Items(column)->Options().Contains(coAllowClick)
-        && (force || column == FColumns->DownIndex())) {
-        TLazyTreeColumn* c = FColumns->Items(column);
-        FColumns->SetClickIndex(column);
+    if (column >= 0 && Columns().Items(column)->Options().Contains(coAllowClick)
+        && (force || column == Columns().DownIndex())) {
+        TLazyTreeColumn* c = Columns().Items(column);
+        Columns().SetClickIndex(column);
         hitInfo.Column = column;
         hitInfo.HitPosition = TLTHeaderHitPositions(hhiOnColumn);
         if (!c->ImageRect().isEmpty() && c->ImageRect().contains(headerPoint)) {
@@ -359,7 +359,7 @@ void TLTHeader::HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifi
             }
         }
     } else {
-        FColumns->SetClickIndex(NoColumn);
+        Columns().SetClickIndex(NoColumn);
         hitInfo.HitPosition = TLTHeaderHitPositions(hhiNoWhere);
     }
     if (dblClick)
@@ -368,24 +368,24 @@ void TLTHeader::HandleClick(QPoint p, Qt::MouseButton button, Qt::KeyboardModifi
         FOwner->DoHeaderClick(hitInfo);
     if (!hitInfo.HitPosition.Contains(hhiNoWhere)) {
         Invalidate(hitInfo.Column);
-        if (FColumns->ClickIndex() != hitInfo.Column)
-            Invalidate(FColumns->ClickIndex());
+        if (Columns().ClickIndex() != hitInfo.Column)
+            Invalidate(Columns().ClickIndex());
     }
 }
 
 void TLTHeader::StartColumnDrag(QPoint global)
 {
     const QPoint start = FromGlobal(FDragStart);
-    const TColumnIndex dragIndex = FColumns->ColumnFromPosition(QPoint(start.x(), start.y() + FHeight));
-    FColumns->SetDragState(dragIndex, NoColumn, false);
+    const TColumnIndex dragIndex = Columns().ColumnFromPosition(QPoint(start.x(), start.y() + FHeight));
+    Columns().SetDragState(dragIndex, NoColumn, false);
     if (dragIndex < 0)
         return;
     const QImage image = ColumnDragImage(dragIndex);
     if (image.isNull())
         return;
     int left = 0, right = 0;
-    FColumns->GetColumnBounds(dragIndex, left, right);
-    if (!FColumns->Items(dragIndex)->Options().Contains(coFixed))
+    Columns().GetColumnBounds(dragIndex, left, right);
+    if (!Columns().Items(dragIndex)->Options().Contains(coFixed))
         left -= FOwner->EffectiveOffsetX();
     // The picture keeps its distance to the mouse as it moves.
     FDragImage.SetMoveRestriction(FOptions.Contains(hoRestrictDrag) ? dmrHorizontalOnly : dmrNone);
@@ -398,17 +398,17 @@ void TLTHeader::DragMoveTo(QPoint global)
     const QPoint p = FromGlobal(global);
     int left = 0, right = 0;
     const QPoint headerPoint(p.x(), p.y() + FHeight);
-    const TColumnIndex column = FColumns->ColumnFromPosition(headerPoint);
+    const TColumnIndex column = Columns().ColumnFromPosition(headerPoint);
     if (column >= 0) {
-        FColumns->GetColumnBounds(column, left, right);
-        if (!FColumns->Items(column)->Options().Contains(coFixed)) {
+        Columns().GetColumnBounds(column, left, right);
+        if (!Columns().Items(column)->Options().Contains(coFixed)) {
             left -= FOwner->EffectiveOffsetX();
             right -= FOwner->EffectiveOffsetX();
         }
         const bool before = p.x() < (left + right) / 2;
-        if (column != FColumns->DropTarget() || before != FColumns->DropBefore()) {
-            Invalidate(FColumns->DropTarget());
-            FColumns->SetDragState(FColumns->DragIndex(), column, before);
+        if (column != Columns().DropTarget() || before != Columns().DropBefore()) {
+            Invalidate(Columns().DropTarget());
+            Columns().SetDragState(Columns().DragIndex(), column, before);
             Invalidate(column);
         }
     }
@@ -418,17 +418,17 @@ void TLTHeader::DragMoveTo(QPoint global)
 void TLTHeader::DropColumn(QPoint global)
 {
     FDragImage.EndDrag();
-    const TColumnIndex dragged = FColumns->DragIndex();
-    const TColumnIndex target = FColumns->DropTarget();
+    const TColumnIndex dragged = Columns().DragIndex();
+    const TColumnIndex target = Columns().DropTarget();
     const QPoint inTree = FOwner->mapFromGlobal(global);
     if (dragged >= 0) {
         if (target >= 0 && target != dragged && FOwner->rect().contains(inTree)) {
-            TLazyTreeColumn* column = FColumns->Items(dragged);
+            TLazyTreeColumn* column = Columns().Items(dragged);
             const TColumnPosition oldPosition = column->Position();
-            const TColumnPosition targetPosition = FColumns->Items(target)->Position();
+            const TColumnPosition targetPosition = Columns().Items(target)->Position();
             const bool leftOfTarget = oldPosition < targetPosition;
             TColumnPosition newPosition = 0;
-            if (FColumns->DropBefore())
+            if (Columns().DropBefore())
                 newPosition = leftOfTarget ? targetPosition - 1 : targetPosition;
             else
                 newPosition = leftOfTarget ? targetPosition : targetPosition + 1;
@@ -438,7 +438,7 @@ void TLTHeader::DropColumn(QPoint global)
             FOwner->DoHeaderDraggedOut(dragged, global);
         }
     }
-    FColumns->SetDragState(NoColumn, NoColumn, false);
+    Columns().SetDragState(NoColumn, NoColumn, false);
     Invalidate();
 }
 
@@ -446,12 +446,12 @@ void TLTHeader::ShowPopupMenu(QPoint p, QPoint global)
 {
     QMenu* menu = FPopupMenu;
     if (!menu)
-        menu = DoGetPopupMenu(FColumns->ColumnFromPosition(QPoint(p.x(), p.y() + FHeight)), p);
+        menu = DoGetPopupMenu(Columns().ColumnFromPosition(QPoint(p.x(), p.y() + FHeight)), p);
     if (!menu)
         return;
     FOwner->StopTimer(ScrollTimer);
     FOwner->StopTimer(HeaderTimer);
-    FColumns->SetHoverIndex(NoColumn);
+    Columns().SetHoverIndex(NoColumn);
     FOwner->DoStateChange({}, {tsScrolling, tsScrollPending});
     if (auto* headerMenu = dynamic_cast<TLTHeaderPopupMenu*>(menu)) {
         headerMenu->SetPopupComponent(FOwner);
@@ -467,13 +467,13 @@ bool TLTHeader::HandleHeaderCancel()
     if (FStates.Contains(hsDragging)) {
         FDragImage.EndDrag();
         SetStates({}, {hsDragging});
-        FColumns->SetDragState(NoColumn, NoColumn, false);
+        Columns().SetDragState(NoColumn, NoColumn, false);
         Invalidate();
         return true;
     }
     if (FStates.Intersects({hsColumnWidthTracking, hsHeightTracking})) {
         if (FStates.Contains(hsColumnWidthTracking))
-            DoAfterColumnWidthTracking(FColumns->TrackIndex());
+            DoAfterColumnWidthTracking(Columns().TrackIndex());
         if (FStates.Contains(hsHeightTracking))
             DoAfterHeaderHeightTracking();
         handled = true;
@@ -485,12 +485,12 @@ bool TLTHeader::HandleHeaderCancel()
 void TLTHeader::HandleHeaderTimer()
 {
     const QPoint p = FromGlobal(CursorPos());
-    const TColumnIndex down = FColumns->DownIndex();
-    if (InHeader(p) && (down < 0 || down == FColumns->HoverIndex()))
+    const TColumnIndex down = Columns().DownIndex();
+    if (InHeader(p) && (down < 0 || down == Columns().HoverIndex()))
         return;
     FOwner->StopTimer(HeaderTimer);
-    FColumns->SetHoverIndex(NoColumn);
-    FColumns->SetClickIndex(NoColumn);
-    FColumns->SetDownIndex(NoColumn);
+    Columns().SetHoverIndex(NoColumn);
+    Columns().SetClickIndex(NoColumn);
+    Columns().SetDownIndex(NoColumn);
     Invalidate();
 }

@@ -60,13 +60,13 @@ void ApplyColumnRecord(TLazyTreeColumn& column, const TColumnRecord& r)
 void TLTHeader::SaveToStream(QIODevice& stream)
 {
     THeaderRecord r;
-    for (int i = 0; i < FColumns->Count(); ++i) {
-        const TLazyTreeColumn* column = FColumns->Items(i);
+    for (int i = 0; i < Columns().Count(); ++i) {
+        const TLazyTreeColumn* column = Columns().Items(i);
         r.Columns.push_back(ColumnRecord(*column, column->FCaptionAlignment));
     }
-    FColumns->SyncPositionArray();
-    r.PositionToIndex.assign(FColumns->PositionToIndex().begin(), FColumns->PositionToIndex().end());
-    r.DefaultWidth = FColumns->DefaultWidth();
+    Columns().SyncPositionArray();
+    r.PositionToIndex.assign(Columns().PositionToIndex().begin(), Columns().PositionToIndex().end());
+    r.DefaultWidth = Columns().DefaultWidth();
     r.AutoSizeIndex = FAutoSizeIndex;
     r.Background = FBackground;
     r.Height = FHeight;
@@ -113,19 +113,19 @@ void TLTHeader::LoadFromStream(QIODevice& stream)
         const TLTHeaderOptions oldOptions = FOptions;
         FOptions = {};
         auto restoreOptions = OnScopeFail([&] { FOptions = oldOptions; });
-        FColumns->Clear();
+        Columns().Clear();
         if (!r.Columns.empty()) {
-            FColumns->BeginUpdate();
-            auto endUpdate = OnScopeExit([&] { Guarded("Closing the columns' update", [&] { FColumns->EndUpdate(); }); });
+            Columns().BeginUpdate();
+            auto endUpdate = OnScopeExit([&] { Guarded("Closing the columns' update", [&] { Columns().EndUpdate(); }); });
             std::vector<TColumnPosition> positions(r.Columns.size());
             for (std::size_t position = 0; position < r.PositionToIndex.size(); ++position)
                 positions[static_cast<std::size_t>(r.PositionToIndex[position])] = static_cast<TColumnPosition>(position);
             for (const TColumnRecord& record : r.Columns)
-                ApplyColumnRecord(*FColumns->Add(), record);
-            FColumns->SetPositions(positions);
+                ApplyColumnRecord(*Columns().Add(), record);
+            Columns().SetPositions(positions);
         }
         if (r.Version > 4)
-            FColumns->SetDefaultWidth(r.DefaultWidth);
+            Columns().SetDefaultWidth(r.DefaultWidth);
         SetAutoSizeIndex(r.AutoSizeIndex);
         SetBackground(r.Background);
         SetHeight(r.Height);

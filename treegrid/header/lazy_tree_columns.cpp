@@ -36,11 +36,6 @@ TBaseLazyTree* TLazyTreeColumns::Tree() const
     return FHeader ? FHeader->Treeview() : nullptr;
 }
 
-std::unique_ptr<TLazyTreeColumn> TLazyTreeColumns::CreateColumn()
-{
-    return std::make_unique<TLazyTreeColumn>(this);
-}
-
 TLazyTreeColumn* TLazyTreeColumns::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -50,7 +45,9 @@ TLazyTreeColumn* TLazyTreeColumns::Items(int index) const
 
 TLazyTreeColumn* TLazyTreeColumns::Add()
 {
-    FItems.push_back(CreateColumn());
+    // The tree decides the column class.
+    TBaseLazyTree* tree = Tree();
+    FItems.push_back(tree ? tree->CreateColumn(this) : std::make_unique<TLazyTreeColumn>(this));
     TLazyTreeColumn* column = FItems.back().get();
     ColumnAdded(column);
     return column;

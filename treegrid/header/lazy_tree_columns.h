@@ -24,6 +24,7 @@ public:
     virtual void Assign(const TLazyTreeColumns& source);
     bool Equals(const TLazyTreeColumns& other) const;
 
+    // A new column of the class the tree's CreateColumn makes, at the last position.
     virtual TLazyTreeColumn* Add();
     virtual void Clear();
     // Frees one column (its index and position leave the collection).
@@ -114,7 +115,6 @@ public:
 protected:
     // Change handler: the whole collection when column is null.
     virtual void Update(TLazyTreeColumn* column);
-    virtual std::unique_ptr<TLazyTreeColumn> CreateColumn();
 
 private:
     friend class TLazyTreeColumn;

@@ -93,7 +93,6 @@ TLTHeader::TLTHeader(TBaseLazyTree* owner)
     : FOwner(owner)
     , FFixedAreaConstraints(std::make_unique<TLTFixedAreaConstraints>(this))
 {
-    FColumns = CreateColumns();
     // A column's picture shows darker than the header, evenly translucent.
     FDragImage.SetPreBlendBias(-50);
     FDragImage.SetTransparency(140);
@@ -117,6 +116,13 @@ TLTHeader::~TLTHeader()
 std::unique_ptr<TLazyTreeColumns> TLTHeader::CreateColumns()
 {
     return std::make_unique<TLazyTreeColumns>(this);
+}
+
+TLazyTreeColumns& TLTHeader::MakeColumns() const
+{
+    // Not made in the constructor, where a descendant's factory is not reached yet.
+    FColumns = const_cast<TLTHeader*>(this)->CreateColumns();
+    return *FColumns;
 }
 
 void TLTHeader::Assign(const TLTHeader& source)
@@ -199,42 +205,42 @@ TBiDiMode TLTHeader::TreeBiDiMode() const
 
 bool TLTHeader::IsColumnVisible(TColumnIndex column) const
 {
-    return FColumns->IsValidColumn(column) && FColumns->Items(column)->Options().Contains(coVisible);
+    return Columns().IsValidColumn(column) && Columns().Items(column)->Options().Contains(coVisible);
 }
 
 bool TLTHeader::AllowFocus(TColumnIndex column) const
 {
-    return FColumns->IsValidColumn(column) && FColumns->Items(column)->Options().Contains(coAllowFocus);
+    return Columns().IsValidColumn(column) && Columns().Items(column)->Options().Contains(coAllowFocus);
 }
 
 TColumnIndex TLTHeader::FirstVisibleFocusableColumn() const
 {
-    return FColumns->GetFirstVisibleColumn(true);
+    return Columns().GetFirstVisibleColumn(true);
 }
 
 TColumnIndex TLTHeader::MainColumn() const
 {
-    return FColumns->Count() == 0 ? NoColumn : FMainColumn;
+    return Columns().Count() == 0 ? NoColumn : FMainColumn;
 }
 
 bool TLTHeader::ColumnBounds(TColumnIndex column, int& left, int& right) const
 {
-    if (!FColumns->IsValidColumn(column))
+    if (!Columns().IsValidColumn(column))
         return false;
-    FColumns->Items(column)->GetUnscrolledBounds(left, right);
+    Columns().Items(column)->GetUnscrolledBounds(left, right);
     return true;
 }
 
 TColumnIndex TLTHeader::ColumnFromPosition(int x, int& left, int& right) const
 {
-    return FColumns->ColumnAndBoundsAt(QPoint(x, 0), left, right, false);
+    return Columns().ColumnAndBoundsAt(QPoint(x, 0), left, right, false);
 }
 
 Qt::Alignment TLTHeader::ColumnAlignment(TColumnIndex column) const
 {
-    if (!FColumns->IsValidColumn(column))
+    if (!Columns().IsValidColumn(column))
         return Qt::AlignLeft;
-    switch (FColumns->Items(column)->Alignment()) {
+    switch (Columns().Items(column)->Alignment()) {
     case taRightJustify:
         return Qt::AlignRight;
     case taCenter:
@@ -257,7 +263,7 @@ void TLTHeader::SetAutoSizeIndex(TColumnIndex value)
         return;
     FAutoSizeIndex = value;
     if (FOptions.Contains(hoAutoResize))
-        FColumns->FitAutoSizeColumn(false);
+        Columns().FitAutoSizeColumn(false);
 }
 
 void TLTHeader::SetBackground(TColor value)
@@ -360,10 +366,10 @@ void TLTHeader::SetMainColumn(TColumnIndex value)
         FMainColumn = value;
         return;
     }
-    if (FColumns->Count() == 0)
+    if (Columns().Count() == 0)
         value = NoColumn;
     else
-        value = std::clamp(value, 0, FColumns->Count() - 1);
+        value = std::clamp(value, 0, Columns().Count() - 1);
     if (value == FMainColumn)
         return;
     FMainColumn = value;
@@ -397,8 +403,8 @@ void TLTHeader::SetOptions(TLTHeaderOptions value)
     const TLTHeaderOptions changed = (value - FOptions) + (FOptions - value);
     const bool autoResizeSet = value.Contains(hoAutoResize) && !FOptions.Contains(hoAutoResize);
     FOptions = value;
-    if (changed.Contains(hoAutoResize) && FColumns->Count() > 0) {
-        FColumns->FitAutoSizeColumn(false);
+    if (changed.Contains(hoAutoResize) && Columns().Count() > 0) {
+        Columns().FitAutoSizeColumn(false);
         if (HasWindow()) {
             FOwner->UpdateHorizontalScrollBar(false);
             if (autoResizeSet)
@@ -423,7 +429,7 @@ void TLTHeader::SetSortColumn(TColumnIndex value)
 
 void TLTHeader::DoSetSortColumn(TColumnIndex value)
 {
-    value = std::clamp(value, NoColumn, FColumns->Count() - 1);
+    value = std::clamp(value, NoColumn, Columns().Count() - 1);
     if (value == FSortColumn)
         return;
     if (FSortColumn >= 0)
@@ -459,7 +465,7 @@ void TLTHeader::SetStyle(TLTHeaderStyle value)
 void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType, int rangeStartCol,
                                int rangeEndCol)
 {
-    const int count = FColumns->Count();
+    const int count = Columns().Count();
     if (rangeStartCol < 0)
         rangeStartCol = 0;
     if (rangeEndCol < 0 || rangeEndCol > count - 1)
@@ -472,10 +478,10 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
         if (FOwner->OnBeforeAutoFitColumns)
             FOwner->OnBeforeAutoFitColumns(this, smartAutoFitType);
         for (int position = rangeStartCol; position <= rangeEndCol; ++position) {
-            const TColumnIndex index = FColumns->ColumnFromPosition(static_cast<TColumnPosition>(position));
-            if (!FColumns->IsValidColumn(index))
+            const TColumnIndex index = Columns().ColumnFromPosition(static_cast<TColumnPosition>(position));
+            if (!Columns().IsValidColumn(index))
                 continue;
-            TLazyTreeColumn* c = FColumns->Items(index);
+            TLazyTreeColumn* c = Columns().Items(index);
             if (!c->Options().ContainsAll({coVisible, coResizable}))
                 continue;
             if (!DoBeforeAutoFitColumn(index, smartAutoFitType))
@@ -489,7 +495,7 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
                 smart = c->Options().Contains(coSmartResize);
             const int width = FOwner->GetMaxColumnWidth(index, smart);
             if (animated)
-                FColumns->AnimatedResize(index, width);
+                Columns().AnimatedResize(index, width);
             else
                 c->SetWidth(width);
             DoAfterAutoFitColumn(index);
@@ -502,10 +508,10 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
 int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIndex rangeEndCol,
                              TLTColumnOptions options)
 {
-    if (changeBy == 0 || FColumns->Count() == 0)
+    if (changeBy == 0 || Columns().Count() == 0)
         return 0;
     rangeStartCol = std::max(rangeStartCol, 0);
-    rangeEndCol = std::min(rangeEndCol, FColumns->Count() - 1);
+    rangeEndCol = std::min(rangeEndCol, Columns().Count() - 1);
     if (rangeEndCol < rangeStartCol)
         return 0;
     const bool growing = changeBy > 0;
@@ -515,7 +521,7 @@ int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIn
     const int n = rangeEndCol - rangeStartCol + 1;
     std::vector<int> widths(static_cast<std::size_t>(n));
     std::vector<int> limits(static_cast<std::size_t>(n));
-    auto column = [&](int i) { return FColumns->Items(rangeStartCol + i); };
+    auto column = [&](int i) { return Columns().Items(rangeStartCol + i); };
     auto takesPart = [&](int i) { return column(i)->Options().ContainsAll(options); };
     for (int i = 0; i < n; ++i) {
         widths[static_cast<std::size_t>(i)] = column(i)->Width();
@@ -605,9 +611,9 @@ int TLTHeader::ResizeColumns(int changeBy, TColumnIndex rangeStartCol, TColumnIn
 
 void TLTHeader::RestoreColumns()
 {
-    const auto& order = FColumns->PositionToIndex();
+    const auto& order = Columns().PositionToIndex();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        TLazyTreeColumn* c = FColumns->Items(*it);
+        TLazyTreeColumn* c = Columns().Items(*it);
         if (c->Options().ContainsAll({coVisible, coResizable}))
             c->RestoreLastWidth();
     }
@@ -625,13 +631,13 @@ QImage TLTHeader::ColumnDragImage(TColumnIndex column)
     if (!IsValidColumn(column) || !FOptions.Contains(hoVisible))
         return QImage();
     int left = 0, right = 0;
-    FColumns->Items(column)->GetUnscrolledBounds(left, right);
+    Columns().Items(column)->GetUnscrolledBounds(left, right);
     // A column wider than the window is shown as far as the window would show it.
     QImage image(std::max(1, std::min(right - left, ClientWidth())), FHeight, QImage::Format_ARGB32);
     image.fill(ToQColor(clBtnFace));
     TCanvas canvas(&image);
     canvas.SetOrigin(QPoint(-left, 0));
-    FColumns->PaintHeader(canvas, HeaderRect(), 0);
+    Columns().PaintHeader(canvas, HeaderRect(), 0);
     return image;
 }
 
@@ -652,8 +658,8 @@ void TLTHeader::Invalidate(TColumnIndex column, bool expandToBorder)
     if (!FOptions.Contains(hoVisible) || !HasWindow())
         return;
     QRect r = HeaderRect();
-    if (FColumns->IsValidColumn(column)) {
-        const TLazyTreeColumn* c = FColumns->Items(column);
+    if (Columns().IsValidColumn(column)) {
+        const TLazyTreeColumn* c = Columns().Items(column);
         QRect cell = c->GetRect();
         if (!c->Options().Contains(coFixed))
             cell.translate(-FOwner->EffectiveOffsetX(), 0);
@@ -672,7 +678,9 @@ void TLTHeader::RecalculateHeader()
 {
     if (!HasWindow() || !FOwner)
         return;
-    FOwner->setViewportMargins(0, FOptions.Contains(hoVisible) ? FHeight : 0, 0, 0);
+    // Inside the tree's border ring: the header strip, then the client area.
+    const int border = FOwner->BorderWidth();
+    FOwner->setViewportMargins(border, border + (FOptions.Contains(hoVisible) ? FHeight : 0), border, border);
     FOwner->FImpl->PlaceHeaderWidget();
 }
 
@@ -685,20 +693,20 @@ void TLTHeader::ApplyFixedAreaConstraints()
     RecalculateHeader();
     const TLTFixedAreaConstraints& fc = *FFixedAreaConstraints;
     if (fc.MinWidthPercent() > 0 || fc.MaxWidthPercent() > 0) {
-        for (int i = 0; i < FColumns->Count(); ++i) {
-            TLazyTreeColumn* c = FColumns->Items(i);
+        for (int i = 0; i < Columns().Count(); ++i) {
+            TLazyTreeColumn* c = Columns().Items(i);
             if (c->Options().ContainsAll({coVisible, coFixed}) && c->FWidth < c->FMinWidth)
                 c->FWidth = c->FMinWidth;
         }
-        const int f = FColumns->GetVisibleFixedWidth();
+        const int f = Columns().GetVisibleFixedWidth();
         const int cw = ClientWidth();
         const int wmin = cw * fc.MinWidthPercent() / 100;
         const int wmax = cw * fc.MaxWidthPercent() / 100;
         if (fc.MaxWidthPercent() > 0 && f > wmax)
-            ResizeColumns(wmax - f, 0, FColumns->Count() - 1, {coVisible, coFixed});
+            ResizeColumns(wmax - f, 0, Columns().Count() - 1, {coVisible, coFixed});
         else if (fc.MinWidthPercent() > 0 && f < wmin)
-            ResizeColumns(wmin - f, 0, FColumns->Count() - 1, {coVisible, coFixed});
-        FColumns->ApplyPositions(false);
+            ResizeColumns(wmin - f, 0, Columns().Count() - 1, {coVisible, coFixed});
+        Columns().ApplyPositions(false);
     }
     FStates -= THeaderStates{hsScaling, hsNeedScaling};
 }
@@ -711,13 +719,13 @@ void TLTHeader::SpringColumns()
         const int sign = diff > 0 ? 1 : -1;
         float restSpace = static_cast<float>(std::abs(diff));
         int n = 0;
-        for (int i = 0; i < FColumns->Count(); ++i)
-            if (FColumns->Items(i)->Options().ContainsAll({coVisible, coAutoSpring}))
+        for (int i = 0; i < Columns().Count(); ++i)
+            if (Columns().Items(i)->Options().ContainsAll({coVisible, coAutoSpring}))
                 ++n;
         if (n >= 1) {
             const float share = restSpace / static_cast<float>(n);
-            for (int i = 0; i < FColumns->Count(); ++i) {
-                TLazyTreeColumn* c = FColumns->Items(i);
+            for (int i = 0; i < Columns().Count(); ++i) {
+                TLazyTreeColumn* c = Columns().Items(i);
                 if (!c->Options().ContainsAll({coVisible, coAutoSpring}))
                     continue;
                 const float s = c->FSpringRest + share;
@@ -735,7 +743,7 @@ void TLTHeader::SpringColumns()
 
 void TLTHeader::ClampMainColumn()
 {
-    const int count = FColumns->Count();
+    const int count = Columns().Count();
     if (count == 0)
         FMainColumn = NoColumn;
     else
@@ -749,32 +757,32 @@ void TLTHeader::HandleResize()
     ApplyFixedAreaConstraints();
     SpringColumns();
     if (FOptions.Contains(hoAutoResize) && !FStates.Contains(hsAutoSizing))
-        FColumns->FitAutoSizeColumn(false);
+        Columns().FitAutoSizeColumn(false);
     Invalidate();
 }
 
 void TLTHeader::ParentBiDiModeChanged()
 {
-    for (int i = 0; i < FColumns->Count(); ++i)
-        FColumns->Items(i)->ParentBiDiModeChanged();
+    for (int i = 0; i < Columns().Count(); ++i)
+        Columns().Items(i)->ParentBiDiModeChanged();
 }
 
 void TLTHeader::ParentColorChanged()
 {
-    for (int i = 0; i < FColumns->Count(); ++i)
-        FColumns->Items(i)->ParentColorChanged();
+    for (int i = 0; i < Columns().Count(); ++i)
+        Columns().Items(i)->ParentColorChanged();
 }
 
 void TLTHeader::TreeLoaded()
 {
     FTreeLoading = false;
     ClampMainColumn();
-    FColumns->BuildPositionArray();
+    Columns().BuildPositionArray();
     if (FOwner && FOwner->TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
-        FColumns->ResetColumnOrder(FOwner->BiDiMode() != bdLeftToRight);
+        Columns().ResetColumnOrder(FOwner->BiDiMode() != bdLeftToRight);
     RecalculateHeader();
     if (FOptions.Contains(hoAutoResize))
-        FColumns->FitAutoSizeColumn(true);
+        Columns().FitAutoSizeColumn(true);
 }
 
 void TLTHeader::FixedAreaConstraintsChanged()

@@ -119,8 +119,8 @@ public:
 
     // ---- the columns as the tree core sees them ----
     // Number of columns (0: the tree has no columns).
-    int ColumnCount() const { return FColumns->Count(); }
-    bool IsValidColumn(TColumnIndex column) const { return FColumns->IsValidColumn(column); }
+    int ColumnCount() const { return Columns().Count(); }
+    bool IsValidColumn(TColumnIndex column) const { return Columns().IsValidColumn(column); }
     bool IsColumnVisible(TColumnIndex column) const;
     // True when the column may be the focused column.
     bool AllowFocus(TColumnIndex column) const;
@@ -135,15 +135,16 @@ public:
     // The column at content position X with its bounds, or InvalidColumn.
     TColumnIndex ColumnFromPosition(int x, int& left, int& right) const;
     // Total width of the visible columns.
-    int TotalWidth() const { return FColumns->TotalWidth(); }
+    int TotalWidth() const { return Columns().TotalWidth(); }
     // Horizontal alignment of a column's content.
     Qt::Alignment ColumnAlignment(TColumnIndex column) const;
 
     // ---- properties ----
     TBaseLazyTree* Treeview() const { return FOwner; }
-    TLazyTreeColumns& Columns() const { return *FColumns; }
-    void SetColumns(const TLazyTreeColumns& value) { FColumns->Assign(value); }
-    bool UseColumns() const { return FColumns->Count() > 0; }
+    // The column collection, made on first use through CreateColumns (so a descendant's is the one made).
+    TLazyTreeColumns& Columns() const { return FColumns ? *FColumns : MakeColumns(); }
+    void SetColumns(const TLazyTreeColumns& value) { Columns().Assign(value); }
+    bool UseColumns() const { return Columns().Count() > 0; }
     THeaderStates States() const { return FStates; }
     // The picture a column drag shows: translucent and darkened, along the header only with hoRestrictDrag.
     const TLTDragImage& DragImage() const { return FDragImage; }
@@ -246,9 +247,11 @@ public:
     virtual void DoSetSortColumn(TColumnIndex value);
 
 protected:
+    // The column collection's factory: a descendant header brings its own collection class.
     virtual std::unique_ptr<TLazyTreeColumns> CreateColumns();
 
 private:
+    TLazyTreeColumns& MakeColumns() const;
     friend class TLazyTreeColumns;
     friend class TLazyTreeColumn;
     friend class TLTFixedAreaConstraints;
@@ -277,7 +280,7 @@ private:
     QPoint FromGlobal(QPoint global) const;
 
     TBaseLazyTree* FOwner;
-    std::unique_ptr<TLazyTreeColumns> FColumns;
+    mutable std::unique_ptr<TLazyTreeColumns> FColumns;
     int FHeight = 17;
     TFont FFont;
     bool FParentFont = false;

@@ -70,7 +70,7 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
                                                        : window()->isActiveWindow() || hasFocus();
     if (!d.FShowHint || !mayShow || Dragging() || IsMouseSelecting()
         || d.FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsScrolling})
-        || !d.FHeader->States().Empty()) {
+        || !d.Header().States().Empty()) {
         CancelHint();
         return;
     }
@@ -92,7 +92,7 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
     // The cell's horizontal bounds (the whole client without columns).
     int cellLeft = 0;
     int cellRight = ClientWidth();
-    TLTHeader* header = d.FHeader.get();
+    TLTHeader* header = &d.Header();
     if (header->IsValidColumn(column)) {
         header->Columns().GetColumnBounds(column, cellLeft, cellRight);
         if (!header->Columns()[column]->Options().Contains(coFixed)) {

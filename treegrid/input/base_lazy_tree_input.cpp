@@ -3,12 +3,14 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 
+#include "platform/canvas.h"
 #include "platform/event_guard.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -23,7 +25,7 @@ void TBaseLazyTree::keyPressEvent(QKeyEvent* event)
                           : TreeKeyFromQt(key) != tkOther || !event->text().isEmpty();
     // A shown hint stays while keys are typed.
     Guarded("Tree keys", [&] {
-        if (key == Qt::Key_Escape && FImpl->FHeader->HandleHeaderCancel()) {
+        if (key == Qt::Key_Escape && FImpl->Header().HandleHeaderCancel()) {
             used = true;
             return;
         }
@@ -44,6 +46,16 @@ bool TBaseLazyTree::event(QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::Paint) {
+        // The scroll area paints its frame; the border ring around the header and the client area is the tree's.
+        const bool handled = QAbstractScrollArea::event(event);
+        Guarded("Tree border painting", [&] {
+            QPainter painter(this);
+            TCanvas canvas(&painter);
+            PaintBorder(canvas);
+        });
+        return handled;
+    }
     return QAbstractScrollArea::event(event);
 }
 
@@ -56,7 +68,7 @@ void TBaseLazyTree::keyReleaseEvent(QKeyEvent* event)
 void TBaseLazyTree::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->FHeader->HandleHeaderMouse(event))
+        if (!FImpl->Header().HandleHeaderMouse(event))
             FImpl->FInput.MouseDown(event);
     });
     event->accept();
@@ -65,7 +77,7 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->FHeader->HandleHeaderMouse(event))
+        if (!FImpl->Header().HandleHeaderMouse(event))
             FImpl->FInput.MouseUp(event);
     });
     event->accept();
@@ -74,7 +86,7 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->FHeader->HandleHeaderMouse(event))
+        if (!FImpl->Header().HandleHeaderMouse(event))
             FImpl->FInput.DoubleClick(event);
     });
     event->accept();
@@ -83,7 +95,7 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (FImpl->FHeader->HandleHeaderMouse(event))
+        if (FImpl->Header().HandleHeaderMouse(event))
             return;
         FImpl->FInput.MouseMove(event);
         // Tooltips of cut-off cells wait for no pause: they follow the mouse at once.
@@ -159,25 +171,25 @@ bool TBaseLazyTree::focusNextPrevChild(bool next)
 void TBaseLazyTree::DoHeaderMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     if (OnHeaderMouseDown)
-        OnHeaderMouseDown(FImpl->FHeader.get(), button, shift, x, y);
+        OnHeaderMouseDown(&FImpl->Header(), button, shift, x, y);
 }
 
 void TBaseLazyTree::DoHeaderMouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
     if (OnHeaderMouseMove)
-        OnHeaderMouseMove(FImpl->FHeader.get(), shift, x, y);
+        OnHeaderMouseMove(&FImpl->Header(), shift, x, y);
 }
 
 void TBaseLazyTree::DoHeaderMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     if (OnHeaderMouseUp)
-        OnHeaderMouseUp(FImpl->FHeader.get(), button, shift, x, y);
+        OnHeaderMouseUp(&FImpl->Header(), button, shift, x, y);
 }
 
 void TBaseLazyTree::DoGetHeaderCursor(int& cursor)
 {
     if (OnGetHeaderCursor)
-        OnGetHeaderCursor(FImpl->FHeader.get(), cursor);
+        OnGetHeaderCursor(&FImpl->Header(), cursor);
 }
 
 bool TBaseLazyTree::DoKeyAction(int& key, Qt::KeyboardModifiers& shift)

@@ -1,4 +1,4 @@
-// The tree's element painters: tree lines, expand buttons, check and node images, drop mark, rubber band.
+// The tree's element painters: tree lines, expand buttons, check and node images, drop mark, border ring, rubber band.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "treegrid/paint/theme_painter.h"
@@ -172,6 +172,20 @@ void TBaseLazyTree::PaintDropMark(TCanvas& canvas, PLazyNode, const QRect& r)
                                  QPoint(right - 2, bottom - 8), QPoint(right - 7, bottom - 3),
                                  QPoint(left + 7, bottom - 3), QPoint(left + 2, bottom - 8)}));
     canvas.Restore();
+}
+
+void TBaseLazyTree::PaintBorder(TCanvas& canvas)
+{
+    if (FImpl->FBorderWidth <= 0)
+        return;
+    QRect inner;
+    const QRect outer = FImpl->BorderRing(inner);
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    canvas.Brush.Color = FImpl->FColors->Color(TLTColors::BorderColor);
+    canvas.FillRect(RectLTRB(outer.left(), outer.top(), RectRight(outer), inner.top()));
+    canvas.FillRect(RectLTRB(outer.left(), RectBottom(inner), RectRight(outer), RectBottom(outer)));
+    canvas.FillRect(RectLTRB(outer.left(), inner.top(), inner.left(), RectBottom(inner)));
+    canvas.FillRect(RectLTRB(RectRight(inner), inner.top(), RectRight(outer), RectBottom(inner)));
 }
 
 void TBaseLazyTree::PaintSelectionRectangle(TCanvas& canvas, int windowOrgX, const QRect& selectionRect,

@@ -61,10 +61,9 @@ void TBaseLazyTree::paintEvent(QPaintEvent* event)
         QPainter painter(viewport());
         TCanvas canvas(&painter);
         canvas.SetTextBackend(FImpl->FTextBackend);
-        if (FImpl->FStates.Contains(tsInAnimation)) {
-            // The band a toggle animation uncovers shows the tree colour until the animation ends.
-            canvas.Brush.Color = FImpl->FColor;
-            canvas.FillRect(event->rect());
+        if (!FImpl->FAnimationFrame.isNull()) {
+            // A running toggle animation shows its frame: the rows have not changed yet.
+            painter.drawImage(QPoint(0, 0), FImpl->FAnimationFrame);
             return;
         }
         FImpl->FPainter.PaintClient(canvas, event->rect());
@@ -235,7 +234,7 @@ void TBaseLazyTree::SetTextBackend(std::shared_ptr<TTextBackend> backend)
 {
     FImpl->FTextBackend = std::move(backend);
     FImpl->FMeasureCanvas.reset();
-    FImpl->FHeader->Invalidate();
+    FImpl->Header().Invalidate();
     Invalidate();
 }
 
@@ -248,7 +247,7 @@ void TBaseLazyTree::SetThemePainter(std::unique_ptr<ILTThemePainter> painter)
                   ThemesInUse() ? TLazyTreeStates{} : TLazyTreeStates{tsUseThemes});
     FImpl->FPainter.InvalidateBitmaps();
     Invalidate();
-    FImpl->FHeader->Invalidate();
+    FImpl->Header().Invalidate();
 }
 
 ILTThemePainter* TBaseLazyTree::ThemePainter() const { return FImpl->FThemePainter.get(); }

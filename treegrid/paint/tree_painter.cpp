@@ -129,12 +129,12 @@ void TLazyTreePainter::PaintClient(TCanvas& target, const QRect& updateRect)
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     const TLTInternalPaintOptions options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
                                           poDrawDropMark, poGridLines};
-    const bool useColumns = d.FHeader->UseColumns();
+    const bool useColumns = d.Header().UseColumns();
     const int rtlOffset = useColumns ? FTree.GetRTLOffset() : 0;
     const int offsetY = d.FScroller.OffsetY();
     const int effectiveX = d.FScroller.EffectiveOffsetX();
     // A fixed area wider than the window is painted as far as the window shows it.
-    const int fixedWidth = useColumns ? std::min(d.FHeader->Columns().GetVisibleFixedWidth(), FTree.ClientWidth()) : 0;
+    const int fixedWidth = useColumns ? std::min(d.Header().Columns().GetVisibleFixedWidth(), FTree.ClientWidth()) : 0;
     if (fixedWidth > 0) {
         const QRect fixedPart = RectLTRB(0, updateRect.top(), fixedWidth, RectBottom(updateRect));
         PaintTree(target, fixedPart.translated(-rtlOffset, -offsetY), fixedPart.topLeft(), options);
@@ -172,7 +172,7 @@ void TLazyTreePainter::PaintTree(TCanvas& target, const QRect& window, QPoint ta
     pass.UseImages = d.FImages != nullptr;
     pass.UseStateImages = d.FStateImages != nullptr;
     pass.UseCheckImages = FTree.GetCheckImageList(d.FCheckImageKind) != nullptr && miscOptions.Contains(toCheckSupport);
-    pass.UseColumns = d.FHeader->UseColumns();
+    pass.UseColumns = d.Header().UseColumns();
     pass.RowOptions = options;
     if (paintOptions.Contains(toAlwaysHideSelection)
         || (!pass.Focused && paintOptions.Contains(toHideSelection)))
@@ -276,7 +276,7 @@ void TLazyTreePainter::PaintRow(TPass& pass, PLazyNode node, int rowHeight)
     }
 
     info.CellRect = rowRect;
-    TLazyTreeColumns& columns = d.FHeader->Columns();
+    TLazyTreeColumns& columns = d.Header().Columns();
     TColumnIndex column = NoColumn;
     if (pass.UseColumns) {
         column = columns.GetFirstVisibleColumn();
@@ -287,7 +287,7 @@ void TLazyTreePainter::PaintRow(TPass& pass, PLazyNode node, int rowHeight)
             info.CellRect = RectLTRB(left, 0, right, rowHeight);
         }
     }
-    const TColumnIndex mainColumn = d.FHeader->MainColumn();
+    const TColumnIndex mainColumn = d.Header().MainColumn();
     while ((column >= NoColumn || !pass.UseColumns) && info.CellRect.left() < RectRight(window)) {
         TLazyTreeColumn* c = pass.UseColumns && column >= 0 ? columns.Items(column) : nullptr;
         if (c) {
@@ -419,8 +419,8 @@ void TLazyTreePainter::PaintCell(TPass& pass, bool mainColumn)
         SetRectBottom(info.ContentRect, RectBottom(info.ContentRect) - 1);
     }
     if (pass.UseColumns && info.PaintOptions.Contains(poGridLines) && paintOptions.Contains(toShowVertGridLines)) {
-        TLazyTreeColumns& columns = d.FHeader->Columns();
-        const bool lastUnderAutoResize = d.FHeader->Options().Contains(hoAutoResize)
+        TLazyTreeColumns& columns = d.Header().Columns();
+        const bool lastUnderAutoResize = d.Header().Options().Contains(hoAutoResize)
                                          && info.Position + 1 >= columns.PositionToIndex().size();
         if (!lastUnderAutoResize) {
             if (!rtl || !FTree.DoGetCellIsEmpty(node, info.Column)) {
@@ -494,7 +494,7 @@ void TLazyTreePainter::PrepareCell(TPass& pass, int windowOrgX, int maxWidth)
     }
     if (info.PaintOptions.Contains(poColumnColor) && info.Column >= 0) {
         canvas.Brush.Style = TBrushStyle::bsSolid;
-        canvas.Brush.Color = d.FHeader->Columns().Items(info.Column)->Color();
+        canvas.Brush.Color = d.Header().Columns().Items(info.Column)->Color();
         canvas.FillRect(info.CellRect);
     }
     FTree.DoBeforeCellPaint(canvas, node, info.Column, cpmPaint, info.CellRect, info.ContentRect);
@@ -603,11 +603,11 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
             erase.BackgroundOffset = d.FBackgroundOffset;
             EraseRowBackground(canvas, erase, eaDefault, d.FColor);
         } else if (pass.UseColumns) {
-            TLazyTreeColumns& columns = d.FHeader->Columns();
+            TLazyTreeColumns& columns = d.Header().Columns();
             const TLTPaintOptions paintOptions = FTree.TreeOptions().PaintOptions();
             const bool fullLines = pass.RowOptions.Contains(poGridLines) && paintOptions.Contains(toFullVertGridLines)
                                    && paintOptions.Contains(toShowVertGridLines);
-            const bool autoResize = d.FHeader->Options().Contains(hoAutoResize);
+            const bool autoResize = d.Header().Options().Contains(hoAutoResize);
             TColumnIndex column = pass.FirstColumn;
             int left = 0, right = 0;
             if (column < 0) {
