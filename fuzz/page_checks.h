@@ -1,4 +1,4 @@
-// What the fuzz targets that print check of the pages made: no page holds more than its text area, every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
+// What the fuzz targets that print check of the pages made: no page holds more than its text area (a picture taller than it is cut into slices), every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
 #pragma once
 
 #include "fuzz/fuzz_input.h"
@@ -11,6 +11,8 @@
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
 #include "richtext/model/doc_view_error.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/screen_and_device.h"
@@ -358,6 +360,17 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
         if (used > room && lines > 0)
             ReportPages(main, p, room, used);
         FuzzCheck(used <= room || lines == 0, "no page holds more than its text area");
+        // A line taller than the page may overfill it, but not with a picture placed whole: its rows
+        // past the page's foot would be lost (a metafile, which is not drawn here, aside).
+        for (int i = start; used > room && i <= end; ++i) {
+            const auto* picture = dynamic_cast<const TDVGraphicItemInfo*>(main.GetItem(items[i]->ItemNo));
+            const auto* multi = dynamic_cast<const TDVMultiDrawItemInfo*>(items[i]);
+            if (!picture || !picture->Image || dynamic_cast<const TDVMetafileGraphic*>(picture->Image.get())
+                || (multi && multi->PartsList.Count() > 0) || items[i]->Height <= room)
+                continue;
+            ReportPages(main, p, room, used);
+            FuzzCheck(false, "a picture taller than the page is cut into slices");
+        }
     }
 }
 

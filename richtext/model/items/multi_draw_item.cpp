@@ -99,7 +99,7 @@ bool TDVMultiImagePrintInfo::InitSplit(const TDVScreenAndDevice& Sad)
 
 bool TDVMultiImagePrintInfo::InitSplitTooTall(const TDVScreenAndDevice& Sad)
 {
-    if (!FItem->GetBoolValueEx(dvbpPrintToBMP, nullptr))
+    if (!FItem->PrintsInSlices())
         return false;
     FTooTall = true;
     StartParts(Sad);
@@ -110,7 +110,7 @@ bool TDVMultiImagePrintInfo::CanSplitFirst(int Y, const TDVScreenAndDevice& Sad,
 {
     Y = DVYToScreen(Y, Sad);
     const int b = FItem->GetBorderHeight(), m = MinSlice(), h = FItem->GetImageHeight(nullptr);
-    if (Y <= 0 || !FItem->GetBoolValueEx(dvbpPrintToBMP, nullptr) || m <= 0 || Y < 2 * b + m)
+    if (Y <= 0 || !FItem->PrintsInSlices() || m <= 0 || Y < 2 * b + m)
         return false;
     if (h - Y >= m)
         return true;

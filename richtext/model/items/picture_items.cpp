@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -264,9 +265,14 @@ void TDVGraphicItemInfo::Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates 
     }
 }
 
+bool TDVGraphicItemInfo::PrintsInSlices() const
+{
+    return !dynamic_cast<const TDVMetafileGraphic*>(Image.get());
+}
+
 std::unique_ptr<TDVDrawLineInfo> TDVGraphicItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad)
 {
-    if (!GetBoolValueEx(dvbpPrintToBMP, nullptr))
+    if (!PrintsInSlices())
         return TDVRectItemInfo::CreatePrintingDrawItem(DVData, sad);
     // A picture not sliced by its own setting (or shown stretched) is still cut when it is taller
     // than a page.
@@ -313,17 +319,50 @@ bool TDVGraphicItemInfo::PrintToBitmap(
 }
 
 void TDVGraphicItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, bool, const TDVScreenAndDevice& sad,
-    TDVDrawLineInfo*, int, TDVColorMode, TCustomDVData* DVData)
+    TDVDrawLineInfo* dli, int Part, TDVColorMode, TCustomDVData* DVData)
 {
     if (!Image)
         return;
     const int w = MulDiv(GetImageWidth(nullptr), sad.ppixDevice, sad.ppixScreen);
     const int h = MulDiv(GetImageHeight(nullptr), sad.ppiyDevice, sad.ppiyScreen);
     const QRect r(x + MulDiv(Spacing, sad.ppixDevice, sad.ppixScreen), y + MulDiv(Spacing, sad.ppiyDevice, sad.ppiyScreen), w, h);
+    const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr;
     Canvas.Save();
-    Canvas.IntersectClipRect(r);
-    DrawImage(Canvas, *Image, r, DVData ? DVData->GetDVStyle() : nullptr);
+    const auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli);
+    if (multi && Part >= 0 && Part < multi->PartsList.Count()) {
+        const auto* slice = static_cast<TDVImagePrintPart*>(multi->PartsList[Part]);
+        const QRect sliceRect(r.left(), r.top(), w, MulDiv(slice->ImgHeight, sad.ppiyDevice, sad.ppiyScreen));
+        Canvas.IntersectClipRect(sliceRect);
+        DrawImageRows(Canvas, *Image, sliceRect, slice->ImgTop, slice->ImgHeight, style);
+    } else {
+        Canvas.IntersectClipRect(r);
+        DrawImage(Canvas, *Image, r, style);
+    }
     Canvas.Restore();
+}
+
+void TDVGraphicItemInfo::DrawImageRows(
+    TCanvas& Canvas, const TDVGraphic& Graphic, const QRect& Rect, int ImgTop, int ImgHeight, const TDVStyle* Style) const
+{
+    QPainter* painter = Canvas.Handle();
+    const int shown = GetImageHeight(nullptr);
+    if (!painter || Rect.isEmpty() || ImgHeight <= 0 || shown <= 0)
+        return;
+    try {
+        QImage image = Graphic.ToImage();
+        if (image.isNull())
+            image = DVInvalidPictureGraphic(Style)->ToImage();
+        // The picture's own rows under the slice (a row cut by its edge included), drawn where the
+        // whole picture would put them; the rect's clip keeps what lies past the slice off it.
+        const double own = image.height(), perShown = own / shown, scale = double(Rect.height()) / ImgHeight;
+        const int first = std::clamp(int(std::floor(ImgTop * perShown)), 0, image.height() - 1);
+        const int last = std::clamp(int(std::ceil((ImgTop + ImgHeight) * perShown)), first + 1, image.height());
+        const QRectF target(Rect.left(), Rect.top() + (first / perShown - ImgTop) * scale, Rect.width(),
+            (last - first) / perShown * scale);
+        painter->drawImage(target, image.copy(0, first, image.width(), last - first));
+    } catch (const std::exception&) {
+        // A picture that cannot be drawn is simply not drawn.
+    }
 }
 
 bool TDVGraphicItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int Value)

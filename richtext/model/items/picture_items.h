@@ -53,6 +53,9 @@ public:
     bool GetBoolValue(TDVItemBoolProperty Prop) const override;
     bool GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVStyle* DVStyle) const override;
     void Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo* dli) override;
+    // Every picture but a metafile: one with more pixels than it is shown with goes to the printer
+    // itself, a slice of its rows at a time, the others through a bitmap.
+    bool PrintsInSlices() const override;
     std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad) override;
     bool PrintToBitmap(QImage& Bkgnd, bool Preview, const TDVPrintComponentEvent* OnPrintComponent,
         TDVDrawLineInfo* dli, int Part, TDVColorMode ColorMode) override;
@@ -81,6 +84,10 @@ public:
     static void DrawImage(TCanvas& Canvas, const TDVGraphic& Graphic, const QRect& Rect, const TDVStyle* Style);
 
 private:
+    // Rows ImgTop .. ImgTop + ImgHeight - 1 of the picture as shown, stretched into Rect with all
+    // the graphic's own rows under them (a slice of a picture printed over pages).
+    void DrawImageRows(TCanvas& Canvas, const TDVGraphic& Graphic, const QRect& Rect, int ImgTop, int ImgHeight,
+        const TDVStyle* Style) const;
     // The style sheet's invalid picture in place of the image, with the warning.
     void UseInvalidPicture(TCustomDVData* DVData);
     std::unique_ptr<IDVAnimator> FAnimator;

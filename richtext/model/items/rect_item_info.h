@@ -58,6 +58,9 @@ public:
     void SaveDVFExtraProperties(QIODevice& Stream) const override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int& Value) const override;
+    // Whether printing can draw the item one page slice at a time (its printing draw item may then
+    // cut it over pages): items printed through a bitmap draw their slice into it.
+    virtual bool PrintsInSlices() const { return GetBoolValueEx(dvbpPrintToBMP, nullptr); }
 
     // "vertical-align : %d" for a shifted baseline item with a height; else empty.
     QByteArray GetVShiftCSS(const TDVStyle* DVStyle) const;

@@ -174,6 +174,9 @@ TEST_F(PrintTest, APictureTallerThanThePageIsCutIntoSlicesThatFitEvenWhenItIsNot
         // Placed whole it would reach past the page's foot and lose 602 - 400 rows.
         {"not to be sliced", 1000, 0, 0, {400, 400, 206}},
         {"shown stretched", 250, 1000, 0, {400, 400, 206}},
+        // Printed with all its pixels, a third of a pixel a row: it was placed whole, losing all
+        // but its first page-height.
+        {"three times the pixels it is shown with", 3000, 1000, 0, {400, 400, 206}},
         // The rest after two full slices would be 54 rows, less than the smallest slice: the second
         // slice gives up rows so that the third has 100, and no slice is taller than the page.
         {"rest shorter than the smallest slice", 850, 0, 100, {400, 354, 102}},

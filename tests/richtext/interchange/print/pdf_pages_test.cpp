@@ -1,4 +1,4 @@
-// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
 #include "support/temp_dir.h"
 
 #include "platform/print_devices.h"
@@ -23,6 +23,9 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,96 @@ TEST_F(PdfPagesTest, APictureTallerThanAPageThatIsNotToBeSlicedPrintsOnEveryPage
     }
     EXPECT_GE(pages, 13);
     EXPECT_NEAR(rows, 1375, pages);
+}
+
+TEST_F(PdfPagesTest, APictureWithMorePixelsThanItIsShownWithPrintsEveryRowSharpOverItsPages)
+{
+    // 900 x 6,000 pixels shown at 300 x 2,000 (a chart drawn with three pixels for each one shown)
+    // between two paragraphs on A5 with 15 mm margins, in the text and in a table's cell. It was
+    // placed whole, losing all but its first page-height. Now it prints on the pages, in the rows,
+    // that the same picture of 300 x 2,000 pixels prints in (rendered at 72 pixels per inch). Its
+    // own rows alternate sky and navy blue: at 288 pixels per inch (one of its pixels a pixel)
+    // every one of them shows as a stripe of its own, none merged as a bitmap of its shown size would.
+    // The two blues differ in brightness, which the PDF keeps row by row; a difference in hue alone
+    // it may share between two rows.
+    const auto stripes = [](int Width, int Height) {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, y % 2 ? qRgb(0, 0, 160) : qRgb(80, 200, 255));
+        return image;
+    };
+    // The rows of the picture on each page, down the column X, and the stripes among them; rows in
+    // the margins (Margin rows) counted apart.
+    struct TRows
+    {
+        std::vector<int> OnPages;
+        int Stripes = 0;
+        int Outside = 0;
+    };
+    const auto rowsOf = [](const QList<QImage>& Pages, int X, int Margin) {
+        TRows rows;
+        for (const QImage& page : Pages) {
+            bool wasLight = false, inPicture = false;
+            rows.OnPages.push_back(0);
+            for (int y = 0; y < page.height(); ++y) {
+                const QColor pixel = page.pixelColor(X, y);
+                if (pixel.blue() < 100 || pixel.red() > 160 || pixel.green() > 220) {
+                    inPicture = false;
+                    continue;
+                }
+                const bool light = pixel.green() >= 100;
+                rows.Stripes += inPicture && light != wasLight;
+                inPicture = true;
+                wasLight = light;
+                ++rows.OnPages.back();
+                rows.Outside += y < Margin || y >= page.height() - Margin;
+            }
+        }
+        return rows;
+    };
+    Printer().SetPageSize(QPageSize(QPageSize::A5));
+    for (auto set : {&TDVPrint::SetLeftMarginMM, &TDVPrint::SetRightMarginMM, &TDVPrint::SetTopMarginMM,
+             &TDVPrint::SetBottomMarginMM})
+        (Print.get()->*set)(15);
+    for (const bool inCell : {false, true}) {
+        const QString name = inCell ? QStringLiteral("fine_picture_in_a_cell") : QStringLiteral("fine_picture");
+        SCOPED_TRACE(name.toStdString());
+        const auto printPicture = [&](const QImage& Image, const QString& Name) {
+            View->Clear();
+            View->AddNL(QStringLiteral("Before the chart."), 0, 0);
+            TCustomDVData* doc = View->DVData();
+            if (inCell) {
+                auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
+                doc = table->Cells(0, 0);
+                doc->Clear();
+                View->AddItem(QString(), std::move(table));
+            }
+            doc->AddPictureExTag("chart", std::make_unique<TDVBitmapGraphic>(Image), 0, dvvaBaseline, 0);
+            auto* picture = static_cast<TDVGraphicItemInfo*>(doc->GetItem(doc->ItemCount() - 1));
+            picture->ImageWidth = 300;
+            picture->ImageHeight = 2000;
+            View->AddNL(QStringLiteral("After the chart."), 0, 0);
+            return PrintTo(Name);
+        };
+        const QString shownName = name + QStringLiteral("_as_shown");
+        const int shownPages = printPicture(stripes(300, 2000), shownName);
+        const int pages = printPicture(stripes(900, 6000), name);
+        EXPECT_EQ(pages, shownPages);
+        // The picture stands from about 48 to 273 across at 72 pixels per inch; the margins of 15
+        // mm are 42 rows.
+        const QList<QImage> shown = PagesImages(File(shownName), 72);
+        if (shown.isEmpty())
+            GTEST_SKIP() << "pdftoppm is not installed";
+        const TRows coarse = rowsOf(PagesImages(File(name), 72), 150, 42);
+        EXPECT_EQ(coarse.OnPages, rowsOf(shown, 150, 42).OnPages);
+        EXPECT_NEAR(std::accumulate(coarse.OnPages.begin(), coarse.OnPages.end(), 0), 1500, pages);
+        const TRows fine = rowsOf(PagesImages(File(name), 288), 600, 168);
+        const int rows = std::accumulate(fine.OnPages.begin(), fine.OnPages.end(), 0);
+        EXPECT_NEAR(rows, 6000, 4 * pages);
+        EXPECT_GT(fine.Stripes, rows * 9 / 10);
+        EXPECT_EQ(coarse.Outside + fine.Outside, 0) << "rows in the margins";
+    }
 }
 
 TEST_F(PdfPagesTest, ARowLongerThanAPageWithRowsKeptWholeLosesNoLine)

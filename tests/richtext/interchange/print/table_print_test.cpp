@@ -211,21 +211,29 @@ int RowsOf(const std::vector<QImage>& Pages, QColor Color, bool& Outside)
 
 TEST_F(TablePrintTest, APictureTallerThanThePageInACellIsCutIntoSlicesThatFit)
 {
-    // Rows split or kept whole: either way the row cannot fit, so it is cut, and the picture in it.
-    for (const bool rowsSplit : {true, false}) {
-        View->Clear();
-        TDVTableItemInfo& table = AddTable(1, 1);
-        table.SetPrintOptions(rowsSplit ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
-        TDVTableCellData* cell = table.Cells(0, 0);
-        cell->Clear();
-        QImage image(100, 1000, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        cell->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
-        ASSERT_GE(Format(), 3) << rowsSplit;
-        bool outside = false;
-        EXPECT_EQ(RowsOf(PrintAll(), Qt::blue, outside), 1000) << rowsSplit;
-        EXPECT_FALSE(outside) << rowsSplit;
-    }
+    // Rows split or kept whole: either way the row cannot fit, so it is cut, and the picture in it;
+    // a picture with three times the pixels it is shown with (1,000 rows) as well.
+    for (const bool rowsSplit : {true, false})
+        for (const int pixelsPerRow : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "rows split " << rowsSplit << ", pixels a row " << pixelsPerRow);
+            View->Clear();
+            TDVTableItemInfo& table = AddTable(1, 1);
+            table.SetPrintOptions(rowsSplit ? TDVTablePrintOptions{dvtoRowsSplit} : TDVTablePrintOptions{});
+            TDVTableCellData* cell = table.Cells(0, 0);
+            cell->Clear();
+            QImage image(100 * pixelsPerRow, 1000 * pixelsPerRow, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            cell->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+            if (pixelsPerRow > 1) {
+                auto* picture = static_cast<TDVGraphicItemInfo*>(cell->GetItem(0));
+                picture->ImageWidth = 100;
+                picture->ImageHeight = 1000;
+            }
+            ASSERT_GE(Format(), 3);
+            bool outside = false;
+            EXPECT_EQ(RowsOf(PrintAll(), Qt::blue, outside), 1000);
+            EXPECT_FALSE(outside);
+        }
 }
 
 TEST_F(TablePrintTest, ARowTallerThanAPageIsCutEvenWhenRowsAreKeptWhole)

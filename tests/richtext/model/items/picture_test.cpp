@@ -225,6 +225,57 @@ TEST(Pictures, APictureWithMorePixelsThanItShowsKeepsThemOnScreenAndOnPaper)
     EXPECT_TRUE(see.GetBoolValueEx(dvbpPrintToBMP, nullptr));
 }
 
+// A picture with more pixels than it is shown with, cut over pages, prints each slice from its own
+// rows: the slices printed one under another show, row by row, the picture's own row at that
+// height, for a whole number of its rows a shown row and for a fraction.
+TEST(Pictures, TheSlicesOfAPictureWithMorePixelsPrintItsOwnRowsInOrder)
+{
+    const TDVScreenAndDevice sad = SaD(192);
+    for (const int ownRows : {900, 700}) {
+        SCOPED_TRACE(ownRows);
+        // Each of its rows a colour that tells its number.
+        QImage rows(30, ownRows, QImage::Format_RGB32);
+        for (int y = 0; y < ownRows; ++y)
+            for (int x = 0; x < rows.width(); ++x)
+                rows.setPixel(x, y, qRgb(y % 256, y / 256 * 60, 90));
+        TDVGraphicItemInfo item(nullptr, std::make_unique<TDVBitmapGraphic>(rows), dvvaBaseline);
+        item.ImageWidth = 10;
+        item.ImageHeight = 300;
+        item.Spacing = 0;
+        std::unique_ptr<TDVDrawLineInfo> dli = item.CreatePrintingDrawItem(nullptr, sad);
+        auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli.get());
+        ASSERT_NE(multi, nullptr);
+        ASSERT_TRUE(multi->InitSplitTooTall(sad));
+        TDVFootnoteRefList* notes = nullptr;
+        int maxHeight = 0;
+        for (const int room : {200, 274})
+            ASSERT_TRUE(multi->SplitAt(room, sad, true, notes, maxHeight, false));
+        ASSERT_EQ(multi->PartsList.Count(), 3);
+
+        // Slices of 100, 137 and 63 shown rows, 600 device rows together.
+        QImage sliced(20, 600, QImage::Format_RGB32);
+        sliced.fill(Qt::white);
+        int top = 0;
+        for (int part = 0; part < 3; ++part) {
+            TCanvas canvas(&sliced);
+            item.Print(canvas, 0, top, 0, false, false, sad, multi, part, dvcmColor, nullptr);
+            top += multi->PartsList[part]->Height;
+        }
+        EXPECT_EQ(top, 600);
+        int misplaced = 0, before = -1, distinct = 0;
+        for (int y = 0; y < 600; ++y) {
+            const QRgb pixel = sliced.pixel(10, y);
+            const int row = qRed(pixel) + qGreen(pixel) / 60 * 256;
+            misplaced += qBlue(pixel) != 90 || std::abs(row - (2 * y + 1) * ownRows / 1200) > 1 || row < before;
+            distinct += row != before;
+            before = row;
+        }
+        EXPECT_EQ(misplaced, 0);
+        // More of its own rows than the 300 shown.
+        EXPECT_GT(distinct, 500);
+    }
+}
+
 // Corrupt picture data of every kind gives the invalid picture and its warning; the next good
 // picture of the same document still loads.
 TEST(Pictures, CorruptPicturesBecomeTheInvalidPicture)
