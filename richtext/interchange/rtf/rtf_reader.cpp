@@ -39,6 +39,7 @@ const TDVRTFColorList& TDVRTFReader::ColorTable() const { return FImpl->FColorTa
 const TDVRTFListTable97& TDVRTFReader::ListTable() const { return FImpl->FListTable; }
 const TDVRTFListOverrideTable97& TDVRTFReader::ListOverrideTable() const { return FImpl->FListOverrideTable; }
 TDVRTFReaderState& TDVRTFReader::RTFState() const { return FImpl->FRTFState; }
+bool TDVRTFReader::NestedCellEnd() const { return FImpl->NestedCellEnd; }
 unsigned TDVRTFReader::CodePage() const { return FImpl->FCodePage; }
 void TDVRTFReader::Clear() { FImpl->Clear(); }
 TDVRTFErrorCode TDVRTFReader::ReadFromStream(QIODevice& AStream) { return FImpl->ReadFromStream(AStream); }
@@ -114,6 +115,7 @@ void TDVRTFReader::TImpl::Clear()
     SkipNext = 0;
     cGroup = 0;
     CurrentNestingLevel = 0;
+    NestedCellEnd = false;
     ForceEvenEmptyNewLine = false;
     ShpPictInserted = false;
     ObjectInserted = false;

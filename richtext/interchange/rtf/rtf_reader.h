@@ -98,6 +98,9 @@ public:
     const TDVRTFListTable97& ListTable() const;
     const TDVRTFListOverrideTable97& ListOverrideTable() const;
     TDVRTFReaderState& RTFState() const;
+    // During a cell end: whether it was written as a nested table's (\nestcell) rather than as the
+    // outermost table's (\cell).
+    bool NestedCellEnd() const;
     unsigned CodePage() const;
 
     void Clear();

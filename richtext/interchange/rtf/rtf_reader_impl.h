@@ -108,6 +108,8 @@ public:
 
     unsigned FCodePage = 0;
     int CurrentNestingLevel = 0;
+    // The cell end being told of was written as a nested table's (\nestcell), not as the outermost one's.
+    bool NestedCellEnd = false;
     bool ShpPictInserted = false;
     bool ObjectInserted = false;
     bool FHeaderRead = false;
@@ -181,7 +183,7 @@ public:
     void SyncTableNesting(bool Closing);
     bool RaiseTableEvent(TDVRTFTableEventKind Kind);
     void UpdateMarkerFromChars();
-    TDVRTFErrorCode DoCell();
+    TDVRTFErrorCode DoCell(bool Nested);
     TDVRTFErrorCode DoRow();
     TDVRTFErrorCode StartNote();
     TDVRTFErrorCode NoteCharacter();

@@ -126,13 +126,14 @@ void TDVRTFReader::TImpl::UpdateMarkerFromChars()
     Owner.OnUpdateMarker(Owner);
 }
 
-TDVRTFErrorCode TDVRTFReader::TImpl::DoCell()
+TDVRTFErrorCode TDVRTFReader::TImpl::DoCell(bool Nested)
 {
     SyncTableNesting(true);
     const TDVRTFErrorCode ec = OutputChar(0, true, true);
     if (ec != rtf_ec_OK)
         return ec;
     Position = rtf_ts_NewPara;
+    NestedCellEnd = Nested;
     RaiseTableEvent(dvf_tbl_CellEnd);
     return rtf_ec_OK;
 }

@@ -493,7 +493,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ChangeMainProperty(int Idx, int Param)
     case 136: return NoteCharacter();
     case 137: s.DocProps.FootnotePageRestart = Param != 0; break;
     case 138: return DoRow();
-    case 139: return DoCell();
+    case 139: return DoCell(Param != 0);
     case 140: para.InTable = true; break;
     case 141:
         para.NestingLevel = qBound(0, Param, RTFMaxTableNesting);

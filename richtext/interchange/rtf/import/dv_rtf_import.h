@@ -73,10 +73,13 @@ struct TDVRTFTableSubDataInfo : TDVRTFSubDataInfo
     // definition in force at its end (a table's around it), taken when no definition of its own comes.
     struct TPendingRow
     {
-        int CellsRead = 0;
+        int CellsRead = 0, PaddingCells = 0;
         TDVRTFRowProperties Props;
     };
     std::vector<TPendingRow> Pending;
+    // The empty cells last read in the row of a nested table that were ended as the outermost
+    // table's cells: a writer may pad a nested row with them to the count of cells it expects.
+    int PaddingCells = 0;
 };
 
 // A HYPERLINK field's target, screen tip and the rest of its instruction.
@@ -213,8 +216,9 @@ private:
     bool TableEnd(bool Forced);
     void CellEnd();
     void RowEnd();
-    // Gives the table's next row (read with CellsRead cells) the definition R.
-    void ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead);
+    // Gives the table's next row (read with CellsRead cells, the last PaddingCells of them padding)
+    // the definition R.
+    void ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead, int PaddingCells);
     // How many tables are being read one inside another where the next item goes.
     int TableDepth() const;
     // Tables the document read into lies in, and the open tables whose text comes in without them.

@@ -145,7 +145,12 @@ void TDVRTFReaderProperties::TImport::CellEnd()
         CurrentDVData = t->LastRow->Rows().Row(0)->Cell(CurrentCol);
     }
     TDVTableRow* row = t->LastRow->Rows().Row(0);
-    if (row->Cell(CurrentCol)->ItemCount() == 0) {
+    const bool empty = row->Cell(CurrentCol)->ItemCount() == 0;
+    if (empty && !Reader.NestedCellEnd() && TableDepth() > 1)
+        ++t->PaddingCells;
+    else
+        t->PaddingCells = 0;
+    if (empty) {
         NewText(QByteArray(), rtf_ts_NewPara);
         if (LastMarkerIndex >= 0)
             UpdateMarker();
@@ -204,7 +209,10 @@ void TDVRTFReaderProperties::TImport::RowEnd()
     // The cells read go to the table as its next row (without the empty ones after them); a new row
     // receives the next cells.
     TDVTableRow* read = t->LastRow->Rows().Row(0);
-    const int cellsRead = CurrentCol + (read->Cell(CurrentCol)->ItemCount() > 0 ? 1 : 0);
+    const bool textAfterCells = read->Cell(CurrentCol)->ItemCount() > 0;
+    const int cellsRead = CurrentCol + (textAfterCells ? 1 : 0);
+    const int padding = textAfterCells ? 0 : t->PaddingCells;
+    t->PaddingCells = 0;
     while (read->Count() > std::max(cellsRead, 1))
         read->Delete(read->Count() - 1);
     t->Table->Rows().InsertRowObject(t->Table->Rows().Count(), t->LastRow->Rows().DeleteAsPointer(0));
@@ -220,21 +228,29 @@ void TDVRTFReaderProperties::TImport::RowEnd()
         t->IsLastRow = r.LastRow;
         t->Definition = r;
         for (const TDVRTFTableSubDataInfo::TPendingRow& pending : t->Pending)
-            ApplyRow(*t, r, pending.CellsRead);
+            ApplyRow(*t, r, pending.CellsRead, pending.PaddingCells);
         t->Pending.clear();
-        ApplyRow(*t, r, cellsRead);
+        ApplyRow(*t, r, cellsRead, padding);
     } else if (t->Definition) {
         t->IsLastRow = t->Definition->LastRow;
-        ApplyRow(*t, *t->Definition, cellsRead);
+        ApplyRow(*t, *t->Definition, cellsRead, padding);
     } else {
         t->IsLastRow = false;
-        t->Pending.push_back({cellsRead, r});
+        t->Pending.push_back({cellsRead, padding, r});
     }
 }
 
-void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead)
+void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const TDVRTFRowProperties& R, int CellsRead,
+    int PaddingCells)
 {
     const bool first = T.Rows.empty();
+    TDVTableRow* row = T.Table->Rows().Row(int(T.Rows.size()));
+    const int defined = int(R.CellProps.size());
+    // Padding beyond the cells the row defines is no cell of it.
+    for (int extra = std::clamp(CellsRead - std::max(defined, 1), 0, PaddingCells); extra > 0; --extra) {
+        row->Delete(row->Count() - 1);
+        --CellsRead;
+    }
     if (R.Heading)
         T.HeadingRowCount = int(T.Rows.size()) + 1;
     if (first) {
@@ -300,8 +316,6 @@ void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const 
         T.Table->WriteBorderColor(SideColor(R.Border, rtf_side_Right, rtf_side_Bottom));
 
     // The cells: as many as the row defines, or as were read when more were.
-    TDVTableRow* row = T.Table->Rows().Row(int(T.Rows.size()));
-    const int defined = int(R.CellProps.size());
     const int count = std::max({defined, CellsRead, 1});
     while (row->Count() < count)
         row->Add()->Clear();
@@ -613,7 +627,7 @@ bool TDVRTFReaderProperties::TImport::TableEnd(bool Forced)
     TDVRTFTableSubDataInfo& entry = *t;
     // Rows still without a definition of their own keep the one that was in force.
     for (const TDVRTFTableSubDataInfo::TPendingRow& pending : entry.Pending)
-        ApplyRow(entry, pending.Props, pending.CellsRead);
+        ApplyRow(entry, pending.Props, pending.CellsRead, pending.PaddingCells);
     entry.Pending.clear();
     const bool hasCells = BuildGrid(entry);
     FinalizeTable(entry);

@@ -198,6 +198,41 @@ TEST_F(RtfImportTest, NestedTableGoesIntoItsCell)
     EXPECT_EQ(DescribeTable(*inner), QStringLiteral("N1|N2"));
 }
 
+// A nested row ended with empty cells of the outermost table's kind (\cell) loses those beyond its
+// definition; within the definition, or with text, they are cells of it.
+TEST_F(RtfImportTest, NestedRowPaddedWithOuterCellEnds)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Cells, Definition;
+        QString Grid;
+    } cases[] = {
+        {"BeyondTheDefinition", "N1\\nestcell N2\\nestcell\\cell\\cell ", "\\trowd\\cellx1000\\cellx2000", "N1|N2"},
+        {"WithinTheDefinition", "N1\\nestcell\\cell ", "\\trowd\\cellx1000\\cellx2000", "N1|"},
+        {"PartlyWithin", "N1\\nestcell\\cell\\cell ", "\\trowd\\cellx1000\\cellx2000", "N1|"},
+        {"WithText", "N1\\nestcell N2\\nestcell N3\\cell ", "\\trowd\\cellx1000\\cellx2000", "N1|N2|N3"},
+        {"BeforeANestedCell", "N1\\nestcell\\cell\\nestcell ", "\\trowd\\cellx1000", "N1||"},
+        // The row takes the definition in force, the outer table's.
+        {"NoDefinitionInTheRow", "N1\\nestcell N2\\nestcell\\cell ", "", "N1|N2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Load("{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 A\\cell \\pard\\intbl\\itap2 " + c.Cells
+                      + "{\\*\\nesttableprops" + c.Definition + "\\nestrow}{\\nonesttables\\par}"
+                      + "\\pard\\intbl\\itap1 B\\cell\\row\\pard after}"),
+            rtf_ec_OK);
+        const TDVTableItemInfo* outer = TableAt(Doc, 0);
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(DescribeTable(*outer), QStringLiteral("A|<-60>B"));
+        const TDVTableItemInfo* inner = TableAt(*outer->Cells(0, 1), 0);
+        ASSERT_TRUE(inner);
+        ExpectSoundGrid(*inner);
+        EXPECT_EQ(DescribeTable(*inner), c.Grid);
+    }
+}
+
 // A table left unfinished in a footnote ends with the note: the text after the note is the main
 // text's, and the note keeps the text of its unfinished row.
 TEST_F(RtfImportTest, UnfinishedTableInANoteEndsWithIt)
@@ -322,26 +357,60 @@ QByteArray NestedTables(int Levels)
 
 } // namespace
 
-// The word processor's RTF of three tables nested in one another (made from a document of 2 x 1,
-// 2 x 2 and 1 x 2 tables) writes the definition of the middle table's first row inside the innermost
-// table's properties and none where that row ends: the row takes its table's other definition, and
-// the middle table has its two columns, as the word processor shows it.
+// The word processor's RTF of three tables nested in one another, and the grids it shows for them.
+struct TOfficeNestingCase
+{
+    const char* File;
+    QString Document;
+    // Each table from the outermost in: its grid, and the cell and item of it that hold the next one.
+    struct TLevel
+    {
+        QString Grid;
+        int Row = 0, Col = 0, Item = 0;
+    };
+    std::vector<TLevel> Levels;
+};
+
+// The word processor writes the definition of a nested row inside the properties of the table nested
+// in it, and may write none where the row ends: the row takes its table's other definition. It may end
+// the cell that holds a table after the next cell's text, and ends a nested row that holds a table
+// with an empty cell of the outermost table's kind (\cell), even where the row has all its cells:
+// such a cell beyond the row's definition is no cell of it.
+const TOfficeNestingCase OfficeNestingCases[] = {
+    // Made from a document of 2 x 1, 2 x 2 and 1 x 2 tables.
+    {"tables_nested_three_levels_office", QStringLiteral("|before|<-60>|after"),
+        {{QStringLiteral("a1<-60>a2|"), 0, 0, 1}, {QStringLiteral("b1<-60>b2|/b3|b4"), 0, 0, 1},
+            {QStringLiteral("c1|c2")}}},
+    // A 3 x 2 table whose middle row's second cell holds a 2 x 2 table, whose second row's first cell
+    // holds a 1 x 2 table.
+    {"tables_nested_three_levels_office_padded_row", QString::fromUtf8("|Вложенная таблица|<-60>|Конец"),
+        {{QString::fromUtf8("Внешняя A1|Внешняя B1/Внешняя A2|Текст перед вложенной<-60>Текст после вложенной/"
+              "Внешняя A3|Внешняя B3"),
+             1, 1, 1},
+            {QString::fromUtf8("в11|в12/в21<-60>|"), 1, 0, 1}, {QString::fromUtf8("глубоко 1|глубоко 2")}}},
+};
+
 TEST_F(RtfImportTest, ThreeLevelsOfTablesFromTheOfficeSuite)
 {
-    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_import/tables_nested_three_levels_office"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
-    EXPECT_EQ(Describe(), QStringLiteral("|before|<-60>|after"));
-    const TDVTableItemInfo* outer = TableAt(Doc, 1);
-    ASSERT_TRUE(outer);
-    // The writer ends the cells that hold a table after the next cell's text.
-    EXPECT_EQ(DescribeTable(*outer), QStringLiteral("a1<-60>a2|"));
-    const TDVTableItemInfo* middle = TableAt(*outer->Cells(0, 0), 1);
-    ASSERT_TRUE(middle);
-    EXPECT_EQ(DescribeTable(*middle), QStringLiteral("b1<-60>b2|/b3|b4"));
-    const TDVTableItemInfo* inner = TableAt(*middle->Cells(0, 0), 1);
-    ASSERT_TRUE(inner);
-    EXPECT_EQ(DescribeTable(*inner), QStringLiteral("c1|c2"));
+    for (const TOfficeNestingCase& c : OfficeNestingCases) {
+        SCOPED_TRACE(c.File);
+        Doc.Clear();
+        QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_import/") + QLatin1String(c.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
+        EXPECT_EQ(Describe(), c.Document);
+        const TCustomDVData* holder = &Doc;
+        int item = 1;
+        for (const TOfficeNestingCase::TLevel& level : c.Levels) {
+            const TDVTableItemInfo* table = TableAt(*holder, item);
+            ASSERT_TRUE(table);
+            ExpectSoundGrid(*table);
+            EXPECT_EQ(DescribeTable(*table), level.Grid);
+            holder = table->Cells(level.Row, level.Col);
+            ASSERT_TRUE(holder);
+            item = level.Item;
+        }
+    }
 }
 
 // Tables are taken eight deep, counted from the document read into; deeper ones come in as the text
