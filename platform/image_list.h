@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/colors.h"
+#include "platform/free_link.h"
 
 #include <QImage>
 #include <QVector>
@@ -64,6 +65,9 @@ public:
 
     static QImage DisabledImage(const QImage& image);
 
+    // What a TFreeLink to the list follows.
+    const TFreeNotifier& FreeNotifier() const { return FFreeNotifier; }
+
 private:
     void Changed();
     static constexpr std::array<int, OverlayCount> FilledOverlays()
@@ -84,4 +88,5 @@ private:
     };
     std::map<int, TListener> FListeners;
     int FNextListener = 1;
+    TFreeNotifier FFreeNotifier;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "richtext/interchange/xml/doc_xml_types.h"
+#include "richtext/model/document/dv_print_margins.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class IDVPrintMargins;
 class QIODevice;
 class QWidget;
 class TCustomDocView;
@@ -64,9 +64,9 @@ public:
     // is destroyed.
     TCustomDocView* DocView() const;
     void SetDocView(TCustomDocView* Value);
-    // The print component whose margins the "print" section holds (none: no section); the caller
-    // keeps it alive while it is set.
-    IDVPrintMargins* DVPrint = nullptr;
+    // The print component whose margins the "print" section holds (none: no section); forgotten
+    // when it is destroyed.
+    TFreeLink<IDVPrintMargins> DVPrint;
 
     // The "meta" element of the last document read (an empty one when it had none).
     const TXMLTag& Meta() const { return *FMeta; }

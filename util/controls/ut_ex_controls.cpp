@@ -45,24 +45,6 @@ bool CodesWantKey(TDlgCodes codes, const QKeyEvent& event)
 
 } // namespace
 
-TStructPtrMessage::TStructPtrMessage(std::uint32_t msg, void* lParam, std::uintptr_t wParam)
-    : QEvent(EventType()), Msg{msg, wParam, lParam, 0}
-{
-}
-
-QEvent::Type TStructPtrMessage::EventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-bool SupportsUtLib(QObject* object)
-{
-    TStructPtrMessage query(UtLibInterfaceQuery, nullptr);
-    QCoreApplication::sendEvent(object, &query);
-    return query.Msg.Result != 0;
-}
-
 TUtExControl::TUtExControl(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_Hover);
@@ -317,16 +299,15 @@ bool TUtExControl::HandleExtension(QEvent* event)
     case QEvent::ParentChange: WatchParent(); return false;
     default: break;
     }
+    // Every extension base implements the library interface.
+    if (AnswerUtLibQuery(*event))
+        return true;
     if (event->type() != TStructPtrMessage::EventType())
         return false;
     TMessage& message = static_cast<TStructPtrMessage*>(event)->Msg;
     if (message.Msg == UtHintShowMessage && message.LParam) {
         static_cast<THintInfo*>(message.LParam)->HintColor = ActualHintColor();
         message.Result = 1;
-        return true;
-    }
-    if (message.Msg == UtLibInterfaceQuery) {
-        message.Result = 1; // every extension base implements the library interface
         return true;
     }
     return false;

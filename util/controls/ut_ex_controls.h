@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/colors.h"
+#include "platform/control_message.h"
 #include "platform/flag_set.h"
 
 #include <QEvent>
@@ -15,32 +16,8 @@
 class QLabel;
 class TCanvas;
 
-// The numbers of the library's own messages between its controls.
-inline constexpr std::uint32_t UtControlMessageBase = 0xB000;
 // Asks a control for its hint information (the hint colour); answered with Result 1.
 inline constexpr std::uint32_t UtHintShowMessage = UtControlMessageBase + 48;
-// Asks whether an object is one of the library's; answered with Result 1.
-inline constexpr std::uint32_t UtLibInterfaceQuery = UtControlMessageBase + 2000;
-
-// A message record: number, word and long parameters, result.
-struct TMessage
-{
-    std::uint32_t Msg = 0;
-    std::uintptr_t WParam = 0;
-    void* LParam = nullptr;
-    std::intptr_t Result = 0;
-};
-
-// An event carrying a message whose long parameter points to a record, sent to a widget
-// (QCoreApplication::sendEvent); the receiver answers in Msg.Result.
-class TStructPtrMessage : public QEvent
-{
-public:
-    TStructPtrMessage(std::uint32_t msg, void* lParam, std::uintptr_t wParam = 0);
-    static QEvent::Type EventType();
-
-    TMessage Msg;
-};
 
 // The hint information asked for with UtHintShowMessage.
 struct THintInfo
@@ -48,15 +25,14 @@ struct THintInfo
     TColor HintColor = clDefault;
 };
 
-// What every object of the library implements; SupportsUtLib asks an object for it.
+// What every object of the library implements; SupportsUtLib (control_message.h) asks an
+// object for it.
 class IUtLibObject
 {
 public:
     static constexpr const char* InterfaceId = "{76942BC0-2A6E-4DC4-BFC9-8E110DB7F601}";
     virtual ~IUtLibObject() = default;
 };
-// Whether the object answers the library's interface query (sent as a TStructPtrMessage).
-bool SupportsUtLib(QObject* object);
 
 // The keys a focused control asks for ahead of focus moves and shortcuts. dcNative stands
 // for the toolkit's own answer: while it is in the set, Tab moves the focus and shortcuts

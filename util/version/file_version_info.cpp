@@ -20,14 +20,29 @@ QString FourNumbers(std::uint32_t high, std::uint32_t low)
     return QStringLiteral("%1.%2.%3.%4").arg(high >> 16).arg(high & 0xFFFF).arg(low >> 16).arg(low & 0xFFFF);
 }
 
+QByteArray ReadVersionBlock(QFile& file)
+{
+    if (const uchar* mapped = file.map(0, file.size()))
+        return FindVersionBlock(QByteArrayView(mapped, file.size()));
+    return FindVersionBlock(file.readAll());
+}
+
 QByteArray ReadVersionBlockOfFile(const QString& fileName)
 {
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    if (const uchar* mapped = file.map(0, file.size()))
-        return FindVersionBlock(QByteArrayView(mapped, file.size()));
-    return FindVersionBlock(file.readAll());
+    return ReadVersionBlock(file);
+}
+
+// The version block of the program a process runs, read through the process's own link to its
+// file, which stays right when the file was replaced or deleted since the process started.
+QByteArray ReadVersionBlockOfProcess(qint64 processId)
+{
+    QFile file(QStringLiteral("/proc/%1/exe").arg(processId));
+    if (processId <= 0 || !file.open(QIODevice::ReadOnly))
+        throw EUtError(QStringLiteral("The process with ID %1 is not valid").arg(processId));
+    return ReadVersionBlock(file);
 }
 
 // The language ids the library can name, with each language's English name.
@@ -90,6 +105,16 @@ TUtFileVersionInfo TUtFileVersionInfo::FromModule(TModuleHandle module)
     if (module == 0)
         throw EUtError(QStringLiteral("The Module with handle %1 is not valid").arg(module));
     return TUtFileVersionInfo(ModuleFileName(module));
+}
+
+TUtFileVersionInfo TUtFileVersionInfo::FromWindow(TWindowHandle window, const TWindowProcessLookup& lookup)
+{
+    const std::optional<qint64> process = window == 0 ? std::nullopt : lookup(window);
+    if (!process)
+        throw EUtError(QStringLiteral("The window with handle %1 is not valid").arg(window));
+    if (*process == 0)
+        throw EUtError(QStringLiteral("The window with handle %1 does not name its process").arg(window));
+    return TUtFileVersionInfo(ReadVersionBlockOfProcess(*process));
 }
 
 TUtFileVersionInfo TUtFileVersionInfo::Attach(const void* versionInfoData, qsizetype size)

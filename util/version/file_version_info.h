@@ -4,6 +4,7 @@
 #include "platform/flag_set.h"
 #include "util/support/unit_versioning.h"
 #include "util/version/version_block_builder.h"
+#include "util/version/window_process.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,6 +45,11 @@ public:
     explicit TUtFileVersionInfo(const QString& fileName);
     // The version block of the file of a loaded module.
     static TUtFileVersionInfo FromModule(TModuleHandle module);
+    // The version block of the program that shows a window: the window's process, found by the
+    // lookup, and that process's program file. Raises EUtError "The window with handle <n> is not
+    // valid" (0, or no such window), "The window with handle <n> does not name its process" and
+    // "The process with ID <n> is not valid" (no such process, or its program cannot be read).
+    static TUtFileVersionInfo FromWindow(TWindowHandle window, const TWindowProcessLookup& lookup = WindowProcessId);
     // A copy of size bytes of a version block in memory.
     static TUtFileVersionInfo Attach(const void* versionInfoData, qsizetype size);
 

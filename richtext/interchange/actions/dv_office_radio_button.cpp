@@ -1,6 +1,7 @@
 #include "richtext/interchange/actions/dv_office_radio_button.h"
 
 #include "platform/canvas.h"
+#include "platform/control_message.h"
 #include "platform/event_guard.h"
 #include "platform/image_list.h"
 
@@ -195,6 +196,13 @@ void TDVOfficeRadioButton::DrawCaption(TCanvas& Canvas, const QRect& R, int Th)
         Canvas.DrawText(text(), t, flags);
     }
     Canvas.Brush.Style = TBrushStyle::bsSolid;
+}
+
+bool TDVOfficeRadioButton::event(QEvent* event)
+{
+    bool handled = false;
+    Guarded("TDVOfficeRadioButton::event", [&] { handled = AnswerUtLibQuery(*event) || QAbstractButton::event(event); });
+    return handled;
 }
 
 void TDVOfficeRadioButton::paintEvent(QPaintEvent* event)

@@ -58,6 +58,8 @@ public:
     void DrawButton(TCanvas& Canvas, const QRect& R, bool Focused);
 
 protected:
+    // Answers the library's interface query, as the library's own controls do.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void nextCheckState() override;

@@ -1,5 +1,6 @@
 #include "richtext/interchange/actions/dv_office_radio_group.h"
 
+#include "platform/control_message.h"
 #include "platform/event_guard.h"
 
 #include <QCoreApplication>
@@ -426,6 +427,13 @@ void TDVOfficeRadioGroup::ButtonClicked(TOfficeGroupButton* Button)
         OnChange(this);
     if (OnClick)
         OnClick(this);
+}
+
+bool TDVOfficeRadioGroup::event(QEvent* event)
+{
+    bool handled = false;
+    Guarded("TDVOfficeRadioGroup::event", [&] { handled = AnswerUtLibQuery(*event) || QGroupBox::event(event); });
+    return handled;
 }
 
 void TDVOfficeRadioGroup::resizeEvent(QResizeEvent* event)

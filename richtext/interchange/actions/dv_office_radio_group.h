@@ -145,6 +145,8 @@ public:
     void UpdateItem(TOfficeGroupItem* Item);
 
 protected:
+    // Answers the library's interface query, as its buttons do.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1,6 +1,8 @@
 // The page margins of a print component as document XML reads and writes them: whole millimetres, mirroring, preview correction and background printing.
 #pragma once
 
+#include "platform/free_link.h"
+
 // A print component offers its margins through this interface; readers take a copy of the values
 // first and set them only after the whole document was read.
 class IDVPrintMargins
@@ -29,4 +31,10 @@ public:
     // The document's background is not printed.
     virtual bool TransparentBackground() const = 0;
     virtual void SetTransparentBackground(bool Value) = 0;
+
+    // What a TFreeLink to the component follows, so that holders forget it when it is destroyed.
+    const TFreeNotifier& FreeNotifier() const { return FFreeNotifier; }
+
+private:
+    TFreeNotifier FFreeNotifier;
 };

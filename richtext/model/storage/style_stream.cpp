@@ -221,7 +221,7 @@ public:
     {
         Set(Name, Value, Count);
     }
-    void ImageList(const char* Name, TImageList*& List)
+    void ImageList(const char* Name, TFreeLink<TImageList>& List)
     {
         if (List)
             Int(Name, List->Tag);
@@ -393,7 +393,7 @@ public:
         if (!before && FMatched)
             Setter(Value);
     }
-    void ImageList(const char* Name, TImageList*& List)
+    void ImageList(const char* Name, TFreeLink<TImageList>& List)
     {
         if (Take(Name, IntType))
             List = FContext.ImageListNeeded ? FContext.ImageListNeeded(FInt) : nullptr;

@@ -575,14 +575,6 @@ int TDVListInfos::FindStyleWithLevels(
     return Count() - 1;
 }
 
-void TDVListInfos::RemoveImageList(const TImageList* ImageList)
-{
-    for (int i = 0; i < Count(); ++i)
-        for (int j = 0; j < (*this)[i].Levels.Count(); ++j)
-            if ((*this)[i].Levels[j].ImageList == ImageList)
-                (*this)[i].Levels[j].ImageList = nullptr;
-}
-
 void TDVListInfos::AfterAppendFrom(TCustomDVInfo& Added, const TCustomDVInfo& Incoming)
 {
     static_cast<TDVListInfo&>(Added).SetListID(static_cast<const TDVListInfo&>(Incoming).ListID());

@@ -44,7 +44,8 @@ public:
     ~TDVListLevel();
 
     TDVListType ListType = dvlstBullet;
-    TImageList* ImageList = nullptr;
+    // Not owned; forgotten when the list is destroyed.
+    TFreeLink<TImageList> ImageList;
     int ImageIndex = 0;
     QString FormatString = QString(QChar(0x00B7));
     QString FormatStringW;
@@ -151,8 +152,6 @@ public:
     TDVListInfo& operator[](int Index) const;
     int FindSuchStyle(const TDVListInfo& Style, bool AddIfNotFound);
     int FindStyleWithLevels(const TDVListLevelCollection& Levels, const QString& StyleNameForAdding, bool AddIfNotFound);
-    // Clears every level's reference to an image list that goes away.
-    void RemoveImageList(const TImageList* ImageList);
 
 protected:
     void AfterAppendFrom(TCustomDVInfo& Added, const TCustomDVInfo& Incoming) override;

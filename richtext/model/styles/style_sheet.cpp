@@ -322,8 +322,3 @@ void TDVStyle::Loaded()
     StyleTemplates().Loading = false;
     StyleTemplates().UpdateParentReferences();
 }
-
-void TDVStyle::RemoveImageList(const TImageList* ImageList)
-{
-    ListStyles().RemoveImageList(ImageList);
-}

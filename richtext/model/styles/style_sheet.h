@@ -180,8 +180,6 @@ public:
 
     // Resolves the parent links of the templates after loading.
     void Loaded();
-    // An image list goes away: levels that refer to it lose it.
-    void RemoveImageList(const TImageList* ImageList);
 
     // The classes of the collections.
     const TDVStyleClasses& Classes() const { return FClasses; }

@@ -1,4 +1,5 @@
 // One editor operation (a paragraph or text style, a style conversion) run over the content of many cells of a table, as one undo step that gives back the cells as they were.
+#include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/tables/grid/table_rows.h"
@@ -96,6 +97,15 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
         }
     if (changed.empty())
         return;
+    // Over selected cells the editor leaves the table to the table: it is laid out again and the
+    // editor tells of the change.
+    const int modifyData = SelectedOnly ? BeginTableModify() : 0;
+    const auto done = OnScopeExit([&] {
+        if (!SelectedOnly)
+            return;
+        EndTableModify(modifyData);
+        DoEditorChange(true);
+    });
     // The new cells go in as the opposite of a step that puts them back: the step recorded is
     // the one that gives back the old cells.
     auto step = std::make_unique<TDVTableSwapCellsStep>();

@@ -80,8 +80,8 @@ public:
     bool CurPictureInvalid = false;
     // The menu a right click opens (none: the first one found on a parent). A menu whose dynamic
     // property "autoPopup" is false is left to the OnContextPopup handler; a menu that pops up has
-    // the viewer in its dynamic property "popupComponent".
-    QMenu* PopupMenu = nullptr;
+    // the viewer in its dynamic property "popupComponent". Forgotten when the menu is destroyed.
+    QPointer<QMenu> PopupMenu;
     // The state of the HTML export under way, for SavePicture: the pictures' file prefix, the
     // number of the last picture saved, the export's options and the colour behind the paragraph
     // being written.

@@ -8,12 +8,12 @@
 #include "tests/app/tests/support/window_test_support.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -254,19 +254,13 @@ TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
 // and recording.
 TEST(SoundCuePlayer, MainRunSoundsInAWindowOfAnXServer)
 {
-    const QString server = QStandardPaths::findExecutable("Xvfb");
-    if (server.isEmpty())
+    TVirtualDisplay display(QStringLiteral("1280x1024x24"));
+    if (!display.Installed())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the main run under an X server is not tried";
-    QProcess display;
-    display.start(server, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(display.waitForStarted(5000)) << display.errorString().toStdString();
-    QByteArray number;
-    while (!number.contains('\n') && display.waitForReadyRead(10000))
-        number += display.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb did not say its display";
+    ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    env.insert("DISPLAY", display.Name());
     env.insert("QT_QPA_PLATFORM", "xcb");
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
@@ -274,8 +268,6 @@ TEST(SoundCuePlayer, MainRunSoundsInAWindowOfAnXServer)
               {"-platform", "xcb", "--gtest_filter=SoundServerTest.EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset"});
     const bool isDone = run.waitForFinished(300000);
     const QString output = QString::fromLocal8Bit(run.readAll());
-    display.terminate();
-    display.waitForFinished(5000);
     ASSERT_TRUE(isDone) << output.toStdString();
     if (output.contains("the sound server cannot start here"))
         GTEST_SKIP() << output.section("the sound server cannot start here", 1, 1).section('\n', 0, 0).prepend("the sound server cannot start here").toStdString();

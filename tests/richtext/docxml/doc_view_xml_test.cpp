@@ -691,6 +691,24 @@ TEST_F(DocViewXml, ThePrintSectionGoesToThePrintComponent)
     EXPECT_EQ(print.Values[0], 5);
 }
 
+// A print component its owner destroys is forgotten: saving writes no print section and loading
+// one sets nothing, as without a component.
+TEST_F(DocViewXml, APrintComponentItsOwnerDestroysIsForgotten)
+{
+    auto print = std::make_unique<TFakePrintMargins>();
+    Component.DVPrint = print.get();
+    Component.SavePrint = true;
+    Component.LoadPrint = true;
+    AddPara(QStringLiteral("a"));
+    ASSERT_NE(Save().indexOf("<print "), -1);
+    print.reset();
+    EXPECT_EQ(static_cast<IDVPrintMargins*>(Component.DVPrint), nullptr);
+    EXPECT_EQ(Save().indexOf("<print "), -1);
+    Load(Xml("<print leftmargin=\"5\" /><document><utext>b</utext></document>"));
+    EXPECT_EQ(Edit->ItemCount(), 1);
+    EXPECT_EQ(Edit->GetItemText(0), "b");
+}
+
 TEST_F(DocViewXml, SavingTheSelectionAndTheLineBreaksOfTheLayout)
 {
     AddPara(QStringLiteral("one two three four five six seven"));

@@ -1,5 +1,6 @@
-// The version reader: the program's own block in every form, a sample block's values, and
-// damaged blocks that must raise the one message without reading past their end.
+// The version reader: the program's own block in every form, a sample block's values, damaged
+// blocks that must raise the one message without reading past their end, and the block of the
+// program that shows a window (its process found by a lookup, and through a real X server).
 #include "util/version/file_version_info.h"
 
 #include "util/support/ut_errors.h"
@@ -7,12 +8,18 @@
 #include "version_block_fixture.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QStringList>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <optional>
 
 namespace {
 
@@ -41,6 +48,20 @@ std::string MessageOf(F&& action)
 TUtFileVersionInfo AttachBlock(const QByteArray& block)
 {
     return TUtFileVersionInfo::Attach(block.constData(), block.size());
+}
+
+// The product name the program showing the window has, or the message of what was raised.
+std::string ProductOf(TWindowHandle window, const TWindowProcessLookup& lookup)
+{
+    std::string product;
+    const std::string message
+        = MessageOf([&] { product = TUtFileVersionInfo::FromWindow(window, lookup).ProductName().toStdString(); });
+    return product.empty() ? message : product;
+}
+
+TWindowProcessLookup Answering(std::optional<qint64> process)
+{
+    return [process](TWindowHandle) { return process; };
 }
 
 } // namespace
@@ -305,4 +326,102 @@ TEST(DamagedVersionBlocks, TextLongerThanItsStringStopsAtTheStringsEnd)
     const TGuardedBlock guarded(block);
     const TParsedVersionData data = ParseVersionData(guarded.Bytes());
     EXPECT_TRUE(data.ItemList.contains(QStringLiteral("ProductName=Пелмар")));
+}
+
+TEST(WindowVersion, AWindowLeadsThroughItsProcessToTheProgramItRuns)
+{
+    QProcess finished;
+    finished.start(QStringLiteral("true"));
+    ASSERT_TRUE(finished.waitForStarted(10000));
+    const qint64 gone = finished.processId();
+    ASSERT_TRUE(finished.waitForFinished(10000));
+    QProcess sleeping;
+    sleeping.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeping.waitForStarted(10000));
+    const qint64 own = QCoreApplication::applicationPid();
+    const struct
+    {
+        TWindowHandle Window;
+        TWindowProcessLookup Lookup;
+        std::string Expected;
+    } cases[] = {
+        {0, Answering(own), "The window with handle 0 is not valid"},
+        {77, Answering(std::nullopt), "The window with handle 77 is not valid"},
+        {78, Answering(0), "The window with handle 78 does not name its process"},
+        {79, Answering(-5), "The process with ID -5 is not valid"},
+        {80, Answering(gone), "The process with ID " + std::to_string(gone) + " is not valid"},
+        // Another program, which has no version block.
+        {81, Answering(sleeping.processId()), "File contains no version information"},
+        {82, Answering(own), "Pelmar"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProductOf(c.Window, c.Lookup), c.Expected) << c.Window;
+    sleeping.kill();
+    sleeping.waitForFinished(10000);
+
+    // A window of this program needs no window system to be found.
+    QWidget window;
+    window.show();
+    EXPECT_EQ(WindowProcessId(window.winId()), own);
+    EXPECT_EQ(ProductOf(window.winId(), WindowProcessId), "Pelmar");
+    // An X server that cannot be reached.
+    EXPECT_EQ(MessageOf([] { X11WindowProcessId(1, QStringLiteral(":64999")); }),
+              "The display \":64999\" cannot be reached");
+}
+
+// On an X server a program's windows carry its process id, which the server gives out to whoever
+// asks: the test, run from the headless platform, starts a virtual X server and runs itself again
+// there, and asks the server about the window that second process shows.
+TEST(WindowVersion, AnXServerNamesTheProcessOfAnotherProgramsWindow)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        QWidget window;
+        window.resize(100, 80);
+        window.show();
+        QApplication::processEvents();
+        const TWindowHandle id = window.winId();
+        EXPECT_EQ(X11WindowProcessId(id), QCoreApplication::applicationPid());
+        // An id no window has: that of a window destroyed.
+        TWindowHandle destroyed = 0;
+        {
+            QWidget gone;
+            gone.show();
+            destroyed = gone.winId();
+        }
+        QApplication::sync();
+        EXPECT_EQ(X11WindowProcessId(destroyed), std::nullopt);
+        // The window stays until the asking process is done.
+        std::cout << "window " << id << " of process " << QCoreApplication::applicationPid() << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+        }
+        return;
+    }
+    TVirtualDisplay display(QStringLiteral("640x480x24"));
+    if (!display.Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no X server to ask";
+    ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
+    const QString name = display.Name();
+    QProcess shower;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name);
+    shower.setProcessEnvironment(env);
+    shower.setProcessChannelMode(QProcess::MergedChannels);
+    shower.start(QCoreApplication::applicationFilePath(),
+                 {"-platform", "xcb", "--gtest_filter=WindowVersion.AnXServerNamesTheProcessOfAnotherProgramsWindow"});
+    QByteArray output;
+    while (!output.contains(" of process ") && shower.waitForReadyRead(60000))
+        output += shower.readAll();
+    const QString line = QString::fromLatin1(output.mid(output.indexOf("window "))).section('\n', 0, 0);
+    const TWindowHandle window = line.section(' ', 1, 1).toULongLong();
+    const auto throughTheServer = [&](TWindowHandle w) { return X11WindowProcessId(w, name); };
+    EXPECT_NE(window, 0u) << output.toStdString();
+    EXPECT_EQ(line.section(' ', 4, 4).toLongLong(), shower.processId());
+    EXPECT_EQ(throughTheServer(window), shower.processId());
+    EXPECT_EQ(ProductOf(window, throughTheServer), "Pelmar");
+    shower.closeWriteChannel();
+    const bool isDone = shower.waitForFinished(60000);
+    output += shower.readAll();
+    ASSERT_TRUE(isDone) << output.toStdString();
+    EXPECT_EQ(shower.exitCode(), 0) << output.toStdString();
+    EXPECT_NE(output.indexOf("[  PASSED  ] 1 test"), -1) << output.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "richtext/interchange/actions/dv_office_radio_group.h"
 
 #include "platform/canvas.h"
+#include "platform/control_message.h"
 #include "platform/image_list.h"
 #include "tests/richtext/interchange/actions/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -178,6 +180,24 @@ TEST_F(Group, ArrangesButtonsColumnByColumn)
     EXPECT_EQ(group.Columns(), 1);
     group.SetColumns(40);
     EXPECT_EQ(group.Columns(), 16);
+}
+
+// The group, its buttons and a single button answer the library's interface query; plain
+// toolkit controls do not, and other messages are not taken for it.
+TEST_F(Group, TheGroupAndItsButtonsAnswerTheLibrarysInterfaceQuery)
+{
+    TDVOfficeRadioButton single;
+    EXPECT_TRUE(SupportsUtLib(&single));
+    EXPECT_TRUE(SupportsUtLib(&group));
+    ASSERT_EQ(group.ButtonCount(), 3);
+    EXPECT_TRUE(SupportsUtLib(group.Button(1)));
+    QGroupBox plainBox;
+    QPushButton plainButton;
+    EXPECT_FALSE(SupportsUtLib(&plainBox));
+    EXPECT_FALSE(SupportsUtLib(&plainButton));
+    TStructPtrMessage other(UtLibInterfaceQuery + 1, nullptr);
+    QApplication::sendEvent(&single, &other);
+    EXPECT_EQ(other.Msg.Result, 0);
 }
 
 TEST_F(Group, ArrowKeysWalkTheCells)

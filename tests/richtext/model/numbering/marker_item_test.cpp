@@ -188,3 +188,36 @@ TEST_F(MarkerLayout, Drawing)
     text->Print(canvas, 0, 0, 0, false, false, sad, nullptr, -1, dvcmBlackOnWhite, &Doc);
     EXPECT_EQ(Row(page, 3, 0, 22, clBlack), std::string(20, 'X') + "..");
 }
+
+// An image list that its owner destroys is forgotten by the levels showing it: the markers are then
+// laid out and painted as those of a level without a list, with no room and no image.
+TEST_F(MarkerLayout, AnImageListItsOwnerDestroysIsForgottenByTheLevels)
+{
+    const auto paint = [&](TDVMarkerItemInfo& marker) {
+        QImage image(40, 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        TDVJustifyDrawLineInfo dli;
+        marker.Paint(2, 2, canvas, {}, Sheet, &dli);
+        return image;
+    };
+    for (TDVListType type : {dvlstImageList, dvlstImageListCounter}) {
+        SCOPED_TRACE(type);
+        // Wider than the level's indent, so that it widens the marker.
+        auto owned = std::make_unique<TImageList>(30, 10);
+        owned->Add(Filled(30, 10, qRgb(0, 0, 255)));
+        TDVMarkerItemInfo* shown = Marker(type);
+        TDVListLevel& level = LevelOf(Sheet.ListStyles().Count() - 1, 0);
+        level.ImageList = owned.get();
+        TDVMarkerItemInfo* without = Marker(type);
+        LevelOf(Sheet.ListStyles().Count() - 1, 0).ImageList = nullptr;
+        TCanvas canvas;
+        ASSERT_NE(Layout(*shown, Doc, canvas), Layout(*without, Doc, canvas));
+        EXPECT_EQ(Row(paint(*shown), 4, 0, 40, clBlue), ".." + std::string(30, 'X') + std::string(8, '.'));
+
+        owned.reset();
+        EXPECT_EQ(level.ImageList, nullptr);
+        EXPECT_EQ(Layout(*shown, Doc, canvas), Layout(*without, Doc, canvas));
+        EXPECT_EQ(Row(paint(*shown), 4, 0, 40, clWhite, 'W'), std::string(40, 'W'));
+    }
+}

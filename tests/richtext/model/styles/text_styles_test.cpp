@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 using TextStyleTest = StyleTest;
 
 TEST_F(TextStyleTest, NewSheetHasSixTextStylesAndTwoParagraphStyles)
@@ -267,11 +269,15 @@ TEST_F(TextStyleTest, SheetCollectionsAreAssignedNotReplaced)
     EXPECT_EQ(sheet.TextStyles().Count(), 6);
     EXPECT_EQ(sheet.TextStyles().StyleNames().first(), "Normal text");
 
-    // An image list that goes away is dropped from every level.
-    TImageList images;
+    // An image list that goes away is dropped from every level, copies of a level included.
+    auto images = std::make_unique<TImageList>();
     TDVListLevel& level = sheet.ListStyles().Add().Levels.Add();
-    level.ImageList = &images;
-    sheet.RemoveImageList(&images);
+    level.ImageList = images.get();
+    TDVListLevel& copy = sheet.ListStyles().Add().Levels.Add();
+    copy.Assign(level);
+    EXPECT_EQ(copy.ImageList, images.get());
+    images.reset();
     EXPECT_EQ(level.ImageList, nullptr);
+    EXPECT_EQ(copy.ImageList, nullptr);
     EXPECT_FALSE(sheet.InvalidPicture().isNull());
 }

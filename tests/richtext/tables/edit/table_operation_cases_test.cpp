@@ -1,4 +1,4 @@
-// The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off, style templates over selected cells.
+// The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off, styles and style templates over selected cells (one step, the table laid out again, one change told).
 #include "richtext/edit/undo/modify_props_records.h"
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -291,6 +291,54 @@ TEST_F(TableOperationCasesTest, StyleTemplatesGoOverTheSelectedCellsAsOneStep)
                     else
                         EXPECT_EQ(Sheet.TextStyles()[item->StyleNo].Size == 14, inside) << r << "," << col;
                 }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableOperationCasesTest, StylesOverSelectedCellsLayTheTableOutAgainAndTellOfTheChange)
+{
+    // A 40-point text style, a paragraph style with 30 pixels above each paragraph, and a
+    // template that brings the big text.
+    const int big = Sheet.TextStyles().Count();
+    Sheet.TextStyles().Add().Size = 40;
+    while (Sheet.ParaStyles().Count() < 2)
+        Sheet.ParaStyles().Add();
+    const int spaced = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().SpaceBefore = 30;
+    TDVStyleTemplate& heading = Sheet.StyleTemplates().Add();
+    heading.TextStyle().Size = 40;
+    heading.ValidTextProperties = {dvfiSize};
+    const int tmpl = Sheet.StyleTemplates().Count() - 1;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Apply;
+    } cases[] = {
+        {"text style", [&] { Edit->ApplyTextStyle(big); }},
+        {"paragraph style", [&] { Edit->ApplyParaStyle(spaced); }},
+        {"text template", [&] { Edit->ApplyTextStyleTemplate(tmpl, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        table.Select(0, 0, 3, 3);
+        const int height = Data().DocumentHeight();
+        int changes = 0;
+        Edit->OnChange = [&] { ++changes; };
+        c.Apply();
+        EXPECT_EQ(changes, 1);
+        EXPECT_GT(Data().DocumentHeight(), height + 4 * 25);
+        SaveScreenshot(Edit->grab().toImage(),
+            QStringLiteral("cells_%1.png").arg(QString::fromLatin1(c.Name).replace(' ', '_')));
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        // Undone, the table is laid out small again.
+        Edit->OnChange = nullptr;
+        UndoNow();
+        EXPECT_EQ(Data().DocumentHeight(), height);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
     }
 }
 

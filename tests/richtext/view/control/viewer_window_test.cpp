@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ TEST_F(ViewerTest, ARightClickOpensTheFirstMenuOfTheViewerOrItsParentsButNotWith
         ownMenu.hide();
         parentMenu.hide();
     }
+    // A menu its owner destroys is forgotten: the parent's opens.
+    auto destroyed = std::make_unique<QMenu>();
+    view.PopupMenu = destroyed.get();
+    view.SetStyle(&Sheet);
+    destroyed.reset();
+    EXPECT_EQ(static_cast<QMenu*>(view.PopupMenu), nullptr);
+    RightClick(view, QPoint(5, 5));
+    EXPECT_TRUE(parentMenu.isVisible());
 }
 
 TEST_F(ViewerTest, TheContextPopupEventComesAfterTheClickAndAHandledOneShowsNoMenu)
