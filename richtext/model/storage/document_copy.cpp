@@ -84,8 +84,6 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     if (!Source)
         return;
     CheckTagKinds(*this, *Source);
-    // The lists are counted once, when every copy is in.
-    const TDVNumberingBatch numbering;
     // Counted once: a document appended to itself is copied once.
     const int count = Source->ItemCount();
     for (int i = 0; i < count; ++i) {

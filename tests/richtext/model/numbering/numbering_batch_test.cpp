@@ -4,6 +4,7 @@
 #include "richtext/model/numbering/numbering_batch.h"
 #include "support/linear_growth.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -160,4 +161,23 @@ TEST_F(NumberingBatchTest, MovingAndDeletingManyItemsCountsEachListOnce)
     EXPECT_TRUE(GrowsLinearly([&](int n) { return WorkAt(n, fill, deleteFirstHalf); }, {100, 200, 400}, 10));
     EXPECT_EQ(Shown(), Numbered(1, 400, "."));
     EXPECT_EQ(Fields(), Numbered(1, 400, ""));
+}
+
+// The DVF of n list paragraphs and fields read into a document after the first of n others: the
+// lists are counted once for the read (a work that grows linearly), and number 1 to 2n.
+TEST_F(NumberingBatchTest, ReadingManyParagraphsInFrontOfAListCountsEachListOnce)
+{
+    const auto read = [&](int n) {
+        TDVRootData other(&Sheet);
+        FillOther(other, n);
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        other.SaveDVFToStream(stream, false, clNone, nullptr, nullptr);
+        stream.seek(0);
+        TColor color = clNone;
+        EXPECT_TRUE(Doc.InsertDVFFromStream(stream, 3, color, nullptr, nullptr, false));
+    };
+    EXPECT_TRUE(GrowsLinearly([&](int n) { return WorkAt(n, [&](int n) { FillOther(Doc, n); }, read); }, {100, 200, 400}, 10));
+    EXPECT_EQ(Shown(), Numbered(1, 800, "."));
+    EXPECT_EQ(Fields(), Numbered(1, 800, ""));
 }
