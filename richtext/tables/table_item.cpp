@@ -5,7 +5,6 @@
 #include "richtext/model/dvf_routines.h"
 #include "platform/event_guard.h"
 #include "richtext/model/dvf_extra_properties.h"
-#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"
@@ -465,7 +464,6 @@ void TDVTableItemInfo::Inserted(TCustomDVData* DVData, int ItemNo)
             return;
     }
     const auto done = OnScopeExit([this] { F->State.Exclude(dvtsJustCreated); });
-    const TDVNumberingBatch numbering;
     F->Rows.ForEachCell([](int, int, TDVTableCellData& Cell) {
         for (int i = 0; i < Cell.ItemCount(); ++i) {
             Cell.AddSeqInList(i);
@@ -540,7 +538,6 @@ void TDVTableItemInfo::BeforeLoading(TDVLoadFormat FileFormat)
 
 void TDVTableItemInfo::AfterLoading(TDVLoadFormat FileFormat)
 {
-    const TDVNumberingBatch numbering;
     F->Rows.ForEachCell([&](int, int, TDVTableCellData& Cell) {
         for (int i = 0; i < Cell.ItemCount(); ++i) {
             Cell.AddSeqInList(i);

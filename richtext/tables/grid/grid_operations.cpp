@@ -1,6 +1,5 @@
 // The grid operations of a table (insert and delete rows and columns, split, unmerge, clear) with the steps that reverse them.
 #include "platform/event_guard.h"
-#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_item.h"
@@ -287,7 +286,6 @@ namespace {
 void MoveTailItems(TCustomDVData& From, int Count, TCustomDVData& To)
 {
     const int first = From.ItemCount() - Count;
-    const TDVNumberingBatch numbering;
     for (int i = first; i < From.ItemCount(); ++i) {
         TCustomDVItemInfo* item = From.GetItem(i);
         From.DeleteSeqFromList(item, false);
