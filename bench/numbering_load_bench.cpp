@@ -1,10 +1,13 @@
-// Document XML of 1,000, 4,000 and 8,000 numbered paragraphs (a list marker and a line of text each),
+// Document XML of 1,000, 2,000, 4,000 and 8,000 numbered paragraphs (a list marker and a line of text each),
 // and of as many sequence fields, loaded into an editor (laid out) and into a bare document; beside
 // Qt building the same numbered list in a QTextDocument from the same bytes read with
 // QXmlStreamReader (and laid out in a QTextEdit of the editor's size). Then as many numbered
 // paragraphs inserted at the caret of an editor in front of a list of as many, with its Undo.
 // Prints the best of three runs of each side, the ratio, and the time per paragraph (flat when
 // the time grows linearly). With "ours" as the first argument only our side runs.
+// The peer's own list grows quadratically (every block put into a QTextList marks all the list's
+// blocks changed; plain paragraphs do not), so the ratio falls with the size: whether our side is
+// linear shows in the last column.
 #include "richtext/docxml/doc_view_xml.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int Rounds = 3;
-constexpr int Sizes[] = {1000, 4000, 8000};
+constexpr int Sizes[] = {1000, 2000, 4000, 8000};
 
 QByteArray Document(const QByteArray& Items)
 {
@@ -155,9 +158,13 @@ public:
     QTextEdit Peer;
 };
 
+// Peer < 0: the peer did not run.
 void Row(const char* What, int Count, double Ours, double Peer)
 {
-    std::printf("%-34s %6d %10.1f %10.1f %8.2f %10.2f\n", What, Count, Ours, Peer, Ours / Peer, Ours * 1000.0 / Count);
+    if (Peer < 0)
+        std::printf("%-34s %6d %10.1f %10s %8s %10.2f\n", What, Count, Ours, "-", "-", Ours * 1000.0 / Count);
+    else
+        std::printf("%-34s %6d %10.1f %10.1f %8.2f %10.2f\n", What, Count, Ours, Peer, Ours / Peer, Ours * 1000.0 / Count);
 }
 
 } // namespace
@@ -175,7 +182,7 @@ int main(int argc, char** argv)
         const auto nothing = [] {};
         // With "ours" as the first argument the peer is left out (for profiling).
         const auto peer = [&](const std::function<void()>& Prepare, const std::function<void()>& Work) {
-            return ours ? 1.0 : Best(Prepare, Work);
+            return ours ? -1.0 : Best(Prepare, Work);
         };
         const double peerMarkers = peer(nothing, [&] { bench.PeerLoad(markers); });
         const double peerFields = peer(nothing, [&] { bench.PeerLoad(fields); });
@@ -201,7 +208,7 @@ int main(int argc, char** argv)
             bench.Load(markers, &TDocViewXML::InsertFromStream);
             undo = std::min(undo, Milliseconds([&] { bench.Edit.Undo(); }));
         }
-        double peerInsert = 1.0, peerUndo = 1.0;
+        double peerInsert = -1.0, peerUndo = -1.0;
         for (int round = 0; round < Rounds && !ours; ++round) {
             bench.PeerLoad(markers);
             const double inserting = Milliseconds([&] {
