@@ -7,6 +7,7 @@
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/tag.h"
 
 #include "platform/event_guard.h"
@@ -174,7 +175,11 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     const bool beforeParaStart = !split && index == caretNo && caretItem->ParaStart(false);
 
     const int countRead = D.ItemCount();
-    const TRead read = Read(index);
+    const TRead read = [&] {
+        // The reader places its items one by one: the lists are counted once, when all are in.
+        const TDVNumberingBatch numbering;
+        return Read(index);
+    }();
     fullReformat |= read.FullReformat;
     const bool ok = read.Ok;
     int count = D.ItemCount() - countRead;

@@ -27,17 +27,24 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
 
 // The items of this document (holding them, for entries inside items) of the entries of a list
 // after position From that Changed picks and that lie after item After; entries met in document
-// order, so a search through the items goes on from the last one found.
+// order, so a search through the items goes on from the last one found. Items inserted or deleted
+// before them move the entries alike: each is looked for first as far from where it was last seen
+// as the one before it had moved.
 template <typename TList, typename TChanged>
 void CollectPlacesAfter(
     const TDVEditDVData& Data, TList& List, int From, int After, std::vector<int>& ItemNos, const TChanged& Changed)
 {
     int searchFrom = After + 1;
+    int moved = 0;
     for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
         auto* entry = List.Items(i);
         if (!Changed(*entry))
             continue;
+        const int seen = entry->FCachedPlace.ItemNo;
+        entry->FCachedPlace.ItemNo += moved;
         int itemNo = DVFindItemNear(Data, *entry, entry->FCachedPlace);
+        if (itemNo >= 0)
+            moved = itemNo - seen;
         if (itemNo < 0)
             itemNo = Data.FindItemFrom(searchFrom, entry);
         if (itemNo <= After)

@@ -4,6 +4,7 @@
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/undo_width_rule.h"
 #include "richtext/edit/primitives/item_transfer.h"
+#include "richtext/model/numbering/numbering_batch.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ void TDVEditDVData::Do_DeleteItemsOfWidth(int StartItemNo, int EndItemNo, int Mi
         if (GetItem(i)->Checkpoint)
             Do_DeleteCP(i);
     NoteEdit();
+    // The lists are counted once, when every item has left.
+    const TDVNumberingBatch numbering;
     if (GetUndoList()) {
         auto record = std::make_unique<TDVUndoDeleteItemsInfo>();
         record->Action = dvuDeleteItems;
@@ -172,7 +175,11 @@ void TDVEditDVData::Do_InsertItems(int ItemNo, TDVItemList& List, bool& FullRefo
         List.Put(i, text);
     }
     Items().InsertReversedFrom(ItemNo, List);
-    for (int i = ItemNo; i < ItemNo + count; ++i)
-        Enter(*this, *GetItem(i), i, FromUndo);
+    {
+        // The lists are counted once, when every item is in.
+        const TDVNumberingBatch numbering;
+        for (int i = ItemNo; i < ItemNo + count; ++i)
+            Enter(*this, *GetItem(i), i, FromUndo);
+    }
     Do_InsertItems_2(ItemNo, count, FullReformat, record);
 }

@@ -8,6 +8,7 @@
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/memory_stream.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/unicode_text.h"
 
@@ -317,6 +318,8 @@ void TCustomDVData::DeleteItems(int FirstItemNo, int Count)
     if (ItemsAreShared() || FirstItemNo < 0 || FirstItemNo >= ItemCount() || Count <= 0)
         return;
     Count = std::min(Count, ItemCount() - FirstItemNo);
+    // The lists are counted once, when every item has gone.
+    const TDVNumberingBatch numbering;
     for (int i = FirstItemNo; i < FirstItemNo + Count; ++i)
         FreeItem(i, false);
     FItems->DeleteRange(FirstItemNo, Count);

@@ -6,12 +6,40 @@
 
 namespace {
 
+// What tells the entries of a list apart for counting: a marker's list style, a field's sequence.
+int CountingKey(const TDVMarkerItemInfo& Marker)
+{
+    return Marker.ListNo;
+}
+
+QString CountingKey(const TDVSeqItemInfo& Field)
+{
+    return Field.SeqName.toLower();
+}
+
+void PutOff(TDVMarkerList& List, int Index, int ListNo, const TDVStyle* DVStyle)
+{
+    List.PutOffCounting(Index, ListNo, DVStyle);
+}
+
+void PutOff(TDVSeqList& List, int Index, const QString& Name, const TDVStyle*)
+{
+    List.PutOffCounting(Index, Name);
+}
+
 // Recounts a list from a changed position: the sequence or list style of the item there, and,
 // when the change took an item of another one away from there (a deletion, a new list style),
-// that one too from the first of its items at or after the position.
-template <typename TList, typename TSame>
-void RecountFrom(TList& List, int Index, const TDVStyle* DVStyle, TSame SameAsChanged)
+// that one too from the first of its items at or after the position. Inside a batch both wait
+// for its end.
+template <typename TList, typename TKey, typename TSame>
+void RecountFrom(TList& List, int Index, const TDVStyle* DVStyle, const TKey& ChangedKey, TSame SameAsChanged)
 {
+    if (TDVNumberingBatch::Active()) {
+        if (Index >= 0 && Index < List.Count())
+            PutOff(List, Index, CountingKey(*List.Items(Index)), DVStyle);
+        PutOff(List, Index, ChangedKey, DVStyle);
+        return;
+    }
     List.RecalcCounters(Index, DVStyle);
     for (int i = std::max(Index, 0); i < List.Count(); ++i)
         if (SameAsChanged(*List.Items(i))) {
@@ -54,12 +82,32 @@ bool TreeClearing(TCustomDVData& DVData, bool Clearing)
     return Clearing && (!root || root->State.Contains(dvstClearing));
 }
 
+// The place after an entry of the list among the few items right before ItemNo in DVData, when no
+// item between holds documents of its own: where an item goes that follows others of its list
+// closely (items registered one after another), found without probing the list. -1 otherwise.
+template <typename TItem, typename TList> int IndexAfterCloseEntry(TCustomDVData& DVData, int ItemNo, TList& List)
+{
+    constexpr int Reach = 32;
+    for (int i = std::min(ItemNo, DVData.ItemCount()) - 1; i >= 0 && i >= ItemNo - Reach; --i) {
+        TCustomDVItemInfo* item = DVData.GetItem(i);
+        if (auto* entry = dynamic_cast<TItem*>(item))
+            if (const int index = entry->GetIndexInList(&List); index >= 0)
+                return index + 1;
+        std::unique_ptr<TDVStoreSubDVData> location;
+        if (item->GetSubDVData(location, dvdFirst))
+            return -1;
+    }
+    return -1;
+}
+
 // Where the item at ItemNo goes in a list kept in document order: right after the nearest earlier
-// entry. Entries lying directly in DVData are compared by their item numbers, halving the list;
-// when a probe meets one that lies elsewhere (inside an item, or around this document), the tree
-// is searched back from ItemNo instead.
+// entry. Unless that lies close before it, entries lying directly in DVData are compared by their
+// item numbers, halving the list; when a probe meets one that lies elsewhere (inside an item, or
+// around this document), the tree is searched back from ItemNo instead.
 template <typename TItem, typename TList> int InsertionIndex(TCustomDVData& DVData, int ItemNo, TList& List)
 {
+    if (const int close = IndexAfterCloseEntry<TItem>(DVData, ItemNo, List); close >= 0)
+        return close;
     int low = 0, high = List.Count();
     while (low < high) {
         const int middle = low + (high - low) / 2;
@@ -89,7 +137,10 @@ void Register(TCustomDVData& DVData, int ItemNo, TList* (TCustomDVData::*GetList
     const int index = InsertionIndex<TItem>(DVData, ItemNo, *list);
     list->Insert(index, item);
     item->FCachedPlace = {&DVData, ItemNo};
-    list->RecalcCounters(index, DVData.GetDVStyle());
+    if (TDVNumberingBatch::Active())
+        PutOff(*list, index, CountingKey(*item), DVData.GetDVStyle());
+    else
+        list->RecalcCounters(index, DVData.GetDVStyle());
 }
 
 // Takes an item out of its list: an emptied list goes, otherwise the rest is counted again unless
@@ -105,7 +156,7 @@ void Unregister(TCustomDVData& DVData, TItem* Item, bool Clearing, TList* (TCust
     if (list->Count() == 0)
         (DVData.*Destroy)();
     else if (!TreeClearing(DVData, Clearing))
-        RecountFrom(*list, index, DVData.GetDVStyle(), SameAsItem);
+        RecountFrom(*list, index, DVData.GetDVStyle(), CountingKey(*Item), SameAsItem);
 }
 
 } // namespace
@@ -211,7 +262,8 @@ int TCustomDVData::SetListMarkerInfo(
         if (TDVMarkerList* list = GetMarkers(false)) {
             const int index = marker->GetIndexInList(list);
             if (index >= 0)
-                RecountFrom(*list, index, GetDVStyle(), [&](const TDVMarkerItemInfo& m) { return m.ListNo == oldListNo; });
+                RecountFrom(*list, index, GetDVStyle(), oldListNo,
+                    [&](const TDVMarkerItemInfo& m) { return m.ListNo == oldListNo; });
         }
         return first;
     }
@@ -275,8 +327,13 @@ void TCustomDVData::RecalcMarker(int AItemNo, bool AllowCreateList)
 {
     auto* marker = AItemNo >= 0 && AItemNo < ItemCount() ? dynamic_cast<TDVMarkerItemInfo*>(GetItem(AItemNo)) : nullptr;
     TDVMarkerList* list = marker ? GetMarkers(AllowCreateList) : nullptr;
-    if (list)
-        list->RecalcCounters(marker->GetIndexInList(list), GetDVStyle());
+    if (!list)
+        return;
+    const int index = marker->GetIndexInList(list);
+    if (TDVNumberingBatch::Active() && index >= 0)
+        list->PutOffCounting(index, marker->ListNo, GetDVStyle());
+    else
+        list->RecalcCounters(index, GetDVStyle());
 }
 
 int TCustomDVData::FindLastMarkerIndex(int Index, const TDVIntegerList& ListNos)

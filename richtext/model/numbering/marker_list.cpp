@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -44,7 +45,11 @@ QByteArray StoredState(const TDVMarkerList& List, int Count)
 
 TDVMarkerList::TDVMarkerList() = default;
 
-TDVMarkerList::~TDVMarkerList() = default;
+TDVMarkerList::~TDVMarkerList()
+{
+    if (FPendingFrom >= 0)
+        TDVNumberingBatch::Withdraw(*this);
+}
 
 void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
 {
@@ -53,6 +58,7 @@ void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
     const int listNo = Items(StartFrom)->ListNo;
     if (listNo < 0)
         return;
+    DVCountNumberingWork(Count() - StartFrom);
     for (int j = StartFrom; j < Count(); ++j) {
         TDVMarkerItemInfo* marker = Items(j);
         if (marker->ListNo != listNo)
@@ -85,6 +91,102 @@ void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
         }
         marker->DisplayString = marker->MakeDisplayString(DVStyle, this, j);
     }
+}
+
+namespace {
+
+// What the markers of one list style before a position say to the next one: per level the
+// position and counter of the last marker there, and the deepest level met.
+struct TListCounting
+{
+    struct TLast
+    {
+        int Position;
+        int Counter;
+    };
+    std::map<int, TLast> Last;
+    bool Any = false;
+    int Deepest = 0;
+
+    void Take(int Position, const TDVMarkerItemInfo& Marker)
+    {
+        Last[Marker.Level] = {Position, Marker.Counter};
+        Deepest = Any ? std::max(Deepest, Marker.Level) : Marker.Level;
+        Any = true;
+    }
+
+    // The counter of a marker of Level at a level with LevelInfo, as looking back from it finds:
+    // the marker of its level before it continues, unless (a level that restarts) a marker of a
+    // shallower level comes after that one; a level met first goes from its start, or on from it
+    // after deeper markers.
+    int CounterAt(int Level, const TDVListLevel& LevelInfo) const
+    {
+        const auto same = Last.find(Level);
+        if (LevelInfo.Options.Contains(dvloLevelReset)) {
+            int shallower = -1;
+            for (auto it = Last.begin(); it != Last.end() && it->first < Level; ++it)
+                shallower = std::max(shallower, it->second.Position);
+            if (shallower >= 0 && (same == Last.end() || shallower > same->second.Position))
+                return LevelInfo.StartFrom;
+        }
+        if (same != Last.end())
+            return DVNextCounter(same->second.Counter);
+        return Any && Deepest > Level ? DVNextCounter(LevelInfo.StartFrom) : LevelInfo.StartFrom;
+    }
+};
+
+} // namespace
+
+void TDVMarkerList::RecalcCountersOf(int StartFrom, const std::set<int>& ListNos, const TDVStyle* DVStyle)
+{
+    StartFrom = std::max(StartFrom, 0);
+    std::map<int, TListCounting> lists;
+    for (const int listNo : ListNos)
+        if (listNo >= 0)
+            lists[listNo];
+    if (lists.empty())
+        return;
+    DVCountNumberingWork(Count());
+    for (int j = 0; j < Count(); ++j) {
+        TDVMarkerItemInfo* marker = FItems[size_t(j)];
+        const auto counting = lists.find(marker->ListNo);
+        if (counting == lists.end())
+            continue;
+        if (j >= StartFrom) {
+            const TDVListLevel* levelInfo = marker->GetLevelInfo(DVStyle);
+            if (marker->Reset)
+                marker->Counter = marker->StartFrom;
+            else if (!levelInfo)
+                marker->Counter = 0;
+            else
+                marker->Counter = counting->second.CounterAt(marker->Level, *levelInfo);
+            marker->DisplayString = marker->MakeDisplayString(DVStyle, this, j);
+        }
+        counting->second.Take(j, *marker);
+    }
+}
+
+void TDVMarkerList::PutOffCounting(int StartFrom, int ListNo, const TDVStyle* DVStyle)
+{
+    if (ListNo < 0)
+        return;
+    StartFrom = std::max(StartFrom, 0);
+    if (FPendingFrom < 0)
+        TDVNumberingBatch::Enlist(*this);
+    FPendingFrom = FPendingFrom < 0 ? StartFrom : std::min(FPendingFrom, StartFrom);
+    FPendingLists.insert(ListNo);
+    if (DVStyle)
+        FPendingStyle = DVStyle;
+}
+
+void TDVMarkerList::CountPending()
+{
+    const int from = FPendingFrom;
+    std::set<int> lists;
+    lists.swap(FPendingLists);
+    FPendingFrom = -1;
+    RecalcCountersOf(from, lists, FPendingStyle);
+    FPendingStyle = nullptr;
 }
 
 void TDVMarkerList::RecalcDisplayStrings(const TDVStyle* DVStyle)

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
 #include <memory>
+#include <set>
 #include <vector>
 
-class TDVMarkerList : public TDVOrderedItemList<TDVMarkerItemInfo>
+class TDVMarkerList : public TDVOrderedItemList<TDVMarkerItemInfo>, public IDVPendingCounting
 {
 public:
     TDVMarkerList();
@@ -22,6 +24,12 @@ public:
     // Recounts, from position StartFrom on, the markers of the list style of the marker there, and
     // renews their texts; nothing for a position outside the list or a marker without a list.
     void RecalcCounters(int StartFrom, const TDVStyle* DVStyle);
+    // The same for the markers of every list style in ListNos, in one pass over the list.
+    void RecalcCountersOf(int StartFrom, const std::set<int>& ListNos, const TDVStyle* DVStyle);
+    // Inside a TDVNumberingBatch: the markers of list style ListNo are to be recounted from
+    // StartFrom on when the batch ends, together with the others noted.
+    void PutOffCounting(int StartFrom, int ListNo, const TDVStyle* DVStyle);
+    void CountPending() override;
     // Renews the text of every marker.
     void RecalcDisplayStrings(const TDVStyle* DVStyle);
     // The nearest marker before Index (in this list, then from the end of PrevMarkerList on) of
@@ -47,6 +55,10 @@ public:
     static constexpr int StoredHeaderSize = 8;
 
 private:
+    // Counting put off by a batch: from where, which list styles, with which style sheet.
+    int FPendingFrom = -1;
+    std::set<int> FPendingLists;
+    const TDVStyle* FPendingStyle = nullptr;
     // Markers made by loading a stored state.
     std::vector<std::unique_ptr<TDVMarkerItemInfo>> FOwnMarkers;
 };

@@ -4,6 +4,8 @@
 #include "richtext/model/dv_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class TCustomDVData;
@@ -21,6 +23,12 @@ struct TDVItemPlace
 // a few places); -1 when Place names another document or DVData does not hold Item directly.
 // Place follows what is found.
 int DVFindItemNear(const TCustomDVData& DVData, const TCustomDVItemInfo& Item, TDVItemPlace& Place);
+
+// The work spent on the lists of markers and sequence fields so far, in the whole process: the list
+// entries their counting went over (those it counted and those of other list styles or sequences
+// it passed), and the items looked at to find where an entry lies (DVFindItemNear).
+std::uint64_t DVNumberingWork();
+void DVCountNumberingWork(int Entries);
 
 // T has a public int FCachedIndexInList (-1 when none is cached) and a TDVItemPlace FCachedPlace.
 template <typename T> class TDVOrderedItemList
@@ -41,6 +49,8 @@ public:
     T* operator[](int Index) const { return Items(Index); }
     int IndexOf(const T* Item) const
     {
+        if (!FMembers.contains(Item))
+            return -1;
         const auto it = std::find(FItems.begin(), FItems.end(), Item);
         return it == FItems.end() ? -1 : int(it - FItems.begin());
     }
@@ -59,11 +69,13 @@ public:
         if (Index < 0 || Index > Count())
             throw EListError(Index);
         FItems.insert(FItems.begin() + Index, Item);
+        FMembers.insert(Item);
         Item->FCachedIndexInList = Index;
     }
     void Delete(int Index)
     {
         Items(Index)->FCachedIndexInList = -1;
+        FMembers.erase(FItems[size_t(Index)]);
         FItems.erase(FItems.begin() + Index);
     }
     // Takes the item out; its former position, or -1 when the list did not hold it.
@@ -79,8 +91,11 @@ public:
         for (T* item : FItems)
             item->FCachedIndexInList = -1;
         FItems.clear();
+        FMembers.clear();
     }
 
 protected:
     std::vector<T*> FItems;
+    // The entries as a set: an item the list does not hold is told at once.
+    std::unordered_set<const T*> FMembers;
 };

@@ -7,6 +7,9 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
 
+#include <QHash>
+#include <QSet>
+
 TDVSeqItemInfo::TDVSeqItemInfo(TCustomDVData* DVData) : TDVLabelItemInfo(DVData)
 {
     StyleNo = dvsSequence;
@@ -125,6 +128,7 @@ void TDVSeqList::RecalcCounters(int StartFrom, const TDVStyle*)
         return;
     const QString name = Items(StartFrom)->SeqName.toLower();
     const auto sameSequence = [&](const TDVSeqItemInfo* field) { return field->SeqName.toLower() == name; };
+    DVCountNumberingWork(Count() - StartFrom);
     int previous = 0;
     for (int k = StartFrom - 1; k >= 0; --k)
         if (sameSequence(Items(k))) {
@@ -139,6 +143,51 @@ void TDVSeqList::RecalcCounters(int StartFrom, const TDVStyle*)
         previous = field->Counter;
         field->UpdateDisplayString();
     }
+}
+
+TDVSeqList::~TDVSeqList()
+{
+    if (FPendingFrom >= 0)
+        TDVNumberingBatch::Withdraw(*this);
+}
+
+void TDVSeqList::RecalcCountersOf(int StartFrom, const QSet<QString>& Names)
+{
+    if (Names.isEmpty())
+        return;
+    StartFrom = std::max(StartFrom, 0);
+    // The counter of the last field of each sequence so far.
+    QHash<QString, int> previous;
+    DVCountNumberingWork(Count());
+    for (int j = 0; j < Count(); ++j) {
+        TDVSeqItemInfo* field = FItems[size_t(j)];
+        const QString name = field->SeqName.toLower();
+        if (!Names.contains(name))
+            continue;
+        if (j >= StartFrom) {
+            field->Counter = field->Reset ? field->StartFrom : DVNextCounter(previous.value(name, 0));
+            field->UpdateDisplayString();
+        }
+        previous.insert(name, field->Counter);
+    }
+}
+
+void TDVSeqList::PutOffCounting(int StartFrom, const QString& Name)
+{
+    StartFrom = std::max(StartFrom, 0);
+    if (FPendingFrom < 0)
+        TDVNumberingBatch::Enlist(*this);
+    FPendingFrom = FPendingFrom < 0 ? StartFrom : std::min(FPendingFrom, StartFrom);
+    FPendingNames.insert(Name);
+}
+
+void TDVSeqList::CountPending()
+{
+    const int from = FPendingFrom;
+    QSet<QString> names;
+    names.swap(FPendingNames);
+    FPendingFrom = -1;
+    RecalcCountersOf(from, names);
 }
 
 void TDVSeqList::RecalcDisplayStrings(const TDVStyle*)

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
 #include "richtext/model/styles/style_types.h"
+
+#include <QSet>
 
 inline constexpr int dvsSequence = -202;
 inline constexpr int DVSeqTypeCount = 5;
@@ -60,11 +63,25 @@ private:
     TDVSeqType FNumberType = dvseqDecimal;
 };
 
-class TDVSeqList : public TDVOrderedItemList<TDVSeqItemInfo>
+class TDVSeqList : public TDVOrderedItemList<TDVSeqItemInfo>, public IDVPendingCounting
 {
 public:
+    TDVSeqList() = default;
+    ~TDVSeqList() override;
+
     // Recounts, from position StartFrom on, the fields of the sequence of the field there and
     // renews their texts; other sequences are not touched.
     void RecalcCounters(int StartFrom, const TDVStyle* DVStyle);
+    // The same for the fields of every sequence in Names (lower case), in one pass over the list.
+    void RecalcCountersOf(int StartFrom, const QSet<QString>& Names);
     void RecalcDisplayStrings(const TDVStyle* DVStyle);
+    // Inside a TDVNumberingBatch: the fields of sequence Name (lower case) are to be recounted from
+    // StartFrom on when the batch ends, together with the others noted.
+    void PutOffCounting(int StartFrom, const QString& Name);
+    void CountPending() override;
+
+private:
+    // Counting put off by a batch: from where, which sequences.
+    int FPendingFrom = -1;
+    QSet<QString> FPendingNames;
 };

@@ -5,6 +5,7 @@
 #include "richtext/model/doc_view_error.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -102,20 +103,26 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     if (!Victim || Victim == this)
         return;
     CheckTagKinds(*this, *Victim);
+    // The lists on both sides are counted once, when every item has moved.
+    const TDVNumberingBatch numbering;
     // The victim's chain goes: the checkpoints travel with their items and are linked here.
     Victim->FirstCP = nullptr;
     Victim->LastCP = nullptr;
-    for (int i = 0; i < Victim->ItemCount(); ++i) {
-        const TDVRawByteString text = Victim->GetItemTextR(i);
-        // Markers and sequence fields leave the victim's lists, which may be another root's, and are
-        // counted here in their new place; so are those in the documents inside the item (a
-        // table's cells), which answer the lists of the root that holds the item.
-        Victim->DeleteSeqFromList(Victim->GetItem(i), false);
-        Victim->DeleteMarkerFromList(Victim->GetItem(i), false);
-        ForEachInnerItem(*Victim->GetItem(i), [](TCustomDVData& Sub, int ItemNo) {
+    // Markers and sequence fields leave the victim's lists, which may be another root's, and are
+    // counted here in their new place; so are those in the documents inside the items (a table's
+    // cells), which answer the lists of the root that holds the item. They leave from the last
+    // on, so that the lists shrink at their end.
+    for (int i = Victim->ItemCount() - 1; i >= 0; --i) {
+        TCustomDVItemInfo* item = Victim->GetItem(i);
+        ForEachInnerItem(*item, [](TCustomDVData& Sub, int ItemNo) {
             Sub.DeleteSeqFromList(Sub.GetItem(ItemNo), false);
             Sub.DeleteMarkerFromList(Sub.GetItem(ItemNo), false);
         });
+        Victim->DeleteSeqFromList(item, false);
+        Victim->DeleteMarkerFromList(item, false);
+    }
+    for (int i = 0; i < Victim->ItemCount(); ++i) {
+        const TDVRawByteString text = Victim->GetItemTextR(i);
         std::unique_ptr<TCustomDVItemInfo> item = Victim->FItems->PutObject(i, nullptr);
         if (item->SameAsPrev())
             item->ParaNo = -1;

@@ -4,6 +4,7 @@
 #include "platform/event_guard.h"
 #include "richtext/model/dvf_routines.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/storage/layout_info.h"
@@ -417,6 +418,8 @@ bool TCustomDVData::ParseDVFStream(QIODevice& Stream, int& Index, bool AsSubDoc,
     params.Layout = Layout;
     params.Background = Background;
     params.Color = &Color;
+    // The lists are counted once, when the read is over.
+    const TDVNumberingBatch numbering;
     TDVFReader reader(*this, params);
     const bool result = reader.Read(Stream);
     Index = reader.FirstIndex;

@@ -4,6 +4,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/doc_parameters.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -141,6 +142,8 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
         throw std::logic_error("An RTF import is running already");
     TDVRTFReader reader;
     const int start = EditFlag ? AIndex : ADVData->ItemCount();
+    // The lists are counted once, when the read is over (or undone).
+    const TDVNumberingBatch numbering;
     TImport import(*this, reader, ADVData, EditFlag, start);
     TBeforeImport before(*this, *ADVData, EditFlag, start);
     FImport = &import;
