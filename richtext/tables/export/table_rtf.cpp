@@ -149,11 +149,10 @@ void TDVTableItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDV
             align = "\\trqc";
     }
     const auto write = [&](const QByteArray& s) { Stream.write(s); };
+    const QByteArray inTable = "\\pard\\intbl\\itap" + Number(n);
     for (int r = 0; r < rows; ++r) {
-        QByteArray row = "{";
-        if (Level > 0)
-            row += "\\*\\nesttableprops";
-        row += "\\trowd" + align + "\\trgaph"
+        // The row's definition: its properties and its cells' edges.
+        QByteArray row = "\\trowd" + align + "\\trgaph"
             + Number(Round((2.0 * (F->CellHPadding + F->CellBorderWidth) + F->CellHSpacing) * tpp / 2)) + "\\trleft0\\itap"
             + Number(n);
         if (r < F->HeadingRowCount)
@@ -230,16 +229,30 @@ void TDVTableItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDV
                 + F->CellBorderWidth;
             row += "\\cellx" + Number(Round(right * tpp + tpp * F->CellHSpacing / 2));
         }
-        row += "\\pard\\intbl\\itap" + Number(n) + "{";
-        write(row);
-        for (int c : positions) {
+        const auto writeCells = [&] {
+            write(inTable + "{");
+            for (int c : positions) {
+                write("{");
+                if (TDVTableCellData* cell = Cells(r, c))
+                    cell->GetDVData()->SaveRTFToStream(Stream, Path, false, n, clNone, nullptr, &ColorList, StyleToFont,
+                        ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, tpp, false, nullptr, nullptr);
+                write("\\" + nest + "cell}");
+            }
+            write("}");
+        };
+        if (Level == 0) {
+            write("{" + row);
+            writeCells();
+            write(inTable + "\\row}");
+        } else {
+            // A nested row's cells come first and its definition after them, in the nested table's
+            // properties, where the row ends: a reader that skips those properties, as it may, still
+            // has every cell, and the tables nested in them. Readers that know no nested tables see
+            // each row as a paragraph of its own.
             write("{");
-            if (TDVTableCellData* cell = Cells(r, c))
-                cell->GetDVData()->SaveRTFToStream(Stream, Path, false, n, clNone, nullptr, &ColorList, StyleToFont,
-                    ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, tpp, false, nullptr, nullptr);
-            write("\\" + nest + "cell}");
+            writeCells();
+            write("{\\*\\nesttableprops" + row + "\\nestrow}{\\nonesttables\\par}}");
         }
-        write("}\\pard\\intbl\\itap" + Number(n) + "\\" + nest + "row}");
     }
     if (DVData)
         DVData->State.Include(dvstRTFSkipPar);

@@ -1,6 +1,8 @@
 // Tables written as RTF, HTML and text: row and cell words, merged and nested cells, widths, colours collected, layouts made again after grid changes, escaped picture locations, separators.
 #include "table_fixture.h"
 
+#include "support/rtf_groups.h"
+
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/integer_list.h"
 #include "richtext/model/unicode_text.h"
@@ -122,7 +124,7 @@ TEST_F(TableTest, NestedTablesWriteNestingWords)
     Doc.Format(false);
     TDVColorList colors;
     const QByteArray rtf = Rtf(inner, *outer.Cells(0, 0), colors, 1);
-    EXPECT_TRUE(rtf.startsWith("{\\*\\nesttableprops\\trowd"));
+    EXPECT_TRUE(rtf.startsWith("{\\pard\\intbl\\itap2{"));
     EXPECT_EQ(rtf.count("\\trleft0\\itap2"), 2);
     EXPECT_FALSE(rtf.contains("\\itap1"));
     EXPECT_EQ(rtf.count("\\nestcell}"), 2);
@@ -130,6 +132,45 @@ TEST_F(TableTest, NestedTablesWriteNestingWords)
     EXPECT_FALSE(rtf.contains("\\lastrow"));
     const QByteArray whole = Rtf(outer, Doc, colors);
     EXPECT_TRUE(whole.contains("\\nestrow"));
+}
+
+// A nested row was written with its definition first and its cells inside the nested table's
+// properties, a group a reader may skip: a word processor showed a nested table's first row only, and
+// nothing of a table nested in it. Now, at every depth, the cells come first and the properties, with
+// the row's end, after them.
+TEST_F(TableTest, NestedRowsWriteTheirCellsBeforeTheirDefinition)
+{
+    TDVTableItemInfo& outer = AddNestedTables();
+    Doc.Format(false);
+    TDVColorList colors;
+    const QByteArray rtf = Rtf(outer, Doc, colors);
+    QList<QByteArray> props;
+    const QByteArray skipping = RtfWithoutGroups(rtf, "{\\*\\nesttableprops", &props);
+    // Without the properties every cell's text is there, in order, and every nested cell's end.
+    qsizetype at = 0;
+    for (const char* text : {"outer11", "before", "middle11", "middle12", "middle21", "deep11", "deep12", "deep21",
+             "deep22", "middle22", "after", "outer21", "outer22"}) {
+        SCOPED_TRACE(text);
+        at = skipping.indexOf(text, at);
+        EXPECT_GE(at, 0) << skipping.toStdString();
+    }
+    EXPECT_EQ(skipping.count("\\nestcell}"), 8);
+    EXPECT_EQ(skipping.count("\\cell}"), 4);
+    // One group for each nested row, in the order the rows end, holding its definition and its end
+    // only, and followed by a paragraph for readers that know no nested tables.
+    const QList<QByteArray> depths{"2", "3", "3", "2"};
+    ASSERT_EQ(props.size(), depths.size()) << rtf.toStdString();
+    for (qsizetype i = 0; i < props.size(); ++i) {
+        SCOPED_TRACE(props[i].toStdString());
+        EXPECT_TRUE(props[i].startsWith("{\\*\\nesttableprops\\trowd\\trgaph"));
+        EXPECT_TRUE(props[i].contains("\\trleft0\\itap" + depths[i]));
+        EXPECT_EQ(props[i].count("\\cellx"), 2);
+        EXPECT_TRUE(props[i].endsWith("\\nestrow}"));
+        EXPECT_EQ(props[i].count('{'), 1);
+        EXPECT_FALSE(props[i].contains("cell}"));
+        EXPECT_TRUE(rtf.contains(props[i] + "{\\nonesttables\\par}"));
+    }
+    EXPECT_FALSE(skipping.contains("\\nestrow"));
 }
 
 // The RTF writer used the last layout even after the grid changed: a column inserted since gave

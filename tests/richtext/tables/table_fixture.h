@@ -81,6 +81,32 @@ protected:
         Doc.AddItem(QString(), std::move(table));
         return result;
     }
+    // Tables three deep, each of two rows and two columns of cells named by their table and place
+    // ("outer11", "middle21", "deep12"): the outer table's first row's second cell holds "before", the
+    // middle table and "after"; the middle table's second row's first cell holds its text and the deep
+    // table. The outer table is appended to the document.
+    TDVTableItemInfo& AddNestedTables()
+    {
+        const auto fill = [](TDVTableItemInfo& Table, const QString& Name) {
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c)
+                    SetText(Table, r, c, Name + QString::number(r + 1) + QString::number(c + 1));
+        };
+        TDVTableItemInfo& outer = AddTable(2, 2);
+        fill(outer, QStringLiteral("outer"));
+        TDVTableCellData* host = outer.Cells(0, 1);
+        host->Clear();
+        host->AddNL(QStringLiteral("before"), 0, 0);
+        auto middle = std::make_unique<TDVTableItemInfo>(2, 2, host);
+        fill(*middle, QStringLiteral("middle"));
+        TDVTableCellData* inner = middle->Cells(1, 0);
+        auto deep = std::make_unique<TDVTableItemInfo>(2, 2, inner);
+        fill(*deep, QStringLiteral("deep"));
+        inner->AddItem(QString(), std::move(deep));
+        host->AddItem(QString(), std::move(middle));
+        host->AddNL(QStringLiteral("after"), 0, 0);
+        return outer;
+    }
     // Replaces a cell's content by one paragraph of text.
     static void SetText(TDVTableItemInfo& Table, int Row, int Col, const QString& Text)
     {

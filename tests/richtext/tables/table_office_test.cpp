@@ -1,6 +1,7 @@
 // Tables written as RTF and HTML and opened by the programs people read them with: the office suite's word processor finds the same cell texts in the same spans, nested tables inside their cells, and the system's HTML parser accepts every page.
 #include "table_fixture.h"
 
+#include "tests/support/office_suite.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -33,6 +34,9 @@ QString DescribedCell(const TDVTableCellData& Cell)
     QString paragraph;
     for (int i = 0; i < Cell.ItemCount(); ++i) {
         if (const auto* nested = dynamic_cast<const TDVTableItemInfo*>(Cell.GetItem(i))) {
+            if (!paragraph.isEmpty())
+                parts << paragraph;
+            paragraph.clear();
             parts << u'{' + Described(*nested) + u'}';
             continue;
         }
@@ -289,6 +293,29 @@ TEST_F(TableOfficeTest, OfficeSuiteReadsTheSameCellsAndSpansFromRtfAndHtml)
         ASSERT_FALSE(document.isEmpty()) << rtfErrors.toStdString() << htmlErrors.toStdString();
         EXPECT_EQ(TablesOf(document).join(u'\n').toStdString(), Expected().join(u'\n').toStdString());
     }
+}
+
+// Tables nested three deep, written as RTF: the word processor shows every row of each, each inside
+// its cell (it showed the middle table's first row only, and no deep table, when a nested row's cells
+// stood inside its table's properties).
+TEST_F(TableOfficeTest, OfficeSuiteReadsEveryRowOfTablesNestedThreeDeep)
+{
+    Doc.Clear();
+    AddNestedTables();
+    Doc.AddNL(QStringLiteral("end"), 0, 0);
+    Doc.Format(false);
+    ASSERT_EQ(Expected().join(u'\n').toStdString(),
+        "outer11|before {middle11|middle12 / middle21 {deep11|deep12 / deep21|deep22}|middle22} after / outer21|outer22");
+    const QString office = OfficeSuiteProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF was not read by the word processor";
+    QString error;
+    ASSERT_TRUE(OfficeSuiteConvert(office, Folder, {{QStringLiteral("nested"), Rtf()}}, QStringLiteral("fodt"),
+        QStringLiteral("out"), error))
+        << error.toStdString();
+    const QByteArray document = FileBytes(Folder.FilePath(QStringLiteral("out/nested.fodt")));
+    ASSERT_FALSE(document.isEmpty()) << error.toStdString();
+    EXPECT_EQ(TablesOf(document).join(u'\n').toStdString(), Expected().join(u'\n').toStdString());
 }
 
 // The system's HTML parser reads every variant of the page without complaint, and the XHTML ones

@@ -111,6 +111,39 @@ QImage Picture(int w, int h)
     return image;
 }
 
+// A table without a colour of its own, in borders that RTF keeps: the table's green, its cells' black.
+void SetKeptBorders(TDVTableItemInfo& t)
+{
+    t.WriteColor(clNone);
+    t.WriteBorderWidth(1);
+    t.WriteBorderStyle(dvtbColor);
+    t.WriteBorderColor(clGreen);
+    t.WriteBorderLightColor(clGreen);
+    t.WriteCellBorderWidth(1);
+    t.WriteCellBorderStyle(dvtbColor);
+    t.WriteCellBorderColor(clWindowText);
+    t.WriteCellBorderLightColor(clWindowText);
+}
+
+// A table of 2 x 2 cells, each a paragraph of Name and its row and column ("deep21"), in colours and
+// widths that RTF keeps.
+std::unique_ptr<TDVTableItemInfo> NamedTable(TCustomDVData* Parent, const QString& Name)
+{
+    auto table = std::make_unique<TDVTableItemInfo>(2, 2, Parent);
+    TDVTableItemInfo& t = *table;
+    SetKeptBorders(t);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            TDVTableCellData* cell = t.Cells(r, c);
+            cell->Clear();
+            cell->AddNL(Name + QString::number(r + 1) + QString::number(c + 1), 0, 0);
+            cell->SetBorderColor(clBlue);
+            cell->SetBorderLightColor(clBlue);
+            cell->SetVAlign(dvcTop);
+        }
+    return table;
+}
+
 const TRoundTripCase RoundTripCases[] = {
     {"UnicodeTextStyles",
         [](TDVRootData& d, TDVStyle&) {
@@ -191,16 +224,8 @@ const TRoundTripCase RoundTripCases[] = {
             d.AddNL(QStringLiteral("before"), 0, 0);
             auto table = std::make_unique<TDVTableItemInfo>(3, 3, &d);
             TDVTableItemInfo& t = *table;
-            t.WriteColor(clNone);
+            SetKeptBorders(t);
             t.WriteBestWidth(330);
-            t.WriteBorderWidth(1);
-            t.WriteBorderStyle(dvtbColor);
-            t.WriteBorderColor(clGreen);
-            t.WriteBorderLightColor(clGreen);
-            t.WriteCellBorderWidth(1);
-            t.WriteCellBorderStyle(dvtbColor);
-            t.WriteCellBorderColor(clWindowText);
-            t.WriteCellBorderLightColor(clWindowText);
             t.WriteCellHPadding(3);
             t.WriteCellVPadding(2);
             t.WriteCellHSpacing(4);
@@ -223,6 +248,21 @@ const TRoundTripCase RoundTripCases[] = {
             t.MergeCells(0, 0, 2, 1, true, true);
             t.MergeCells(1, 0, 1, 2, true, true);
             d.AddItem(QString(), std::move(table));
+            d.AddNL(QStringLiteral("after"), 0, 0);
+        }},
+    // Tables nested three deep: the outer table's first row's second cell holds text, the middle
+    // table and text; the middle table's second row's first cell holds text and the deep table.
+    {"NestedTablesThreeDeep",
+        [](TDVRootData& d, TDVStyle&) {
+            d.AddNL(QStringLiteral("before"), 0, 0);
+            auto outer = NamedTable(&d, QStringLiteral("outer"));
+            TDVTableCellData* host = outer->Cells(0, 1);
+            auto middle = NamedTable(host, QStringLiteral("middle"));
+            TDVTableCellData* inner = middle->Cells(1, 0);
+            inner->AddItem(QString(), NamedTable(inner, QStringLiteral("deep")));
+            host->AddItem(QString(), std::move(middle));
+            host->AddNL(QStringLiteral("after the middle table"), 0, 0);
+            d.AddItem(QString(), std::move(outer));
             d.AddNL(QStringLiteral("after"), 0, 0);
         }},
 };

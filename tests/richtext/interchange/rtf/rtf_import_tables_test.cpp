@@ -3,6 +3,7 @@
 
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/tables/table_item.h"
+#include "support/rtf_groups.h"
 
 #include <QFile>
 
@@ -390,26 +391,72 @@ const TOfficeNestingCase OfficeNestingCases[] = {
             {QString::fromUtf8("в11|в12/в21<-60>|"), 1, 0, 1}, {QString::fromUtf8("глубоко 1|глубоко 2")}}},
 };
 
+// The document holds the case's tables, each in its place in the one around it.
+void ExpectNesting(const TCustomDVData& D, const TOfficeNestingCase& C)
+{
+    EXPECT_EQ(TDescribing::Describe(D), C.Document);
+    const TCustomDVData* holder = &D;
+    int item = 1;
+    for (const TOfficeNestingCase::TLevel& level : C.Levels) {
+        const TDVTableItemInfo* table = TableAt(*holder, item);
+        ASSERT_TRUE(table);
+        ExpectSoundGrid(*table);
+        EXPECT_EQ(DescribeTable(*table), level.Grid);
+        holder = table->Cells(level.Row, level.Col);
+        ASSERT_TRUE(holder);
+        item = level.Item;
+    }
+}
+
+QByteArray OfficeNestingFile(const TOfficeNestingCase& C)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_import/") + QLatin1String(C.File));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
 TEST_F(RtfImportTest, ThreeLevelsOfTablesFromTheOfficeSuite)
 {
     for (const TOfficeNestingCase& c : OfficeNestingCases) {
         SCOPED_TRACE(c.File);
         Doc.Clear();
-        QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_import/") + QLatin1String(c.File));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
-        EXPECT_EQ(Describe(), c.Document);
-        const TCustomDVData* holder = &Doc;
-        int item = 1;
-        for (const TOfficeNestingCase::TLevel& level : c.Levels) {
-            const TDVTableItemInfo* table = TableAt(*holder, item);
-            ASSERT_TRUE(table);
-            ExpectSoundGrid(*table);
-            EXPECT_EQ(DescribeTable(*table), level.Grid);
-            holder = table->Cells(level.Row, level.Col);
-            ASSERT_TRUE(holder);
-            item = level.Item;
+        ASSERT_EQ(Load(OfficeNestingFile(c)), rtf_ec_OK);
+        ExpectNesting(Doc, c);
+    }
+}
+
+// The word processor's tables nested three deep, read and written again: each nested row's cells stand
+// outside its table's properties, so that a reader skipping those, as it may, keeps them, and what we
+// wrote reads back into the same tables. (A nested row's cells were written inside the properties: a
+// word processor lost every row of a nested table but its first, and the tables nested in it.)
+TEST_F(RtfImportTest, ThreeLevelsOfTablesReadBackFromOurExport)
+{
+    for (const TOfficeNestingCase& c : OfficeNestingCases) {
+        SCOPED_TRACE(c.File);
+        Doc.Clear();
+        ASSERT_EQ(Load(OfficeNestingFile(c)), rtf_ec_OK);
+        QBuffer rtf;
+        rtf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Doc.SaveRTFToStream(
+            rtf, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+        const QByteArray written = rtf.data();
+        QList<QByteArray> props;
+        const QByteArray skipping = RtfWithoutGroups(written, "{\\*\\nesttableprops", &props);
+        // Three nested rows: two of the middle table, one of the deep one.
+        EXPECT_EQ(props.size(), 3) << written.toStdString();
+        for (const QByteArray& group : props) {
+            EXPECT_EQ(group.count('{'), 1) << group.toStdString();
+            EXPECT_FALSE(group.contains("\\nestcell")) << group.toStdString();
+            EXPECT_EQ(group.count("\\cell"), group.count("\\cellx")) << group.toStdString();
         }
+        EXPECT_EQ(skipping.count("\\nestcell"), written.count("\\nestcell"));
+        EXPECT_EQ(skipping.count("\\nestcell"), 6);
+        SCOPED_TRACE(written.toStdString());
+        TDVStyle sheet;
+        TDVRootData again(&sheet);
+        again.RTFReadProperties = std::make_unique<TDVRTFReaderProperties>();
+        ASSERT_EQ(Load(written, &again), rtf_ec_OK);
+        ExpectNesting(again, c);
     }
 }
 
