@@ -9,7 +9,7 @@
 //   bench_cue_onset [--cues N]
 #include "sound_bench_support.h"
 
-#include "app/tests/pelmar/cue_player.h"
+#include "app/screening/pelmar/cue_player.h"
 #include "platform/fast_timer.h"
 #include "tests/support/sound_server.h"
 

@@ -8,8 +8,8 @@
 //   bench_cue_stress [--cues N] [--round M]   N cues per side (200), M cues per side and round (20)
 #include "sound_bench_support.h"
 
-#include "app/tests/pelmar/cue_player.h"
-#include "app/tests/pelmar/wave_samples.h"
+#include "app/screening/pelmar/cue_player.h"
+#include "app/screening/pelmar/wave_samples.h"
 #include "platform/fast_timer.h"
 #include "tests/support/sound_server.h"
 

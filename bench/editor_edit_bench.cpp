@@ -23,7 +23,7 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/support/clipboard_formats.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/list_info.h"
 

@@ -1,7 +1,7 @@
 // Times escaping 10 MB of text for HTML: the 8-bit and UTF-16 escaping of the document
 // writers beside QString::toHtmlEscaped, in MB/s, with the ratio to Qt's, the sides taking turns.
-#include "richtext/model/html_text.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/export/html_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 // single-shot timers) runs the same script beside it. Figures in milliseconds as p50/p99/max of the
 // absolute error.
 //   bench_pelmar_timing [--blocks N] [--pause MS]
-#include "app/tests/pelmar/cue_player.h"
-#include "app/tests/pelmar/pelmar_test_form.h"
+#include "app/screening/pelmar/cue_player.h"
+#include "app/screening/pelmar/pelmar_test_form.h"
 #include "platform/fast_timer.h"
 #include "platform/timer_service.h"
 

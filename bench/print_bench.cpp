@@ -9,7 +9,7 @@
 #include "platform/print_devices.h"
 #include "platform/printer.h"
 #include "richtext/interchange/print/dv_print.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 

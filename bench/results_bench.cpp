@@ -5,9 +5,9 @@
 // (the run's start-up subtracted: an empty file alone against it and ten copies of ours). Prints the best time of each side and the ratios.
 #include "app/core/app_settings.h"
 #include "app/data/main_data_module.h"
-#include "app/tests/data_module_content.h"
-#include "app/tests/results/result_charts.h"
-#include "app/tests/results/result_form.h"
+#include "app/screening/data_module_content.h"
+#include "app/screening/results/result_charts.h"
+#include "app/screening/results/result_form.h"
 #include "bench_collection.h"
 #include "platform/print_devices.h"
 #include "platform/printer.h"

@@ -6,7 +6,7 @@
 #include "sample_document.h"
 
 #include "richtext/model/document/root_data.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>

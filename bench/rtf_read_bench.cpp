@@ -16,10 +16,10 @@
 
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/interchange/rtf/rtf_reader.h"
-#include "richtext/model/screen_and_device.h"
-#include "richtext/model/code_page.h"
+#include "richtext/model/drawing/screen_and_device.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/graphics/jpeg_codec.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "sound_bench_support.h"
 
-#include "app/tests/pelmar/wave_samples.h"
+#include "app/screening/pelmar/wave_samples.h"
 #include "platform/fast_timer.h"
 #include "tests/support/sound_server.h"
 

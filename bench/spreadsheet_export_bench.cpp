@@ -5,8 +5,8 @@
 // with QT_QPA_PLATFORM=offscreen; the databases are made in temporary folders by
 // db/make-databases.
 #include "app/data/main_data_module.h"
-#include "app/tests/export/spreadsheet_export.h"
-#include "app/tests/export/spreadsheet_opener.h"
+#include "app/screening/export/spreadsheet_export.h"
+#include "app/screening/export/spreadsheet_opener.h"
 #include "bench_collection.h"
 #include "platform/local_drive.h"
 #include "platform/message_box.h"

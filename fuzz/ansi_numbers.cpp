@@ -3,7 +3,7 @@
 // raises EConvertError, and the two integer readers agree.
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/ansi_numbers.h"
+#include "richtext/model/text/ansi_numbers.h"
 
 #include <algorithm>
 #include <cmath>

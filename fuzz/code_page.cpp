@@ -4,7 +4,7 @@
 // was put in; UTF-16 decoding never shifts a unit; UTF-16 encoding writes every character
 // back but unpaired surrogates; the sniffing verdict fits the bytes.
 #include "platform/code_page.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QByteArray>
 #include <QString>

@@ -12,7 +12,7 @@
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drop_target.h"

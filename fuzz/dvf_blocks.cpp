@@ -3,9 +3,9 @@
 // the input back, and decoding any text stops where the hex digits stop.
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/dvf_extra_properties.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/storage/dvf_extra_properties.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QBuffer>
 

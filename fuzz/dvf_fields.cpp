@@ -3,9 +3,9 @@
 // and every printable form reads back as what was printed.
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/tag.h"
+#include "richtext/model/items/tag.h"
 
 #include <QStringList>
 

@@ -27,14 +27,14 @@
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/marker_list.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QApplication>
 #include <QImage>

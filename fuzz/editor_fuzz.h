@@ -3,7 +3,7 @@
 
 #include "platform/system_metrics.h"
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -13,7 +13,7 @@
 #include "platform/text/fixed_text_backend.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "platform/canvas.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"

@@ -17,8 +17,8 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/style_sheet.h"
 

@@ -3,10 +3,10 @@
 // unescaping it gives the text back (without the control characters no page may hold).
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/html_text.h"
-#include "richtext/model/rtf_text.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/export/html_text.h"
+#include "richtext/model/export/rtf_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <cctype>
 #include <map>

@@ -3,7 +3,7 @@
 // every step size, position and content are the model's.
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QBuffer>
 

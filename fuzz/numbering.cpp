@@ -3,7 +3,7 @@
 // and replacing all leaves no occurrence behind.
 #include "fuzz/fuzz_input.h"
 
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 
 #include <QHash>
 

@@ -4,8 +4,8 @@
 // block of rows that repeat the model row with their values.
 #include "fuzz/fuzz_input.h"
 
-#include "app/tests/export/ods_spreadsheet.h"
-#include "app/tests/export/zip_package.h"
+#include "app/screening/export/ods_spreadsheet.h"
+#include "app/screening/export/zip_package.h"
 
 #include <QFile>
 #include <QStringList>

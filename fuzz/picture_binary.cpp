@@ -3,7 +3,7 @@
 // not a picture give the invalid picture with its warning.
 #include "fuzz/picture_data.h"
 
-#include "richtext/model/dvf_pictures.h"
+#include "richtext/model/storage/dvf_pictures.h"
 
 #include <QBuffer>
 

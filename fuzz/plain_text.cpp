@@ -10,7 +10,7 @@
 
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 

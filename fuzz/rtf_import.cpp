@@ -18,7 +18,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/document/root_data.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 

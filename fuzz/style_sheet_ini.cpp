@@ -4,7 +4,7 @@
 // a sheet that was read writes itself, reads back and writes the very same text again; its CSS
 // and the RTF words of its text styles are written without failing.
 #include "platform/ini_file.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/random_ids.h"
 

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_input.h"
 
 #include "platform/text/fixed_text_backend.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/view/format/windowless_data.h"

@@ -12,7 +12,7 @@
 #include "platform/system_metrics.h"
 #include "platform/text/fixed_text_backend.h"
 #include "platform/timer_service.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"

@@ -10,7 +10,7 @@
 #include "richtext/model/document/dv_print_margins.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/root_data.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"

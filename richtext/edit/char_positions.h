@@ -1,7 +1,7 @@
 // The caret stops of the caret's screen line.
 #pragma once
 
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <memory>
 

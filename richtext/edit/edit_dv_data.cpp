@@ -5,7 +5,7 @@
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 
 TDVEditDVData::TDVEditDVData(TCustomDocViewEdit* Editor)
     : TDocViewDVData(Editor)

@@ -1,10 +1,10 @@
 // The table item: construction, the grid, the item's entry into documents, loading, styles, undo moves and extra properties.
 #include "richtext/tables/table_item.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "platform/event_guard.h"
-#include "richtext/model/dvf_extra_properties.h"
+#include "richtext/model/storage/dvf_extra_properties.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/named_properties.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"

@@ -1,6 +1,6 @@
 // The table's published properties and its cell setters: stored outside an editor, recorded by name inside one.
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_editing.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/flag_set.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/item_list.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/windows/collections/collection_password.h"
 
-#include "app/tests/launcher/input_password_form.h"
+#include "app/screening/launcher/input_password_form.h"
 
 namespace {
 

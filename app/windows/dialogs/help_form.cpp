@@ -1,7 +1,7 @@
 #include "app/windows/dialogs/help_form.h"
 
 #include "app/core/form_placement.h"
-#include "app/tests/common/workstation_form.h"
+#include "app/screening/common/workstation_form.h"
 
 #include "app/windows/support/desktop_service.h"
 #include "app/windows/support/program_images.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/core/form_placement.h"
-#include "app/tests/export/spreadsheet_export.h"
+#include "app/screening/export/spreadsheet_export.h"
 #include "app/windows/lists/db_columns.h"
 #include "app/windows/lists/db_list_binding.h"
 #include "app/windows/main/main_form.h"

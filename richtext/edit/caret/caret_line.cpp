@@ -2,11 +2,11 @@
 #include "richtext/edit/caret/caret_line.h"
 
 #include "richtext/edit/char_positions.h"
-#include "richtext/model/display_text.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include "platform/canvas.h"

@@ -4,7 +4,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 
 // The innermost open cell editor of Editor; none when no cell editor is open.
 inline TCustomDocViewEdit* DVOpenCellEditor(TCustomDocViewEdit& Editor)

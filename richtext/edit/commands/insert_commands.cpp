@@ -6,7 +6,7 @@
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 #include <QFile>

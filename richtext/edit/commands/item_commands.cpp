@@ -6,12 +6,12 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/keys/key_support.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
-#include "richtext/model/tag.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/items/tag.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include "platform/beep.h"
 

@@ -7,8 +7,8 @@
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 bool TCustomDocViewEdit::InsertNewItem(
     TDVRawByteString Name, const std::function<std::unique_ptr<TCustomDVItemInfo>(TDVRawByteString& Name)>& Build)

@@ -4,7 +4,7 @@
 #include "richtext/edit/commands/command_support.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/style_templates.h"
 

@@ -9,7 +9,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/keys/edit_keys.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/drag_drop_caret.h"

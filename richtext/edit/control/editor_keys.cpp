@@ -10,7 +10,7 @@
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

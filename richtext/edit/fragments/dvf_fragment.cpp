@@ -8,7 +8,7 @@
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/numbering/numbering_batch.h"
-#include "richtext/model/tag.h"
+#include "richtext/model/items/tag.h"
 
 #include "platform/event_guard.h"
 

@@ -6,10 +6,10 @@
 #include "richtext/edit/keys/key_support.h"
 #include "richtext/edit/lists/markers_update.h"
 
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/tag.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/items/tag.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

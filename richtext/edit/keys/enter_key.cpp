@@ -4,10 +4,10 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
 
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/tag.h"
+#include "richtext/model/items/tag.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "richtext/edit/keys/key_support.h"
 #include "richtext/edit/insert/insert_helpers.h"
 
-#include "richtext/model/code_page.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/text/code_page.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -6,11 +6,11 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
 
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/tag.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/items/tag.h"
+#include "richtext/model/text/unicode_text.h"
 
 int TDVEditKeys::GetActualCurStyleNo() const { return D.GetActualStyle2(D.FCurTextStyleNo, D.FCurParaStyleNo); }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "richtext/edit/paste/mime_text.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"

@@ -2,7 +2,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/primitives/new_record.h"
 #include "richtext/edit/undo/item_attribute_records.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/styles/style_sheet.h"

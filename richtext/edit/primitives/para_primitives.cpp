@@ -3,7 +3,7 @@
 #include "richtext/edit/primitives/new_record.h"
 #include "richtext/edit/undo/para_records.h"
 #include "richtext/edit/undo/undo_width_rule.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/primitives/new_record.h"
 #include "richtext/edit/undo/modify_props_records.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/named_properties.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/cursors.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/items/rect_item_info.h"
 
 #include <cmath>

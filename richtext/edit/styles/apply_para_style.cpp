@@ -3,7 +3,7 @@
 
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/styles/range_reformat.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 namespace {
 

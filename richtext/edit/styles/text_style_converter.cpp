@@ -3,7 +3,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 TDVTextStyleConverter::TDVTextStyleConverter(TDVEditDVData& Data, int UserData, bool ToWholeParas, bool ClearTags)
     : FData(Data), FUserData(UserData), FToWholeParas(ToWholeParas), FClearTags(ClearTags)

@@ -2,7 +2,7 @@
 
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_info.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "richtext/edit/undo/undo_info.h"
-#include "richtext/model/dvf_extra_properties.h"
+#include "richtext/model/storage/dvf_extra_properties.h"
 #include "richtext/model/items/item_types.h"
-#include "richtext/model/tag.h"
+#include "richtext/model/items/tag.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/edit/undo/undo_info.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 // A record that keeps a list of integers.
 class TDVUndoListInfo : public TDVUndoInfo

@@ -3,7 +3,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/edit/undo/undo_width_rule.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/edit/undo/undo_types.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 
 class TCustomDVFormattedData;
 class TDVEditDVData;

@@ -6,8 +6,8 @@
 #include "richtext/edit/undo/composite_undo.h"
 #include "richtext/edit/undo/typing_undo.h"
 #include "richtext/edit/undo/undo_width_rule.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/view/control/custom_doc_view.h"
 
 #include <algorithm>

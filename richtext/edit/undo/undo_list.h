@@ -3,7 +3,7 @@
 
 #include "richtext/edit/undo/packed/undo_log.h"
 #include "richtext/edit/undo/undo_info.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "richtext/interchange/actions/dv_actions.h"
 #include "richtext/interchange/converters/dv_office_converter.h"
-#include "richtext/model/save_options.h"
+#include "richtext/model/export/save_options.h"
 
 #include <QPointer>
 #include <QVector>

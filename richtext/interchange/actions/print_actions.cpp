@@ -9,7 +9,7 @@
 #include "richtext/interchange/actions/page_setup_form.h"
 #include "richtext/interchange/actions/preview_form.h"
 #include "richtext/interchange/print/print_preview.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QApplication>

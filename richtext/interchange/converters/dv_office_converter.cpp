@@ -1,6 +1,6 @@
 #include "richtext/interchange/converters/dv_office_converter.h"
 
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/document/rtf_read_properties.h"
 

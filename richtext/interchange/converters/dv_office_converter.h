@@ -1,7 +1,7 @@
 // Text converters: installed libraries that turn other document formats into RTF and back, their lists, filters and runs.
 #pragma once
 
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QByteArray>
 #include <QString>

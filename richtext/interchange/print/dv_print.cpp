@@ -7,7 +7,7 @@
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
 #include "richtext/interchange/print/table_cell_ptbl_data.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/items/item_list.h"

@@ -6,7 +6,7 @@
 #include "richtext/interchange/print/dv_print.h"
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/styles/style_sheet.h"

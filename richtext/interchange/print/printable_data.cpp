@@ -4,7 +4,7 @@
 #include "richtext/interchange/print/main_printable_data.h"
 #include "richtext/interchange/print/printable_doc_view.h"
 #include "richtext/interchange/print/printable_notes.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/storage/layout_info.h"

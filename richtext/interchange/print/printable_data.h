@@ -1,7 +1,7 @@
 // Printable documents: documents laid out for a printer that share another document's items, the page records that cut them, the footnote lists of a page, and the documents placed in a rectangle of a page (headers, footers, notes, table cells).
 #pragma once
 
-#include "richtext/model/dv_color.h"
+#include "richtext/model/drawing/dv_color.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QImage>

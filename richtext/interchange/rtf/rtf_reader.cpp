@@ -2,10 +2,10 @@
 
 #include "richtext/interchange/rtf/rtf_keywords.h"
 #include "richtext/interchange/rtf/rtf_reader_impl.h"
-#include "richtext/model/charsets.h"
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <QFile>
 #include <QGuiApplication>

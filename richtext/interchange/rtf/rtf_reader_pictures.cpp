@@ -3,7 +3,7 @@
 #include "richtext/interchange/rtf/rtf_reader_impl.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/graphics/picture_file.h"
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 
 #include <QDir>
 #include <QLocale>

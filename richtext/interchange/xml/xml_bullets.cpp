@@ -5,7 +5,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/image_list_items.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/interchange/xml/doc_xml_types.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 
 #include "platform/image_list.h"
 #include "richtext/interchange/xml/xml_tree.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/graphics/picture_file.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QDir>
 #include <QFile>

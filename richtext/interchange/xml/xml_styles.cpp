@@ -3,7 +3,7 @@
 #include "richtext/interchange/xml/xml_pictures.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/styles/style_sheet.h"
 

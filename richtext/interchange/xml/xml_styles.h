@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/interchange/xml/doc_xml_types.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 class TDVStyle;
 class TXMLTag;

@@ -5,7 +5,7 @@
 #include "richtext/interchange/xml/xml_pictures.h"
 #include "richtext/interchange/xml/xml_table.h"
 #include "richtext/interchange/xml/xml_tree.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/tables/storage/table_stream.h"
 #include "richtext/tables/table_item.h"

@@ -1,7 +1,7 @@
 #include "richtext/interchange/xml/xml_text.h"
 
 #include "platform/utf8_text.h"
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/code_page.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 
 #include "platform/utf8_text.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QDir>
 #include <QFile>

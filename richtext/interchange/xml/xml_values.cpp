@@ -2,7 +2,7 @@
 
 #include "richtext/interchange/xml/doc_xml_types.h"
 #include "richtext/interchange/xml/xml_tree.h"
-#include "richtext/model/ansi_numbers.h"
+#include "richtext/model/text/ansi_numbers.h"
 #include "richtext/model/items/item_types.h"
 #include "richtext/model/numbering/label_item.h"
 #include "richtext/model/styles/style_types.h"

@@ -1,7 +1,7 @@
 // Writing a tree: the declaration, then one element a line.
 #include "richtext/interchange/xml/xml_tree.h"
 
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 
 namespace {
 

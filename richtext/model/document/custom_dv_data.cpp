@@ -2,15 +2,15 @@
 
 #include "platform/beep.h"
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/control_item_info.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QFile>
 #include <QFileInfo>

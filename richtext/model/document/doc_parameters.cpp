@@ -1,7 +1,7 @@
 #include "richtext/model/document/doc_parameters.h"
 
-#include "richtext/model/ansi_numbers.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/text/ansi_numbers.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <cmath>
 #include <limits>

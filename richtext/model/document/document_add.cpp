@@ -2,7 +2,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/image_list_items.h"
@@ -10,8 +10,8 @@
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The checkpoint chain of a document: adding, finding, walking, numbering and freeing named anchors.
 #include "richtext/model/document/custom_dv_data.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Code pages and locales of styles and items, word delimiters, reading direction, caret stops, paragraph ranges and the range a save covers.
 #include "richtext/model/document/custom_dv_data.h"
 
-#include "richtext/model/charsets.h"
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,13 +1,13 @@
 // Reading and changing single items of a document by index: typed information, tags, paragraph flags, extra properties.
 #include "richtext/model/document/custom_dv_data.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The three style number maps a DVF read borrows from its root: every read (nested ones too) borrows the same maps, and they are freed when the outermost read hands them back.
 #pragma once
 
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/numbering/own_lists.h"
 
 // An unformatted document owned by an item.

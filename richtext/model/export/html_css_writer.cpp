@@ -1,7 +1,7 @@
 // The HTML page with a style sheet: "p" paragraphs and "span" runs that name the "dvps"/"dvts" classes of their styles, or carry their CSS inline.
 #include "richtext/model/export/html_writer.h"
 
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"

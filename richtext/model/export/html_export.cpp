@@ -1,9 +1,9 @@
 // The document's HTML entry points: the owner's hooks, the file wrappers and the background picture.
 #include "richtext/model/document/custom_dv_data.h"
 
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 
 #include <QFile>
 #include <QFileInfo>

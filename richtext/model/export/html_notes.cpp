@@ -1,8 +1,8 @@
 // The footnote and endnote sections that end the body of a page: a separator line, then each note's anchor and document.
 #include "richtext/model/export/html_writer.h"
 
-#include "richtext/model/dv_color.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/drawing/dv_color.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/numbering/note_search.h"
 
 void TDVHTMLWriter::WriteNoteSections(bool UseCSS, const TDVNoteBodyWriter& WriteNote)

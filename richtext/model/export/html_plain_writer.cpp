@@ -1,7 +1,7 @@
 // The HTML page with font tags: "div" paragraphs, every text run in the font, style and script tags of its text style.
 #include "richtext/model/export/html_writer.h"
 
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"

@@ -1,14 +1,14 @@
 #include "richtext/model/export/html_writer.h"
 
-#include "richtext/model/code_page.h"
-#include "richtext/model/html_text.h"
+#include "richtext/model/text/code_page.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/items/image_list_items.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 

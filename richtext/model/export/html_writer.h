@@ -2,9 +2,9 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/image_list_items.h"
-#include "richtext/model/save_options.h"
+#include "richtext/model/export/save_options.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

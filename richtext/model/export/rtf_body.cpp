@@ -1,10 +1,10 @@
 #include "richtext/model/export/rtf_body.h"
 
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/rtf_text.h"
+#include "richtext/model/export/rtf_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>

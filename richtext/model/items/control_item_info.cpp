@@ -3,14 +3,14 @@
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/bmp_codec.h"
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/items/control_streaming.h"
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QPainter>
 

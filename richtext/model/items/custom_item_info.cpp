@@ -1,9 +1,9 @@
 #include "richtext/model/items/custom_item_info.h"
 
-#include "richtext/model/ansi_numbers.h"
+#include "richtext/model/text/ansi_numbers.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/items/word_painters.h"
 #include "richtext/model/styles/style_sheet.h"
 

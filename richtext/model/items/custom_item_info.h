@@ -2,13 +2,13 @@
 #pragma once
 
 #include "platform/colors.h"
-#include "richtext/model/dv_color.h"
-#include "richtext/model/dvf_extra_properties.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/drawing/dv_color.h"
+#include "richtext/model/storage/dvf_extra_properties.h"
+#include "richtext/model/items/item_options.h"
 #include "richtext/model/items/item_types.h"
-#include "richtext/model/save_options.h"
-#include "richtext/model/screen_and_device.h"
-#include "richtext/model/tag.h"
+#include "richtext/model/export/save_options.h"
+#include "richtext/model/drawing/screen_and_device.h"
+#include "richtext/model/items/tag.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -3,13 +3,13 @@
 #include "platform/canvas.h"
 #include "platform/image_list.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dv_list.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/support/dv_list.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "richtext/model/items/item_list.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/picture_items.h"

@@ -1,8 +1,8 @@
 // The item list of a document, checkpoints, the item-type registry and the bookkeeping of the unused-style purge.
 #pragma once
 
-#include "richtext/model/deferred_shift.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/deferred_shift.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/custom_item_info.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "richtext/model/items/multi_draw_item.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/rect_item_info.h"
 
 #include <algorithm>

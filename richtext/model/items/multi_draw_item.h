@@ -1,8 +1,8 @@
 // Items split across printed pages: the multi-part draw item the printer paginates with, and its picture and control form.
 #pragma once
 
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,13 +2,13 @@
 
 #include "platform/canvas.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dvf_pictures.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/html_text.h"
+#include "richtext/model/storage/dvf_pictures.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "richtext/model/items/rect_item_info.h"
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/html_text.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/styles/style_sheet.h"
 
 void TDVNonTextItemInfo::Assign(const TCustomDVItemInfo& Source)

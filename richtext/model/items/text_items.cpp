@@ -1,14 +1,14 @@
 #include "richtext/model/items/text_items.h"
 
 #include "platform/canvas.h"
-#include "richtext/model/device_drawing.h"
+#include "richtext/model/drawing/device_drawing.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/html_text.h"
-#include "richtext/model/line_pattern.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/export/html_text.h"
+#include "richtext/model/drawing/line_pattern.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Marks drawn over words of a text item (misspellings found by the live spelling checker).
 #pragma once
 
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <QRect>
 

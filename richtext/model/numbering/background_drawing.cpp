@@ -2,9 +2,9 @@
 #include "richtext/model/numbering/background.h"
 
 #include "platform/canvas.h"
-#include "richtext/model/device_drawing.h"
+#include "richtext/model/drawing/device_drawing.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "richtext/model/numbering/counter_text.h"
 
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 
 #include <limits>
 

@@ -2,14 +2,14 @@
 
 #include "platform/canvas.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/code_page.h"
-#include "richtext/model/html_text.h"
-#include "richtext/model/integer_list.h"
-#include "richtext/model/rtf_text.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/text/code_page.h"
+#include "richtext/model/export/html_text.h"
+#include "richtext/model/support/integer_list.h"
+#include "richtext/model/export/rtf_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

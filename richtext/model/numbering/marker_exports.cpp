@@ -2,19 +2,19 @@
 #include "richtext/model/numbering/marker_item.h"
 
 #include "platform/image_list.h"
-#include "richtext/model/charsets.h"
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dv_list.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/html_text.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/dv_list.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/export/html_text.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/picture_items.h"
-#include "richtext/model/rtf_font_table.h"
-#include "richtext/model/rtf_text.h"
+#include "richtext/model/export/rtf_font_table.h"
+#include "richtext/model/export/rtf_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QByteArrayList>
 

@@ -2,9 +2,9 @@
 
 #include "platform/canvas.h"
 #include "platform/image_list.h"
-#include "richtext/model/device_drawing.h"
+#include "richtext/model/drawing/device_drawing.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/numbering/counter_text.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/styles/style_sheet.h"

@@ -1,6 +1,6 @@
 #include "richtext/model/numbering/marker_list.h"
 
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/counter_text.h"
 #include "richtext/model/styles/list_info.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/event_guard.h"
 #include "richtext/model/document/inner_items.h"
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/styles/style_sheet.h"
 

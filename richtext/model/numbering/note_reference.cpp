@@ -1,11 +1,11 @@
 #include "richtext/model/numbering/note_reference.h"
 
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The document-order lists of list markers and sequence fields: entries the list does not own, each item remembering where it was last found.
 #pragma once
 
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <algorithm>
 #include <cstdint>

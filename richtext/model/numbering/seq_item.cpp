@@ -1,9 +1,9 @@
 #include "richtext/model/numbering/seq_item.h"
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/counter_text.h"
-#include "richtext/model/rtf_text.h"
+#include "richtext/model/export/rtf_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
 

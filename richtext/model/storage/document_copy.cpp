@@ -2,7 +2,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/numbering/numbering_batch.h"

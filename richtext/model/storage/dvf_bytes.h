@@ -1,8 +1,8 @@
 // Little-endian integers and length-checked reading of the binary parts of DVF streams.
 #pragma once
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/storage/dvf_routines.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -2,7 +2,7 @@
 #include "richtext/model/storage/dvf_reader.h"
 
 #include "richtext/model/document/doc_parameters.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_item.h"

@@ -2,14 +2,14 @@
 #include "richtext/model/storage/dvf_reader.h"
 
 #include "platform/event_guard.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "platform/event_guard.h"
 #include "richtext/model/document/doc_parameters.h"
-#include "richtext/model/dvf_pictures.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_pictures.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_list.h"
@@ -12,7 +12,7 @@
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QFile>
 #include <QSaveFile>

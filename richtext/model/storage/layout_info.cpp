@@ -1,6 +1,6 @@
 #include "richtext/model/storage/layout_info.h"
 
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/storage/dvf_bytes.h"
 
 namespace {

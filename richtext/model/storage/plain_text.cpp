@@ -1,12 +1,12 @@
 // Plain text: loading 8-bit and UTF-16 text into a document, and saving a document or its selection as text.
 #include "richtext/model/document/custom_dv_data.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -8,7 +8,7 @@
 #include "richtext/model/styles/font_info.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/para_info.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 // The common base of text, paragraph and list styles and of their collections, with merging.
 #pragma once
 
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/styles/style_types.h"
 #include "richtext/model/support/owned_items.h"
 

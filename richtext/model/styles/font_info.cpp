@@ -1,7 +1,7 @@
 #include "richtext/model/styles/font_info.h"
 
-#include "richtext/model/device_drawing.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/device_drawing.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <cmath>

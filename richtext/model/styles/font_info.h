@@ -3,7 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 #include "richtext/model/styles/custom_info.h"
 
 #include <QByteArray>

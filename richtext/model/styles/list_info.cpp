@@ -1,7 +1,7 @@
 #include "richtext/model/styles/list_info.h"
 
 #include "platform/ini_file.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/styles/style_ini.h"
 #include "richtext/model/support/random_ids.h"
 

@@ -1,7 +1,7 @@
 #include "richtext/model/styles/para_info.h"
 
 #include "platform/ini_file.h"
-#include "richtext/model/similarity.h"
+#include "richtext/model/styles/similarity.h"
 #include "richtext/model/styles/css_lines.h"
 #include "richtext/model/styles/style_ini.h"
 #include "richtext/model/styles/style_sheet.h"

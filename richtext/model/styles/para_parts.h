@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_types.h"
 
 #include <QRect>

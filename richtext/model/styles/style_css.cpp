@@ -1,7 +1,7 @@
 // CSS of text and paragraph styles and of the whole style sheet.
 #include "richtext/model/styles/css_lines.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QFile>
 

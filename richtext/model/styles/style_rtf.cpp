@@ -1,6 +1,6 @@
 // RTF character words of a text style.
-#include "richtext/model/charsets.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/styles/font_info.h"
 
 #include <cmath>

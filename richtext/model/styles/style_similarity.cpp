@@ -1,5 +1,5 @@
 // Similarity scores of text and paragraph styles (list styles score in list_info.cpp).
-#include "richtext/model/similarity.h"
+#include "richtext/model/styles/similarity.h"
 #include "richtext/model/styles/font_info.h"
 #include "richtext/model/styles/para_info.h"
 

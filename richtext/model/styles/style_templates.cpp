@@ -1,6 +1,6 @@
 #include "richtext/model/styles/style_templates.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/random_ids.h"
 

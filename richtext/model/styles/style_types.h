@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/flag_set.h"
-#include "richtext/model/dv_color.h"
+#include "richtext/model/drawing/dv_color.h"
 
 #include <cstdint>
 

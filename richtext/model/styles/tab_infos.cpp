@@ -1,7 +1,7 @@
 #include "richtext/model/styles/tab_infos.h"
 
 #include "platform/ini_file.h"
-#include "richtext/model/similarity.h"
+#include "richtext/model/styles/similarity.h"
 #include "richtext/model/styles/custom_info.h"
 #include "richtext/model/styles/style_ini.h"
 

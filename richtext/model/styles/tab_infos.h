@@ -1,7 +1,7 @@
 // Tab stops of a paragraph style, kept ordered by position.
 #pragma once
 
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/styles/style_types.h"
 #include "richtext/model/support/owned_items.h"
 

@@ -1,10 +1,10 @@
 // Drawing a piece of text in its text style: fitted character positions, custom underlines, overline, marks.
-#include "richtext/model/charsets.h"
-#include "richtext/model/device_drawing.h"
-#include "richtext/model/display_text.h"
-#include "richtext/model/line_pattern.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/drawing/device_drawing.h"
+#include "richtext/model/text/display_text.h"
+#include "richtext/model/drawing/line_pattern.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include "platform/event_guard.h"
 

@@ -1,7 +1,7 @@
 #include "richtext/model/styles/text_measure.h"
 
-#include "richtext/model/charsets.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/charsets.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 
 #include <QSize>
 #include <QString>

@@ -1,6 +1,6 @@
 // The editing operations of a table: rows and columns inserted and deleted, cells merged, unmerged, split and cleared, the cell selection; inside an editor each operation is one undo group.
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/edit/table_undo_group.h"
 #include "richtext/tables/grid/table_steps.h"

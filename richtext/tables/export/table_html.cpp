@@ -1,7 +1,7 @@
 // The table in HTML, with attributes or with CSS: the table element, rows, cells with spans, sizes, colours, borders and backgrounds, and the cells' documents.
-#include "richtext/model/html_text.h"
+#include "richtext/model/export/html_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 #include "richtext/tables/table_item_impl.h"
 
 #include <QDir>

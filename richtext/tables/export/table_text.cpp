@@ -1,6 +1,6 @@
 // The table as plain text: the cells' texts between column and row separators, the whole table or its selected cells.
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/tables/table_item_impl.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "richtext/tables/grid/table_rows.h"
 
 #include "platform/beep.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item.h"

@@ -3,7 +3,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/edit_dv_data_impl.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_item_impl.h"

@@ -1,7 +1,7 @@
 #include "richtext/tables/storage/component_stream.h"
 
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/support/memory_stream.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
 // The table's DVF record (header, text, extra properties, the "1" line, the component stream in hex or binary) and the stream entry points.
 #include "platform/event_guard.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dvf_routines.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/tables/print/table_print_info.h"
 #include "richtext/tables/storage/table_stream.h"
 #include "richtext/tables/table_item_impl.h"

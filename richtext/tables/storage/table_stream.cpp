@@ -2,8 +2,8 @@
 #include "richtext/tables/storage/table_stream.h"
 
 #include "platform/event_guard.h"
-#include "richtext/model/dvf_pictures.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/storage/dvf_pictures.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/print/table_print_info.h"
 #include "richtext/tables/storage/component_stream.h"

@@ -1,7 +1,7 @@
 #include "richtext/tables/undo/table_undo_records.h"
 
 #include "richtext/edit/edit_dv_data.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_item.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/save_options.h"
+#include "richtext/model/export/save_options.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/view/control/dv_scroller.h"

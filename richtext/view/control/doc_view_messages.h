@@ -1,7 +1,7 @@
 // Events a viewer posts to itself, so that they run after the code that raised them (a cell editor's events, the start of a drag); the posted event owns its data.
 #pragma once
 
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 #include "richtext/view/format/shift_state.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/storage/layout_info.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 // The viewer's selection, copy commands, selection readers, words at a point and drag source, forwarded to its document.
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 

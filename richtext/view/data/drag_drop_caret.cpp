@@ -2,10 +2,10 @@
 #include "richtext/view/data/drag_drop_caret.h"
 
 #include "platform/canvas.h"
-#include "richtext/model/display_text.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "richtext/view/data/drop_target.h"
 
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/view/data/selection_mime.h"
 

@@ -1,7 +1,7 @@
 #include "richtext/view/data/selection_mime.h"
 
 #include "richtext/model/support/clipboard_formats.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <QBuffer>

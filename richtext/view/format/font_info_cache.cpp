@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
 

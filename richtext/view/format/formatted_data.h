@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/view/format/shift_state.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/format/shift_state.h"

@@ -1,9 +1,9 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
-#include "richtext/model/display_text.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "richtext/view/format/item_formatted_data.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/sub_data.h"
 
 TDVItemFormattedData::TDVItemFormattedData(TDVDataList* AList)

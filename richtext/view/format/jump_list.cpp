@@ -1,6 +1,6 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/styles/style_sheet.h"
 

@@ -3,7 +3,7 @@
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QChar>
 

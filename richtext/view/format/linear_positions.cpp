@@ -1,7 +1,7 @@
 #include "richtext/view/format/linear_positions.h"
 
 #include "richtext/model/items/custom_item_info.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <algorithm>

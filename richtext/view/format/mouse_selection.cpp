@@ -2,10 +2,10 @@
 
 #include "platform/cursors.h"
 #include "richtext/model/items/custom_item_info.h"
-#include "richtext/model/display_text.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QCursor>
 #include <QWidget>

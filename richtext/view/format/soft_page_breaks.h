@@ -1,7 +1,7 @@
 // Where printed pages begin in a document shown on screen, and what a print layout tells about its pages.
 #pragma once
 
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 class TCustomDVFormattedData;
 

@@ -1,7 +1,7 @@
 // Finds a string in a laid-out document and selects it, and answers the word under a point.
 #include "richtext/view/format/formatted_data_impl.h"
 
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
 #include <climits>

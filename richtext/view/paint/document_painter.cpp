@@ -1,13 +1,13 @@
 #include "richtext/view/paint/document_painter.h"
 
-#include "richtext/model/device_drawing.h"
-#include "richtext/model/display_text.h"
+#include "richtext/model/drawing/device_drawing.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/word_painters.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data_impl.h"
 #include "richtext/view/format/soft_page_breaks.h"
 

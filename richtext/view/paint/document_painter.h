@@ -1,7 +1,7 @@
 // Paints a laid-out document on a canvas: paragraph backgrounds, page breaks, checkpoints, items, text with its selection, paragraph marks and word marks.
 #pragma once
 
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 #include "richtext/model/styles/style_types.h"
 
 #include <QRect>

@@ -7,8 +7,8 @@
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/word_painters.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/view/format/formatted_data.h"
 #include "richtext/view/spelling/word_scanner.h"
 

@@ -3,7 +3,7 @@
 #include "tests/app/windows/windows_fixture.h"
 
 #include "app/data/list_databases.h"
-#include "app/tests/launcher/input_password_form.h"
+#include "app/screening/launcher/input_password_form.h"
 #include "app/windows/collections/collection_password.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"

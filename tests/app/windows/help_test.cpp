@@ -2,7 +2,7 @@
 // which stays usable beside a modal dialog; the Help command shows the contents.
 #include "tests/app/windows/main_window_fixture.h"
 
-#include "app/tests/results/result_form.h"
+#include "app/screening/results/result_form.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/add_tester_form.h"

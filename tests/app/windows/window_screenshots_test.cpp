@@ -8,7 +8,7 @@
 #include "app/windows/dialogs/search_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/groups/input_form.h"
-#include "app/tests/results/result_form.h"
+#include "app/screening/results/result_form.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 #include "treegrid/string_tree/lazy_string_tree.h"

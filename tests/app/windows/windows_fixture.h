@@ -6,7 +6,7 @@
 #include "app/windows/support/desktop_service.h"
 #include "platform/application_help.h"
 #include "platform/message_box.h"
-#include "tests/app/tests/qstring_printer.h"
+#include "tests/app/screening/qstring_printer.h"
 #include "tests/support/databases.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/note_items.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "tests/richtext/edit/layout_dump.h"
 

@@ -1,7 +1,7 @@
 // The layout of a document as one line of text, to compare the layout an edit left with a full one.
 #pragma once
 
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <string>

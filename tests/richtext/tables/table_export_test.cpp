@@ -4,8 +4,8 @@
 #include "support/rtf_groups.h"
 
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/integer_list.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/support/integer_list.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <cctype>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "platform/beep.h"
 #include "richtext/model/document/doc_parameters.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/tables/table_item.h"
 
 #include <QBuffer>

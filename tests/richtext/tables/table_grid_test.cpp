@@ -2,7 +2,7 @@
 #include "table_fixture.h"
 #include "undo_holder.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <array>

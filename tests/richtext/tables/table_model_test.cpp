@@ -1,7 +1,7 @@
 // The table model and its cells: construction, paddings, covering cells, merges and their best widths, stored positions, cell content and appearance.
 #include "table_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"

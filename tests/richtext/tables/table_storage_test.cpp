@@ -1,8 +1,8 @@
 // Tables in DVF and as component streams: the record's lines, the stream's bytes, rows and rectangles, round trips in both forms, numbering after loading, and every kind of damaged stream refused.
 #include "table_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/tables/storage/component_stream.h"

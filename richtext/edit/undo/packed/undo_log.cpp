@@ -2,7 +2,7 @@
 
 #include "richtext/edit/undo/packed/record_packing.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // One RTF import: binding the reader, text runs into items, where items go, links, bookmarks and page breaks.
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 
-#include "richtext/model/charsets.h"
+#include "richtext/model/text/charsets.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/text_routines.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/text_routines.h"
+#include "richtext/model/text/unicode_text.h"
 #include "richtext/tables/table_cell.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
-#include "richtext/model/item_options.h"
+#include "richtext/model/items/item_options.h"
 #include "richtext/model/items/item_types.h"
 #include "richtext/model/styles/style_types.h"
 

@@ -1,7 +1,7 @@
 // RTF import: list markers for numbered paragraphs, and the list styles found or added for the RTF list table and for old-style numbering.
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 
-#include "richtext/model/charsets.h"
+#include "richtext/model/text/charsets.h"
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/list_info.h"

@@ -8,7 +8,7 @@
 #include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <cmath>
 

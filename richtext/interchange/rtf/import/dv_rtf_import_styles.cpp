@@ -2,7 +2,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 
 #include "richtext/model/document/custom_dv_data.h"
-#include "richtext/model/similarity.h"
+#include "richtext/model/styles/similarity.h"
 #include "richtext/model/styles/font_info.h"
 #include "richtext/model/styles/para_info.h"
 #include "richtext/model/styles/style_sheet.h"

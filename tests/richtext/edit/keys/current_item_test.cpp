@@ -2,7 +2,7 @@
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include "richtext/model/items/picture_items.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

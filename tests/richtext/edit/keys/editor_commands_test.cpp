@@ -2,7 +2,7 @@
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include "platform/image_list.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_templates.h"
 

@@ -3,8 +3,8 @@
 
 #include "richtext/edit/control/editor_impl.h"
 #include "richtext/edit/keys/edit_keys.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QInputMethodEvent>
 

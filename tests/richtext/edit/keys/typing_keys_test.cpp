@@ -1,7 +1,7 @@
 // Typing with real key events: Cyrillic text in Unicode and 8-bit styles, the undo and redo shortcuts, Ctrl+Backspace, typing over a selection, protected text and the surrogate-pair and item-action cases.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

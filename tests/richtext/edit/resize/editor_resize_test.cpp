@@ -4,7 +4,7 @@
 #include "platform/cursors.h"
 #include "richtext/edit/resize/item_resizer.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/dvf_extra_properties.h"
+#include "richtext/model/storage/dvf_extra_properties.h"
 #include "richtext/model/items/control_item_info.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/cursors.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/items/picture_items.h"
 
 #include <QImage>

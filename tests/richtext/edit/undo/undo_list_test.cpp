@@ -3,8 +3,8 @@
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/edit/undo/typing_undo.h"
 #include "richtext/edit/undo/undo_list.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <stdexcept>
 

@@ -6,7 +6,7 @@
 #include "richtext/interchange/actions/dva_settings.h"
 #include "richtext/interchange/actions/file_actions.h"
 #include "richtext/model/items/text_items.h"
-#include "richtext/model/save_options.h"
+#include "richtext/model/export/save_options.h"
 
 #include <QDir>
 #include <QFile>

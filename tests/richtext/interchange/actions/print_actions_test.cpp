@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 
 namespace {
 

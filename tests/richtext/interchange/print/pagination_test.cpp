@@ -1,7 +1,7 @@
 // Cutting documents into pages: page breaks, keep rules, lines and pictures taller than a page, pictures over several pages and the ends of the page loop.
 #include "print_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 

@@ -12,7 +12,7 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"

@@ -1,7 +1,7 @@
 // Printing that cannot be done is refused with its reason and sends nothing: a page set-up that leaves no room for text, a viewer destroyed after its pages were made, a document changed after its pages were made, while they are made or while they are printed.
 #include "print_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 

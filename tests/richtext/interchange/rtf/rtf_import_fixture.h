@@ -4,7 +4,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/items/custom_item_info.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>

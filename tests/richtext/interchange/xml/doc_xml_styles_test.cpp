@@ -3,8 +3,8 @@
 
 #include "platform/image_list.h"
 #include "richtext/interchange/xml/xml_styles.h"
-#include "richtext/model/ansi_numbers.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/text/ansi_numbers.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/graphics/graphic.h"
 
 namespace {

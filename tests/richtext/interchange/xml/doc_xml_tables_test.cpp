@@ -2,9 +2,9 @@
 #include "tests/richtext/interchange/xml/doc_xml_fixture.h"
 
 #include "richtext/interchange/xml/xml_values.h"
-#include "richtext/model/ansi_numbers.h"
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/dv_list.h"
+#include "richtext/model/text/ansi_numbers.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/tables/table_item.h"

@@ -1,7 +1,7 @@
 // Reading XML into the tree: structure, encodings, entities, and input that is refused.
 #include "richtext/interchange/xml/xml_tree.h"
 
-#include "richtext/model/code_page.h"
+#include "richtext/model/text/code_page.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 // Writing the tree: the exact lines, escapes in both encodings, and round trips through the reader.
 #include "richtext/interchange/xml/xml_tree.h"
 
-#include "richtext/model/code_page.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/text/code_page.h"
+#include "richtext/model/support/memory_stream.h"
 #include "tests/support/temp_dir.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "document_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 
 #include <functional>
 

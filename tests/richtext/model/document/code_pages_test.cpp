@@ -1,6 +1,6 @@
 #include "document_fixture.h"
 
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

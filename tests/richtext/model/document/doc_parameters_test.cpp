@@ -1,7 +1,7 @@
 #include "../written.h"
 
 #include "richtext/model/document/doc_parameters.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "document_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/picture_items.h"
 

@@ -1,6 +1,6 @@
 #include "document_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/sub_data.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/text_items.h"

@@ -2,7 +2,7 @@
 #include "html_fixture.h"
 
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QBuffer>
 #include <QDir>

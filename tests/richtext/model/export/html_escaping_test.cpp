@@ -3,7 +3,7 @@
 
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Pages saved as files: pictures beside them under the prefix with their counter, the page colour, the background picture in every style, failures.
 #include "html_fixture.h"
 
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/image_list_items.h"
 #include "platform/image_list.h"

@@ -2,7 +2,7 @@
 
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/note_search.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 #include "../written.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Pages a reader takes as they stand: font tags nested inside paragraphs whatever style 0 is, lists holding only items, list numbers in XHTML, one code page for the whole page, no control characters, distinct anchor names.
 #include "html_fixture.h"
 
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
 

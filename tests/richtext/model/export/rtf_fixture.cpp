@@ -6,9 +6,9 @@
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/support/random_ids.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,10 +5,10 @@
 #include "platform/code_page.h"
 #include "platform/event_guard.h"
 #include "richtext/model/document/doc_parameters.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/rtf_font_table.h"
+#include "richtext/model/export/rtf_font_table.h"
 #include "richtext/model/support/random_ids.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 #include "../written.h"
 
 #include "richtext/model/export/rtf_body.h"
-#include "richtext/model/integer_list.h"
-#include "richtext/model/rtf_font_table.h"
+#include "richtext/model/support/integer_list.h"
+#include "richtext/model/export/rtf_font_table.h"
 
 #include <gtest/gtest.h>
 

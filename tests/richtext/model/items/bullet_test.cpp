@@ -3,7 +3,7 @@
 
 #include "platform/image_list.h"
 #include "richtext/model/document/root_data.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/image_list_items.h"
 
 #include <QImage>

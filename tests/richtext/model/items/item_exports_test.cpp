@@ -3,7 +3,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/jpeg_codec.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 

@@ -1,5 +1,5 @@
 // A block of items moved into the item list at once, last item first: its order and texts at any place, the deferred move of first draw items on either side, and an index out of range.
-#include "richtext/model/dv_list.h"
+#include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/items/text_items.h"
 

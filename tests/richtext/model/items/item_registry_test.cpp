@@ -1,4 +1,4 @@
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/item_list.h"

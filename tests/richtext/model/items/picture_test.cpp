@@ -1,11 +1,11 @@
 #include "platform/canvas.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/items/picture_items.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>

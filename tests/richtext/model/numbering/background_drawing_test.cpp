@@ -1,7 +1,7 @@
 #include "platform/canvas.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/numbering/background.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 
 #include <QImage>
 #include <QStringList>

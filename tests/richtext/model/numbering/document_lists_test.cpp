@@ -2,7 +2,7 @@
 #include "numbering_fixture.h"
 
 #include "richtext/model/document/sub_data.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/text_items.h"
 
 #include <vector>

@@ -3,9 +3,9 @@
 #include "../written.h"
 #include "numbering_fixture.h"
 
-#include "richtext/model/draw_lines.h"
-#include "richtext/model/integer_list.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/support/integer_list.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "platform/image_list.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/integer_list.h"
+#include "richtext/model/support/integer_list.h"
 #include "richtext/model/items/image_list_items.h"
-#include "richtext/model/rtf_font_table.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/export/rtf_font_table.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 #include "numbering_fixture.h"
 
 #include "platform/image_list.h"
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/graphics/graphic.h"
 
 namespace {

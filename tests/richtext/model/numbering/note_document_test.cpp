@@ -2,8 +2,8 @@
 #include "../storage/dvf_fixture.h"
 #include "note_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/doc_view_error.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/items/item_list.h"
 
 #include <QLineEdit>

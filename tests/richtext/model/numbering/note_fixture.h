@@ -5,7 +5,7 @@
 
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/note_reference.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 #include "../written.h"
 #include "note_fixture.h"
 
-#include "richtext/model/draw_lines.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/numbering/note_search.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

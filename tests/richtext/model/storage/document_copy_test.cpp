@@ -1,4 +1,4 @@
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "tests/richtext/model/document/document_fixture.h"
 #include "tests/richtext/model/storage/test_items.h"

@@ -1,6 +1,6 @@
 #include "dvf_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/storage/layout_info.h"
 

@@ -3,7 +3,7 @@
 
 #include "richtext/model/document/document_fixture.h"
 
-#include "richtext/model/dvf_routines.h"
+#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/items/item_list.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/storage/file_folder.h"
-#include "richtext/model/text_routines.h"
+#include "richtext/model/text/text_routines.h"
 #include "tests/richtext/model/document/document_fixture.h"
 #include "tests/richtext/model/storage/test_items.h"
 #include "tests/richtext/model/written.h"

@@ -1,9 +1,9 @@
 #include "platform/image_list.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <gtest/gtest.h>
 

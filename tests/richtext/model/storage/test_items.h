@@ -3,7 +3,7 @@
 
 #include "richtext/model/document/sub_data.h"
 #include "richtext/model/items/item_list.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QIODevice>
 

@@ -4,7 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/text/fixed_text_backend.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/support/random_ids.h"
 
 #include <QImage>

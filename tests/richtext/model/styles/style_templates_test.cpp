@@ -1,7 +1,7 @@
 // Style templates: default names, the Normal template, parent chains, applying, excluding, circular parents.
 #include "style_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 
 using TemplateTest = StyleTest;

@@ -2,9 +2,9 @@
 #include "style_fixture.h"
 
 #include "platform/text/qt_text_backend.h"
-#include "richtext/model/display_text.h"
+#include "richtext/model/text/display_text.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 #include "style_fixture.h"
 
 #include "richtext/model/styles/text_measure.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 namespace {
 

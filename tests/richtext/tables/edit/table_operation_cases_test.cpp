@@ -1,6 +1,6 @@
 // The edge cases of table operations in an editor: bad indexes change nothing, the cut count, merged content through undo and redo, the records of property setters, the selection bounds over a merged cell, undo switched off, styles and style templates over selected cells (one step, the table laid out again, one change told).
 #include "richtext/edit/undo/modify_props_records.h"
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_cell.h"
 #include "tests/richtext/tables/edit/table_edit_fixture.h"

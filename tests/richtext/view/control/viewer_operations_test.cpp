@@ -1,7 +1,7 @@
 // The viewer's document operations beside building and storage: words at a point and their selection, the text copies, the key events, list markers made anew, formatted text, the RTF test of a stream, checkpoint positions, and the editor's vertical bar that stays while there is nothing to scroll.
 #include "viewer_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/list_info.h"

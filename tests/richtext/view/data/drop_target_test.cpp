@@ -3,7 +3,7 @@
 
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/memory_stream.h"
+#include "richtext/model/support/memory_stream.h"
 #include "richtext/model/support/clipboard_formats.h"
 
 #include <QBuffer>

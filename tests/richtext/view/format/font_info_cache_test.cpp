@@ -3,7 +3,7 @@
 #include "richtext/view/format/font_info_cache.h"
 #include "richtext/view/format/item_formatted_data.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/sub_data.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/text/fixed_text_backend.h"
-#include "richtext/model/screen_and_device.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/format/windowless_data.h"
 

@@ -1,6 +1,6 @@
 #include "format_fixture.h"
 
-#include "richtext/model/doc_view_error.h"
+#include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "format_fixture.h"
 
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

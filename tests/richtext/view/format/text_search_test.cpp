@@ -2,7 +2,7 @@
 #include "test_table_item.h"
 
 #include "richtext/model/numbering/note_items.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <tuple>
 

@@ -11,7 +11,7 @@
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/label_item.h"
-#include "richtext/model/unicode_text.h"
+#include "richtext/model/text/unicode_text.h"
 
 #include <QPointer>
 

@@ -1,0 +1,21 @@
+#include "app/screening/calc_error.h"
+
+#include "platform/message_box.h"
+
+#include <exception>
+
+void ShowCalcError(const QString& Text)
+{
+    ShowMessageBox("Ошибка расчета", Text, TMsgButtons::Ok, TMsgIcon::Warning);
+}
+
+bool RunCalculation(const std::function<void()>& calculation)
+{
+    try {
+        calculation();
+        return true;
+    } catch (const std::exception& e) {
+        ShowCalcError(QString::fromStdString(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,118 @@
+#include "app/screening/launcher/test_launcher.h"
+
+#include "app/screening/common/test_content_error.h"
+#include "app/screening/launcher/input_password_form.h"
+#include "app/screening/pelmar/cue_player.h"
+#include "app/screening/pelmar/pelmar_test_form.h"
+#include "app/screening/quest/test_form.h"
+#include "platform/event_guard.h"
+#include "platform/message_box.h"
+#include "platform/timer_service.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+bool AskRetest()
+{
+    return ShowMessageBox(QStringLiteral("Подтверждение тестирования"),
+                          QStringLiteral("Данные тестирования уже получены. Повторное тестирование приведет к потере "
+                                         "уже имеющихся данных. Продолжать?"),
+                          TMsgButtons::YesNo, TMsgIcon::Question, TMsgResult::No) == TMsgResult::Yes;
+}
+
+// Runs the questionnaire; false when it was not started (the instruction closed without starting).
+bool RunQuest(const TUser& user, const TTestLauncherContext& context)
+{
+    if (context.ShowQuestInstruction && !context.ShowQuestInstruction(QStringLiteral("Начать тестирование")))
+        return false;
+    TQuestRunContext run;
+    run.DataModule = context.DataModule;
+    run.DataFolder = context.DataFolder;
+    run.ShowInstruction = [&context](const QString& caption) {
+        if (context.ShowQuestInstruction)
+            context.ShowQuestInstruction(caption);
+    };
+    if (ExecuteTestForm(user, run) && context.LoadUsersGrid)
+        context.LoadUsersGrid(user.User_ID);
+    return true;
+}
+
+void ShowNoSound(const QString& text)
+{
+    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
+}
+
+// Runs the training and the main run of the timed test; false when it did not run to the end
+// because the cue cannot sound (said on screen; nothing is stored then).
+bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
+{
+    std::unique_ptr<TSoundCuePlayer> player;
+    std::unique_ptr<TQtTimerService> timers;
+    TPelmarRunContext run;
+    if (context.PelmarRun) {
+        run = *context.PelmarRun;
+    } else {
+        player = std::make_unique<TSoundCuePlayer>(context.AppFolder);
+        timers = std::make_unique<TQtTimerService>(Qt::PreciseTimer);
+        run.CuePlayer = player.get();
+        run.Timers = timers.get();
+    }
+    run.DataModule = context.DataModule;
+    run.DataFolder = context.DataFolder;
+    // The test is valid only with its cue: it does not start when the cue cannot sound.
+    const QString problem = run.CuePlayer->Open();
+    if (!problem.isEmpty()) {
+        ShowNoSound(problem);
+        return false;
+    }
+    auto closePlayer = OnScopeExit([&run] { run.CuePlayer->Close(); });
+    if (context.ShowPelmarInstruction)
+        context.ShowPelmarInstruction();
+    if (!RunTimedTest(true, user, run)) {
+        ShowNoSound(NoSoundMessage);
+        return false;
+    }
+    ShowMessageBox(QStringLiteral("Начало тестирования"),
+                   QStringLiteral("Тренировочная программа окончена.\n\rПриступайте к выполению основного задания"),
+                   TMsgButtons::Ok, TMsgIcon::None);
+    if (!RunTimedTest(false, user, run)) {
+        ShowNoSound(NoSoundMessage);
+        return false;
+    }
+    if (context.LoadUsersGrid)
+        context.LoadUsersGrid(user.User_ID);
+    return true;
+}
+
+} // namespace
+
+void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, const TTestLauncherContext& context)
+{
+    if (!SelectedUser)
+        return;
+    const TUser user = *SelectedUser;
+    const bool isPelmar = Kind == PelmarTestKind;
+    if (!isPelmar && Kind != QuestTestKind)
+        return;
+    if ((isPelmar ? user.IsPelmarTested : user.IsQuestTested) && !AskRetest())
+        return;
+
+    if (context.MainWindow)
+        context.MainWindow->hide();
+    auto showMainWindow = OnScopeExit([&context] {
+        if (context.MainWindow)
+            context.MainWindow->show();
+    });
+
+    try {
+        if (!(isPelmar ? RunPelmar(user, context) : RunQuest(user, context)))
+            return;
+    } catch (const ETestContentError& e) {
+        ShowMessageBox(QStringLiteral("Ошибка"), e.Text(), TMsgButtons::Ok, TMsgIcon::Error);
+        return;
+    }
+    TInputPassword_Form::Execute(QStringLiteral("Введите пароль психолога"), context.PsychologistPassword, true);
+}

@@ -1,0 +1,43 @@
+#include "app/screening/pelmar/output_clock.h"
+
+#include <algorithm>
+#include <vector>
+
+double TOutputClock::Estimate() const
+{
+    std::vector<double> sorted;
+    for (const TOffset& o : FOffsets)
+        sorted.push_back(o.Offset);
+    const auto quartile = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * 3 / 4);
+    std::nth_element(sorted.begin(), quartile, sorted.end());
+    return *quartile;
+}
+
+double TOutputClock::Next(double reportedTime, std::int64_t frames)
+{
+    const std::int64_t position = FPosition;
+    const double seconds = static_cast<double>(position) / FRate;
+    FPosition += frames;
+    const double offset = reportedTime - seconds;
+    if (FOffsets.empty()) {
+        FOffsets.push_back({position, offset});
+        return reportedTime;
+    }
+    const double before = Estimate();
+    FOffsets.push_back({position, offset});
+    const auto window = static_cast<std::int64_t>(WindowSeconds * FRate);
+    while (FOffsets.size() > Recent && FOffsets.front().Position < position - window)
+        FOffsets.pop_front();
+    const std::size_t recent = std::min(Recent, FOffsets.size());
+    std::vector<double> last;
+    for (auto o = FOffsets.end() - static_cast<std::ptrdiff_t>(recent); o != FOffsets.end(); ++o)
+        last.push_back(o->Offset);
+    std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(recent / 2), last.end());
+    const double recentMedian = last[recent / 2];
+    if (recentMedian - before > FGapSeconds) {
+        // The samples sound later from here on: the offsets before the gap no longer count.
+        ++FGaps;
+        FOffsets.assign(1, {position, recentMedian});
+    }
+    return Estimate() + seconds;
+}

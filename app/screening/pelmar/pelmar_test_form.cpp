@@ -1,0 +1,272 @@
+#include "app/screening/pelmar/pelmar_test_form.h"
+
+#include "app/data/main_data_module.h"
+#include "app/screening/common/answers_keeper.h"
+#include "app/screening/common/workstation_form.h"
+#include "app/screening/pelmar/cue_player.h"
+#include "platform/event_guard.h"
+#include "platform/timer_service.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <utility>
+
+namespace {
+
+QLabel* MakeSentenceLabel(QWidget* parent, int top)
+{
+    auto* label = new QLabel(parent);
+    label->setGeometry(8, top, 673, 49);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(ArialFont(13, true));
+    return label;
+}
+
+void SetTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void Append(QString& list, const QString& value)
+{
+    if (!list.isEmpty())
+        list += '/';
+    list += value;
+}
+
+} // namespace
+
+TPelmarTest_Form::TPelmarTest_Form(const TUser& AUser, bool AIsTraining, std::unique_ptr<TSentence> ASent,
+                                   const TPelmarRunContext& context, QWidget* parent)
+    : QDialog(parent), IsTraining(AIsTraining), Sent(std::move(ASent)), User(AUser), AnswerTimer(context.Counter),
+      PelmarTimer(context.Counter), FContext(context)
+{
+    SetupToolWindow(this, Caption, 703, 279);
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(8, 6, 689, 265);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Sentence1_Label = MakeSentenceLabel(Panel1, 8);
+    Sentence2_Label = MakeSentenceLabel(Panel1, 72);
+    Sentence3_Label = MakeSentenceLabel(Panel1, 136);
+    Label1 = new QLabel(QStringLiteral("Неправильно - стрелка влево, правильно - стрелка вправо.\nPelmar - пробел."),
+                        Panel1);
+    Label1->setGeometry(280, 224, 396, 29);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(ArialFont(12, true));
+    setFocusPolicy(Qt::StrongFocus);
+
+    FContext.Timers->SetCallback([this](int id) {
+        if (id == IntervalBlock_TimerId)
+            Run("TPelmarTest_Form.IntervalBlock_Timer", [this] { IntervalBlock_TimerTimer(); });
+        else if (id == Pelmar_TimerId)
+            Run("TPelmarTest_Form.Pelmar_Timer", [this] { Pelmar_TimerTimer(); });
+    });
+    FContext.CuePlayer->SetOnFailure([this] {
+        IsSoundLost = true;
+        AbandonRun();
+    });
+}
+
+TPelmarTest_Form::~TPelmarTest_Form()
+{
+    FContext.Timers->Stop(IntervalBlock_TimerId);
+    FContext.Timers->Stop(Pelmar_TimerId);
+    FContext.Timers->SetCallback({});
+    FContext.CuePlayer->SetOnFailure({});
+    if (IsPelmar)
+        Guarded("TPelmarTest_Form.StopCue", [this] { FContext.CuePlayer->StopCue(); });
+}
+
+void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
+{
+    if (!Guarded(where, handler))
+        AbandonRun();
+}
+
+void TPelmarTest_Form::AbandonRun()
+{
+    FContext.Timers->Stop(IntervalBlock_TimerId);
+    FContext.Timers->Stop(Pelmar_TimerId);
+    ReadChar = false;
+    IsCloseForm = true;
+    close();
+}
+
+QLabel* TPelmarTest_Form::SentenceLabel(int NumSent) const
+{
+    return NumSent == 1 ? Sentence1_Label : NumSent == 2 ? Sentence2_Label : Sentence3_Label;
+}
+
+void TPelmarTest_Form::ClearSentences()
+{
+    for (QLabel* label : {Sentence1_Label, Sentence2_Label, Sentence3_Label}) {
+        label->clear();
+        SetTextColor(label, Qt::black);
+    }
+}
+
+void TPelmarTest_Form::ShowSentence(QLabel* label)
+{
+    label->setText(Sent->GetSentence());
+    Pelmar->SetTimer(Sent->NumSentence(), *FContext.Timers, Pelmar_TimerId);
+    AnswerTimer.Start();
+    ReadChar = true;
+    if (OnSentenceShown)
+        OnSentenceShown(Sent->NumSentence());
+}
+
+void TPelmarTest_Form::StartTesting()
+{
+    Pelmar = std::make_unique<TPelmars>(FContext.Seed);
+    Sent->FirstSentence();
+    ClearSentences();
+    Pelmar->RandomizeSentence(Sent->IsSuecSent());
+    ShowSentence(Sentence1_Label);
+}
+
+void TPelmarTest_Form::ContinueTesting()
+{
+    if (Sent->IsLastSentence()) {
+        IsCloseForm = true;
+        close();
+        return;
+    }
+    Sent->NextSentence();
+    if (Sent->NumSentence() == 1) {
+        Pelmar->RandomizeSentence(Sent->IsSuecSent());
+        ClearSentences();
+        IsBlockEnd = false;
+    }
+    ShowSentence(SentenceLabel(Sent->NumSentence()));
+}
+
+void TPelmarTest_Form::Pelmar_TimerTimer()
+{
+    FContext.Timers->Stop(Pelmar_TimerId);
+    Pelmar->SetIsOK(true);
+    IsPelmar = true;
+    PelmarTimer.Start();
+    FContext.CuePlayer->StartCue();
+}
+
+void TPelmarTest_Form::StartReactionAtCueOnset()
+{
+    // The reaction runs from the moment the testee can hear the cue. A key pressed before the
+    // cue sounded keeps the start at the cue's request.
+    const std::optional<std::int64_t> onset = FContext.CuePlayer->CueOnset();
+    if (onset && *onset <= PelmarTimer.nStop)
+        PelmarTimer.nStart = *onset;
+}
+
+void TPelmarTest_Form::IntervalBlock_TimerTimer()
+{
+    FContext.Timers->Stop(IntervalBlock_TimerId);
+    ContinueTesting();
+}
+
+void TPelmarTest_Form::NextBlock()
+{
+    // The main run is complete with its last block: stored at once, not after the pause, so
+    // that a program ended meanwhile loses nothing.
+    if (!IsTraining && Sent->IsLastSentence())
+        SaveToDB();
+    ClearSentences();
+    Pelmar->SetIsOK(false);
+    FContext.Timers->Start(IntervalBlock_TimerId, FContext.BlockPauseMs);
+}
+
+void TPelmarTest_Form::SaveAnswer(bool IsWrong)
+{
+    Append(TimeAnswers, QString::number(AnswerTimer.ElapsedMicroseconds()));
+    Append(Answers, IsWrong ? QStringLiteral("1") : QStringLiteral("0"));
+    ReadChar = false;
+}
+
+void TPelmarTest_Form::BlockStep()
+{
+    if (Sent->NumSentence() != 3) {
+        ContinueTesting();
+        return;
+    }
+    IsBlockEnd = true;
+    if (Pelmar->IsOk())
+        NextBlock();
+    else
+        Pelmar_TimerTimer();
+}
+
+void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (IsPelmar) {
+        if (key == Qt::Key_Space) {
+            PelmarTimer.Stop();
+            StartReactionAtCueOnset();
+            FContext.CuePlayer->StopCue();
+            Append(TimePelmars, QString::number(PelmarTimer.ElapsedMicroseconds()));
+            IsPelmar = false;
+            if (IsBlockEnd)
+                NextBlock();
+        }
+        return;
+    }
+    if (!ReadChar) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Left) {
+        AnswerTimer.Stop();
+        SaveAnswer(true);
+        SetTextColor(SentenceLabel(Sent->NumSentence()), Qt::red);
+        BlockStep();
+    } else if (key == Qt::Key_Right) {
+        AnswerTimer.Stop();
+        SaveAnswer(false);
+        BlockStep();
+    }
+}
+
+void TPelmarTest_Form::SaveToDB()
+{
+    User.Pelmar_DateTest = QDateTime::currentDateTime();
+    User.Pelmar_TimeAnswers = TimeAnswers;
+    User.Pelmar_Answers = Answers;
+    User.Pelmar_Pelmars = TimePelmars;
+    StoreOrKeepAnswers([this] { return FContext.DataModule->UpdatePelmarTestData(User); }, FContext.DataFolder,
+                       TKeptTest::Pelmar, User);
+}
+
+void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }))
+        AbandonRun();
+}
+
+void TPelmarTest_Form::reject()
+{
+    Guarded("TPelmarTest_Form.reject", [this] { close(); });
+}
+
+void TPelmarTest_Form::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Guarded("TPelmarTest_Form.FormClose", [this] {
+        if (IsCloseForm)
+            done(QDialog::Accepted);
+    });
+}
+
+bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
+{
+    TPelmarTest_Form form(AUser, IsTraining, std::make_unique<TSentence>(*context.DataModule, IsTraining), context);
+    form.StartTesting();
+    form.exec();
+    return !form.IsSoundLost;
+}

@@ -1,8 +1,0 @@
-#include "app/tests/export/spreadsheet_opener.h"
-
-#include "platform/desktop_opener.h"
-
-bool TDesktopSpreadsheetOpener::Open(const QString& fileName, std::function<void()> OnFailure)
-{
-    return OpenWithDesktop(fileName, std::move(OnFailure));
-}

@@ -1,7 +1,0 @@
-#include "richtext/model/doc_view_error.h"
-
-void DVCheckEvenLength(long long ByteCount)
-{
-    if (ByteCount % 2 != 0)
-        throw EDocViewError(DVErrUnicodeOperation);
-}

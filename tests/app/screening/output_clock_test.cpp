@@ -1,0 +1,70 @@
+// When the cue's samples sound: the device's reported output times, a wrong report among them, a server's drifting reports, and a stream that ran dry.
+#include "app/screening/pelmar/output_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Buffers of 100 frames at 1000 frames a second: a report every 0.1 s, the first at 5.0 s.
+struct TReports
+{
+    const char* Name;
+    // Added to the steady report of each buffer.
+    std::vector<double> Errors;
+    // When each buffer's first sample sounds, as the clock should answer.
+    std::vector<double> Expected;
+    int Gaps;
+};
+
+TEST(OutputClock, FollowsTheDeviceIgnoringAWrongReportAndNotesAGap)
+{
+    const std::vector<double> steady = {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.8, 5.9, 6.0, 6.1};
+    std::vector<double> late = steady;
+    for (std::size_t i = 6; i < late.size(); ++i)
+        late[i] += 0.05;
+    const TReports cases[] = {
+        {"steady", std::vector<double>(12, 0.0), steady, 0},
+        {"one report slips to the present", {0, 0, 0, 0, 0, 0, 0, -0.08, 0, 0, 0, 0}, steady, 0},
+        {"one report far ahead", {0, 0, 0, 0, 0, 0, 0, 0, 1.5, 0, 0, 0}, steady, 0},
+        // The stream ran dry for 50 ms before buffer 6: later buffers sound that much later,
+        // which the clock follows once most of its recent reports say so.
+        {"a gap", {0, 0, 0, 0, 0, 0, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05}, {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.85, 5.95, 6.05, 6.15}, 1},
+    };
+    for (const TReports& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOutputClock clock(1000, 0.004);
+        for (std::size_t i = 0; i < steady.size(); ++i)
+            EXPECT_NEAR(clock.Next(steady[i] + c.Errors[i], 100), c.Expected[i], 1e-9) << i;
+        EXPECT_EQ(clock.Gaps(), c.Gaps);
+    }
+}
+
+// A sound server's reports drift early by half a millisecond a buffer and jump back with each
+// timing update (every 14 buffers): the clock answers within 2.5 ms of the truth at every phase
+// of that drift, varying by a millisecond at most, and notes no gap, while a 15 ms gap on top of
+// the drift is noted once and followed.
+TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
+{
+    for (const double gap : {0.0, 0.015}) {
+        SCOPED_TRACE(gap);
+        TOutputClock clock(1000, 0.010);
+        std::vector<double> errors;
+        for (int i = 0; i < 200; ++i) {
+            const double truth = 5.0 + 0.1 * i + (i >= 120 ? gap : 0.0);
+            const double answer = clock.Next(truth - 0.0005 * (i % 14), 100);
+            // From when the window holds a few updates, and again after the gap.
+            if ((i >= 50 && i < 120) || i >= 170)
+                errors.push_back(answer - truth);
+        }
+        EXPECT_EQ(clock.Gaps(), gap > 0 ? 1 : 0);
+        const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
+        EXPECT_GT(*low, -0.0025);
+        EXPECT_LE(*high, 1e-9);
+        EXPECT_LE(*high - *low, 0.001 + 1e-9);
+    }
+}
+
+} // namespace

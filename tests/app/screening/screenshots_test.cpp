@@ -1,0 +1,103 @@
+// The test windows painted offscreen as a user sees them; PELMAR_SCREENSHOTS names a folder to keep the pictures in.
+#include "app/screening/blank/blank_form.h"
+#include "app/screening/launcher/input_password_form.h"
+#include "app/screening/launcher/test_launcher.h"
+#include "app/screening/pelmar/pelmar_test_form.h"
+#include "app/screening/quest/test_form.h"
+#include "platform/timer_service.h"
+#include "tests/app/screening/support/window_test_support.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Screenshots : public TesteeDatabaseTest
+{
+};
+
+TEST_F(Screenshots, Questionnaire)
+{
+    TQuestRunContext context;
+    context.DataModule = dm.get();
+    TTest_Form form(testee, context);
+    form.InitTest();
+    form.show();
+    form.Selection_Items[3]->click();
+    form.BitBtn3->click();
+    form.Selection_Items[0]->click();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(form.BitBtn3, &enter);
+    GrabScreenshot(form, "questionnaire");
+}
+
+TEST_F(Screenshots, TimedTest)
+{
+    TFakeTimerService timers;
+    TRecordingCuePlayer cue([&timers] { return timers.Now(); });
+    TPelmarRunContext context;
+    context.DataModule = dm.get();
+    context.CuePlayer = &cue;
+    context.Timers = &timers;
+    context.Seed = [] { return 0x80000000u; };
+    TPelmarTest_Form form(testee, false, std::make_unique<TSentence>(*dm, false), context);
+    form.StartTesting();
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Left);
+    QTest::keyClick(&form, Qt::Key_Right);
+    GrabScreenshot(form, "timed-test");
+}
+
+// The message of a timed test that cannot start without its cue, as the launcher shows it.
+TEST_F(Screenshots, NoSoundMessage)
+{
+    TFakeTimerService timers;
+    TRecordingCuePlayer cue([&timers] { return timers.Now(); });
+    cue.OpenProblem = NoSoundMessage;
+    TPelmarRunContext run;
+    run.CuePlayer = &cue;
+    run.Timers = &timers;
+    TTestLauncherContext context;
+    context.DataModule = dm.get();
+    context.PelmarRun = &run;
+    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
+    bool isGrabbed = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), "Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
+        GrabScreenshot(*box, "no-sound-message");
+        isGrabbed = true;
+        box->accept();
+    });
+    LaunchTest(PelmarTestKind, testee, context);
+    SetMessageBoxHandler(recorder);
+    EXPECT_TRUE(isGrabbed);
+    EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+}
+
+TEST_F(Screenshots, AnswerSheet)
+{
+    testee.TestData = "5341623514620000" + QString(32, '0');
+    TBlank_Form form(testee, *dm);
+    form.show();
+    form.Blank_Grid->SelectGridCell(1, 12);
+    GrabScreenshot(form, "answer-sheet");
+}
+
+TEST_F(Screenshots, PasswordPrompt)
+{
+    TInputPassword_Form form("Введите пароль психолога", "608", true);
+    form.show();
+    QTest::keyClicks(form.Password_Edit, "60");
+    GrabScreenshot(form, "password-prompt");
+}
+
+} // namespace
