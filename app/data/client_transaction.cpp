@@ -305,12 +305,13 @@ TClientRows TClientTransaction::Execute(const QString& sql, const std::vector<st
         if (in.Area()->sqld != names.size())
             throw EDataError("The statement's parameters do not match its text.");
         for (int i = 0; i < names.size(); ++i) {
-            auto it = std::find_if(params.begin(), params.end(), [&](const auto& param) {
-                return param.first.compare(names[i], Qt::CaseInsensitive) == 0;
+            const QString& name = names[i];
+            auto it = std::find_if(params.begin(), params.end(), [&name](const auto& param) {
+                return param.first.compare(name, Qt::CaseInsensitive) == 0;
             });
             if (it == params.end())
-                throw EDataError("The parameter " + names[i].toStdString() + " has no value.");
-            Bind(in, i, names[i], it->second);
+                throw EDataError("The parameter " + name.toStdString() + " has no value.");
+            Bind(in, i, name, it->second);
         }
     }
 

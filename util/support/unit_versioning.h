@@ -113,9 +113,11 @@ public:
     template <class T>
     void RegisterProvider()
     {
-        for (const auto& provider : FProviders)
-            if (typeid(*provider) == typeid(T))
+        for (const auto& provider : FProviders) {
+            const TCustomUnitVersioningProvider& registered = *provider;
+            if (typeid(registered) == typeid(T))
                 return;
+        }
         FProviders.push_back(std::make_unique<T>());
     }
     void LoadModuleUnitVersioningInfo(TModuleHandle instance);

@@ -2,6 +2,7 @@
 
 #include "app/data/main_data_module.h"
 #include "app/screening/common/workstation_form.h"
+#include "platform/application_help.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 
@@ -154,6 +155,8 @@ TBlank_Form::TBlank_Form(const TUser& AUser, TMain_DataModule& dataModule, QWidg
     : QDialog(parent), User(AUser), FDataModule(dataModule)
 {
     SetupToolWindow(this, Caption, 577, 183);
+    SetControlHelpContext(this, HelpContext);
+    InstallHelpKey(this);
     Panel1 = new QFrame(this);
     Panel1->setGeometry(8, 8, 564, 121);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

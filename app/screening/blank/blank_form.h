@@ -51,6 +51,7 @@ class TBlank_Form : public QDialog
 
 public:
     static inline const QString Caption = QStringLiteral("Ввод данных Опросника с бланка");
+    static constexpr int HelpContext = 12;
 
     // Shows the sheet for the testee; true when it was closed with OK (the answers stored).
     static bool Execute(const TUser& AUser, TMain_DataModule& dataModule);

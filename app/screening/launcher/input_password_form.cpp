@@ -1,6 +1,7 @@
 #include "app/screening/launcher/input_password_form.h"
 
 #include "app/screening/common/workstation_form.h"
+#include "platform/application_help.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 
@@ -12,19 +13,22 @@
 
 #include <algorithm>
 
-bool TInputPassword_Form::Execute(const QString& ACaption, const QString& APassword, bool AIsBlockCancel)
+bool TInputPassword_Form::Execute(const QString& ACaption, const QString& APassword, bool AIsBlockCancel,
+                                  int AHelpContext)
 {
-    TInputPassword_Form form(ACaption, APassword, AIsBlockCancel);
+    TInputPassword_Form form(ACaption, APassword, AIsBlockCancel, AHelpContext);
     return form.exec() == QDialog::Accepted;
 }
 
 TInputPassword_Form::TInputPassword_Form(const QString& ACaption, const QString& APassword, bool AIsBlockCancel,
-                                         QWidget* parent)
+                                         int AHelpContext, QWidget* parent)
     : QDialog(parent), FPassword(APassword), FIsCanClose(!AIsBlockCancel)
 {
     SetupToolWindow(this, ACaption, 312, 137);
     if (AIsBlockCancel)
         setWindowFlag(Qt::WindowCloseButtonHint, false);
+    SetControlHelpContext(this, AHelpContext);
+    InstallHelpKey(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Введите пароль"), this);
     GroupBox1->setGeometry(8, 8, 296, 81);

@@ -18,12 +18,15 @@ public:
     // The edit takes this many characters, or the expected password's length when that is
     // longer (a blocked prompt must always be able to take the right password).
     static constexpr int PasswordMaxLength = 20;
+    // The help context of the psychologist's prompt after a test.
+    static constexpr int PsychologistHelpContext = 11;
 
     // Shows the prompt modally. True exactly when the right password was typed. With
-    // AIsBlockCancel the prompt cannot be cancelled or closed until then.
-    static bool Execute(const QString& ACaption, const QString& APassword, bool AIsBlockCancel);
+    // AIsBlockCancel the prompt cannot be cancelled or closed until then. F1 in it shows the
+    // help topic of AHelpContext (0: the contents).
+    static bool Execute(const QString& ACaption, const QString& APassword, bool AIsBlockCancel, int AHelpContext = 0);
 
-    TInputPassword_Form(const QString& ACaption, const QString& APassword, bool AIsBlockCancel,
+    TInputPassword_Form(const QString& ACaption, const QString& APassword, bool AIsBlockCancel, int AHelpContext = 0,
                         QWidget* parent = nullptr);
     ~TInputPassword_Form() override;
 

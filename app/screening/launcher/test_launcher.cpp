@@ -114,5 +114,6 @@ void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, c
         ShowMessageBox(QStringLiteral("Ошибка"), e.Text(), TMsgButtons::Ok, TMsgIcon::Error);
         return;
     }
-    TInputPassword_Form::Execute(QStringLiteral("Введите пароль психолога"), context.PsychologistPassword, true);
+    TInputPassword_Form::Execute(QStringLiteral("Введите пароль психолога"), context.PsychologistPassword, true,
+                                 TInputPassword_Form::PsychologistHelpContext);
 }

@@ -4,11 +4,14 @@
 
 namespace {
 
+// The topic of the collection chooser, which tells about the prompt too.
+constexpr int CollectionPasswordHelpContext = 4;
+
 TPasswordPromptRunner& PromptRunner()
 {
     // The password prompt of the test launcher, with cancelling allowed.
     static TPasswordPromptRunner runner = [](const QString& caption, const QString& password, QWidget*) {
-        return TInputPassword_Form::Execute(caption, password, false);
+        return TInputPassword_Form::Execute(caption, password, false, CollectionPasswordHelpContext);
     };
     return runner;
 }

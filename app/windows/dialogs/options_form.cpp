@@ -66,7 +66,7 @@ bool TOptions_Form::Execute(TAppSettings& settings, TAppSecurity* appSecurity, Q
 }
 
 TOptions_Form::TOptions_Form(TAppSettings& settings, TAppSecurity* appSecurity, QWidget* parent)
-    : TWorkstationDialog(parent, 362, 369),
+    : TWorkstationDialog(parent, 362, 369, 10),
       ProgramOptions(settings),
       FAppSecurity(appSecurity),
       Options_PageControl(new QTabWidget(this)),

@@ -25,7 +25,8 @@ const struct
     const char* Page;
 } HelpTopics[] = {
     {4, "collection-chooser.html"}, {5, "main-window.html"}, {6, "collection-dialog.html"}, {8, "testee-dialog.html"},
-    {9, "search.html"},             {13, "groups.html"},     {15, "results.html"},
+    {9, "search.html"},             {10, "settings.html"},   {11, "password.html"},         {12, "answer-sheet.html"},
+    {13, "groups.html"},            {15, "results.html"},
 };
 
 bool Open(const QUrl& url, const QString& what)

@@ -184,8 +184,11 @@ public:
     // A key: caret moves and selection, deletion, Enter, undo and redo shortcuts. Key becomes 0
     // when the key was used up.
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
-    // A typed character (a surrogate pair whole): replaces the selection, Tab per SpacesInTab.
+    // Ctrl released: the hyperlinks are no longer live; then OnKeyUp.
+    void KeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
+    // A typed character (a surrogate pair whole): OnKeyPress hears each code unit first and may
+    // change it, or clear it so that nothing is typed (a control character only goes there);
+    // then it replaces the selection, Tab per SpacesInTab.
     virtual void KeyPress(const QString& Key);
     // Ctrl+X or Shift+Delete; Ctrl+V or Shift+Insert (the letters without Alt).
     static bool IsCutShortcut(int Key, Qt::KeyboardModifiers Shift);
@@ -502,6 +505,9 @@ protected:
 
 private:
     void UndoOrRedo(bool IsRedo);
+    // OnKeyPress hears each code unit of a typed key and may change it; false when it cleared
+    // one (nothing is typed then).
+    bool HeardKeyPress(QString& Key);
     // A DVF or RTF fragment in place of the selection, one undo group; Taken: items went in, or
     // protected text refused them.
     bool InsertFragmentEd(QIODevice& Stream, bool Rtf, bool& Taken);

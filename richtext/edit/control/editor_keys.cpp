@@ -302,22 +302,39 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         data->DrawCustomCaret();
 }
 
-void TCustomDocViewEdit::KeyUp(int& Key, Qt::KeyboardModifiers)
+void TCustomDocViewEdit::KeyUp(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key != Qt::Key_Control)
-        return;
-    EditDVData()->ClearJumpsCoords();
-    GenerateMouseMove();
+    if (Key == Qt::Key_Control) {
+        EditDVData()->ClearJumpsCoords();
+        GenerateMouseMove();
+    }
+    TCustomDocView::KeyUp(Key, Shift);
+}
+
+bool TCustomDocViewEdit::HeardKeyPress(QString& Key)
+{
+    for (QChar& c : Key) {
+        TDVScroller::KeyPress(c);
+        if (c.isNull())
+            return false;
+    }
+    return true;
 }
 
 void TCustomDocViewEdit::KeyPress(const QString& Key)
 {
     TDVEditDVData* data = EditDVData();
-    if (Key.isEmpty() || data->State.Contains(dvstIgnoreNextChar) || !Style())
+    if (Key.isEmpty() || data->State.Contains(dvstIgnoreNextChar))
         return;
+    QString typed = Key;
     const char16_t first = Key[0].unicode();
-    // Control characters act in KeyDown (Enter, Backspace) or not at all; Tab is typed.
-    if ((first < 32 || first == 127) && first != u'\t')
+    // Control characters act in KeyDown (Enter, Backspace) or not at all; Tab is typed. The
+    // key-press handler hears them all the same.
+    if ((first < 32 || first == 127) && first != u'\t') {
+        HeardKeyPress(typed);
+        return;
+    }
+    if (!Style())
         return;
     data->State.Include(dvstKeyPress);
     bool allowed = false;
@@ -328,14 +345,14 @@ void TCustomDocViewEdit::KeyPress(const QString& Key)
         throw;
     }
     data->State.Exclude(dvstKeyPress);
-    if (!allowed)
+    if (!allowed || !HeardKeyPress(typed))
         return;
     if (data->PartialSelectedItem()) {
         data->Beep();
         return;
     }
     DeleteSelection();
-    if (first == u'\t') {
+    if (typed[0] == u'\t') {
         const int spaces = Style()->SpacesInTab;
         if (spaces <= 0)
             InsertTab();
@@ -343,7 +360,7 @@ void TCustomDocViewEdit::KeyPress(const QString& Key)
             InsertTextW(QString(spaces, QLatin1Char(' ')), false);
         return;
     }
-    TDVEditKeys(*data).KeyPress(Key);
+    TDVEditKeys(*data).KeyPress(typed);
 }
 
 void TCustomDocViewEdit::keyPressEvent(QKeyEvent* event)

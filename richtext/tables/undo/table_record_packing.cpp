@@ -16,8 +16,8 @@ template <typename T, auto StepFields> TDVUndoRecordPacking StepPacking()
     return {
         [](const TDVUndoInfo& Record) {
             const auto* record = dynamic_cast<const TDVUndoTableStep*>(&Record);
-            return record && typeid(*record) == typeid(TDVUndoTableStep) && record->Step
-                && typeid(*record->Step) == typeid(T);
+            const auto* step = record ? record->Step.get() : nullptr;
+            return step && typeid(*record) == typeid(TDVUndoTableStep) && typeid(*step) == typeid(T);
         },
         dvuModifyItem,
         [](IDVUndoFields& Fields, TDVUndoInfo& Record) {

@@ -155,8 +155,9 @@ protected:
     void KeyUsed() { FKeyUsed = true; }
     // Keys the control takes even when it did not act on them (the editor's typing keys).
     virtual bool WantsKey(int Key, Qt::KeyboardModifiers Shift) const;
-    // A character typed (OnKeyPress) and a key released (OnKeyUp).
-    virtual void KeyPress(QChar& Key);
+    // A character typed (OnKeyPress) and a key released (OnKeyUp). The editor types the
+    // characters of a key in a KeyPress of its own, which tells OnKeyPress through this one.
+    void KeyPress(QChar& Key);
     virtual void KeyUp(int& Key, Qt::KeyboardModifiers Shift);
     void SetVDisableNoScroll(bool Value);
     // One wheel notch; answers whether the wheel was handled.

@@ -151,7 +151,7 @@ public:
     virtual int GetBottomMargin() const = 0;
     virtual int GetMinTextWidth() const = 0;
     virtual int GetMaxTextWidth() const = 0;
-    virtual int GetWidth() const = 0;
+    int GetWidth() const override = 0;
     virtual int GetHeight() const = 0;
     virtual void SetDocumentAreaSize(int Width, int Height, bool UpdateH) = 0;
     virtual void AdjustVScrollUnits() = 0;

@@ -2,11 +2,18 @@
 // which stays usable beside a modal dialog; the Help command shows the contents.
 #include "tests/app/windows/main_window_fixture.h"
 
+#include "app/screening/blank/blank_form.h"
+#include "app/screening/launcher/input_password_form.h"
+#include "app/screening/quest/instr_form.h"
+#include "app/screening/quest/test_form.h"
 #include "app/screening/results/result_form.h"
+#include "app/windows/collections/collection_password.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/dialogs/add_tester_form.h"
+#include "app/windows/dialogs/change_password_form.h"
 #include "app/windows/dialogs/help_form.h"
+#include "app/windows/dialogs/options_form.h"
 #include "app/windows/dialogs/search_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/support/program_help.h"
@@ -17,6 +24,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -90,6 +100,8 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
     user.DateTest = QDateTime::currentDateTime();
     ASSERT_TRUE(Main_DataModule->UpdateTestData(user));
     user = StoredUser(user.User_ID, Db);
+    AddUser(QStringLiteral("Борисов Борис")); // not tested yet: the questionnaire starts without a question
+    ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
     auto main = OpenMain();
 
     // The window, the page and title of its topic, and what opens it (a dialog: modally, closed
@@ -141,6 +153,46 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
         {"results", [&] {
              Modal.When<TResult_Form>(check("results.html", "Результаты тестирования"));
              ShowResults(App->Settings(), user);
+         }},
+        {"settings and its password change", [&] {
+             Modal.When<TOptions_Form>([&](TOptions_Form& settings) {
+                 check("settings.html", "Настройка")(settings);
+                 Modal.When<TChangePassword_Form>(check("password.html", "Пароль психолога"));
+                 Child<QPushButton>(settings, "ChangePsyPassword_But")->click();
+             });
+             main->Action("Options_SmallAction")->trigger();
+         }},
+        {"answer sheet", [&] {
+             Modal.When<TBlank_Form>(check("answer-sheet.html", "Ввод ответов Опросника с бланка"));
+             main->Action("Blank_SmallAction")->trigger();
+         }},
+        {"psychologist password after a test", [&] {
+             TLazyStringTree* list = main->UsersGrid();
+             FocusRow(list, ColumnTexts(list, 1).indexOf("Борисов Борис"));
+             Modal.When<TInstr_Form>([](TInstr_Form& instruction) { instruction.BeginTesting_But->click(); });
+             Modal.When<TTest_Form>([&](TTest_Form& test) {
+                 // The prompt cannot be closed: the right password ends it.
+                 Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
+                     PressF1(prompt);
+                     ExpectTopic(prompt, "password.html", "Пароль психолога");
+                     prompt.Password_Edit->setText(App->Security().PsychologistPassword());
+                     prompt.Ok_But->click();
+                 });
+                 for (int n = 1; n <= 48; ++n) {
+                     test.Selection_Items[2]->click();
+                     test.BitBtn3->click();
+                 }
+             });
+             main->Action("TestQuest_Action")->trigger();
+             ASSERT_EQ(Messages.Requests().size(), 1u);
+             EXPECT_EQ(Messages.Requests()[0].Text, "Тестирование закончено!");
+             Messages.Clear();
+         }},
+        {"collection password", [&] {
+             // The chooser's topic tells about the prompt of a protected collection.
+             Modal.When<TInputPassword_Form>(check("collection-chooser.html", "Выбор базы данных"));
+             const TDatabase protectedOne{Db, QStringLiteral("Клиника"), QStringLiteral("x")};
+             EXPECT_FALSE(CheckDatabasePassword(protectedOne, main.get()));
          }},
     };
     for (const auto& c : cases) {

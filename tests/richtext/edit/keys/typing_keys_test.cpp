@@ -1,7 +1,9 @@
-// Typing with real key events: Cyrillic text in Unicode and 8-bit styles, the undo and redo shortcuts, Ctrl+Backspace, typing over a selection, protected text and the surrogate-pair and item-action cases.
+// Typing with real key events: Cyrillic text in Unicode and 8-bit styles, the undo and redo shortcuts, Ctrl+Backspace, typing over a selection, protected text, the surrogate-pair and item-action cases and the key handlers.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include "richtext/model/text/unicode_text.h"
+
+#include <functional>
 
 namespace {
 
@@ -163,4 +165,46 @@ TEST_F(TypingTest, ReadOnlyBeepsAndTypesNothing)
     Key(Qt::Key_Return);
     EXPECT_EQ(DVF(), before);
     EXPECT_EQ(Beeps, 3);
+}
+
+// The editor's key handlers hear its keys as the viewer's do: the key-press handler each code
+// unit of a typed character (control characters too, which are not typed) and may change it or
+// keep it from the document; the key-up handler every key released.
+TEST_F(TypingTest, TheKeyHandlersHearTheEditorsKeysAndMayChangeOrKeepATypedCharacter)
+{
+    Build([&] { AddPara(QStringLiteral("ab")); });
+    PlaceCaret(0, 3);
+    QStringList heard;
+    Edit->OnKeyPress = [&](QChar& Key) {
+        heard << QStringLiteral("press %1").arg(int(Key.unicode()), 0, 16);
+        if (Key == u'x')
+            Key = u'y';
+        else if (Key == u'q')
+            Key = QChar();
+    };
+    Edit->OnKeyUp = [&](int& Key, Qt::KeyboardModifiers) { heard << QStringLiteral("up %1").arg(Key, 0, 16); };
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Press;
+        QStringList Heard;
+        QString Text;
+    } steps[] = {
+        {"a character the handler changes", [&] { Type(QStringLiteral("x")); }, {"press 78", "up 58"},
+            QStringLiteral("aby")},
+        {"a character the handler keeps back", [&] { Type(QStringLiteral("q")); }, {"press 71", "up 51"},
+            QStringLiteral("aby")},
+        {"a control character", [&] { Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); },
+            {"press 1b", "up 1000000"}, QStringLiteral("aby")},
+        {"a surrogate pair", [&] { Type(pair); }, {"press d83d", "press de00", "up 1ffffff"},
+            QStringLiteral("aby") + pair},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        heard.clear();
+        step.Press();
+        EXPECT_EQ(heard, step.Heard);
+        EXPECT_EQ(Data().GetItemTextW(0), step.Text);
+    }
 }

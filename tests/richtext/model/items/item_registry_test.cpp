@@ -85,7 +85,8 @@ TEST(ItemRegistry, CreatesItemsByStyleNumber)
             continue;
         }
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(typeid(*item), *c.Class);
+        const TCustomDVItemInfo& made = *item;
+        EXPECT_EQ(typeid(made), *c.Class);
         EXPECT_EQ(item->StyleNo, c.StyleNo);
     }
     const auto tab = DVCreateItemByStyleNo(nullptr, -12);
@@ -113,7 +114,8 @@ TEST(ItemRegistry, RegistrationOfAnotherClassOrABuiltInNumberIsRefused)
 
     const auto item = DVCreateItemByStyleNo(nullptr, -1060);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(typeid(*item), typeid(TRegistryTableItem));
+    const TCustomDVItemInfo& made = *item;
+    EXPECT_EQ(typeid(made), typeid(TRegistryTableItem));
     EXPECT_EQ(item->StyleNo, -1060);
 }
 

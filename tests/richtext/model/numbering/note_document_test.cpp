@@ -263,18 +263,22 @@ TEST_F(NoteDocuments, WalksReachTheDocumentsOfNotes)
     const auto name = [&](TCustomDVData* Data) {
         return QString(Data == &Doc ? "m" : Data == First->Document() ? "f" : Data == nested->Document() ? "n" : "o");
     };
-    for (const auto& [stopAt, expected] : std::vector<std::pair<QString, std::string>>{
-             {{}, "m0 m1 f0 f1 f2 n0 n1 n2 m2 o0 o1 m3 o0 o1"}, {"n1", "m0 m1 f0 f1 f2 n0 n1"}}) {
+    const struct
+    {
+        QString StopAt;
+        std::string Expected;
+    } walks[] = {{{}, "m0 m1 f0 f1 f2 n0 n1 n2 m2 o0 o1 m3 o0 o1"}, {"n1", "m0 m1 f0 f1 f2 n0 n1"}};
+    for (const auto& walk : walks) {
         QStringList seen;
         int data = 0;
         const bool whole = Doc.EnumItems(
             [&](TCustomDVData* Data, int ItemNo, int&, const QString&, bool& Continue) {
                 seen << name(Data) + QString::number(ItemNo);
-                Continue = seen.last() != stopAt;
+                Continue = seen.last() != walk.StopAt;
             },
             data, QString());
-        EXPECT_EQ(whole, stopAt.isEmpty());
-        EXPECT_EQ(seen.join(u' ').toStdString(), expected);
+        EXPECT_EQ(whole, walk.StopAt.isEmpty());
+        EXPECT_EQ(seen.join(u' ').toStdString(), walk.Expected);
     }
 
     const TCustomDVItemInfo* deep = nested->Document()->GetItem(1);
