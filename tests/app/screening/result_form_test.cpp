@@ -303,6 +303,7 @@ TEST_F(ResultWindow, TheConclusionIsFreedBeforeItsStyleSheet)
     struct TSheetMark
     {
         std::vector<std::string>* Freed;
+        explicit TSheetMark(std::vector<std::string>* freed) : Freed(freed) {}
         ~TSheetMark() { Freed->push_back("style sheet"); }
     };
     auto mark = std::make_shared<TSheetMark>(&freed);

@@ -78,7 +78,7 @@ TEST(DBColumns, ValuesCompareNullsFirstNumbersAndDatesByValueTextsOrdinally)
         QVariant B;
         int Expected;
     };
-    const QVariant nullInt(QMetaType(QMetaType::Int));
+    const QVariant nullInt{QMetaType(QMetaType::Int)};
     const TCase cases[] = {
         {nullInt, QVariant(QMetaType(QMetaType::QString)), 0},
         {nullInt, QVariant(5), -1},

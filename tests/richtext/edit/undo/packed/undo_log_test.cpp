@@ -54,8 +54,10 @@ struct TRecordShape
 std::vector<TRecordShape> Shapes(const TDVUndoInfos& Group)
 {
     std::vector<TRecordShape> shapes;
-    for (int i = 0; i < Group.Count(); ++i)
-        shapes.push_back({typeid(*Group.Items(i)), Group.Items(i)->Action});
+    for (int i = 0; i < Group.Count(); ++i) {
+        const auto& record = *Group.Items(i);
+        shapes.push_back({typeid(record), record.Action});
+    }
     return shapes;
 }
 
