@@ -65,8 +65,10 @@ function(pelmar_unity target)
   if(PELMAR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELMAR_UNITY_BATCH})
     # A class of a source that uses a type of the source's anonymous namespace is no fault there,
-    # but looks like one to the compiler once the source is included into a batch.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # but looks like one to gcc once the source is included into a batch.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
