@@ -4,6 +4,8 @@
 // fragment of as many runs of one format) at the same place. Prints the best of five runs of each
 // side, the ratio, and how much each size takes per piece (flat when the time grows linearly).
 // A first argument ("XML", "DVF" or "RTF") runs only that form.
+#include "editor_beside_peer.h"
+
 #include "richtext/docxml/doc_view_xml.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
@@ -89,14 +91,7 @@ class TBench
 public:
     TBench()
     {
-        Edit.SetStyle(&Sheet);
-        Edit.resize(800, 600);
-        Edit.show();
-        Xml.Encoding = QStringLiteral("UTF-8");
-        Xml.SetDocView(&Edit);
-        Peer.resize(800, 600);
-        Peer.show();
-        QApplication::processEvents();
+        ShowEditorBesidePeer(Sheet, Edit, Xml, Peer);
     }
 
     // Our editor and the peer hold one paragraph with the caret in the middle of its word.

@@ -8,6 +8,8 @@
 // The peer's own list grows quadratically (every block put into a QTextList marks all the list's
 // blocks changed; plain paragraphs do not), so the ratio falls with the size: whether our side is
 // linear shows in the last column.
+#include "editor_beside_peer.h"
+
 #include "richtext/docxml/doc_view_xml.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
@@ -113,14 +115,7 @@ public:
         TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
         level.ListType = dvlstDecimal;
         level.FormatString = QStringLiteral("%0:s.");
-        Edit.SetStyle(&Sheet);
-        Edit.resize(800, 600);
-        Edit.show();
-        Xml.Encoding = QStringLiteral("UTF-8");
-        Xml.SetDocView(&Edit);
-        Peer.resize(800, 600);
-        Peer.show();
-        QApplication::processEvents();
+        ShowEditorBesidePeer(Sheet, Edit, Xml, Peer);
     }
 
     void Load(const QByteArray& Bytes, void (TDocViewXML::*Read)(QIODevice&))
