@@ -143,8 +143,21 @@ void Register(TCustomDVData& DVData, int ItemNo, TList* (TCustomDVData::*GetList
         list->RecalcCounters(index, DVData.GetDVStyle());
 }
 
-// Takes an item out of its list: an emptied list goes, otherwise the rest is counted again unless
-// the whole tree is being cleared.
+// Whether a list stays when its last entry goes: a marker list whose numbering another list
+// continues keeps that link.
+bool KeptWhenEmpty(const TDVMarkerList& List)
+{
+    return List.Continued();
+}
+
+bool KeptWhenEmpty(const TDVSeqList&)
+{
+    return false;
+}
+
+// Takes an item out of its list: an emptied list goes, unless it is kept; otherwise the rest is
+// counted again unless the whole tree is being cleared. A kept list is counted once it is empty
+// all the same, so that the lists continuing it are.
 template <typename TItem, typename TList, typename TSame>
 void Unregister(TCustomDVData& DVData, TItem* Item, bool Clearing, TList* (TCustomDVData::*GetList)(bool),
     void (TCustomDVData::*Destroy)(), TSame SameAsItem)
@@ -153,9 +166,9 @@ void Unregister(TCustomDVData& DVData, TItem* Item, bool Clearing, TList* (TCust
     const int index = list ? list->Remove(Item) : -1;
     if (index < 0)
         return;
-    if (list->Count() == 0)
+    if (list->Count() == 0 && !KeptWhenEmpty(*list))
         (DVData.*Destroy)();
-    else if (!TreeClearing(DVData, Clearing))
+    else if (list->Count() == 0 || !TreeClearing(DVData, Clearing))
         RecountFrom(*list, index, DVData.GetDVStyle(), CountingKey(*Item), SameAsItem);
 }
 

@@ -3,6 +3,7 @@
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/counter_text.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/model/support/doc_view_error.h"
 
 #include <QtEndian>
 
@@ -49,15 +50,32 @@ TDVMarkerList::~TDVMarkerList()
 {
     if (FPendingFrom >= 0)
         TDVNumberingBatch::Withdraw(*this);
+    SetPrevMarkerList(nullptr);
+    for (TDVMarkerList* next : FContinuedBy)
+        next->FPrevMarkerList = nullptr;
+}
+
+void TDVMarkerList::SetPrevMarkerList(TDVMarkerList* List)
+{
+    if (List == FPrevMarkerList)
+        return;
+    for (const TDVMarkerList* prev = List; prev; prev = prev->FPrevMarkerList)
+        if (prev == this)
+            throw EDocViewError("A marker list cannot continue its own numbering");
+    if (FPrevMarkerList)
+        std::erase(FPrevMarkerList->FContinuedBy, this);
+    FPrevMarkerList = List;
+    if (List)
+        List->FContinuedBy.push_back(this);
 }
 
 void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
 {
-    if (StartFrom < 0 || StartFrom >= Count())
+    if (StartFrom < 0 || StartFrom >= Count() || Items(StartFrom)->ListNo < 0) {
+        CountContinuing(DVStyle);
         return;
+    }
     const int listNo = Items(StartFrom)->ListNo;
-    if (listNo < 0)
-        return;
     DVCountNumberingWork(Count() - StartFrom);
     for (int j = StartFrom; j < Count(); ++j) {
         TDVMarkerItemInfo* marker = Items(j);
@@ -91,6 +109,7 @@ void TDVMarkerList::RecalcCounters(int StartFrom, const TDVStyle* DVStyle)
         }
         marker->DisplayString = marker->MakeDisplayString(DVStyle, this, j);
     }
+    CountContinuing(DVStyle);
 }
 
 namespace {
@@ -144,8 +163,10 @@ void TDVMarkerList::RecalcCountersOf(int StartFrom, const std::set<int>& ListNos
     for (const int listNo : ListNos)
         if (listNo >= 0)
             lists[listNo];
-    if (lists.empty())
+    if (lists.empty()) {
+        CountContinuing(DVStyle);
         return;
+    }
     DVCountNumberingWork(Count());
     for (int j = 0; j < Count(); ++j) {
         TDVMarkerItemInfo* marker = FItems[size_t(j)];
@@ -164,6 +185,7 @@ void TDVMarkerList::RecalcCountersOf(int StartFrom, const std::set<int>& ListNos
         }
         counting->second.Take(j, *marker);
     }
+    CountContinuing(DVStyle);
 }
 
 void TDVMarkerList::PutOffCounting(int StartFrom, int ListNo, const TDVStyle* DVStyle)
@@ -181,12 +203,42 @@ void TDVMarkerList::PutOffCounting(int StartFrom, int ListNo, const TDVStyle* DV
 
 void TDVMarkerList::CountPending()
 {
+    if (FPendingFrom < 0)
+        return;
+    // The texts here show numbers of the lists this one continues: the nearest of them that waits
+    // counts first (after those it continues in turn), and adds what it changed to the counting
+    // that waits here.
+    for (TDVMarkerList* prev = FPrevMarkerList; prev; prev = prev->FPrevMarkerList)
+        if (prev->FPendingFrom >= 0) {
+            prev->CountPending();
+            break;
+        }
     const int from = FPendingFrom;
     std::set<int> lists;
     lists.swap(FPendingLists);
     FPendingFrom = -1;
     RecalcCountersOf(from, lists, FPendingStyle);
     FPendingStyle = nullptr;
+}
+
+void TDVMarkerList::CountContinuing(const TDVStyle* DVStyle)
+{
+    for (size_t i = 0; i < FContinuedBy.size(); ++i) {
+        TDVMarkerList* next = FContinuedBy[i];
+        std::set<int> listNos;
+        for (const TDVMarkerItemInfo* marker : next->FItems)
+            if (marker->ListNo >= 0)
+                listNos.insert(marker->ListNo);
+        if (listNos.empty()) {
+            // Nothing to count there, but the lists continuing that one look through it to this one.
+            next->CountContinuing(DVStyle);
+        } else if (TDVNumberingBatch::Active() || next->FPendingFrom >= 0) {
+            for (const int listNo : listNos)
+                next->PutOffCounting(0, listNo, DVStyle);
+        } else {
+            next->RecalcCountersOf(0, listNos, DVStyle);
+        }
+    }
 }
 
 void TDVMarkerList::RecalcDisplayStrings(const TDVStyle* DVStyle)
@@ -212,8 +264,7 @@ bool TDVMarkerList::FindParentMarker(
             return true;
         }
     }
-    return PrevMarkerList && PrevMarkerList != this
-        && PrevMarkerList->FindParentMarker(PrevMarkerList->Count(), Marker, ParentList, ParentIndex);
+    return FPrevMarkerList && FPrevMarkerList->FindParentMarker(FPrevMarkerList->Count(), Marker, ParentList, ParentIndex);
 }
 
 void TDVMarkerList::SaveToStream(QIODevice& Stream, int Count, bool IncludeSize) const

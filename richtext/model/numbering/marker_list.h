@@ -18,17 +18,26 @@ public:
     TDVMarkerList();
     ~TDVMarkerList() override;
 
-    // The list of the document whose numbering this one continues (none: it starts here).
-    TDVMarkerList* PrevMarkerList = nullptr;
+    // The list of the document whose numbering this one continues (none: it starts here). The two
+    // lists know each other: when either goes, the link goes. A link that would make a list
+    // continue itself is refused with EDocViewError.
+    TDVMarkerList* PrevMarkerList() const { return FPrevMarkerList; }
+    void SetPrevMarkerList(TDVMarkerList* List);
+    // Whether the numbering of another list continues this one.
+    bool Continued() const { return !FContinuedBy.empty(); }
 
     // Recounts, from position StartFrom on, the markers of the list style of the marker there, and
-    // renews their texts; nothing for a position outside the list or a marker without a list.
+    // renews their texts; nothing here for a position outside the list or a marker without a list.
+    // Either way the lists that continue this one are then counted again whole (their texts show
+    // the numbers of markers here, which a change here, such as a marker gone from the end, alters);
+    // inside a batch they wait for its end.
     void RecalcCounters(int StartFrom, const TDVStyle* DVStyle);
     // The same for the markers of every list style in ListNos, in one pass over the list.
     void RecalcCountersOf(int StartFrom, const std::set<int>& ListNos, const TDVStyle* DVStyle);
     // Inside a TDVNumberingBatch: the markers of list style ListNo are to be recounted from
     // StartFrom on when the batch ends, together with the others noted.
     void PutOffCounting(int StartFrom, int ListNo, const TDVStyle* DVStyle);
+    // A list this one continues that waits as well is counted first.
     void CountPending() override;
     // Renews the text of every marker.
     void RecalcDisplayStrings(const TDVStyle* DVStyle);
@@ -55,6 +64,12 @@ public:
     static constexpr int StoredHeaderSize = 8;
 
 private:
+    // Counts again the lists that continue this one, each whole, or notes them for the batch's end.
+    void CountContinuing(const TDVStyle* DVStyle);
+
+    TDVMarkerList* FPrevMarkerList = nullptr;
+    // The lists whose PrevMarkerList this one is.
+    std::vector<TDVMarkerList*> FContinuedBy;
     // Counting put off by a batch: from where, which list styles, with which style sheet.
     int FPendingFrom = -1;
     std::set<int> FPendingLists;

@@ -11,7 +11,7 @@ TDVMarkerList* TDVOwnLists::Markers(bool AllowCreate, TDVMarkerList* PrevMarkers
 {
     if (!FMarkers && AllowCreate) {
         FMarkers = std::make_unique<TDVMarkerList>();
-        FMarkers->PrevMarkerList = PrevMarkers;
+        FMarkers->SetPrevMarkerList(PrevMarkers);
     }
     return FMarkers.get();
 }

@@ -291,7 +291,7 @@ TEST_F(DocumentLists, DocumentsWithListsOfTheirOwn)
     TDVMarkerList* own = fresh.GetMarkers(true);
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, Doc.GetMarkers(false));
-    EXPECT_EQ(own->PrevMarkerList, nullptr);
+    EXPECT_EQ(own->PrevMarkerList(), nullptr);
     EXPECT_NE(fresh.GetSeqList(true), Doc.GetSeqList(true));
 }
 

@@ -97,7 +97,7 @@ TEST_F(MarkerListStorage, StatesReadBack)
         EXPECT_EQ(state.Count(), 2);
 
         TDVMarkerList page;
-        page.PrevMarkerList = &state;
+        page.SetPrevMarkerList(&state);
         TDVMarkerItemInfo sub(&Doc, List, 1, 1, false);
         page.Insert(0, &sub);
         page.RecalcCounters(0, &Sheet);
