@@ -213,6 +213,16 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         firstItem->SetSameAsPrev(false);
         firstItem->ItemOptions.Set(dvioBR, caretItem->BR());
     }
+    // A fragment that begins with a list paragraph, put where the caret's list paragraph holds
+    // nothing but its marker before the caret, would leave that marker alone in its paragraph: the
+    // fragment's marker takes its place (with its page break), as a marker typed into an empty list
+    // paragraph does.
+    if (index > 0 && firstItem->StyleNo == dvsListMarker && D.GetItem(index - 1)->StyleNo == dvsListMarker) {
+        firstItem->SetPageBreakBefore(D.GetItem(index - 1)->PageBreakBefore());
+        D.Do_DeleteItem(index - 1, fr);
+        fullReformat |= fr;
+        --index;
+    }
     D.Do_InsertItems_2(index, count, fr, D.Do_InsertItems_1(index, count));
     fullReformat |= fr;
     const int next = index + count;

@@ -239,6 +239,14 @@ bool TDVEditDVData::DeleteSelection()
             Do_InsertItem(startNo, text, fr, false, std::move(empty));
             note();
             caretOffs = GetOffsBeforeItem(startNo);
+            // The kept end of the selection, which started the next paragraph, joins this one: the
+            // paragraph break between them was selected.
+            const int kept = startNo + 1;
+            if (lastKept && kept < ItemCount() && !GetItem(kept)->SameAsPrev()
+                && !GetItem(kept)->GetBoolValue(dvbpFullWidth)) {
+                Do_NewLine(kept, true, fr, -1);
+                note();
+            }
         } else {
             MovePersistentCPToNeighbour(startNo);
             const bool sameAsPrev = first->SameAsPrev();

@@ -77,6 +77,38 @@ TEST_F(DeleteSelectionTest, ResultsOfSelections)
     }
 }
 
+TEST_F(DeleteSelectionTest, AWholeFirstParagraphWithThePartOfTheNextUpToTheSelectionsEndJoinsThem)
+{
+    // The selection takes all of the first paragraph and the break after it: what is left of the
+    // next paragraph takes its place, in its style, as one undo step.
+    struct Case {
+        const char* Name;
+        const char* First;
+        int EndOffs;
+        const char* Dump;
+    };
+    const Case cases[] = {
+        {"an empty paragraph and the break", "", 1, "s0 p1 U \"def\""},
+        {"a paragraph and the break", "abc", 1, "s0 p1 U \"def\""},
+        {"a paragraph and the head of the next", "abc", 3, "s0 p1 U \"f\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        const QByteArray before = Build([&] {
+            AddPara(c.First, 0, 1);
+            AddPara("def", 0, 2);
+        });
+        const int groups = Data().UndoList->Count();
+        ASSERT_TRUE(DeleteRange(0, Data().GetOffsBeforeItem(0), 1, c.EndOffs));
+        EXPECT_EQ(Dump(), c.Dump);
+        EXPECT_EQ(Data().UndoList->Count(), groups + 1);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould());
+        Edit->Undo();
+        EXPECT_EQ(DVF(), before);
+    }
+}
+
 TEST_F(DeleteSelectionTest, DeleteProtectionRefusesTheWholeItemButNotAPart)
 {
     const int prot = Sheet.TextStyles().Count();
