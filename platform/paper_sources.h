@@ -1,0 +1,49 @@
+// The paper sources of the printer a device prints to, read from the print system per printer.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A paper source: the key a job asks for it by, and the name shown.
+struct TPaperSource
+{
+    QByteArray Key;
+    QString Name;
+};
+
+// What a printer offers: its sources and the key of the one it feeds from by default.
+struct TPrinterSources
+{
+    QList<TPaperSource> Sources;
+    QByteArray DefaultKey;
+};
+
+// Asks the print system for the sources of a print queue, by its name (empty: a PDF file).
+using TPaperSourceReader = std::function<TPrinterSources(const QString& Printer)>;
+
+class TPaperSources
+{
+public:
+    explicit TPaperSources(TPaperSourceReader Reader);
+
+    // Makes these the sources of Printer (a queue's name; empty: a PDF file), read when they are
+    // not yet read, with the printer's default chosen.
+    void Follow(const QString& Printer);
+    QStringList Names() const;
+    // The source chosen: -1 when none is offered.
+    int Chosen() const { return FChosen; }
+    // Chooses a source offered; answers whether Index is one.
+    bool Choose(int Index);
+    // The key of the source chosen (empty when none).
+    QByteArray ChosenKey() const;
+
+private:
+    TPaperSourceReader FReader;
+    bool FRead = false;
+    QList<TPaperSource> FSources;
+    int FChosen = -1;
+};
