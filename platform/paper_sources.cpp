@@ -9,9 +9,10 @@ TPaperSources::TPaperSources(TPaperSourceReader Reader)
 
 void TPaperSources::Follow(const QString& Printer)
 {
-    if (FRead)
+    if (FRead && Printer == FPrinter)
         return;
     FRead = true;
+    FPrinter = Printer;
     const TPrinterSources read = FReader(Printer);
     FSources = read.Sources;
     FChosen = FSources.isEmpty() ? -1 : 0;

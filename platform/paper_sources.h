@@ -1,4 +1,4 @@
-// The paper sources of the printer a device prints to, read from the print system per printer.
+// The paper sources of the printer a device prints to, read from the print system again whenever the device prints to another printer.
 #pragma once
 
 #include <QByteArray>
@@ -30,8 +30,8 @@ class TPaperSources
 public:
     explicit TPaperSources(TPaperSourceReader Reader);
 
-    // Makes these the sources of Printer (a queue's name; empty: a PDF file), read when they are
-    // not yet read, with the printer's default chosen.
+    // Makes these the sources of Printer (a queue's name; empty: a PDF file): read, with the
+    // printer's default chosen, when they were read for another printer or not yet at all.
     void Follow(const QString& Printer);
     QStringList Names() const;
     // The source chosen: -1 when none is offered.
@@ -44,6 +44,8 @@ public:
 private:
     TPaperSourceReader FReader;
     bool FRead = false;
+    // The printer the sources were read for.
+    QString FPrinter;
     QList<TPaperSource> FSources;
     int FChosen = -1;
 };

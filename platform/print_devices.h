@@ -14,7 +14,9 @@
 
 // A print queue (by name), or a PDF file when the name is "PDF" or no queue is given. The paper
 // keeps the queue's unprintable margins; a PDF file has none. The paper sources are the queue's
-// input slots, its default chosen at first; a PDF file has one, the automatic source.
+// input slots, its default chosen at first; a PDF file has one, the automatic source. They are
+// those of the printer printed to now: after the print dialog turned the device to another queue
+// or to a PDF file, that printer's.
 class TQtPrintDevice : public TPrintDevice
 {
 public:
