@@ -115,13 +115,11 @@ TfrmDVPreview::TfrmDVPreview(QWidget* parent) : TfrmDVBase(parent)
     connect(cmb->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded("Zoom box", [&] { CommitZoom(); }); });
     txtPageNo->installEventFilter(this);
     connect(txtPageNo, &QLineEdit::editingFinished, this, [this] { Guarded("Page box", [&] { CommitPageNo(); }); });
-    dvpp->OnZoomChanged = [this] {
-        QSignalBlocker block(cmb);
-        cmb->setEditText(QString::number(dvpp->ZoomPercent()) + u'%');
-    };
+    dvpp->OnZoomChanged = [this] { ShowZoom(); };
     dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) { FormatPagesAgain(); };
     SetPageSetup(dvActionPageSetup1);
     FormCreate();
+    ShowZoom();
 }
 
 TfrmDVPreview::~TfrmDVPreview()
@@ -212,6 +210,14 @@ void TfrmDVPreview::CommitZoom()
         return;
     }
     dvpp->SetZoom(zoom);
+}
+
+void TfrmDVPreview::ShowZoom()
+{
+    QSignalBlocker block(cmb);
+    const QString text = QString::number(dvpp->ZoomPercent()) + u'%';
+    cmb->setCurrentIndex(cmb->findText(text));
+    cmb->setEditText(text);
 }
 
 void TfrmDVPreview::CommitPageNo()

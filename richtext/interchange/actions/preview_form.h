@@ -58,6 +58,8 @@ public:
     void CommitZoom();
     // The page-number box committed: the number clamped to the pages, or the current page.
     void CommitPageNo();
+    // The zoom box shows the preview's zoom (the list's item of that zoom selected when it has one).
+    void ShowZoom();
     // The navigation commands' states, the page count and the page-number box.
     void UpdatePageControls();
 

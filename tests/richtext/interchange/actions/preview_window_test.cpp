@@ -80,6 +80,24 @@ TEST_F(PreviewTest, TheZoomBoxTakesPercentagesFromTenToFiveHundred)
     EXPECT_EQ(Window->dvpp->ZoomMode(), dvzmFullPage);
 }
 
+// The box showed "200%" over a page at 100 percent, so that choosing 100% changed nothing. It
+// shows the zoom the preview has from the moment the window opens, that zoom's item current in
+// the list.
+TEST_F(PreviewTest, TheZoomBoxShowsThePreviewsZoomFromTheStart)
+{
+    ShowPages(10);
+    ASSERT_EQ(Window->dvpp->ZoomPercent(), 100);
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("100%"));
+    // The item above 100% in the list is 150%.
+    QTest::keyClick(Window->cmb->lineEdit(), Qt::Key_Up);
+    EXPECT_EQ(Window->dvpp->ZoomPercent(), 150);
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("150%"));
+    // A zoom the list has no item for is shown as it is.
+    TypeZoom(QStringLiteral("80"));
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("80%"));
+    EXPECT_EQ(Window->cmb->currentIndex(), -1);
+}
+
 TEST_F(PreviewTest, ThePageBoxClampsNumbersAndRefusesLetters)
 {
     ShowPages(100);
