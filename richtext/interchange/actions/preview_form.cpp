@@ -148,6 +148,9 @@ void TfrmDVPreview::SetPageSetup(TdvActionPageSetup* Action)
 {
     // Enabled as the command is now: only where the panel names a print component.
     Action->UpdateTarget(nullptr);
+    // The button shows the page-setup picture, also for a command that has none of its own.
+    if (Action->icon().isNull())
+        Action->setIcon(dvActionPageSetup1->icon());
     sbPageSetup->setDefaultAction(Action);
     sbPageSetup->setText(QString());
     if (Action == FHookedPageSetup)

@@ -47,8 +47,9 @@ public:
     // The window's own page-setup command; its change formats the pages again.
     TdvActionPageSetup* dvActionPageSetup1;
 
-    // Makes Action the page-setup button's command (without a caption). A change Action reports
-    // formats the pages again, after the handler Action had (given back when the window goes).
+    // Makes Action the page-setup button's command (without a caption; a command without a
+    // picture is given the page-setup picture). A change Action reports formats the pages again,
+    // after the handler Action had (given back when the window goes).
     void SetPageSetup(TdvActionPageSetup* Action);
     // Formats the component's pages again and shows them, on the page shown before where it still
     // exists, else on the last.
