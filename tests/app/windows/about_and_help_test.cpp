@@ -14,6 +14,7 @@
 #include "util/version/version_block_builder.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,29 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
     EXPECT_TRUE(ShowHelp(13));
     EXPECT_EQ(HelpWindow()->CurrentPage(), "index.html");
     EXPECT_TRUE(Messages.Requests().empty());
+}
+
+// A dialog opened while the help window is the active one belongs to the help window (the print
+// preview's page set-up, clicked before the preview is active again). Help asked from it made the
+// help window belong to its own dialog, and the program hung; the help shows the topic where it is.
+TEST_F(AboutAndHelp, HelpAskedFromADialogOfTheHelpWindowShowsTheTopicWhereTheWindowIs)
+{
+    UseProgramFolder(true);
+    ASSERT_TRUE(ShowHelp(15));
+    THelp_Form& help = *HelpWindow();
+    QWidget* const owner = help.parentWidget();
+    QDialog dialog(&help);
+    bool asked = false;
+    Modal.When<QDialog>([&](QDialog& shown) {
+        EXPECT_EQ(&shown, &dialog);
+        asked = ShowHelp(5);
+        shown.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(help.CurrentPage(), "main-window.html");
+    EXPECT_EQ(help.parentWidget(), owner);
+    EXPECT_TRUE(help.isVisible());
 }
 
 // The help window goes back and forward through the pages shown, to the contents, and along the
