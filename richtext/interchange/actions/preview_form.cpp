@@ -118,6 +118,7 @@ TfrmDVPreview::TfrmDVPreview(QWidget* parent) : TfrmDVBase(parent)
     dvpp->OnZoomChanged = [this] { ShowZoom(); };
     dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) { FormatPagesAgain(); };
     SetPageSetup(dvActionPageSetup1);
+    SetHelpContext(PreviewHelpContext);
     FormCreate();
     ShowZoom();
 }

@@ -17,6 +17,9 @@ class QToolButton;
 class TDVPrintPreview;
 class TdvActionPageSetup;
 
+// The help context of the preview window.
+inline constexpr int PreviewHelpContext = 91800;
+
 class TfrmDVPreview : public TfrmDVBase
 {
     Q_OBJECT

@@ -148,6 +148,8 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
         {9, "search.html", "Поиск тестируемого"},
         {13, "groups.html", "Группы тестируемых"},
         {15, "results.html", "Результаты тестирования"},
+        {91800, "printing.html", "Печать заключения"}, // the print preview
+        {91400, "printing.html", "Печать заключения"}, // the page set-up
         {7, "index.html", "Содержание"},    // a context without a topic
         {2001, "index.html", "Содержание"}, // a tree's error context
     };
@@ -232,7 +234,8 @@ TEST_F(AboutAndHelp, ScreenshotsOfTheHelpWindow)
     {
         const char* Page;
         const char* Name;
-    } shots[] = {{"index.html", "help_contents"}, {"results.html", "help_results"}, {"timed-test.html", "help_timed_test"}};
+    } shots[] = {{"index.html", "help_contents"}, {"results.html", "help_results"}, {"timed-test.html", "help_timed_test"},
+        {"printing.html", "help_printing"}};
     ASSERT_TRUE(ShowHelp(0));
     for (const auto& shot : shots) {
         HelpWindow()->ShowPage(QString::fromLatin1(shot.Page));

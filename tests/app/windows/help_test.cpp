@@ -17,6 +17,8 @@
 #include "app/windows/dialogs/search_form.h"
 #include "app/windows/groups/group_form.h"
 #include "app/windows/support/program_help.h"
+#include "richtext/interchange/actions/page_setup_form.h"
+#include "richtext/interchange/actions/preview_form.h"
 #include "tests/support/temp_dir.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -29,6 +31,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QToolBar>
 
 #include <functional>
@@ -152,6 +155,22 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
          }},
         {"results", [&] {
              Modal.When<TResult_Form>(check("results.html", "Результаты тестирования"));
+             ShowResults(App->Settings(), user);
+         }},
+        {"print preview and its page set-up, from the results", [&] {
+             Modal.When<TResult_Form>([&](TResult_Form& results) {
+                 Modal.When<TfrmDVPreview>([&](TfrmDVPreview& preview) {
+                     PressF1(preview);
+                     ExpectTopic(preview, "printing.html", "Печать заключения");
+                     Modal.When<TfrmDVPageSetup>(check("printing.html", "Печать заключения"));
+                     // A click on the preview's button makes it the active window again.
+                     QApplication::setActiveWindow(&preview);
+                     preview.sbPageSetup->click();
+                     preview.reject();
+                 });
+                 results.Print_But->click();
+                 results.reject();
+             });
              ShowResults(App->Settings(), user);
          }},
         {"settings and its password change", [&] {
