@@ -23,6 +23,28 @@ QList<QPageSize> StandardPageSizes()
 // Appended to the name of a file being printed until the job ends.
 const QString PartialSuffix = QStringLiteral(".part");
 
+// A queue's input slots and its default one; a PDF file's (empty name) the one the toolkit gives
+// a printer that names none.
+TPrinterSources ReadPaperSources(const QString& Printer)
+{
+    QList<QPrint::InputSlot> inputs;
+    TPrinterSources read;
+    if (Printer.isEmpty()) {
+        const QPrint::InputSlot automatic = QPlatformPrintDevice().defaultInputSlot();
+        inputs = {automatic};
+        read.DefaultKey = automatic.key;
+    } else if (QPlatformPrinterSupport* support = QPlatformPrinterSupportPlugin::get()) {
+        const QPrintDevice queue = support->createPrintDevice(Printer);
+        if (queue.isValid()) {
+            inputs = queue.supportedInputSlots();
+            read.DefaultKey = queue.defaultInputSlot().key;
+        }
+    }
+    for (const QPrint::InputSlot& slot : inputs)
+        read.Sources.append({slot.key, slot.name.isEmpty() ? QString::fromUtf8(slot.key) : slot.name});
+    return read;
+}
+
 } // namespace
 
 QImage DeviceImage(QSize Size, QSize PixelsPerInch)
@@ -38,6 +60,7 @@ QImage DeviceImage(QSize Size, QSize PixelsPerInch)
 
 TQtPrintDevice::TQtPrintDevice(const QString& PrinterName)
     : FPrinter(QPrinter::HighResolution)
+    , FSources(ReadPaperSources)
 {
     QString queue = PrinterName;
     if (queue.isEmpty())
@@ -116,57 +139,27 @@ QList<QPageSize> TQtPrintDevice::SupportedPageSizes() const
     return sizes.isEmpty() ? StandardPageSizes() : sizes;
 }
 
-void TQtPrintDevice::LoadSources() const
+TPaperSources& TQtPrintDevice::Sources() const
 {
-    if (FSourcesLoaded)
-        return;
-    FSourcesLoaded = true;
-    QList<QPrint::InputSlot> inputs;
-    QByteArray preferred;
-    if (IsPdf()) {
-        // What the toolkit calls the source of a printer that names none.
-        const QPrint::InputSlot automatic = QPlatformPrintDevice().defaultInputSlot();
-        inputs = {automatic};
-        preferred = automatic.key;
-    } else if (QPlatformPrinterSupport* support = QPlatformPrinterSupportPlugin::get()) {
-        const QPrintDevice queue = support->createPrintDevice(FPrinter.printerName());
-        if (queue.isValid()) {
-            inputs = queue.supportedInputSlots();
-            preferred = queue.defaultInputSlot().key;
-        }
-    }
-    for (const QPrint::InputSlot& slot : inputs) {
-        if (slot.key == preferred)
-            FSource = int(FSources.size());
-        FSources.append({slot.key, slot.name.isEmpty() ? QString::fromUtf8(slot.key) : slot.name});
-    }
-    if (FSource < 0 && !FSources.isEmpty())
-        FSource = 0;
+    FSources.Follow(IsPdf() ? QString() : FPrinter.printerName());
+    return FSources;
 }
 
 QStringList TQtPrintDevice::PaperSources() const
 {
-    LoadSources();
-    QStringList names;
-    for (const TSource& source : FSources)
-        names << source.Name;
-    return names;
+    return Sources().Names();
 }
 
 int TQtPrintDevice::PaperSource() const
 {
-    LoadSources();
-    return FSource;
+    return Sources().Chosen();
 }
 
 void TQtPrintDevice::SetPaperSource(int Index)
 {
-    LoadSources();
-    if (Index < 0 || Index >= FSources.size())
+    if (!Sources().Choose(Index) || IsPdf())
         return;
-    FSource = Index;
-    if (!IsPdf())
-        QCUPSSupport::setCupsOption(&FPrinter, QStringLiteral("InputSlot"), QString::fromUtf8(FSources[Index].Key));
+    QCUPSSupport::setCupsOption(&FPrinter, QStringLiteral("InputSlot"), QString::fromUtf8(FSources.ChosenKey()));
 }
 
 QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)

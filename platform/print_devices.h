@@ -1,6 +1,7 @@
 // The print devices: a print queue or PDF file through a high-resolution QPrinter, and a fake that records the pages it is sent.
 #pragma once
 
+#include "platform/paper_sources.h"
 #include "platform/printer.h"
 
 #include <QImage>
@@ -13,7 +14,9 @@
 
 // A print queue (by name), or a PDF file when the name is "PDF" or no queue is given. The paper
 // keeps the queue's unprintable margins; a PDF file has none. The paper sources are the queue's
-// input slots, its default chosen at first; a PDF file has one, the automatic source.
+// input slots, its default chosen at first; a PDF file has one, the automatic source. They are
+// those of the printer printed to now: after the print dialog turned the device to another queue
+// or to a PDF file, that printer's.
 class TQtPrintDevice : public TPrintDevice
 {
 public:
@@ -43,15 +46,9 @@ public:
     void Abort() override;
 
 private:
-    // A paper source: the name the queue gives it to jobs, and the one it shows.
-    struct TSource
-    {
-        QByteArray Key;
-        QString Name;
-    };
-
-    // Asks the queue for its input slots on first use (a queue that cannot be reached has none).
-    void LoadSources() const;
+    // The sources of the printer printed to: a queue's input slots (none when it cannot be
+    // reached), a PDF file's one.
+    TPaperSources& Sources() const;
     // The margins the paper cannot take become the page margins, so that the painter's origin is
     // the printable area's corner.
     void FitMargins();
@@ -62,10 +59,7 @@ private:
     std::unique_ptr<QPainter> FPainter;
     // The file a job writes to (none: not a file, or no job).
     QString FFileName;
-    mutable bool FSourcesLoaded = false;
-    mutable QList<TSource> FSources;
-    // The source chosen (-1: none offered).
-    mutable int FSource = -1;
+    mutable TPaperSources FSources;
 };
 
 // A fake device for tests: its resolution, unprintable margins and copies capability are set by

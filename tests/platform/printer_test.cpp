@@ -1,4 +1,4 @@
-// The process-wide printer and its devices: page geometry from the paper, the unprintable edges and the resolution, the job's course and canvas, copies, and a PDF file's high-resolution page without edges.
+// The process-wide printer and its devices: page geometry from the paper, the unprintable edges and the resolution, the job's course and canvas, copies, a PDF file's high-resolution page without edges, and the paper sources of the printer a device prints to.
 #include "platform/canvas.h"
 #include "platform/print_devices.h"
 #include "platform/printer.h"
@@ -11,6 +11,8 @@
 #include <QtPrintSupport/private/qcups_p.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -144,4 +146,53 @@ TEST(QueuePrinter, AQueueOffersItsInputSlotsAndItsJobsAskForTheOneChosen)
         ASSERT_GE(at, 0) << options.join(u' ').toStdString();
         EXPECT_FALSE(options.value(at + 1).isEmpty());
     }
+}
+
+// The sources follow the printer the device prints to: the print dialog may turn a device to
+// another queue or to a PDF file, and each printer's own sources and default are read then (once
+// while it stays), so that a job never asks a queue for another queue's slot.
+TEST(PaperSources, AreThoseOfThePrinterPrintedToReadOnceWhileItStays)
+{
+    const std::map<QString, TPrinterSources> queues = {
+        {QStringLiteral("Office"),
+            {{{"Upper", QStringLiteral("Upper tray")}, {"Lower", QStringLiteral("Lower tray")},
+                 {"Manual", QStringLiteral("Manual feed")}},
+                "Lower"}},
+        {QStringLiteral("Lab"), {{{"Cassette", QStringLiteral("Cassette")}, {"Bypass", QStringLiteral("Bypass tray")}}, "Bypass"}},
+        {QString(), {{{"Auto", QStringLiteral("Automatic")}}, "Auto"}},
+    };
+    std::map<QString, int> reads;
+    TPaperSources sources([&](const QString& printer) {
+        ++reads[printer];
+        const auto found = queues.find(printer);
+        return found == queues.end() ? TPrinterSources() : found->second;
+    });
+    const auto follow = [&](const QString& printer) {
+        sources.Follow(printer);
+        return sources.Names();
+    };
+    EXPECT_EQ(follow(QStringLiteral("Office")),
+        QStringList({QStringLiteral("Upper tray"), QStringLiteral("Lower tray"), QStringLiteral("Manual feed")}));
+    EXPECT_EQ(sources.Chosen(), 1);
+    EXPECT_TRUE(sources.Choose(2));
+    EXPECT_EQ(follow(QStringLiteral("Office")).size(), 3);
+    EXPECT_EQ(sources.ChosenKey(), QByteArray("Manual"));
+    // Another queue: its slots, its default, and the key it knows.
+    EXPECT_EQ(follow(QStringLiteral("Lab")), QStringList({QStringLiteral("Cassette"), QStringLiteral("Bypass tray")}));
+    EXPECT_EQ(sources.Chosen(), 1);
+    EXPECT_EQ(sources.ChosenKey(), QByteArray("Bypass"));
+    EXPECT_FALSE(sources.Choose(2));
+    EXPECT_EQ(sources.ChosenKey(), QByteArray("Bypass"));
+    // A PDF file, then a queue that cannot be reached.
+    EXPECT_EQ(follow(QString()), QStringList({QStringLiteral("Automatic")}));
+    EXPECT_EQ(sources.ChosenKey(), QByteArray("Auto"));
+    EXPECT_TRUE(follow(QStringLiteral("Gone")).isEmpty());
+    EXPECT_EQ(sources.Chosen(), -1);
+    EXPECT_EQ(sources.ChosenKey(), QByteArray());
+    EXPECT_FALSE(sources.Choose(0));
+    // Back on the first queue: read afresh, from its default.
+    EXPECT_EQ(follow(QStringLiteral("Office")).size(), 3);
+    EXPECT_EQ(sources.Chosen(), 1);
+    EXPECT_EQ(reads, (std::map<QString, int>{{QStringLiteral("Office"), 2}, {QStringLiteral("Lab"), 1}, {QString(), 1},
+                         {QStringLiteral("Gone"), 1}}));
 }

@@ -111,6 +111,11 @@ void THelp_Form::Follow(QWidget* owner)
 {
     if (parentWidget() == owner)
         return;
+    // A dialog opened while this window was the active one belongs to it and cannot own it in
+    // turn: the window stays with its owner.
+    for (const QWidget* w = owner; w; w = w->parentWidget())
+        if (w == this)
+            return;
     if (QWidget* previous = parentWidget())
         previous->removeEventFilter(this);
     const bool shown = isVisible();

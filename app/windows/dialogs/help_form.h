@@ -32,7 +32,8 @@ public:
     QString TopicTitle() const;
     // Makes the window belong to owner (nullptr: to none), keeping it where and as it is shown.
     // A window of a modal dialog is not blocked by it; when such an owner closes, the window
-    // goes on to the window below it, or to the main window.
+    // goes on to the window below it, or to the main window. An owner that belongs to this window
+    // itself leaves it with the owner it has.
     void Follow(QWidget* owner);
 
     QTextBrowser* Topic_Browser;

@@ -7,6 +7,8 @@
 #include "app/windows/support/desktop_service.h"
 #include "app/windows/support/support_contacts.h"
 #include "platform/message_box.h"
+#include "richtext/interchange/actions/page_setup_form.h"
+#include "richtext/interchange/actions/preview_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,8 @@ const struct
     {4, "collection-chooser.html"}, {5, "main-window.html"}, {6, "collection-dialog.html"}, {8, "testee-dialog.html"},
     {9, "search.html"},             {10, "settings.html"},   {11, "password.html"},         {12, "answer-sheet.html"},
     {13, "groups.html"},            {15, "results.html"},
+    // The print preview and the page set-up of the conclusion.
+    {PreviewHelpContext, "printing.html"}, {PageSetupHelpContext, "printing.html"},
 };
 
 bool Open(const QUrl& url, const QString& what)

@@ -1,5 +1,6 @@
 #include "richtext/interchange/actions/dv_base_form.h"
 
+#include "platform/application_help.h"
 #include "platform/event_guard.h"
 #include "richtext/interchange/actions/dv_office_radio_group.h"
 #include "richtext/interchange/actions/dva_edit_boxes.h"
@@ -110,6 +111,12 @@ void TfrmDVBase::FormCreate()
     Localize();
     if (!DVAGetLanguageHelpFile().isEmpty())
         AddHelpButton();
+}
+
+void TfrmDVBase::SetHelpContext(int HelpContext)
+{
+    SetControlHelpContext(this, HelpContext);
+    InstallHelpKey(this);
 }
 
 void TfrmDVBase::AddHelpButton()

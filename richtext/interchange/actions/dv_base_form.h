@@ -78,6 +78,9 @@ protected:
     void FormCreate();
     // Sets the texts from the current language; descendants call the inherited one first.
     virtual void Localize() { }
+    // The window's help context, set once by its constructor: F1 in the window shows the
+    // program's help at it.
+    void SetHelpContext(int HelpContext);
 
 private:
     void AddHelpButton();

@@ -195,6 +195,7 @@ TfrmDVPageSetup::TfrmDVPageSetup(TDVPrint* Print, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnHFont, &QPushButton::clicked, this, [this] { ChooseFont(FHeaderFont, txtHText); });
     connect(btnFFont, &QPushButton::clicked, this, [this] { ChooseFont(FFooterFont, txtFText); });
+    SetHelpContext(PageSetupHelpContext);
     FormCreate();
 }
 

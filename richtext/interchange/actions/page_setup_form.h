@@ -21,6 +21,9 @@ class TDVPrint;
 class TDVSpinEdit;
 class THFInfo;
 
+// The help context of the page-setup window.
+inline constexpr int PageSetupHelpContext = 91400;
+
 class TfrmDVPageSetup : public TfrmDVBase
 {
     Q_OBJECT

@@ -115,13 +115,12 @@ TfrmDVPreview::TfrmDVPreview(QWidget* parent) : TfrmDVBase(parent)
     connect(cmb->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded("Zoom box", [&] { CommitZoom(); }); });
     txtPageNo->installEventFilter(this);
     connect(txtPageNo, &QLineEdit::editingFinished, this, [this] { Guarded("Page box", [&] { CommitPageNo(); }); });
-    dvpp->OnZoomChanged = [this] {
-        QSignalBlocker block(cmb);
-        cmb->setEditText(QString::number(dvpp->ZoomPercent()) + u'%');
-    };
+    dvpp->OnZoomChanged = [this] { ShowZoom(); };
     dvActionPageSetup1->OnChange = [this](TdvActionPageSetup*) { FormatPagesAgain(); };
     SetPageSetup(dvActionPageSetup1);
+    SetHelpContext(PreviewHelpContext);
     FormCreate();
+    ShowZoom();
 }
 
 TfrmDVPreview::~TfrmDVPreview()
@@ -150,6 +149,9 @@ void TfrmDVPreview::SetPageSetup(TdvActionPageSetup* Action)
 {
     // Enabled as the command is now: only where the panel names a print component.
     Action->UpdateTarget(nullptr);
+    // The button shows the page-setup picture, also for a command that has none of its own.
+    if (Action->icon().isNull())
+        Action->setIcon(dvActionPageSetup1->icon());
     sbPageSetup->setDefaultAction(Action);
     sbPageSetup->setText(QString());
     if (Action == FHookedPageSetup)
@@ -212,6 +214,14 @@ void TfrmDVPreview::CommitZoom()
         return;
     }
     dvpp->SetZoom(zoom);
+}
+
+void TfrmDVPreview::ShowZoom()
+{
+    QSignalBlocker block(cmb);
+    const QString text = QString::number(dvpp->ZoomPercent()) + u'%';
+    cmb->setCurrentIndex(cmb->findText(text));
+    cmb->setEditText(text);
 }
 
 void TfrmDVPreview::CommitPageNo()

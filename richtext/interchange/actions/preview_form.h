@@ -17,6 +17,9 @@ class QToolButton;
 class TDVPrintPreview;
 class TdvActionPageSetup;
 
+// The help context of the preview window.
+inline constexpr int PreviewHelpContext = 91800;
+
 class TfrmDVPreview : public TfrmDVBase
 {
     Q_OBJECT
@@ -47,8 +50,9 @@ public:
     // The window's own page-setup command; its change formats the pages again.
     TdvActionPageSetup* dvActionPageSetup1;
 
-    // Makes Action the page-setup button's command (without a caption). A change Action reports
-    // formats the pages again, after the handler Action had (given back when the window goes).
+    // Makes Action the page-setup button's command (without a caption; a command without a
+    // picture is given the page-setup picture). A change Action reports formats the pages again,
+    // after the handler Action had (given back when the window goes).
     void SetPageSetup(TdvActionPageSetup* Action);
     // Formats the component's pages again and shows them, on the page shown before where it still
     // exists, else on the last.
@@ -58,6 +62,8 @@ public:
     void CommitZoom();
     // The page-number box committed: the number clamped to the pages, or the current page.
     void CommitPageNo();
+    // The zoom box shows the preview's zoom (the list's item of that zoom selected when it has one).
+    void ShowZoom();
     // The navigation commands' states, the page count and the page-number box.
     void UpdatePageControls();
 

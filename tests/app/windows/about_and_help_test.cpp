@@ -14,6 +14,7 @@
 #include "util/version/version_block_builder.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,8 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
         {9, "search.html", "Поиск тестируемого"},
         {13, "groups.html", "Группы тестируемых"},
         {15, "results.html", "Результаты тестирования"},
+        {91800, "printing.html", "Печать заключения"}, // the print preview
+        {91400, "printing.html", "Печать заключения"}, // the page set-up
         {7, "index.html", "Содержание"},    // a context without a topic
         {2001, "index.html", "Содержание"}, // a tree's error context
     };
@@ -167,6 +170,29 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
     EXPECT_TRUE(ShowHelp(13));
     EXPECT_EQ(HelpWindow()->CurrentPage(), "index.html");
     EXPECT_TRUE(Messages.Requests().empty());
+}
+
+// A dialog opened while the help window is the active one belongs to the help window (the print
+// preview's page set-up, clicked before the preview is active again). Help asked from it made the
+// help window belong to its own dialog, and the program hung; the help shows the topic where it is.
+TEST_F(AboutAndHelp, HelpAskedFromADialogOfTheHelpWindowShowsTheTopicWhereTheWindowIs)
+{
+    UseProgramFolder(true);
+    ASSERT_TRUE(ShowHelp(15));
+    THelp_Form& help = *HelpWindow();
+    QWidget* const owner = help.parentWidget();
+    QDialog dialog(&help);
+    bool asked = false;
+    Modal.When<QDialog>([&](QDialog& shown) {
+        EXPECT_EQ(&shown, &dialog);
+        asked = ShowHelp(5);
+        shown.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(help.CurrentPage(), "main-window.html");
+    EXPECT_EQ(help.parentWidget(), owner);
+    EXPECT_TRUE(help.isVisible());
 }
 
 // The help window goes back and forward through the pages shown, to the contents, and along the
@@ -208,7 +234,8 @@ TEST_F(AboutAndHelp, ScreenshotsOfTheHelpWindow)
     {
         const char* Page;
         const char* Name;
-    } shots[] = {{"index.html", "help_contents"}, {"results.html", "help_results"}, {"timed-test.html", "help_timed_test"}};
+    } shots[] = {{"index.html", "help_contents"}, {"results.html", "help_results"}, {"timed-test.html", "help_timed_test"},
+        {"printing.html", "help_printing"}};
     ASSERT_TRUE(ShowHelp(0));
     for (const auto& shot : shots) {
         HelpWindow()->ShowPage(QString::fromLatin1(shot.Page));

@@ -1,7 +1,8 @@
 // Pictures of the main window on the demo collections and of the collection, group and search
-// dialogs, for people to look at.
+// dialogs, the results and their print preview and page set-up, for people to look at.
 #include "tests/app/windows/main_window_fixture.h"
 
+#include "app/core/toolkit_translations.h"
 #include "app/windows/collections/collection_password.h"
 #include "app/windows/collections/db_edit_form.h"
 #include "app/windows/collections/db_form.h"
@@ -10,6 +11,8 @@
 #include "app/windows/groups/input_form.h"
 #include "app/screening/results/result_form.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
+#include "richtext/interchange/actions/page_setup_form.h"
+#include "richtext/interchange/actions/preview_form.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -17,11 +20,15 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -122,5 +129,50 @@ TEST_F(WindowScreenshots, ResultsOfTheDemoTesteeWithBothTests)
     qputenv("XDG_RUNTIME_DIR", formerRuntime);
     EXPECT_EQ(titles, QStringList({"Заключение по результатам методики «Pelmar»",
                           "Заключение по результатам методики «Опросник»"}));
+    EXPECT_TRUE(Messages.Requests().empty());
+}
+
+// The print preview of the demo testee's conclusion as the results window opens it, the page
+// set-up from it with both of its tabs, and the print dialog that its print button opens.
+TEST_F(WindowScreenshots, PrintPreviewAndPageSetupOfTheDemoConclusion)
+{
+    TTempDir runtime;
+    const QByteArray formerRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.Path()));
+    auto form = OpenMain(1, "Городская поликлиника №3");
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Иванов Пётр Сергеевич"));
+    int shown = 0;
+    // The toolkit's texts in Russian, as the program shows them.
+    QTranslator* translator = InstallToolkitTranslations(*qApp);
+    Modal.When<TResult_Form>([&](TResult_Form& results) {
+        Modal.When<TfrmDVPreview>([&](TfrmDVPreview& preview) {
+            preview.setWindowState(Qt::WindowNoState);
+            preview.resize(1000, 700);
+            QApplication::processEvents();
+            SaveScreenshot(preview, "print_preview");
+            Modal.When<TfrmDVPageSetup>([&](TfrmDVPageSetup& setup) {
+                SaveScreenshot(setup, "page_setup_page");
+                setup.pc->setCurrentIndex(1);
+                SaveScreenshot(setup, "page_setup_header_footer");
+                ++shown;
+                setup.reject();
+            });
+            preview.sbPageSetup->click();
+            Modal.When<QPrintDialog>([&](QPrintDialog& dialog) {
+                SaveScreenshot(dialog, "print_dialog");
+                ++shown;
+                dialog.reject();
+            });
+            preview.actPrint->trigger();
+        });
+        results.Print_But->click();
+        results.Close_But->click();
+    });
+    form->Action("ResultTest_SmallAction")->trigger();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    qputenv("XDG_RUNTIME_DIR", formerRuntime);
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(Messages.Requests().empty());
 }

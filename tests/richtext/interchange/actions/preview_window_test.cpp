@@ -6,6 +6,7 @@
 
 #include "platform/text/qt_text_backend.h"
 #include "richtext/interchange/actions/preview_form.h"
+#include "richtext/interchange/actions/print_actions.h"
 #include "richtext/interchange/print/print_preview.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 class PreviewTest : public ActionsTest
 {
@@ -78,6 +80,39 @@ TEST_F(PreviewTest, TheZoomBoxTakesPercentagesFromTenToFiveHundred)
     EXPECT_EQ(Window->dvpp->ZoomMode(), dvzmPageWidth);
     TypeZoom(QStringLiteral("Страница целиком"));
     EXPECT_EQ(Window->dvpp->ZoomMode(), dvzmFullPage);
+}
+
+// The box showed "200%" over a page at 100 percent, so that choosing 100% changed nothing. It
+// shows the zoom the preview has from the moment the window opens, that zoom's item current in
+// the list.
+TEST_F(PreviewTest, TheZoomBoxShowsThePreviewsZoomFromTheStart)
+{
+    ShowPages(10);
+    ASSERT_EQ(Window->dvpp->ZoomPercent(), 100);
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("100%"));
+    // The item above 100% in the list is 150%.
+    QTest::keyClick(Window->cmb->lineEdit(), Qt::Key_Up);
+    EXPECT_EQ(Window->dvpp->ZoomPercent(), 150);
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("150%"));
+    // A zoom the list has no item for is shown as it is.
+    TypeZoom(QStringLiteral("80"));
+    EXPECT_EQ(Window->cmb->currentText(), QStringLiteral("80%"));
+    EXPECT_EQ(Window->cmb->currentIndex(), -1);
+}
+
+// The page-setup command of the window that opens the preview had no picture, and the button showed
+// neither picture nor caption. It shows the page-setup picture, whatever the command's state.
+TEST_F(PreviewTest, ThePageSetupButtonShowsItsPictureWithACommandOfAnotherOwner)
+{
+    const QImage own = Window->sbPageSetup->icon().pixmap(16).toImage();
+    ASSERT_FALSE(own.isNull());
+    TdvActionPageSetup other(&Form);
+    ASSERT_TRUE(other.icon().isNull());
+    Window->SetPageSetup(&other);
+    for (bool enabled : {true, false, true}) {
+        other.setEnabled(enabled);
+        EXPECT_EQ(Window->sbPageSetup->icon().pixmap(16).toImage(), own);
+    }
 }
 
 TEST_F(PreviewTest, ThePageBoxClampsNumbersAndRefusesLetters)
