@@ -1,4 +1,4 @@
-// Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+// Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table of numbers wider than the page prints every number whole, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
 #include "support/temp_dir.h"
 
 #include "platform/print_devices.h"
@@ -290,6 +290,52 @@ TEST_F(PdfPagesTest, APictureWiderThanTheTextPrintsScaledDownToItWithAllItsPixel
             EXPECT_LE(ink.right(), right + 1);
             EXPECT_NEAR(double(ink.height()) / ink.width(), 0.5, 0.02);
         }
+}
+
+TEST_F(PdfPagesTest, ATableOfNumbersWiderThanThePagePrintsEveryNumberWholeOverItsPages)
+{
+    // Eight columns of six-digit numbers need some 430 pixels; A6 with margins of 20 mm offers 246
+    // (65 mm). The table broke every number over two lines of its narrowed cell ("123/456"). It
+    // prints scaled down to the text area, cut over two pages under its heading row: every number
+    // whole, once, in order, and every word inside the text area.
+    const int Rows = 60, Cols = 8;
+    auto table = std::make_unique<TDVTableItemInfo>(Rows + 1, Cols, View->DVData());
+    table->WriteHeadingRowCount(1);
+    QStringList numbers;
+    for (int r = 0; r <= Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            TDVTableCellData* cell = table->Cells(r, c);
+            cell->Clear();
+            const QString text = r == 0 ? QStringLiteral("col%1").arg(c + 1) : QString::number(100000 + 1000 * r + 7 * c);
+            cell->AddNL(text, 0, 0);
+            if (r > 0)
+                numbers << text;
+        }
+    View->AddItem(QString(), std::move(table));
+    const int pages = PrintTo(QStringLiteral("wide_table"));
+    ASSERT_GE(pages, 2);
+    const QString xhtml = QString::fromUtf8(RunProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), File(QStringLiteral("wide_table")), QStringLiteral("-")}));
+    if (xhtml.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const double left = 20 * 72 / 25.4, right = (105 - 20) * 72 / 25.4, top = left, bottom = (148 - 20) * 72 / 25.4;
+    QStringList printed;
+    int headings = 0;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString text = m.captured(5);
+        EXPECT_GE(m.captured(1).toDouble(), left - 0.5) << text.toStdString();
+        EXPECT_GE(m.captured(2).toDouble(), top - 0.5) << text.toStdString();
+        EXPECT_LE(m.captured(3).toDouble(), right + 0.5) << text.toStdString();
+        EXPECT_LE(m.captured(4).toDouble(), bottom + 0.5) << text.toStdString();
+        if (text.startsWith(QStringLiteral("col")))
+            headings += text == QStringLiteral("col1");
+        else
+            printed << text;
+    }
+    EXPECT_EQ(printed, numbers);
+    EXPECT_EQ(headings, pages);
 }
 
 TEST_F(PdfPagesTest, ARowLongerThanAPageWithRowsKeptWholeLosesNoLine)
