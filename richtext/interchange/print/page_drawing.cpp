@@ -10,6 +10,7 @@
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/items/multi_draw_item.h"
+#include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -146,9 +147,19 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
                 bmp.fill(Qt::white);
                 DrawBackToBitmap(DVXToScreen(d->Left, sad) + item->GetBorderWidth(),
                     DVYToScreen(FItemTop - GetPrintableAreaTop(), sad) + item->GetBorderHeight(), bmp, sad, -1, false);
-                if (item->PrintToBitmap(bmp, Preview, onPrintComponent, d, part, colorMode))
-                    DVPictureToDevice(Canvas, areaLeft + d->Left + DVXToDevice(item->GetBorderWidth(), sad),
-                        FItemTop + DVYToDevice(item->GetBorderHeight(), sad), -1, -1, &sad, bmp, false);
+                if (item->PrintToBitmap(bmp, Preview, onPrintComponent, d, part, colorMode)) {
+                    // An item printed smaller than its size on the device (scaled down to its
+                    // line) gets the bitmap drawn at that smaller size.
+                    const auto* rect = dynamic_cast<const TDVRectItemInfo*>(item);
+                    if (rect && rect->PrintedSmaller(*d, sad))
+                        DVPictureToDevice(Canvas, areaLeft + d->Left + rect->PrintedX(item->GetBorderWidth(), *d, sad),
+                            FItemTop + rect->PrintedY(item->GetBorderHeight(), *d, sad),
+                            rect->PrintedX(bmp.width(), *d, sad), rect->PrintedY(bmp.height(), *d, sad), nullptr, bmp,
+                            false);
+                    else
+                        DVPictureToDevice(Canvas, areaLeft + d->Left + DVXToDevice(item->GetBorderWidth(), sad),
+                            FItemTop + DVYToDevice(item->GetBorderHeight(), sad), -1, -1, &sad, bmp, false);
+                }
             } else {
                 const int right = item->GetBoolValue(dvbpFullWidth)
                     ? areaLeft + DVXToDevice(GetLeftMargin(), sad) + TextWidth()

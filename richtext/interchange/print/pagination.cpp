@@ -167,7 +167,7 @@ void TCustomMultiPagePtblDVData::TPagination::AddFootnotesOf(int n)
                 doc->FootnoteDItemNo = n;
             }
             if (FootnotesChangeHeight)
-                MaxHeight -= doc->DocumentHeight();
+                MaxHeight -= D.GetNoteHeight(*doc);
             if (!List) {
                 List = new TDVFootnoteRefList;
                 if (FootnotesChangeHeight)
@@ -445,7 +445,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         TDVDrawLineInfo* d = items[n];
         if (auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(GetItem(d->ItemNo))) {
             if (TDVFootnotePtblDVData* doc = GetFootnoteDVData(footnote)) {
-                Height -= doc->DocumentHeight();
+                Height -= GetNoteHeight(*doc);
                 if (!ThisPageHasFootnotes) {
                     Height -= GetNoteSeparatorHeight();
                     ThisPageHasFootnotes = true;

@@ -187,9 +187,14 @@ TDVFootnotePtblDVData* TCustomMultiPagePtblDVData::GetFootnoteDVData(const TDVFo
     return PrintableDV()->GetFootnoteDVData(Footnote);
 }
 
+int TCustomMultiPagePtblDVData::GetNoteHeight(const TDVFootnotePtblDVData& Note)
+{
+    return NoteRoom(Note.DocumentHeight());
+}
+
 int TCustomMultiPagePtblDVData::GetNoteSeparatorHeight()
 {
-    return PrintableDV()->NoteSeparatorHeight;
+    return NoteRoom(PrintableDV()->NoteSeparatorHeight);
 }
 
 void TCustomMultiPagePtblDVData::GetFirstItemOnPageEx(int PageNo, int& ItemNo, int& OffsetInItem, int& ExtraData)

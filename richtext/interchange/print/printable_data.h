@@ -137,6 +137,9 @@ public:
     virtual void DonePrinterCanvas(TCanvas* Canvas) { }
     virtual TCustomDVData* GetSourceDVDataForPrinting() { return nullptr; }
     virtual bool IgnoreFootnotes() { return false; }
+    // The room Height pixels of the page take in this document's lengths: the same, or more inside
+    // a table printed smaller than it is laid out.
+    virtual int NoteRoom(int Height) const { return Height; }
 
     // Where the lines end and begin for cutting (device pixels): the bottom of the line of draw
     // item k with its paragraph's space after (0 before the first), and the top of the line of
@@ -205,9 +208,11 @@ public:
     bool SavePageAsDVF(QIODevice& Stream, int PageNo, TColor Color, TDVBackground* Background, TDVLayoutInfo* Layout);
     TDVFSaveLimits DVFGetLimits(TDVFSaveScope SaveScope) override;
 
-    // The printable document of a footnote and the height of the band above a page's footnotes,
-    // from the control.
+    // The printable document of a footnote, from the control.
     TDVFootnotePtblDVData* GetFootnoteDVData(const TDVFootnoteItemInfo* Footnote);
+    // The room a footnote and the band above a page's footnotes take of this document's height
+    // (in the document's lengths).
+    int GetNoteHeight(const TDVFootnotePtblDVData& Note);
     int GetNoteSeparatorHeight();
 
 private:

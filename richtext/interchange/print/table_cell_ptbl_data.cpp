@@ -32,6 +32,16 @@ public:
         options.Include(dvoClientTextWidth);
         return options;
     }
+    // In a table printed at ScaleNum / ScaleDen of its size, a length of the page is more of the
+    // cell's (rounded up).
+    int NoteRoom(int Height) const override
+    {
+        const long long room = FParentPrintData ? FParentPrintData->NoteRoom(Height) : Height;
+        return int((room * ScaleDen + ScaleNum - 1) / ScaleNum);
+    }
+
+    int ScaleNum = 1;
+    int ScaleDen = 1;
 };
 
 class TDVTableCellPrint : public TDVTableCellPrintData, public IDVPrintLayout
@@ -51,6 +61,11 @@ public:
         FDoc.Format_(false, true, false, 0, canvas ? canvas : FDoc.GetCanvas(), false, NoCaching, false);
     }
     int DocumentHeight() const override { return FDoc.DocumentHeight(); }
+    void SetPrintedScale(int Num, int Den) override
+    {
+        FDoc.ScaleNum = Num;
+        FDoc.ScaleDen = Den;
+    }
 
     bool FormatNextPage(int& AMaxHeight, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight) override
     {
@@ -178,7 +193,7 @@ public:
             return 0;
         auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(FDoc.GetItem(FDoc.DrawItems()[DrawItemNo]->ItemNo));
         TDVFootnotePtblDVData* note = footnote ? FDoc.GetFootnoteDVData(footnote) : nullptr;
-        return note ? note->DocumentHeight() : 0;
+        return note ? FDoc.GetNoteHeight(*note) : 0;
     }
     IDVPrintLayout* PrintLayout() override { return this; }
     TCustomDVFormattedData* PrintDocument() override { return &FDoc; }
@@ -195,13 +210,13 @@ public:
             }
             FootnoteDVDataList->Add(Note);
             if (FootnotesChangeHeight)
-                Height -= Note->DocumentHeight();
+                Height -= FDoc.GetNoteHeight(*Note);
         }, [&](TDVMultiDrawItemInfo& Multi) { Multi.AddAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight); });
     }
     void DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes) override
     {
         ForEachNote([&](TDVFootnotePtblDVData* Note) {
-            Height -= Note->DocumentHeight();
+            Height -= FDoc.GetNoteHeight(*Note);
             if (!ThisPageHasFootnotes) {
                 Height -= FDoc.GetNoteSeparatorHeight();
                 ThisPageHasFootnotes = true;
@@ -215,7 +230,7 @@ public:
                 return;
             FootnoteDVDataList->DeleteByFootnote(Note->Footnote);
             if (FootnotesChangeHeight)
-                Height += Note->DocumentHeight();
+                Height += FDoc.GetNoteHeight(*Note);
             if (FootnoteDVDataList->Count() == 0) {
                 delete FootnoteDVDataList;
                 FootnoteDVDataList = nullptr;
@@ -429,7 +444,7 @@ private:
                 continue;
             FootnoteDVDataList->DeleteByFootnote(Notes->Items(k)->Footnote);
             if (FootnotesChangeHeight)
-                Released += Notes->Items(k)->DocumentHeight();
+                Released += FDoc.GetNoteHeight(*Notes->Items(k));
             if (FootnoteDVDataList->Count() == 0) {
                 delete FootnoteDVDataList;
                 FootnoteDVDataList = nullptr;

@@ -8,12 +8,14 @@
 
 namespace {
 
-std::unique_ptr<TDVImagePrintPart> MakePart(int ImgTop, int ImgHeight, int Border, const TDVScreenAndDevice& Sad)
+// A slice of the item printed in Dli: its rows of the picture as shown and its height as printed.
+std::unique_ptr<TDVImagePrintPart> MakePart(
+    const TDVRectItemInfo& Item, const TDVDrawLineInfo& Dli, int ImgTop, int ImgHeight, const TDVScreenAndDevice& Sad)
 {
     auto part = std::make_unique<TDVImagePrintPart>();
     part->ImgTop = ImgTop;
     part->ImgHeight = ImgHeight;
-    part->Height = DVYToDevice(2 * Border + ImgHeight, Sad);
+    part->Height = Item.PrintedY(2 * Item.GetBorderHeight() + ImgHeight, Dli, Sad);
     return part;
 }
 
@@ -85,7 +87,7 @@ void TDVMultiImagePrintInfo::StartParts(const TDVScreenAndDevice& Sad)
     FSad = Sad;
     FLastPlaced = false;
     PartsList.Clear();
-    PartsList.Add(MakePart(0, FItem->GetImageHeight(nullptr), FItem->GetBorderHeight(), Sad));
+    PartsList.Add(MakePart(*FItem, *this, 0, FItem->GetImageHeight(nullptr), Sad));
 }
 
 bool TDVMultiImagePrintInfo::InitSplit(const TDVScreenAndDevice& Sad)
@@ -108,7 +110,7 @@ bool TDVMultiImagePrintInfo::InitSplitTooTall(const TDVScreenAndDevice& Sad)
 
 bool TDVMultiImagePrintInfo::CanSplitFirst(int Y, const TDVScreenAndDevice& Sad, bool, bool, bool)
 {
-    Y = DVYToScreen(Y, Sad);
+    Y = FItem->ShownY(Y, *this, Sad);
     const int b = FItem->GetBorderHeight(), m = MinSlice(), h = FItem->GetImageHeight(nullptr);
     if (Y <= 0 || !FItem->PrintsInSlices() || m <= 0 || Y < 2 * b + m)
         return false;
@@ -127,8 +129,8 @@ bool TDVMultiImagePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool,
     auto* p = static_cast<TDVImagePrintPart*>(PartsList[PartsList.Count() - 1]);
     // The rows of the picture that fit with the frame, counted so that the slice's height on the
     // device stays within Y.
-    int a = DVYToScreen(Y, Sad) - 2 * b;
-    while (a > 0 && DVYToDevice(2 * b + a, Sad) > Y)
+    int a = FItem->ShownY(Y, *this, Sad) - 2 * b;
+    while (a > 0 && FItem->PrintedY(2 * b + a, *this, Sad) > Y)
         --a;
     FLastPlaced = p->ImgHeight <= a;
     if (FLastPlaced)
@@ -139,9 +141,9 @@ bool TDVMultiImagePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool,
     if (p->ImgHeight - cut < m && p->ImgHeight - m >= m)
         cut = p->ImgHeight - m;
     cut = std::max(cut, 1);
-    PartsList.Add(MakePart(p->ImgTop + cut, p->ImgHeight - cut, b, Sad));
+    PartsList.Add(MakePart(*FItem, *this, p->ImgTop + cut, p->ImgHeight - cut, Sad));
     p->ImgHeight = cut;
-    p->Height = DVYToDevice(2 * b + cut, Sad);
+    p->Height = FItem->PrintedY(2 * b + cut, *this, Sad);
     return true;
 }
 
@@ -158,6 +160,6 @@ void TDVMultiImagePrintInfo::UnformatLastPage(TDVFootnoteRefList*&, int&, bool)
     auto* last = static_cast<TDVImagePrintPart*>(PartsList[count - 1]);
     auto* before = static_cast<TDVImagePrintPart*>(PartsList[count - 2]);
     before->ImgHeight += last->ImgHeight;
-    before->Height = DVYToDevice(2 * FItem->GetBorderHeight() + before->ImgHeight, FSad);
+    before->Height = FItem->PrintedY(2 * FItem->GetBorderHeight() + before->ImgHeight, *this, FSad);
     PartsList.Delete(count - 1);
 }

@@ -147,6 +147,34 @@ int TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas*, TCu
     return sad ? MulDiv(w, sad->ppixDevice, sad->ppixScreen) : w;
 }
 
+void TDVGraphicItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
+    TCustomDVData* DVData, const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting)
+{
+    TDVRectItemInfo::OnDocWidthChange(DocWidth, dli, Printing, Canvas, DVData, sad, HShift, Desc, NoCaching, Reformatting);
+    const TDVScreenAndDevice screen{96, 96, 96, 96, 0, 0};
+    const TDVScreenAndDevice& s = sad ? *sad : screen;
+    Desc = DVYToDevice(Desc, s);
+    if (!dli)
+        return;
+    int width = DVXToDevice(ReadWidth(), s);
+    int height = DVYToDevice(ReadHeight(), s);
+    // The room of every line of the paragraph: a hanging first line has more than the others.
+    int room = DocWidth;
+    if (const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr; style && ParaNo >= 0 && ParaNo < style->ParaStyles().Count())
+        room += std::min(0, DVXToDevice(style->ParaStyles()[ParaNo].FirstIndent, s));
+    if (Printing && room > 0 && width > room && height > 0) {
+        height = std::max(1, MulDiv(height, room, width));
+        width = room;
+    }
+    dli->Width = width;
+    dli->Height = height;
+}
+
+bool TDVGraphicItemInfo::PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    return ReadHeight() > 0 && dli.Height > 0 && dli.Width < DVXToDevice(ReadWidth(), sad);
+}
+
 void TDVGraphicItemInfo::MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem)
 {
     ImageCopy.reset();
@@ -207,6 +235,8 @@ bool TDVGraphicItemInfo::GetBoolValueEx(TDVItemBoolPropertyEx Prop, const TDVSty
 {
     switch (Prop) {
     case dvbpDisplayActiveState: return true;
+    // Its draw item holds the size it is laid out with (OnDocWidthChange).
+    case dvbpActualPrintSize: return true;
     // A picture with more pixels than it is shown with (one drawn for print) goes to the printer
     // itself, keeping them all; a bitmap of the shown size would drop them. A transparent one goes
     // through that bitmap, to lie on what is behind it.
@@ -323,15 +353,18 @@ void TDVGraphicItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, bool, c
 {
     if (!Image)
         return;
-    const int w = MulDiv(GetImageWidth(nullptr), sad.ppixDevice, sad.ppixScreen);
-    const int h = MulDiv(GetImageHeight(nullptr), sad.ppiyDevice, sad.ppiyScreen);
-    const QRect r(x + MulDiv(Spacing, sad.ppixDevice, sad.ppixScreen), y + MulDiv(Spacing, sad.ppiyDevice, sad.ppiyScreen), w, h);
+    // The picture as its draw item holds it: at its size on the device, or scaled down to its line.
+    const TDVDrawLineInfo own;
+    const TDVDrawLineInfo& laid = dli ? *dli : own;
+    const int w = PrintedX(GetImageWidth(nullptr), laid, sad);
+    const int h = PrintedY(GetImageHeight(nullptr), laid, sad);
+    const QRect r(x + PrintedX(Spacing, laid, sad), y + PrintedY(Spacing, laid, sad), w, h);
     const TDVStyle* style = DVData ? DVData->GetDVStyle() : nullptr;
     Canvas.Save();
     const auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli);
     if (multi && Part >= 0 && Part < multi->PartsList.Count()) {
         const auto* slice = static_cast<TDVImagePrintPart*>(multi->PartsList[Part]);
-        const QRect sliceRect(r.left(), r.top(), w, MulDiv(slice->ImgHeight, sad.ppiyDevice, sad.ppiyScreen));
+        const QRect sliceRect(r.left(), r.top(), w, PrintedY(slice->ImgHeight, laid, sad));
         Canvas.IntersectClipRect(sliceRect);
         DrawImageRows(Canvas, *Image, sliceRect, slice->ImgTop, slice->ImgHeight, style);
     } else {

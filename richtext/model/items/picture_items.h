@@ -39,6 +39,11 @@ public:
     int ReadWidth() const override { return GetImageWidth(nullptr) + 2 * Spacing; }
     int ReadHeight() const override { return GetImageHeight(nullptr) + 2 * Spacing; }
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
+    // The draw item gets the picture's size on the device; a printed picture wider than the room
+    // of its lines gets the size scaled down to that room, in proportion.
+    void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
+        const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
+    bool PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const override;
     const TDVGraphic* AsImage() const override { return Image.get(); }
     void MovingToUndoList(int ItemNo, TCustomDVData* DVData, TDVUndoInfo* AContainerUndoItem) override;
     // The animator playing the frames of the picture, made in a document that plays pictures; a

@@ -1,6 +1,7 @@
 #include "richtext/model/items/rect_item_info.h"
 
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/export/html_text.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -69,6 +70,21 @@ void TDVRectItemInfo::Assign(const TCustomDVItemInfo& Source)
         Spacing = s->Spacing;
     }
     TDVNonTextItemInfo::Assign(Source);
+}
+
+int TDVRectItemInfo::PrintedX(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    return PrintedSmaller(dli, sad) ? MulDiv(Screen, dli.Width, ReadWidth()) : DVXToDevice(Screen, sad);
+}
+
+int TDVRectItemInfo::PrintedY(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    return PrintedSmaller(dli, sad) ? MulDiv(Screen, dli.Height, ReadHeight()) : DVYToDevice(Screen, sad);
+}
+
+int TDVRectItemInfo::ShownY(int Device, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    return PrintedSmaller(dli, sad) ? MulDiv(Device, ReadHeight(), dli.Height) : DVYToScreen(Device, sad);
 }
 
 QByteArray TDVRectItemInfo::SaveDVFHeaderTail(TCustomDVData*) const

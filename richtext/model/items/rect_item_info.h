@@ -61,6 +61,14 @@ public:
     // Whether printing can draw the item one page slice at a time (its printing draw item may then
     // cut it over pages): items printed through a bitmap draw their slice into it.
     virtual bool PrintsInSlices() const { return GetBoolValueEx(dvbpPrintToBMP, nullptr); }
+    // Whether a printed draw item holds the item smaller than its own size on the device (a
+    // picture wider than the room of its line, scaled down to it).
+    virtual bool PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const { return false; }
+    // Lengths of the item (screen pixels) as printed in its draw item, and back: the device's
+    // lengths, or scaled down with the whole item where it is printed smaller.
+    int PrintedX(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const;
+    int PrintedY(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const;
+    int ShownY(int Device, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const;
 
     // "vertical-align : %d" for a shifted baseline item with a height; else empty.
     QByteArray GetVShiftCSS(const TDVStyle* DVStyle) const;

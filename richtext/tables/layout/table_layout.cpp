@@ -490,8 +490,10 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
 
 void TDVTableLayout::FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemFormattingInfo& Fmt) const
 {
-    // Borders, spacing and padding keep their widths; the columns share the rest in proportion
-    // to their widths, at least a pixel each.
+    // Borders, spacing and padding keep their widths. Where the room holds the least width of
+    // every column (the content's longest word), the columns give up what they have above it, in
+    // proportion; otherwise they share the room in proportion to their widths, at least a pixel
+    // each.
     const long long fixed = (long long)HorzExtra() + X(2LL * N * I.CellHPadding);
     long long sum = 0;
     for (int v : W)
@@ -499,6 +501,29 @@ void TDVTableLayout::FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemF
     const long long room = std::max<long long>((long long)DocWidth - fixed, N);
     if (sum <= room)
         return;
+    std::vector<int> least(size_t(N), 0);
+    if (!I.Options.Contains(dvtoIgnoreContentWidth)) {
+        for (int c = 0; c < N; ++c)
+            least[size_t(c)] = R.GetColMinWidth(c, T.cursad(), FCanvas);
+        SpreadMergedMinimums(least);
+    }
+    long long leastSum = 0, above = 0;
+    for (int c = 0; c < N; ++c) {
+        leastSum += least[size_t(c)];
+        above += std::max(0, W[size_t(c)] - least[size_t(c)]);
+    }
+    if (leastSum <= room && above > 0) {
+        long long cut = sum - room;
+        for (int c = 0; c < N; ++c) {
+            const long long over = std::max(0, W[size_t(c)] - least[size_t(c)]);
+            const long long share = std::min(over, MulDivL(over, cut, above));
+            W[size_t(c)] = Clamp(W[size_t(c)] - share);
+            cut -= share;
+            above -= over;
+        }
+        Fmt.FWidth = Clamp(fixed + room);
+        return;
+    }
     long long left = room;
     for (int c = 0; c < N; ++c) {
         const long long share = sum > 0 ? MulDivL(W[size_t(c)], left, sum) : left / (N - c);
@@ -536,7 +561,9 @@ void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, 
                 width += Fmt.ColWidths[k];
             if (TDVTableCellPrintData* printable = Printable(Fmt, r, c)) {
                 printable->DX = Fmt.ColStarts[c] + h;
-                printable->Width = Clamp(width - 2LL * h);
+                // The content keeps the width of its columns: the padding on its left and right,
+                // each rounded on its own, may take a pixel more than both rounded together.
+                printable->Width = Clamp(width - X(2LL * I.CellHPadding));
             } else if (!Fmt.Rows) {
                 if (keepLines)
                     sameWidth[std::size_t(r) * N + c] = cell->Width() == Clamp(width) && cell->DrawItems().Count() > 0;
@@ -754,7 +781,15 @@ void TDVTableItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool
     }
     F->cursad = &info->sad;
     const auto restore = OnScopeExit([&] { F->cursad = nullptr; });
-    CalcTableWidths(DocWidth, *info->Fmt, false, false, &Canvas);
-    info->Width = info->Fmt->FWidth;
-    info->Height = info->Fmt->FHeight;
+    // A table whose content is wider than the page even where every line breaks (a number or word
+    // longer than its column can be) is laid out at the narrowest width that breaks none of them
+    // and printed scaled down to the page, keeping every figure whole; to half its size at most,
+    // below which a word too long for its column breaks as it would on the page.
+    int laidOut = DocWidth;
+    if (DocWidth > 0)
+        laidOut = std::clamp(CalcMinWidth(&info->sad, &Canvas, false), DocWidth, Clamp(2LL * DocWidth));
+    CalcTableWidths(laidOut, *info->Fmt, false, false, &Canvas);
+    info->SetPrintedScale(DocWidth, info->Fmt->FWidth);
+    info->Width = info->ToPage(info->Fmt->FWidth);
+    info->Height = info->ToPage(info->Fmt->FHeight);
 }

@@ -30,6 +30,9 @@ public:
 
     // Lays the content out at Width.
     virtual void Format(bool NoCaching) = 0;
+    // The cell's table prints Num / Den of its size (tables too wide for the page): the footnotes
+    // of its content take that much more room in the cell's lengths than on the page.
+    virtual void SetPrintedScale(int Num, int Den) { }
     virtual int DocumentHeight() const = 0;
 
     // Its own pagination: the next page cut at AMaxHeight (footnotes placed on it take their height

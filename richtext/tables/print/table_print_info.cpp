@@ -161,6 +161,7 @@ bool TDVTablePrintInfo::CanSplitFirst(
 {
     if (PartsList.Count() == 0)
         return false;
+    Y = ToLayout(Y);
     const TDVTableItemInfo& t = *FTable;
     const int h = FHeadingRowCount;
     const int k = Dev(t.BorderWidth() + t.BorderVSpacing());
@@ -320,7 +321,54 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row, bool WithNotes, bool Listed)
     return least;
 }
 
+void TDVTablePrintInfo::SetPrintedScale(int Num, int Den)
+{
+    const bool smaller = Num > 0 && Den > 0 && Num < Den;
+    FScaleNum = smaller ? Num : 1;
+    FScaleDen = smaller ? Den : 1;
+    if (Fmt->Rows)
+        for (const auto& printable : *Fmt->Rows)
+            if (printable)
+                printable->SetPrintedScale(FScaleNum, FScaleDen);
+}
+
+int TDVTablePrintInfo::ToPage(int Layout) const
+{
+    if (!PrintedSmaller())
+        return Layout;
+    const long long p = (long long)Layout * FScaleNum;
+    return int(p / FScaleDen + (p % FScaleDen > 0 ? 1 : 0));
+}
+
+int TDVTablePrintInfo::ToLayout(int Page) const
+{
+    if (!PrintedSmaller())
+        return Page;
+    const long long p = (long long)Page * FScaleDen;
+    return int(std::clamp<long long>(p / FScaleNum - (p % FScaleNum < 0 ? 1 : 0), INT_MIN / 2, INT_MAX / 2));
+}
+
+int TDVTablePrintInfo::PageChange(int Layout) const
+{
+    // Rounded down: room taken is taken whole, room given back is not given back beyond what it is.
+    if (!PrintedSmaller())
+        return Layout;
+    const long long p = (long long)Layout * FScaleNum;
+    return int(p / FScaleDen - (p % FScaleDen < 0 ? 1 : 0));
+}
+
 bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage,
+    TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight)
+{
+    // The cut changes the room it is given by what the footnotes of its cells take.
+    bool continues = false;
+    OnLayoutRoom(MaxHeight, [&](int& Room) {
+        continues = Cut(ToLayout(Y), Sad, FirstOnPage, FootnoteDVDataList, Room, FootnotesChangeHeight);
+    });
+    return continues;
+}
+
+bool TDVTablePrintInfo::Cut(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage,
     TDVFootnoteRefList*& FootnoteDVDataList, int& MaxHeight, bool FootnotesChangeHeight)
 {
     const TDVTableItemInfo& t = *FTable;
@@ -392,6 +440,10 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         p.FRowFinished = true;
     };
     resetLists();
+    const auto setHeight = [&](int Height) {
+        p.LayoutHeight = Height;
+        p.Height = ToPage(Height);
+    };
     if (prev)
         p.FTableTopCutLine = std::move(prev->FTableBottomCutLine);
     int k = 0, f = -1, row = start;
@@ -478,7 +530,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         MaxHeight -= y0 - Y;
     };
     if (!endedInLoop) {
-        p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
+        setHeight(p.FRowStarts[p.FRowStarts.Count() - 1] + b);
         finish(rowCount - 1);
         DropPlaces();
         return false;
@@ -609,7 +661,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
         // as its rows hold their cells (a row measured ends a pixel above its frame's end).
         p.FRowStarts.Put(p.FRowStarts.Count() - 1, std::max(p.FRowStarts[p.FRowStarts.Count() - 1], bottom - 1));
     }
-    p.Height = p.FRowStarts[p.FRowStarts.Count() - 1] + b;
+    setHeight(p.FRowStarts[p.FRowStarts.Count() - 1] + b);
     if (p.FRowFinished) {
         p.FTableBottomCutLine.reset();
         if (row == rowCount - 1) {
@@ -619,7 +671,7 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
     } else {
         const int end = std::max(cut, bottom);
         p.FRowStarts.Put(p.FRowStarts.Count() - 1, end);
-        p.Height = end + b;
+        setHeight(end + b);
     }
     if (!fits)
         p.FRowFinished = true;
@@ -629,9 +681,16 @@ bool TDVTablePrintInfo::SplitAt(int Y, const TDVScreenAndDevice& Sad, bool First
 void TDVTablePrintInfo::ResetPages(
     TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
 {
+    OnLayoutRoom(ReleasedHeightAfterFootnotes,
+        [&](int& Released) { ResetLaidOut(FootnoteDVDataList, Released, FootnotesChangeHeight); });
+}
+
+void TDVTablePrintInfo::ResetLaidOut(
+    TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+{
     if (PartsList.Count() == 0) {
         if (FootnoteDVDataList)
-            RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+            RemoveLaidOut(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         return;
     }
     for (int r = 0; r < FTable->RowCount(); ++r)
@@ -645,8 +704,15 @@ void TDVTablePrintInfo::ResetPages(
 void TDVTablePrintInfo::UnformatLastPage(
     TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
 {
+    OnLayoutRoom(ReleasedHeightAfterFootnotes,
+        [&](int& Released) { UnformatLaidOut(FootnoteDVDataList, Released, FootnotesChangeHeight); });
+}
+
+void TDVTablePrintInfo::UnformatLaidOut(
+    TDVFootnoteRefList*& FootnoteDVDataList, int& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight)
+{
     if (PartsList.Count() == 0) {
-        RemoveAllFootnotes(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
+        RemoveLaidOut(FootnoteDVDataList, ReleasedHeightAfterFootnotes, FootnotesChangeHeight);
         return;
     }
     int index = PartsList.Count() - 1;
@@ -717,21 +783,30 @@ void TDVTablePrintInfo::PutSplitState(std::unique_ptr<TDVSplitState> State)
 
 void TDVTablePrintInfo::AddAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
-    for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
-            if (TDVTableCellPrintData* printable = Printable(r, c))
-                printable->AddAllFootnotes(FootnoteDVDataList, Height, FootnotesChangeHeight);
+    OnLayoutRoom(Height, [&](int& Room) {
+        for (int r = 0; r < FTable->RowCount(); ++r)
+            for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->AddAllFootnotes(FootnoteDVDataList, Room, FootnotesChangeHeight);
+    });
 }
 
 void TDVTablePrintInfo::DecHeightByFootnotes(int& Height, bool& ThisPageHasFootnotes)
 {
-    for (int r = 0; r < FTable->RowCount(); ++r)
-        for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
-            if (TDVTableCellPrintData* printable = Printable(r, c))
-                printable->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
+    OnLayoutRoom(Height, [&](int& Room) {
+        for (int r = 0; r < FTable->RowCount(); ++r)
+            for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
+                if (TDVTableCellPrintData* printable = Printable(r, c))
+                    printable->DecHeightByFootnotes(Room, ThisPageHasFootnotes);
+    });
 }
 
 void TDVTablePrintInfo::RemoveAllFootnotes(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
+{
+    OnLayoutRoom(Height, [&](int& Room) { RemoveLaidOut(FootnoteDVDataList, Room, FootnotesChangeHeight); });
+}
+
+void TDVTablePrintInfo::RemoveLaidOut(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight)
 {
     for (int r = 0; r < FTable->RowCount(); ++r)
         for (int c = 0; c < FTable->ColCount(); ++c, DVCountPaginationStep())
@@ -769,10 +844,22 @@ void TDVTableItemInfo::Print(TCanvas& Canvas, int x, int y, int x2, bool Preview
         state.Include(dvidsPreview);
     if (Correction)
         state.Include(dvidsPreviewCorrection);
-    const int height = piece ? piece->Height : info->Fmt->FHeight;
-    const QRect clip(x, y, info->Fmt->FWidth, height);
-    PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, piece && piece->FHeadingHeight > 0, clip, ColorMode, DVData,
-        piece, 0, 0);
+    const int height = piece ? piece->LayoutHeight : info->Fmt->FHeight;
+    const bool heading = piece && piece->FHeadingHeight > 0;
+    QPainter* painter = Canvas.Handle();
+    if (!info->PrintedSmaller() || !painter) {
+        PaintTable(x, x2, y, Canvas, state, *style, *info->Fmt, heading, QRect(x, y, info->Fmt->FWidth, height), ColorMode,
+            DVData, piece, 0, 0);
+        return;
+    }
+    // Printed smaller than laid out: the layout is drawn from the table's corner, scaled down.
+    Canvas.Save();
+    const auto restoreCanvas = OnScopeExit([&] { Canvas.Restore(); });
+    const double scale = info->PrintedScale();
+    painter->translate(x, y);
+    painter->scale(scale, scale);
+    PaintTable(0, info->ToLayout(x2 - x), 0, Canvas, state, *style, *info->Fmt, heading,
+        QRect(0, 0, info->Fmt->FWidth, height), ColorMode, DVData, piece, 0, 0);
 }
 
 void TDVTableItemInfo::DrawBackgroundForPrinting(

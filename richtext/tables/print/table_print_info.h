@@ -28,6 +28,9 @@ public:
     TDVIntegerList FRowIndices;
     // Whether the last row ends on this page.
     bool FRowFinished = true;
+    // The piece's height in the table's printed layout (its Height is on the page, smaller for a
+    // table printed smaller than it is laid out).
+    int LayoutHeight = 0;
     int FHeadingHeight = 0;
     const TDVTableItemFormattingInfo* FFmtRef = nullptr;
 
@@ -57,6 +60,19 @@ public:
 
     // The size stays as the layout set it.
     void SetSize(int AWidth, int AHeight) override { }
+    // A table too wide for its place on the page, laid out Den pixels wide, prints Num pixels wide:
+    // each of its lengths on the page is its length in the layout times Num / Den. Its cells are
+    // cut over pages in the layout's lengths, which the room the page offers and the room the
+    // footnotes of its cells take are converted to.
+    void SetPrintedScale(int Num, int Den);
+    bool PrintedSmaller() const { return FScaleNum < FScaleDen; }
+    double PrintedScale() const { return double(FScaleNum) / FScaleDen; }
+    // A height of the layout on the page (rounded up), and the layout height that a height on the
+    // page holds (rounded down).
+    int ToPage(int Layout) const;
+    int ToLayout(int Page) const;
+    // A change of room in the layout as a change of room on the page.
+    int PageChange(int Layout) const;
     bool InitSplit(const TDVScreenAndDevice& Sad) override;
     // A table not to be cut (its rows are not split, or every row is a heading row) that is taller
     // than a page is cut all the same: between rows, and inside a row only when that row alone
@@ -97,6 +113,21 @@ public:
     };
 
 private:
+    // SplitAt in the layout's lengths.
+    bool Cut(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPage, TDVFootnoteRefList*& FootnoteDVDataList,
+        int& MaxHeight, bool FootnotesChangeHeight);
+    // ResetPages, UnformatLastPage and RemoveAllFootnotes with the room given back in the layout's lengths.
+    void ResetLaidOut(TDVFootnoteRefList*& FootnoteDVDataList, int& Released, bool FootnotesChangeHeight);
+    void UnformatLaidOut(TDVFootnoteRefList*& FootnoteDVDataList, int& Released, bool FootnotesChangeHeight);
+    void RemoveLaidOut(TDVFootnoteRefList*& FootnoteDVDataList, int& Height, bool FootnotesChangeHeight);
+    // Runs Body on a room kept in the layout's lengths and adds what it changed to Room, which is
+    // on the page.
+    template <typename TBody> void OnLayoutRoom(int& Room, TBody Body)
+    {
+        int layout = 0;
+        Body(layout);
+        Room += PageChange(layout);
+    }
     // The extent (from the row start) of a cell's content placed on this page.
     int CellExtent(TDVTablePrintPart& P, int Row, int Col, int Page, int& Released, bool S, bool FirstOnPage,
         int O, int F, TDVFootnoteRefList*& FootnoteDVDataList, bool FootnotesChangeHeight);
@@ -115,6 +146,9 @@ private:
     // page. Worked out once a cut.
     int LeastLineOfRow(int Row, bool WithNotes, bool Listed);
 
+    // Page lengths per layout lengths (equal: printed as laid out).
+    int FScaleNum = 1;
+    int FScaleDen = 1;
     // Rows are moved whole to the next page where they fit on one (a table cut only because it is
     // taller than a page while its rows are not to be split).
     bool FKeepRows = false;

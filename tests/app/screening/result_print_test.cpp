@@ -669,4 +669,61 @@ TEST_F(ResultPrint, EveryRowOfTheConclusionsTablesPrintsOnThePageOfItsNumberRow)
     }
 }
 
+// Printed on A5 portrait with the window's margins of 20 mm, the detailed timed-test conclusion cut
+// its chart at the page's right edge after block 15 and broke the five-digit values of the tables
+// of the 20 blocks inside their cells ("46/4"); the questionnaire's charts lost their rightmost
+// scales. Every block number and value of the three tables now prints whole, in order, and every
+// picture prints within the text area with all of its own pixels.
+TEST_F(ResultPrint, TheDetailedConclusionsPrintWholeOnA5Portrait)
+{
+    const std::array<QStringList, 3> tables = StoreSlowTimedTest();
+    QStringList blocks;
+    for (int b = 1; b <= 20; ++b)
+        blocks << QString::number(b) + (b % 5 == 0 && b < 20 ? "*" : "");
+    Printer().SetPageSize(QPageSize(QPageSize::A5));
+    Printer().SetOrientation(poPortrait);
+    const double textLeft = Points(20), textRight = Points(148 - 20);
+    for (const int kind : {0, 1}) {
+        const QString name = kind == 0 ? "a5-timed-test" : "a5-questionnaire";
+        SCOPED_TRACE(name.toStdString());
+        auto form = Open(true);
+        if (kind == 1)
+            QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
+        const QString pdf = Folder + "/" + name + ".pdf";
+        PrintTo(*form, pdf);
+        const std::vector<TPdfWord> words = PdfWords(pdf);
+        if (words.empty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        if (kind == 0) {
+            for (const QStringList& values : tables)
+                EXPECT_TRUE(HoldsInOrder(words, blocks + values)) << values.join(' ').toStdString();
+        }
+        for (const TPdfWord& word : words) {
+            EXPECT_GE(word.Left, textLeft - 0.5) << word.Text.toStdString() << " on page " << word.Page;
+            EXPECT_LE(word.Right, textRight + 0.5) << word.Text.toStdString() << " on page " << word.Page;
+        }
+        // The pictures as the PDF file holds them: each with the pixels of the view's picture, at
+        // a resolution that makes it no wider than the text.
+        QList<QSize> own;
+        for (const QImage& picture : ShownPictures(*form))
+            own << picture.size();
+        ASSERT_EQ(own.size(), kind == 0 ? 1 : 2);
+        static const QRegularExpression image(R"(^\s*\d+\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+\S+\s+\S+\s+\d+\s+\d+\s+(\d+)\s+(\d+))",
+            QRegularExpression::MultilineOption);
+        QList<QSize> printed;
+        for (auto it = image.globalMatch(QString::fromUtf8(RunProgram("pdfimages", {"-list", pdf}))); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            printed << QSize(m.captured(1).toInt(), m.captured(2).toInt());
+            EXPECT_LE(m.captured(1).toDouble() / m.captured(3).toDouble() * 72, textRight - textLeft + 1)
+                << "a picture wider than the text";
+        }
+        EXPECT_EQ(printed, own);
+        for (const QString& path : PagePictures(pdf, Out.Path(), name + "-page")) {
+            const QImage page(path);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_EQ(InkRightOfTheText(page), QPoint(-1, -1)) << path.toStdString();
+        }
+    }
+}
+
 } // namespace

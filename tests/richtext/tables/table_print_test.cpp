@@ -417,7 +417,8 @@ TEST_F(TablePrintTest, CuttingAlwaysAdvances)
 
 // A printed table whose content, or whose own width, asks for more than the width it is given ran
 // off the page. Its columns are scaled to that width instead, in proportion, and each cell's
-// printable document is laid out at its narrower width.
+// printable document is laid out at its narrower width; a table whose content cannot be that
+// narrow without cutting words is laid out at its narrowest and printed scaled down to the width.
 TEST_F(TablePrintTest, APrintedTableNeverPassesTheWidthItIsGiven)
 {
     struct TCase
@@ -439,10 +440,12 @@ TEST_F(TablePrintTest, APrintedTableNeverPassesTheWidthItIsGiven)
         TDVTablePrintInfo& info = Printing(table);
         const TDVTableItemFormattingInfo& fmt = *info.Fmt;
         EXPECT_EQ(info.Width, 400);
-        EXPECT_EQ(fmt.FWidth, 400);
+        EXPECT_EQ(info.PrintedSmaller(), c.Letters > 6);
+        EXPECT_EQ(info.ToPage(fmt.FWidth), 400);
         const int last = c.Cols - 1;
-        EXPECT_LE(fmt.ColStarts[last] + fmt.ColWidths[last] + table.CellHPadding() + table.CellBorderWidth()
-                + table.BorderWidth(), 400);
+        EXPECT_LE(info.ToPage(fmt.ColStarts[last] + fmt.ColWidths[last] + table.CellHPadding() + table.CellBorderWidth()
+                      + table.BorderWidth()),
+            400);
         for (int col = 1; col < c.Cols; ++col)
             EXPECT_GT(fmt.ColWidths[col], 0);
         if (c.Letters > 6) {

@@ -90,6 +90,8 @@ TEST_F(PrintTest, ABackgroundScrolledWithTheTextPrintsTiled)
 
 TEST_F(PrintTest, ClippedMarginsKeepTheContentInsideWhileThePageEventsDrawOutside)
 {
+    // A paragraph reaching 50 pixels into the right margin, filled by a picture.
+    Sheet.ParaStyles()[0].RightIndent = -50;
     AddPicture(240, 40, 0, QColor(0, 0, 255));
     const QRgb green = qRgb(0, 255, 0), black = qRgb(0, 0, 0), blue = qRgb(0, 0, 255);
     Print->OnPagePrepaint = [](TDVPrint*, int, TCanvas& Canvas, bool, const QRect& PageRect, const QRect&) {

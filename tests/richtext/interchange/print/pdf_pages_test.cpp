@@ -1,4 +1,4 @@
-// Pages printed to real PDF files with real fonts and read back by pdftotext and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+// Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table of numbers wider than the page prints every number whole, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
 #include "support/temp_dir.h"
 
 #include "platform/print_devices.h"
@@ -229,6 +229,113 @@ TEST_F(PdfPagesTest, APictureWithMorePixelsThanItIsShownWithPrintsEveryRowSharpO
         EXPECT_GT(fine.Stripes, rows * 9 / 10);
         EXPECT_EQ(coarse.Outside + fine.Outside, 0) << "rows in the margins";
     }
+}
+
+TEST_F(PdfPagesTest, APictureWiderThanTheTextPrintsScaledDownToItWithAllItsPixels)
+{
+    // A6 with margins of 20 mm: the text is under 65 mm wide, some 240 pixels at 96 per inch. Pictures
+    // shown 400 and 800 pixels wide (drawn with three pixels for each one shown, as the charts
+    // are) ran off the page's right edge, in the text and in a table's cell. Each prints within
+    // the text, as wide as the text (in a cell: less the cell's frame), with its proportions and
+    // every one of its own pixels.
+    // The text area less the document's own margins (points).
+    const double left = 20 * 72 / 25.4 + View->LeftMargin * 0.75, right = (105 - 20) * 72 / 25.4 - View->RightMargin * 0.75;
+    static const QRegularExpression listed(
+        QStringLiteral(R"(^\s*1\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+\S+\s+\S+\s+\d+\s+\d+\s+(\d+)\s+(\d+))"),
+        QRegularExpression::MultilineOption);
+    for (const bool inCell : {false, true})
+        for (const int shown : {400, 800}) {
+            const QString name = QStringLiteral("wide_picture_%1%2").arg(shown).arg(inCell ? QStringLiteral("_in_a_cell") : QString());
+            SCOPED_TRACE(name.toStdString());
+            View->Clear();
+            View->AddNL(QStringLiteral("Before the picture."), 0, 0);
+            TCustomDVData* doc = View->DVData();
+            if (inCell) {
+                auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
+                doc = table->Cells(0, 0);
+                doc->Clear();
+                View->AddItem(QString(), std::move(table));
+            }
+            QImage image(3 * shown, 3 * shown / 2, QImage::Format_RGB32);
+            image.fill(QColor(0, 0, 200));
+            doc->AddPictureExTag("chart", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+            auto* picture = static_cast<TDVGraphicItemInfo*>(doc->GetItem(doc->ItemCount() - 1));
+            picture->ImageWidth = shown;
+            picture->ImageHeight = shown / 2;
+            View->AddNL(QStringLiteral("After the picture."), 0, 0);
+            ASSERT_EQ(PrintTo(name), 1);
+            const QString list = QString::fromUtf8(RunProgramOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File(name)}));
+            if (list.isEmpty())
+                GTEST_SKIP() << "pdfimages is not installed";
+            const QRegularExpressionMatch m = listed.match(list);
+            ASSERT_TRUE(m.hasMatch()) << list.toStdString();
+            EXPECT_EQ(QSize(m.captured(1).toInt(), m.captured(2).toInt()), image.size());
+            EXPECT_NEAR(m.captured(3).toDouble(), m.captured(4).toDouble(), 1) << "its proportions";
+            const double width = m.captured(1).toDouble() / m.captured(3).toDouble() * 72;
+            EXPECT_LE(width, right - left + 1);
+            // As wide as the text less the picture's spacing (and a cell's frame).
+            EXPECT_GE(width, (right - left) * (inCell ? 0.95 : 1) - 2);
+            // Its ink on the page at 72 pixels per inch (a point a pixel).
+            const QList<QImage> pages = PagesImages(File(name), 72);
+            ASSERT_EQ(pages.size(), 1);
+            QRect ink;
+            for (int y = 0; y < pages[0].height(); ++y)
+                for (int x = 0; x < pages[0].width(); ++x) {
+                    const QColor pixel = pages[0].pixelColor(x, y);
+                    if (pixel.blue() > 150 && pixel.red() < 80 && pixel.green() < 80)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), left - 1);
+            EXPECT_LE(ink.right(), right + 1);
+            EXPECT_NEAR(double(ink.height()) / ink.width(), 0.5, 0.02);
+        }
+}
+
+TEST_F(PdfPagesTest, ATableOfNumbersWiderThanThePagePrintsEveryNumberWholeOverItsPages)
+{
+    // Eight columns of six-digit numbers need some 430 pixels; A6 with margins of 20 mm offers 246
+    // (65 mm). The table broke every number over two lines of its narrowed cell ("123/456"). It
+    // prints scaled down to the text area, cut over two pages under its heading row: every number
+    // whole, once, in order, and every word inside the text area.
+    const int Rows = 60, Cols = 8;
+    auto table = std::make_unique<TDVTableItemInfo>(Rows + 1, Cols, View->DVData());
+    table->WriteHeadingRowCount(1);
+    QStringList numbers;
+    for (int r = 0; r <= Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            TDVTableCellData* cell = table->Cells(r, c);
+            cell->Clear();
+            const QString text = r == 0 ? QStringLiteral("col%1").arg(c + 1) : QString::number(100000 + 1000 * r + 7 * c);
+            cell->AddNL(text, 0, 0);
+            if (r > 0)
+                numbers << text;
+        }
+    View->AddItem(QString(), std::move(table));
+    const int pages = PrintTo(QStringLiteral("wide_table"));
+    ASSERT_GE(pages, 2);
+    const QString xhtml = QString::fromUtf8(RunProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), File(QStringLiteral("wide_table")), QStringLiteral("-")}));
+    if (xhtml.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const double left = 20 * 72 / 25.4, right = (105 - 20) * 72 / 25.4, top = left, bottom = (148 - 20) * 72 / 25.4;
+    QStringList printed;
+    int headings = 0;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString text = m.captured(5);
+        EXPECT_GE(m.captured(1).toDouble(), left - 0.5) << text.toStdString();
+        EXPECT_GE(m.captured(2).toDouble(), top - 0.5) << text.toStdString();
+        EXPECT_LE(m.captured(3).toDouble(), right + 0.5) << text.toStdString();
+        EXPECT_LE(m.captured(4).toDouble(), bottom + 0.5) << text.toStdString();
+        if (text.startsWith(QStringLiteral("col")))
+            headings += text == QStringLiteral("col1");
+        else
+            printed << text;
+    }
+    EXPECT_EQ(printed, numbers);
+    EXPECT_EQ(headings, pages);
 }
 
 TEST_F(PdfPagesTest, ARowLongerThanAPageWithRowsKeptWholeLosesNoLine)

@@ -155,38 +155,108 @@ TEST_F(TablePrintTest, ATallTableOnTwoPagesRepeatsItsHeadingRowAndDropsNoRow)
             pages[p].save(keep + QStringLiteral("/table_recorded_page%1.png").arg(p + 1));
 }
 
-// A table whose words are wider than the page ran off it. It takes the text area's width, and a
-// word longer than its narrowed cell is cut into lines of the cell instead of running under the
-// next cell: every cell's text lies inside the text area and beside its neighbours.
-TEST_F(TablePrintTest, ATableWiderThanThePageKeepsToItsTextAreaAndCutsLongWords)
+// A table whose words are wider than the page ran off it; then it took the text area's width and
+// cut every word longer than its narrowed cell into lines, a number too ("46/4"). It is now
+// printed scaled down to the text area with every word whole on its line, while half its size is
+// enough; a table that needs more is printed at half its size and cuts its longest words into
+// lines of its cells as before. Either way every cell's text lies inside the text area, beside
+// its neighbours.
+TEST_F(TablePrintTest, ATableWiderThanThePageShrinksToItsTextAreaKeepingItsWordsWhole)
 {
     const TColor colors[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
-    TDVTableItemInfo& table = AddTable(1, 4);
-    for (int c = 0; c < 4; ++c)
-        SetText(table, 0, c, QStringLiteral("wwwwwwwww"), ColorStyle(colors[c]));
-    View->Format();
-    ASSERT_EQ(Format(), 1);
-    const std::vector<QImage> pages = PrintAll();
-    ASSERT_EQ(pages.size(), 1u);
-    // The text area: 10 mm margins (50 pixels) on 60 mm paper.
-    const int left = 50, right = 250;
-    QRect previous;
-    int inkWidth = 0;
-    for (int c = 0; c < 4; ++c) {
-        SCOPED_TRACE(c);
-        const TColor color = colors[c];
-        const QRect ink = InkOf(pages[0], QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_GE(ink.left(), left);
-        EXPECT_LT(ink.right(), right);
-        EXPECT_GE(ink.height(), 20) << "the word goes on over more lines";
-        if (!previous.isEmpty()) {
-            EXPECT_GT(ink.left(), previous.right());
+    // Characters of a word: 10 pixels each unscaled; the text area is 200 pixels wide.
+    const struct
+    {
+        int Letters;
+        bool Whole;
+    } cases[] = {{9, true}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Letters);
+        View->Clear();
+        TDVTableItemInfo& table = AddTable(1, 4);
+        for (int col = 0; col < 4; ++col)
+            SetText(table, 0, col, QString(c.Letters, u'w'), ColorStyle(colors[col]));
+        View->Format();
+        ASSERT_EQ(Format(), 1);
+        const std::vector<QImage> pages = PrintAll();
+        ASSERT_EQ(pages.size(), 1u);
+        // The text area: 10 mm margins (50 pixels) on 60 mm paper.
+        const int left = 50, right = 250;
+        QRect previous;
+        for (int col = 0; col < 4; ++col) {
+            SCOPED_TRACE(col);
+            const TColor color = colors[col];
+            const QRect ink = InkOf(pages[0], QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), left);
+            EXPECT_LT(ink.right(), right);
+            if (!previous.isEmpty()) {
+                EXPECT_GT(ink.left(), previous.right());
+            }
+            previous = ink;
+            // Letters at half their size or more: a word on one line is under 10 pixels tall and
+            // at least 5 pixels a letter wide.
+            if (c.Whole) {
+                EXPECT_LT(ink.height(), 10) << "the word stays on one line";
+                EXPECT_GE(ink.width(), 5 * c.Letters - 1);
+            } else {
+                EXPECT_GE(ink.height(), 10) << "the word goes on over more lines";
+                EXPECT_GE(ink.width(), 5 * 5) << "each cell shows a few letters a line";
+            }
         }
-        previous = ink;
-        inkWidth += ink.width();
     }
-    EXPECT_GT(inkWidth, 4 * 30) << "each cell shows a few letters a line";
+}
+
+// A table shrunk to the page keeps its cells' footnotes at their size at the page's foot: cut
+// over pages, each page holds the rows that fit above its footnotes and the band over them, every
+// word whole on its line and every row once.
+TEST_F(TablePrintTest, ATableShrunkToThePageLeavesTheFootnotesOfItsCellsTheirRoom)
+{
+    const int Rows = 30;
+    const int red = ColorStyle(0x0000FF);
+    TDVTableItemInfo& table = AddTable(Rows, 4);
+    for (int r = 0; r < Rows; ++r) {
+        for (int col = 0; col < 4; ++col)
+            SetText(table, r, col, QStringLiteral("wwwwwwwww"), col == 0 ? red : 0);
+        AddFootnote(*table.Cells(r, 0), 2);
+    }
+    View->Format();
+    const int pages = Format();
+    ASSERT_GE(pages, 2);
+    int notes = 0;
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const TDVFootnoteRefList* list = Page(p).FootnoteDVDataList.get();
+        ASSERT_NE(list, nullptr);
+        int height = Print->dv->NoteSeparatorHeight;
+        for (int k = 0; k < list->Count(); ++k)
+            height += list->Items(k)->DocumentHeight();
+        EXPECT_LE(Page(p).DocumentHeight + height, 400);
+        EXPECT_GE(list->Items(0)->Top, 50 + Page(p).DocumentHeight + Print->dv->NoteSeparatorHeight);
+        notes += list->Count();
+    }
+    EXPECT_EQ(notes, Rows);
+    // The first column's words, line by line: a line of a word at least half its size is under 10
+    // pixels tall, and the lines are the rows.
+    int lines = 0;
+    for (const QImage& page : PrintAll()) {
+        int run = 0;
+        for (int y = 0; y <= page.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; y < page.height() && x < page.width() && !ink; ++x)
+                ink = (page.pixel(x, y) & 0xFFFFFF) == (QColor(Qt::red).rgb() & 0xFFFFFF);
+            if (ink) {
+                ++run;
+                continue;
+            }
+            if (run > 0) {
+                EXPECT_LT(run, 10) << "a word on one line";
+                ++lines;
+            }
+            run = 0;
+        }
+    }
+    EXPECT_EQ(lines, Rows);
 }
 
 namespace {
