@@ -57,7 +57,7 @@ struct THeaderScene
     }
 };
 
-TLazyTreeColumn& Column(TLazyStringTree& t, int index) { return *t.Header()->Columns()[index]; }
+TLazyTreeColumn& ColumnOf(TLazyStringTree& t, int index) { return *t.Header()->Columns()[index]; }
 
 struct THeaderWrite
 {
@@ -65,7 +65,7 @@ struct THeaderWrite
     std::function<void(TLazyStringTree&)> Write;
 };
 
-void ExpectSameLook(THeaderScene& scene, const THeaderWrite& w)
+void ExpectHeaderLooksSame(THeaderScene& scene, const THeaderWrite& w)
 {
     SCOPED_TRACE(w.Name);
     QString name = QStringLiteral("header_write_%1").arg(QString::fromLatin1(w.Name));
@@ -83,17 +83,17 @@ TEST(HeaderWriteAfterPaint, ColumnsThatMoveOrHideRepaintEveryCellThatMoved)
 {
     THeaderScene scene;
     const THeaderWrite writes[] = {
-        {"third column first", [](TLazyStringTree& t) { Column(t, 2).SetPosition(0); }},
-        {"first column third", [](TLazyStringTree& t) { Column(t, 0).SetPosition(2); }},
+        {"third column first", [](TLazyStringTree& t) { ColumnOf(t, 2).SetPosition(0); }},
+        {"first column third", [](TLazyStringTree& t) { ColumnOf(t, 0).SetPosition(2); }},
         {"all positions at once", [](TLazyStringTree& t) { t.Header()->Columns().SetPositions({2, 3, 1, 0}); }},
         {"third column hidden",
-         [](TLazyStringTree& t) { Column(t, 2).SetOptions(Column(t, 2).Options() - coVisible); }},
+         [](TLazyStringTree& t) { ColumnOf(t, 2).SetOptions(ColumnOf(t, 2).Options() - coVisible); }},
         {"first column hidden",
-         [](TLazyStringTree& t) { Column(t, 0).SetOptions(Column(t, 0).Options() - coVisible); }},
-        {"first column narrower", [](TLazyStringTree& t) { Column(t, 0).SetWidth(60); }},
+         [](TLazyStringTree& t) { ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() - coVisible); }},
+        {"first column narrower", [](TLazyStringTree& t) { ColumnOf(t, 0).SetWidth(60); }},
     };
     for (const THeaderWrite& w : writes)
-        ExpectSameLook(scene, w);
+        ExpectHeaderLooksSame(scene, w);
 }
 
 // A wrapped caption is wrapped again from the column's text whenever its width, margin or font changes.
@@ -101,13 +101,13 @@ TEST(HeaderWriteAfterPaint, WrappedCaptionsFollowWidthMarginAndFont)
 {
     THeaderScene scene;
     const THeaderWrite writes[] = {
-        {"wrapped column wider", [](TLazyStringTree& t) { Column(t, 3).SetWidth(170); }},
-        {"wrapped column narrower", [](TLazyStringTree& t) { Column(t, 3).SetWidth(60); }},
-        {"wrapped column margin", [](TLazyStringTree& t) { Column(t, 3).SetMargin(14); }},
+        {"wrapped column wider", [](TLazyStringTree& t) { ColumnOf(t, 3).SetWidth(170); }},
+        {"wrapped column narrower", [](TLazyStringTree& t) { ColumnOf(t, 3).SetWidth(60); }},
+        {"wrapped column margin", [](TLazyStringTree& t) { ColumnOf(t, 3).SetMargin(14); }},
         {"wrapped column spacing and glyph",
          [](TLazyStringTree& t) {
              t.Header()->SetOptions(t.Header()->Options() + hoShowImages);
-             Column(t, 3).SetImageIndex(0);
+             ColumnOf(t, 3).SetImageIndex(0);
          }},
         {"header font",
          [](TLazyStringTree& t) {
@@ -116,11 +116,11 @@ TEST(HeaderWriteAfterPaint, WrappedCaptionsFollowWidthMarginAndFont)
              t.Header()->SetFont(f);
          }},
         {"wrapping switched on",
-         [](TLazyStringTree& t) { Column(t, 2).SetOptions(Column(t, 2).Options() + coWrapCaption); }},
-        {"wrapped text", [](TLazyStringTree& t) { Column(t, 3).SetText(QStringLiteral("One Two Three Four Five")); }},
+         [](TLazyStringTree& t) { ColumnOf(t, 2).SetOptions(ColumnOf(t, 2).Options() + coWrapCaption); }},
+        {"wrapped text", [](TLazyStringTree& t) { ColumnOf(t, 3).SetText(QStringLiteral("One Two Three Four Five")); }},
     };
     for (const THeaderWrite& w : writes)
-        ExpectSameLook(scene, w);
+        ExpectHeaderLooksSame(scene, w);
 }
 
 // Every other write that changes the header's picture: header look, sorting, glyphs and column properties.
@@ -144,29 +144,29 @@ TEST(HeaderWriteAfterPaint, HeaderAndColumnWritesAfterPaintingLookAsBefore)
              t.Header()->SetOptions(t.Header()->Options() + hoAutoResize);
          }},
         {"header hot colour", [](TLazyStringTree& t) { t.Colors().SetColor(TLTColors::HeaderHotColor, clRed); }},
-        {"column text", [](TLazyStringTree& t) { Column(t, 1).SetText(QStringLiteral("Renamed")); }},
-        {"column alignment", [](TLazyStringTree& t) { Column(t, 1).SetAlignment(taRightJustify); }},
-        {"caption alignment", [](TLazyStringTree& t) { Column(t, 1).SetCaptionAlignment(taCenter); }},
-        {"column colour", [](TLazyStringTree& t) { Column(t, 1).SetColor(clAqua); }},
-        {"column margin", [](TLazyStringTree& t) { Column(t, 0).SetMargin(20); }},
+        {"column text", [](TLazyStringTree& t) { ColumnOf(t, 1).SetText(QStringLiteral("Renamed")); }},
+        {"column alignment", [](TLazyStringTree& t) { ColumnOf(t, 1).SetAlignment(taRightJustify); }},
+        {"caption alignment", [](TLazyStringTree& t) { ColumnOf(t, 1).SetCaptionAlignment(taCenter); }},
+        {"column colour", [](TLazyStringTree& t) { ColumnOf(t, 1).SetColor(clAqua); }},
+        {"column margin", [](TLazyStringTree& t) { ColumnOf(t, 0).SetMargin(20); }},
         {"column glyph",
          [](TLazyStringTree& t) {
              t.Header()->SetOptions(t.Header()->Options() + hoShowImages);
-             Column(t, 0).SetImageIndex(0);
-             Column(t, 0).SetLayout(blGlyphRight);
+             ColumnOf(t, 0).SetImageIndex(0);
+             ColumnOf(t, 0).SetLayout(blGlyphRight);
          }},
-        {"column check box", [](TLazyStringTree& t) { Column(t, 0).SetCheckBox(true); }},
-        {"column minimum width", [](TLazyStringTree& t) { Column(t, 1).SetMinWidth(130); }},
-        {"column maximum width", [](TLazyStringTree& t) { Column(t, 1).SetMaxWidth(70); }},
+        {"column check box", [](TLazyStringTree& t) { ColumnOf(t, 0).SetCheckBox(true); }},
+        {"column minimum width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetMinWidth(130); }},
+        {"column maximum width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetMaxWidth(70); }},
         {"column disabled",
-         [](TLazyStringTree& t) { Column(t, 1).SetOptions(Column(t, 1).Options() - coEnabled); }},
-        {"column fixed", [](TLazyStringTree& t) { Column(t, 0).SetOptions(Column(t, 0).Options() + coFixed); }},
-        {"column reading order", [](TLazyStringTree& t) { Column(t, 1).SetBiDiMode(bdRightToLeft); }},
-        {"column spacing", [](TLazyStringTree& t) { Column(t, 1).SetSpacing(30); }},
+         [](TLazyStringTree& t) { ColumnOf(t, 1).SetOptions(ColumnOf(t, 1).Options() - coEnabled); }},
+        {"column fixed", [](TLazyStringTree& t) { ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() + coFixed); }},
+        {"column reading order", [](TLazyStringTree& t) { ColumnOf(t, 1).SetBiDiMode(bdRightToLeft); }},
+        {"column spacing", [](TLazyStringTree& t) { ColumnOf(t, 1).SetSpacing(30); }},
         {"column check box checked",
          [](TLazyStringTree& t) {
-             Column(t, 0).SetCheckBox(true);
-             Column(t, 0).SetCheckState(csCheckedNormal);
+             ColumnOf(t, 0).SetCheckBox(true);
+             ColumnOf(t, 0).SetCheckState(csCheckedNormal);
          }},
         {"header minimum height", [](TLazyStringTree& t) { t.Header()->SetMinHeight(60); }},
         {"header font from the tree",
@@ -178,11 +178,11 @@ TEST(HeaderWriteAfterPaint, HeaderAndColumnWritesAfterPaintingLookAsBefore)
          }},
         {"fixed area share",
          [](TLazyStringTree& t) {
-             Column(t, 0).SetOptions(Column(t, 0).Options() + coFixed);
+             ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() + coFixed);
              t.Header()->FixedAreaConstraints().SetMinWidthPercent(40);
          }},
         {"columns right to left", [](TLazyStringTree& t) { t.setLayoutDirection(Qt::RightToLeft); }},
     };
     for (const THeaderWrite& w : writes)
-        ExpectSameLook(scene, w);
+        ExpectHeaderLooksSame(scene, w);
 }

@@ -126,7 +126,7 @@ struct TWriteCase
     std::function<void(TLazyStringTree&)> Write;
 };
 
-void ExpectSameLook(TTreeScene& scene, const TWriteCase& c)
+void ExpectTreeLooksSame(TTreeScene& scene, const TWriteCase& c)
 {
     SCOPED_TRACE(c.Name);
     QString name = QStringLiteral("tree_write_%1").arg(QString::fromLatin1(c.Name));
@@ -137,7 +137,10 @@ void ExpectSameLook(TTreeScene& scene, const TWriteCase& c)
     EXPECT_EQ(looks.ShownDifferences, 0) << "pixels the screen shows";
 }
 
-TLTPaintOptions Paint(TLazyStringTree& t) { return t.TreeOptions().PaintOptions(); }
+void ChangePaintOptions(TLazyStringTree& t, TLTPaintOptions add, TLTPaintOptions drop)
+{
+    t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + add - drop);
+}
 
 } // namespace
 
@@ -182,27 +185,32 @@ TEST(TreeWriteAfterPaint, AWriteAfterPaintingLooksAsTheSameWriteBeforeIt)
         {"default text", [](TLazyStringTree& t) { t.SetDefaultText(QStringLiteral("Empty")); }},
         {"border width", [](TLazyStringTree& t) { t.SetBorderWidth(7); }},
         {"disabled", [](TLazyStringTree& t) { t.setEnabled(false); }},
-        {"no buttons", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) - toShowButtons); }},
-        {"no tree lines", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) - toShowTreeLines); }},
-        {"no root", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) - toShowRoot); }},
+        {"background picture",
+         [](TLazyStringTree& t) {
+             t.SetBackground(Square(QColor(250, 240, 200), QColor(200, 120, 120)));
+             ChangePaintOptions(t, {toShowBackground}, {});
+         }},
+        {"no buttons", [](TLazyStringTree& t) { ChangePaintOptions(t, {}, {toShowButtons}); }},
+        {"no tree lines", [](TLazyStringTree& t) { ChangePaintOptions(t, {}, {toShowTreeLines}); }},
+        {"no root", [](TLazyStringTree& t) { ChangePaintOptions(t, {}, {toShowRoot}); }},
         {"no grid lines",
          [](TLazyStringTree& t) {
-             t.TreeOptions().SetPaintOptions(Paint(t) - toShowHorzGridLines - toShowVertGridLines);
+             ChangePaintOptions(t, {}, {toShowHorzGridLines, toShowVertGridLines});
          }},
         {"full vertical grid lines",
-         [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toFullVertGridLines); }},
+         [](TLazyStringTree& t) { ChangePaintOptions(t, {toFullVertGridLines}, {}); }},
         {"hidden selection",
-         [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toAlwaysHideSelection); }},
+         [](TLazyStringTree& t) { ChangePaintOptions(t, {toAlwaysHideSelection}, {}); }},
         {"blended selection",
-         [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toUseBlendedSelection); }},
+         [](TLazyStringTree& t) { ChangePaintOptions(t, {toUseBlendedSelection}, {}); }},
         {"no blended images",
-         [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) - toUseBlendedImages); }},
-        {"children above", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toChildrenAbove); }},
-        {"fixed indent", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toFixedIndent); }},
+         [](TLazyStringTree& t) { ChangePaintOptions(t, {}, {toUseBlendedImages}); }},
+        {"children above", [](TLazyStringTree& t) { ChangePaintOptions(t, {toChildrenAbove}, {}); }},
+        {"fixed indent", [](TLazyStringTree& t) { ChangePaintOptions(t, {toFixedIndent}, {}); }},
         {"theme aware off and on while lines hide under themes",
          [](TLazyStringTree& t) {
-             t.TreeOptions().SetPaintOptions(Paint(t) + toHideTreeLinesIfThemed - toThemeAware);
-             t.TreeOptions().SetPaintOptions(Paint(t) + toThemeAware);
+             ChangePaintOptions(t, {toHideTreeLinesIfThemed}, {toThemeAware});
+             ChangePaintOptions(t, {toThemeAware}, {});
          }},
         {"full row selection",
          [](TLazyStringTree& t) {
@@ -226,7 +234,7 @@ TEST(TreeWriteAfterPaint, AWriteAfterPaintingLooksAsTheSameWriteBeforeIt)
         {"scroll bars always shown", [](TLazyStringTree& t) { t.ScrollBarOptions().SetAlwaysVisible(true); }},
     };
     for (const TWriteCase& c : cases)
-        ExpectSameLook(scene, c);
+        ExpectTreeLooksSame(scene, c);
 }
 
 // With a theme painter the expand buttons are the theme's glyphs while the tree is theme aware; clearing the option
@@ -236,13 +244,13 @@ TEST(TreeWriteAfterPaint, ThemeOptionsWrittenAfterPaintingLookAsWrittenBefore)
     TTreeScene scene;
     scene.Themed = true;
     const TWriteCase cases[] = {
-        {"theme aware cleared", [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) - toThemeAware); }},
+        {"theme aware cleared", [](TLazyStringTree& t) { ChangePaintOptions(t, {}, {toThemeAware}); }},
         {"explorer theme",
-         [](TLazyStringTree& t) { t.TreeOptions().SetPaintOptions(Paint(t) + toUseExplorerTheme); }},
+         [](TLazyStringTree& t) { ChangePaintOptions(t, {toUseExplorerTheme}, {}); }},
         {"tree line colour", [](TLazyStringTree& t) { t.Colors().SetColor(TLTColors::TreeLineColor, clRed); }},
     };
     for (const TWriteCase& c : cases)
-        ExpectSameLook(scene, c);
+        ExpectTreeLooksSame(scene, c);
 }
 
 // The tree enters tsUseThemes only while it is theme aware and a theme painter paints for it.
