@@ -5,6 +5,9 @@
 
 class QWidget;
 
+// How a control names its help topic: by a keyword, or by its help context.
+enum THelpType { htKeyword, htContext };
+
 // What shows the help at a help context; answers whether it was shown.
 using THelpHandler = std::function<bool(int helpContext)>;
 

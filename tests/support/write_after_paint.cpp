@@ -2,79 +2,114 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
-#include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
-void ShowControlWindow(QWidget& control)
+namespace {
+
+// Lets posted layout, update and paint requests run out.
+void Settle()
 {
-    control.window()->show();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
-}
-
-TControlLooks LooksOfControl(QWidget& control)
-{
-    QWidget* window = control.window();
-    QApplication::processEvents();
-    // Painted now, without waiting for the window system's next frame.
-    QEvent request(QEvent::UpdateRequest);
-    QApplication::sendEvent(window, &request);
-    QApplication::processEvents();
-    TControlLooks looks;
-    const QRect onWindow(control.mapTo(window, QPoint()), control.size());
-    looks.Shown = window->screen()
-                      ->grabWindow(window->winId(), onWindow.x(), onWindow.y(), onWindow.width(), onWindow.height())
-                      .toImage()
-                      .convertToFormat(QImage::Format_RGB32);
-    looks.Own = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return looks;
-}
-
-int DifferingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return std::max(a.width() * a.height(), b.width() * b.height());
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            count += p[col] != q[col] ? 1 : 0;
     }
+}
+
+// A control made in a window of its own, the window, and what the window's focus rests on.
+struct TShownControl
+{
+    std::unique_ptr<QWidget> Window;
+    QWidget* Control = nullptr;
+
+    TShownControl(const TMakeControl& Make, QSize WindowSize, TFocusRest Focus)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(WindowSize);
+        Control = Make(*window);
+        if (Control->parentWidget())
+            Window = std::move(window);
+        else
+            Window.reset(Control);
+        if (Focus == TFocusRest::OnControl) {
+            Control->setFocus();
+            return;
+        }
+        auto* focusHolder = new QWidget(Window.get());
+        focusHolder->setFocusPolicy(Qt::StrongFocus);
+        focusHolder->setGeometry(0, 0, 1, 1);
+        focusHolder->setFocus();
+    }
+
+    void Show() { ShowAndPaint(*Window); }
+};
+
+} // namespace
+
+void ShowAndPaint(QWidget& Control)
+{
+    Control.window()->show();
+    Settle();
+}
+
+QImage ShownOnScreen(const QWidget& Control)
+{
+    const QWidget* window = Control.window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    return shown.copy(QRect(Control.mapTo(window, QPoint(0, 0)), Control.size())).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PictureOf(QWidget& Control)
+{
+    return Control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size())
+        return std::max(A.width() * A.height(), B.width() * B.height());
+    int count = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            count += A.pixel(x, y) != B.pixel(x, y);
     return count;
 }
 
-TWriteAfterPaint CompareWriteBeforeAndAfterPaint(const std::function<std::unique_ptr<QWidget>()>& make,
-                                                 const std::function<void(QWidget&)>& write, const QString& name)
+void TWriteAfterPaint::SaveForReview(const QString& Name) const
+{
+    const QString folder = qEnvironmentVariableIsSet("PELMAR_SCREENSHOTS") ? qEnvironmentVariable("PELMAR_SCREENSHOTS")
+                                                                           : qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    PictureBefore.save(dir.filePath(Name + QStringLiteral("_picture_before.png")));
+    PictureAfter.save(dir.filePath(Name + QStringLiteral("_picture_after.png")));
+    ShownBefore.save(dir.filePath(Name + QStringLiteral("_shown_before.png")));
+    ShownUnwritten.save(dir.filePath(Name + QStringLiteral("_shown_unwritten.png")));
+    ShownAfter.save(dir.filePath(Name + QStringLiteral("_shown_after.png")));
+}
+
+TWriteAfterPaint CompareWriteAfterPaint(const TMakeControl& Make, const TWriteControl& Write, QSize WindowSize,
+                                        TFocusRest Focus)
 {
     TWriteAfterPaint result;
     {
-        std::unique_ptr<QWidget> a = make();
-        write(*a);
-        ShowControlWindow(*a);
-        result.Before = LooksOfControl(*a);
+        TShownControl before(Make, WindowSize, Focus);
+        Write(*before.Control);
+        before.Show();
+        result.PictureBefore = PictureOf(*before.Control);
+        result.ShownBefore = ShownOnScreen(*before.Control);
     }
-    {
-        std::unique_ptr<QWidget> b = make();
-        ShowControlWindow(*b);
-        LooksOfControl(*b);
-        write(*b);
-        result.After = LooksOfControl(*b);
-    }
-    result.OwnDifferences = DifferingPixels(result.Before.Own, result.After.Own);
-    result.ShownDifferences = DifferingPixels(result.Before.Shown, result.After.Shown);
-    const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
-    if (!dir.isEmpty() && !name.isEmpty()) {
-        const QDir d(dir);
-        result.Before.Own.save(d.filePath(name + QStringLiteral("_before_own.png")));
-        result.Before.Shown.save(d.filePath(name + QStringLiteral("_before_shown.png")));
-        result.After.Own.save(d.filePath(name + QStringLiteral("_after_own.png")));
-        result.After.Shown.save(d.filePath(name + QStringLiteral("_after_shown.png")));
-    }
+    TShownControl after(Make, WindowSize, Focus);
+    after.Show();
+    result.ShownUnwritten = ShownOnScreen(*after.Control);
+    Write(*after.Control);
+    Settle();
+    result.PictureAfter = PictureOf(*after.Control);
+    result.ShownAfter = ShownOnScreen(*after.Control);
     return result;
 }

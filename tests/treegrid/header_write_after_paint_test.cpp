@@ -70,10 +70,11 @@ void ExpectHeaderLooksSame(THeaderScene& scene, const THeaderWrite& w)
     SCOPED_TRACE(w.Name);
     QString name = QStringLiteral("header_write_%1").arg(QString::fromLatin1(w.Name));
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const TWriteAfterPaint looks =
-        CompareWriteBeforeAndAfterPaint<TLazyStringTree>([&] { return scene.Make(); }, w.Write, name);
-    EXPECT_EQ(looks.OwnDifferences, 0) << "pixels of the tree's own picture";
-    EXPECT_EQ(looks.ShownDifferences, 0) << "pixels the screen shows";
+    const TWriteAfterPaint looks = CompareWriteAfterPaint<TLazyStringTree>(
+        [&](QWidget&) { return scene.Make().release(); }, w.Write, {}, TFocusRest::OnControl);
+    looks.SaveForReview(name);
+    EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
+    EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
 }
 
 } // namespace

@@ -131,10 +131,11 @@ void ExpectTreeLooksSame(TTreeScene& scene, const TWriteCase& c)
     SCOPED_TRACE(c.Name);
     QString name = QStringLiteral("tree_write_%1").arg(QString::fromLatin1(c.Name));
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const TWriteAfterPaint looks =
-        CompareWriteBeforeAndAfterPaint<TLazyStringTree>([&] { return scene.Make(); }, c.Write, name);
-    EXPECT_EQ(looks.OwnDifferences, 0) << "pixels of the tree's own picture";
-    EXPECT_EQ(looks.ShownDifferences, 0) << "pixels the screen shows";
+    const TWriteAfterPaint looks = CompareWriteAfterPaint<TLazyStringTree>(
+        [&](QWidget&) { return scene.Make().release(); }, c.Write, {}, TFocusRest::OnControl);
+    looks.SaveForReview(name);
+    EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
+    EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
 }
 
 void ChangePaintOptions(TLazyStringTree& t, TLTPaintOptions add, TLTPaintOptions drop)
@@ -261,7 +262,7 @@ TEST(TreeWriteAfterPaint, ThemesAreInUseOnlyWithAThemePainterAndTheOption)
         SCOPED_TRACE(themed ? "with a theme painter" : "without a theme painter");
         scene.Themed = themed;
         std::unique_ptr<TLazyStringTree> tree = scene.Make();
-        ShowControlWindow(*tree);
+        ShowAndPaint(*tree);
         TCustomLazyTreeOptions& options = tree->TreeOptions();
         EXPECT_EQ(tree->TreeStates().Contains(tsUseThemes), themed);
         options.SetPaintOptions(options.PaintOptions() - toThemeAware);

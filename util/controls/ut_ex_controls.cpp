@@ -201,6 +201,9 @@ void TUtExControl::leaveEvent(QEvent* event)
 void TUtExControl::changeEvent(QEvent* event)
 {
     Guarded("TUtExControl::changeEvent", [&] {
+        // The toolkit's own reaction first: it repaints after a font, palette, style or enabled
+        // change and lays the control out again.
+        QWidget::changeEvent(event);
         switch (event->type()) {
         case QEvent::EnabledChange: EnabledChanged(); break;
         // A font or palette that the widget does not set itself comes from its parent.
@@ -208,7 +211,11 @@ void TUtExControl::changeEvent(QEvent* event)
             testAttribute(Qt::WA_SetPalette) ? ColorChanged() : ParentColorChanged();
             break;
         case QEvent::FontChange: testAttribute(Qt::WA_SetFont) ? FontChanged() : ParentFontChanged(); break;
-        case QEvent::WindowTitleChange: TextChanged(); break;
+        case QEvent::WindowTitleChange:
+            // The text is the control's caption, which a control may show.
+            update();
+            TextChanged();
+            break;
         case QEvent::StyleChange: SystemColorsChanged(); break;
         case QEvent::ActivationChange: ActivationChanged(); break;
         default: break;

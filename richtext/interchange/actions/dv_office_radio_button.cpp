@@ -43,7 +43,9 @@ void TDVOfficeRadioButton::SetSelColor(TColor Value)
 void TDVOfficeRadioButton::SetSelWidth(int Value)
 {
     FSelWidth = Value;
-    Changed(false, true);
+    // The frame shows only on a chosen button; the custom-drawn area is inset by the width on
+    // every button.
+    Changed(bool(OnCustomDraw), true);
 }
 
 void TDVOfficeRadioButton::SetTextAreaHeight(int Value)
@@ -97,6 +99,16 @@ void TDVOfficeRadioButton::SetTextPosition(TORBTextPosition Value)
 {
     FTextPosition = Value;
     Changed(true);
+}
+
+int TDVOfficeRadioButton::HelpContext() const
+{
+    return ControlHelpContext(this);
+}
+
+void TDVOfficeRadioButton::SetHelpContext(int Value)
+{
+    SetControlHelpContext(this, Value);
 }
 
 void TDVOfficeRadioButton::SetColor(TColor Value)

@@ -1,6 +1,7 @@
 // Owner-drawn radio buttons that show a picture from an image list with a caption above or below it, marking the chosen one with a frame.
 #pragma once
 
+#include "platform/application_help.h"
 #include "platform/colors.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,14 @@ public:
     // Kept for the dialogs that set it; the drawing is the platform-neutral one either way.
     bool UseXPThemes() const { return FUseXPThemes; }
     void SetUseXPThemes(bool Value) { FUseXPThemes = Value; }
+    // The help topic of the button: its help context is the control's (F1 on the button finds
+    // it), the keyword and the type are kept beside it.
+    int HelpContext() const;
+    void SetHelpContext(int Value);
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString& Value) { FHelpKeyword = Value; }
+    THelpType HelpType() const { return FHelpType; }
+    void SetHelpType(THelpType Value) { FHelpType = Value; }
     // The button's own background; clDefault (the default) is the background of its parent.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -84,4 +93,6 @@ private:
     bool FLargeSelection = false;
     TORBTextPosition FTextPosition = orbtpBottom;
     bool FUseXPThemes = true;
+    QString FHelpKeyword;
+    THelpType FHelpType = htContext;
 };

@@ -53,6 +53,18 @@ void TOfficeGroupItem::SetHelpContext(int Value)
     Changed();
 }
 
+void TOfficeGroupItem::SetHelpKeyword(const QString& Value)
+{
+    FHelpKeyword = Value;
+    Changed();
+}
+
+void TOfficeGroupItem::SetHelpType(THelpType Value)
+{
+    FHelpType = Value;
+    Changed();
+}
+
 void TOfficeGroupItem::Assign(const TOfficeGroupItem& Source)
 {
     FFillColor = Source.FFillColor;
@@ -61,6 +73,8 @@ void TOfficeGroupItem::Assign(const TOfficeGroupItem& Source)
     FHint = Source.FHint;
     FCaption = Source.FCaption;
     FHelpContext = Source.FHelpContext;
+    FHelpKeyword = Source.FHelpKeyword;
+    FHelpType = Source.FHelpType;
     Changed();
 }
 
@@ -71,6 +85,9 @@ void TOfficeGroupItem::AssignTo(TDVOfficeRadioButton& Button) const
     Button.setEnabled(FEnabled);
     Button.setToolTip(FHint);
     Button.setText(FCaption);
+    Button.SetHelpContext(FHelpContext);
+    Button.SetHelpKeyword(FHelpKeyword);
+    Button.SetHelpType(FHelpType);
 }
 
 TOfficeGroupItem* TOfficeGroupItems::Add()

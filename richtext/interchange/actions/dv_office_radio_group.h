@@ -28,10 +28,14 @@ public:
     void SetCaption(const QString& Value);
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int Value);
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString& Value);
+    THelpType HelpType() const { return FHelpType; }
+    void SetHelpType(THelpType Value);
 
     // Copies every setting of another item.
     void Assign(const TOfficeGroupItem& Source);
-    // Copies the settings a button shows.
+    // Copies the settings a button shows, and its help.
     void AssignTo(TDVOfficeRadioButton& Button) const;
 
 private:
@@ -44,6 +48,8 @@ private:
     QString FHint;
     QString FCaption = QStringLiteral("Item");
     int FHelpContext = 0;
+    QString FHelpKeyword;
+    THelpType FHelpType = htContext;
 };
 
 class TOfficeGroupItems

@@ -103,10 +103,15 @@ TDVSpinEdit::TDVSpinEdit(QWidget* parent) : QLineEdit(parent), FButton(new TDVUp
         if (focusPolicy() != Qt::NoFocus && !hasFocus())
             setFocus(Qt::MouseFocusReason);
     };
+    SetMinimumHeightForFont();
+    PlaceButton();
+}
+
+void TDVSpinEdit::SetMinimumHeightForFont()
+{
     const int fontHeight = QFontMetrics(font()).height();
     const int systemHeight = QFontMetrics(QApplication::font()).height();
     setMinimumHeight(fontHeight + std::min(systemHeight, fontHeight) / 4 + 4 + 2);
-    PlaceButton();
 }
 
 double TDVSpinEdit::CheckValue(double X) const
@@ -260,8 +265,13 @@ void TDVSpinEdit::changeEvent(QEvent* event)
 {
     Guarded("TDVSpinEdit::changeEvent", [&] {
         QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange)
-            PlaceButton();
+        switch (event->type()) {
+        // A style (or style sheet) may draw another frame.
+        case QEvent::LayoutDirectionChange:
+        case QEvent::StyleChange: PlaceButton(); break;
+        case QEvent::FontChange: SetMinimumHeightForFont(); break;
+        default: break;
+        }
     });
 }
 

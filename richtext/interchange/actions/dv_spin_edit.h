@@ -82,6 +82,8 @@ private:
     void Step(double Steps);
     bool CanChangeText() const { return FEditorEnabled && !isReadOnly(); }
     void PlaceButton();
+    // The font's height with room for the frame; a lower control is raised to it.
+    void SetMinimumHeightForFont();
 
     TDVUpDown* FButton;
     bool FEditorEnabled = true;

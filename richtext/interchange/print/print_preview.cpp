@@ -211,12 +211,6 @@ void TCustomDVPrintPreview::paintEvent(QPaintEvent*)
     });
 }
 
-void TCustomDVPrintPreview::resizeEvent(QResizeEvent* event)
-{
-    TDVScroller::resizeEvent(event);
-    Guarded("Resizing the print preview", [&] { UpdateView(); });
-}
-
 void TCustomDVPrintPreview::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Clicking the print preview", [&] {

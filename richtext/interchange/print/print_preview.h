@@ -74,8 +74,9 @@ protected:
     // Paints the whole control into Canvas (client coordinates).
     void PaintTo(TCanvas& Canvas);
 
+    // The zoom follows the new size (UpdateView).
+    void ClientSizeChanged() override { UpdateView(); }
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

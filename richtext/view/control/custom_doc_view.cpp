@@ -792,14 +792,6 @@ void TCustomDocView::paintEvent(QPaintEvent* event)
     });
 }
 
-void TCustomDocView::resizeEvent(QResizeEvent* event)
-{
-    Guarded("Resizing the viewer", [&] {
-        TDVScroller::resizeEvent(event);
-        AdjustToClientSize();
-    });
-}
-
 void TCustomDocView::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Mouse press in the viewer", [&] {

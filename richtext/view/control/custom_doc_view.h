@@ -585,6 +585,8 @@ protected:
     void AfterHScroll() override;
     void ResetScrollPositions() override;
     void AdjustToClientSize() override;
+    // The document is formatted again for the new client width.
+    void ClientSizeChanged() override { AdjustToClientSize(); }
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // The mouse in client coordinates; the document does the work.
     virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
@@ -602,7 +604,6 @@ protected:
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -327,6 +327,19 @@ void TDVScroller::AdjustToClientSize()
     UpdateScrollBars(viewport()->width(), viewport()->height() / FSmallStep, true, true);
 }
 
+void TDVScroller::ClientSizeChanged()
+{
+    UpdateScrollBars(FXSize, FYSize, true, true);
+}
+
+void TDVScroller::resizeEvent(QResizeEvent* event)
+{
+    Guarded("Resizing the view", [&] {
+        QAbstractScrollArea::resizeEvent(event);
+        ClientSizeChanged();
+    });
+}
+
 void TDVScroller::VScrollAction(QAbstractSlider::SliderAction Action, int TrackPos)
 {
     const int page = viewport()->height() / FSmallStep;

@@ -146,6 +146,9 @@ protected:
     virtual void BeforeScroll() { }
     virtual void ResetScrollPositions();
     virtual void AdjustToClientSize();
+    // The client area (the viewport) took a new size, also when the control was first shown:
+    // the pages of the bars are measured again for the document size last reported.
+    virtual void ClientSizeChanged();
     virtual int GetDefSmallStep() const { return 10; }
     // OnKeyDown, then the scrolling keys; the viewer adds its own after these.
     virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
@@ -169,6 +172,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Called for the viewport's size (the toolkit hands the viewport's resize to its scroll area).
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

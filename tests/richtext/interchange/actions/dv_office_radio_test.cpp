@@ -1,17 +1,25 @@
 // Image radio buttons: what they paint, how the group arranges them, and choosing by keyboard and mouse.
 #include "richtext/interchange/actions/dv_office_radio_group.h"
 
+#include "platform/application_help.h"
 #include "platform/canvas.h"
 #include "platform/control_message.h"
+#include "platform/event_guard.h"
 #include "platform/image_list.h"
 #include "tests/richtext/interchange/actions/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_after_paint.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -126,6 +134,68 @@ TEST_F(OfficeRadio, DisabledCaptionsAndSquarePictures)
     EXPECT_EQ(At(image, 23, 65), ColorToRGB(clBtnFace));
     EXPECT_EQ(At(image, 27, 65), ColorToRGB(clYellow));
     EXPECT_EQ(At(image, 97, 65), ColorToRGB(clBtnFace));
+}
+
+// Every setting written to a button after it was painted shows as when written before it was
+// shown, in the button's picture and on the screen; the settings that show only in some states
+// are written in those states.
+TEST_F(OfficeRadio, SettingsWrittenAfterPaintingShowAsWhenWrittenBefore)
+{
+    using TButton = TDVOfficeRadioButton;
+    const auto customDraw = [](TButton* Button) {
+        Button->OnCustomDraw = [](TButton*, TCanvas& Canvas, const QRect& R, bool&) {
+            Canvas.Brush.Color = 0x0000C0;
+            Canvas.FillRect(R);
+        };
+    };
+    const struct
+    {
+        const char* What;
+        std::function<void(TButton*)> Setup;
+        std::function<void(TButton&)> Write;
+    } cases[] = {
+        {"selection width, custom drawn", customDraw, [](TButton& b) { b.SetSelWidth(8); }},
+        {"selection width, custom drawn and chosen",
+         [&](TButton* b) {
+             customDraw(b);
+             b->setChecked(true);
+         },
+         [](TButton& b) { b.SetSelWidth(8); }},
+        {"selection width, chosen", [](TButton* b) { b->setChecked(true); }, [](TButton& b) { b.SetSelWidth(5); }},
+        {"selection colour, chosen", [](TButton* b) { b->setChecked(true); }, [](TButton& b) { b.SetSelColor(clRed); }},
+        {"embossing, disabled", [](TButton* b) { b->setEnabled(false); }, [](TButton& b) { b.SetDisabled3D(false); }},
+        {"fill colour", nullptr, [](TButton& b) { b.SetFillColor(clYellow); }},
+        {"caption area", nullptr, [](TButton& b) { b.SetTextAreaHeight(12); }},
+        {"picture", nullptr, [](TButton& b) { b.SetImageIndex(1); }},
+        {"no pictures", nullptr, [](TButton& b) { b.SetImages(nullptr); }},
+        {"square", nullptr, [](TButton& b) { b.SetSquare(true); }},
+        {"large selection, chosen", [](TButton* b) { b->setChecked(true); }, [](TButton& b) { b.SetLargeSelection(true); }},
+        {"caption on top", nullptr, [](TButton& b) { b.SetTextPosition(orbtpTop); }},
+        {"colour", nullptr, [](TButton& b) { b.SetColor(clAqua); }},
+        {"caption", nullptr, [](TButton& b) { b.setText(QStringLiteral("Landscape")); }},
+        {"font", nullptr, [](TButton& b) { b.setFont(QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold)); }},
+        {"right to left", nullptr, [](TButton& b) { b.setLayoutDirection(Qt::RightToLeft); }},
+        {"chosen", nullptr, [](TButton& b) { b.setChecked(true); }},
+        {"disabled", nullptr, [](TButton& b) { b.setEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        const TWriteAfterPaint result = CompareWriteAfterPaint<TButton>(
+            [&](QWidget& Window) {
+                auto* button = new TButton(&Window);
+                button->setGeometry(10, 10, 120, 110);
+                button->setText(QStringLiteral("Portrait, 1."));
+                button->SetImages(&images);
+                button->SetImageIndex(0);
+                if (c.Setup)
+                    c.Setup(button);
+                return button;
+            },
+            c.Write);
+        result.SaveForReview(QStringLiteral("office_radio_write_%1").arg(c.What).replace(QRegularExpression("\\W+"), "_"));
+        EXPECT_EQ(result.PictureDifference(), 0) << c.What;
+        EXPECT_EQ(result.ScreenDifference(), 0) << c.What;
+        EXPECT_GT(result.WriteDifference(), 0) << c.What;
+    }
 }
 
 class Group : public OfficeRadio
@@ -253,6 +323,54 @@ TEST_F(Group, ChoosingByKeyboardAndMouse)
     group.Items().Delete(2);
     EXPECT_EQ(group.ButtonCount(), 2);
     EXPECT_EQ(group.ItemIndex(), 1);
+}
+
+// An item's help goes to its button: F1 on the button shows the item's topic.
+TEST_F(Group, F1OnAButtonFindsItsItemsHelpContext)
+{
+    group.Items()[1]->SetHelpContext(42);
+    group.Items()[1]->SetHelpKeyword(QStringLiteral("orientation"));
+    group.Items()[1]->SetHelpType(htKeyword);
+    InstallHelpKey(&group);
+    std::vector<int> shown;
+    const THelpHandler saved = SetApplicationHelpHandler([&](int context) {
+        shown.push_back(context);
+        return true;
+    });
+    const auto restore = OnScopeExit([&] { SetApplicationHelpHandler(saved); });
+    group.show();
+    QApplication::setActiveWindow(&group);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&group));
+    group.Button(1)->setFocus();
+    QTest::keyClick(group.Button(1), Qt::Key_F1);
+    EXPECT_EQ(shown, std::vector<int>{42});
+    EXPECT_EQ(group.Button(1)->HelpKeyword(), "orientation");
+    EXPECT_EQ(group.Button(1)->HelpType(), htKeyword);
+    EXPECT_EQ(group.Button(0)->HelpContext(), 0);
+    EXPECT_EQ(group.Button(0)->HelpType(), htContext);
+}
+
+TEST_F(OfficeRadio, AssignCopiesEveryValueOfAnItem)
+{
+    TOfficeGroupItem source(nullptr);
+    source.SetFillColor(clYellow);
+    source.SetImageIndex(3);
+    source.SetEnabled(false);
+    source.SetHint(QStringLiteral("Pages upright"));
+    source.SetHelpContext(42);
+    source.SetHelpKeyword(QStringLiteral("orientation"));
+    source.SetHelpType(htKeyword);
+    source.SetCaption(QStringLiteral("Portrait"));
+    TOfficeGroupItem copy(nullptr);
+    copy.Assign(source);
+    EXPECT_EQ(copy.FillColor(), clYellow);
+    EXPECT_EQ(copy.ImageIndex(), 3);
+    EXPECT_FALSE(copy.Enabled());
+    EXPECT_EQ(copy.Hint(), "Pages upright");
+    EXPECT_EQ(copy.HelpContext(), 42);
+    EXPECT_EQ(copy.HelpKeyword(), "orientation");
+    EXPECT_EQ(copy.HelpType(), htKeyword);
+    EXPECT_EQ(copy.Caption(), "Portrait");
 }
 
 // A group whose choice is locked.

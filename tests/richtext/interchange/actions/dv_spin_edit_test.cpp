@@ -3,6 +3,7 @@
 
 #include "tests/richtext/interchange/actions/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_after_paint.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -223,6 +225,56 @@ TEST_F(SpinEdit, AcceptedCharacters)
     EXPECT_EQ(edit.text(), "123");
     Key(edit, Qt::Key_Up);
     EXPECT_EQ(edit.text(), "124");
+}
+
+// What is written to the edit box after it was painted shows as when written before it was
+// shown: the arrows keep within the frame, whatever draws it.
+TEST_F(SpinEdit, SettingsWrittenAfterPaintingShowAsWhenWrittenBefore)
+{
+    const struct
+    {
+        const char* What;
+        std::function<void(TDVSpinEdit&)> Write;
+    } cases[] = {
+        {"a wide frame", [](TDVSpinEdit& e) { e.setStyleSheet(QStringLiteral("QLineEdit { border: 6px solid #404040; }")); }},
+        {"right to left", [](TDVSpinEdit& e) { e.setLayoutDirection(Qt::RightToLeft); }},
+        {"disabled", [](TDVSpinEdit& e) { e.setEnabled(false); }},
+        {"value", [](TDVSpinEdit& e) { e.SetValue(42); }},
+    };
+    for (const auto& c : cases) {
+        const TWriteAfterPaint result = CompareWriteAfterPaint<TDVSpinEdit>(
+            [](QWidget& Window) {
+                auto* spin = new TDVSpinEdit(&Window);
+                spin->setGeometry(10, 10, 120, 24);
+                spin->SetValue(7);
+                return spin;
+            },
+            c.Write);
+        result.SaveForReview(QStringLiteral("spin_edit_write_%1").arg(c.What).replace(' ', '_'));
+        EXPECT_EQ(result.PictureDifference(), 0) << c.What;
+        EXPECT_EQ(result.ScreenDifference(), 0) << c.What;
+        EXPECT_GT(result.WriteDifference(), 0) << c.What;
+    }
+}
+
+// The least height is measured with the font the edit box has now: one that gets a larger font
+// after it was shown grows as one made with that font from the start.
+TEST_F(SpinEdit, TheLeastHeightFollowsTheFont)
+{
+    const QFont large(QStringLiteral("DejaVu Sans"), 22);
+    QWidget largeParent;
+    largeParent.setFont(large);
+    TDVSpinEdit madeLarge(&largeParent);
+
+    QWidget window;
+    auto* grown = new TDVSpinEdit(&window);
+    grown->setGeometry(10, 10, 120, grown->minimumHeight());
+    window.show();
+    QApplication::processEvents();
+    ASSERT_LT(grown->minimumHeight(), madeLarge.minimumHeight());
+    grown->setFont(large);
+    EXPECT_EQ(grown->minimumHeight(), madeLarge.minimumHeight());
+    EXPECT_EQ(grown->height(), madeLarge.minimumHeight());
 }
 
 TEST_F(SpinEdit, Screenshot)
