@@ -121,11 +121,13 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) co
     canvas.Draw(x, y, enabled ? img : DisabledImage(img));
 }
 
-void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor) const
+void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled) const
 {
     QImage img = Image(index);
     if (img.isNull())
         return;
+    if (!enabled)
+        img = DisabledImage(img);
     if (blendColor != clNone) {
         const TColor c = ColorToRGB(blendColor == clDefault ? clHighlight : blendColor);
         for (int row = 0; row < img.height(); ++row) {

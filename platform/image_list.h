@@ -53,8 +53,8 @@ public:
 
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
     // Mixed half and half with the blend colour (clNone: drawn normally; clDefault: the
-    // highlight colour).
-    void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor) const;
+    // highlight colour); a disabled image is mixed from its disabled look.
+    void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled = true) const;
     // The image, then the image of an overlay slot on top.
     void DrawOverlay(TCanvas& canvas, int x, int y, int index, int overlaySlot, bool enabled = true) const;
 

@@ -23,6 +23,18 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
         FOwner->InvalidateCache();
         FOwner->ValidateCache();
     }
+    const bool themeChanged = changed.Intersects({toThemeAware, toUseExplorerTheme});
+    if (themeChanged) {
+        // Themes come into use only when the option is newly set and a theme painter paints for the tree; a tree
+        // without a window settles this when its window is created.
+        if (FOwner->HasWindow()) {
+            if (changed.Contains(toThemeAware) && value.Contains(toThemeAware) && FOwner->ThemePainter())
+                FOwner->DoStateChange({tsUseThemes});
+            else if (!value.Contains(toThemeAware))
+                FOwner->DoStateChange({}, {tsUseThemes});
+        }
+        FOwner->FImpl->RepaintWithNewBitmaps(true);
+    }
     if (changed.Contains(toShowHiddenNodes)) {
         // Hidden nodes change the rows of whole subtrees: the totals are recounted, not patched, and
         // the all-children-hidden marks are renewed when the bracket closes.
@@ -34,13 +46,7 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
             FOwner->DoStateChange({tsUpdateHiddenChildrenNeeded});
         }
         FOwner->EndUpdate();
-    } else if (changed.Intersects({toThemeAware, toUseExplorerTheme})) {
-        if (FOwner->HasWindow()) {
-            FOwner->DoStateChange(value.Contains(toThemeAware) ? TLazyTreeStates(tsUseThemes) : TLazyTreeStates(),
-                                  value.Contains(toThemeAware) ? TLazyTreeStates() : TLazyTreeStates(tsUseThemes));
-            FOwner->Invalidate();
-        }
-    } else {
+    } else if (!themeChanged) {
         FOwner->Invalidate();
     }
 }
@@ -85,7 +91,9 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
 {
     if (value == FMiscOptions)
         return;
-    const bool checkChanged = value.Contains(toCheckSupport) != FMiscOptions.Contains(toCheckSupport);
+    // Check images and the grid extensions (cell-wide focus and selection, plain node images) change the picture.
+    const bool pictureChanged = value.Contains(toCheckSupport) != FMiscOptions.Contains(toCheckSupport)
+                              || value.Contains(toGridExtensions) != FMiscOptions.Contains(toGridExtensions);
     const bool resizeRepaintChanged =
         value.Contains(toFullRepaintOnResize) != FMiscOptions.Contains(toFullRepaintOnResize);
     FMiscOptions = value;
@@ -96,7 +104,7 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
     // resize after the switch would still repaint all of it.
     if (resizeRepaintChanged)
         FOwner->viewport()->setAttribute(Qt::WA_StaticContents, !value.Contains(toFullRepaintOnResize));
-    if (checkChanged || resizeRepaintChanged)
+    if (pictureChanged || resizeRepaintChanged)
         FOwner->Invalidate();
     if (FOwner->HasWindow()) {
         FOwner->setAcceptDrops(value.Contains(toAcceptOLEDrop));
@@ -136,20 +144,35 @@ void TLTColors::SetColor(int index, TColor value)
     if (FColors[index] == value)
         return;
     FColors[index] = value;
-    if (!FOwner || !FOwner->HasWindow())
+    if (!FOwner)
         return;
-    // The border colour lies outside the client area: only the frame is redrawn.
-    if (index == BorderColor)
+    // The expand buttons are drawn in the line colour, also on paints without a window.
+    if (index == TreeLineColor) {
+        FOwner->FImpl->RepaintWithNewBitmaps();
+        return;
+    }
+    if (!FOwner->HasWindow())
+        return;
+    switch (index) {
+    case BorderColor:
+        // The border colour lies outside the client area: only the frame is redrawn.
         FOwner->InvalidateBorder();
-    else
+        break;
+    default:
         FOwner->Invalidate();
+        // The caption of a hot header column is drawn in it.
+        if (index == HeaderHotColor)
+            FOwner->FImpl->Header().Invalidate();
+        break;
+    }
 }
 
 void TLTColors::Assign(const TLTColors& source)
 {
     FColors = source.FColors;
-    if (FOwner && FOwner->UpdateCount() == 0)
-        FOwner->Invalidate();
+    // Inside an update bracket only the bitmaps are dropped; the bracket's end repaints.
+    if (FOwner)
+        FOwner->FImpl->RepaintWithNewBitmaps(true);
 }
 
 void TScrollBarOptions::SetAlwaysVisible(bool value)

@@ -25,7 +25,7 @@ struct TShownControl
     std::unique_ptr<QWidget> Window;
     QWidget* Control = nullptr;
 
-    TShownControl(const TMakeControl& Make, QSize WindowSize)
+    TShownControl(const TMakeControl& Make, QSize WindowSize, TFocusRest Focus)
     {
         auto window = std::make_unique<QWidget>();
         window->resize(WindowSize);
@@ -34,20 +34,26 @@ struct TShownControl
             Window = std::move(window);
         else
             Window.reset(Control);
+        if (Focus == TFocusRest::OnControl) {
+            Control->setFocus();
+            return;
+        }
         auto* focusHolder = new QWidget(Window.get());
         focusHolder->setFocusPolicy(Qt::StrongFocus);
         focusHolder->setGeometry(0, 0, 1, 1);
         focusHolder->setFocus();
     }
 
-    void Show()
-    {
-        Window->show();
-        Settle();
-    }
+    void Show() { ShowAndPaint(*Window); }
 };
 
 } // namespace
+
+void ShowAndPaint(QWidget& Control)
+{
+    Control.window()->show();
+    Settle();
+}
 
 QImage ShownOnScreen(const QWidget& Control)
 {
@@ -87,17 +93,18 @@ void TWriteAfterPaint::SaveForReview(const QString& Name) const
     ShownAfter.save(dir.filePath(Name + QStringLiteral("_shown_after.png")));
 }
 
-TWriteAfterPaint CompareWriteAfterPaint(const TMakeControl& Make, const TWriteControl& Write, QSize WindowSize)
+TWriteAfterPaint CompareWriteAfterPaint(const TMakeControl& Make, const TWriteControl& Write, QSize WindowSize,
+                                        TFocusRest Focus)
 {
     TWriteAfterPaint result;
     {
-        TShownControl before(Make, WindowSize);
+        TShownControl before(Make, WindowSize, Focus);
         Write(*before.Control);
         before.Show();
         result.PictureBefore = PictureOf(*before.Control);
         result.ShownBefore = ShownOnScreen(*before.Control);
     }
-    TShownControl after(Make, WindowSize);
+    TShownControl after(Make, WindowSize, Focus);
     after.Show();
     result.ShownUnwritten = ShownOnScreen(*after.Control);
     Write(*after.Control);

@@ -37,21 +37,30 @@ struct TWriteAfterPaint
     void SaveForReview(const QString& Name) const;
 };
 
+// Where the focus of each window rests: on a widget beside the control, so that no caret blinks,
+// or on the control, for a control that shows whether it has the focus.
+enum class TFocusRest { BesideControl, OnControl };
+
 // Makes the control in the window it is given (a control that is a window of its own is made
 // without a parent), twice: the first is written before its window is shown, the second after
 // its window was shown and painted; each is left to paint again before its pictures are taken.
-// The focus of each window rests on a widget beside the control, so that no caret blinks.
 using TMakeControl = std::function<QWidget*(QWidget& Window)>;
 using TWriteControl = std::function<void(QWidget& Control)>;
 TWriteAfterPaint CompareWriteAfterPaint(const TMakeControl& Make, const TWriteControl& Write,
-                                        QSize WindowSize = QSize(240, 160));
+                                        QSize WindowSize = QSize(240, 160),
+                                        TFocusRest Focus = TFocusRest::BesideControl);
 
 // The same for controls of one type.
 template <class TControl>
 TWriteAfterPaint CompareWriteAfterPaint(const std::function<TControl*(QWidget& Window)>& Make,
                                         const std::function<void(TControl& Control)>& Write,
-                                        QSize WindowSize = QSize(240, 160))
+                                        QSize WindowSize = QSize(240, 160),
+                                        TFocusRest Focus = TFocusRest::BesideControl)
 {
     return CompareWriteAfterPaint([&](QWidget& window) -> QWidget* { return Make(window); },
-                                  [&](QWidget& control) { Write(static_cast<TControl&>(control)); }, WindowSize);
+                                  [&](QWidget& control) { Write(static_cast<TControl&>(control)); }, WindowSize,
+                                  Focus);
 }
+
+// Shows the window of a control and lets it paint.
+void ShowAndPaint(QWidget& Control);

@@ -289,6 +289,65 @@ TEST(TreePaint, CheckImagesArePaintedFromTheKindsList)
     EXPECT_FALSE(same(0, 13));
 }
 
+// A node cut for moving has its image blended half and half: an unselected one with the tree's colour, a selected
+// one with the image list's default colour (the highlight), as every selected node. A disabled node's image is
+// blended from its disabled look.
+TEST(TreePaint, CutNodeImagesBlendWithTheirColourAndFollowTheEnabledState)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Selected;
+        bool Disabled;
+        TColor BlendColor;
+    };
+    const TCase cases[] = {
+        {"cut", false, false, clWindow},
+        {"cut and selected", true, false, clHighlight},
+        {"cut and disabled", false, true, clWindow},
+        {"cut, selected and disabled", true, true, clHighlight},
+    };
+    const QColor imageColour(40, 160, 60);
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(imageColour);
+    TImageList images;
+    images.Add(picture);
+    TPaintHarness h;
+    h.Tree.SetImages(&images);
+    h.Tree.OnGetImageIndex = [](TBaseLazyTree*, PLazyNode, TLTImageKind kind, TColumnIndex, bool&, int& index) {
+        if (kind == ikNormal || kind == ikSelected)
+            index = 0;
+    };
+    h.Tree.SetRootNodeCount(1);
+    PLazyNode node = h.Tree.GetFirst();
+    // Where the image lies: the middle of the pixels in its plain colour.
+    const QImage plain = h.Paint();
+    QRect imageRect;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) == imageColour.rgb())
+                imageRect |= QRect(x, y, 1, 1);
+    ASSERT_EQ(imageRect.size(), QSize(16, 16));
+    const QPoint at = imageRect.center();
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        h.Tree.ClearSelection();
+        node->States -= TLazyNodeStates(vsDisabled);
+        node->States += TLazyNodeStates(vsCutOrCopy);
+        h.Tree.DoStateChange({tsCutPending});
+        // Selected first: a disabled node cannot be selected, but it stays selected when it becomes disabled.
+        h.Tree.SetSelected(node, c.Selected);
+        node->States.Set(vsDisabled, c.Disabled);
+        ASSERT_EQ(node->States.Contains(vsSelected), c.Selected);
+        const QImage image = h.Paint();
+        const QRgb drawn = c.Disabled ? TImageList::DisabledImage(picture).pixel(0, 0) : imageColour.rgb();
+        const QRgb with = Rgb(c.BlendColor);
+        EXPECT_EQ(image.pixel(at), qRgb((qRed(drawn) + qRed(with)) / 2, (qGreen(drawn) + qGreen(with)) / 2,
+                                        (qBlue(drawn) + qBlue(with)) / 2));
+    }
+}
+
 TEST(TreePaint, DropMarkIsTheHexagonAboveOrBelowTheRow)
 {
     for (TLTDropMode mode : {dmAbove, dmBelow, dmOnNode}) {

@@ -58,6 +58,9 @@ struct TBaseLazyTree::TImpl
     void HandleSizeChange();
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
+    // The colours or the look of the expand buttons and tree lines changed: their bitmaps are prepared again and the
+    // client area is repainted; WithFrame repaints the header strip and the border ring as well.
+    void RepaintWithNewBitmaps(bool withFrame = false);
     // The outer edge of the border ring in tree coordinates; Inside receives its inner edge (the client area with
     // the header strip when shown).
     QRect BorderRing(QRect& inside) const;

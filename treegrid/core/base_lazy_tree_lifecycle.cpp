@@ -106,6 +106,16 @@ QRect TBaseLazyTree::TImpl::BorderRing(QRect& inside) const
     return inside.adjusted(-FBorderWidth, -FBorderWidth, FBorderWidth, FBorderWidth);
 }
 
+void TBaseLazyTree::TImpl::RepaintWithNewBitmaps(bool withFrame)
+{
+    FPainter.InvalidateBitmaps();
+    FTree.Invalidate();
+    if (withFrame && FUpdateCount == 0) {
+        Header().Invalidate();
+        FTree.InvalidateBorder();
+    }
+}
+
 void TBaseLazyTree::InvalidateBorder()
 {
     QRect inside;

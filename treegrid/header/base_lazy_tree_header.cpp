@@ -24,7 +24,8 @@ void TBaseLazyTree::SetColor(TColor value)
         return;
     FImpl->FColor = value;
     FImpl->Header().ParentColorChanged();
-    Invalidate();
+    // The insides of the expand buttons are filled with the tree's colour.
+    FImpl->RepaintWithNewBitmaps();
 }
 
 TBiDiMode TBaseLazyTree::BiDiMode() const
@@ -174,6 +175,8 @@ void TBaseLazyTree::TImpl::WindowCreated()
     FWindowCreated = true;
     // Sizes the window gets while it is built are not size changes yet.
     FTree.DoStateChange({tsWindowCreating});
+    FTree.DoStateChange(FTree.ThemesInUse() ? TLazyTreeStates{tsUseThemes} : TLazyTreeStates{},
+                        FTree.ThemesInUse() ? TLazyTreeStates{} : TLazyTreeStates{tsUseThemes});
     {
         auto undoOnFailure = UndoOnFailure("Leaving the window creation state", [&] {
             FTree.DoStateChange({}, {tsWindowCreating});

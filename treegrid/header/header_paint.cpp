@@ -345,38 +345,25 @@ void TLazyTreeColumn::ComputeCaptionLayout(TCanvas& canvas, const QRect& client,
     const bool wrap = FOptions.Contains(coWrapCaption);
     const bool sideLayout = FLayout == blGlyphLeft || FLayout == blGlyphRight;
 
+    // A wrapped caption takes the whole width; its height is known once it is wrapped to the width it gets (below).
     QSize t(0, 0);
     int textSpacing = 0;
     if (hasText) {
         textSpacing = FSpacing;
         if (wrap) {
-            if (FCaptionText.isEmpty())
-                FCaptionText = FText;
-            QRect measured = client;
-            MeasureTextRect(canvas, FCaptionText, measured, drawFormat);
-            t = QSize(w, measured.height());
+            t = QSize(w, 0);
         } else {
             FCaptionText = FText;
             t = canvas.TextExtent(FText);
             t.rwidth() += 2;
         }
     }
-    textBounds = QRect(0, 0, t.width(), t.height());
     int glyphX = 0, glyphY = 0, textX = 0, textY = 0, sortX = 0;
     const int sortY = (h - s.height()) / 2;
-    if (useSortGlyph && !hasText && !useHeaderGlyph) {
+    const bool sortGlyphOnly = useSortGlyph && !hasText && !useHeaderGlyph;
+    if (sortGlyphOnly) {
         sortX = (w - s.width()) / 2;
     } else {
-        if (sideLayout || !useHeaderGlyph) {
-            glyphY = (h - g.height()) / 2;
-            textY = t.height() < h ? (h - t.height()) / 2 : 0;
-        } else if (FLayout == blGlyphTop) {
-            glyphY = (h - g.height() - t.height() - textSpacing) / 2;
-            textY = glyphY + g.height() + textSpacing;
-        } else {
-            textY = (h - g.height() - t.height() - textSpacing) / 2;
-            glyphY = textY + t.height() + textSpacing;
-        }
         int minX = 0, maxX = 0;
         switch (alignment) {
         case taLeftJustify:
@@ -488,16 +475,37 @@ void TLazyTreeColumn::ComputeCaptionLayout(TCanvas& canvas, const QRect& client,
         glyphX = std::max(glyphX, minX);
         if (FLayout == blGlyphLeft)
             minX = glyphX + g.width() + FSpacing;
-        glyphPos = QPoint(glyphX, glyphY) + client.topLeft();
     }
+    textBounds = QRect(0, 0, 0, 0);
     if (hasText) {
         textX = std::max(textX, minX);
-        textBounds.moveTo(textX, textY);
-        if (RectRight(textBounds) > maxX)
-            SetRectRight(textBounds, std::max(textBounds.left(), maxX));
+        textBounds = QRect(textX, 0, std::max(0, std::min(t.width(), maxX - textX)), 0);
+        if (wrap) {
+            // Always from the column's text: a caption wrapped for another width, margin or font is never wrapped
+            // again, and the height comes from the lines that are drawn.
+            FCaptionText = WrapTextToWidth(canvas, FText, textBounds, (drawFormat & DT_RTLREADING) != 0, drawFormat);
+            QRect measured = client;
+            MeasureTextRect(canvas, FCaptionText, measured, drawFormat);
+            t.setHeight(measured.height());
+        }
+    }
+    if (!sortGlyphOnly) {
+        if (sideLayout || !useHeaderGlyph) {
+            glyphY = (h - g.height()) / 2;
+            textY = t.height() < h ? (h - t.height()) / 2 : 0;
+        } else if (FLayout == blGlyphTop) {
+            glyphY = (h - g.height() - t.height() - textSpacing) / 2;
+            textY = glyphY + g.height() + textSpacing;
+        } else {
+            textY = (h - g.height() - t.height() - textSpacing) / 2;
+            glyphY = textY + t.height() + textSpacing;
+        }
+    }
+    if (useHeaderGlyph)
+        glyphPos = QPoint(glyphX, glyphY) + client.topLeft();
+    if (hasText) {
+        textBounds.moveTop(textY);
+        textBounds.setHeight(t.height());
         textBounds.translate(client.topLeft());
-        if (wrap)
-            FCaptionText = WrapTextToWidth(canvas, FCaptionText, textBounds, (drawFormat & DT_RTLREADING) != 0,
-                                           drawFormat);
     }
 }

@@ -71,7 +71,6 @@ public:
     TAlignment CaptionAlignment() const;
     void SetCaptionAlignment(TAlignment value);
     const QString& CaptionText() const { return FCaptionText; }
-    void SetCaptionText(const QString& value) { FCaptionText = value; }
     bool CheckBox() const { return FCheckBox; }
     void SetCheckBox(bool value);
     TCheckState CheckState() const { return FCheckState; }

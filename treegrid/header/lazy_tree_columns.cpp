@@ -225,6 +225,8 @@ void TLazyTreeColumns::ApplyPositions(bool force)
         return;
     // The columns past the extent all start at its end, where no scrolling reaches.
     long long x = 0;
+    std::vector<TAppliedPlace> places;
+    places.reserve(FPositionToIndex.size());
     for (std::size_t i = 0; i < FPositionToIndex.size(); ++i) {
         const TColumnIndex index = FPositionToIndex[i];
         if (!IsValidColumn(index))
@@ -232,9 +234,33 @@ void TLazyTreeColumns::ApplyPositions(bool force)
         TLazyTreeColumn* c = Items(index);
         c->FPosition = static_cast<TColumnPosition>(i);
         c->FLeft = static_cast<int>(std::min<long long>(x, MaxColumnsExtent));
-        if (c->FOptions.Contains(coVisible))
+        const bool visible = c->FOptions.Contains(coVisible);
+        if (visible)
             x += c->FWidth;
+        places.push_back(
+            {index, c->FLeft, c->FLeft + (visible ? c->FWidth : 0), visible && c->FOptions.Contains(coFixed)});
     }
+    RepaintMovedPlaces(places);
+    FAppliedPlaces = std::move(places);
+}
+
+void TLazyTreeColumns::RepaintMovedPlaces(const std::vector<TAppliedPlace>& newPlaces)
+{
+    const auto moved = std::mismatch(FAppliedPlaces.begin(), FAppliedPlaces.end(), newPlaces.begin(), newPlaces.end());
+    if (moved.first == FAppliedPlaces.end() && moved.second == newPlaces.end())
+        return;
+    TBaseLazyTree* tree = Tree();
+    if (!FHeader || !tree)
+        return;
+    // Every column from there on may show another caption or lie elsewhere: old and new place alike.
+    const int offset = tree->EffectiveOffsetX();
+    auto shownLeft = [offset](const TAppliedPlace& p) { return p.Fixed ? p.Left : p.Left - offset; };
+    int left = MaxColumnsExtent;
+    if (moved.first != FAppliedPlaces.end())
+        left = std::min(left, shownLeft(*moved.first));
+    if (moved.second != newPlaces.end())
+        left = std::min(left, shownLeft(*moved.second));
+    FHeader->InvalidateFrom(std::max(0, left));
 }
 
 void TLazyTreeColumns::BuildPositionArray()

@@ -128,6 +128,17 @@ private:
     void ColumnRemoving(TLazyTreeColumn* column);
     void ColumnChanged(TLazyTreeColumn* column);
     int ScrollStart(int x, bool relative) const;
+    // Where the column at one position lay when the positions were applied.
+    struct TAppliedPlace
+    {
+        TColumnIndex Index;
+        int Left;
+        int Right;
+        bool Fixed;
+        bool operator==(const TAppliedPlace&) const = default;
+    };
+    // Repaints the header from the leftmost place that differs between the places last applied and the new ones.
+    void RepaintMovedPlaces(const std::vector<TAppliedPlace>& newPlaces);
 
     TLTHeader* FHeader;
     std::vector<std::unique_ptr<TLazyTreeColumn>> FItems;
@@ -140,6 +151,8 @@ private:
     TColumnIndex FDropTarget = NoColumn;
     bool FDropBefore = false;
     std::vector<TColumnIndex> FPositionToIndex;
+    // The places as last applied: a change repaints the header from the leftmost edge that moved.
+    std::vector<TAppliedPlace> FAppliedPlaces;
     int FDefaultWidth = 50;
     bool FNeedPositionsFix = false;
     bool FClearing = false;

@@ -674,6 +674,17 @@ void TLTHeader::Invalidate(TColumnIndex column, bool expandToBorder)
     FOwner->Window().InvalidateHeader(r);
 }
 
+void TLTHeader::InvalidateFrom(int left)
+{
+    if (!FOptions.Contains(hoVisible) || !HasWindow())
+        return;
+    QRect r = HeaderRect();
+    if (FOwner->BiDiMode() == bdLeftToRight)
+        r.setLeft(std::clamp(left, r.left(), RectRight(r)));
+    if (!r.isEmpty())
+        FOwner->Window().InvalidateHeader(r);
+}
+
 void TLTHeader::RecalculateHeader()
 {
     if (!HasWindow() || !FOwner)

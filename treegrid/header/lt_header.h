@@ -191,6 +191,9 @@ public:
     virtual bool InHeader(QPoint p) const;
     virtual bool InHeaderSplitterArea(QPoint p) const;
     void Invalidate(TColumnIndex column = NoColumn, bool expandToBorder = false);
+    // Repaints the header from Left (header coordinates as shown) to its right end; all of it while the columns are
+    // placed from the right.
+    void InvalidateFrom(int left);
     // The header strip in header coordinates (empty while hidden).
     QRect HeaderRect() const;
     // The picture a column drag shows: the column's header cell on the button face (null for no column).

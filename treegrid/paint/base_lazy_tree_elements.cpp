@@ -131,13 +131,13 @@ void TBaseLazyTree::PaintNodeImage(TLTPaintInfo& paintInfo, TLTImageInfoIndex sl
                        && (info.Ghosted || cut
                            || (selected && !selOptions.Contains(toFullRowSelect)
                                && !TreeOptions().MiscOptions().Contains(toGridExtensions)));
-    TColor blendColor = FImpl->FColor;
-    if (selected && !cut && !info.Ghosted)
-        blendColor = clDefault;
+    // An unselected, cut or ghosted node blends with the tree's colour; any selected node that is not ghosted, cut
+    // ones included, with the list's default colour.
+    const TColor blendColor = selected && !info.Ghosted ? clDefault : FImpl->FColor;
     TCanvas& canvas = *paintInfo.Canvas;
     auto draw = [&](const TImageList& images, int index) {
         if (blend)
-            images.DrawBlended(canvas, info.XPos, info.YPos, index, blendColor);
+            images.DrawBlended(canvas, info.XPos, info.YPos, index, blendColor, enabled);
         else
             images.Draw(canvas, info.XPos, info.YPos, index, enabled);
     };

@@ -219,6 +219,10 @@ int TCustomLazyStringTree::DoGetNodeWidth(PLazyNode node, TColumnIndex column)
         std::uint32_t* cached = CachedWidth(node);
         if (!cached)
             return 0;
+        if (FCachedWidthsMargin != TextMargin()) {
+            ClearCachedWidths();
+            FCachedWidthsMargin = TextMargin();
+        }
         if (*cached == 0)
             *cached = static_cast<std::uint32_t>(GetTextWidth(canvas, node, column, GetNodeText(node, column)));
         return static_cast<int>(*cached);

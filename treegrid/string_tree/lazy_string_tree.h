@@ -135,6 +135,8 @@ private:
     int FTextHeight = 0;
     int FEllipsisWidth = 0;
     int FInternalDataOffset = 0;
+    // The text margin the cached widths include: a new margin drops them.
+    int FCachedWidthsMargin = -1;
     bool FFontChanged = false;
     std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
 };

@@ -1,0 +1,189 @@
+// Header and column properties written after the tree has painted look as the same writes before its first paint:
+// in the tree's own picture and on the screen, where only what was painted again changes.
+#include "tests/support/write_after_paint.h"
+#include "treegrid/string_tree/lazy_string_tree.h"
+
+#include "platform/colors.h"
+#include "platform/image_list.h"
+
+#include <QFont>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three columns of 100 pixels, "First", "Second" and "Third", over rows whose cells name their column; a fourth,
+// wrapped column "Alpha Beta Gamma Delta" of 100 pixels under a header high enough for three lines.
+struct THeaderScene
+{
+    TSysColorsScope Colors{TSysColors::Fixed()};
+    TImageList Glyphs;
+
+    THeaderScene()
+    {
+        QImage glyph(16, 16, QImage::Format_ARGB32);
+        glyph.fill(QColor(200, 40, 40));
+        Glyphs.Add(glyph);
+    }
+
+    std::unique_ptr<TLazyStringTree> Make()
+    {
+        auto tree = std::make_unique<TLazyStringTree>();
+        TLazyStringTree& t = *tree;
+        t.resize(460, 160);
+        TLTHeader* header = t.Header();
+        header->SetOptions(header->Options() + hoVisible + hoHotTrack);
+        header->SetHeight(48);
+        header->SetImages(&Glyphs);
+        for (const char* caption : {"First", "Second", "Third", "Alpha Beta Gamma Delta"}) {
+            TLazyTreeColumn* c = header->Columns().Add();
+            c->SetText(QString::fromLatin1(caption));
+            c->SetWidth(100);
+        }
+        TLazyTreeColumn* wrapped = header->Columns()[3];
+        wrapped->SetOptions(wrapped->Options() + coWrapCaption);
+        header->SetSortColumn(1);
+        header->Columns().SetHoverIndex(2);
+        t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowVertGridLines);
+        t.OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex column, TLSTTextType, QString& s) {
+            s = QStringLiteral("cell %1").arg(column);
+        };
+        t.SetRootNodeCount(3);
+        return tree;
+    }
+};
+
+TLazyTreeColumn& ColumnOf(TLazyStringTree& t, int index) { return *t.Header()->Columns()[index]; }
+
+struct THeaderWrite
+{
+    const char* Name;
+    std::function<void(TLazyStringTree&)> Write;
+};
+
+void ExpectHeaderLooksSame(THeaderScene& scene, const THeaderWrite& w)
+{
+    SCOPED_TRACE(w.Name);
+    QString name = QStringLiteral("header_write_%1").arg(QString::fromLatin1(w.Name));
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const TWriteAfterPaint looks = CompareWriteAfterPaint<TLazyStringTree>(
+        [&](QWidget&) { return scene.Make().release(); }, w.Write, {}, TFocusRest::OnControl);
+    looks.SaveForReview(name);
+    EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
+    EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
+}
+
+} // namespace
+
+// A column that moves or hides after painting repaints every header cell whose place changed, not only its own.
+TEST(HeaderWriteAfterPaint, ColumnsThatMoveOrHideRepaintEveryCellThatMoved)
+{
+    THeaderScene scene;
+    const THeaderWrite writes[] = {
+        {"third column first", [](TLazyStringTree& t) { ColumnOf(t, 2).SetPosition(0); }},
+        {"first column third", [](TLazyStringTree& t) { ColumnOf(t, 0).SetPosition(2); }},
+        {"all positions at once", [](TLazyStringTree& t) { t.Header()->Columns().SetPositions({2, 3, 1, 0}); }},
+        {"third column hidden",
+         [](TLazyStringTree& t) { ColumnOf(t, 2).SetOptions(ColumnOf(t, 2).Options() - coVisible); }},
+        {"first column hidden",
+         [](TLazyStringTree& t) { ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() - coVisible); }},
+        {"first column narrower", [](TLazyStringTree& t) { ColumnOf(t, 0).SetWidth(60); }},
+    };
+    for (const THeaderWrite& w : writes)
+        ExpectHeaderLooksSame(scene, w);
+}
+
+// A wrapped caption is wrapped again from the column's text whenever its width, margin or font changes.
+TEST(HeaderWriteAfterPaint, WrappedCaptionsFollowWidthMarginAndFont)
+{
+    THeaderScene scene;
+    const THeaderWrite writes[] = {
+        {"wrapped column wider", [](TLazyStringTree& t) { ColumnOf(t, 3).SetWidth(170); }},
+        {"wrapped column narrower", [](TLazyStringTree& t) { ColumnOf(t, 3).SetWidth(60); }},
+        {"wrapped column margin", [](TLazyStringTree& t) { ColumnOf(t, 3).SetMargin(14); }},
+        {"wrapped column spacing and glyph",
+         [](TLazyStringTree& t) {
+             t.Header()->SetOptions(t.Header()->Options() + hoShowImages);
+             ColumnOf(t, 3).SetImageIndex(0);
+         }},
+        {"header font",
+         [](TLazyStringTree& t) {
+             TFont f = t.Header()->Font();
+             f.SetHeight(-17);
+             t.Header()->SetFont(f);
+         }},
+        {"wrapping switched on",
+         [](TLazyStringTree& t) { ColumnOf(t, 2).SetOptions(ColumnOf(t, 2).Options() + coWrapCaption); }},
+        {"wrapped text", [](TLazyStringTree& t) { ColumnOf(t, 3).SetText(QStringLiteral("One Two Three Four Five")); }},
+    };
+    for (const THeaderWrite& w : writes)
+        ExpectHeaderLooksSame(scene, w);
+}
+
+// Every other write that changes the header's picture: header look, sorting, glyphs and column properties.
+TEST(HeaderWriteAfterPaint, HeaderAndColumnWritesAfterPaintingLookAsBefore)
+{
+    THeaderScene scene;
+    const THeaderWrite writes[] = {
+        {"header style", [](TLazyStringTree& t) { t.Header()->SetStyle(hsXPStyle); }},
+        {"header background", [](TLazyStringTree& t) { t.Header()->SetBackground(clTeal); }},
+        {"header height", [](TLazyStringTree& t) { t.Header()->SetHeight(30); }},
+        {"sort glyphs off",
+         [](TLazyStringTree& t) { t.Header()->SetOptions(t.Header()->Options() - hoShowSortGlyphs); }},
+        {"no hot tracking", [](TLazyStringTree& t) { t.Header()->SetOptions(t.Header()->Options() - hoHotTrack); }},
+        {"header hidden", [](TLazyStringTree& t) { t.Header()->SetOptions(t.Header()->Options() - hoVisible); }},
+        {"sort column", [](TLazyStringTree& t) { t.Header()->SetSortColumn(0); }},
+        {"sort direction", [](TLazyStringTree& t) { t.Header()->SetSortDirection(sdDescending); }},
+        {"main column", [](TLazyStringTree& t) { t.Header()->SetMainColumn(1); }},
+        {"auto-size column",
+         [](TLazyStringTree& t) {
+             t.Header()->SetAutoSizeIndex(0);
+             t.Header()->SetOptions(t.Header()->Options() + hoAutoResize);
+         }},
+        {"header hot colour", [](TLazyStringTree& t) { t.Colors().SetColor(TLTColors::HeaderHotColor, clRed); }},
+        {"column text", [](TLazyStringTree& t) { ColumnOf(t, 1).SetText(QStringLiteral("Renamed")); }},
+        {"column alignment", [](TLazyStringTree& t) { ColumnOf(t, 1).SetAlignment(taRightJustify); }},
+        {"caption alignment", [](TLazyStringTree& t) { ColumnOf(t, 1).SetCaptionAlignment(taCenter); }},
+        {"column colour", [](TLazyStringTree& t) { ColumnOf(t, 1).SetColor(clAqua); }},
+        {"column margin", [](TLazyStringTree& t) { ColumnOf(t, 0).SetMargin(20); }},
+        {"column glyph",
+         [](TLazyStringTree& t) {
+             t.Header()->SetOptions(t.Header()->Options() + hoShowImages);
+             ColumnOf(t, 0).SetImageIndex(0);
+             ColumnOf(t, 0).SetLayout(blGlyphRight);
+         }},
+        {"column check box", [](TLazyStringTree& t) { ColumnOf(t, 0).SetCheckBox(true); }},
+        {"column minimum width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetMinWidth(130); }},
+        {"column maximum width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetMaxWidth(70); }},
+        {"column disabled",
+         [](TLazyStringTree& t) { ColumnOf(t, 1).SetOptions(ColumnOf(t, 1).Options() - coEnabled); }},
+        {"column fixed", [](TLazyStringTree& t) { ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() + coFixed); }},
+        {"column reading order", [](TLazyStringTree& t) { ColumnOf(t, 1).SetBiDiMode(bdRightToLeft); }},
+        {"column spacing", [](TLazyStringTree& t) { ColumnOf(t, 1).SetSpacing(30); }},
+        {"column check box checked",
+         [](TLazyStringTree& t) {
+             ColumnOf(t, 0).SetCheckBox(true);
+             ColumnOf(t, 0).SetCheckState(csCheckedNormal);
+         }},
+        {"header minimum height", [](TLazyStringTree& t) { t.Header()->SetMinHeight(60); }},
+        {"header font from the tree",
+         [](TLazyStringTree& t) {
+             t.Header()->SetParentFont(true);
+             QFont f = t.font();
+             f.setPixelSize(16);
+             t.setFont(f);
+         }},
+        {"fixed area share",
+         [](TLazyStringTree& t) {
+             ColumnOf(t, 0).SetOptions(ColumnOf(t, 0).Options() + coFixed);
+             t.Header()->FixedAreaConstraints().SetMinWidthPercent(40);
+         }},
+        {"columns right to left", [](TLazyStringTree& t) { t.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const THeaderWrite& w : writes)
+        ExpectHeaderLooksSame(scene, w);
+}
