@@ -2,7 +2,8 @@
 // and of as many sequence fields, loaded into an editor (laid out) and into a bare document; beside
 // Qt building the same numbered list in a QTextDocument from the same bytes read with
 // QXmlStreamReader (and laid out in a QTextEdit of the editor's size). Then as many numbered
-// paragraphs inserted at the caret of an editor in front of a list of as many, with its Undo.
+// paragraphs inserted at the caret of an editor in front of a list of as many, with its Undo, as
+// document XML and as RTF (the peer inserts the same list as a fragment both times).
 // Prints the best of three runs of each side, the ratio, and the time per paragraph (flat when
 // the time grows linearly). With "ours" as the first argument only our side runs.
 // The peer's own list grows quadratically (every block put into a QTextList marks all the list's
@@ -14,6 +15,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/interchange/xml/xml_document.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/document/root_data.h"
@@ -168,7 +170,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool ours = argc > 1 && qstrcmp(argv[1], "ours") == 0;
+    DVRegisterRTFImport();
     TBench bench;
+    // Numbered paragraphs of RTF come in as list paragraphs when styles are added as needed.
+    if (auto* rtf = dynamic_cast<TDVRTFReaderProperties*>(bench.Edit.EditDVData()->GetRTFReadProperties()))
+        rtf->TextStyleMode = rtf->ParaStyleMode = dvrsAddIfNeeded;
     std::printf("%-34s %6s %10s %10s %8s %10s\n", "", "paras", "ours ms", "Qt ms", "ratio", "us / para");
     for (const int count : Sizes) {
         const QByteArray markers = Markers(count);
@@ -223,6 +229,17 @@ int main(int argc, char** argv)
         }
         Row("inserted in front of a list", count, insert, peerInsert);
         Row("  and undone", count, undo, peerUndo);
+
+        // The same paragraphs as RTF, inserted after the first of the list.
+        bench.Load(markers, &TDocViewXML::LoadFromStream);
+        QBuffer rtf;
+        rtf.open(QIODevice::ReadWrite);
+        bench.Edit.SaveRTFToStream(rtf, false);
+        const auto insertRTF = [&] {
+            rtf.seek(0);
+            bench.Edit.InsertRTFFromStreamEd(rtf);
+        };
+        Row("inserted as RTF in front of a list", count, Best(prepare, insertRTF), peerInsert);
     }
     return 0;
 }

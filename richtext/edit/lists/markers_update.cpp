@@ -3,11 +3,13 @@
 
 #include "richtext/edit/lists/markers_update.h"
 #include "richtext/edit/undo/renumber_record.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -25,16 +27,54 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
     return found <= Before ? -2 : found;
 }
 
-// The items of this document (holding them, for entries inside items) of the entries of a list
-// after position From that Changed picks and that lie after item After; entries met in document
-// order, so a search through the items goes on from the last one found. Items inserted or deleted
-// before them move the entries alike: each is looked for first as far from where it was last seen
-// as the one before it had moved.
-template <typename TList, typename TChanged>
-void CollectPlacesAfter(
-    const TDVEditDVData& Data, TList& List, int From, int After, std::vector<int>& ItemNos, const TChanged& Changed)
+// For each list entry that lies in a document after item After, the item there that is the entry
+// or holds it in its documents (a table's cells, at any depth): the items are walked once, when an
+// entry is first looked for that the document does not show where it was last seen.
+class TEntryHolders
 {
-    int searchFrom = After + 1;
+public:
+    TEntryHolders(const TDVEditDVData& Data, int After) : FData(Data), FAfter(After) { }
+
+    // The item after After that is or holds Entry; -1 when none is.
+    int HolderOf(const TCustomDVItemInfo& Entry)
+    {
+        if (!FWalked)
+            Walk();
+        const auto found = FHolders.find(&Entry);
+        return found == FHolders.end() ? -1 : found->second;
+    }
+
+private:
+    void Walk()
+    {
+        FWalked = true;
+        for (int i = std::max(FAfter + 1, 0); i < FData.ItemCount(); ++i) {
+            TCustomDVItemInfo& item = *FData.GetItem(i);
+            Note(item, i);
+            ForEachInnerItem(item, [&](TCustomDVData& Sub, int ItemNo) { Note(*Sub.GetItem(ItemNo), i); });
+        }
+    }
+    void Note(const TCustomDVItemInfo& Item, int HolderNo)
+    {
+        DVCountNumberingWork(1);
+        if (dynamic_cast<const TDVMarkerItemInfo*>(&Item) || dynamic_cast<const TDVSeqItemInfo*>(&Item))
+            FHolders.emplace(&Item, HolderNo);
+    }
+
+    const TDVEditDVData& FData;
+    int FAfter;
+    bool FWalked = false;
+    std::unordered_map<const TCustomDVItemInfo*, int> FHolders;
+};
+
+// The items of this document (holding them, for entries inside items) of the entries of a list
+// after position From that Changed picks and that lie after item After. Items inserted or deleted
+// before them move the entries alike: each is looked for first as far from where it was last seen
+// as the one before it had moved; Holders tell the others.
+template <typename TList, typename TChanged>
+void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int After, TEntryHolders& Holders,
+    std::vector<int>& ItemNos, const TChanged& Changed)
+{
     int moved = 0;
     for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
         auto* entry = List.Items(i);
@@ -46,10 +86,9 @@ void CollectPlacesAfter(
         if (itemNo >= 0)
             moved = itemNo - seen;
         if (itemNo < 0)
-            itemNo = Data.FindItemFrom(searchFrom, entry);
+            itemNo = Holders.HolderOf(*entry);
         if (itemNo <= After)
             continue;
-        searchFrom = itemNo;
         ItemNos.push_back(itemNo);
     }
 }
@@ -155,11 +194,12 @@ void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
 {
     std::vector<int> itemNos;
+    TEntryHolders holders(Data, After);
     if (TDVMarkerList* markers = Data.GetMarkers(false))
-        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, itemNos,
+        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos,
             [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
     if (TDVSeqList* seqs = Data.GetSeqList(false))
-        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, itemNos,
+        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos,
             [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
     std::sort(itemNos.begin(), itemNos.end());
     std::vector<std::pair<int, int>> runs;

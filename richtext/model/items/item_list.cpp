@@ -90,6 +90,14 @@ std::unique_ptr<TDVCPInfo> TDVCPInfo::CreateCopy(bool TagsArePChars) const
 namespace {
 
 std::atomic<std::uint64_t> ItemListChanges{0};
+std::atomic<std::uint64_t> ItemListEntriesMoved{0};
+
+// The entries after Index of a list of Count entries move.
+void CountMoved(int Index, int Count)
+{
+    if (Count > Index)
+        ItemListEntriesMoved.fetch_add(std::uint64_t(Count - Index), std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -101,6 +109,11 @@ std::uint64_t DVItemListChangeCount()
 void DVCountItemListChange()
 {
     ItemListChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t DVItemListEntriesMoved()
+{
+    return ItemListEntriesMoved.load(std::memory_order_relaxed);
 }
 
 void TDVItemList::ThrowIndexError(int Index)
@@ -150,6 +163,7 @@ void TDVItemList::InsertObject(int Index, const TDVRawByteString& ItemText, std:
     Changing(Index);
     FShift.Inserted(Index, 1, Count(), Mover());
     Item->ItemText = ItemText;
+    CountMoved(Index, Count());
     FItems.insert(FItems.begin() + Index, std::move(Item));
 }
 
@@ -196,6 +210,7 @@ void TDVItemList::DeleteRange(int Index, int Count)
     Changing(Index);
     // The items that go leave with their DrawItemNo up to date.
     GetObject(Index + Count - 1);
+    CountMoved(Index + Count, this->Count());
     FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
     FShift.Removed(Index, Count, this->Count());
 }
@@ -216,6 +231,7 @@ void TDVItemList::MoveRangeReversedTo(int Index, int Count, TDVItemList& Dest)
     Dest.FItems.reserve(Dest.FItems.size() + size_t(Count));
     Dest.FItems.insert(Dest.FItems.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
         std::make_move_iterator(std::make_reverse_iterator(first)));
+    CountMoved(Index + Count, this->Count());
     FItems.erase(first, last);
     FShift.Removed(Index, Count, this->Count());
 }
@@ -228,6 +244,7 @@ void TDVItemList::InsertReversedFrom(int Index, TDVItemList& Source)
     // The new items never take a deferred move.
     Source.ApplyAllShifts();
     FShift.Inserted(Index, Source.Count(), Count(), Mover());
+    CountMoved(Index, Count());
     FItems.insert(FItems.begin() + Index, std::make_move_iterator(Source.FItems.rbegin()),
         std::make_move_iterator(Source.FItems.rend()));
     Source.Clear();

@@ -35,6 +35,10 @@ using TCheckpointData = TDVCPInfo*;
 // unchanged knows that no document's items changed.
 std::uint64_t DVItemListChangeCount();
 void DVCountItemListChange();
+// Entries that item lists of the process moved so far to make or close room (those after an
+// insertion or a removal in the middle): the work that inserting many items one at a time in front
+// of a long tail multiplies.
+std::uint64_t DVItemListEntriesMoved();
 
 // The items of a document in order; entry i owns its item object, whose ItemText is the entry's text.
 class TDVItemList

@@ -26,7 +26,8 @@ int DVFindItemNear(const TCustomDVData& DVData, const TCustomDVItemInfo& Item, T
 
 // The work spent on the lists of markers and sequence fields so far, in the whole process: the list
 // entries their counting went over (those it counted and those of other list styles or sequences
-// it passed), and the items looked at to find where an entry lies (DVFindItemNear).
+// it passed), and the items looked at to find where an entry lies (DVFindItemNear, and the search
+// through the documents inside items, TCustomDVData::FindItemFrom).
 std::uint64_t DVNumberingWork();
 void DVCountNumberingWork(int Entries);
 

@@ -6,6 +6,7 @@
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/numbering/numbering_batch.h"
+#include "richtext/model/numbering/ordered_item_list.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -27,6 +28,7 @@ bool Contains(TCustomDVData& Doc, const TCustomDVItemInfo* Item)
 {
     for (int i = 0; i < Doc.ItemCount(); ++i) {
         TCustomDVItemInfo* item = Doc.GetItem(i);
+        DVCountNumberingWork(1);
         if (item == Item)
             return true;
         if (!ForEachSubDocument(*item, [&](TCustomDVData& sub) { return !Contains(sub, Item); }))
@@ -296,6 +298,7 @@ int TCustomDVData::FindItemFrom(int ItemNo, const TCustomDVItemInfo* Item) const
 {
     for (int i = std::max(ItemNo, 0); i < ItemCount(); ++i) {
         TCustomDVItemInfo* item = GetItem(i);
+        DVCountNumberingWork(1);
         if (item == Item || !ForEachSubDocument(*item, [&](TCustomDVData& sub) { return !Contains(sub, Item); }))
             return i;
     }

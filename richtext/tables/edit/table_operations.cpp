@@ -1,5 +1,6 @@
 // The editing operations of a table: rows and columns inserted and deleted, cells merged, unmerged, split and cleared, the cell selection; inside an editor each operation is one undo group.
 #include "platform/event_guard.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/edit/table_undo_group.h"
@@ -14,12 +15,14 @@
 namespace {
 
 // Runs Change as one undo group (the cell editor's content back in its cell first), then lets live
-// spelling start again from the table and marks it changed.
+// spelling start again from the table and marks it changed. The cells it moves, frees or fills
+// count the lists once, when it is over.
 template <typename F> void Operation(TDVTableItemInfo& Table, F Change)
 {
     Table.CloseInplaceEditor(true);
     {
         TTableUndoGroup group(Table);
+        const TDVNumberingBatch numbering;
         Change();
     }
     Table.RestartLiveSpelling();
@@ -276,7 +279,10 @@ void TDVTableItemInfo::DeletePartiallySelected()
         DoEditorChange(true);
     });
     TTableUndoGroup group(*this);
-    F->Rows.DoClearCells(rowList, colList);
+    {
+        const TDVNumberingBatch numbering;
+        F->Rows.DoClearCells(rowList, colList);
+    }
     Changed();
 }
 

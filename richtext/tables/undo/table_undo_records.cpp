@@ -1,6 +1,7 @@
 #include "richtext/tables/undo/table_undo_records.h"
 
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_item.h"
@@ -39,7 +40,11 @@ void TDVUndoTableStep::Undo(TDVEditDVData& DVData)
     opposite->AffectSize = Step->AffectSize;
     record->Step = std::move(opposite);
     TDVUndoInfo* container = DVData.AddUndoInfo(std::move(record));
-    Step->Undo(table, container ? raw : nullptr, container);
+    {
+        // The cells the step moves back or away count the lists once.
+        const TDVNumberingBatch numbering;
+        Step->Undo(table, container ? raw : nullptr, container);
+    }
     table.Changed();
 }
 

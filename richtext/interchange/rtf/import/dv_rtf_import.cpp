@@ -14,6 +14,7 @@
 #include "richtext/tables/table_cell.h"
 
 #include <cmath>
+#include <exception>
 
 TDVRTFReaderProperties::TImport::TImport(
     TDVRTFReaderProperties& AOwner, TDVRTFReader& AReader, TCustomDVData* ADVData, bool AEditFlag, int AInsertPoint)
@@ -103,6 +104,61 @@ void TDVRTFReaderProperties::TImport::Finish()
 {
     if (LastMarkerIndex >= 0)
         UpdateMarker();
+    FlushPending();
+}
+
+TCustomDVItemInfo* TDVRTFReaderProperties::TImport::ItemOf(const TCustomDVData* Doc, int ItemNo) const
+{
+    if (Waiting(Doc, ItemNo))
+        return FPending[size_t(ItemNo - WaitingStart())].get();
+    // The document's own items after the waiting ones stand that many places further on.
+    if (Doc == DVData && ItemNo >= InsertPoint)
+        ItemNo -= int(FPending.size());
+    return ItemNo >= 0 && ItemNo < Doc->ItemCount() ? Doc->GetItem(ItemNo) : nullptr;
+}
+
+void TDVRTFReaderProperties::TImport::AppendText(TCustomDVData* Doc, int ItemNo, const TDVRawByteString& Text)
+{
+    if (Waiting(Doc, ItemNo)) {
+        TCustomDVItemInfo& item = *FPending[size_t(ItemNo - WaitingStart())];
+        item.ItemText += Text;
+    } else {
+        Doc->Items().Put(ItemNo, Doc->GetItemTextR(ItemNo) + Text);
+    }
+}
+
+void TDVRTFReaderProperties::TImport::FlushPending()
+{
+    const int count = int(FPending.size());
+    if (count == 0)
+        return;
+    const int first = WaitingStart();
+    // The list takes a block last item first.
+    TDVItemList block;
+    block.Reserve(count);
+    for (auto item = FPending.rbegin(); item != FPending.rend(); ++item) {
+        const TDVRawByteString text = (*item)->ItemText;
+        block.AddObject(text, std::move(*item));
+    }
+    FPending.clear();
+    DVData->Items().InsertReversedFrom(first, block);
+    // Every item gets its steps even when one of them fails: no item may stay in the document
+    // unregistered.
+    std::exception_ptr failure;
+    for (int itemNo = first; itemNo < first + count; ++itemNo) {
+        try {
+            TCustomDVItemInfo* item = DVData->GetItem(itemNo);
+            item->Inserted(DVData, itemNo);
+            item->AfterLoading(dvlfRTF);
+            DVData->AddSeqInList(itemNo);
+            DVData->AddMarkerInList(itemNo);
+        } catch (const std::exception&) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int TDVRTFReaderProperties::TImport::Px(long long Twips) const
@@ -198,11 +254,10 @@ void TDVRTFReaderProperties::TImport::AddText(
     // page break of its own, joins it: text delivered piece by piece (runs of escaped and plain
     // characters) makes one item, as the document's own joining after a load would.
     if (Position == rtf_ts_ContinuePara && FLastText.Item && FLastText.DVData == CurrentDVData && !link && !PendingBookmark
-        && !(PageBreak && PageBreakDVData == CurrentDVData) && FLastText.Index < CurrentDVData->ItemCount()
-        && CurrentDVData->GetItem(FLastText.Index) == FLastText.Item && FLastText.Item->StyleNo == finalStyle
-        && FLastText.Item->ItemOptions.Contains(dvioUnicode) == styleUnicode
+        && !(PageBreak && PageBreakDVData == CurrentDVData) && ItemOf(CurrentDVData, FLastText.Index) == FLastText.Item
+        && FLastText.Item->StyleNo == finalStyle && FLastText.Item->ItemOptions.Contains(dvioUnicode) == styleUnicode
         && (CurrentDVData != DVData || FLastText.Index == InsertPoint - 1)) {
-        CurrentDVData->Items().Put(FLastText.Index, CurrentDVData->GetItemTextR(FLastText.Index) + raw);
+        AppendText(CurrentDVData, FLastText.Index, raw);
         return;
     }
     item->StyleNo = finalStyle;
@@ -217,7 +272,7 @@ void TDVRTFReaderProperties::TImport::AddText(
         // Where it went: the last item of a document other than the target, or just before the
         // insertion point of the target.
         const int at = CurrentDVData == DVData ? InsertPoint - 1 : CurrentDVData->ItemCount() - 1;
-        if (at >= 0 && at < CurrentDVData->ItemCount() && CurrentDVData->GetItem(at) == inserted)
+        if (ItemOf(CurrentDVData, at) == inserted)
             FLastText = {CurrentDVData, at, inserted};
     }
 }
@@ -226,8 +281,10 @@ int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position
 {
     if (Position == rtf_ts_NewPara)
         return ParaStyle();
-    if (CurrentDVData == DVData)
-        return InsertPoint > 0 && InsertPoint - 1 < DVData->ItemCount() ? DVData->GetItem(InsertPoint - 1)->ParaNo : 0;
+    if (CurrentDVData == DVData) {
+        const TCustomDVItemInfo* before = ItemOf(DVData, InsertPoint - 1);
+        return before ? before->ParaNo : 0;
+    }
     return CurrentDVData->ItemCount() > 0 ? CurrentDVData->GetItem(CurrentDVData->ItemCount() - 1)->ParaNo : 0;
 }
 
@@ -240,9 +297,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
     // An item in a cell leaves its row unfinished until the row's end.
     if (TDVRTFTableSubDataInfo* table = CurrentTable())
         table->RowFinished = false;
-    TCustomDVItemInfo* const before = target
-        ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
-        : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);
+    TCustomDVItemInfo* const before = ItemOf(doc, target ? InsertPoint - 1 : doc->ItemCount() - 1);
     if (Position == rtf_ts_ContinuePara) {
         Item->SetSameAsPrev(true);
     } else if (Position == rtf_ts_NewLine || !Owner.AllowNewPara) {
@@ -265,9 +320,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         PageBreak = false;
     }
     // The item before is looked at again: a marker may have come in between.
-    TCustomDVItemInfo* const prev = target
-        ? (InsertPoint > 0 && InsertPoint - 1 < doc->ItemCount() ? doc->GetItem(InsertPoint - 1) : nullptr)
-        : (doc->ItemCount() > 0 ? doc->GetItem(doc->ItemCount() - 1) : nullptr);
+    TCustomDVItemInfo* const prev = ItemOf(doc, target ? InsertPoint - 1 : doc->ItemCount() - 1);
     const bool mustStartPara = !prev || prev->GetBoolValue(dvbpFullWidth);
     if (mustStartPara && (!target || !FirstTime || !EditFlag)) {
         Item->SetSameAsPrev(false);
@@ -278,7 +331,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
     const auto attach = [&](int ItemNo) {
         if (!cp)
             return;
-        TCustomDVItemInfo* placed = doc->GetItem(ItemNo);
+        TCustomDVItemInfo* placed = ItemOf(doc, ItemNo);
         if (placed->Checkpoint)
             return;
         if (EditFlag && target) {
@@ -316,6 +369,18 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         return;
     }
     item->Inserting(doc, Text, false);
+    if (target && EditFlag) {
+        // Waits with the others read after the first item; goes in with them (FlushPending).
+        const int at = InsertPoint++;
+        item->ItemText = Text;
+        FPending.push_back(std::move(Item));
+        attach(at);
+        LastNoteRefIndex = noteRef ? at : -1;
+        if (marker)
+            LastMarkerIndex = at;
+        ++Owner.NonFirstItemsAdded;
+        return;
+    }
     if (target) {
         const int at = InsertPoint;
         doc->Items().InsertObject(at, Text, std::move(Item));

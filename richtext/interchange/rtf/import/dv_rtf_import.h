@@ -115,8 +115,11 @@ public:
     void DropOpenParts();
     // Binds the reader's events.
     void Prepare();
-    // Resolves a pending list marker.
+    // Resolves a pending list marker and puts the waiting items into the document.
     void Finish();
+    // Puts the items waiting for the document read into (FPending) in at once, then tells each it
+    // was inserted, lets it finish loading and registers it in the marker and sequence lists.
+    void FlushPending();
 
     TDVRTFReaderProperties& Owner;
     TDVRTFReader& Reader;
@@ -149,6 +152,20 @@ private:
     TLastText FLastText;
     // Every item passes here; the item is consumed.
     void InsertItem(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position);
+    // The items read into an editor's document after the first one, with their texts, wait here
+    // and go in together at WaitingStart(): inserted one at a time in front of a long document,
+    // each would move all the items after it.
+    std::vector<std::unique_ptr<TCustomDVItemInfo>> FPending;
+    int WaitingStart() const { return InsertPoint - int(FPending.size()); }
+    bool Waiting(const TCustomDVData* Doc, int ItemNo) const
+    {
+        return Doc == DVData && ItemNo >= WaitingStart() && ItemNo < InsertPoint;
+    }
+    // Item ItemNo of Doc as the read has built it, the waiting items included; none for a number
+    // outside.
+    TCustomDVItemInfo* ItemOf(const TCustomDVData* Doc, int ItemNo) const;
+    // Adds Text to the text of item ItemNo of Doc (a waiting one too).
+    void AppendText(TCustomDVData* Doc, int ItemNo, const TDVRawByteString& Text);
     std::optional<TDVRTFHyperlink> CurrentHyperlink() const;
     QString AbsoluteTarget(const QString& Target) const;
     void Bookmark(const QString& Name);

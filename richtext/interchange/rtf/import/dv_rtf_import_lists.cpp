@@ -278,8 +278,7 @@ void TDVRTFReaderProperties::TImport::UpdateMarker()
     if (LastMarkerIndex < 0)
         return;
     TCustomDVData* doc = LastMarkerDVData ? LastMarkerDVData : CurrentDVData;
-    auto* marker = LastMarkerIndex < doc->ItemCount() ? dynamic_cast<TDVMarkerItemInfo*>(doc->GetItem(LastMarkerIndex))
-                                                     : nullptr;
+    auto* marker = dynamic_cast<TDVMarkerItemInfo*>(ItemOf(doc, LastMarkerIndex));
     if (!marker || !DVStyle) {
         LastMarkerIndex = -1;
         return;
@@ -291,7 +290,9 @@ void TDVRTFReaderProperties::TImport::UpdateMarker()
             marker->ListNo = listNo;
             if (listNo >= 0) {
                 marker->Level = 0;
-                doc->RecalcMarker(LastMarkerIndex, true);
+                // A marker still waiting is counted in its list when it goes in.
+                if (!Waiting(doc, LastMarkerIndex))
+                    doc->RecalcMarker(LastMarkerIndex, true);
             }
         }
         LastMarkerIndex = -1;

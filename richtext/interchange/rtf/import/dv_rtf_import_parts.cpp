@@ -91,6 +91,10 @@ void TDVRTFReaderProperties::TImport::ImportPicture(
 void TDVRTFReaderProperties::TImport::ReplaceNote(std::unique_ptr<TCustomDVItemInfo> Note)
 {
     TCustomDVData* doc = CurrentDVData;
+    // The note's own document finds its place in the lists through the note: the items before it
+    // go in first.
+    if (Waiting(doc, LastNoteRefIndex))
+        FlushPending();
     TCustomDVItemInfo* old = doc->GetItem(LastNoteRefIndex);
     TCustomDVItemInfo* note = Note.get();
     note->ParaNo = old->ParaNo;
@@ -125,8 +129,8 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
     case rtf_ne_Start: {
         if (LastNoteRefIndex < 0)
             insertReference();
-        if (LastNoteRefIndex < 0 || LastNoteRefIndex >= CurrentDVData->ItemCount()
-            || CurrentDVData->GetItem(LastNoteRefIndex)->StyleNo != dvsNoteReference) {
+        const TCustomDVItemInfo* reference = ItemOf(CurrentDVData, LastNoteRefIndex);
+        if (!reference || reference->StyleNo != dvsNoteReference) {
             // Absorbed by the document: the note's text stays where it is.
             NotePushed.push_back(false);
             break;
@@ -152,7 +156,7 @@ void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosit
             break;
         TCustomDVData* parent = SubDataList[NoteDepth.back() - 1]->PrevDVData;
         const int at = NoteIndex.back();
-        auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(parent->GetItem(at));
+        auto* footnote = dynamic_cast<TDVFootnoteItemInfo*>(ItemOf(parent, at));
         if (!footnote)
             break;
         // Tables the note has open end first: they belong to the footnote's document, which goes.

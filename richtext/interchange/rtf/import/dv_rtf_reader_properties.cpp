@@ -161,6 +161,11 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
             Import.DropOpenParts();
             if (!Kept) {
                 try {
+                    // The items still waiting go in to go out with the others.
+                    Import.FlushPending();
+                } catch (...) {
+                }
+                try {
                     Before.Restore(Import.InsertPoint);
                 } catch (...) {
                 }

@@ -1,4 +1,4 @@
-// Many numbered paragraphs of RTF inserted in front of a long list: the lists are counted once for the insertion, and every marker shows the number of its place in its list.
+// Many numbered paragraphs of RTF inserted in front of a long list: the lists are counted once for the insertion, the paragraphs read go in together, and every marker shows the number of its place in its list.
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
@@ -74,6 +74,30 @@ TEST_F(RtfPasteNumbering, InsertingManyNumberedParagraphsCountsEachListOnce)
         }
         EXPECT_EQ(markers, 2 * n);
         return work;
+    };
+    EXPECT_TRUE(GrowsLinearly(inserting, {100, 200, 400}, 20));
+}
+
+// The RTF of n numbered paragraphs inserted after the first of n others moves the document's
+// items a number of places that grows linearly (for n = 100, 200 and 400): the paragraphs read go
+// in together, not one at a time in front of the rest.
+TEST_F(RtfPasteNumbering, InsertingInFrontOfALongDocumentMovesItsItemsOnce)
+{
+    const int list = AddNumberedList();
+    const auto inserting = [&](int n) {
+        Edit->Clear();
+        AddListParagraphs(list, n);
+        Format();
+        QBuffer rtf;
+        rtf.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(Edit->SaveRTFToStream(rtf, false));
+        rtf.seek(0);
+        PlaceCaret(1, 2);
+        const std::uint64_t before = DVItemListEntriesMoved();
+        EXPECT_TRUE(Edit->InsertRTFFromStreamEd(rtf));
+        const std::uint64_t moved = DVItemListEntriesMoved() - before;
+        EXPECT_EQ(Data().GetMarkers(false)->Count(), 2 * n);
+        return moved;
     };
     EXPECT_TRUE(GrowsLinearly(inserting, {100, 200, 400}, 20));
 }
