@@ -7,6 +7,8 @@
 // time grows linearly). Qt's side of the column and row deletions grows quadratically with its
 // list (it takes most of the ten minutes of a run). With "ours" as the first argument only our
 // side runs (for profiling); a number after it sets the one size run.
+#include "table_step_timing.h"
+
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/model/numbering/seq_item.h"
@@ -24,10 +26,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,14 +36,7 @@ namespace {
 constexpr int Rounds = 2;
 constexpr int Width = 800;
 
-struct TStep
-{
-    const char* Name;
-    std::function<void(TDVTableItemInfo&)> Ours;
-    std::function<void(QTextTable&)> Qt;
-};
-
-std::vector<TStep> Steps(int Rows)
+std::vector<TTableStep> Steps(int Rows)
 {
     return {
         {"delete a column", [](TDVTableItemInfo& T) { T.DeleteCols(1, 1, true); },
@@ -53,21 +46,6 @@ std::vector<TStep> Steps(int Rows)
         {"delete a middle row", [Rows](TDVTableItemInfo& T) { T.DeleteRows(Rows / 2, 1, true); },
             [Rows](QTextTable& T) { T.removeRows(Rows / 2, 1); }},
     };
-}
-
-// Operation, undo and redo of each step.
-using TTimes = std::vector<std::array<double, 3>>;
-
-double Seconds(const std::function<void()>& Run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Keep(TTimes& Best, size_t Step, int Kind, double Value)
-{
-    Best[Step][size_t(Kind)] = std::min(Best[Step][size_t(Kind)], Value);
 }
 
 // The editor laid out with a Rows x 2 table of numbered cells.
@@ -91,28 +69,11 @@ TDVTableItemInfo& BuildEditor(TDocViewEdit& Editor, TDVStyle& Sheet, int Rows)
     return result;
 }
 
-void OurRound(TDVStyle& Sheet, int Rows, TTimes& Best)
+void OurRound(TDVStyle& Sheet, int Rows, TTableStepTimes& Best)
 {
     TDocViewEdit editor;
     TDVTableItemInfo& t = BuildEditor(editor, Sheet, Rows);
-    const std::vector<TStep> steps = Steps(Rows);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        Keep(Best, i, 0, Seconds([&] {
-            steps[i].Ours(t);
-            editor.Format();
-        }));
-        // A deletion leaves the cell editor open: the host's undo and redo run from the event loop.
-        Keep(Best, i, 1, Seconds([&] {
-            editor.Undo();
-            QApplication::processEvents();
-        }));
-        Keep(Best, i, 2, Seconds([&] {
-            editor.Redo();
-            QApplication::processEvents();
-        }));
-        editor.Undo();
-        QApplication::processEvents();
-    }
+    TimeEditorSteps(editor, t, Steps(Rows), Best);
 }
 
 // The same table in a QTextDocument: every cell's paragraph in one decimal list, followed by a word
@@ -141,26 +102,11 @@ QTextTable* BuildQt(QTextDocument& Doc, int Rows)
     return table;
 }
 
-void QtRound(int Rows, TTimes& Best)
+void QtRound(int Rows, TTableStepTimes& Best)
 {
     QTextDocument doc;
     QTextTable* table = BuildQt(doc, Rows);
-    const std::vector<TStep> steps = Steps(Rows);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        Keep(Best, i, 0, Seconds([&] {
-            steps[i].Qt(*table);
-            doc.documentLayout()->documentSize();
-        }));
-        Keep(Best, i, 1, Seconds([&] {
-            doc.undo();
-            doc.documentLayout()->documentSize();
-        }));
-        Keep(Best, i, 2, Seconds([&] {
-            doc.redo();
-            doc.documentLayout()->documentSize();
-        }));
-        doc.undo();
-    }
+    TimeQtSteps(doc, *table, Steps(Rows), Best);
 }
 
 } // namespace
@@ -181,9 +127,9 @@ int main(int argc, char** argv)
     std::printf("%-30s %6s %26s %26s %26s %10s\n", "", "rows", "operation: ours / Qt s", "undo: ours / Qt s",
         "redo: ours / Qt s", "us / row");
     for (const int rows : sizes) {
-        const std::vector<TStep> steps = Steps(rows);
+        const std::vector<TTableStep> steps = Steps(rows);
         const std::array<double, 3> none{1e9, 1e9, 1e9};
-        TTimes our(steps.size(), none), qt(steps.size(), none);
+        TTableStepTimes our(steps.size(), none), qt(steps.size(), none);
         for (int round = 0; round < Rounds; ++round) {
             OurRound(sheet, rows, our);
             if (!ours)

@@ -9,6 +9,7 @@
 // the layout it leaves; the 99th percentile of a character is printed (best of the rounds).
 #include "sample_document.h"
 #include "table_sample.h"
+#include "table_step_timing.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
@@ -22,9 +23,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,18 +32,11 @@ namespace {
 constexpr int RoundCount = 5;
 constexpr int Width = 800;
 
-struct TStep
-{
-    const char* Name;
-    std::function<void(TDVTableItemInfo&)> Ours;
-    std::function<void(QTextTable&)> Qt;
-};
-
 // Each operation is followed by its undo and its redo, then taken back (not timed) so that the
 // next one starts from the same table.
-const std::vector<TStep>& Steps()
+const std::vector<TTableStep>& Steps()
 {
-    static const std::vector<TStep> steps = {
+    static const std::vector<TTableStep> steps = {
         {"insert a middle row", [](TDVTableItemInfo& T) { T.InsertRows(500, 1, 499, false); },
             [](QTextTable& T) { T.insertRows(500, 1); }},
         {"delete a middle row", [](TDVTableItemInfo& T) { T.DeleteRows(500, 1, true); },
@@ -68,21 +60,6 @@ const std::vector<TStep>& Steps()
     return steps;
 }
 
-// Operation, undo and redo of each step.
-using TTimes = std::vector<std::array<double, 3>>;
-
-double Seconds(const std::function<void()>& Run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Keep(TTimes& Best, size_t Step, int Kind, double Value)
-{
-    Best[Step][size_t(Kind)] = std::min(Best[Step][size_t(Kind)], Value);
-}
-
 // The editor laid out with the sample table, which is answered.
 TDVTableItemInfo& BuildEditor(TDocViewEdit& Editor, TDVStyle& Sheet, const std::vector<QString>& Text)
 {
@@ -99,32 +76,16 @@ TDVTableItemInfo& BuildEditor(TDocViewEdit& Editor, TDVStyle& Sheet, const std::
 
 // One round on our side: the editor built afresh, every step run, undone and redone; the heap the
 // history holds at the end.
-long long OurRound(TDVStyle& Sheet, const std::vector<QString>& Text, TTimes& Best)
+long long OurRound(TDVStyle& Sheet, const std::vector<QString>& Text, TTableStepTimes& Best)
 {
     TDocViewEdit editor;
     TDVTableItemInfo& t = BuildEditor(editor, Sheet, Text);
     const long long before = SampleHeapInUse();
-    for (size_t i = 0; i < Steps().size(); ++i) {
-        Keep(Best, i, 0, Seconds([&] {
-            Steps()[i].Ours(t);
-            editor.Format();
-        }));
-        // A deletion leaves the cell editor open: the host's undo and redo run from the event loop.
-        Keep(Best, i, 1, Seconds([&] {
-            editor.Undo();
-            QApplication::processEvents();
-        }));
-        Keep(Best, i, 2, Seconds([&] {
-            editor.Redo();
-            QApplication::processEvents();
-        }));
-        editor.Undo();
-        QApplication::processEvents();
-    }
+    TimeEditorSteps(editor, t, Steps(), Best);
     return SampleHeapInUse() - before;
 }
 
-long long QtRound(const QFont& Font, const std::vector<QString>& Text, TTimes& Best)
+long long QtRound(const QFont& Font, const std::vector<QString>& Text, TTableStepTimes& Best)
 {
     QTextDocument doc;
     BuildQt(doc, Font, Text);
@@ -138,21 +99,7 @@ long long QtRound(const QFont& Font, const std::vector<QString>& Text, TTimes& B
     }
     doc.clearUndoRedoStacks();
     const long long before = SampleHeapInUse();
-    for (size_t i = 0; i < Steps().size(); ++i) {
-        Keep(Best, i, 0, Seconds([&] {
-            Steps()[i].Qt(*table);
-            doc.documentLayout()->documentSize();
-        }));
-        Keep(Best, i, 1, Seconds([&] {
-            doc.undo();
-            doc.documentLayout()->documentSize();
-        }));
-        Keep(Best, i, 2, Seconds([&] {
-            doc.redo();
-            doc.documentLayout()->documentSize();
-        }));
-        doc.undo();
-    }
+    TimeQtSteps(doc, *table, Steps(), Best);
     return SampleHeapInUse() - before;
 }
 
@@ -182,7 +129,7 @@ double OurTyping(TDVStyle& Sheet, const std::vector<QString>& Text)
     std::vector<double> times;
     for (int i = 0; i < TypedCount; ++i) {
         const QString ch(Typed(i));
-        times.push_back(Seconds([&] {
+        times.push_back(SecondsOf([&] {
             QKeyEvent press(QEvent::KeyPress, ch == QLatin1String(" ") ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, ch);
             QApplication::sendEvent(cell, &press);
         }));
@@ -205,7 +152,7 @@ double QtTyping(const QFont& Font, const std::vector<QString>& Text)
     QTextCursor at = table->cellAt(TypedRow, TypedCol).lastCursorPosition();
     std::vector<double> times;
     for (int i = 0; i < TypedCount; ++i)
-        times.push_back(Seconds([&] {
+        times.push_back(SecondsOf([&] {
             at.insertText(QString(Typed(i)));
             doc.documentLayout()->documentSize();
         }));
@@ -224,7 +171,7 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 
     const std::array<double, 3> none{1e9, 1e9, 1e9};
-    TTimes ours(Steps().size(), none), qt(Steps().size(), none);
+    TTableStepTimes ours(Steps().size(), none), qt(Steps().size(), none);
     long long ourHeap = 0, qtHeap = 0;
     for (int round = 0; round < RoundCount; ++round) {
         ourHeap = OurRound(sheet, text, ours);

@@ -1,7 +1,7 @@
 // Entry points the input handling builds on: editing, dragging, focus changes, and the themed expand glyphs.
 #include "paint_fixture.h"
 
-#include "treegrid/paint/theme_painter.h"
+#include "glyph_theme.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -81,27 +81,10 @@ TEST(TreeEntryPoints, LosingTheFocusEndsPendingInput)
     EXPECT_FALSE(h.Timers->IsActive(EditTimer));
 }
 
-// A theme whose expand glyphs are 12 x 12 squares: red closed, blue open.
-class TGlyphTheme : public ILTThemePainter
-{
-public:
-    void DrawHeaderItem(TCanvas&, const QRect&, TThemeItemState) override {}
-    void DrawTreeItem(TCanvas&, const QRect&, TThemeItemState) override {}
-    QSize GlyphSize() const override { return QSize(12, 12); }
-    void DrawGlyph(TCanvas& canvas, const QRect& r, bool expanded, bool) override
-    {
-        canvas.Brush.Style = TBrushStyle::bsSolid;
-        canvas.Brush.Color = expanded ? clBlue : clRed;
-        canvas.FillRect(r);
-    }
-    void DrawCheck(TCanvas&, const QRect&, int, int) override {}
-    void DrawBorder(TCanvas&, const QRect&) override {}
-};
-
 TEST(TreeEntryPoints, ThemedTreesDrawTheThemesExpandGlyphs)
 {
     TPaintHarness h;
-    h.Tree.SetThemePainter(std::make_unique<TGlyphTheme>());
+    h.Tree.SetThemePainter(std::make_unique<TSquareGlyphTheme>());
     EXPECT_TRUE(h.Tree.TreeStates().Contains(tsUseThemes));
     h.Tree.SetRootNodeCount(2);
     h.Tree.SetChildCount(h.Tree.GetFirst(), 1);
@@ -113,7 +96,7 @@ TEST(TreeEntryPoints, ThemedTreesDrawTheThemesExpandGlyphs)
     EXPECT_EQ(image.pixel(14, 14), qRgb(0, 0, 255)) << "open";
     EXPECT_EQ(image.pixel(3, 3 + 36), qRgb(255, 0, 0)) << "closed, two rows further down";
     h.Tree.TreeOptions().SetPaintOptions(h.Tree.TreeOptions().PaintOptions() - toThemeAware);
-    h.Tree.SetThemePainter(std::make_unique<TGlyphTheme>());
+    h.Tree.SetThemePainter(std::make_unique<TSquareGlyphTheme>());
     EXPECT_FALSE(h.Tree.TreeStates().Contains(tsUseThemes)) << "only theme-aware trees use themes";
 }
 

@@ -1,7 +1,7 @@
 // A tree whose colours, options and look properties are written after it has painted looks as one written before its
 // first paint: in its own picture and on the screen.
+#include "glyph_theme.h"
 #include "tests/support/write_after_paint.h"
-#include "treegrid/paint/theme_painter.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include "platform/colors.h"
@@ -17,28 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Expand glyphs of 12 x 12 pixels, blue when open and red when closed, on silver header items.
-class TSquareGlyphTheme : public ILTThemePainter
-{
-public:
-    void DrawHeaderItem(TCanvas& canvas, const QRect& r, TThemeItemState) override
-    {
-        canvas.Brush.Style = TBrushStyle::bsSolid;
-        canvas.Brush.Color = clSilver;
-        canvas.FillRect(r);
-    }
-    void DrawTreeItem(TCanvas&, const QRect&, TThemeItemState) override {}
-    QSize GlyphSize() const override { return QSize(12, 12); }
-    void DrawGlyph(TCanvas& canvas, const QRect& r, bool expanded, bool) override
-    {
-        canvas.Brush.Style = TBrushStyle::bsSolid;
-        canvas.Brush.Color = expanded ? clBlue : clRed;
-        canvas.FillRect(r);
-    }
-    void DrawCheck(TCanvas&, const QRect&, int, int) override {}
-    void DrawBorder(TCanvas&, const QRect&) override {}
-};
 
 QImage Square(QColor fill, QColor frame)
 {

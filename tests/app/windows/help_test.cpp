@@ -71,6 +71,21 @@ protected:
         TMainWindowTest::TearDown();
     }
 
+    // A testee who has answered the questionnaire (User, as stored), one not tested yet (the
+    // questionnaire starts without a question), and the instruction beside the program.
+    void AddTesteesAndInstruction(TUser& User)
+    {
+        User.DB_ID = Db;
+        User.Name = QStringLiteral("Абрамова Анна");
+        User.User_ID = Main_DataModule->UpdateUser(TypeActionInsert, User);
+        User.TestData = QString(48, QLatin1Char('3'));
+        User.DateTest = QDateTime::currentDateTime();
+        ASSERT_TRUE(Main_DataModule->UpdateTestData(User));
+        User = StoredUser(User.User_ID, Db);
+        AddUser(QStringLiteral("Борисов Борис"));
+        ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
+    }
+
     // F1 where the window's focus is, as the keyboard sends it.
     static void PressF1(QWidget& window)
     {
@@ -110,15 +125,7 @@ private:
 TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
 {
     TUser user;
-    user.DB_ID = Db;
-    user.Name = QStringLiteral("Абрамова Анна");
-    user.User_ID = Main_DataModule->UpdateUser(TypeActionInsert, user);
-    user.TestData = QString(48, QLatin1Char('3'));
-    user.DateTest = QDateTime::currentDateTime();
-    ASSERT_TRUE(Main_DataModule->UpdateTestData(user));
-    user = StoredUser(user.User_ID, Db);
-    AddUser(QStringLiteral("Борисов Борис")); // not tested yet: the questionnaire starts without a question
-    ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
+    ASSERT_NO_FATAL_FAILURE(AddTesteesAndInstruction(user));
     auto main = OpenMain();
 
     // The window, the page and title of its topic, and what opens it (a dialog: modally, closed
@@ -316,15 +323,7 @@ QStringList ButtonsNamed(const QString& page)
 TEST_F(HelpKeys, EveryButtonAHelpPageNamesIsACaptionItsWindowsShow)
 {
     TUser user;
-    user.DB_ID = Db;
-    user.Name = QStringLiteral("Абрамова Анна");
-    user.User_ID = Main_DataModule->UpdateUser(TypeActionInsert, user);
-    user.TestData = QString(48, QLatin1Char('3'));
-    user.DateTest = QDateTime::currentDateTime();
-    ASSERT_TRUE(Main_DataModule->UpdateTestData(user));
-    user = StoredUser(user.User_ID, Db);
-    AddUser(QStringLiteral("Борисов Борис")); // not tested yet: the questionnaire starts without a question
-    ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/Instr.rtf", AppDir.FilePath("Instr.rtf")));
+    ASSERT_NO_FATAL_FAILURE(AddTesteesAndInstruction(user));
     // The toolkit's texts in Russian, as the program shows them.
     QTranslator* translator = InstallToolkitTranslations(*qApp);
     auto main = OpenMain();

@@ -30,6 +30,22 @@ protected:
             AddText(QStringLiteral("x"));
         }
     }
+    // Makes the document n paragraphs of List and inserts their own RTF after the first one's
+    // marker; what Counter counted over the insertion.
+    std::uint64_t InsertOwnRtfAfterTheFirst(int List, int n, std::uint64_t (*Counter)())
+    {
+        Edit->Clear();
+        AddListParagraphs(List, n);
+        Format();
+        QBuffer rtf;
+        rtf.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(Edit->SaveRTFToStream(rtf, false));
+        rtf.seek(0);
+        PlaceCaret(1, 2);
+        const std::uint64_t before = Counter();
+        EXPECT_TRUE(Edit->InsertRTFFromStreamEd(rtf));
+        return Counter() - before;
+    }
     // Per list style, the texts its markers show in list order.
     std::map<int, QStringList> ShownByList() const
     {
@@ -56,17 +72,7 @@ TEST_F(RtfPasteNumbering, InsertingManyNumberedParagraphsCountsEachListOnce)
 {
     const int list = AddNumberedList();
     const auto inserting = [&](int n) {
-        Edit->Clear();
-        AddListParagraphs(list, n);
-        Format();
-        QBuffer rtf;
-        rtf.open(QIODevice::ReadWrite);
-        EXPECT_TRUE(Edit->SaveRTFToStream(rtf, false));
-        rtf.seek(0);
-        PlaceCaret(1, 2);
-        const std::uint64_t before = DVNumberingWork();
-        EXPECT_TRUE(Edit->InsertRTFFromStreamEd(rtf));
-        const std::uint64_t work = DVNumberingWork() - before;
+        const std::uint64_t work = InsertOwnRtfAfterTheFirst(list, n, DVNumberingWork);
         int markers = 0;
         for (const auto& [listNo, texts] : ShownByList()) {
             EXPECT_EQ(texts, Numbered(int(texts.size()))) << "list " << listNo << " at " << n;
@@ -85,17 +91,7 @@ TEST_F(RtfPasteNumbering, InsertingInFrontOfALongDocumentMovesItsItemsOnce)
 {
     const int list = AddNumberedList();
     const auto inserting = [&](int n) {
-        Edit->Clear();
-        AddListParagraphs(list, n);
-        Format();
-        QBuffer rtf;
-        rtf.open(QIODevice::ReadWrite);
-        EXPECT_TRUE(Edit->SaveRTFToStream(rtf, false));
-        rtf.seek(0);
-        PlaceCaret(1, 2);
-        const std::uint64_t before = DVItemListEntriesMoved();
-        EXPECT_TRUE(Edit->InsertRTFFromStreamEd(rtf));
-        const std::uint64_t moved = DVItemListEntriesMoved() - before;
+        const std::uint64_t moved = InsertOwnRtfAfterTheFirst(list, n, DVItemListEntriesMoved);
         EXPECT_EQ(Data().GetMarkers(false)->Count(), 2 * n);
         return moved;
     };
