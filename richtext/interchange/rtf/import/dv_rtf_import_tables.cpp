@@ -293,7 +293,7 @@ void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const 
         if (useSpacing[side])
             T.HSpacingTw += R.SpacingTw(side);
         else
-            T.HSpacingTw += R.GapHTw - (R.UsePadding(side) ? R.PaddingTw(side) : 0);
+            T.HSpacingTw += (long long)R.GapHTw - (R.UsePadding(side) ? R.PaddingTw(side) : 0);
     }
     for (const TDVRTFSide side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom}) {
         if (HasType(R.Border, side)) {
