@@ -40,6 +40,26 @@ TEST(FixedTextBackend, ExtentsAreSumsOfCharacterBoxes)
     EXPECT_EQ(m.AveCharWidth, 10);
 }
 
+// A positive cell height counts 7/8 of it, also one as large as an int goes (a font size read
+// from a file).
+TEST(FixedTextBackend, CellHeightsUpToTheIntLimitCountSevenEighths)
+{
+    TFixedTextBackend b(10, 8, 2);
+    const struct
+    {
+        int Height;
+        int Ascent;
+    } cases[] = {
+        {88, 56},
+        {INT_MAX, 1366580503},
+    };
+    for (const auto& c : cases) {
+        TFont f;
+        f.SetHeight(c.Height);
+        EXPECT_EQ(b.Metrics(f).Ascent, c.Ascent) << c.Height;
+    }
+}
+
 TEST(FixedTextBackend, ExtentExGivesFitAndCumulativeExtents)
 {
     TFixedTextBackend b(10, 8, 2);
