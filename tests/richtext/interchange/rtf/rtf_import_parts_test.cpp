@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 // A 4 x 2 bitmap as the hexadecimal DIB data of a picture group.
@@ -89,6 +91,20 @@ TEST_F(RtfImportTest, StyleModes)
         // Read again: nothing more is added.
         ASSERT_EQ(Load(rtf), rtf_ec_OK);
         EXPECT_EQ(Sheet.TextStyles().Count(), texts + 5);
+    }
+}
+
+// A multiple line spacing is in 240ths of a line: 2,147,483,647 of them are 894,784,852 whole
+// percent, and the sign is kept.
+TEST_F(RtfImportTest, MultipleLineSpacingAtTheIntLimitsIsAPercentage)
+{
+    Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load("{\\rtf1 \\pard\\sl2147483647\\slmult1 a\\par\\pard\\sl-2147483647\\slmult1 b\\par}"), rtf_ec_OK);
+    ASSERT_EQ(Describe(), QStringLiteral("|a|b"));
+    for (const auto& [item, spacing] : {std::pair{0, 894784852}, std::pair{1, -894784852}}) {
+        const TParaInfo& para = Sheet.ParaStyles()[Doc.GetItem(item)->ParaNo];
+        EXPECT_EQ(para.LineSpacingType, dvlsPercent);
+        EXPECT_EQ(para.LineSpacing, spacing);
     }
 }
 
