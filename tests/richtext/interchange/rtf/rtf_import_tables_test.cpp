@@ -116,6 +116,11 @@ const TTableCase TableCases[] = {
         "|<-60>", "A|B"},
     {"TableInTheMiddleOfText", "{\\rtf1 one\\par " ROW2("A", "B", "\\cellx1000", "\\cellx2000") "\\pard two}",
         "|one|<-60>|two", "A|B"},
+    // Boundaries at both ends of the range lie further apart than an int counts: still apart.
+    {"RowsAtBothEndsOfTheRangeKeepTheirColumns",
+        "{\\rtf1 \\trowd\\trleft2147483647\\cellx2147483647\\pard\\intbl A\\cell\\row "
+        "\\trowd\\trleft-2147483647\\cellx0\\pard\\intbl B\\cell\\row}",
+        "|<-60>", "{1,2}|^|A/B||"},
 };
 #undef ROW2
 
