@@ -123,8 +123,9 @@ void TFont::SetCharset(int charset)
 QFont TFont::ToQFont() const
 {
     QFont f(FName);
-    // A positive height includes the internal leading; about 1/8 of the cell is leading.
-    const int px = FHeight < 0 ? -FHeight : std::max(1, FHeight * 7 / 8);
+    // A positive height includes the internal leading; about 1/8 of the cell is leading. A height
+    // from a file may be as large as an int goes.
+    const int px = FHeight < 0 ? -FHeight : std::max(1, int((long long)FHeight * 7 / 8));
     f.setPixelSize(std::max(1, px));
     f.setBold(FStyle.Contains(TFontStyle::fsBold));
     f.setItalic(FStyle.Contains(TFontStyle::fsItalic));

@@ -34,7 +34,7 @@ void TFixedTextBackend::SetCharWidth(QChar c, int width)
 TFixedTextBackend::TScale TFixedTextBackend::ScaleOf(const TFont& font)
 {
     const int height = font.Height();
-    const int pixels = std::max(1, height < 0 ? -height : height * 7 / 8);
+    const int pixels = std::max(1, height < 0 ? -height : int((long long)height * 7 / 8));
     TScale s;
     s.Height = double(pixels) / ReferencePixelHeight;
     s.Width = s.Height * font.Stretch() / 100.0;

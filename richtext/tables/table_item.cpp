@@ -149,8 +149,10 @@ bool TDVTableItemInfo::CanUseHeadingRowCount() const
 
 bool TDVTableItemInfo::HasPageBreakInRows(int FirstRow, int LastRow) const
 {
+    // A heading row count read from a file may be as large as an int goes; beyond the rows it
+    // leaves none to look at.
     if (FirstRow < 0)
-        FirstRow = F->HeadingRowCount + 1;
+        FirstRow = std::min(F->HeadingRowCount, RowCount()) + 1;
     if (LastRow < 0)
         LastRow = RowCount() - 1;
     for (int r = std::max(FirstRow, 0); r <= LastRow && r < RowCount(); ++r)

@@ -40,6 +40,28 @@ TEST(FixedTextBackend, ExtentsAreSumsOfCharacterBoxes)
     EXPECT_EQ(m.AveCharWidth, 10);
 }
 
+// A positive cell height counts 7/8 of it, in fixed boxes and in the Qt font alike, also one as
+// large as an int goes (a font size read from a file).
+TEST(FixedTextBackend, CellHeightsUpToTheIntLimitCountSevenEighths)
+{
+    TFixedTextBackend b(10, 8, 2);
+    const struct
+    {
+        int Height;
+        int Ascent;
+        int QtPixels;
+    } cases[] = {
+        {88, 56, 77},
+        {INT_MAX, 1366580503, 1879048191},
+    };
+    for (const auto& c : cases) {
+        TFont f;
+        f.SetHeight(c.Height);
+        EXPECT_EQ(b.Metrics(f).Ascent, c.Ascent) << c.Height;
+        EXPECT_EQ(f.ToQFont().pixelSize(), c.QtPixels) << c.Height;
+    }
+}
+
 TEST(FixedTextBackend, ExtentExGivesFitAndCumulativeExtents)
 {
     TFixedTextBackend b(10, 8, 2);

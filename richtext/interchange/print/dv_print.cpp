@@ -17,6 +17,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -463,13 +465,23 @@ void TDVPrint::AssignDocParameters(const TDVDocParameters& DocParameters)
 {
     const long double k =
         TDVDocParameters::UnitsPerInch(dvuMillimeters) / TDVDocParameters::UnitsPerInch(DocParameters.Units);
-    const auto mm = [&](long double Value) { return int(std::nearbyint(double(Value * k))); };
-    SetLeftMarginMM(mm(DocParameters.LeftMargin));
-    SetRightMarginMM(mm(DocParameters.RightMargin));
-    SetTopMarginMM(mm(DocParameters.TopMargin));
-    SetBottomMarginMM(mm(DocParameters.BottomMargin));
-    SetHeaderYMM(mm(DocParameters.HeaderY));
-    SetFooterYMM(mm(DocParameters.FooterY));
+    // Parameters read from a file may be any number: one whose millimetres leave an int is refused
+    // before any margin changes, as writing it as RTF refuses it.
+    const auto mm = [&](long double Value) {
+        const long double v = std::nearbyint(Value * k);
+        if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+            throw std::range_error("Range check error");
+        return int(v);
+    };
+    const int left = mm(DocParameters.LeftMargin), right = mm(DocParameters.RightMargin);
+    const int top = mm(DocParameters.TopMargin), bottom = mm(DocParameters.BottomMargin);
+    const int header = mm(DocParameters.HeaderY), footer = mm(DocParameters.FooterY);
+    SetLeftMarginMM(left);
+    SetRightMarginMM(right);
+    SetTopMarginMM(top);
+    SetBottomMarginMM(bottom);
+    SetHeaderYMM(header);
+    SetFooterYMM(footer);
     SetMirrorMargins(DocParameters.MirrorMargins);
 }
 

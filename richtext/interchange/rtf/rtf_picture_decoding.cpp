@@ -195,11 +195,15 @@ std::unique_ptr<TDVGraphic> DVRTFMakePictureGraphic(TDVRTFPicture& Picture, int 
             graphic = std::make_unique<TDVBitmapGraphic>(ReadPNG(data));
         break;
     case rtf_pict_DDB:
-        if (data.isEmpty())
+        if (data.isEmpty()) {
             graphic = std::make_unique<TDVBitmapGraphic>();
-        else
+        } else {
+            // The bits per pixel and the planes may be as large as an int goes: their product is
+            // taken in 64 bits, and none beyond 32 bits is a depth a bitmap has.
+            const long long depth = (long long)Picture.WBMBitsPixel * qMax(1, Picture.WBMPlanes);
             graphic = std::make_unique<TDVBitmapGraphic>(DVReadDIB(DVRTFDDBToDIB(data, Picture.PicW, Picture.PicH,
-                Picture.WBMBitsPixel * qMax(1, Picture.WBMPlanes), Picture.WBMWidthBytes)));
+                depth >= 0 && depth <= 32 ? int(depth) : 0, Picture.WBMWidthBytes)));
+        }
         break;
     default:
         return nullptr;

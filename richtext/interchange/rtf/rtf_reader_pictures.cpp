@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -407,7 +408,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::DoSymbol()
     TDVRTFCharProperties& chars = s.CharProps;
     const int oldSize = chars.Size;
     chars.FontName = code.mid(open + 1, close - open - 1);
-    chars.Size = int(std::nearbyint(size));
+    chars.Size = std::clamp(int(std::nearbyint(size)), -RTFMaxFontSize, RTFMaxFontSize);
     const char16_t unit = char16_t(character & 0xFFFF);
     if (unit < 256)
         Text += char(unit);

@@ -1,6 +1,7 @@
 // How property control words change the live state and the header tables.
 #include "richtext/interchange/rtf/rtf_reader_impl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -12,10 +13,9 @@ int HalfPointsToPoints(int HalfPoints)
 {
     // Half to even: 25 gives 12, 27 gives 14.
     const int whole = HalfPoints / 2;
-    if (HalfPoints % 2 == 0)
-        return whole;
     const int away = HalfPoints > 0 ? whole + 1 : whole - 1;
-    return whole % 2 == 0 ? whole : away;
+    const int points = HalfPoints % 2 == 0 || whole % 2 == 0 ? whole : away;
+    return std::clamp(points, -RTFMaxFontSize, RTFMaxFontSize);
 }
 
 void SetStyle(TFontStyles& Styles, TFontStyle Style, bool On) { Styles.Set(Style, On); }

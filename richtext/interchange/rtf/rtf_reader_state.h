@@ -60,6 +60,9 @@ inline constexpr int RTFMaxTableNesting = 64;
 inline constexpr int RTFMaxNestedCopies = 64;
 // Characters of one field instruction; a longer one ends the read with an error.
 inline constexpr int RTFMaxFieldCodeLength = 65536;
+// Font sizes in points are kept within this either way: the largest a document's text styles store
+// and read back (larger ones would also overflow the fonts' pixel heights).
+inline constexpr int RTFMaxFontSize = 32767;
 
 // The mix of a background and a pattern colour by a shading in hundredths of a percent; raises
 // std::overflow_error when the arithmetic leaves 32 bits.

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,11 @@ int MulDiv(int Number, int Numerator, int Denominator)
     if (q > std::numeric_limits<int>::max() || q < std::numeric_limits<int>::min())
         return -1;
     return int(q);
+}
+
+int DVClampLength(int Value)
+{
+    return std::clamp(Value, -DVMaxItemLength, DVMaxItemLength);
 }
 
 int DVXToDevice(int X, const TDVScreenAndDevice& sd)

@@ -17,6 +17,11 @@ struct TDVScreenAndDevice
 // away from zero; -1 when Denominator is 0 or the result does not fit.
 int MulDiv(int Number, int Numerator, int Denominator);
 
+// Lengths read from files are limited to this many pixels either way, so that no sum of them
+// overflows.
+inline constexpr int DVMaxItemLength = 1000000;
+int DVClampLength(int Value);
+
 int DVXToDevice(int X, const TDVScreenAndDevice& sd);
 int DVYToDevice(int Y, const TDVScreenAndDevice& sd);
 int DVXToScreen(int X, const TDVScreenAndDevice& sd);

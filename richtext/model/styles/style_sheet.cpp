@@ -292,7 +292,8 @@ TDVNextTab TDVStyle::GetNextTab(int ParaNo, int X, int RightIndent, int WrappedI
     int lastTab = 0;
     for (int i = 0; i < para.Tabs.Count() && !found; ++i) {
         const TDVTabInfo& tab = para.Tabs[i];
-        const int p = DVXToDevice(tab.Position(), sad);
+        // A tab position read from a file may be as large as an int goes.
+        const int p = DVClampLength(DVXToDevice(DVClampLength(tab.Position()), sad));
         lastTab = p;
         if (d < e && e < p) {
             indentStop();

@@ -164,10 +164,11 @@ bool TDVTableRows::AdjustMergeSpans(int TopRow, int LeftCol, int& ColSpan, int& 
 {
     if (TopRow < 0 || LeftCol < 0 || TopRow >= Count())
         return false;
-    if (TopRow + RowSpan > Count())
+    // Compared without adding: a span read from a file may be as large as an int goes.
+    if (RowSpan > Count() - TopRow)
         RowSpan = Count() - TopRow;
     const int entries = Items(TopRow)->Count();
-    if (LeftCol + ColSpan > entries)
+    if (ColSpan > entries - LeftCol)
         ColSpan = entries - LeftCol;
     if (ColSpan <= 1 && RowSpan <= 1)
         return false;

@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-int DVClampLength(int Value)
-{
-    return std::clamp(Value, -DVMaxItemLength, DVMaxItemLength);
-}
-
 namespace {
 
 // Sets a state flag for a scope and restores its former value afterwards.

@@ -486,8 +486,6 @@ private:
     std::unique_ptr<TImpl> F;
 };
 
-// Lengths read from files are limited to this many pixels either way, and the baseline and the
+// With lengths read from files limited to DVMaxItemLength (DVClampLength), the baseline and the
 // document height saturate at DVMaxDocumentHeight, so that no sum of them overflows.
-inline constexpr int DVMaxItemLength = 1000000;
 inline constexpr int DVMaxDocumentHeight = 1000000000;
-int DVClampLength(int Value);

@@ -6,6 +6,8 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_editing.h"
 
+#include <limits>
+
 TEST_F(TableTest, NewTablesHoldOneEmptyParagraphPerCellAndEmptyGridsAreEmpty)
 {
     TDVTableItemInfo table(&Doc);
@@ -113,6 +115,42 @@ TEST_F(TableTest, MergesAreClippedRefusedOrRejected)
         EXPECT_TRUE(table.CanMergeCells(0, 0, 2, 1, false));
         TDVTableItemInfo single(1, 2, &Doc);
         EXPECT_FALSE(single.CanMergeCells(0, 0, 2, 1, false));
+    }
+}
+
+// Spans as large or as small as an int goes, away from the first row and column: clipped to the
+// grid, doing nothing, or rejected, as smaller ones are.
+TEST_F(TableTest, SpansAtTheIntLimitsAreClippedToTheGrid)
+{
+    constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+    const struct
+    {
+        const char* Name;
+        int Row, Col, ColSpan, RowSpan;
+        int WantColSpan, WantRowSpan;  // of the cell at (Row, Col); 0: the merge is rejected
+    } cases[] = {
+        {"both spans to the last row and column", 1, 1, Max, Max, 2, 2},
+        {"columns to the last", 2, 1, Max, 1, 2, 1},
+        {"rows to the last", 1, 2, 1, Max, 1, 2},
+        {"from the last column: nothing to merge", 1, 2, Max, 1, 1, 1},
+        {"from the last row: nothing to merge", 2, 1, 1, Max, 1, 1},
+        {"both spans at the smallest: nothing to merge", 1, 1, Min, Min, 1, 1},
+        {"no columns over many rows", 1, 1, Min, Max, 0, 0},
+        {"no rows over many columns", 1, 1, Max, Min, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo table(3, 3, &Doc);
+        if (c.WantColSpan == 0) {
+            EXPECT_THROW(table.MergeCells(c.Row, c.Col, c.ColSpan, c.RowSpan, true, false), EDocViewError);
+            continue;
+        }
+        const bool merges = c.WantColSpan > 1 || c.WantRowSpan > 1;
+        EXPECT_EQ(table.CanMergeCells(c.Row, c.Col, c.ColSpan, c.RowSpan, true), merges);
+        table.MergeCells(c.Row, c.Col, c.ColSpan, c.RowSpan, true, false);
+        EXPECT_EQ(table.Cells(c.Row, c.Col)->ColSpan(), c.WantColSpan);
+        EXPECT_EQ(table.Cells(c.Row, c.Col)->RowSpan(), c.WantRowSpan);
+        EXPECT_EQ(Beeps, 0);
     }
 }
 

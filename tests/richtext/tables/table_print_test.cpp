@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -211,6 +212,30 @@ TEST_F(TablePrintTest, TablesAreCutOnlyWhenRowsMaySplitOrABodyRowStartsAPage)
         if (c.Heading == 3)
             info.FHeadingRowCount = 4;
         EXPECT_EQ(info.InitSplit(Sad), c.Splits) << c.Name;
+    }
+}
+
+// The rows after the heading rows and the first body row are the ones whose page breaks count,
+// also with a heading row count as large or as small as an int goes.
+TEST_F(TablePrintTest, PageBreaksCountAfterTheFirstBodyRowWhateverTheHeadingRowCount)
+{
+    const struct
+    {
+        int Heading;
+        bool Counted;
+    } cases[] = {
+        {1, true},
+        {2, false},
+        {3, false},
+        {-1, true},
+        {std::numeric_limits<int>::max(), false},
+        {std::numeric_limits<int>::min(), true},
+    };
+    TDVTableItemInfo& table = Table({{1}, {1}, {1}, {1}});
+    table.Rows().Row(2)->PageBreakBefore = true;
+    for (const auto& c : cases) {
+        table.WriteHeadingRowCount(c.Heading);
+        EXPECT_EQ(table.HasPageBreakInRows(-1, -1), c.Counted) << c.Heading;
     }
 }
 

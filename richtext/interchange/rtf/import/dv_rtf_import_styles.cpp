@@ -359,7 +359,7 @@ TDVRTFParaValues TDVRTFReaderProperties::TImport::ParaValues() const
     v.SB = Px(para.SpaceBeforeTw);
     v.SA = Px(para.SpaceAfterTw);
     v.Multi = para.LineSpacingMulti;
-    v.LS = v.Multi ? para.LineSpacing * 100 / 240 : Px(para.LineSpacing);
+    v.LS = v.Multi ? int((long long)para.LineSpacing * 100 / 240) : Px(para.LineSpacing);
     const TDVRTFParaBorder* border = para.Border.get();
     if (!border || !border->HasAnySide())
         return v;

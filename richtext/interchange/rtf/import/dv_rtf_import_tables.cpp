@@ -13,7 +13,8 @@ namespace {
 
 // Boundaries closer than this are one.
 constexpr int Tolerance = 1;
-// Boundaries are kept well inside the integer range, so that moving one right never overflows.
+// Boundaries are kept well inside the integer range, so that moving one right never overflows;
+// the distance between two of them may not fit an int.
 constexpr int MaxBoundaryTw = 1 << 30;
 // The width of a cell read beyond the row's definitions when the row gives none to copy.
 constexpr int DefaultCellWidthTw = 1440;
@@ -170,9 +171,9 @@ int TDVRTFReaderProperties::TImport::PlaceBoundary(TDVRTFTableSubDataInfo& T, in
     X = std::clamp(X, -MaxBoundaryTw, MaxBoundaryTw);
     const int pos = BoundaryIndex(h, X);
     int found = -1;
-    if (pos > 0 && X - h[size_t(pos - 1)] <= Tolerance && pos - 1 > After)
+    if (pos > 0 && (long long)X - h[size_t(pos - 1)] <= Tolerance && pos - 1 > After)
         found = pos - 1;
-    else if (pos < int(h.size()) && h[size_t(pos)] - X <= Tolerance)
+    else if (pos < int(h.size()) && (long long)h[size_t(pos)] - X <= Tolerance)
         found = pos;
     if (found > After)
         return found;
@@ -187,7 +188,7 @@ int TDVRTFReaderProperties::TImport::PlaceBoundary(TDVRTFTableSubDataInfo& T, in
         return insert(pos, X);
     // A boundary at or left of the one before it goes just right of that one.
     const int moved = h[size_t(After)] + Tolerance + 1;
-    if (After + 1 < int(h.size()) && h[size_t(After + 1)] - moved <= Tolerance)
+    if (After + 1 < int(h.size()) && (long long)h[size_t(After + 1)] - moved <= Tolerance)
         return After + 1;
     return insert(After + 1, moved);
 }
@@ -293,7 +294,7 @@ void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const 
         if (useSpacing[side])
             T.HSpacingTw += R.SpacingTw(side);
         else
-            T.HSpacingTw += R.GapHTw - (R.UsePadding(side) ? R.PaddingTw(side) : 0);
+            T.HSpacingTw += (long long)R.GapHTw - (R.UsePadding(side) ? R.PaddingTw(side) : 0);
     }
     for (const TDVRTFSide side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom}) {
         if (HasType(R.Border, side)) {

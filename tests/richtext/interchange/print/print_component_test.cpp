@@ -199,6 +199,16 @@ TEST_F(PrintTest, DocumentParametersBecomeWholeMillimetres)
     EXPECT_EQ(Print->HeaderYMM(), 8);
     EXPECT_EQ(Print->FooterYMM(), 10);
     EXPECT_TRUE(Print->MirrorMargins());
+    // Millimetres beyond an int (parameters read from a file) are refused and change no margin.
+    for (long double TDVDocParameters::*huge : {&TDVDocParameters::LeftMargin, &TDVDocParameters::FooterY}) {
+        TDVDocParameters far = parameters;
+        far.*huge = 1e12L;
+        far.MirrorMargins = false;
+        EXPECT_THROW(Print->AssignDocParameters(far), std::range_error);
+        EXPECT_EQ(Print->LeftMarginMM(), 19);
+        EXPECT_EQ(Print->FooterYMM(), 10);
+        EXPECT_TRUE(Print->MirrorMargins());
+    }
 }
 
 TEST_F(PrintTest, EndnotePagesAreCountedAndPrinted)

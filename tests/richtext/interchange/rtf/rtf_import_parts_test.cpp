@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 // A 4 x 2 bitmap as the hexadecimal DIB data of a picture group.
@@ -90,6 +92,35 @@ TEST_F(RtfImportTest, StyleModes)
         ASSERT_EQ(Load(rtf), rtf_ec_OK);
         EXPECT_EQ(Sheet.TextStyles().Count(), texts + 5);
     }
+}
+
+// A multiple line spacing is in 240ths of a line: 2,147,483,647 of them are 894,784,852 whole
+// percent, and the sign is kept.
+TEST_F(RtfImportTest, MultipleLineSpacingAtTheIntLimitsIsAPercentage)
+{
+    Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load("{\\rtf1 \\pard\\sl2147483647\\slmult1 a\\par\\pard\\sl-2147483647\\slmult1 b\\par}"), rtf_ec_OK);
+    ASSERT_EQ(Describe(), QStringLiteral("|a|b"));
+    for (const auto& [item, spacing] : {std::pair{0, 894784852}, std::pair{1, -894784852}}) {
+        const TParaInfo& para = Sheet.ParaStyles()[Doc.GetItem(item)->ParaNo];
+        EXPECT_EQ(para.LineSpacingType, dvlsPercent);
+        EXPECT_EQ(para.LineSpacing, spacing);
+    }
+}
+
+// Font sizes are kept within 32,767 points either way, the largest a text style stores and reads
+// back: in half points as large as a number of RTF goes, and in a symbol field's points.
+TEST_F(RtfImportTest, FontSizesAtTheIntLimitsStayWithinWhatATextStyleStores)
+{
+    Props->TextStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\fs2147483647 a\\par\\fs-2147483647 b\\par"
+                   "\\fs65534 c\\par\\fs65536 d\\par\\fs24 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 40000}}"
+                   "\\par}"),
+        rtf_ec_OK);
+    const int sizes[] = {32767, -32767, 32767, 32767, 32767};
+    ASSERT_EQ(Doc.ItemCount(), int(std::size(sizes)));
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        EXPECT_EQ(Sheet.TextStyles()[Doc.GetItem(i)->StyleNo].Size, sizes[i]) << i;
 }
 
 TEST_F(RtfImportTest, NoFontTableGivesStyleZero)

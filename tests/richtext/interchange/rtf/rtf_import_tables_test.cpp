@@ -116,6 +116,11 @@ const TTableCase TableCases[] = {
         "|<-60>", "A|B"},
     {"TableInTheMiddleOfText", "{\\rtf1 one\\par " ROW2("A", "B", "\\cellx1000", "\\cellx2000") "\\pard two}",
         "|one|<-60>|two", "A|B"},
+    // Boundaries at both ends of the range lie further apart than an int counts: still apart.
+    {"RowsAtBothEndsOfTheRangeKeepTheirColumns",
+        "{\\rtf1 \\trowd\\trleft2147483647\\cellx2147483647\\pard\\intbl A\\cell\\row "
+        "\\trowd\\trleft-2147483647\\cellx0\\pard\\intbl B\\cell\\row}",
+        "|<-60>", "{1,2}|^|A/B||"},
 };
 #undef ROW2
 
@@ -269,6 +274,57 @@ TEST_F(RtfImportTest, HugeLengthsStayWithinWhatATableStores)
         EXPECT_GE(length, 0);
         EXPECT_LE(length, 32767);
     }
+}
+
+// Row lengths as large or as small as a number of RTF goes: the sums and differences of twips the
+// table gathers stay exact, and what it stores is cut to what a table keeps.
+TEST_F(RtfImportTest, RowLengthsAtTheIntLimitsStayWithinWhatATableStores)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Row;
+        int CellHSpacing;
+    } cases[] = {
+        // The gap less the padding is 4,294,967,294 twips, and the other side's 100 twips spacing.
+        {"gap far beyond the padding", "\\trgaph2147483647\\trpaddl-2147483647\\trpaddfl3", 32767},
+        {"padding far beyond the gap", "\\trgaph-2147483647\\trpaddl2147483647\\trpaddfl3", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Load("{\\rtf1 \\trowd" + c.Row + "\\trspdr100\\trspdfr3\\cellx1440\\pard\\intbl x\\cell\\row}"),
+            rtf_ec_OK);
+        const TDVTableItemInfo* t = TableAt(Doc, 0);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->CellHSpacing(), c.CellHSpacing);
+    }
+    // Every length, boundary and width of two rows at the limits: the table comes in whole.
+    Doc.Clear();
+    const QByteArray max = "2147483647", min = "-2147483647";
+    ASSERT_EQ(Load("{\\rtf1 \\trowd\\trhdr\\trgaph" + max + "\\trleft" + min + "\\trrh-2147483648\\trpaddl" + min
+                  + "\\trpaddfl3\\trpaddr" + max + "\\trpaddfr3\\trspdl" + max + "\\trspdfl3\\trspdr" + min
+                  + "\\trspdfr3\\trspdt" + max + "\\trspdft3\\trspdb" + max + "\\trspdfb3\\trwWidth" + min
+                  + "\\trftsWidth2\\trbrdrl\\brdrs\\brdrw" + max + "\\clbrdrl\\brdrs\\brdrw" + max + "\\clwWidth" + max
+                  + "\\clftsWidth2\\clvmgf\\cellx" + min + "\\clwWidth" + min + "\\clftsWidth3\\clmgf\\cellx" + max
+                  + "\\clmrg\\cellx" + max + "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\trowd\\trgaph" + min
+                  + "\\trleft" + max + "\\trrh" + max + "\\trpaddl" + max + "\\trpaddfl3\\trspdl" + min + "\\trspdfl3"
+                  + "\\trwWidth" + max + "\\clvmrg\\cellx" + min + "\\cellx" + max + "\\pard\\intbl d\\cell e\\cell\\row}"),
+        rtf_ec_OK);
+    const TDVTableItemInfo* t = TableAt(Doc, 0);
+    ASSERT_TRUE(t);
+    ExpectSoundGrid(*t);
+    for (const int length : {t->BestWidth(), t->CellHSpacing(), t->CellVSpacing(), t->BorderHSpacing(),
+             t->BorderVSpacing(), t->CellHPadding(), t->CellVPadding(), t->BorderWidth(), t->CellBorderWidth()}) {
+        EXPECT_GE(length, -100);
+        EXPECT_LE(length, 32767);
+    }
+    t->Rows().ForEachCell([](int, int, const TDVTableCellData& Cell) {
+        EXPECT_GE(Cell.BestWidth(), -100);
+        EXPECT_LE(Cell.BestWidth(), 32767);
+        EXPECT_GE(Cell.BestHeight(), 0);
+        EXPECT_LE(Cell.BestHeight(), 32767);
+    });
 }
 
 // A read that fails inside nested tables frees them, the inner one first, and leaves the document as

@@ -119,6 +119,9 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
         {"{\\rtf1 abc{\\pict\\jpegblip ffd8ffe000104a4649}}", rtf_ec_InvalidPicture, {"T:abc|P"}},
         {"{\\rtf1{\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel1\\wbmwidthbytes2 f0000f00}}", rtf_ec_OK,
          {"pict:TBitmap 8x2 suggested 0x0|P", "E"}},
+        // Bits per pixel times planes beyond an int is no depth (6,700,417 x 641 is 2^32 + 1).
+        {"{\\rtf1{\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel6700417\\wbmplanes641\\wbmwidthbytes2 f0000f00}}",
+         rtf_ec_InvalidPicture, {}},
         {"{\\rtf1{\\pict{\\pict}}}", rtf_ec_InvalidPicture, {}},
         {"{\\rtf1{\\pict\\jpegblip\\bin" + QByteArray::number(jpeg.size()) + " " + jpeg + "}}", rtf_ec_OK,
          {"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}},

@@ -339,6 +339,83 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
     }
 }
 
+// Spans, sizes and heading rows as large or as small as an int goes: a table cut to its grid, no
+// table, or a refusal that changes nothing.
+TEST_F(DocXmlTables, SpansAndSizesAtTheIntLimitsAreCutToTheGridOrRefused)
+{
+    const QByteArray max = "2147483647", min = "-2147483648";
+    const auto cell = [](const QByteArray& Attributes, const char* Text) {
+        return "<cell" + Attributes + "><utext>" + Text + "</utext></cell>";
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Table;
+        std::string Grid;
+    } read[] = {
+        {"both spans from inside the grid",
+            "<table rows=\"3\" cols=\"3\"><row>" + cell("", "a") + cell("", "b") + cell("", "c") + "</row><row>"
+                + cell("", "d") + cell(" colspan=\"" + max + "\" rowspan=\"" + max + "\"", "e") + "</row><row>"
+                + cell("", "g") + "</row></table>",
+            "a|b|c/d|e|-/g|-|-"},
+        {"columns from the second",
+            "<table rows=\"1\" cols=\"3\"><row>" + cell("", "a") + cell(" colspan=\"" + max + "\"", "b") + "</row></table>",
+            "a|b|-"},
+        {"rows from the second",
+            "<table rows=\"3\" cols=\"1\"><row>" + cell("", "a") + "</row><row>" + cell(" rowspan=\"" + max + "\"", "b")
+                + "</row></table>",
+            "a/b/-"},
+        {"spans of one cell or less",
+            "<table rows=\"1\" cols=\"3\"><row>" + cell(" colspan=\"" + min + "\" rowspan=\"" + min + "\"", "a")
+                + cell(" colspan=\"-1\" rowspan=\"0\"", "b") + cell(" colspan=\"0\" rowspan=\"1\"", "c") + "</row></table>",
+            "a|b|c"},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        Read(DocXml(c.Table));
+        ASSERT_EQ(Doc.ItemCount(), 1);
+        ASSERT_TRUE(TableAt(0));
+        EXPECT_EQ(Grid(*TableAt(0)), c.Grid);
+    }
+    // Heading rows are kept as read.
+    for (const QByteArray& heading : {max, min}) {
+        Doc.Clear();
+        Read(DocXml("<table rows=\"2\" cols=\"1\" headerrowcount=\"" + heading + "\" />"));
+        ASSERT_TRUE(TableAt(0));
+        EXPECT_EQ(QByteArray::number(TableAt(0)->HeadingRowCount()), heading);
+    }
+    // A size of 0 adds no table, whatever the other one is.
+    Doc.Clear();
+    Read(DocXml("<table rows=\"0\" cols=\"" + max + "\" /><table rows=\"" + min + "\" cols=\"0\" /><utext>x</utext>"));
+    EXPECT_EQ(Doc.ItemCount(), 1);
+
+    Doc.Clear();
+    Doc.AddNL(QStringLiteral("before"), 0, 0);
+    const struct
+    {
+        const char* Name;
+        QByteArray Table;
+        const char* Part;
+    } refused[] = {
+        {"rows and columns at the largest", "<table rows=\"" + max + "\" cols=\"" + max + "\" />", "cells is larger than"},
+        {"rows at the smallest", "<table rows=\"" + min + "\" cols=\"" + min + "\" />", "-2147483648 rows"},
+        {"columns at the smallest", "<table rows=\"1\" cols=\"" + min + "\" />", "-2147483648 columns"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        const std::string message = Refused<EDocViewXMLError>(DocXml(c.Table));
+        EXPECT_NE(message.find(c.Part), std::string::npos) << message;
+    }
+    // Many cells one way and none the other.
+    for (const QByteArray& spans : {" colspan=\"" + min + "\" rowspan=\"" + max + "\"", " colspan=\"" + max + "\" rowspan=\"" + min + "\""}) {
+        SCOPED_TRACE(spans.toStdString());
+        EXPECT_EQ(Refused<EDocViewError>(
+                      DocXml("<table rows=\"3\" cols=\"3\"><row /><row><cell /><cell" + spans + " /></row></table>")),
+            "Parameters for cell merging are not correct");
+    }
+}
+
 // Random tables, every property and cell attribute drawn from its range and cells merged at random,
 // read back to the same DVF: what the writer leaves out or the reader takes wrongly shows as a
 // difference in the component stream, which stores everything.

@@ -1,7 +1,11 @@
 // Paragraph styles: borders and backgrounds in pixels, tab stops, next tab positions, comparison.
 #include "style_fixture.h"
 
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
+
+#include <climits>
+#include <utility>
 
 using ParaStyleTest = StyleTest;
 
@@ -156,6 +160,22 @@ TEST_F(ParaStyleTest, NextTabStop)
         const TDVNextTab next = sheet.GetNextTab(0, c.X, c.RightIndent, c.WrappedIndent, c.Mode, sad);
         EXPECT_EQ(next.Position, c.Position) << c.What;
         EXPECT_EQ(next.Leader, c.Leader) << c.What;
+    }
+}
+
+// A tab position read from a file may be as large or as small as an int goes: the stop lies at the
+// furthest length a line takes, and one that far left is passed over for the default stop.
+TEST_F(ParaStyleTest, TabPositionsAtTheIntLimitsStayWithinTheLengthsALineTakes)
+{
+    TDVStyle sheet;
+    TParaInfo& para = sheet.ParaStyles()[0];
+    const int lm = 5;
+    const TDVScreenAndDevice sad = ScreenSaD(lm);
+    sheet.DefTabWidth = 48;
+    for (const auto& [position, next] : {std::pair{INT_MAX, lm + DVMaxItemLength}, std::pair{INT_MIN, lm + 48}}) {
+        para.Tabs.Clear();
+        para.Tabs.Add().SetPosition(position);
+        EXPECT_EQ(sheet.GetNextTab(0, lm + 10, 0, 0, dvbdUnspecified, sad).Position, next) << position;
     }
 }
 
