@@ -3,6 +3,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,7 +63,9 @@ TTextMetrics TFixedTextBackend::Metrics(const TFont& font) const
     TTextMetrics m;
     m.Ascent = Scaled(FAscent, s.Height);
     m.Descent = Scaled(FDescent, s.Height);
-    m.Height = m.Ascent + m.Descent;
+    // A cell height as large as an int goes (a font size read from a file) keeps the sums and
+    // the two thirds of its boxes within an int.
+    m.Height = int(std::min<long long>((long long)m.Ascent + m.Descent, std::numeric_limits<int>::max()));
     m.AveCharWidth = charWidth;
     m.MaxCharWidth = charWidth;
     m.UnderlineSize = std::max(1, m.Height / 10);
@@ -70,10 +73,11 @@ TTextMetrics TFixedTextBackend::Metrics(const TFont& font) const
     m.StrikeoutSize = m.UnderlineSize;
     m.StrikeoutPosition = m.Ascent / 3;
     m.HasScriptMetrics = true;
-    const int scriptHeight = m.Height * 2 / 3;
-    m.SubscriptSize = QSize(charWidth * 2 / 3, scriptHeight);
+    const int scriptHeight = int((long long)m.Height * 2 / 3);
+    const int scriptWidth = int((long long)charWidth * 2 / 3);
+    m.SubscriptSize = QSize(scriptWidth, scriptHeight);
     m.SubscriptOffset = QPoint(0, m.Descent);
-    m.SuperscriptSize = QSize(charWidth * 2 / 3, scriptHeight);
+    m.SuperscriptSize = QSize(scriptWidth, scriptHeight);
     m.SuperscriptOffset = QPoint(0, m.Ascent / 2);
     return m;
 }

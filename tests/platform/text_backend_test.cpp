@@ -49,15 +49,18 @@ TEST(FixedTextBackend, CellHeightsUpToTheIntLimitCountSevenEighths)
     {
         int Height;
         int Ascent;
+        int Script, ScriptWidth; // two thirds of the cell and of a character's width
         int QtPixels;
     } cases[] = {
-        {88, 56, 77},
-        {INT_MAX, 1366580503, 1879048191},
+        {88, 56, 46, 46, 77},
+        {INT_MAX, 1366580503, 1138817086, 1138817085, 1879048191},
     };
     for (const auto& c : cases) {
         TFont f;
         f.SetHeight(c.Height);
-        EXPECT_EQ(b.Metrics(f).Ascent, c.Ascent) << c.Height;
+        const TTextMetrics m = b.Metrics(f);
+        EXPECT_EQ(m.Ascent, c.Ascent) << c.Height;
+        EXPECT_EQ(m.SubscriptSize, QSize(c.ScriptWidth, c.Script)) << c.Height;
         EXPECT_EQ(f.ToQFont().pixelSize(), c.QtPixels) << c.Height;
     }
 }
