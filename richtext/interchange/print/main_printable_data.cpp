@@ -15,10 +15,11 @@
 
 namespace {
 
-// Whole millimetres in device pixels at ppi.
+// Whole millimetres in device pixels at ppi. Margins read from a file may be as large as an int
+// goes: they are kept to the lengths a page takes, so that their sums stay within an int.
 int MMToPixels(int mm, int ppi)
 {
-    return MulDiv(mm, 5 * ppi, 127);
+    return DVClampLength(MulDiv(DVClampLength(mm), 5 * ppi, 127));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -44,6 +45,15 @@ TEST_F(PrintTest, APageSetUpWithoutRoomForTextIsRefusedWithItsReason)
         {"side margins wider than the page", [&] { Print->SetLeftMarginMM(40), Print->SetRightMarginMM(30); },
             "The left and right margins leave no room for text on the page"},
         {"margins larger than the page", [&] { Print->SetTopMarginMM(60), Print->SetBottomMarginMM(70); },
+            "The top and bottom margins leave no room for text on the page"},
+        // Margins read from a file may be as large as an int goes, in millimetres or in their sum of
+        // pixels.
+        {"side margins as wide as an int goes", [&] { Print->SetLeftMarginMM(INT_MAX), Print->SetRightMarginMM(INT_MAX); },
+            "The left and right margins leave no room for text on the page"},
+        {"side margins whose pixels overflow their sum",
+            [&] { Print->SetLeftMarginMM(380000000), Print->SetRightMarginMM(380000000); },
+            "The left and right margins leave no room for text on the page"},
+        {"a top margin as long as an int goes", [&] { Print->SetTopMarginMM(INT_MAX); },
             "The top and bottom margins leave no room for text on the page"},
         {"a header taller than the page",
             [&] {
