@@ -101,6 +101,21 @@ protected:
         return images;
     }
 
+    // Makes the view's document a paragraph First, followed in a cell of a 1 x 1 table when InCell;
+    // the document the rest goes into (the view's, or the cell's).
+    TCustomDVData* StartDocument(const QString& First, bool InCell)
+    {
+        View->Clear();
+        View->AddNL(First, 0, 0);
+        if (!InCell)
+            return View->DVData();
+        auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
+        TCustomDVData* cell = table->Cells(0, 0);
+        cell->Clear();
+        View->AddItem(QString(), std::move(table));
+        return cell;
+    }
+
     TTempDir Tmp;
     QString Folder;
     TQtPrintDevice* Pdf = nullptr;
@@ -195,15 +210,7 @@ TEST_F(PdfPagesTest, APictureWithMorePixelsThanItIsShownWithPrintsEveryRowSharpO
         const QString name = inCell ? QStringLiteral("fine_picture_in_a_cell") : QStringLiteral("fine_picture");
         SCOPED_TRACE(name.toStdString());
         const auto printPicture = [&](const QImage& Image, const QString& Name) {
-            View->Clear();
-            View->AddNL(QStringLiteral("Before the chart."), 0, 0);
-            TCustomDVData* doc = View->DVData();
-            if (inCell) {
-                auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
-                doc = table->Cells(0, 0);
-                doc->Clear();
-                View->AddItem(QString(), std::move(table));
-            }
+            TCustomDVData* doc = StartDocument(QStringLiteral("Before the chart."), inCell);
             doc->AddPictureExTag("chart", std::make_unique<TDVBitmapGraphic>(Image), 0, dvvaBaseline, 0);
             auto* picture = static_cast<TDVGraphicItemInfo*>(doc->GetItem(doc->ItemCount() - 1));
             picture->ImageWidth = 300;
@@ -247,15 +254,7 @@ TEST_F(PdfPagesTest, APictureWiderThanTheTextPrintsScaledDownToItWithAllItsPixel
         for (const int shown : {400, 800}) {
             const QString name = QStringLiteral("wide_picture_%1%2").arg(shown).arg(inCell ? QStringLiteral("_in_a_cell") : QString());
             SCOPED_TRACE(name.toStdString());
-            View->Clear();
-            View->AddNL(QStringLiteral("Before the picture."), 0, 0);
-            TCustomDVData* doc = View->DVData();
-            if (inCell) {
-                auto table = std::make_unique<TDVTableItemInfo>(1, 1, View->DVData());
-                doc = table->Cells(0, 0);
-                doc->Clear();
-                View->AddItem(QString(), std::move(table));
-            }
+            TCustomDVData* doc = StartDocument(QStringLiteral("Before the picture."), inCell);
             QImage image(3 * shown, 3 * shown / 2, QImage::Format_RGB32);
             image.fill(QColor(0, 0, 200));
             doc->AddPictureExTag("chart", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);

@@ -41,6 +41,15 @@ protected:
         cell->AddNL(Text, 0, 0);
     }
     TDVTableItemInfo* TableAt(int ItemNo) const { return dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(ItemNo)); }
+    // A document of one table read afresh from Table shows the grid GridText (see Grid).
+    void ExpectReadGrid(const QByteArray& Table, const std::string& GridText)
+    {
+        Doc.Clear();
+        Read(DocXml(Table));
+        ASSERT_EQ(Doc.ItemCount(), 1);
+        ASSERT_TRUE(TableAt(0));
+        EXPECT_EQ(Grid(*TableAt(0)), GridText);
+    }
     // The texts of a table's cells row by row ("|" between cells, "/" between rows, "-" where a
     // merged cell covers the position).
     static std::string Grid(const TDVTableItemInfo& Table)
@@ -238,11 +247,7 @@ TEST_F(DocXmlTables, RowsAndCellsAreReadByPosition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Doc.Clear();
-        Read(DocXml(c.Table));
-        ASSERT_EQ(Doc.ItemCount(), 1);
-        ASSERT_TRUE(TableAt(0));
-        EXPECT_EQ(Grid(*TableAt(0)), c.Grid);
+        ExpectReadGrid(c.Table, c.Grid);
     }
     // A cell without "valign" keeps the default alignment, a row without it aligns to the top.
     Doc.Clear();
@@ -372,11 +377,7 @@ TEST_F(DocXmlTables, SpansAndSizesAtTheIntLimitsAreCutToTheGridOrRefused)
     };
     for (const auto& c : read) {
         SCOPED_TRACE(c.Name);
-        Doc.Clear();
-        Read(DocXml(c.Table));
-        ASSERT_EQ(Doc.ItemCount(), 1);
-        ASSERT_TRUE(TableAt(0));
-        EXPECT_EQ(Grid(*TableAt(0)), c.Grid);
+        ExpectReadGrid(c.Table, c.Grid);
     }
     // Heading rows are kept as read.
     for (const QByteArray& heading : {max, min}) {
