@@ -14,7 +14,7 @@ QString TInput_Form::Execute(const QString& aCaption, const QString& aPromt, con
 }
 
 TInput_Form::TInput_Form(const QString& aCaption, const QString& aPromt, const QString& aDefault, QWidget* parent)
-    : TWorkstationDialog(parent, 353, 137), Text_Edit(new QLineEdit(aDefault, this))
+    : TWorkstationDialog(parent, 353, 137, HelpContext), Text_Edit(new QLineEdit(aDefault, this))
 {
     setWindowTitle(aCaption);
     Text_Edit->setObjectName(QStringLiteral("Text_Edit"));
