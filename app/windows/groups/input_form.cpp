@@ -18,7 +18,7 @@ TInput_Form::TInput_Form(const QString& aCaption, const QString& aPromt, const Q
 {
     setWindowTitle(aCaption);
     Text_Edit->setObjectName(QStringLiteral("Text_Edit"));
-    Text_Edit->setMaxLength(TextLength);
+    LimitTextLength(Text_Edit, TextLength);
     Promt_Label = BuddyLabel(this, aPromt, Text_Edit);
     Promt_Label->setObjectName(QStringLiteral("Promt_Label"));
     const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("OK_But"), QStringLiteral("OK"),

@@ -2,6 +2,7 @@
 #include "tests/app/screening/result_form_fixture.h"
 
 #include "tests/app/screening/qstring_printer.h"
+#include "tests/support/window_picture.h"
 
 #include "app/core/toolkit_translations.h"
 #include "platform/event_guard.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QToolButton>
@@ -94,23 +94,14 @@ struct TPdfWord
 
 // Saves a picture of window with a popup of it (a dropped-down list) drawn where it lies, when
 // PELMAR_SCREENSHOTS names a folder.
-void GrabWithPopup(QWidget& Window, QWidget& Popup, const QString& Name)
+void SavePictureWithPopup(QWidget& Window, QWidget& Popup, const QString& Name)
 {
     QTest::qWait(20);
-    const QPoint origin = Window.mapToGlobal(QPoint());
-    const QRect popup(Popup.mapToGlobal(QPoint()) - origin, Popup.size());
-    const QRect whole = QRect(QPoint(), Window.size()).united(popup);
-    QImage shot(whole.size(), QImage::Format_RGB32);
-    shot.fill(Qt::white);
-    {
-        QPainter painter(&shot);
-        painter.drawPixmap(-whole.topLeft(), Window.grab());
-        painter.drawPixmap(popup.topLeft() - whole.topLeft(), Popup.grab());
-    }
-    EXPECT_FALSE(popup.isEmpty());
+    EXPECT_TRUE(Popup.isVisible());
+    const QImage picture = GrabWithPopup(Window, Popup);
     const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
     if (!folder.isEmpty()) {
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(Name + ".png")));
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + ".png")));
     }
 }
 
@@ -491,7 +482,7 @@ TEST_F(ResultPrint, ThePageSetUpNamesEveryPaperRightInRussian)
                 if (!Screenshot.isEmpty()) {
                     setup->show();
                     setup->cmbSize->showPopup();
-                    GrabWithPopup(*setup, *setup->cmbSize->view()->window(), Screenshot);
+                    SavePictureWithPopup(*setup, *setup->cmbSize->view()->window(), Screenshot);
                     setup->cmbSize->hidePopup();
                     setup->hide();
                 }

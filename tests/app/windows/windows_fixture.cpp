@@ -100,10 +100,15 @@ void ExpectHelpTopic(const THelp_Form& help, const QString& topic)
 
 QString SaveScreenshot(QWidget& window, const QString& name)
 {
+    return SaveScreenshot(window.grab().toImage(), name);
+}
+
+QString SaveScreenshot(const QImage& picture, const QString& name)
+{
     const QString folder = QStringLiteral(PELMAR_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + QStringLiteral(".png");
-    EXPECT_TRUE(window.grab().save(path, "PNG")) << path.toStdString();
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
     return path;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/databases.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -96,6 +97,7 @@ void ExpectHelpTopic(const THelp_Form& help, const QString& topic);
 
 // Saves a picture of a window for people to look at, in the build's "screenshots" folder.
 QString SaveScreenshot(QWidget& window, const QString& name);
+QString SaveScreenshot(const QImage& picture, const QString& name);
 
 class TWindowsTest : public TFreshDatabasesTest
 {
