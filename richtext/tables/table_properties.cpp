@@ -320,6 +320,13 @@ bool TDVTableItemInfo::IsInEditor() const
     return link && F->Rows.MainDVData && link->IsEditorDocument(*F->Rows.MainDVData);
 }
 
+bool TDVTableItemInfo::IsRecordedByEditor() const
+{
+    IDVTableEditing* link = DVTableEditing();
+    int itemNo = GetMyItemNo();
+    return link && F->Rows.MainDVData && link->RecordingDocument(*F->Rows.MainDVData, itemNo);
+}
+
 bool TDVTableItemInfo::UndoEnabled() const
 {
     IDVTableEditing* link = DVTableEditing();
@@ -330,7 +337,7 @@ bool TDVTableItemInfo::UndoEnabled() const
 
 int TDVTableItemInfo::GetUndoItemNo() const
 {
-    return F->State.Contains(dvtsInserted) && IsInEditor() && UndoEnabled() ? GetMyItemNo() : -1;
+    return F->State.Contains(dvtsInserted) && IsRecordedByEditor() && UndoEnabled() ? GetMyItemNo() : -1;
 }
 
 void TDVTableItemInfo::ChangeIntPropertyEd(const QString& PropName, int Value, bool AffectWidth, bool AffectSize)
@@ -359,7 +366,7 @@ void TDVTableItemInfo::ChangeCellIntPropertyEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && IsRecordedByEditor() && link) {
         WithoutInserted(*this, [&] {
             link->ChangeIntProperties(*F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col,
                 {{PropName, Value}}, AffectWidth, AffectSize);
@@ -377,7 +384,7 @@ void TDVTableItemInfo::ChangeCellStrPropertyEd(int ItemNo, int Row, int Col, con
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && IsRecordedByEditor() && link) {
         WithoutInserted(*this, [&] {
             link->ChangeStrProperty(
                 *F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col, PropName, Value);
@@ -492,7 +499,7 @@ void TDVTableItemInfo::SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, 
     if (cell->VisibleBorders().IsEqual2(Left, Top, Right, Bottom))
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && IsRecordedByEditor() && link) {
         auto step = std::make_unique<TDVTableVisibleBordersStep>();
         step->Row = Row;
         step->Col = Col;
@@ -535,7 +542,7 @@ void TDVTableItemInfo::SetCellBackgroundImage(const TDVGraphic* Value, int Row, 
     if (Value == cell->BackgroundImage())
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && IsRecordedByEditor() && link) {
         MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableBackgroundImageStep>();
         step->Row = Row;
@@ -578,7 +585,7 @@ void TDVTableItemInfo::AssignCellAttributesEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && IsRecordedByEditor() && link) {
         if (ItemNo < 0)
             ItemNo = GetMyItemNo();
         const TDVBooleanRect& sides = Source.VisibleBorders();
