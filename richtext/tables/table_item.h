@@ -190,11 +190,8 @@ public:
     // Copies the table's properties (not its cells, rows or visible borders) through the setters.
     void AssignProperties(const TDVTableItemInfo& Source);
 
-    // What a table asks of the editing link. Whether the table's document is an editor's, and
-    // whether an editor records the table's changes (its document is an editor's, or a cell of
-    // tables in one).
+    // What a table asks of the editing link.
     bool IsInEditor() const;
-    bool IsRecordedByEditor() const;
     bool UndoEnabled() const;
     int GetUndoItemNo() const;
     // The item-modify bracket of the editor document that holds the table (the end lays the table

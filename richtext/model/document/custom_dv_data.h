@@ -482,8 +482,6 @@ public:
     // both raise EDocViewError when the two documents keep tags of different kinds.
     void AppendFrom(TCustomDVData* Source);
     void DrainFrom(TCustomDVData* Victim);
-    // Moves Victim's items from FirstItemNo on to the end of this document, as DrainFrom moves all.
-    void DrainTailFrom(TCustomDVData* Victim, int FirstItemNo);
     // Tells every item that it is about to enter DVData; the texts the items answer are kept.
     void Inserting(TCustomDVData* DVData, bool Safe);
     // Every item but breaks gets paragraph style ParaNo.

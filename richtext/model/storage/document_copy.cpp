@@ -7,6 +7,7 @@
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
+#include "richtext/model/storage/document_tail.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -177,17 +178,17 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     Victim->Clear();
 }
 
-void TCustomDVData::DrainTailFrom(TCustomDVData* Victim, int FirstItemNo)
+void DVDrainTail(TCustomDVData& To, TCustomDVData& Victim, int FirstItemNo)
 {
-    if (!Victim || Victim == this || FirstItemNo < 0 || FirstItemNo >= Victim->ItemCount())
+    if (&Victim == &To || FirstItemNo < 0 || FirstItemNo >= Victim.ItemCount())
         return;
-    CheckTagKinds(*this, *Victim);
+    CheckTagKinds(To, Victim);
     const TDVNumberingBatch numbering;
-    for (int i = FirstItemNo; i < Victim->ItemCount(); ++i)
-        if (TCustomDVItemInfo* item = Victim->GetItem(i); item->Checkpoint)
-            Victim->UnlinkCheckpoint(item->Checkpoint.get(), true);
-    std::vector<TTakenItem> taken = TakeItemsOut(*Victim, FirstItemNo);
-    PutItemsIn(*this, taken);
+    for (int i = FirstItemNo; i < Victim.ItemCount(); ++i)
+        if (TCustomDVItemInfo* item = Victim.GetItem(i); item->Checkpoint)
+            Victim.UnlinkCheckpoint(item->Checkpoint.get(), true);
+    std::vector<TTakenItem> taken = TakeItemsOut(Victim, FirstItemNo);
+    PutItemsIn(To, taken);
 }
 
 void TCustomDVData::Inserting(TCustomDVData* DVData, bool Safe)

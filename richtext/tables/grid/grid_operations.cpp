@@ -1,5 +1,6 @@
 // The grid operations of a table (insert and delete rows and columns, split, unmerge, clear) with the steps that reverse them.
 #include "platform/event_guard.h"
+#include "richtext/model/storage/document_tail.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_item.h"
@@ -300,7 +301,7 @@ void TDVTableRows::UndoMergeCells(int Row, int Col, int OldBestWidth,
         cell->MovingFromUndoList();
         const int moved = k < MergeCounts.size() ? std::min(MergeCounts[k], main->ItemCount()) : 0;
         if (moved > 0)
-            cell->DrainTailFrom(main, main->ItemCount() - moved);
+            DVDrainTail(*cell, *main, main->ItemCount() - moved);
     }
     main->SetSpans(OldRowSpan, OldColSpan);
     MergeItems.clear();

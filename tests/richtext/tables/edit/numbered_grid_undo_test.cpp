@@ -83,6 +83,8 @@ TEST_F(NumberedGridUndoTest, AStyleOverNumberedCellsKeepsThemInDocumentOrder)
             NumberedRoundTrip([&] { c.Apply(table); });
             if (content == TCellContent::ListOnly) {
                 EXPECT_EQ(Numbers(), "1. 1 2. 3. 4. 5. 6. 2");
+                SaveScreenshot(Edit->grab().toImage(),
+                    QStringLiteral("numbered_%1.png").arg(QString::fromLatin1(c.Name).replace(' ', '_')));
             }
         }
 }
