@@ -10,6 +10,7 @@
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QBuffer>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -121,15 +122,18 @@ TEST_F(BadValuesPrintTest, NegativePaddingsBordersAndSpacingsLoseNoWordOfATableO
         "cellvspacing=\"-100\"", "cellvspacing=\"-32767\" cellhspacing=\"-32767\"",
         "bordervspacing=\"-32767\" borderhspacing=\"-32767\"",
         "cellpadding=\"0\" cellborderwidth=\"3\" cellvspacing=\"-3\" cellhspacing=\"-3\" borderwidth=\"2\""};
-    for (const char* attributes : cases) {
+    for (const char* const& attributes : cases) {
         SCOPED_TRACE(attributes);
+        const QString name = QStringLiteral("table_%1").arg(&attributes - cases);
         Load(TableDocument(attributes));
         ASSERT_EQ(View->ItemCount(), 3);
         ExpectLinesInOrder(View->DVData()->DrawItems(), "screen");
-        const int pages = PrintTo(QStringLiteral("table"));
+        if (!qEnvironmentVariableIsEmpty("PELMAR_SCREENSHOTS"))
+            View->grab().save(Folder + u'/' + name + QStringLiteral(".png"));
+        const int pages = PrintTo(name);
         ExpectLinesInOrder(Print->MainData()->DrawItems(), "print");
         EXPECT_GE(pages, 3);
-        const std::map<QString, int> words = PdfWordCounts(File(QStringLiteral("table")));
+        const std::map<QString, int> words = PdfWordCounts(File(name));
         if (words.empty())
             GTEST_SKIP() << "pdftotext is not installed";
         int missing = 0;
