@@ -1,5 +1,5 @@
 // Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table of numbers wider than the page prints every number whole, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
-#include "support/temp_dir.h"
+#include "pdf_print_fixture.h"
 
 #include "platform/print_devices.h"
 #include "platform/printer.h"
@@ -42,43 +42,13 @@ QByteArray RunProgramOutput(const QString& Program, const QStringList& Arguments
 
 } // namespace
 
-class PdfPagesTest : public ::testing::Test
+class PdfPagesTest : public PdfPrintTest
 {
 protected:
-    PdfPagesTest()
+    PdfPagesTest() : PdfPrintTest(QPageSize::A6)
     {
-        const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-        Folder = keep.isEmpty() ? Tmp.Path() : keep;
-        DVSetPixelsPerInchOverride(96);
-        auto device = std::make_unique<TQtPrintDevice>(PdfPrinterName);
-        Pdf = device.get();
-        Former = SetPrinter(std::make_unique<TPrinter>(std::move(device)));
-        Printer().SetPageSize(QPageSize(QPageSize::A6));
-        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
-            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
             Sheet.TextStyles()[i].Size = 10;
-        }
-        View = std::make_unique<TDocView>();
-        View->SetTextBackend(std::make_shared<TQtTextBackend>(false));
-        View->SetStyle(&Sheet);
-        Print = std::make_unique<TDVPrint>();
-    }
-    ~PdfPagesTest() override
-    {
-        Print.reset();
-        View.reset();
-        SetPrinter(std::move(Former));
-        DVSetPixelsPerInchOverride(0);
-    }
-    QString File(const QString& Name) const { return Folder + u'/' + Name + QStringLiteral(".pdf"); }
-    // Formats the viewer's document and prints it into Name.pdf.
-    int PrintTo(const QString& Name)
-    {
-        Pdf->SetOutputFileName(File(Name));
-        Print->AssignSource(View.get());
-        const int pages = Print->FormatPages();
-        Print->Print(Name, 1, false);
-        return pages;
     }
     // The pages of a PDF file as pdftotext reads them (none when it is missing).
     static QStringList PagesText(const QString& File)
@@ -116,13 +86,6 @@ protected:
         return cell;
     }
 
-    TTempDir Tmp;
-    QString Folder;
-    TQtPrintDevice* Pdf = nullptr;
-    std::unique_ptr<TPrinter> Former;
-    TDVStyle Sheet;
-    std::unique_ptr<TDocView> View;
-    std::unique_ptr<TDVPrint> Print;
 };
 
 TEST_F(PdfPagesTest, APictureTallerThanAPageThatIsNotToBeSlicedPrintsOnEveryPageItTakes)
