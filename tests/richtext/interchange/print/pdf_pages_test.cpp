@@ -504,6 +504,8 @@ TEST_F(PdfPagesTest, AStretchedPicturePrintsWithMemoryBoundedByThePage)
     }
 }
 
+namespace {
+
 // Loads document XML whose document element holds Items into the view.
 void LoadXml(TCustomDocView& View, const QByteArray& Items)
 {
@@ -515,6 +517,8 @@ void LoadXml(TCustomDocView& View, const QByteArray& Items)
     buffer.open(QIODevice::ReadOnly);
     xml.LoadFromStream(buffer);
 }
+
+} // namespace
 
 TEST_F(PdfPagesTest, TinyFilesDeclaringHugeTablesAreRefusedAndTheOpenDocumentPrintsWhole)
 {
