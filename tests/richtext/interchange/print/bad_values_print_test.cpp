@@ -104,8 +104,9 @@ protected:
         for (int i = 0; i < Lines.Count(); ++i) {
             EXPECT_GE(Lines[i]->Height, 0) << Where << ", line " << i;
             EXPECT_GE(Lines[i]->Width, 0) << Where << ", line " << i;
-            if (i > 0 && Lines[i]->FromNewLine)
+            if (i > 0 && Lines[i]->FromNewLine) {
                 EXPECT_GE(Lines[i]->Top, Lines[i - 1]->Top + Lines[i - 1]->Height) << Where << ", line " << i;
+            }
         }
     }
 
