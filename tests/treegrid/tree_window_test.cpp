@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -15,8 +17,10 @@
 #include <QStringList>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -565,6 +569,57 @@ TEST(TreeWindow, AResizeRepaintsTheWholeClientOnlyWithFullRepaintOnResize)
         ASSERT_EQ(shown.size(), painted.size());
         EXPECT_TRUE(shown == painted) << "the kept pixels differ from a full painting";
     }
+}
+
+// A tree takes drops while it has a window and its drop option is on, as it is by default and on the workstation's
+// lists: drags entering its client area reach its drag handling. Before the window exists, with the option off, and
+// while the tree goes away (a free-node handler may wait for the user), none do.
+TEST(TreeWindow, ATreeTakesDropsWhileItsWindowExistsAndItsDropOptionIsOn)
+{
+    auto tree = std::make_unique<TLazyStringTree>();
+    tree->resize(240, 160);
+    tree->SetRootNodeCount(3);
+    int dragOvers = 0;
+    tree->OnDragOver = [&](TBaseLazyTree*, TBaseLazyTree*, Qt::KeyboardModifiers, TDragState state, QPoint,
+                           TLTDropMode, Qt::DropAction&, bool& accept) {
+        dragOvers += state == dsDragEnter;
+        accept = false;
+    };
+    const auto takesDrops = [](const TLazyStringTree& t) { return t.acceptDrops() || t.viewport()->acceptDrops(); };
+    const auto dragIn = [&] {
+        QMimeData text;
+        text.setText(QStringLiteral("Ivanova"));
+        QDragEnterEvent enter(QPoint(40, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+    };
+    const TLTMiscOptions defaults = tree->TreeOptions().MiscOptions();
+    ASSERT_TRUE(defaults.Contains(toAcceptOLEDrop));
+    EXPECT_FALSE(takesDrops(*tree)) << "no window yet";
+
+    ShowAndWait(*tree);
+    EXPECT_TRUE(tree->acceptDrops());
+    EXPECT_TRUE(tree->viewport()->acceptDrops());
+    dragIn();
+    EXPECT_EQ(dragOvers, 1);
+
+    tree->TreeOptions().SetMiscOptions(defaults - toAcceptOLEDrop);
+    EXPECT_FALSE(takesDrops(*tree));
+    dragIn();
+    EXPECT_EQ(dragOvers, 1);
+    tree->TreeOptions().SetMiscOptions(defaults);
+    EXPECT_TRUE(tree->acceptDrops() && tree->viewport()->acceptDrops());
+
+    TLazyStringTree without;
+    without.TreeOptions().SetMiscOptions(defaults - toAcceptOLEDrop);
+    ShowAndWait(without);
+    EXPECT_FALSE(takesDrops(without)) << "shown with the option off";
+
+    std::vector<bool> takesDropsWhileFreeing;
+    tree->OnFreeNode = [&](TBaseLazyTree* t, PLazyNode) {
+        takesDropsWhileFreeing.push_back(takesDrops(static_cast<TLazyStringTree&>(*t)));
+    };
+    tree.reset();
+    EXPECT_EQ(takesDropsWhileFreeing, std::vector<bool>(3, false));
 }
 
 // A ring of BorderWidth pixels in the border colour lies around the header and the client area, inside the frame

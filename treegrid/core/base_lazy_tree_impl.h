@@ -58,6 +58,8 @@ struct TBaseLazyTree::TImpl
     void HandleSizeChange();
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
+    // Registers the tree (its client area with it) as a drop target, or revokes it.
+    void SetDropTarget(bool registered);
     // The colours or the look of the expand buttons and tree lines changed: their bitmaps are prepared again and the
     // client area is repainted; WithFrame repaints the header strip and the border ring as well.
     void RepaintWithNewBitmaps(bool withFrame = false);
