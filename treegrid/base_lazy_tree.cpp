@@ -150,6 +150,11 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     SetBackground(source.FImpl->FBackground);
+    SetBevelEdges(source.FImpl->FBevelEdges);
+    SetBevelInner(source.FImpl->FBevelInner);
+    SetBevelKind(source.FImpl->FBevelKind);
+    SetBevelOuter(source.FImpl->FBevelOuter);
+    SetBevelWidth(source.FImpl->FBevelWidth);
     SetBorderStyle(source.FImpl->FBorderStyle);
     SetBorderWidth(source.FImpl->FBorderWidth);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;
