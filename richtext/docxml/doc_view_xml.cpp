@@ -268,6 +268,8 @@ std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(const TXMLTag& Root, TCustom
     TDVXMLReadParams params;
     params.StyleLoadingMode = insert ? InsStyleLoadingMode : StyleLoadingMode;
     params.LoadTagMode = !insert && LoadTagMode;
+    if (Kind != rkLoad)
+        params.Into = Control.DVData();
     params.LoadPrint = insert ? InsLoadPrint : LoadPrint;
     params.Print = DVPrint;
     if (OnLoadControl)

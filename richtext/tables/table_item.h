@@ -59,6 +59,7 @@ public:
     const TDVTableRows& Rows() const;
     int RowCount() const;
     int ColCount() const;
+    long long TableCells() const override { return (long long)RowCount() * ColCount(); }
     // The cell at a position, none where a merged cell covers it.
     TDVTableCellData* Cells(int Row, int Col) const;
     // Where a cell stands; -1, -1 for a cell of another table.

@@ -100,7 +100,7 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
     ctx.OnLoadControl = Params.OnLoadControl;
     ctx.OnUnknownTag = Params.OnUnknownTag;
     // The tables of the whole document, nested ones too, count their cells together.
-    const TDVReadingCellCount cells;
+    const TDVReadingCellCount cells(Params.Into);
     XMLReadItems(*document, ctx, true);
     result->FirstContinuesParagraph = ctx.FirstContinuesParagraph;
     return result;
@@ -145,6 +145,7 @@ void XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, con
 {
     TDVXMLReadParams params = Params;
     params.Print = Print;
+    params.Into = &Data;
     const std::unique_ptr<TDVXMLReadResult> result
         = XMLReadDocument(Root, Sheet, Data.TagsArePChars(), Data.GetParentControl(), params);
     if (result->TagsArePChars) {

@@ -28,6 +28,9 @@ struct TDVXMLReadParams
     TDVXMLUnknownTagEvent OnUnknownTag;
     // Reads the attributes of the "document" element that belong to the control (its layout).
     std::function<void(const TXMLTag& Document)> ReadLayout;
+    // The document the items read are to join, whose tables count with those read against the cell
+    // limit; none when they replace what a document holds.
+    TCustomDVData* Into = nullptr;
 };
 
 // A document read completely and not yet handed to anyone: its items, the style sheet as the

@@ -205,6 +205,9 @@ public:
     virtual void ChooseSubDVData(TDVStoreSubDVData* StoreState) { }
     virtual void CleanUpChosen() { }
     virtual void ResetSubCoords() { }
+    // The grid positions of a table item (cells and the positions merged cells cover), not counting
+    // those of tables inside it; 0 for every other item.
+    virtual long long TableCells() const { return 0; }
 
     // Extra properties; false when the item does not know the property.
     virtual bool SetExtraIntProperty(TDVExtraItemProperty Prop, int Value) { return false; }

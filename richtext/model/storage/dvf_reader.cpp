@@ -421,7 +421,7 @@ bool TCustomDVData::ParseDVFStream(QIODevice& Stream, int& Index, bool AsSubDoc,
     params.Color = &Color;
     // The lists are counted once, when the read is over; the cells of the tables read, together.
     const TDVNumberingBatch numbering;
-    const TDVReadingCellCount cells;
+    const TDVReadingCellCount cells(this);
     TDVFReader reader(*this, params);
     const bool result = reader.Read(Stream);
     Index = reader.FirstIndex;

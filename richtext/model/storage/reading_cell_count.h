@@ -1,12 +1,20 @@
-// The most table cells a table, and one reading of a document, may make, and the count a reading keeps of those it made.
+// The most table cells a table, a document, and one reading into a document may hold, and the count a reading keeps of those it made.
 #pragma once
+
+class TCustomDVData;
+class TCustomDVItemInfo;
 
 // The most cells (grid positions: cells and the positions merged cells cover) of one table, and of
 // all the tables one reading of a document makes, nested tables included. An empty cell costs
 // about 2.5 KB and 40 microseconds through loading, layout, pagination and printing: this many
 // still do all of that in a few seconds and some 300 MB, while a few bytes of a file (a "rows"
-// attribute, a row definition repeated) could otherwise ask for gigabytes.
+// attribute, a row definition repeated) could otherwise ask for gigabytes. The same limit holds for
+// the tables of one document together, so that whatever editing builds can be read again.
 inline constexpr long long DVMaxTableCells = 100000;
+
+// The grid positions of all the tables in Doc and in the documents inside its items, at any depth (a
+// cell being edited through its editor's document), leaving out the positions of Except's own grid.
+long long DVDocumentTableCells(TCustomDVData& Doc, const TCustomDVItemInfo* Except = nullptr);
 
 // While one exists on a thread, the tables that readers make there count their cells against
 // DVMaxTableCells together: the outermost reading (a document, a table stream, RTF) opens the
@@ -15,7 +23,10 @@ inline constexpr long long DVMaxTableCells = 100000;
 class TDVReadingCellCount
 {
 public:
-    TDVReadingCellCount();
+    // Into: the document the reading adds to, keeping what it holds; when this reading is the
+    // outermost one, the tables already in the document Into belongs to (its absolute root) count
+    // with those read.
+    explicit TDVReadingCellCount(TCustomDVData* Into = nullptr);
     ~TDVReadingCellCount();
     TDVReadingCellCount(const TDVReadingCellCount&) = delete;
     TDVReadingCellCount& operator=(const TDVReadingCellCount&) = delete;

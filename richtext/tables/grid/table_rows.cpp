@@ -105,6 +105,31 @@ void TDVTableRows::CheckSize(long long Rows, long long Cols)
         throw EDocViewError("A table cannot have more than " + std::to_string(DVMaxTableCells) + " cells");
 }
 
+namespace {
+
+// The table cells of the document that holds a grid, leaving out that grid's own.
+long long OtherTableCells(TCustomDVData* MainDVData, const TDVTableItemInfo* Table)
+{
+    TCustomDVData* root = MainDVData ? MainDVData->GetAbsoluteRootData() : nullptr;
+    return root ? DVDocumentTableCells(*root, Table) : 0;
+}
+
+} // namespace
+
+bool TDVTableRows::Fits(long long Rows, long long Cols) const
+{
+    if (Rows > 0 && Cols > 0 && Rows > DVMaxTableCells / Cols)
+        return false;
+    return Rows * Cols <= DVMaxTableCells - OtherTableCells(MainDVData, FTable);
+}
+
+void TDVTableRows::CheckGrowth(long long Rows, long long Cols) const
+{
+    CheckSize(Rows, Cols);
+    if (!Fits(Rows, Cols))
+        throw EDocViewError("A document cannot have more than " + std::to_string(DVMaxTableCells) + " table cells");
+}
+
 void TDVTableRows::Reset(int nRows, int nCols)
 {
     CheckSize(nRows, nCols);

@@ -71,6 +71,12 @@ public:
     // DVMaxTableCells) when a grid of Rows x Cols would hold more: the grid operations and the
     // making of a grid refuse such a size before they change anything.
     static void CheckSize(long long Rows, long long Cols);
+    // Whether this grid may grow to Rows x Cols: within CheckSize's limit, and with the tables of
+    // the whole document it is in still within DVMaxTableCells together.
+    bool Fits(long long Rows, long long Cols) const;
+    // CheckSize, then EDocViewError "A document cannot have more than 100000 table cells" when the
+    // grid would not fit in its document: the grid operations refuse before they change anything.
+    void CheckGrowth(long long Rows, long long Cols) const;
     TDVTableRow* Add(int nCols);
     TDVTableRow* Insert(int Index, int nCols);
     void InsertRowObject(int Index, std::unique_ptr<TDVTableRow> Row);
@@ -124,7 +130,7 @@ public:
 
     // Grid operations (each keeps the grid whole and, with undo on, first records what reverses
     // it) and their inverses; indexes outside the grid raise EDocViewError "Invalid row or column
-    // index", and rows or columns inserted or split off past the cell limit CheckSize's error.
+    // index", and rows or columns inserted or split off past the cell limits CheckGrowth's errors.
     void InsertFullRows(int Index, int Count);
     void DeleteFullRows(int Index, int Count);
     void SpreadOverEmptyCells(int Row, int Col, int Span);

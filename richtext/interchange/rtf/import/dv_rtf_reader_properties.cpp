@@ -146,7 +146,7 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
     // The lists are counted once, when the read is over (or undone); the cells of the tables read,
     // nested ones too, together.
     const TDVNumberingBatch numbering;
-    const TDVReadingCellCount cells;
+    const TDVReadingCellCount cells(ADVData);
     TImport import(*this, reader, ADVData, EditFlag, start);
     TBeforeImport before(*this, *ADVData, EditFlag, start);
     FImport = &import;
