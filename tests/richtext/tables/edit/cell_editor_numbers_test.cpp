@@ -1,41 +1,24 @@
 // Numbered paragraphs and fields in a cell whose editor is open keep their place in the document's numbering: the screen, the exports and the lists show the numbers a closed cell shows, while the cell is edited, after the host deletes rows around it, and after the editor closes.
-#include "tests/richtext/tables/edit/cell_editor_fixture.h"
+#include "tests/richtext/tables/edit/cell_editing_fixture.h"
 #include "tests/richtext/tables/edit/document_numbers.h"
 
-#include "richtext/model/numbering/seq_item.h"
-#include "richtext/model/styles/list_info.h"
+#include "support/drawn_runs_backend.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-// The fixed backend that also keeps the text of every run it draws.
-class TShownRunsBackend : public TFixedTextBackend
-{
-public:
-    mutable QStringList Runs;
-
-    void DrawLayout(QPainter& painter, const TFont& font, const QColor& color, QPoint topLeft,
-        const TTextRunLayout& run) const override
-    {
-        Runs << run.Text;
-        TFixedTextBackend::DrawLayout(painter, font, color, topLeft, run);
-    }
-};
-
-class CellEditorNumbersTest : public CellEditorTest
+class CellEditorNumbersTest : public CellEditingTest
 {
 protected:
     CellEditorNumbersTest()
     {
-        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
-        level.ListType = dvlstDecimal;
-        level.FormatString = QStringLiteral("%0:s.");
-        Backend = std::make_shared<TShownRunsBackend>();
+        Backend = std::make_shared<TDrawnRunsBackend>();
         Edit->SetTextBackend(Backend);
     }
 
@@ -48,8 +31,7 @@ protected:
     }
     void AddNumbered(TCustomDVData& Doc, const QString& Text, bool WithField)
     {
-        Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
-        Doc.AddNL(Text, 0, -1);
+        AddListPara(Doc, Text);
         if (WithField)
             Doc.AddItem(QString(), Field(&Doc));
     }
@@ -126,7 +108,7 @@ protected:
         EXPECT_EQ(JoinedNumbers(ShownNumbers(Data())), JoinedNumbers(FreshlyLoadedNumbers(DVF(), Sheet)));
     }
 
-    std::shared_ptr<TShownRunsBackend> Backend;
+    std::shared_ptr<TDrawnRunsBackend> Backend;
 };
 
 TEST_F(CellEditorNumbersTest, AnOpenCellEditorKeepsTheCellsNumbersInTheDocument)
@@ -159,3 +141,44 @@ TEST_F(CellEditorNumbersTest, AnOpenCellEditorKeepsTheCellsNumbersInTheDocument)
 }
 
 } // namespace
+
+// Two tables of numbered cells, in the host or in a cell of an outer table: opening the cell editor
+// in the first while the second's is open closes the second's, which gives its items back to its
+// cell while the first's are already in their editor; they take their places in the lists in
+// document order and are numbered so.
+TEST_F(CellEditorNumbersTest, OpeningACellOfOneTableWhileAnotherIsEditedKeepsTheOrderOfTheNumbers)
+{
+    for (const bool inCell : {false, true}) {
+        SCOPED_TRACE(inCell ? "tables in a cell" : "tables in the host");
+        // List paragraph "one " with a field, the two 1 x 1 tables of "a " and "b " with fields,
+        // list paragraph "end " with a field; in a cell, the cell holds the tables.
+        Edit->Clear();
+        AddNumbered(Data(), QStringLiteral("one "), true);
+        TCustomDVData* holder = &Data();
+        if (inCell) {
+            auto outer = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+            holder = outer->Cells(0, 0);
+            holder->Clear();
+            Edit->AddItem(QString(), std::move(outer));
+        }
+        std::vector<TDVTableItemInfo*> tables;
+        for (const char* text : {"a ", "b "}) {
+            auto table = std::make_unique<TDVTableItemInfo>(1, 1, holder);
+            table->Cells(0, 0)->Clear();
+            AddNumbered(*table->Cells(0, 0), QString::fromLatin1(text), true);
+            tables.push_back(table.get());
+            holder->AddItem(QString(), std::move(table));
+        }
+        AddNumbered(Data(), QStringLiteral("end "), true);
+        Edit->resize(400, 300);
+        Format();
+        const std::string numbered = "1. #i 2. #ii 3. #iii 4. #iv";
+        ASSERT_EQ(JoinedNumbers(ShownNumbers(Data())), numbered);
+        for (TDVTableItemInfo* table : {tables[1], tables[0], tables[1]}) {
+            table->EditCell(0, 0);
+            QApplication::processEvents();
+            EXPECT_EQ(JoinedNumbers(ShownNumbers(Data())), numbered);
+            EXPECT_TRUE(ListsInDocumentOrder(Data()));
+        }
+    }
+}

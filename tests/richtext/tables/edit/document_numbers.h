@@ -6,6 +6,7 @@
 #include "richtext/model/items/item_list.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
+#include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>
 
@@ -61,7 +62,16 @@ inline ::testing::AssertionResult ListsInDocumentOrder(TCustomDVData& Root)
         }
         for (int i = 0; i < count; ++i)
             if (List->Items(i) != Walked[size_t(i)]) {
-                fault << Name << " list out of document order from entry " << i << "; ";
+                // Where each item of the document stands in the list.
+                fault << Name << " list out of document order from entry " << i << ", the document holds entries";
+                for (const TCustomDVItemInfo* item : Walked) {
+                    int index = -1;
+                    for (int k = 0; k < count && index < 0; ++k)
+                        if (List->Items(k) == item)
+                            index = k;
+                    fault << " " << index;
+                }
+                fault << "; ";
                 return;
             }
     };
@@ -72,11 +82,16 @@ inline ::testing::AssertionResult ListsInDocumentOrder(TCustomDVData& Root)
     return ::testing::AssertionSuccess();
 }
 
-// What the markers and fields show once Dvf is loaded into a new editor with the same style sheet.
-inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, TDVStyle& Sheet)
+// What the markers and fields show once Dvf is loaded into a new editor with a copy of the style
+// sheet.
+inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, const TDVStyle& Sheet)
 {
+    TDVStyle sheet;
+    sheet.SetTextStyles(Sheet.TextStyles());
+    sheet.SetParaStyles(Sheet.ParaStyles());
+    sheet.SetListStyles(Sheet.ListStyles());
     TDocViewEdit fresh;
-    fresh.SetStyle(&Sheet);
+    fresh.SetStyle(&sheet);
     QBuffer buffer;
     buffer.setData(Dvf);
     buffer.open(QIODevice::ReadOnly);
