@@ -368,9 +368,10 @@ void TDVFWriter::WalkItems(const TDVFSaveLimits& Limits)
         const bool text = item->StyleNo >= 0;
         if (i == start && Limits.StartOffs > FDoc.GetOffsBeforeItem(i)) {
             // A non-text item the range starts behind is passed over, unless typing there takes
-            // its text style.
-            const bool labelAtEnd = IsLabelLike(i) && (i + 1 >= FDoc.ItemCount() || FDoc.IsFromNewLine(i + 1));
-            if (text || labelAtEnd) {
+            // its text style, or it ends the line of the list marker written for its paragraph:
+            // the marker keeps an empty line, as behind a text item.
+            const bool endsLine = i + 1 >= FDoc.ItemCount() || FDoc.IsFromNewLine(i + 1);
+            if (text || (endsLine && (IsLabelLike(i) || FContinueLine))) {
                 WritePartial(i, Limits.StartOffs, i == last ? Limits.EndOffs : FDoc.GetOffsAfterItem(i));
                 FPartialStart = i;
             }

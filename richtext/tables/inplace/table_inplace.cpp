@@ -455,6 +455,9 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
     if (!editor || !document)
         return;
     TDVEditDVData* data = editor->EditDVData();
+    // A cell editor open inside this one (a nested table's) folds its history into this editor's
+    // lists first: its steps came before whatever the host does next.
+    data->FinalizeUndoGroup();
     auto* root = dynamic_cast<TCustomDVFormattedData*>(document->GetAbsoluteRootData());
     // The cell's changes cleared the host's redo list as they were made; what is redone there
     // later was undone after them and stays.
