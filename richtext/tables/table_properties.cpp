@@ -104,6 +104,16 @@ DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, CellBorderStyle, false, false)
 
 namespace {
 
+// Whether an editor records the table's changes: its document is an editor's, or a cell of tables
+// in one (the cells' editors closed).
+bool RecordedByEditor(const TDVTableItemInfo& Table)
+{
+    IDVTableEditing* link = DVTableEditing();
+    TCustomDVData* document = Table.Rows().MainDVData;
+    int itemNo = Table.GetMyItemNo();
+    return link && document && link->RecordingDocument(*document, itemNo);
+}
+
 // An open cell editor takes the paddings as its margins and is laid out again with its next place.
 void PaddingsToEditor(TDVTableItemInfo& Table)
 {
@@ -320,6 +330,7 @@ bool TDVTableItemInfo::IsInEditor() const
     return link && F->Rows.MainDVData && link->IsEditorDocument(*F->Rows.MainDVData);
 }
 
+
 bool TDVTableItemInfo::UndoEnabled() const
 {
     IDVTableEditing* link = DVTableEditing();
@@ -330,7 +341,7 @@ bool TDVTableItemInfo::UndoEnabled() const
 
 int TDVTableItemInfo::GetUndoItemNo() const
 {
-    return F->State.Contains(dvtsInserted) && IsInEditor() && UndoEnabled() ? GetMyItemNo() : -1;
+    return F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && UndoEnabled() ? GetMyItemNo() : -1;
 }
 
 void TDVTableItemInfo::ChangeIntPropertyEd(const QString& PropName, int Value, bool AffectWidth, bool AffectSize)
@@ -359,7 +370,7 @@ void TDVTableItemInfo::ChangeCellIntPropertyEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         WithoutInserted(*this, [&] {
             link->ChangeIntProperties(*F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col,
                 {{PropName, Value}}, AffectWidth, AffectSize);
@@ -377,7 +388,7 @@ void TDVTableItemInfo::ChangeCellStrPropertyEd(int ItemNo, int Row, int Col, con
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         WithoutInserted(*this, [&] {
             link->ChangeStrProperty(
                 *F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col, PropName, Value);
@@ -492,7 +503,7 @@ void TDVTableItemInfo::SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, 
     if (cell->VisibleBorders().IsEqual2(Left, Top, Right, Bottom))
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         auto step = std::make_unique<TDVTableVisibleBordersStep>();
         step->Row = Row;
         step->Col = Col;
@@ -535,7 +546,7 @@ void TDVTableItemInfo::SetCellBackgroundImage(const TDVGraphic* Value, int Row, 
     if (Value == cell->BackgroundImage())
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableBackgroundImageStep>();
         step->Row = Row;
@@ -578,7 +589,7 @@ void TDVTableItemInfo::AssignCellAttributesEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         if (ItemNo < 0)
             ItemNo = GetMyItemNo();
         const TDVBooleanRect& sides = Source.VisibleBorders();
