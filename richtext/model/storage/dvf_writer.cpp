@@ -534,7 +534,10 @@ void TDVFWriter::WritePartial(int ItemNo, int StartOffs, int EndOffs)
 {
     const TCustomDVItemInfo* item = FDoc.GetItem(ItemNo);
     const bool text = item->StyleNo >= 0;
-    const int styleNo = text ? item->StyleNo : AssociatedStyle(*item);
+    // Behind a non-text item: its text style, or the paragraph's default one when it has none.
+    int styleNo = text ? item->StyleNo : AssociatedStyle(*item);
+    if (styleNo < 0)
+        styleNo = FDoc.GetActualStyle2(dvsDefStyle, item->ParaNo);
     const bool unicode = text ? item->ItemOptions.Contains(dvioUnicode) : DVIsUnicodeStyle(FSheet, styleNo);
     const bool fromStart = StartOffs <= FDoc.GetOffsBeforeItem(ItemNo);
     const int paraNo = (fromStart && FDoc.IsFromNewLine(ItemNo)) || FScope == dvfss_Page ? item->ParaNo : -1;

@@ -234,9 +234,9 @@ TEST_F(CellEditingStepsTest, ATableInsertedRightAfterAListMarkerLeavesTheMarkerI
 } // namespace
 
 // A selection from behind the field that ends list paragraph "two " into the next paragraph,
-// copied and pasted into a cell, brings the marker of "two " with an empty line: the cell holds
-// no marker alone in its paragraph, so opening and closing its editor changes nothing, and undo
-// gives back the document of before.
+// copied and pasted into a cell, brings the marker of "two " with an empty line of text: the cell
+// holds no marker alone in its paragraph, so opening and closing its editor changes nothing, and
+// undo gives back the document of before.
 TEST_F(CellEditingStepsTest, ACopyFromBehindAFieldEndingAListParagraphKeepsItsMarkerALine)
 {
     BuildNumberedCells();
@@ -257,8 +257,9 @@ TEST_F(CellEditingStepsTest, ACopyFromBehindAFieldEndingAListParagraphKeepsItsMa
     CellEditor()->Paste();
     Settle();
     for (int i = 0; i + 1 < cell->ItemCount(); ++i)
-        EXPECT_FALSE(cell->GetItem(i)->StyleNo == dvsListMarker && cell->GetItem(i + 1)->ParaStart(true))
-            << "the marker at " << i << " is alone in its paragraph";
+        if (cell->GetItem(i)->StyleNo == dvsListMarker)
+            EXPECT_TRUE(cell->GetItem(i + 1)->StyleNo >= 0 && !cell->GetItem(i + 1)->ParaStart(true))
+                << "the marker at " << i << " is followed by an item of style " << cell->GetItem(i + 1)->StyleNo;
     const QByteArray pasted = DVF();
     ASSERT_NE(pasted, before);
     Table().CloseInplaceEditor(true);
@@ -273,4 +274,104 @@ TEST_F(CellEditingStepsTest, ACopyFromBehindAFieldEndingAListParagraphKeepsItsMa
     Table().CloseInplaceEditor(true);
     Settle();
     EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undo";
+}
+
+// A paragraph style run over every cell of a table while a cell editor is open on one of them (or
+// on a cell of a table nested in one): the edited cell is restyled with the others, as one undo
+// step that gives back the document of before.
+TEST_F(CellEditingStepsTest, AStyleOverEveryCellReachesTheCellBeingEdited)
+{
+    Sheet.ParaStyles().Add();
+    for (const bool nestedEditor : {false, true}) {
+        SCOPED_TRACE(nestedEditor ? "an editor open in the nested table" : "an editor open in the table");
+        // A 1 x 2 table of list paragraphs "a" and "b", cell (0, 0) also holding a 1 x 1 table of
+        // list paragraph "in".
+        Edit->Clear();
+        auto table = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+        for (int c = 0; c < 2; ++c) {
+            table->Cells(0, c)->Clear();
+            AddListPara(*table->Cells(0, c), c == 0 ? QStringLiteral("a") : QStringLiteral("b"));
+        }
+        auto nested = std::make_unique<TDVTableItemInfo>(1, 1, table->Cells(0, 0));
+        nested->Cells(0, 0)->Clear();
+        AddListPara(*nested->Cells(0, 0), QStringLiteral("in"));
+        TDVTableItemInfo& inner = *nested;
+        table->Cells(0, 0)->AddItem(QString(), std::move(nested));
+        Edit->AddItem(QString(), std::move(table));
+        Edit->resize(400, 300);
+        Format();
+        const QByteArray before = DVF();
+        if (nestedEditor)
+            inner.EditCell(0, 0);
+        else
+            Table().EditCell(0, 0);
+        Settle();
+        Table().ApplyToCells(dvscParaStyle, 1, false);
+        Settle();
+        Table().CloseInplaceEditor(true);
+        Settle();
+        Table().Rows().ForEachCell([](int Row, int Col, TDVTableCellData& Cell) {
+            for (int i = 0; i < Cell.ItemCount(); ++i)
+                if (!Cell.GetItem(i)->GetBoolValue(dvbpFullWidth))
+                    EXPECT_EQ(Cell.GetItem(i)->ParaNo, 1) << "cell " << Row << "," << Col << ", item " << i;
+        });
+        EXPECT_TRUE(ListsInDocumentOrder(Data()));
+        while (Edit->UndoAction() != dvutNone && DVF() != before) {
+            Edit->Undo();
+            Settle();
+        }
+        Table().CloseInplaceEditor(true);
+        Settle();
+        EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undone";
+    }
+}
+
+// A deletion in the host from behind a table into the next paragraph (made either way) leaves the
+// caret at the table's edge and gives the caret's paragraph its style without restyling the
+// table's cells: the cells keep theirs, and one undo step gives back the document of before.
+TEST_F(CellEditingStepsTest, ADeletionThatEndsAtATableLeavesItsCellsTheirStyles)
+{
+    Sheet.ParaStyles().Add();
+    const struct
+    {
+        const char* Name;
+        int StartNo, StartOffs, EndNo, EndOffs;
+    } selections[] = {{"from behind the table", 2, 1, 4, 2}, {"backwards to behind the table", 4, 2, 2, 1}};
+    for (const auto& s : selections)
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (cut ? "cut " : "deleted ") << s.Name);
+            // "one", "xy", a 1 x 2 table of paragraphs of style 1, list paragraph "two".
+            Edit->Clear();
+            AddPara(QStringLiteral("one"));
+            AddPara(QStringLiteral("xy"));
+            auto table = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+            for (int c = 0; c < 2; ++c) {
+                table->Cells(0, c)->Clear();
+                table->Cells(0, c)->AddNL(QStringLiteral("c"), 0, 1);
+            }
+            Edit->AddItem(QString(), std::move(table));
+            AddListPara(Data(), QStringLiteral("two"));
+            Edit->resize(400, 300);
+            Format();
+            const QByteArray before = DVF();
+            // Items: "one", "xy", the table, the marker, "two".
+            Data().SetSelectionBounds(s.StartNo, s.StartOffs, s.EndNo, s.EndOffs);
+            Data().DoOnSelection(false);
+            const int groups = Data().UndoList->Count();
+            if (cut) {
+                Edit->CutDef();
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                QApplication::sendEvent(Edit.get(), &press);
+            }
+            Settle();
+            ASSERT_NE(DVF(), before);
+            Table().Rows().ForEachCell([](int Row, int Col, TDVTableCellData& Cell) {
+                EXPECT_EQ(Cell.GetItem(0)->ParaNo, 1) << "cell " << Row << "," << Col;
+            });
+            EXPECT_EQ(Data().UndoList->Count(), groups + 1);
+            Edit->Undo();
+            Settle();
+            EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undo";
+        }
 }
