@@ -157,7 +157,7 @@ TEST_F(CellEditingStepsTest, TypingInACellIsUndoneAfterALaterOperationOnAnotherT
 // nothing, and undo gives back the document of before.
 TEST_F(CellEditingStepsTest, ATableInsertedRightAfterAListMarkerLeavesTheMarkerItsLine)
 {
-    for (const QString paragraph : {QStringLiteral("two"), QString()})
+    for (const QString& paragraph : {QStringLiteral("two"), QString()})
         for (const bool inCell : {false, true})
             for (const bool paste : {false, true}) {
                 SCOPED_TRACE(testing::Message() << (paste ? "pasted" : "inserted as DVF")
@@ -256,10 +256,12 @@ TEST_F(CellEditingStepsTest, ACopyFromBehindAFieldEndingAListParagraphKeepsItsMa
     cell->DoOnSelection(false);
     CellEditor()->Paste();
     Settle();
-    for (int i = 0; i + 1 < cell->ItemCount(); ++i)
-        if (cell->GetItem(i)->StyleNo == dvsListMarker)
+    for (int i = 0; i + 1 < cell->ItemCount(); ++i) {
+        if (cell->GetItem(i)->StyleNo == dvsListMarker) {
             EXPECT_TRUE(cell->GetItem(i + 1)->StyleNo >= 0 && !cell->GetItem(i + 1)->ParaStart(true))
                 << "the marker at " << i << " is followed by an item of style " << cell->GetItem(i + 1)->StyleNo;
+        }
+    }
     const QByteArray pasted = DVF();
     ASSERT_NE(pasted, before);
     Table().CloseInplaceEditor(true);
@@ -311,9 +313,11 @@ TEST_F(CellEditingStepsTest, AStyleOverEveryCellReachesTheCellBeingEdited)
         Table().CloseInplaceEditor(true);
         Settle();
         Table().Rows().ForEachCell([](int Row, int Col, TDVTableCellData& Cell) {
-            for (int i = 0; i < Cell.ItemCount(); ++i)
-                if (!Cell.GetItem(i)->GetBoolValue(dvbpFullWidth))
+            for (int i = 0; i < Cell.ItemCount(); ++i) {
+                if (!Cell.GetItem(i)->GetBoolValue(dvbpFullWidth)) {
                     EXPECT_EQ(Cell.GetItem(i)->ParaNo, 1) << "cell " << Row << "," << Col << ", item " << i;
+                }
+            }
         });
         EXPECT_TRUE(ListsInDocumentOrder(Data()));
         while (Edit->UndoAction() != dvutNone && DVF() != before) {

@@ -27,7 +27,8 @@ inline void ForEachNumbered(TCustomDVData& Doc, const std::function<void(TCustom
         if (dynamic_cast<TDVMarkerItemInfo*>(item) || dynamic_cast<TDVSeqItemInfo*>(item))
             Visit(*item);
         std::unique_ptr<TDVStoreSubDVData> location;
-        for (TCustomDVData* sub = item->GetSubDVData(location, dvdFirst); sub; sub = item->GetSubDVData(location, dvdNext))
+        for (TCustomDVData* sub = item->GetSubDVData(location, dvdFirst); sub;
+             sub = item->GetSubDVData(location, dvdNext))
             ForEachNumbered(*sub->GetDVData(), Visit);
     }
 }
@@ -82,9 +83,15 @@ inline ::testing::AssertionResult ListsInDocumentOrder(TCustomDVData& Root)
     return ::testing::AssertionSuccess();
 }
 
-// What the markers and fields show once Dvf is loaded into a new editor with a copy of the style
-// sheet.
-inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, const TDVStyle& Sheet)
+// Dvf loaded into a new editor with a copy of the style sheet: what its markers and fields show,
+// and its DVF saved again (a document the load had to mend saves otherwise than it was read).
+struct TFreshLoad
+{
+    std::vector<std::string> Numbers;
+    QByteArray Dvf;
+};
+
+inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet)
 {
     TDVStyle sheet;
     sheet.SetTextStyles(Sheet.TextStyles());
@@ -96,8 +103,16 @@ inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, cons
     buffer.setData(Dvf);
     buffer.open(QIODevice::ReadOnly);
     if (!fresh.LoadDVFFromStream(buffer))
-        return {"not loaded"};
-    return ShownNumbers(*fresh.EditDVData());
+        return {{"not loaded"}, {}};
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    fresh.SaveDVFToStream(saved, false);
+    return {ShownNumbers(*fresh.EditDVData()), saved.data()};
+}
+
+inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, const TDVStyle& Sheet)
+{
+    return FreshLoad(Dvf, Sheet).Numbers;
 }
 
 inline std::string JoinedNumbers(const std::vector<std::string>& Numbers)
