@@ -83,15 +83,9 @@ inline ::testing::AssertionResult ListsInDocumentOrder(TCustomDVData& Root)
     return ::testing::AssertionSuccess();
 }
 
-// Dvf loaded into a new editor with a copy of the style sheet: what its markers and fields show,
-// and its DVF saved again (a document the load had to mend saves otherwise than it was read).
-struct TFreshLoad
-{
-    std::vector<std::string> Numbers;
-    QByteArray Dvf;
-};
-
-inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet)
+// Runs Use on a new editor into which Dvf was loaded, with a copy of the style sheet (what the load
+// reads into it leaves the caller's sheet as it is); false when the DVF does not load.
+template <typename TUse> bool WithFreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet, const TUse& Use)
 {
     TDVStyle sheet;
     sheet.SetTextStyles(Sheet.TextStyles());
@@ -103,11 +97,29 @@ inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet)
     buffer.setData(Dvf);
     buffer.open(QIODevice::ReadOnly);
     if (!fresh.LoadDVFFromStream(buffer))
-        return {{"not loaded"}, {}};
-    QBuffer saved;
-    saved.open(QIODevice::WriteOnly);
-    fresh.SaveDVFToStream(saved, false);
-    return {ShownNumbers(*fresh.EditDVData()), saved.data()};
+        return false;
+    Use(fresh);
+    return true;
+}
+
+// What the markers and fields of a fresh load of Dvf show, and its DVF saved again (a document the
+// load had to mend saves otherwise than it was read).
+struct TFreshLoad
+{
+    std::vector<std::string> Numbers;
+    QByteArray Dvf;
+};
+
+inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet)
+{
+    TFreshLoad loaded{{"not loaded"}, {}};
+    WithFreshLoad(Dvf, Sheet, [&](TDocViewEdit& Fresh) {
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        Fresh.SaveDVFToStream(saved, false);
+        loaded = {ShownNumbers(*Fresh.EditDVData()), saved.data()};
+    });
+    return loaded;
 }
 
 inline std::vector<std::string> FreshlyLoadedNumbers(const QByteArray& Dvf, const TDVStyle& Sheet)
