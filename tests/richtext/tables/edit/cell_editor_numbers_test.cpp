@@ -1,4 +1,4 @@
-// Numbered paragraphs and fields in a cell whose editor is open keep their place in the document's numbering: the screen, the exports and the lists show the numbers a closed cell shows, while the cell is edited, after the host deletes rows around it, and after the editor closes.
+// Numbered paragraphs and fields in a cell whose editor is open keep their place in the document's numbering: the screen, the text, HTML and RTF exports and the lists show the numbers a closed cell shows, while the cell is edited, after the host deletes rows around it, and after the editor closes.
 #include "tests/richtext/tables/edit/cell_editing_fixture.h"
 #include "tests/richtext/tables/edit/document_numbers.h"
 
@@ -94,8 +94,22 @@ protected:
         return exported;
     }
 
+    // The document as HTML and as RTF (the random identifiers the RTF gives its lists left out).
+    std::string Exports()
+    {
+        QBuffer html, rtf;
+        html.open(QIODevice::WriteOnly);
+        rtf.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(Edit->SaveHTMLToStream(html, QString(), QStringLiteral("numbers"), QStringLiteral("img"), {}));
+        EXPECT_TRUE(Edit->SaveRTFToStream(rtf, false));
+        static const QRegularExpression listIds(QStringLiteral("\\\\list(template)?id-?\\d+"));
+        QString both = QString::fromLatin1(html.data() + "\n" + rtf.data());
+        return both.replace(listIds, QStringLiteral("id")).toStdString();
+    }
+
     // The same numbers on screen, in the text export, in the lists (in document order) and in a
-    // fresh load of the document: Markers markers and Fields fields numbered from 1.
+    // fresh load of the document: Markers markers and Fields fields numbered from 1. With a cell
+    // editor open, the HTML and RTF exports are those of the closed cell.
     void ExpectNumbered(int Markers, int Fields, const char* When)
     {
         SCOPED_TRACE(When);
@@ -106,6 +120,13 @@ protected:
         EXPECT_EQ(ExportedAsText().join(' ').toStdString(), expected.join(' ').toStdString()) << "exported";
         EXPECT_TRUE(ListsInDocumentOrder(Data()));
         EXPECT_EQ(JoinedNumbers(ShownNumbers(Data())), JoinedNumbers(FreshlyLoadedNumbers(DVF(), Sheet)));
+        if (CellEditor()) {
+            const std::string open = Exports();
+            Table().SaveInplace();
+            EXPECT_EQ(open, Exports()) << "HTML and RTF with the cell editor open";
+            Table().RestoreInplace();
+            ASSERT_NE(CellEditor(), nullptr);
+        }
     }
 
     std::shared_ptr<TDrawnRunsBackend> Backend;
