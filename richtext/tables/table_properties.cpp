@@ -6,6 +6,7 @@
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -69,15 +70,20 @@ void TDVTableItemInfo::SetPrintOptions(TDVTablePrintOptions Value)
     F->PrintOptions = Value;
 }
 
-#define DV_TABLE_INT_PROPERTY(Type, Name, AffectWidth, AffectSize)                                              \
+#define DV_TABLE_INT_PROPERTY_OF(Type, Name, AffectWidth, AffectSize, Taken)                                   \
     Type TDVTableItemInfo::Name() const { return F->Name; }                                                  \
     void TDVTableItemInfo::Write##Name(Type Value)                                                           \
     {                                                                                                        \
+        Value = Taken;                                                                                       \
         if (F->State.Contains(dvtsInserted))                                                                 \
             ChangeIntPropertyEd(QStringLiteral(#Name), int(Value), AffectWidth, AffectSize);                  \
         else                                                                                                 \
             F->Name = Value;                                                                                 \
     }
+#define DV_TABLE_INT_PROPERTY(Type, Name, AffectWidth, AffectSize) \
+    DV_TABLE_INT_PROPERTY_OF(Type, Name, AffectWidth, AffectSize, Value)
+// A border has no negative width: such a width, from a file or from code, is taken as none.
+#define DV_TABLE_WIDTH_PROPERTY(Name) DV_TABLE_INT_PROPERTY_OF(int, Name, true, true, std::max(Value, 0))
 
 DV_TABLE_INT_PROPERTY(TDVHTMLLength, BestWidth, true, true)
 DV_TABLE_INT_PROPERTY(TColor, BorderColor, false, false)
@@ -85,10 +91,10 @@ DV_TABLE_INT_PROPERTY(int, BorderHSpacing, true, true)
 DV_TABLE_INT_PROPERTY(TColor, BorderLightColor, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, BorderStyle, false, false)
 DV_TABLE_INT_PROPERTY(int, BorderVSpacing, false, true)
-DV_TABLE_INT_PROPERTY(int, BorderWidth, true, true)
+DV_TABLE_WIDTH_PROPERTY(BorderWidth)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderColor, false, false)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderLightColor, false, false)
-DV_TABLE_INT_PROPERTY(int, CellBorderWidth, true, true)
+DV_TABLE_WIDTH_PROPERTY(CellBorderWidth)
 DV_TABLE_INT_PROPERTY(int, CellHSpacing, true, true)
 DV_TABLE_INT_PROPERTY(int, CellVSpacing, false, true)
 DV_TABLE_INT_PROPERTY(int, HeadingRowCount, false, false)
@@ -100,7 +106,9 @@ DV_TABLE_INT_PROPERTY(TColor, VRuleColor, false, false)
 DV_TABLE_INT_PROPERTY(int, VRuleWidth, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, CellBorderStyle, false, false)
 
+#undef DV_TABLE_WIDTH_PROPERTY
 #undef DV_TABLE_INT_PROPERTY
+#undef DV_TABLE_INT_PROPERTY_OF
 
 namespace {
 
@@ -126,8 +134,10 @@ void PaddingsToEditor(TDVTableItemInfo& Table)
 }
 
 // A padding is recorded by its name inside an editor, else stored (and given to the cell editor).
+// A cell has no negative padding: such a padding, from a file or from code, is taken as none.
 void WritePadding(TDVTableItemInfo& Table, int& Field, const QString& Name, int Value)
 {
+    Value = std::max(Value, 0);
     if (Table.State().Contains(dvtsInserted)) {
         Table.ChangeIntPropertyEd(Name, Value, true, true);
         return;
@@ -179,6 +189,7 @@ int TDVTableItemInfo::CellPadding() const
 
 void TDVTableItemInfo::WriteCellPadding(int Value)
 {
+    Value = std::max(Value, 0);
     if (F->State.Contains(dvtsInserted)) {
         // Both paddings change in one undo group.
         IDVTableEditing* link = DVTableEditing();

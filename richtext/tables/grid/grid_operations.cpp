@@ -10,6 +10,7 @@
 void TDVTableRows::InsertFullRows(int Index, int Count)
 {
     const int cols = ColCount();
+    CheckSize((long long)this->Count() + Count, cols);
     for (int i = 0; i < Count; ++i)
         Insert(Index + i, cols);
 }
@@ -398,6 +399,7 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
     CheckIndex(Index >= 0 && Index <= cols && CopyIndex >= -1 && CopyIndex < cols && Count >= 0);
     if (Count == 0)
         return;
+    CheckSize(this->Count(), (long long)cols + Count);
     const int itemNo = UndoItemNo();
     Terminator(itemNo, true);
     const auto close = OnScopeExit([&] { Terminator(itemNo, false); });
@@ -476,6 +478,7 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
     CheckIndex(Index >= 0 && Index <= rows && CopyIndex >= -1 && CopyIndex < rows && Count >= 0);
     if (Count == 0)
         return;
+    CheckSize((long long)rows + Count, ColCount());
     const int itemNo = UndoItemNo();
     Terminator(itemNo, true);
     const auto close = OnScopeExit([&] { Terminator(itemNo, false); });
@@ -682,6 +685,7 @@ int TDVTableRows::SplitCellVertically(int Row, int Col, int Count)
     TDVTableCellData* cell = Count > 1 ? Cell(Row, Col) : nullptr;
     if (!cell)
         return 0;
+    CheckSize(this->Count(), ColCount() + (long long)Count - 1);
     const int c0 = cell->ColSpan();
     const int rowSpan = cell->RowSpan();
     if (c0 > 1)
@@ -726,6 +730,7 @@ int TDVTableRows::SplitCellHorizontally(int Row, int Col, int Count)
     TDVTableCellData* cell = Count > 1 ? Cell(Row, Col) : nullptr;
     if (!cell)
         return 0;
+    CheckSize(this->Count() + (long long)Count - 1, ColCount());
     const int r0 = cell->RowSpan();
     const int colSpan = cell->ColSpan();
     if (r0 > 1)
@@ -766,6 +771,10 @@ int TDVTableRows::SplitCellHorizontally(int Row, int Col, int Count)
 
 int TDVTableRows::SplitCellsVertically(int TopRow, int LeftCol, int Count, int RowCount, int ColCount)
 {
+    // Each column of the rectangle gives at most Count - 1 new ones: refused before any is split
+    // when they could make the table too large.
+    if (Count > 1)
+        CheckSize(this->Count(), this->ColCount() + (long long)ColCount * (Count - 1));
     int added = 0;
     for (int c = LeftCol + ColCount - 1; c >= LeftCol; --c)
         for (int r = TopRow; r < TopRow + RowCount; ++r)
@@ -776,6 +785,8 @@ int TDVTableRows::SplitCellsVertically(int TopRow, int LeftCol, int Count, int R
 
 int TDVTableRows::SplitCellsHorizontally(int TopRow, int LeftCol, int Count, int RowCount, int ColCount)
 {
+    if (Count > 1)
+        CheckSize(this->Count() + (long long)RowCount * (Count - 1), this->ColCount());
     int added = 0;
     for (int r = TopRow + RowCount - 1; r >= TopRow; --r)
         for (int c = LeftCol; c < LeftCol + ColCount; ++c)
