@@ -225,6 +225,22 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     }
     D.Do_InsertItems_2(index, count, fr, D.Do_InsertItems_1(index, count));
     fullReformat |= fr;
+    // A fragment that begins with a table (or another full-width item) right after a list marker
+    // would leave the marker alone before it: an empty line of the caret's style stays with the
+    // marker, as when a table is inserted there. The empty line the caret stood in, when the
+    // fragment ends with such an item too, is the one that stays (it would be a paragraph of its
+    // own after the fragment).
+    if (index > 0 && D.GetItem(index - 1)->StyleNo == dvsListMarker && DVIsFullWidthItem(D, index)) {
+        const int after = index + count;
+        if (after < D.ItemCount() && DVIsFullWidthItem(D, after - 1) && DVIsEmptyTextItem(D, after)
+            && D.GetItem(after)->SameAsPrev()) {
+            D.Do_DeleteItem(after, fr);
+        }
+        D.InsertEmptyTextItem(index, DVCopyTag(D.FCurTag, D.TagsArePChars()), false, true, D.FCurTextStyleNo,
+            D.GetItem(index - 1)->ParaNo);
+        ++index;
+        fullReformat = true;
+    }
     const int next = index + count;
     if (beforeParaStart && next < D.ItemCount() && !DVIsFullWidthItem(D, next) && !DVIsFullWidthItem(D, next - 1)
         && D.GetItem(next)->StyleNo != dvsListMarker) {

@@ -26,6 +26,20 @@ bool CanDeleteFromItem(const TCustomDVFormattedData& D, int ItemNo, int From, in
     return !D.IsProtected(ItemNo, dvprModifyProtect);
 }
 
+// Whether a normalised selection holds nothing that can go: its ends meet where one item ends and
+// the next begins, and the next goes on in the same line or one of them is full-width (a table or a
+// break keeps the paragraph breaks around it).
+bool SelectsNothing(const TCustomDVFormattedData& D, int StartNo, int StartOffs, int EndNo, int EndOffs)
+{
+    if (StartNo == EndNo)
+        return StartOffs >= EndOffs;
+    if (EndNo != StartNo + 1 || StartOffs < D.GetOffsAfterItem(StartNo) || EndOffs > D.GetOffsBeforeItem(EndNo))
+        return false;
+    const TCustomDVItemInfo* end = D.GetItem(EndNo);
+    return !end->ParaStart(true) || end->GetBoolValue(dvbpFullWidth)
+        || D.GetItem(StartNo)->GetBoolValue(dvbpFullWidth);
+}
+
 } // namespace
 
 bool TDVEditDVData::CanDelete()
@@ -106,6 +120,11 @@ bool TDVEditDVData::DeleteSelection()
     }
     int startNo, startOffs, endNo, endOffs;
     GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
+    // Nothing to delete: the selection only becomes the caret, and no undo step is recorded.
+    if (SelectsNothing(*this, startNo, startOffs, endNo, endOffs)) {
+        SetSelectionBounds(startNo, startOffs, startNo, startOffs);
+        return true;
+    }
 
     // A drop position of a drag in progress: inside the selection refuses; after it, it follows
     // the deletion (kept as its item object and the offset in it).

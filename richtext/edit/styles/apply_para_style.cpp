@@ -37,11 +37,13 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
         int startItem, startOffs, endItem, endOffs;
         DrawItem2Item(startDI, startDIOffs, startItem, startOffs);
         DrawItem2Item(endDI, endDIOffs, endItem, endOffs);
-        // Items with documents inside are converted too, unless the selection only touches their edge.
+        // Items with documents inside are converted too, unless the selection only touches their
+        // edge: a caret beside a table (a deletion ending there applies the caret's paragraph
+        // style) leaves its cells alone.
         int subFirst = startItem, subLast = endItem;
-        if (startDIOffs >= GetOffsAfterDrawItem(startDI) && startItem < endItem)
+        if (startDIOffs >= GetOffsAfterDrawItem(startDI))
             ++subFirst;
-        if (endDIOffs <= GetOffsBeforeDrawItem(endDI) && endItem > startItem)
+        if (endDIOffs <= GetOffsBeforeDrawItem(endDI))
             --subLast;
         int first, last;
         ExpandToPara(startItem, endItem, first, last);

@@ -15,11 +15,12 @@
 namespace {
 
 // The cell's items in the cell's rectangle; the table draws the cell's background and borders.
+// While a cell editor edits the cell, its items are the editor's document's.
 class TDVTableCellPtblDVData : public TRectPtblDVData
 {
 public:
     TDVTableCellPtblDVData(TCustomDocView* DocView, TCustomPrintableDVData* Parent, TDVTableCellData& Cell)
-        : TRectPtblDVData(DocView, Parent, &Cell)
+        : TRectPtblDVData(DocView, Parent, Cell.GetDVData())
     {
         Transparent = true;
         ParentDrawsBack = true;
@@ -48,12 +49,14 @@ class TDVTableCellPrint : public TDVTableCellPrintData, public IDVPrintLayout
 {
 public:
     TDVTableCellPrint(TCustomDocView* DocView, TCustomPrintableDVData* Parent, TDVTableCellData& Cell)
-        : FDoc(DocView, Parent, Cell)
+        : FCell(&Cell)
+        , FDoc(DocView, Parent, Cell)
     {
     }
 
     void Format(bool NoCaching) override
     {
+        ShareCurrentItems();
         DropAside();
         FMeasured.clear();
         Place();
@@ -247,15 +250,14 @@ public:
     {
         // Drawn whole, the content shows no cut of a page kept aside.
         DropAside();
-        if (FDoc.FSourceDataForPrinting != &Cell) {
-            FDoc.FSourceDataForPrinting = &Cell;
-            FDoc.ShareItemsFrom(&Cell);
-        }
+        FCell = &Cell;
+        ShareCurrentItems();
         Place();
         FDoc.DrawPage(Page, Canvas, Preview, Correction);
     }
     bool SavePageAsDVF(QIODevice& Stream, int Page) override
     {
+        ShareCurrentItems();
         DropAside();
         return FDoc.SavePageAsDVF(Stream, Page, clNone, nullptr, nullptr);
     }
@@ -470,6 +472,19 @@ private:
         }
     }
 
+    // The document holding the items of the cell last drawn now: the cell, or the cell editor's
+    // document while it edits the cell (opening or closing it moves the items between the two).
+    void ShareCurrentItems()
+    {
+        TCustomDVData* current = FCell->GetDVData();
+        // The list itself decides: an editor's document may take the place of one gone before.
+        if (FDoc.FSourceDataForPrinting == current && &FDoc.Items() == &current->Items())
+            return;
+        FDoc.FSourceDataForPrinting = current;
+        FDoc.ShareItemsFrom(current);
+    }
+
+    TDVTableCellData* FCell;
     TDVTableCellPtblDVData FDoc;
     TState FState;
     // The pages made, in order.

@@ -58,7 +58,8 @@ template <typename TItem, typename TList> TItem* PrevInList(TCustomDVData& DVDat
     }));
 }
 
-// Searches a document backwards from ItemNo, going into the documents inside items.
+// Searches a document backwards from ItemNo, going into the documents inside items: a cell with an
+// open editor through the editor's document, which holds the cell's items then.
 TCustomDVItemInfo* FindPrevInDocument(
     TCustomDVData& DVData, int ItemNo, const std::function<bool(TCustomDVItemInfo&)>& IsOfClass)
 {
@@ -67,9 +68,12 @@ TCustomDVItemInfo* FindPrevInDocument(
         if (IsOfClass(*item))
             return item;
         std::unique_ptr<TDVStoreSubDVData> location;
-        for (TCustomDVData* sub = item->GetSubDVData(location, dvdLast); sub; sub = item->GetSubDVData(location, dvdPrev))
-            if (TCustomDVItemInfo* found = FindPrevInDocument(*sub, sub->ItemCount() - 1, IsOfClass))
+        for (TCustomDVData* sub = item->GetSubDVData(location, dvdLast); sub;
+             sub = item->GetSubDVData(location, dvdPrev)) {
+            TCustomDVData* content = sub->GetDVData();
+            if (TCustomDVItemInfo* found = FindPrevInDocument(*content, content->ItemCount() - 1, IsOfClass))
                 return found;
+        }
     }
     return nullptr;
 }
@@ -213,9 +217,11 @@ TCustomDVItemInfo* TCustomDVData::FindPrevItemOfClass(
             return nullptr;
         TCustomDVItemInfo* parentItem = parent->GetItem(parentNo);
         for (TCustomDVData* sub = parentItem->GetSubDVData(location, dvdPrev); sub;
-             sub = parentItem->GetSubDVData(location, dvdPrev))
-            if (TCustomDVItemInfo* found = FindPrevInDocument(*sub, sub->ItemCount() - 1, IsOfClass))
+             sub = parentItem->GetSubDVData(location, dvdPrev)) {
+            TCustomDVData* content = sub->GetDVData();
+            if (TCustomDVItemInfo* found = FindPrevInDocument(*content, content->ItemCount() - 1, IsOfClass))
                 return found;
+        }
         doc = parent;
         from = parentNo - 1;
     }

@@ -368,9 +368,10 @@ void TDVFWriter::WalkItems(const TDVFSaveLimits& Limits)
         const bool text = item->StyleNo >= 0;
         if (i == start && Limits.StartOffs > FDoc.GetOffsBeforeItem(i)) {
             // A non-text item the range starts behind is passed over, unless typing there takes
-            // its text style.
-            const bool labelAtEnd = IsLabelLike(i) && (i + 1 >= FDoc.ItemCount() || FDoc.IsFromNewLine(i + 1));
-            if (text || labelAtEnd) {
+            // its text style, or it ends the line of the list marker written for its paragraph:
+            // the marker keeps an empty line, as behind a text item.
+            const bool endsLine = i + 1 >= FDoc.ItemCount() || FDoc.IsFromNewLine(i + 1);
+            if (text || (endsLine && (IsLabelLike(i) || FContinueLine))) {
                 WritePartial(i, Limits.StartOffs, i == last ? Limits.EndOffs : FDoc.GetOffsAfterItem(i));
                 FPartialStart = i;
             }
@@ -533,7 +534,10 @@ void TDVFWriter::WritePartial(int ItemNo, int StartOffs, int EndOffs)
 {
     const TCustomDVItemInfo* item = FDoc.GetItem(ItemNo);
     const bool text = item->StyleNo >= 0;
-    const int styleNo = text ? item->StyleNo : AssociatedStyle(*item);
+    // Behind a non-text item: its text style, or the paragraph's default one when it has none.
+    int styleNo = text ? item->StyleNo : AssociatedStyle(*item);
+    if (styleNo < 0)
+        styleNo = FDoc.GetActualStyle2(dvsDefStyle, item->ParaNo);
     const bool unicode = text ? item->ItemOptions.Contains(dvioUnicode) : DVIsUnicodeStyle(FSheet, styleNo);
     const bool fromStart = StartOffs <= FDoc.GetOffsBeforeItem(ItemNo);
     const int paraNo = (fromStart && FDoc.IsFromNewLine(ItemNo)) || FScope == dvfss_Page ? item->ParaNo : -1;

@@ -58,6 +58,9 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
     int top = 0, left = 0, cols = 0, rows = 0;
     if (SelectedOnly && !GetNormalizedSelectionBounds(false, top, left, cols, rows))
         return;
+    // The edited cell's content goes back into the cell, to be restyled with the others; the
+    // editor's history goes to the document's lists before this step.
+    CloseInplaceEditor(true);
     auto* host = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     // The temporal editor: the cells' content is copied into it, changed there, and the changed
     // copy takes the cell's place, the old cell going into the undo step.

@@ -328,7 +328,10 @@ void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOf
     auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData);
     if (!document || !document->GetOptions().Contains(dvoAllowSelection))
         return;
-    // The table holds the document's selection now: any other ends.
+    // The table holds the document's selection now: any other ends, a cell editor open in another
+    // item too (its history then lands in the document's lists before the next step).
+    if (TCustomDVItemInfo* chosen = document->GetChosenItem(); chosen && chosen != this)
+        document->UnassignChosenDVData(document->GetChosenDVData());
     if (document->PartialSelectedItem() != this)
         document->Deselect(this, true);
     SetCellSelection(StartRow, StartCol, RowOffs, ColOffs);

@@ -169,8 +169,10 @@ void TDVTableItemInfo::CreateInplace(
     // A cell chosen inside the cell goes with the content: the editor keeps its own.
     if (TCustomDVData* nested = cell->GetChosenDVData())
         cell->UnassignChosenDVData(nested);
-    editor->EditDVData()->DrainFrom(cell);
+    // The editor's document stands in the cell's place before the items move, so that their
+    // markers and fields stay in the lists of the document that holds the table.
     editor->SetCell(Row, Col, this, XLen(F->CellHPadding), YLen(F->CellVPadding));
+    editor->EditDVData()->DrainFrom(cell);
     editor->SetTableItemNo(ItemNo);
     editor->setParent(document->GetParentControl());
 
@@ -453,6 +455,9 @@ void TDVTableItemInfo::MergeInplaceUndo(bool DestroyLists)
     if (!editor || !document)
         return;
     TDVEditDVData* data = editor->EditDVData();
+    // A cell editor open inside this one (a nested table's) folds its history into this editor's
+    // lists first: its steps came before whatever the host does next.
+    data->FinalizeUndoGroup();
     auto* root = dynamic_cast<TCustomDVFormattedData*>(document->GetAbsoluteRootData());
     // The cell's changes cleared the host's redo list as they were made; what is redone there
     // later was undone after them and stays.

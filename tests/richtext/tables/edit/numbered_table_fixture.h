@@ -5,9 +5,9 @@
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "tests/richtext/tables/edit/document_numbers.h"
 #include "tests/richtext/tables/edit/table_edit_fixture.h"
 
-#include <QBuffer>
 #include <QStringList>
 
 #include <vector>
@@ -78,51 +78,14 @@ protected:
 
     // Whether the marker and sequence lists hold exactly the markers and fields of the document, in
     // document order.
-    ::testing::AssertionResult ListsInDocumentOrder() const
-    {
-        TDVEditDVData& data = Data();
-        std::vector<const TCustomDVItemInfo*> markers, fields;
-        ForEachEntry(data, [&](TCustomDVItemInfo& Item) {
-            if (dynamic_cast<TDVMarkerItemInfo*>(&Item))
-                markers.push_back(&Item);
-            else if (dynamic_cast<TDVSeqItemInfo*>(&Item))
-                fields.push_back(&Item);
-        });
-        const auto same = [](const auto* List, const std::vector<const TCustomDVItemInfo*>& Shown) {
-            const int count = List ? List->Count() : 0;
-            if (count != int(Shown.size()))
-                return false;
-            for (int i = 0; i < count; ++i)
-                if (List->Items(i) != Shown[size_t(i)])
-                    return false;
-            return true;
-        };
-        if (!same(data.GetMarkers(false), markers))
-            return ::testing::AssertionFailure() << "the marker list is not the document's markers in order";
-        if (!same(data.GetSeqList(false), fields))
-            return ::testing::AssertionFailure() << "the sequence list is not the document's fields in order";
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult ListsInDocumentOrder() const { return ::ListsInDocumentOrder(Data()); }
 
     // The numbers a new editor shows after loading the document's DVF.
     std::string FreshNumbers() const
     {
-        QBuffer saved;
-        saved.setData(DVF());
-        saved.open(QIODevice::ReadOnly);
-        // A sheet of its own: what the load reads into it leaves the test's sheet as it is.
-        TDVStyle sheet;
-        sheet.SetTextStyles(Sheet.TextStyles());
-        sheet.SetParaStyles(Sheet.ParaStyles());
-        sheet.SetListStyles(Sheet.ListStyles());
-        TDocViewEdit fresh;
-        fresh.SetTextBackend(Edit->TextBackend());
-        fresh.SetStyle(&sheet);
-        fresh.resize(Edit->width(), Edit->height());
-        if (!fresh.LoadDVFFromStream(saved))
-            return "the saved document does not load";
-        fresh.Format();
-        return Numbers(fresh);
+        std::string numbers = "the saved document does not load";
+        WithFreshLoad(DVF(), Sheet, [&](TDocViewEdit& Fresh) { numbers = Numbers(Fresh); });
+        return numbers;
     }
 
     // Whether the numbers shown are those of a fresh load and the lists keep document order.
