@@ -1,4 +1,4 @@
-// Keys that change the width a document needs, or the numbers of the fields and markers after them: the lines they leave are those a fresh load of the saved document gives, and a join leaves one paragraph style in its paragraph.
+// Keys that change the width a document needs, or the numbers of the fields and markers after them: the lines they leave are those a fresh load of the saved document gives, the caret and the selection stay on their text, and a join leaves one paragraph style in its paragraph.
 #include "tests/richtext/edit/keys/long_document_fixture.h"
 
 #include <functional>
@@ -35,6 +35,23 @@ protected:
         for (int i = Data().GetFirstParaItem(ItemNo); i <= last; ++i)
             out.push_back(Data().GetItem(i)->ParaNo);
         return out;
+    }
+
+    // A paragraph that wraps, then ten numbered ones: "one two", eight short ones and a word that
+    // with the marker "10." before it sets the document's width (markers wider than "9." run past
+    // the indent).
+    void BuildNarrowingList()
+    {
+        Sheet.ListStyles()[List].Levels[0].LeftIndent = 20;
+        Sheet.ListStyles()[List].Levels[0].FirstIndent = 0;
+        Build([&] {
+            AddPara(QStringLiteral("a first paragraph of many words that takes more than one line in the window"));
+            AddNumbered(QStringLiteral("one two"));
+            for (int i = 0; i < 8; ++i)
+                AddNumbered(QStringLiteral("short"));
+            AddNumbered(QString(37, QLatin1Char('w')));
+        });
+        ASSERT_GT(Data().DocumentWidth(), Edit->viewport()->width()) << "the tenth number widens the document";
     }
 
     int Centred = 0;
@@ -144,4 +161,42 @@ TEST_F(FreshLayoutKeys, DeleteJoinsANumberedParagraphInTheStyleOfTheParagraphBef
     EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("onetwo "));
     EXPECT_EQ(ParaNosOfParagraph(0), (std::vector<int>{0, 0}));
     EXPECT_TRUE(AsAFreshLoadGivesIt());
+}
+
+// A paragraph taken out of a list renumbers the nine after it: the tenth's marker narrows from "10."
+// to "9." and with it the document, whose wrapped first paragraph is laid out again at the new
+// width. The selection in the paragraph taken out stays on the text it held, the lines are those
+// a fresh load gives, and Undo gives the document back.
+TEST_F(FreshLayoutKeys, TakingAParagraphOutOfAListKeepsTheSelectionAsTheDocumentNarrows)
+{
+    BuildNarrowingList();
+    const int widthBefore = Data().DocumentWidth();
+    const QByteArray before = DVF();
+    Edit->SetSelectionBounds(2, 5, 2, 8);
+    ASSERT_EQ(Edit->GetSelTextW(), QStringLiteral("two"));
+    Edit->RemoveLists(false);
+    EXPECT_LT(Data().DocumentWidth(), widthBefore);
+    EXPECT_EQ(Edit->GetSelTextW(), QStringLiteral("two"));
+    EXPECT_TRUE(AsAFreshLoadGivesIt());
+    Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_EQ(Data().DocumentWidth(), widthBefore);
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
+}
+
+// Backspace at the start of the first of ten numbered paragraphs takes it out of the list: the
+// tenth's marker narrows from "10." to "9." and with it the document, whose wrapped first
+// paragraph is laid out again at the new width. The caret stays at the start of the paragraph, and
+// a letter typed next goes there.
+TEST_F(FreshLayoutKeys, BackspaceThatNarrowsTheDocumentKeepsTheCaret)
+{
+    BuildNarrowingList();
+    const int widthBefore = Data().DocumentWidth();
+    PlaceCaret(2, 1);
+    Key(Qt::Key_Backspace);
+    EXPECT_LT(Data().DocumentWidth(), widthBefore);
+    EXPECT_TRUE(AsAFreshLoadGivesIt());
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Data().GetItemTextW(1).toStdString(), "xone two");
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << "typed";
 }

@@ -1,5 +1,7 @@
-// Random keys at random places of a document of numbered and plain paragraphs with sequence fields: after every key, Undo and Redo the numbers and the lines are those a fresh load of the saved document gives, and Undo and Redo give back the document byte for byte.
+// Random keys at random places of a document of numbered and plain paragraphs with sequence fields: after every key, Undo and Redo the numbers and the lines are those a fresh load of the saved document gives, the caret stands on its line, and Undo and Redo give back the document byte for byte.
 #include "tests/richtext/edit/keys/long_document_fixture.h"
+
+#include "support/seed_range.h"
 
 #include <random>
 
@@ -57,6 +59,23 @@ protected:
         Format();
         Edit->ClearUndo();
     }
+    // Whether the caret stands on a line of the layout, on the draw item of its item that holds its
+    // offset (a layout of the whole document, run inside a partial one, forgets it otherwise).
+    ::testing::AssertionResult CaretOnItsLine() const
+    {
+        const TDVEditDVData& d = Data();
+        const int no = d.CaretDrawItemNo;
+        if (no < 0 || no >= d.DrawItems().Count())
+            return ::testing::AssertionFailure() << "the caret is on no line (draw item " << no << ")";
+        const TDVDrawLineInfo& line = *d.DrawItems()[no];
+        const int offs = d.GetOffsetInCurItem();
+        const bool text = d.GetItem(line.ItemNo)->StyleNo >= 0;
+        if (line.ItemNo != d.GetCurItemNo() || (text && (offs < line.Offs || offs > line.Offs + line.Length)))
+            return ::testing::AssertionFailure() << "the caret at item " << d.GetCurItemNo() << " offset " << offs
+                                                 << " stands on draw item " << no << " of item " << line.ItemNo
+                                                 << " offsets " << line.Offs << "+" << line.Length;
+        return ::testing::AssertionSuccess();
+    }
     // The caret at a random place in a random text item.
     void PlaceCaretAnywhere(std::mt19937& Random)
     {
@@ -88,14 +107,15 @@ const TWeightedKey RandomKeys[] = {{RandomLetter, "a letter", 40}, {RandomSpace,
 
 // 40 documents, half of them with justified and centred paragraphs, each given 150 random keys, a
 // third of them at a new random place: the numbers and lines are checked after every key against a
-// fresh load of the saved document, and every Undo and Redo against the document before the step
-// it reverses. The seed of a failure replays it.
+// fresh load of the saved document, the caret against the line it stands on, and every Undo and
+// Redo against the document before the step it reverses. PELMAR_TYPING_SEEDS=first:count runs
+// other seeds; the seed of a failure replays it.
 TEST_F(RandomTyping, NumbersAndLinesStayThoseOfAFreshLoad)
 {
     int total = 0;
     for (const TWeightedKey& key : RandomKeys)
         total += key.Weight;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (const unsigned seed : SeedRange("PELMAR_TYPING_SEEDS", 40)) {
         std::mt19937 random(seed);
         BuildRandomDocument(random, seed % 2 == 0);
         ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", as built";
@@ -151,6 +171,7 @@ TEST_F(RandomTyping, NumbersAndLinesStayThoseOfAFreshLoad)
                 redone.clear();
             }
             ASSERT_TRUE(AsAFreshLoadGivesIt()) << at;
+            ASSERT_TRUE(CaretOnItsLine()) << at;
         }
     }
 }
