@@ -1,12 +1,13 @@
 // Grid operations over a numbered table of 1,000 to 16,000 rows by 2 columns, every cell holding a
 // numbered paragraph (a list marker, a word and a sequence field), in an editor and, in the same
 // run, over the same table in a QTextDocument whose cells' paragraphs make one numbered list:
-// deleting a column, a quarter of the rows and one middle row, each with its undo and its redo,
-// every step timed with the layout it leaves brought up to date. Prints the best of the rounds of
-// each side, our time over Qt's, and our time per row of the slowest of the three (flat when the
-// time grows linearly). Qt's side of the column and row deletions grows quadratically with its
-// list (it takes most of the ten minutes of a run). With "ours" as the first argument only our
-// side runs (for profiling); a number after it sets the one size run.
+// deleting a column, a quarter of the rows and one middle row, and a paragraph style run over the
+// selected second column, each with its undo and its redo, every step timed with the layout it
+// leaves brought up to date. Prints the best of the rounds of each side, our time over Qt's, and
+// our time per row of the slowest of the three (flat when the time grows linearly). Qt's side of
+// the column and row deletions grows quadratically with its list (it takes most of the ten minutes
+// of a run). With "ours" as the first argument only our side runs (for profiling); a number after
+// it sets the one size run.
 #include "table_step_timing.h"
 
 #include "richtext/edit/control/custom_doc_view_edit.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int Rounds = 2;
 constexpr int Width = 800;
+constexpr int SpaceAbove = 4;
 
 std::vector<TTableStep> Steps(int Rows)
 {
@@ -45,6 +48,21 @@ std::vector<TTableStep> Steps(int Rows)
             [Rows](QTextTable& T) { T.removeRows(Rows / 2, Rows / 4); }},
         {"delete a middle row", [Rows](TDVTableItemInfo& T) { T.DeleteRows(Rows / 2, 1, true); },
             [Rows](QTextTable& T) { T.removeRows(Rows / 2, 1); }},
+        // Paragraph style 1 over the selected second column: its paragraphs get a space above.
+        {"paragraph style over a column",
+            [Rows](TDVTableItemInfo& T) {
+                T.Select(0, 1, Rows - 1, 0);
+                T.ApplyToCells(dvscParaStyle, 1, true);
+            },
+            [Rows](QTextTable& T) {
+                QTextCursor cursor = T.cellAt(0, 1).firstCursorPosition();
+                cursor.setPosition(T.cellAt(Rows - 1, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+                QTextBlockFormat format;
+                format.setTopMargin(SpaceAbove);
+                cursor.beginEditBlock();
+                cursor.mergeBlockFormat(format);
+                cursor.endEditBlock();
+            }},
     };
 }
 
@@ -119,6 +137,7 @@ int main(int argc, char** argv)
     if (ours && argc > 2)
         sizes = {std::atoi(argv[2])};
     TDVStyle sheet;
+    sheet.ParaStyles().Add().SpaceBefore = SpaceAbove;
     TDVListLevel& level = sheet.ListStyles().Add().Levels.Add();
     level.ListType = dvlstDecimal;
     level.FormatString = QStringLiteral("%0:s.");

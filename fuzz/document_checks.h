@@ -1,4 +1,4 @@
-// What the fuzz targets of document readers check: a document described item by item, its consistency, and where two descriptions part.
+// What the fuzz targets of document readers check: a document described item by item, its consistency, the sizes of the text styles read, and where two descriptions part.
 #pragma once
 
 #include "fuzz/fuzz_input.h"
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 // The items of a document, and of the documents of its notes in brackets after each note.
 inline void DescribeItems(const TCustomDVData& Doc, QStringList& out)
@@ -89,6 +90,13 @@ inline void CheckConsistent(const TCustomDVData& Doc, const TDVStyle& Sheet)
     FuzzCheck(expected == nullptr, "the checkpoint chain holds only items' checkpoints");
     FuzzCheck(Doc.CPCount == withCheckpoint + (Doc.NotAddedCP ? 1 : 0), "every checkpoint is counted once");
     FuzzCheck(Doc.ItemCount() == 0 || !Doc.GetItem(0)->SameAsPrev(), "the first item starts a paragraph");
+}
+
+// Every text style of a sheet read has a size a line can be laid out with.
+inline void CheckTextSizes(const TDVStyle& Sheet)
+{
+    for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
+        FuzzCheck(std::abs(Sheet.TextStyles()[i].Size) <= DVMaxFontSize, "text styles have sizes a line holds");
 }
 
 // Says where two descriptions part, for whoever reproduces a failure.

@@ -1,16 +1,17 @@
 // Fuzzes document XML. An input that starts with "<" is document XML: it is read into a root
 // document with a style sheet, once replacing and once merging the styles. A refused document
-// leaves document and sheet as they were; an accepted one, written, read into a fresh document and
-// written again, gives the same bytes, and what was written cut off in its middle is refused and
-// changes nothing. A document read is printed on a small page: no page holds more than its text
-// area and every line is placed once and in order.
-// Any other input describes a document: styles with every kind of property, paragraphs and pieces
-// of text that continue them, lists, page breaks, pictures taller than a page, line breaks, fields,
-// notes, and tables with merged cells, heading rows and tables nested in their cells. Written as
-// document XML and read into a fresh document and sheet it gives the DVF bytes of the document
-// written; inserted into an editor in the middle of a word, it is one undo group that Undo and
-// Redo take back and put in again to the byte, and the insertion and its undo measure no more text
-// than a few layouts of the result would (the work stays linear in what is inserted).
+// leaves document and sheet as they were; an accepted one has text sizes a line holds and, written,
+// read into a fresh document and written again, gives the same bytes, and what was written cut off
+// in its middle is refused and changes nothing. A document read is printed on a small page: no page
+// holds more than its text area and every line is placed once and in order. Any other input
+// describes a document: styles with every kind of property, paragraphs and pieces of text that
+// continue them, lists, page breaks, pictures taller than a page, line breaks, fields, notes, and
+// tables with merged cells, heading rows and tables nested in their cells. Written as document XML
+// and read into a fresh document and sheet it gives the DVF bytes of the document written; inserted
+// into an editor in the middle of a word, it is one undo group that Undo and Redo take back and put
+// in again to the byte, and the insertion and its undo measure no more text than a few layouts of
+// the result would (the work stays linear in what is inserted).
+#include "fuzz/document_checks.h"
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/page_checks.h"
@@ -103,6 +104,7 @@ void FuzzXml(const QByteArray& Text)
             FuzzCheck(State(doc, sheet) == before, "a refused document changes neither document nor sheet");
             continue;
         }
+        CheckTextSizes(sheet);
         if (mode == slmReplace && doc.ItemCount() <= 400)
             PrintAndCheckPages(doc, sheet, std::uint8_t(Text.size()));
         const QByteArray first = Written(doc, sheet);

@@ -1,9 +1,9 @@
 // Fuzzes the DVF reader: any bytes are read into a document or refused, and a refused read leaves
 // the document as it was; the document read is consistent (every checkpoint counted once, every
 // item in a style of the sheet, every marker in a list of the sheet or none, the same in the
-// documents of notes); a document that was read saves in the text and the binary form, and each
-// reads back to the same document.
-// The first byte chooses reading options, the rest is the stream.
+// documents of notes) and its text styles have sizes a line holds; a document that was read saves
+// in the text and the binary form, and each reads back to the same document. The first byte chooses
+// reading options, the rest is the stream.
 #include "fuzz/document_checks.h"
 #include "fuzz/fuzz_input.h"
 
@@ -176,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckConsistent(first.Doc, first.Sheet);
+    CheckTextSizes(first.Sheet);
     const QStringList content = first.Described();
     for (const bool binary : {false, true}) {
         const QByteArray saved = first.Written(binary);

@@ -1,6 +1,7 @@
-// Counts the bytes a fuzz target holds on the heap and their peak. Under the sanitizers (libFuzzer
-// builds) through their allocation hooks; in plain builds by wrapping the C library's allocator.
-// It defines the allocator's entry points, so exactly one source of a target includes it.
+// Counts the bytes a program (a fuzz target, a test program) holds on the heap and their peak.
+// Under the sanitizers (libFuzzer builds) through their allocation hooks; in plain builds by
+// wrapping the C library's allocator. It defines the allocator's entry points, so exactly one
+// source of a program includes it.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// What the fuzz targets that print check of the pages made: no page holds more than its text area (a picture taller than it is cut into slices), every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
+// What the fuzz targets that print check of the pages made: no line or table has a negative height or width, no page holds more than its text area (a picture taller than it is cut into slices), every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
 #pragma once
 
 #include "fuzz/fuzz_input.h"
@@ -21,6 +21,7 @@
 #include "richtext/tables/print/table_print_info.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
+#include "richtext/tables/table_item_impl.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
@@ -121,7 +122,7 @@ inline void CheckTablePieces(TDVTablePrintInfo& Table)
     // piece does not clip it.
     const TDVTableItemInfo& t = *Table.FTable;
     const int frame = 2 * DVYToDevice(t.CellVPadding() + t.CellBorderWidth(), Table.sad)
-        + DVYToDevice(t.CellVSpacing(), Table.sad) - 1;
+        + DVYToDevice(t.Impl().LaidCellVSpacing(), Table.sad) - 1;
     std::vector<std::vector<int>> shown(size_t(rows) * size_t(cols));
     const auto show = [&](const TDVTablePrintPart& Piece, int Row, int Col, int Page) {
         std::vector<int>& pages = shown[size_t(Row) * size_t(cols) + size_t(Col)];
@@ -314,6 +315,8 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
         return;
     CheckPageSequence(main, StartAt > 0);
     CheckTablesOfDocument(main);
+    for (int i = 0; i < items.Count(); ++i)
+        FuzzCheck(items[i]->Height >= 0 && items[i]->Width >= 0, "no line or table is less than nothing high or wide");
     const TDVScreenAndDevice& sad = main.PrnSad;
     // Below 72 pixels per inch a line of text is a pixel or two tall and its spacing rounds past
     // it: no device prints that coarsely, and the room of pages is not checked there.

@@ -1,15 +1,16 @@
-// Fuzzes pagination: a document of paragraphs with keep rules, larger and smaller fonts, list items,
-// page breaks, pictures taller than a page (sliced or not, stretched or not), footnotes and
+// Fuzzes pagination: a document of paragraphs with keep rules, larger and smaller fonts, list
+// items, page breaks, pictures taller than a page (sliced or not, stretched or not), footnotes and
 // endnotes, and tables (merged cells, heading rows, rows split or kept, page breaks before rows,
-// tables nested in cells, pictures and footnotes in cells), laid out on a recording printer of any
-// geometry the input picks. Checked (fuzz/page_checks.h): the run ends; no page holds more than its
-// text area; every line of the document and of every cell is placed once and in order; every
-// footnote, in the text or in a cell, is placed on exactly one page; the work of cutting stays
-// linear in the document; a page set-up without room is refused with a reason;
-// every page (and pages 0 and count + 1) can be drawn and printed; a viewer destroyed, or a document
-// changed after its pages were made or while they are printed, is refused and nothing is left sent.
-// The first bytes choose the resolution, paper, unprintable edges, margins and the viewer's
-// margins; then each record of the rest adds one piece of the document.
+// tables nested in cells, pictures and footnotes in cells, paddings, borders and spacings of any
+// sign), laid out on a recording printer of any geometry the input picks. Checked
+// (fuzz/page_checks.h): the run ends; no page holds more than its text area; every line of the
+// document and of every cell is placed once and in order; every footnote, in the text or in a cell,
+// is placed on exactly one page; the work of cutting stays linear in the document; a page set-up
+// without room is refused with a reason; every page (and pages 0 and count + 1) can be drawn and
+// printed; a viewer destroyed, or a document changed after its pages were made or while they are
+// printed, is refused and nothing is left sent. The first bytes choose the resolution, paper,
+// unprintable edges, margins and the viewer's margins; then each record of the rest adds one piece
+// of the document.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/page_checks.h"
 
@@ -99,6 +100,25 @@ void AddPicture(TCustomDVData& Doc, TFuzzInput& In, int ParaNo)
 
 void AddContent(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records);
 
+// Whether tables take paddings, border widths and spacings of any sign, as files may give them.
+bool PaginationAnyTableFrames = false;
+
+// Paddings, border widths and spacings from three bytes: each of the eight values one of eight.
+void SetAnyFrame(TDVTableItemInfo& Table, TFuzzInput& In)
+{
+    static constexpr int values[] = {-32767, -100, -10, -3, -1, 0, 2, 40};
+    const std::uint32_t bits = std::uint32_t(In.Byte()) | std::uint32_t(In.Byte()) << 8 | std::uint32_t(In.Byte()) << 16;
+    const auto value = [&](int k) { return values[bits >> (3 * k) & 7]; };
+    Table.WriteCellHPadding(value(0));
+    Table.WriteCellVPadding(value(1));
+    Table.WriteBorderWidth(value(2));
+    Table.WriteCellBorderWidth(value(3));
+    Table.WriteCellHSpacing(value(4));
+    Table.WriteCellVSpacing(value(5));
+    Table.WriteBorderHSpacing(value(6));
+    Table.WriteBorderVSpacing(value(7));
+}
+
 // A table of up to 6 × 4 cells, merged, with heading rows, rows split or kept whole, page breaks
 // before rows, and in its cells lines, pictures, notes and (twice at most) tables.
 void AddTable(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
@@ -111,6 +131,8 @@ void AddTable(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
     t.WriteHeadingRowCount(flags >> 1 & 3);
     t.WriteBorderWidth(flags >> 3 & 1);
     t.WriteCellPadding(flags >> 4 & 3);
+    if (PaginationAnyTableFrames)
+        SetAnyFrame(t, In);
     for (int m = In.Byte() % 3; m > 0; --m) {
         const int top = In.Byte() % rows, left = In.Byte() % cols;
         const int rowSpan = 1 + In.Byte() % (rows - top), colSpan = 1 + In.Byte() % (cols - left);
@@ -223,9 +245,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         print.StartAt = in.Byte() % 128;
         // Bit 0: footnotes numbered on every page; bits 1 and 2: what happens to the viewer once
         // the pages are made (nothing; its document cleared; the viewer destroyed; its document
-        // cleared by the page event of the second page).
+        // cleared by the page event of the second page); bit 7: tables take paddings, border widths
+        // and spacings of any sign.
         const std::uint8_t flags = in.Byte();
         sheet.FootnotePageReset = flags & 1;
+        PaginationAnyTableFrames = flags & 128;
         const int afterwards = flags >> 1 & 3;
         BuildDocument(*view, in);
         PrintAndCheckPages(*view->DVData(), sheet, flags);

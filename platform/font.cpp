@@ -124,9 +124,13 @@ QFont TFont::ToQFont() const
 {
     QFont f(FName);
     // A positive height includes the internal leading; about 1/8 of the cell is leading. A height
-    // from a file may be as large as an int goes.
-    const int px = FHeight < 0 ? -FHeight : std::max(1, int((long long)FHeight * 7 / 8));
-    f.setPixelSize(std::max(1, px));
+    // from a file may be as large as an int goes. Qt's fonts give the ascent right only below
+    // 16,384 pixels (a negative one past it) and are no font at all past 65,535: a larger font is
+    // drawn at 12,000 pixels, room for an ascent of 1.36 times the size, so that its lines keep
+    // their heights and nothing after them is placed wrong.
+    constexpr int MaxPixels = 12000;
+    const long long px = FHeight < 0 ? -(long long)FHeight : (long long)FHeight * 7 / 8;
+    f.setPixelSize(int(std::clamp<long long>(px, 1, MaxPixels)));
     f.setBold(FStyle.Contains(TFontStyle::fsBold));
     f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
     f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));

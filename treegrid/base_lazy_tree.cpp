@@ -114,6 +114,9 @@ void TBaseLazyTree::DestroyNodes()
     if (FImpl->FDestroying)
         return;
     FImpl->FDestroying = true;
+    // A tree going away takes no more drops (a free-node handler that waits for the user lets events in).
+    if (HasWindow())
+        FImpl->SetDropTarget(false);
     // Data a pending cut or copy left on the clipboard is rendered while the tree can still do it.
     Guarded("Flushing the clipboard", [&] { FlushClipboard(); });
     FImpl->FClipboard.reset();
@@ -147,6 +150,11 @@ void TBaseLazyTree::Assign(const TBaseLazyTree& source)
     FImpl->FAutoScrollDelay = source.FImpl->FAutoScrollDelay;
     FImpl->FAutoScrollInterval = source.FImpl->FAutoScrollInterval;
     SetBackground(source.FImpl->FBackground);
+    SetBevelEdges(source.FImpl->FBevelEdges);
+    SetBevelInner(source.FImpl->FBevelInner);
+    SetBevelKind(source.FImpl->FBevelKind);
+    SetBevelOuter(source.FImpl->FBevelOuter);
+    SetBevelWidth(source.FImpl->FBevelWidth);
     SetBorderStyle(source.FImpl->FBorderStyle);
     SetBorderWidth(source.FImpl->FBorderWidth);
     FImpl->FChangeDelay = source.FImpl->FChangeDelay;

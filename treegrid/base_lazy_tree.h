@@ -418,7 +418,22 @@ public:
     // bars), painted in Colors().BorderColor; 0 (the default): none. Negative values count as 0.
     int BorderWidth() const;
     void SetBorderWidth(int value);
-    // Repaints only the frame and the border ring, not the client area or the header.
+    // A bevel between the frame and the border ring on the sides BevelEdges names (all four unless set): an outer
+    // and an inner line (BevelOuter lowered and BevelInner raised unless set; bvNone leaves one out), each taking
+    // BevelWidth pixels (at least 1), drawn plain, soft or flat as BevelKind says; bkNone (the default): no bevel.
+    TBevelEdges BevelEdges() const;
+    void SetBevelEdges(TBevelEdges value);
+    TBevelCut BevelInner() const;
+    void SetBevelInner(TBevelCut value);
+    TBevelKind BevelKind() const;
+    void SetBevelKind(TBevelKind value);
+    TBevelCut BevelOuter() const;
+    void SetBevelOuter(TBevelCut value);
+    int BevelWidth() const;
+    void SetBevelWidth(int value);
+    // The pixels the bevel takes on one side: 0 where the tree has none.
+    int BevelSize(TBevelEdge side) const;
+    // Repaints only the frame, the bevel and the border ring, not the client area or the header.
     void InvalidateBorder();
     TLTIncrementalSearch IncrementalSearch() const;
     void SetIncrementalSearch(TLTIncrementalSearch value);
@@ -909,8 +924,8 @@ protected:
     // The text of a cell; the base tree has none.
     virtual void PaintNodeText(TLTPaintInfo& paintInfo);
     virtual void PaintDropMark(TCanvas& canvas, PLazyNode node, const QRect& r);
-    // Fills the border ring (BorderWidth) with the border colour; the canvas paints on the tree itself, outside
-    // the client area.
+    // Draws the bevel and fills the border ring (BorderWidth) with the border colour; the canvas paints on the tree
+    // itself, outside the client area.
     virtual void PaintBorder(TCanvas& canvas);
     virtual void PaintSelectionRectangle(TCanvas& canvas, int windowOrgX, const QRect& selectionRect,
                                          const QRect& targetRect);

@@ -106,10 +106,8 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
         FOwner->viewport()->setAttribute(Qt::WA_StaticContents, !value.Contains(toFullRepaintOnResize));
     if (pictureChanged || resizeRepaintChanged)
         FOwner->Invalidate();
-    if (FOwner->HasWindow()) {
-        FOwner->setAcceptDrops(value.Contains(toAcceptOLEDrop));
-        FOwner->viewport()->setAcceptDrops(value.Contains(toAcceptOLEDrop));
-    }
+    if (FOwner->HasWindow())
+        FOwner->FImpl->SetDropTarget(value.Contains(toAcceptOLEDrop));
 }
 
 void TCustomLazyTreeOptions::AssignTo(TCustomLazyTreeOptions& dest) const

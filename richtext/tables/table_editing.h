@@ -21,6 +21,12 @@ public:
     virtual ~IDVTableEditing() = default;
     // Whether DVData (a document that holds a table, or a root document) belongs to an editor.
     virtual bool IsEditorDocument(TCustomDVData& DVData) = 0;
+    // The editor's document that records the changes of the table at ItemNo of DVData: DVData
+    // itself when it belongs to an editor, else the nearest one above it through the cells of the
+    // tables that hold DVData (none when no editor holds it). ItemNo becomes the number there of
+    // the table or of the table that holds it. The calls below that take a document and an item
+    // number record there the same way.
+    virtual TCustomDVData* RecordingDocument(TCustomDVData& DVData, int& ItemNo) = 0;
     // Whether the editor of DVData records undo now (its undo limit is not 0).
     virtual bool UndoEnabled(TCustomDVData& DVData) = 0;
     // Appends Step, a change of the table at ItemNo of DVData, to the current undo group. Answers

@@ -3,6 +3,8 @@
 
 #include "richtext/tables/table_item.h"
 
+#include <algorithm>
+
 // The cell editor remembered across an operation: its cell and selection.
 struct TDVTableInplaceParamStorage
 {
@@ -40,6 +42,8 @@ struct TDVTableItemInfo::TImpl
     int MyClientLeft = 0;
     TDVTableRows Rows;
 
+    // Spacings as written, any number; paddings and border widths are never negative (their
+    // setters take a negative value as 0).
     int CellVSpacing = 2;
     int CellHSpacing = 2;
     int CellHPadding = 1;
@@ -48,6 +52,13 @@ struct TDVTableItemInfo::TImpl
     int BorderHSpacing = 2;
     int BorderWidth = 0;
     int CellBorderWidth = 0;
+    // The spacings the table is laid out, painted, printed and hit-tested with. Neighbouring cells
+    // may overlap by their borders and paddings (a negative spacing draws one border for two), but
+    // never by their content; no cell reaches out of the outer border.
+    int LaidCellHSpacing() const { return std::max(CellHSpacing, -(CellBorderWidth + CellHPadding)); }
+    int LaidCellVSpacing() const { return std::max(CellVSpacing, -(CellBorderWidth + CellVPadding)); }
+    int LaidBorderHSpacing() const { return std::max(BorderHSpacing, -(BorderWidth + CellBorderWidth)); }
+    int LaidBorderVSpacing() const { return std::max(BorderVSpacing, -(BorderWidth + CellBorderWidth)); }
     TDVHTMLLength BestWidth = 0;
     TColor Color = clWindow;
     TColor BorderColor = clWindowText;

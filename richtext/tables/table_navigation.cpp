@@ -3,6 +3,7 @@
 #include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
@@ -203,7 +204,10 @@ bool TDVTableItemInfo::GetCellTo(
         return false;
     auto* document = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     const int itemNo = GetMyItemNo();
-    if (!F->State.Contains(dvtsInserted) || !document || itemNo < 0 || RowCount() == 0 || !CanChangeInEditor()) {
+    // A table that cannot take another row stays as it is.
+    const bool roomForRow = (long long)(RowCount() + 1) * ColCount() <= DVMaxTableCells;
+    if (!F->State.Contains(dvtsInserted) || !document || itemNo < 0 || RowCount() == 0 || !roomForRow
+        || !CanChangeInEditor()) {
         if (!Quiet)
             SystemBeep();
         return false;

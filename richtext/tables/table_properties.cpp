@@ -6,6 +6,7 @@
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item_impl.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -69,15 +70,20 @@ void TDVTableItemInfo::SetPrintOptions(TDVTablePrintOptions Value)
     F->PrintOptions = Value;
 }
 
-#define DV_TABLE_INT_PROPERTY(Type, Name, AffectWidth, AffectSize)                                              \
+#define DV_TABLE_INT_PROPERTY_OF(Type, Name, AffectWidth, AffectSize, Taken)                                   \
     Type TDVTableItemInfo::Name() const { return F->Name; }                                                  \
     void TDVTableItemInfo::Write##Name(Type Value)                                                           \
     {                                                                                                        \
+        Value = Taken;                                                                                       \
         if (F->State.Contains(dvtsInserted))                                                                 \
             ChangeIntPropertyEd(QStringLiteral(#Name), int(Value), AffectWidth, AffectSize);                  \
         else                                                                                                 \
             F->Name = Value;                                                                                 \
     }
+#define DV_TABLE_INT_PROPERTY(Type, Name, AffectWidth, AffectSize) \
+    DV_TABLE_INT_PROPERTY_OF(Type, Name, AffectWidth, AffectSize, Value)
+// A border has no negative width: such a width, from a file or from code, is taken as none.
+#define DV_TABLE_WIDTH_PROPERTY(Name) DV_TABLE_INT_PROPERTY_OF(int, Name, true, true, std::max(Value, 0))
 
 DV_TABLE_INT_PROPERTY(TDVHTMLLength, BestWidth, true, true)
 DV_TABLE_INT_PROPERTY(TColor, BorderColor, false, false)
@@ -85,10 +91,10 @@ DV_TABLE_INT_PROPERTY(int, BorderHSpacing, true, true)
 DV_TABLE_INT_PROPERTY(TColor, BorderLightColor, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, BorderStyle, false, false)
 DV_TABLE_INT_PROPERTY(int, BorderVSpacing, false, true)
-DV_TABLE_INT_PROPERTY(int, BorderWidth, true, true)
+DV_TABLE_WIDTH_PROPERTY(BorderWidth)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderColor, false, false)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderLightColor, false, false)
-DV_TABLE_INT_PROPERTY(int, CellBorderWidth, true, true)
+DV_TABLE_WIDTH_PROPERTY(CellBorderWidth)
 DV_TABLE_INT_PROPERTY(int, CellHSpacing, true, true)
 DV_TABLE_INT_PROPERTY(int, CellVSpacing, false, true)
 DV_TABLE_INT_PROPERTY(int, HeadingRowCount, false, false)
@@ -100,9 +106,21 @@ DV_TABLE_INT_PROPERTY(TColor, VRuleColor, false, false)
 DV_TABLE_INT_PROPERTY(int, VRuleWidth, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, CellBorderStyle, false, false)
 
+#undef DV_TABLE_WIDTH_PROPERTY
 #undef DV_TABLE_INT_PROPERTY
+#undef DV_TABLE_INT_PROPERTY_OF
 
 namespace {
+
+// Whether an editor records the table's changes: its document is an editor's, or a cell of tables
+// in one (the cells' editors closed).
+bool RecordedByEditor(const TDVTableItemInfo& Table)
+{
+    IDVTableEditing* link = DVTableEditing();
+    TCustomDVData* document = Table.Rows().MainDVData;
+    int itemNo = Table.GetMyItemNo();
+    return link && document && link->RecordingDocument(*document, itemNo);
+}
 
 // An open cell editor takes the paddings as its margins and is laid out again with its next place.
 void PaddingsToEditor(TDVTableItemInfo& Table)
@@ -116,8 +134,10 @@ void PaddingsToEditor(TDVTableItemInfo& Table)
 }
 
 // A padding is recorded by its name inside an editor, else stored (and given to the cell editor).
+// A cell has no negative padding: such a padding, from a file or from code, is taken as none.
 void WritePadding(TDVTableItemInfo& Table, int& Field, const QString& Name, int Value)
 {
+    Value = std::max(Value, 0);
     if (Table.State().Contains(dvtsInserted)) {
         Table.ChangeIntPropertyEd(Name, Value, true, true);
         return;
@@ -169,6 +189,7 @@ int TDVTableItemInfo::CellPadding() const
 
 void TDVTableItemInfo::WriteCellPadding(int Value)
 {
+    Value = std::max(Value, 0);
     if (F->State.Contains(dvtsInserted)) {
         // Both paddings change in one undo group.
         IDVTableEditing* link = DVTableEditing();
@@ -320,6 +341,7 @@ bool TDVTableItemInfo::IsInEditor() const
     return link && F->Rows.MainDVData && link->IsEditorDocument(*F->Rows.MainDVData);
 }
 
+
 bool TDVTableItemInfo::UndoEnabled() const
 {
     IDVTableEditing* link = DVTableEditing();
@@ -330,7 +352,7 @@ bool TDVTableItemInfo::UndoEnabled() const
 
 int TDVTableItemInfo::GetUndoItemNo() const
 {
-    return F->State.Contains(dvtsInserted) && IsInEditor() && UndoEnabled() ? GetMyItemNo() : -1;
+    return F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && UndoEnabled() ? GetMyItemNo() : -1;
 }
 
 void TDVTableItemInfo::ChangeIntPropertyEd(const QString& PropName, int Value, bool AffectWidth, bool AffectSize)
@@ -359,7 +381,7 @@ void TDVTableItemInfo::ChangeCellIntPropertyEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         WithoutInserted(*this, [&] {
             link->ChangeIntProperties(*F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col,
                 {{PropName, Value}}, AffectWidth, AffectSize);
@@ -377,7 +399,7 @@ void TDVTableItemInfo::ChangeCellStrPropertyEd(int ItemNo, int Row, int Col, con
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         WithoutInserted(*this, [&] {
             link->ChangeStrProperty(
                 *F->Rows.MainDVData, ItemNo < 0 ? GetMyItemNo() : ItemNo, *cell, Row, Col, PropName, Value);
@@ -492,7 +514,7 @@ void TDVTableItemInfo::SetCellVisibleBordersEd(int ItemNo, bool Left, bool Top, 
     if (cell->VisibleBorders().IsEqual2(Left, Top, Right, Bottom))
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         auto step = std::make_unique<TDVTableVisibleBordersStep>();
         step->Row = Row;
         step->Col = Col;
@@ -535,7 +557,7 @@ void TDVTableItemInfo::SetCellBackgroundImage(const TDVGraphic* Value, int Row, 
     if (Value == cell->BackgroundImage())
         return;
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         MergeInplaceUndo(false);
         auto step = std::make_unique<TDVTableBackgroundImageStep>();
         step->Row = Row;
@@ -578,7 +600,7 @@ void TDVTableItemInfo::AssignCellAttributesEd(
 {
     TDVTableCellData* cell = OwnCell(*this, Row, Col);
     IDVTableEditing* link = DVTableEditing();
-    if (F->State.Contains(dvtsInserted) && IsInEditor() && link) {
+    if (F->State.Contains(dvtsInserted) && RecordedByEditor(*this) && link) {
         if (ItemNo < 0)
             ItemNo = GetMyItemNo();
         const TDVBooleanRect& sides = Source.VisibleBorders();

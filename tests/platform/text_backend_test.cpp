@@ -53,7 +53,8 @@ TEST(FixedTextBackend, CellHeightsUpToTheIntLimitCountSevenEighths)
         int QtPixels;
     } cases[] = {
         {88, 56, 46, 46, 77},
-        {INT_MAX, 1366580503, 1138817086, 1138817085, 1879048191},
+        // Qt's fonts hold no such height: they are made at the largest they hold.
+        {INT_MAX, 1366580503, 1138817086, 1138817085, 12000},
     };
     for (const auto& c : cases) {
         TFont f;
@@ -170,6 +171,28 @@ TEST(QtTextBackend, ExtentsAddUpAndAgreeWithCumulativeExtents)
     const TTextMetrics m = b.Metrics(f);
     EXPECT_EQ(m.Height, m.Ascent + m.Descent);
     EXPECT_GT(m.Ascent, 0);
+}
+
+// Qt's fonts give a wrong, negative ascent past 16,384 pixels and are no font at all past 65,535:
+// fonts larger than 12,000 pixels are measured as one of 12,000, whose lines have their height.
+TEST(QtTextBackend, FontsLargerThanTheTextLayerHoldsAreMeasuredAtTheLargestItHolds)
+{
+    TQtTextBackend b;
+    TFont largest;
+    largest.SetName(QStringLiteral("DejaVu Sans"));
+    largest.SetHeight(-12000);
+    const TTextMetrics held = b.Metrics(largest);
+    EXPECT_GT(held.Ascent, 10000);
+    EXPECT_EQ(held.Height, held.Ascent + held.Descent);
+    for (const int height : {-20000, -70000, -2147483647 - 1, 2147483647}) {
+        SCOPED_TRACE(height);
+        TFont font = largest;
+        font.SetHeight(height);
+        const TTextMetrics m = b.Metrics(font);
+        EXPECT_EQ(m.Ascent, held.Ascent);
+        EXPECT_EQ(m.Descent, held.Descent);
+        EXPECT_EQ(b.Extent(font, u"Big").width(), b.Extent(largest, u"Big").width());
+    }
 }
 
 TEST(QtTextBackend, DrawnTextStaysInsideItsExtent)

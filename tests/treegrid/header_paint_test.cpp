@@ -107,6 +107,59 @@ TEST(HeaderPaint, ThickButtonsShowTheirEdgesAndBackground)
     EXPECT_EQ(image.pixel(150, 8), qRgb(255, 0, 0)) << "the header background right of the columns";
 }
 
+// A column the auto-size fits up to a bevel on the tree's right side leaves its right border to the bevel's lines
+// (thick buttons keep theirs); without such a bevel, or without auto-sizing, the last cell shows its border, and
+// every other cell shows its own.
+TEST(HeaderPaint, TheLastCellLeavesItsRightBorderToABevelBesideIt)
+{
+    const TBevelEdges all{beLeft, beTop, beRight, beBottom};
+    struct TCase
+    {
+        const char* What;
+        TLTHeaderStyle Style;
+        bool AutoResize;
+        TBevelKind Kind;
+        TBevelEdges Edges;
+        bool LastShowsBorder;
+    };
+    const TCase cases[] = {
+        {"flat buttons, bevel on every side", hsFlatButtons, true, bkSoft, all, false},
+        {"flat buttons, bevel on the right only", hsFlatButtons, true, bkTile, {beRight}, false},
+        {"flat buttons, bevel on every side but the right", hsFlatButtons, true, bkSoft, {beLeft, beTop, beBottom},
+         true},
+        {"flat buttons, not auto-sized", hsFlatButtons, false, bkSoft, all, true},
+        {"flat buttons, no bevel", hsFlatButtons, true, bkNone, all, true},
+        {"thick buttons", hsThickButtons, true, bkSoft, all, true},
+        {"XP style, flat bevel", hsXPStyle, true, bkFlat, all, false},
+        {"XP style, no bevel", hsXPStyle, true, bkNone, all, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        THeaderHarness h;
+        h.Tree.resize(180, 100);
+        h.Tree.Header()->SetStyle(c.Style);
+        h.AddColumn(60);
+        h.AddColumn(60);
+        h.Tree.Header()->SetAutoSizeIndex(1);
+        if (c.AutoResize)
+            h.Tree.Header()->SetOptions(h.Tree.Header()->Options() + hoAutoResize);
+        h.Tree.SetBevelKind(c.Kind);
+        h.Tree.SetBevelEdges(c.Edges);
+        const QImage image = h.PaintHeader();
+        const int middle = h.Tree.Header()->Height() / 2;
+        // The pixel column where a cell's right border lies, and what it shows with and without the border.
+        const QRgb border = c.Style == hsXPStyle ? qRgb(255, 255, 255)
+                            : c.Style == hsThickButtons ? Rgb(cl3DDkShadow)
+                                                        : Rgb(clBtnShadow);
+        const QRgb face = c.Style == hsXPStyle ? qRgb(235, 234, 219) : Rgb(clBtnFace);
+        const TLazyTreeColumn* last = h.Tree.Header()->Columns()[1];
+        ASSERT_LT(last->Left() + last->Width(), image.width());
+        EXPECT_EQ(image.pixel(59, middle), border) << "the first cell";
+        EXPECT_EQ(image.pixel(last->Left() + last->Width() - 1, middle), c.LastShowsBorder ? border : face)
+            << "the last cell";
+    }
+}
+
 TEST(HeaderPaint, ACaptionTooWideEndsInAnEllipsis)
 {
     THeaderHarness h;

@@ -55,6 +55,32 @@ struct THeaderScene
         t.SetRootNodeCount(3);
         return tree;
     }
+
+    // Three columns of 100 pixels, "First" with a glyph, "Second" (the sort column) and "Third", in a tree wider
+    // than they are: right to left they sit at the header's right end.
+    std::unique_ptr<TLazyStringTree> MakeThree(Qt::LayoutDirection direction)
+    {
+        auto tree = std::make_unique<TLazyStringTree>();
+        TLazyStringTree& t = *tree;
+        t.resize(460, 160);
+        t.setLayoutDirection(direction);
+        TLTHeader* header = t.Header();
+        header->SetOptions(header->Options() + hoVisible + hoShowImages);
+        header->SetHeight(24);
+        header->SetImages(&Glyphs);
+        for (const char* caption : {"First", "Second", "Third"}) {
+            TLazyTreeColumn* c = header->Columns().Add();
+            c->SetText(QString::fromLatin1(caption));
+            c->SetWidth(100);
+        }
+        header->Columns()[0]->SetImageIndex(0);
+        header->SetSortColumn(1);
+        t.OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex column, TLSTTextType, QString& s) {
+            s = QStringLiteral("cell %1").arg(column);
+        };
+        t.SetRootNodeCount(3);
+        return tree;
+    }
 };
 
 TLazyTreeColumn& ColumnOf(TLazyStringTree& t, int index) { return *t.Header()->Columns()[index]; }
@@ -186,4 +212,43 @@ TEST(HeaderWriteAfterPaint, HeaderAndColumnWritesAfterPaintingLookAsBefore)
     };
     for (const THeaderWrite& w : writes)
         ExpectHeaderLooksSame(scene, w);
+}
+
+// A column's write after painting repaints its cell where the header shows it, left to right and right to left (where
+// the columns sit at the header's right end); a width change also repaints the cells it moves.
+TEST(HeaderWriteAfterPaint, ColumnWritesRepaintTheirCellsInBothReadingDirections)
+{
+    THeaderScene scene;
+    const THeaderWrite writes[] = {
+        {"text", [](TLazyStringTree& t) { ColumnOf(t, 1).SetText(QStringLiteral("Renamed")); }},
+        {"caption alignment", [](TLazyStringTree& t) { ColumnOf(t, 1).SetCaptionAlignment(taRightJustify); }},
+        {"glyph layout", [](TLazyStringTree& t) { ColumnOf(t, 0).SetLayout(blGlyphRight); }},
+        {"spacing", [](TLazyStringTree& t) { ColumnOf(t, 0).SetSpacing(24); }},
+        {"margin", [](TLazyStringTree& t) { ColumnOf(t, 2).SetMargin(20); }},
+        {"glyph", [](TLazyStringTree& t) { ColumnOf(t, 2).SetImageIndex(0); }},
+        {"check box",
+         [](TLazyStringTree& t) {
+             ColumnOf(t, 0).SetCheckBox(true);
+             ColumnOf(t, 0).SetCheckState(csCheckedNormal);
+         }},
+        {"sort column", [](TLazyStringTree& t) { t.Header()->SetSortColumn(2); }},
+        {"caption reading order",
+         [](TLazyStringTree& t) {
+             ColumnOf(t, 1).SetBiDiMode(t.BiDiMode() == bdLeftToRight ? bdRightToLeft : bdLeftToRight);
+         }},
+        {"width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetWidth(140); }},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const THeaderWrite& w : writes) {
+            const bool rightToLeft = direction == Qt::RightToLeft;
+            SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+            SCOPED_TRACE(w.Name);
+            const TWriteAfterPaint looks = CompareWriteAfterPaint<TLazyStringTree>(
+                [&](QWidget&) { return scene.MakeThree(direction).release(); }, w.Write, {}, TFocusRest::OnControl);
+            QString name = QStringLiteral("header_write_%1_%2").arg(rightToLeft ? "rtl" : "ltr", w.Name);
+            looks.SaveForReview(name.replace(QLatin1Char(' '), QLatin1Char('_')));
+            EXPECT_GT(looks.WriteDifference(), 0) << "the write shows";
+            EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
+            EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
+        }
 }

@@ -3,6 +3,7 @@
 // following the mouse without the resting pause.
 #include "input_fixture.h"
 
+#include "treegrid/header/header_widget.h"
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QHelpEvent>
@@ -124,6 +125,64 @@ TEST(HintInput, AColumnHintShowsBelowTheHeader)
     QTest::mouseMove(strip, QPoint(120, 8));
     EXPECT_TRUE(QToolTip::isVisible()) << "while no hint is shown, moving onto a column shows its hint at once";
     EXPECT_EQ(QToolTip::text(), "The group of the testee");
+}
+
+// A column's hint stays over the part of the header where the column is shown: with the tree scrolled sideways
+// (a fixed column staying put), and right to left, where the columns sit at the right end or scroll from it.
+TEST(HintInput, AColumnHintStaysOverTheColumnWhereItIsShown)
+{
+    struct TCase
+    {
+        const char* What;
+        Qt::LayoutDirection Direction;
+        int Width; // of each of the four columns
+        int OffsetX;
+    };
+    const TCase cases[] = {
+        {"left to right, scrolled sideways", Qt::LeftToRight, 110, -70},
+        {"right to left, at the right end", Qt::RightToLeft, 50, 0},
+        {"right to left, scrolled sideways", Qt::RightToLeft, 110, -30},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        THintTree w(false);
+        w.Tree->setLayoutDirection(c.Direction);
+        for (const char* caption : {"Number", "Name", "Group", "Age"})
+            w.AddColumn(caption, c.Width)->SetHint(QStringLiteral("About ") + caption);
+        TLazyTreeColumn* fixed = w.Tree->Header()->Columns()[0];
+        fixed->SetOptions(fixed->Options() + coFixed);
+        w.ShowHeader();
+        w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoShowHint);
+        w.Add(nullptr, {"1", "Li", "Group 2", "30"});
+        w.Show();
+        w.Tree->SetOffsetX(c.OffsetX);
+        QApplication::processEvents();
+        ASSERT_EQ(w.Tree->OffsetX(), c.OffsetX);
+        auto* strip = dynamic_cast<TLTHeaderWidget*>(w.Tree->HeaderWidget());
+        ASSERT_NE(strip, nullptr);
+        // Compared with the hit test at every point of the strip.
+        TLazyTreeColumns& columns = w.Tree->Header()->Columns();
+        for (TColumnIndex column = 0; column < columns.Count(); ++column) {
+            const QRect hintRect = strip->ColumnHintRect(column);
+            EXPECT_EQ(hintRect.top(), 0);
+            EXPECT_EQ(hintRect.height(), strip->height());
+            int mismatches = 0;
+            for (int x = 0; x < strip->width(); ++x) {
+                const bool hit = columns.ColumnFromPosition(QPoint(x, 0)) == column;
+                mismatches += hit != (x >= hintRect.left() && x <= hintRect.right());
+            }
+            EXPECT_EQ(mismatches, 0) << "column " << column;
+        }
+        // The hint shown at a point is that of the column there.
+        const QPoint at(strip->width() - 5, 8);
+        const TColumnIndex under = columns.ColumnFromPosition(at);
+        ASSERT_TRUE(columns.IsValidColumn(under));
+        QHelpEvent rest(QEvent::ToolTip, at, strip->mapToGlobal(at));
+        QApplication::sendEvent(strip, &rest);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), columns[under]->Hint());
+        QToolTip::hideText();
+    }
 }
 
 TEST(HintInput, AFadingHintRunsOnTheTreesClockAndEndsFullyShown)

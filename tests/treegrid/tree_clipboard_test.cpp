@@ -76,6 +76,68 @@ TEST(TreeClipboard, OfferedFormatsFollowTheTreeKindAndItsList)
     EXPECT_EQ(none.Tree.ClipboardFormats().Count(), 7);
 }
 
+// A name registered again counts as its latest registration, whatever the priorities: its tree class decides which
+// trees may list it, and lookups by name answer it.
+TEST(TreeClipboard, ANameRegisteredTwiceCountsAsItsLatestRegistration)
+{
+    TClipboardFormatList& registry = TClipboardFormatList::Instance();
+    registry.Add("Testee card", tcBaseLazyTree, 60, "application/x-testee-card");
+    registry.Add("TESTEE CARD", tcCustomLazyStringTree, 40, "application/x-testee-card-2");
+    const TClipboardFormatListEntry* found = registry.FindFormat("testee Card");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Description.toStdString(), "TESTEE CARD");
+    EXPECT_EQ(found->MimeType.toStdString(), "application/x-testee-card-2");
+    EXPECT_EQ(found->TreeClass, tcCustomLazyStringTree);
+
+    TTreeHarness plain;
+    EXPECT_EQ(plain.tree.ClipboardFormats().Add("Testee card"), -1) << "now a string tree's format only";
+    TTextTree strings;
+    EXPECT_EQ(strings.Tree.ClipboardFormats().Add("testee card"), 0);
+    EXPECT_EQ(strings.Tree.ClipboardFormats().Items(), QStringList{"TESTEE CARD"});
+
+    // Registered once more, for every tree, with another MIME type under a lower priority again.
+    registry.Add("Testee Card", tcBaseLazyTree, 30, "application/x-testee-card");
+    EXPECT_EQ(registry.FindFormat("TESTEE card")->Priority, 30u);
+    EXPECT_EQ(registry.FindMimeType("application/x-testee-card")->Priority, 30u);
+    EXPECT_EQ(plain.tree.ClipboardFormats().Add("Testee card"), 0);
+}
+
+// Insert lists a name as Add does: the list stays sorted and each name is there once, so the index only has to be a
+// place in the list; an index outside it is refused and changes nothing.
+TEST(TreeClipboard, InsertTakesTheNamesAddTakesAndRefusesAPlaceOutsideTheList)
+{
+    TTextTree strings;
+    TClipboardFormats& formats = strings.Tree.ClipboardFormats();
+    struct TCase
+    {
+        int Index;
+        const char* Name;
+        QStringList After;
+    };
+    const TCase cases[] = {
+        {0, "Unicode text", {"Unicode text"}},
+        {1, "csv", {"CSV", "Unicode text"}},
+        {2, "HTML format", {"CSV", "HTML Format", "Unicode text"}},
+        {0, "unicode TEXT", {"CSV", "HTML Format", "Unicode text"}},
+        {1, "No such format", {"CSV", "HTML Format", "Unicode text"}},
+        {3, "Plain text", {"CSV", "HTML Format", "Plain text", "Unicode text"}},
+    };
+    for (const TCase& c : cases) {
+        formats.Insert(c.Index, c.Name);
+        EXPECT_EQ(formats.Items(), c.After) << c.Index << " " << c.Name;
+    }
+    for (const int outside : {-1, 5, 100}) {
+        EXPECT_THROW(formats.Insert(outside, "Rich Text Format"), std::out_of_range) << outside;
+        EXPECT_EQ(formats.Count(), 4) << outside;
+    }
+
+    TTreeHarness plain;
+    plain.tree.ClipboardFormats().Insert(0, "CSV");
+    EXPECT_EQ(plain.tree.ClipboardFormats().Count(), 0) << "a string tree's format";
+    plain.tree.ClipboardFormats().Insert(0, "lazy tree data");
+    EXPECT_EQ(plain.tree.ClipboardFormats().Items(), QStringList{"Lazy Tree Data"});
+}
+
 TEST(TreeClipboard, CopyRendersOnlyWhenPastedAndPastesWithinAndBetweenTrees)
 {
     TClipTree source;

@@ -3,9 +3,12 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include "platform/colors.h"
+#include "tests/support/write_after_paint.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -15,8 +18,11 @@
 #include <QStringList>
 
 #include <climits>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -564,6 +570,180 @@ TEST(TreeWindow, AResizeRepaintsTheWholeClientOnlyWithFullRepaintOnResize)
         }
         ASSERT_EQ(shown.size(), painted.size());
         EXPECT_TRUE(shown == painted) << "the kept pixels differ from a full painting";
+    }
+}
+
+// A tree takes drops while it has a window and its drop option is on, as it is by default and on the workstation's
+// lists: drags entering its client area reach its drag handling. Before the window exists, with the option off, and
+// while the tree goes away (a free-node handler may wait for the user), none do.
+TEST(TreeWindow, ATreeTakesDropsWhileItsWindowExistsAndItsDropOptionIsOn)
+{
+    auto tree = std::make_unique<TLazyStringTree>();
+    tree->resize(240, 160);
+    tree->SetRootNodeCount(3);
+    int dragOvers = 0;
+    tree->OnDragOver = [&](TBaseLazyTree*, TBaseLazyTree*, Qt::KeyboardModifiers, TDragState state, QPoint,
+                           TLTDropMode, Qt::DropAction&, bool& accept) {
+        dragOvers += state == dsDragEnter;
+        accept = false;
+    };
+    const auto takesDrops = [](const TLazyStringTree& t) { return t.acceptDrops() || t.viewport()->acceptDrops(); };
+    const auto dragIn = [&] {
+        QMimeData text;
+        text.setText(QStringLiteral("Ivanova"));
+        QDragEnterEvent enter(QPoint(40, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+    };
+    const TLTMiscOptions defaults = tree->TreeOptions().MiscOptions();
+    ASSERT_TRUE(defaults.Contains(toAcceptOLEDrop));
+    EXPECT_FALSE(takesDrops(*tree)) << "no window yet";
+
+    ShowAndWait(*tree);
+    EXPECT_TRUE(tree->acceptDrops());
+    EXPECT_TRUE(tree->viewport()->acceptDrops());
+    dragIn();
+    EXPECT_EQ(dragOvers, 1);
+
+    tree->TreeOptions().SetMiscOptions(defaults - toAcceptOLEDrop);
+    EXPECT_FALSE(takesDrops(*tree));
+    dragIn();
+    EXPECT_EQ(dragOvers, 1);
+    tree->TreeOptions().SetMiscOptions(defaults);
+    EXPECT_TRUE(tree->acceptDrops() && tree->viewport()->acceptDrops());
+
+    TLazyStringTree without;
+    without.TreeOptions().SetMiscOptions(defaults - toAcceptOLEDrop);
+    ShowAndWait(without);
+    EXPECT_FALSE(takesDrops(without)) << "shown with the option off";
+
+    std::vector<bool> takesDropsWhileFreeing;
+    tree->OnFreeNode = [&](TBaseLazyTree* t, PLazyNode) {
+        takesDropsWhileFreeing.push_back(takesDrops(static_cast<TLazyStringTree&>(*t)));
+    };
+    tree.reset();
+    EXPECT_EQ(takesDropsWhileFreeing, std::vector<bool>(3, false));
+}
+
+// A bevel lies inside the frame around the border ring on the sides its edges name only: its outer and inner lines
+// (a pixel each, in the colours of their cut and of the bevel's kind), then the button face over the rest of its
+// width. The header and the client area move in by as much on those sides and keep their place on the others.
+TEST(TreeWindow, ABevelDrawsItsLinesOnTheChosenSidesOnly)
+{
+    TSysColorsScope colours{TSysColors::Fixed()};
+    using TLines = std::vector<TColor>;
+    struct TCase
+    {
+        const char* Name;
+        TBevelEdges Edges;
+        TBevelKind Kind;
+        TBevelCut Inner;
+        TBevelCut Outer;
+        int Width;
+        int Border;
+        // Each side's pixels from the outside in; none where the side has no bevel.
+        TLines Left, Top, Right, Bottom;
+    };
+    const TBevelEdges all{beLeft, beTop, beRight, beBottom};
+    const TLines flat3 = {clBtnShadow, clBtnFace, clBtnFace, clBtnFace, clBtnFace, clBtnFace};
+    const TCase cases[] = {
+        {"all sides", all, bkTile, bvRaised, bvLowered, 1, 0, {clBtnShadow, clBtnHighlight},
+         {clBtnShadow, clBtnHighlight}, {clBtnHighlight, clBtnShadow}, {clBtnHighlight, clBtnShadow}},
+        {"left and bottom soft around a border ring", {beLeft, beBottom}, bkSoft, bvRaised, bvLowered, 1, 3,
+         {cl3DDkShadow, cl3DLight}, {}, {}, {clBtnHighlight, clBtnShadow}},
+        {"top and right flat, three pixels a line", {beTop, beRight}, bkFlat, bvRaised, bvLowered, 3, 0, {}, flat3,
+         flat3, {}},
+        {"right only, a raised outer line alone", {beRight}, bkTile, bvNone, bvRaised, 2, 0, {}, {},
+         {cl3DDkShadow, clBtnFace}, {}},
+        {"a lowered inner line alone", {beTop, beBottom}, bkTile, bvLowered, bvNone, 1, 0, {}, {cl3DDkShadow}, {},
+         {cl3DLight}},
+        {"edges without a kind", all, bkNone, bvRaised, bvLowered, 4, 0, {}, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLazyStringTree tree;
+        tree.resize(260, 180);
+        tree.Header()->SetOptions(tree.Header()->Options() + hoVisible);
+        tree.Header()->Columns().Add()->SetText(QStringLiteral("Surname"));
+        tree.SetRootNodeCount(2);
+        tree.SetBorderWidth(c.Border);
+        tree.Colors().SetColor(TLTColors::BorderColor, clRed);
+        tree.SetBevelEdges(c.Edges);
+        tree.SetBevelKind(c.Kind);
+        tree.SetBevelInner(c.Inner);
+        tree.SetBevelOuter(c.Outer);
+        tree.SetBevelWidth(c.Width);
+        ShowAndWait(tree);
+        const QImage picture = tree.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString dir = qEnvironmentVariable("PELMAR_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            picture.save(QDir(dir).filePath(QStringLiteral("tree_bevel_%1.png").arg(&c - cases)));
+
+        const int frame = tree.frameWidth();
+        const QRect inside = tree.HeaderWidget()->geometry().united(tree.viewport()->geometry());
+        ASSERT_EQ(tree.HeaderWidget()->geometry().bottom() + 1, tree.viewport()->geometry().top());
+        EXPECT_EQ(inside.left(), frame + int(c.Left.size()) + c.Border);
+        EXPECT_EQ(inside.top(), frame + int(c.Top.size()) + c.Border);
+        EXPECT_EQ(tree.width() - 1 - inside.right(), frame + int(c.Right.size()) + c.Border);
+        EXPECT_EQ(tree.height() - 1 - inside.bottom(), frame + int(c.Bottom.size()) + c.Border);
+        const int midX = inside.center().x();
+        const int midY = inside.center().y();
+        const auto rgb = [](TColor colour) { return ToQColor(colour).rgb(); };
+        for (std::size_t i = 0; i < c.Left.size(); ++i)
+            EXPECT_EQ(picture.pixel(frame + int(i), midY), rgb(c.Left[i])) << "left " << i;
+        for (std::size_t i = 0; i < c.Top.size(); ++i)
+            EXPECT_EQ(picture.pixel(midX, frame + int(i)), rgb(c.Top[i])) << "top " << i;
+        for (std::size_t i = 0; i < c.Right.size(); ++i)
+            EXPECT_EQ(picture.pixel(tree.width() - 1 - frame - int(i), midY), rgb(c.Right[i])) << "right " << i;
+        for (std::size_t i = 0; i < c.Bottom.size(); ++i)
+            EXPECT_EQ(picture.pixel(midX, tree.height() - 1 - frame - int(i)), rgb(c.Bottom[i])) << "bottom " << i;
+        if (c.Border > 0) {
+            EXPECT_EQ(picture.pixel(inside.left() - 1, midY), qRgb(255, 0, 0)) << "the border ring inside the bevel";
+        }
+    }
+}
+
+// Bevel settings written after the tree painted look as written before it was shown.
+TEST(TreeWindow, BevelSettingsWrittenAfterPaintingLookAsBefore)
+{
+    TSysColorsScope colours{TSysColors::Fixed()};
+    const auto make = [](QWidget&) {
+        auto* tree = new TLazyStringTree;
+        tree->resize(240, 160);
+        tree->Header()->SetOptions(tree->Header()->Options() + hoVisible + hoAutoResize);
+        tree->Header()->SetStyle(hsFlatButtons);
+        tree->Header()->Columns().Add()->SetText(QStringLiteral("Surname"));
+        tree->Header()->Columns().Add()->SetText(QStringLiteral("Group"));
+        tree->SetRootNodeCount(3);
+        return tree;
+    };
+    struct TWrite
+    {
+        const char* Name;
+        std::function<void(TLazyStringTree&)> Write;
+    };
+    const TWrite writes[] = {
+        {"kind", [](TLazyStringTree& t) { t.SetBevelKind(bkSoft); }},
+        {"edges",
+         [](TLazyStringTree& t) {
+             t.SetBevelKind(bkTile);
+             t.SetBevelEdges({beRight, beBottom});
+         }},
+        {"lines and width",
+         [](TLazyStringTree& t) {
+             t.SetBevelKind(bkFlat);
+             t.SetBevelInner(bvNone);
+             t.SetBevelOuter(bvRaised);
+             t.SetBevelWidth(3);
+         }},
+    };
+    for (const TWrite& w : writes) {
+        SCOPED_TRACE(w.Name);
+        const TWriteAfterPaint looks =
+            CompareWriteAfterPaint<TLazyStringTree>(make, w.Write, QSize(260, 180), TFocusRest::OnControl);
+        looks.SaveForReview(QStringLiteral("tree_bevel_write_%1").arg(w.Name).replace(QLatin1Char(' '), '_'));
+        EXPECT_GT(looks.WriteDifference(), 0) << "the write shows";
+        EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
+        EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
     }
 }
 

@@ -3,6 +3,8 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 TClipboardFormatList& TClipboardFormatList::Instance()
 {
@@ -31,17 +33,20 @@ void TClipboardFormatList::Add(const QString& description, TClipboardTreeClass t
                                const QString& mimeType)
 {
     FEntries.push_back({description, treeClass, priority, mimeType});
-    std::stable_sort(FEntries.begin(), FEntries.end(),
-                     [](const auto& a, const auto& b) { return a.Priority < b.Priority; });
 }
 
 QStringList TClipboardFormatList::EnumerateFormats(const TBaseLazyTree& tree, const QStringList* allowed) const
 {
-    QStringList result;
+    std::vector<const TClipboardFormatListEntry*> offered;
     for (const TClipboardFormatListEntry& entry : FEntries)
         if (TreeRendersClass(tree, entry.TreeClass) &&
             (!allowed || allowed->contains(entry.Description, Qt::CaseInsensitive)))
-            result << entry.Description;
+            offered.push_back(&entry);
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const auto* a, const auto* b) { return a->Priority < b->Priority; });
+    QStringList result;
+    for (const TClipboardFormatListEntry* entry : offered)
+        result << entry->Description;
     return result;
 }
 
@@ -76,6 +81,13 @@ int TClipboardFormats::Add(const QString& name)
     if (at == FItems.end() || at->compare(entry->Description, Qt::CaseInsensitive) != 0)
         at = FItems.insert(at, entry->Description);
     return static_cast<int>(at - FItems.begin());
+}
+
+void TClipboardFormats::Insert(int index, const QString& name)
+{
+    if (index < 0 || index > Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    Add(name);
 }
 
 void TClipboardFormats::Assign(const TClipboardFormats& source)

@@ -24,7 +24,7 @@ struct TClipboardFormatListEntry
     QString MimeType;
 };
 
-// All formats trees can render, ordered by priority (lower first). Filled with the trees' own formats when
+// All formats trees can render, offered by priority (lower first). Filled with the trees' own formats when
 // first used.
 class TClipboardFormatList
 {
@@ -32,9 +32,11 @@ public:
     static TClipboardFormatList& Instance();
 
     void Add(const QString& description, TClipboardTreeClass treeClass, unsigned priority, const QString& mimeType);
-    // The descriptions Tree can render, in priority order; with Allowed only those it lists.
+    // The descriptions Tree can render, in priority order (equal priorities in the order registered); with
+    // Allowed only those it lists.
     QStringList EnumerateFormats(const TBaseLazyTree& tree, const QStringList* allowed = nullptr) const;
-    // The entry of a description (letter case ignored) or of a MIME type; nil when there is none.
+    // The entry of a description (letter case ignored) or of a MIME type, the most recently registered where
+    // several match; nil when there is none. Valid until the next registration.
     const TClipboardFormatListEntry* FindFormat(const QString& description) const;
     const TClipboardFormatListEntry* FindMimeType(const QString& mimeType) const;
     // The MIME type of the tree reference, which is answered by every tree data object but never listed.
@@ -42,6 +44,7 @@ public:
 
 private:
     TClipboardFormatList();
+    // In the order registered.
     std::vector<TClipboardFormatListEntry> FEntries;
 };
 
@@ -55,6 +58,9 @@ public:
     explicit TClipboardFormats(const TBaseLazyTree& owner) : FOwner(owner) {}
     // Answers the name's index, or -1 when no format of that name is registered for the tree.
     int Add(const QString& name);
+    // The same for a caller that names a place: Index must lie in 0..Count (std::out_of_range otherwise, nothing
+    // changed); the list stays sorted, so the name takes its place in the order whatever the index.
+    void Insert(int index, const QString& name);
     void Clear() { FItems.clear(); }
     void Assign(const TClipboardFormats& source);
     const QStringList& Items() const { return FItems; }

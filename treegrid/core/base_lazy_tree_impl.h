@@ -58,12 +58,26 @@ struct TBaseLazyTree::TImpl
     void HandleSizeChange();
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
+    // Registers the tree (its client area with it) as a drop target, or revokes it.
+    void SetDropTarget(bool registered);
     // The colours or the look of the expand buttons and tree lines changed: their bitmaps are prepared again and the
     // client area is repainted; WithFrame repaints the header strip and the border ring as well.
     void RepaintWithNewBitmaps(bool withFrame = false);
     // The outer edge of the border ring in tree coordinates; Inside receives its inner edge (the client area with
     // the header strip when shown).
     QRect BorderRing(QRect& inside) const;
+    // The outer edge of the bevel around the border ring's outer edge (the same rectangle without a bevel).
+    QRect BevelRect(const QRect& ringOuter) const;
+    // Stores a bevel setting; a new value moves the header and the client area and repaints the border.
+    template <class T>
+    void SetBevel(T& field, T value)
+    {
+        if (value == field)
+            return;
+        field = value;
+        BevelChanged();
+    }
+    void BevelChanged();
     void CreateChildren(PLazyNode node, std::uint32_t newCount);
     // How a toggle of a node moves the client area: the rows above Split move down by UpperShift (up when
     // negative), the rows below it by LowerShift. Valid only for a node whose row is in the client area.
@@ -145,6 +159,11 @@ struct TBaseLazyTree::TImpl
     std::uint32_t FPendingRootCount = 0;
     TBorderStyle FBorderStyle = bsSingle;
     int FBorderWidth = 0;
+    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelKind FBevelKind = bkNone;
+    TBevelCut FBevelOuter = bvLowered;
+    int FBevelWidth = 1;
     unsigned FOperationCount = 0;
     bool FOperationCanceled = false;
 

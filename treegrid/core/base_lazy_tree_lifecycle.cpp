@@ -98,6 +98,79 @@ void TBaseLazyTree::SetBorderWidth(int value)
     update();
 }
 
+TBevelEdges TBaseLazyTree::BevelEdges() const
+{
+    return FImpl->FBevelEdges;
+}
+
+void TBaseLazyTree::SetBevelEdges(TBevelEdges value)
+{
+    FImpl->SetBevel(FImpl->FBevelEdges, value);
+}
+
+TBevelCut TBaseLazyTree::BevelInner() const
+{
+    return FImpl->FBevelInner;
+}
+
+void TBaseLazyTree::SetBevelInner(TBevelCut value)
+{
+    FImpl->SetBevel(FImpl->FBevelInner, value);
+}
+
+TBevelKind TBaseLazyTree::BevelKind() const
+{
+    return FImpl->FBevelKind;
+}
+
+void TBaseLazyTree::SetBevelKind(TBevelKind value)
+{
+    FImpl->SetBevel(FImpl->FBevelKind, value);
+}
+
+TBevelCut TBaseLazyTree::BevelOuter() const
+{
+    return FImpl->FBevelOuter;
+}
+
+void TBaseLazyTree::SetBevelOuter(TBevelCut value)
+{
+    FImpl->SetBevel(FImpl->FBevelOuter, value);
+}
+
+int TBaseLazyTree::BevelWidth() const
+{
+    return FImpl->FBevelWidth;
+}
+
+void TBaseLazyTree::SetBevelWidth(int value)
+{
+    FImpl->SetBevel(FImpl->FBevelWidth, std::max(1, value));
+}
+
+int TBaseLazyTree::BevelSize(TBevelEdge side) const
+{
+    const TImpl& d = *FImpl;
+    if (d.FBevelKind == bkNone || !d.FBevelEdges.Contains(side))
+        return 0;
+    return d.FBevelWidth * ((d.FBevelInner != bvNone ? 1 : 0) + (d.FBevelOuter != bvNone ? 1 : 0));
+}
+
+void TBaseLazyTree::TImpl::BevelChanged()
+{
+    // The bevel takes its room around the border ring (applied once a window exists); the header's last cell
+    // shows its right border by whether a bevel lies beside it.
+    Header().RecalculateHeader();
+    Header().Invalidate();
+    FTree.update();
+}
+
+QRect TBaseLazyTree::TImpl::BevelRect(const QRect& ringOuter) const
+{
+    return ringOuter.adjusted(-FTree.BevelSize(beLeft), -FTree.BevelSize(beTop), FTree.BevelSize(beRight),
+                              FTree.BevelSize(beBottom));
+}
+
 QRect TBaseLazyTree::TImpl::BorderRing(QRect& inside) const
 {
     inside = FTree.viewport()->geometry();
@@ -119,6 +192,6 @@ void TBaseLazyTree::TImpl::RepaintWithNewBitmaps(bool withFrame)
 void TBaseLazyTree::InvalidateBorder()
 {
     QRect inside;
-    const QRect outside = FImpl->BorderRing(inside);
+    const QRect outside = FImpl->BevelRect(FImpl->BorderRing(inside));
     update(QRegion(outside) - QRegion(inside));
 }

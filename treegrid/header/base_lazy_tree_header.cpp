@@ -185,12 +185,20 @@ void TBaseLazyTree::TImpl::WindowCreated()
             Header().ApplyFixedAreaConstraints();
         if (Header().Options().Contains(hoAutoResize))
             Header().Columns().FitAutoSizeColumn(false);
+        if (FTree.TreeOptions().MiscOptions().Contains(toAcceptOLEDrop))
+            SetDropTarget(true);
         FTree.UpdateScrollBars(true);
         Header().RecalculateHeader();
     }
     FTree.DoStateChange({}, {tsWindowCreating});
     // The window's first size: the header records the width that later changes are measured from.
     HandleSizeChange();
+}
+
+void TBaseLazyTree::TImpl::SetDropTarget(bool registered)
+{
+    FTree.setAcceptDrops(registered);
+    FTree.viewport()->setAcceptDrops(registered);
 }
 
 void TBaseLazyTree::TImpl::HandleSizeChange()

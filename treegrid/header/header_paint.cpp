@@ -183,8 +183,9 @@ void TLazyTreeColumns::PaintHeader(TCanvas& target, const QRect& r, int hOffset)
         }
     }
 
-    // Only a bevelled tree hides the last cell's right border, and the tree has no bevel.
-    const bool showRightBorder = true;
+    // A column filling the header up to a bevel leaves its right border to the bevel's lines, except thick buttons.
+    const bool showRightBorder = style == hsThickButtons || !header.Options().Contains(hoAutoResize)
+                                 || tree->BevelSize(beRight) == 0;
     int runningX = r.left() + (tree->BiDiMode() == bdRightToLeft ? tree->GetRTLOffset() : 0);
     int previousRight = runningX;
     const int lastPosition = Count() - 1;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 TLTHeaderWidget::TLTHeaderWidget(TBaseLazyTree* tree) : QWidget(tree), FTree(tree)
 {
     setMouseTracking(true);
@@ -84,13 +86,19 @@ void TLTHeaderWidget::ShowColumnHint(QPoint pos)
         QToolTip::hideText();
         return;
     }
-    int left = 0, right = 0;
-    header->Columns().GetColumnBounds(column, left, right);
-    if (!header->Columns()[column]->Options().Contains(coFixed)) {
-        left -= FTree->EffectiveOffsetX();
-        right -= FTree->EffectiveOffsetX();
-    }
     // Below the header, for as long as the mouse stays over the column.
     QToolTip::showText(mapToGlobal(QPoint(pos.x(), height() + 2)), header->Columns()[column]->Hint(), this,
-                       QRect(left, 0, right - left, height()));
+                       ColumnHintRect(column));
+}
+
+QRect TLTHeaderWidget::ColumnHintRect(int column) const
+{
+    // The bounds are those of the column as shown: scrolled (unless fixed) and placed for the reading direction; a
+    // scrolled column passes under the fixed ones.
+    const TLazyTreeColumns& columns = FTree->Header()->Columns();
+    int left = 0, right = 0;
+    columns.GetColumnBounds(column, left, right);
+    if (columns.IsValidColumn(column) && !columns[column]->Options().Contains(coFixed))
+        left = std::max(left, FTree->GetRTLOffset() + columns.GetVisibleFixedWidth());
+    return QRect(left, 0, std::max(0, right - left), height());
 }

@@ -12,6 +12,9 @@ class TLTHeaderWidget : public QWidget
 public:
     explicit TLTHeaderWidget(TBaseLazyTree* tree);
 
+    // Where a column is shown in the strip, scrolled as it is painted: its hint stays while the mouse is there.
+    QRect ColumnHintRect(int column) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

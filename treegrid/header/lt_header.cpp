@@ -663,9 +663,17 @@ void TLTHeader::Invalidate(TColumnIndex column, bool expandToBorder)
         QRect cell = c->GetRect();
         if (!c->Options().Contains(coFixed))
             cell.translate(-FOwner->EffectiveOffsetX(), 0);
+        // Where the header paints the cell: right-to-left columns sit at the right end of the header.
+        const bool rightToLeft = FOwner->BiDiMode() == bdRightToLeft;
+        if (rightToLeft)
+            cell.translate(FOwner->GetRTLOffset(), 0);
+        // A width change moves the cells on one side of the column: those right of it, or, right to left, those
+        // left of it (the column keeps its right end there).
         if (expandToBorder) {
             if (FOptions.Contains(hoFullRepaintOnResize))
                 cell = QRect(r.left(), cell.top(), r.width(), cell.height());
+            else if (rightToLeft)
+                cell.setLeft(r.left());
             else
                 cell.setRight(r.right());
         }
@@ -689,9 +697,11 @@ void TLTHeader::RecalculateHeader()
 {
     if (!HasWindow() || !FOwner)
         return;
-    // Inside the tree's border ring: the header strip, then the client area.
+    // Inside the tree's bevel and border ring: the header strip, then the client area.
     const int border = FOwner->BorderWidth();
-    FOwner->setViewportMargins(border, border + (FOptions.Contains(hoVisible) ? FHeight : 0), border, border);
+    FOwner->setViewportMargins(border + FOwner->BevelSize(beLeft),
+                               border + FOwner->BevelSize(beTop) + (FOptions.Contains(hoVisible) ? FHeight : 0),
+                               border + FOwner->BevelSize(beRight), border + FOwner->BevelSize(beBottom));
     FOwner->FImpl->PlaceHeaderWidget();
 }
 

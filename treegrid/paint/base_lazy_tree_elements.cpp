@@ -1,4 +1,4 @@
-// The tree's element painters: tree lines, expand buttons, check and node images, drop mark, border ring, rubber band.
+// The tree's element painters: lines, buttons, check and node images, drop mark, bevel, border ring, rubber band.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "treegrid/paint/theme_painter.h"
@@ -8,6 +8,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,35 @@ TLineImage BandImage(const TLineImage& lineImage, bool expandedWithChildren)
         }
     }
     return bands;
+}
+
+// Fills the band between two rectangles, the one inside the other.
+void FillBand(TCanvas& canvas, const QRect& outer, const QRect& inner, TColor color)
+{
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    canvas.Brush.Color = color;
+    canvas.FillRect(RectLTRB(outer.left(), outer.top(), RectRight(outer), inner.top()));
+    canvas.FillRect(RectLTRB(outer.left(), RectBottom(inner), RectRight(outer), RectBottom(outer)));
+    canvas.FillRect(RectLTRB(outer.left(), inner.top(), inner.left(), RectBottom(inner)));
+    canvas.FillRect(RectLTRB(RectRight(inner), inner.top(), RectRight(outer), RectBottom(inner)));
+}
+
+unsigned BevelLines(TBevelCut inner, TBevelCut outer)
+{
+    const unsigned innerLine = inner == bvLowered ? BDR_SUNKENINNER : inner == bvRaised ? BDR_RAISEDINNER : 0u;
+    const unsigned outerLine = outer == bvLowered ? BDR_SUNKENOUTER : outer == bvRaised ? BDR_RAISEDOUTER : 0u;
+    return innerLine | outerLine;
+}
+
+unsigned BevelFlags(TBevelEdges edges, TBevelKind kind)
+{
+    unsigned flags = kind == bkSoft ? BF_SOFT : kind == bkFlat ? BF_FLAT : 0u;
+    const std::pair<TBevelEdge, unsigned> sides[] = {
+        {beLeft, BF_LEFT}, {beTop, BF_TOP}, {beRight, BF_RIGHT}, {beBottom, BF_BOTTOM}};
+    for (const auto& [edge, flag] : sides)
+        if (edges.Contains(edge))
+            flags |= flag;
+    return flags;
 }
 
 } // namespace
@@ -176,16 +206,18 @@ void TBaseLazyTree::PaintDropMark(TCanvas& canvas, PLazyNode, const QRect& r)
 
 void TBaseLazyTree::PaintBorder(TCanvas& canvas)
 {
-    if (FImpl->FBorderWidth <= 0)
-        return;
+    const TImpl& d = *FImpl;
     QRect inner;
-    const QRect outer = FImpl->BorderRing(inner);
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.Brush.Color = FImpl->FColors->Color(TLTColors::BorderColor);
-    canvas.FillRect(RectLTRB(outer.left(), outer.top(), RectRight(outer), inner.top()));
-    canvas.FillRect(RectLTRB(outer.left(), RectBottom(inner), RectRight(outer), RectBottom(outer)));
-    canvas.FillRect(RectLTRB(outer.left(), inner.top(), inner.left(), RectBottom(inner)));
-    canvas.FillRect(RectLTRB(RectRight(inner), inner.top(), RectRight(outer), RectBottom(inner)));
+    const QRect ring = d.BorderRing(inner);
+    const QRect bevel = d.BevelRect(ring);
+    if (bevel != ring) {
+        // The lines are a pixel each at the bevel's outer edge; a wider bevel shows the button face inside them.
+        FillBand(canvas, bevel, ring, clBtnFace);
+        QRect lines = bevel;
+        canvas.DrawEdge(lines, BevelLines(d.FBevelInner, d.FBevelOuter), BevelFlags(d.FBevelEdges, d.FBevelKind));
+    }
+    if (d.FBorderWidth > 0)
+        FillBand(canvas, ring, inner, d.FColors->Color(TLTColors::BorderColor));
 }
 
 void TBaseLazyTree::PaintSelectionRectangle(TCanvas& canvas, int windowOrgX, const QRect& selectionRect,

@@ -197,6 +197,8 @@ void TBlank_Form::Ok_ButClick()
         if (text.isEmpty()) {
             ShowMessageBox(QStringLiteral("Ошибка!"), QStringLiteral("Не введены все данные! Повторите ввод!"),
                            TMsgButtons::Ok, TMsgIcon::Warning);
+            // Typing goes on at the first missing answer, not on the button that was pressed.
+            Blank_Grid->SelectGridCell(TBlankGrid::AnswerRow(k), TBlankGrid::AnswerCol(k));
             return;
         }
         data += text;

@@ -9,11 +9,52 @@
 #include "platform/message_box.h"
 #include "platform/timer_service.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <memory>
 
 namespace {
+
+// Hides the main window once another window of the program has come on screen: the hide is
+// queued behind that window's showing, so the screen never goes empty between the command and
+// the test's first window. A hide still queued when the hand-over ends is dropped with it.
+class TMainWindowHandOver : public QObject
+{
+public:
+    explicit TMainWindowHandOver(QWidget* mainWindow) : FMainWindow(mainWindow)
+    {
+        if (FMainWindow)
+            qApp->installEventFilter(this);
+    }
+    ~TMainWindowHandOver() override { qApp->removeEventFilter(this); }
+    TMainWindowHandOver(const TMainWindowHandOver&) = delete;
+    TMainWindowHandOver& operator=(const TMainWindowHandOver&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            Guarded("TMainWindowHandOver.Show", [&] { Take(static_cast<QWidget*>(watched)); });
+        return false;
+    }
+
+private:
+    void Take(QWidget* shown)
+    {
+        // A window the testee sees stand alone: not a menu, tooltip or splash.
+        const Qt::WindowType type = shown->windowType();
+        if (shown == FMainWindow || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
+            return;
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded("TMainWindowHandOver.Hide", [this] { FMainWindow->hide(); }); },
+            Qt::QueuedConnection);
+    }
+
+    QWidget* FMainWindow;
+};
 
 bool AskRetest()
 {
@@ -45,8 +86,18 @@ void ShowNoSound(const QString& text)
     ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
+// Opens the cue's output under the busy cursor (probing the sound device takes seconds); empty
+// when the cue can sound, otherwise why not.
+QString OpenCuePlayer(ICuePlayer& player)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
+    return player.Open();
+}
+
 // Runs the training and the main run of the timed test; false when it did not run to the end
-// because the cue cannot sound (said on screen; nothing is stored then).
+// because the cue cannot sound (said on screen; nothing is stored then). The main window stays
+// on screen while the sound device opens and gives way to the instruction.
 bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
 {
     std::unique_ptr<TSoundCuePlayer> player;
@@ -63,12 +114,13 @@ bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
     run.DataModule = context.DataModule;
     run.DataFolder = context.DataFolder;
     // The test is valid only with its cue: it does not start when the cue cannot sound.
-    const QString problem = run.CuePlayer->Open();
+    const QString problem = OpenCuePlayer(*run.CuePlayer);
     if (!problem.isEmpty()) {
         ShowNoSound(problem);
         return false;
     }
     auto closePlayer = OnScopeExit([&run] { run.CuePlayer->Close(); });
+    TMainWindowHandOver handOver(context.MainWindow);
     if (context.ShowPelmarInstruction)
         context.ShowPelmarInstruction();
     if (!RunTimedTest(true, user, run)) {
@@ -100,7 +152,8 @@ void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, c
     if ((isPelmar ? user.IsPelmarTested : user.IsQuestTested) && !AskRetest())
         return;
 
-    if (context.MainWindow)
+    // The timed test's main window gives way to its instruction once the sound device is open.
+    if (context.MainWindow && !isPelmar)
         context.MainWindow->hide();
     auto showMainWindow = OnScopeExit([&context] {
         if (context.MainWindow)

@@ -19,7 +19,8 @@ inline const QString PelmarTestKind = QStringLiteral("Pelmar");
 // What the launcher needs of the main window and the program.
 struct TTestLauncherContext
 {
-    // Hidden while the test runs, shown again at the very end.
+    // Hidden while the test runs, shown again at the very end. The timed test first opens the
+    // sound device with it on screen, and hides it once the next window has come up.
     QWidget* MainWindow = nullptr;
     TMain_DataModule* DataModule = nullptr;
     // The plain psychologist password asked for after the test.

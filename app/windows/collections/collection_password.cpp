@@ -4,9 +4,6 @@
 
 namespace {
 
-// The topic of the collection chooser, which tells about the prompt too.
-constexpr int CollectionPasswordHelpContext = 4;
-
 TPasswordPromptRunner& PromptRunner()
 {
     // The password prompt of the test launcher, with cancelling allowed.

@@ -41,6 +41,7 @@ TDBEdit_Form::TDBEdit_Form(const TDatabase& database, QWidget* parent)
       Password_Edit(NamedEdit(this, QStringLiteral("Password_Edit"), PasswordLength, true)),
       ConfirmPassword_Edit(NamedEdit(this, QStringLiteral("ConfirmPassword_Edit"), PasswordLength, true))
 {
+    LimitTextLength(DB_Edit, NameLength);
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(6);

@@ -61,7 +61,7 @@ TAddTester_Form::TAddTester_Form(const TUser& user, QWidget* parent)
       Groups_Button(NamedButton(this, QStringLiteral("Groups_Button"), QStringLiteral("...")))
 {
     FIO_Edit->setObjectName(QStringLiteral("FIO_Edit"));
-    FIO_Edit->setMaxLength(NameLength);
+    LimitTextLength(FIO_Edit, NameLength);
     Sex_ComboBox->setObjectName(QStringLiteral("Sex_ComboBox"));
     Sex_ComboBox->addItems({QStringLiteral("Мужской"), QStringLiteral("Женский")});
     Age_Edit->setObjectName(QStringLiteral("Age_Edit"));

@@ -34,7 +34,7 @@ bool ExecuteChangePassword(QString& password, QWidget* parent)
 }
 
 TChangePassword_Form::TChangePassword_Form(QWidget* parent)
-    : TWorkstationDialog(parent, 312, 177, 11),
+    : TWorkstationDialog(parent, 312, 177, HelpContext),
       NewPassword_Edit(PasswordEdit(this, QStringLiteral("NewPassword_Edit"))),
       ConfirmPassword_Edit(PasswordEdit(this, QStringLiteral("ConfirmPassword_Edit")))
 {

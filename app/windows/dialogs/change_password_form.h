@@ -16,6 +16,7 @@ class TChangePassword_Form : public TWorkstationDialog
 {
 public:
     static constexpr int MaxPasswordLength = 30;
+    static constexpr int HelpContext = 14;
 
     explicit TChangePassword_Form(QWidget* parent = nullptr);
 

@@ -102,6 +102,11 @@ QString THelp_Form::CurrentPage() const
     return QFileInfo(Topic_Browser->source().toLocalFile()).fileName();
 }
 
+QString THelp_Form::CurrentSection() const
+{
+    return Topic_Browser->source().fragment();
+}
+
 QString THelp_Form::TopicTitle() const
 {
     return Topic_Browser->documentTitle();

@@ -27,8 +27,10 @@ public:
     // Shows the page in the window, brought to the front and active (centred on the screen the
     // first time it shows).
     void ShowTopic(const QString& page);
-    // The file name of the page shown (empty before the first) and its title.
+    // The file name of the page shown (empty before the first), the section it was opened at
+    // (empty: its top) and its title.
     QString CurrentPage() const;
+    QString CurrentSection() const;
     QString TopicTitle() const;
     // Makes the window belong to owner (nullptr: to none), keeping it where and as it is shown.
     // A window of a modal dialog is not blocked by it; when such an owner closes, the window

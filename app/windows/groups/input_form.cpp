@@ -14,11 +14,11 @@ QString TInput_Form::Execute(const QString& aCaption, const QString& aPromt, con
 }
 
 TInput_Form::TInput_Form(const QString& aCaption, const QString& aPromt, const QString& aDefault, QWidget* parent)
-    : TWorkstationDialog(parent, 353, 137), Text_Edit(new QLineEdit(aDefault, this))
+    : TWorkstationDialog(parent, 353, 137, HelpContext), Text_Edit(new QLineEdit(aDefault, this))
 {
     setWindowTitle(aCaption);
     Text_Edit->setObjectName(QStringLiteral("Text_Edit"));
-    Text_Edit->setMaxLength(TextLength);
+    LimitTextLength(Text_Edit, TextLength);
     Promt_Label = BuddyLabel(this, aPromt, Text_Edit);
     Promt_Label->setObjectName(QStringLiteral("Promt_Label"));
     const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("OK_But"), QStringLiteral("OK"),

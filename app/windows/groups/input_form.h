@@ -12,6 +12,8 @@ class TInput_Form : public TWorkstationDialog
 public:
     // A group name is at most this long (the GROUP_NAME column).
     static constexpr int TextLength = 50;
+    // The groups' topic, at its part on naming a group.
+    static constexpr int HelpContext = 17;
 
     // Shows the prompt with aDefault in the edit; OK answers the edit's text, Cancel aDefault.
     static QString Execute(const QString& aCaption, const QString& aPromt, const QString& aDefault,

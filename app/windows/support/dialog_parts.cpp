@@ -1,9 +1,14 @@
 #include "app/windows/support/dialog_parts.h"
 
+#include "platform/beep.h"
+#include "platform/event_guard.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text, bool isDefault)
 {
@@ -36,4 +41,18 @@ QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy)
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
+}
+
+void LimitTextLength(QLineEdit* edit, int maxLength)
+{
+    edit->setMaxLength(maxLength);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        Guarded("text field cut", [edit] {
+            SystemBeep();
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                               QStringLiteral("В поле помещается не более %1 символов: лишнее не введено.")
+                                   .arg(edit->maxLength()),
+                               edit);
+        });
+    });
 }

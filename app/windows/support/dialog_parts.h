@@ -6,6 +6,7 @@
 class QBoxLayout;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -25,3 +26,7 @@ TDialogButtons MakeDialogButtons(QDialog* dialog, const QString& okName, const Q
 
 // A label whose mnemonic leads to buddy.
 QLabel* BuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
+
+// Makes edit take at most maxLength characters (the size of its column) and say so, with a beep
+// and a tip under the field, whenever it leaves out what would go beyond that.
+void LimitTextLength(QLineEdit* edit, int maxLength);

@@ -3,7 +3,10 @@
 #include "app/core/dravik_application.h"
 #include "app/core/form_placement.h"
 #include "app/core/workstation.h"
+#include "app/windows/collections/collection_password.h"
+#include "app/windows/dialogs/change_password_form.h"
 #include "app/windows/dialogs/help_form.h"
+#include "app/windows/groups/input_form.h"
 #include "app/windows/support/desktop_service.h"
 #include "app/windows/support/support_contacts.h"
 #include "platform/message_box.h"
@@ -20,17 +23,29 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
 
-// The topics that windows ask for by their help context.
+// The topics that windows ask for by their help context: a page, and the section of the window
+// where a page tells of several windows.
 const struct
 {
     int Context;
     const char* Page;
 } HelpTopics[] = {
-    {4, "collection-chooser.html"}, {5, "main-window.html"}, {6, "collection-dialog.html"}, {8, "testee-dialog.html"},
-    {9, "search.html"},             {10, "settings.html"},   {11, "password.html"},         {12, "answer-sheet.html"},
-    {13, "groups.html"},            {15, "results.html"},
+    {4, "collection-chooser.html"},
+    {5, "main-window.html"},
+    {6, "collection-dialog.html"},
+    {8, "testee-dialog.html"},
+    {9, "search.html"},
+    {10, "settings.html"},
+    {11, "password.html#prompt"},
+    {12, "answer-sheet.html"},
+    {13, "groups.html"},
+    {TChangePassword_Form::HelpContext, "password.html#change"},
+    {15, "results.html"},
+    {CollectionPasswordHelpContext, "collection-chooser.html#password"},
+    {TInput_Form::HelpContext, "groups.html#names"},
     // The print preview and the page set-up of the conclusion.
-    {PreviewHelpContext, "printing.html"}, {PageSetupHelpContext, "printing.html"},
+    {PreviewHelpContext, "printing.html#preview"},
+    {PageSetupHelpContext, "printing.html#page-setup"},
 };
 
 bool Open(const QUrl& url, const QString& what)
@@ -92,7 +107,7 @@ bool ShowHelp(int helpContext)
         return false;
     }
     QString page = HelpTopicPage(helpContext);
-    if (!QFileInfo(folder + page).isFile())
+    if (!QFileInfo(folder + QUrl(page).path()).isFile())
         page = THelp_Form::ContentsPage;
     THelp_Form& form = HelpFormFor(folder);
     QWidget* owner = QApplication::activeModalWidget();

@@ -10,8 +10,9 @@ class THelp_Form;
 QString ProgramFolder();
 // The folder of the help pages: ProgramFolder() + "help/".
 QString HelpFolder();
-// The page that a help context's topic is on, by file name; the contents page for 0 and for a
-// context without a topic.
+// The page that a help context's topic is on, by file name, with "#" and the section of the
+// window where the page tells of several windows; the contents page for 0 and for a context
+// without a topic.
 QString HelpTopicPage(int helpContext);
 
 // Shows the help window at the topic of the help context (the contents for 0 and for a context

@@ -2,6 +2,7 @@
 
 #include "platform/control_message.h"
 #include "platform/event_guard.h"
+#include "platform/image_list.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,6 +1,7 @@
 // A group box of image radio buttons, one per item, arranged in columns and walked with the arrow keys.
 #pragma once
 
+#include "platform/free_link.h"
 #include "richtext/interchange/actions/dv_office_radio_button.h"
 
 #include <QGroupBox>
@@ -114,6 +115,7 @@ public:
     void SetColumns(int Value);
     int Margin() const { return FMargin; }
     void SetMargin(int Value);
+    // Not owned: the group and its buttons let go of a list that is destroyed.
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* Value);
     TColor SelColor() const { return FSelColor; }
@@ -169,7 +171,7 @@ private:
     int FItemIndex = -1;
     int FColumns = 1;
     int FMargin = 10;
-    TImageList* FImages = nullptr;
+    TFreeLink<TImageList> FImages;
     TColor FSelColor = clHighlight;
     int FSelWidth = 2;
     int FTextAreaHeight = 30;

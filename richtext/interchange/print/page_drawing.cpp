@@ -143,22 +143,29 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
                 const int w = item->GetBoolValue(dvbpFullWidth)
                     ? DVXToScreen(GetWidth() - DVXToDevice(GetRightMargin(), sad) - d->Left, sad)
                     : item->GetImageWidth(style);
-                QImage bmp(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+                // An item printed smaller than its size on the device (scaled down to its line) is
+                // drawn into a bitmap of the size it prints at, in screen pixels: one of the size it
+                // is shown with may hold gigabytes for what the page shows in a few megabytes.
+                const auto* rect = dynamic_cast<const TDVRectItemInfo*>(item);
+                const bool smaller = rect && rect->PrintedSmaller(*d, sad);
+                const int x = smaller ? d->Left + rect->PrintedX(item->GetBorderWidth(), *d, sad)
+                                      : d->Left + DVXToDevice(item->GetBorderWidth(), sad);
+                const int y = smaller ? FItemTop + rect->PrintedY(item->GetBorderHeight(), *d, sad)
+                                      : FItemTop + DVYToDevice(item->GetBorderHeight(), sad);
+                const int bw = smaller ? DVXToScreen(rect->PrintedX(w, *d, sad), sad) : w;
+                const int bh = smaller ? DVYToScreen(rect->PrintedY(h, *d, sad), sad) : h;
+                QImage bmp(std::max(1, bw), std::max(1, bh), QImage::Format_ARGB32);
                 bmp.fill(Qt::white);
-                DrawBackToBitmap(DVXToScreen(d->Left, sad) + item->GetBorderWidth(),
-                    DVYToScreen(FItemTop - GetPrintableAreaTop(), sad) + item->GetBorderHeight(), bmp, sad, -1, false);
+                DrawBackToBitmap(smaller ? DVXToScreen(x, sad) : DVXToScreen(d->Left, sad) + item->GetBorderWidth(),
+                    smaller ? DVYToScreen(y - GetPrintableAreaTop(), sad)
+                            : DVYToScreen(FItemTop - GetPrintableAreaTop(), sad) + item->GetBorderHeight(),
+                    bmp, sad, -1, false);
                 if (item->PrintToBitmap(bmp, Preview, onPrintComponent, d, part, colorMode)) {
-                    // An item printed smaller than its size on the device (scaled down to its
-                    // line) gets the bitmap drawn at that smaller size.
-                    const auto* rect = dynamic_cast<const TDVRectItemInfo*>(item);
-                    if (rect && rect->PrintedSmaller(*d, sad))
-                        DVPictureToDevice(Canvas, areaLeft + d->Left + rect->PrintedX(item->GetBorderWidth(), *d, sad),
-                            FItemTop + rect->PrintedY(item->GetBorderHeight(), *d, sad),
-                            rect->PrintedX(bmp.width(), *d, sad), rect->PrintedY(bmp.height(), *d, sad), nullptr, bmp,
-                            false);
+                    if (smaller)
+                        DVPictureToDevice(Canvas, areaLeft + x, y, rect->PrintedX(w, *d, sad), rect->PrintedY(h, *d, sad),
+                            nullptr, bmp, false);
                     else
-                        DVPictureToDevice(Canvas, areaLeft + d->Left + DVXToDevice(item->GetBorderWidth(), sad),
-                            FItemTop + DVYToDevice(item->GetBorderHeight(), sad), -1, -1, &sad, bmp, false);
+                        DVPictureToDevice(Canvas, areaLeft + x, y, -1, -1, &sad, bmp, false);
                 }
             } else {
                 const int right = item->GetBoolValue(dvbpFullWidth)

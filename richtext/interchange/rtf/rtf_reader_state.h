@@ -3,6 +3,7 @@
 
 #include "platform/colors.h"
 #include "platform/font.h"
+#include "richtext/model/styles/font_info.h"
 
 #include <QByteArray>
 #include <QString>
@@ -60,9 +61,9 @@ inline constexpr int RTFMaxTableNesting = 64;
 inline constexpr int RTFMaxNestedCopies = 64;
 // Characters of one field instruction; a longer one ends the read with an error.
 inline constexpr int RTFMaxFieldCodeLength = 65536;
-// Font sizes in points are kept within this either way: the largest a document's text styles store
-// and read back (larger ones would also overflow the fonts' pixel heights).
-inline constexpr int RTFMaxFontSize = 32767;
+// Font sizes in points are kept within this either way: the largest that documents are read with
+// (a larger one takes this size: RTF from elsewhere is shown whole rather than refused).
+inline constexpr int RTFMaxFontSize = DVMaxFontSize;
 
 // The mix of a background and a pattern colour by a shading in hundredths of a percent; raises
 // std::overflow_error when the arithmetic leaves 32 bits.

@@ -7,6 +7,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/root_data.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/styles/style_sheet.h"
 
 namespace {
@@ -98,6 +99,8 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
     ctx.TagsArePChars = result->Document->TagsArePChars();
     ctx.OnLoadControl = Params.OnLoadControl;
     ctx.OnUnknownTag = Params.OnUnknownTag;
+    // The tables of the whole document, nested ones too, count their cells together.
+    const TDVReadingCellCount cells;
     XMLReadItems(*document, ctx, true);
     result->FirstContinuesParagraph = ctx.FirstContinuesParagraph;
     return result;

@@ -94,7 +94,7 @@ void ReadFont(const TXMLTag& Tag, TFontInfo& Font)
 {
     ReadCommon(Tag, Font);
     XMLReadString(Tag, "fontname", Font.FontName);
-    XMLReadLength(Tag, "size", Font.Size);
+    XMLReadLength(Tag, "size", Font.Size, false, DVMaxFontSize);
     XMLReadCharset(Tag, "charset", Font.Charset);
     XMLReadColor(Tag, "color", Font.Color);
     XMLReadColor(Tag, "backcolor", Font.BackColor);

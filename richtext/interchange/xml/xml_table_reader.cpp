@@ -7,6 +7,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/tables/storage/table_stream.h"
 #include "richtext/tables/table_item.h"
 
@@ -231,9 +232,13 @@ void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx)
         Refuse("A table cannot have " + std::to_string(rows < 0 ? rows : cols) + " "
             + (rows < 0 ? "rows" : "columns") + " (attribute \"" + (rows < 0 ? "rows" : "cols")
             + "\" of element \"table\")");
-    if (static_cast<long long>(rows) * cols > DVTableMaxStreamCells)
-        Refuse("A table of " + std::to_string(rows) + " x " + std::to_string(cols) + " cells is larger than "
-            + std::to_string(DVTableMaxStreamCells) + " cells (attributes \"rows\" and \"cols\" of element \"table\")");
+    const std::string size = "A table of " + std::to_string(rows) + " x " + std::to_string(cols) + " cells";
+    const std::string where = " (attributes \"rows\" and \"cols\" of element \"table\")";
+    const std::string limit = std::to_string(DVMaxTableCells) + " cells";
+    if (static_cast<long long>(rows) * cols > DVMaxTableCells)
+        Refuse(size + " is larger than " + limit + where);
+    if (!TDVReadingCellCount::Take(static_cast<long long>(rows) * cols))
+        Refuse(size + " makes the tables of the document larger than " + limit + " in all" + where);
     if (Ctx.TableDepth >= DVTableMaxStreamDepth)
         Refuse("Tables are nested deeper than " + std::to_string(DVTableMaxStreamDepth) + " (element \"table\")");
     auto table = std::make_unique<TDVTableItemInfo>(rows, cols, Ctx.Data);

@@ -105,13 +105,13 @@ bool XMLReadStrictInt(const TXMLTag& Tag, const char* Name, int& Value)
     return true;
 }
 
-bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict)
+bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict, int Limit)
 {
     int value = Value;
     if (!(Strict ? XMLReadStrictInt(Tag, Name, value) : XMLReadInt(Tag, Name, value)))
         return false;
-    if (value < -XMLMaxLength || value > XMLMaxLength)
-        throw EDocViewXMLError("The value " + std::to_string(value) + " is beyond " + std::to_string(XMLMaxLength)
+    if (value < -Limit || value > Limit)
+        throw EDocViewXMLError("The value " + std::to_string(value) + " is beyond " + std::to_string(Limit)
             + " either way (attribute \"" + Name + "\" of element \"" + Tag.Name.toStdString() + "\")");
     Value = value;
     return true;

@@ -33,9 +33,9 @@ bool XMLReadInt(const TXMLTag& Tag, const char* Name, int& Value);
 bool XMLReadStrictInt(const TXMLTag& Tag, const char* Name, int& Value);
 // Lengths, sizes and shifts are refused beyond this many pixels (or points, or percent) either way.
 inline constexpr int XMLMaxLength = 32767;
-// An integer as XMLReadInt (Strict: as XMLReadStrictInt) that must lie within XMLMaxLength either
-// way; one beyond raises EDocViewXMLError naming it, the attribute and the element.
-bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict = false);
+// An integer as XMLReadInt (Strict: as XMLReadStrictInt) that must lie within Limit either way;
+// one beyond raises EDocViewXMLError naming it, the attribute and the element.
+bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict = false, int Limit = XMLMaxLength);
 // A colour name or a number; anything else raises EConvertError as above.
 bool XMLReadColor(const TXMLTag& Tag, const char* Name, TColor& Value);
 // A character set identifier or number; anything else leaves Value.

@@ -339,9 +339,11 @@ bool TDVGraphicItemInfo::PrintToBitmap(
     QPainter painter(&Bkgnd);
     const auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(dli);
     if (multi && Part >= 0 && Part < multi->PartsList.Count()) {
-        // The slice of the picture as laid out (stretched to its set height, if any).
-        const int top = static_cast<TDVImagePrintPart*>(multi->PartsList[Part])->ImgTop;
-        painter.drawImage(QRect(0, -top, Bkgnd.width(), GetImageHeight(nullptr)), picture);
+        // The slice of the picture as laid out (stretched to its set height, if any), scaled with
+        // the bitmap when that holds the slice at a smaller size than it is shown with.
+        const auto* slice = static_cast<TDVImagePrintPart*>(multi->PartsList[Part]);
+        const double scale = slice->ImgHeight > 0 ? double(Bkgnd.height()) / slice->ImgHeight : 1.0;
+        painter.drawImage(QRectF(0, -slice->ImgTop * scale, Bkgnd.width(), GetImageHeight(nullptr) * scale), picture);
     } else {
         painter.drawImage(QRect(0, 0, Bkgnd.width(), Bkgnd.height()), picture);
     }

@@ -7,6 +7,7 @@
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
+#include "richtext/model/storage/document_tail.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
 
@@ -100,6 +101,58 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     }
 }
 
+namespace {
+
+struct TTakenItem
+{
+    TDVRawByteString Text;
+    std::unique_ptr<TCustomDVItemInfo> Item;
+};
+
+// Takes the items of From from First on out of From. Their markers and sequence fields leave the
+// lists they are in (which may be another root's), and so do those in the documents inside them (a
+// table's cells), last first so that the lists shrink at their end. From keeps no empty place while
+// the items are added elsewhere: a search of the document tree that reaches it meets only items.
+std::vector<TTakenItem> TakeItemsOut(TCustomDVData& From, int First)
+{
+    for (int i = From.ItemCount() - 1; i >= First; --i) {
+        TCustomDVItemInfo* item = From.GetItem(i);
+        ForEachInnerItem(*item, [](TCustomDVData& Sub, int ItemNo) {
+            Sub.DeleteSeqFromList(Sub.GetItem(ItemNo), false);
+            Sub.DeleteMarkerFromList(Sub.GetItem(ItemNo), false);
+        });
+        From.DeleteSeqFromList(item, false);
+        From.DeleteMarkerFromList(item, false);
+    }
+    std::vector<TTakenItem> taken;
+    for (int i = First; i < From.ItemCount(); ++i) {
+        const TDVRawByteString text = From.GetItemTextR(i);
+        taken.push_back({text, From.Items().PutObject(i, nullptr)});
+    }
+    From.Items().DeleteRange(First, From.ItemCount() - First);
+    return taken;
+}
+
+// Adds the taken items at the end of To, each (with the documents inside it) counted in To's lists
+// in its new place.
+void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken)
+{
+    for (TTakenItem& taken : Taken) {
+        if (taken.Item->SameAsPrev())
+            taken.Item->ParaNo = -1;
+        TCustomDVItemInfo& moved = *taken.Item;
+        To.AddItemR(taken.Text, std::move(taken.Item));
+        To.AddSeqInList(To.ItemCount() - 1);
+        To.AddMarkerInList(To.ItemCount() - 1);
+        ForEachInnerItem(moved, [](TCustomDVData& Sub, int ItemNo) {
+            Sub.AddSeqInList(ItemNo);
+            Sub.AddMarkerInList(ItemNo);
+        });
+    }
+}
+
+} // namespace
+
 void TCustomDVData::DrainFrom(TCustomDVData* Victim)
 {
     if (!Victim || Victim == this)
@@ -110,33 +163,8 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     // The victim's chain goes: the checkpoints travel with their items and are linked here.
     Victim->FirstCP = nullptr;
     Victim->LastCP = nullptr;
-    // Markers and sequence fields leave the victim's lists, which may be another root's, and are
-    // counted here in their new place; so are those in the documents inside the items (a table's
-    // cells), which answer the lists of the root that holds the item. They leave from the last
-    // on, so that the lists shrink at their end.
-    for (int i = Victim->ItemCount() - 1; i >= 0; --i) {
-        TCustomDVItemInfo* item = Victim->GetItem(i);
-        ForEachInnerItem(*item, [](TCustomDVData& Sub, int ItemNo) {
-            Sub.DeleteSeqFromList(Sub.GetItem(ItemNo), false);
-            Sub.DeleteMarkerFromList(Sub.GetItem(ItemNo), false);
-        });
-        Victim->DeleteSeqFromList(item, false);
-        Victim->DeleteMarkerFromList(item, false);
-    }
-    for (int i = 0; i < Victim->ItemCount(); ++i) {
-        const TDVRawByteString text = Victim->GetItemTextR(i);
-        std::unique_ptr<TCustomDVItemInfo> item = Victim->FItems->PutObject(i, nullptr);
-        if (item->SameAsPrev())
-            item->ParaNo = -1;
-        TCustomDVItemInfo& moved = *item;
-        AddItemR(text, std::move(item));
-        AddSeqInList(ItemCount() - 1);
-        AddMarkerInList(ItemCount() - 1);
-        ForEachInnerItem(moved, [](TCustomDVData& Sub, int ItemNo) {
-            Sub.AddSeqInList(ItemNo);
-            Sub.AddMarkerInList(ItemNo);
-        });
-    }
+    std::vector<TTakenItem> taken = TakeItemsOut(*Victim, 0);
+    PutItemsIn(*this, taken);
     if (Victim->NotAddedCP && !NotAddedCP) {
         NotAddedCP = std::move(Victim->NotAddedCP);
         ++CPCount;
@@ -148,6 +176,19 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     Victim->State.Include(dvstPreserveSoftPageBreaks);
     const auto restore = OnScopeExit([&] { Victim->State.Set(dvstPreserveSoftPageBreaks, preserved); });
     Victim->Clear();
+}
+
+void DVDrainTail(TCustomDVData& To, TCustomDVData& Victim, int FirstItemNo)
+{
+    if (&Victim == &To || FirstItemNo < 0 || FirstItemNo >= Victim.ItemCount())
+        return;
+    CheckTagKinds(To, Victim);
+    const TDVNumberingBatch numbering;
+    for (int i = FirstItemNo; i < Victim.ItemCount(); ++i)
+        if (TCustomDVItemInfo* item = Victim.GetItem(i); item->Checkpoint)
+            Victim.UnlinkCheckpoint(item->Checkpoint.get(), true);
+    std::vector<TTakenItem> taken = TakeItemsOut(Victim, FirstItemNo);
+    PutItemsIn(To, taken);
 }
 
 void TCustomDVData::Inserting(TCustomDVData* DVData, bool Safe)

@@ -8,6 +8,7 @@
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/storage/layout_info.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
 
@@ -418,8 +419,9 @@ bool TCustomDVData::ParseDVFStream(QIODevice& Stream, int& Index, bool AsSubDoc,
     params.Layout = Layout;
     params.Background = Background;
     params.Color = &Color;
-    // The lists are counted once, when the read is over.
+    // The lists are counted once, when the read is over; the cells of the tables read, together.
     const TDVNumberingBatch numbering;
+    const TDVReadingCellCount cells;
     TDVFReader reader(*this, params);
     const bool result = reader.Read(Stream);
     Index = reader.FirstIndex;

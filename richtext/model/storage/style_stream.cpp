@@ -110,7 +110,7 @@ template <typename V> void VisitTextStyle(V& v, TFontInfo& s)
     v.Field("Jump", s.Jump);
     v.Field("JumpCursor", s.JumpCursor);
     v.Field("FontName", s.FontName);
-    v.Field("Size", s.Size);
+    v.Ranged("Size", s.Size, -DVMaxFontSize, DVMaxFontSize);
     v.Field("Color", s.Color);
     v.Field("BackColor", s.BackColor);
     v.Field("HoverColor", s.HoverColor);

@@ -14,6 +14,11 @@
 class TDVStyle;
 class TDVColorList;
 
+// The largest text size, in points either way, that documents are read with. The text layer gives
+// a font's ascent right only below 16,384 pixels, and pages print at 1,200 pixels an inch: 720
+// points are 12,000 pixels there, room for an ascent of 1.36 times the size.
+inline constexpr int DVMaxFontSize = 720;
+
 class TCustomDVFontInfo : public TCustomDVInfo
 {
 public:

@@ -2,11 +2,15 @@
 #include "platform/event_guard.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
+#include "richtext/model/numbering/numbering_batch.h"
+#include "richtext/tables/edit/table_undo_group.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_editing.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/tables/table_item_impl.h"
+
+#include <optional>
 
 namespace {
 
@@ -67,62 +71,78 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
     if (host)
         data.FCurStyleConversion = host->FCurStyleConversion;
 
-    std::vector<int> rowList, colList;
-    std::vector<std::unique_ptr<TDVTableCellData>> changed;
-    // Every cell that meets the selection, merged cells reaching into it from outside too.
-    for (int r = 0; r < RowCount(); ++r)
-        for (int c = 0; c < ColCount(); ++c) {
-            TDVTableCellData* cell = Cells(r, c);
-            if (!cell || (SelectedOnly && !IsCellSelected(r, c)) || !QueryCellEditing(r, c, true))
-                continue;
-            temp.Clear();
-            data.AppendFrom(cell);
-            temp.Format();
-            temp.SelectAll();
-            const unsigned edits = data.EditCount();
-            RunOn(data, ConvType, UserData);
-            if (data.EditCount() == edits)
-                continue;
-            TDVTableRow* row = F->Rows.Row(r);
-            auto fresh = std::make_unique<TDVTableCellData>(row);
-            fresh->AssignAttributesFrom(*cell, true, 1, 1);
-            fresh->CopyCellBox(*cell);
-            fresh->SetSpans(cell->RowSpan(), cell->ColSpan());
-            fresh->Clear();
-            data.Deselect(nullptr, false);
-            fresh->DrainFrom(&data);
-            rowList.push_back(r);
-            colList.push_back(c);
-            changed.push_back(std::move(fresh));
-        }
-    if (changed.empty())
-        return;
+    // The old cells go into a step that gives them back. The step is recorded, the table's modify
+    // bracket opened and the numbering batched at the first cell that changes: an operation that
+    // changes nothing records and lays out nothing.
+    IDVTableEditing* link = DVTableEditing();
+    const int itemNo = GetUndoItemNo();
+    bool changed = false;
+    int modifyData = 0;
     // Over selected cells the editor leaves the table to the table: it is laid out again and the
     // editor tells of the change.
-    const int modifyData = SelectedOnly ? BeginTableModify() : 0;
     const auto done = OnScopeExit([&] {
-        if (!SelectedOnly)
+        if (!changed || !SelectedOnly)
             return;
         EndTableModify(modifyData);
         DoEditorChange(true);
     });
-    // The new cells go in as the opposite of a step that puts them back: the step recorded is
-    // the one that gives back the old cells.
-    auto step = std::make_unique<TDVTableSwapCellsStep>();
-    step->RowList = rowList;
-    step->ColList = colList;
-    step->OldCells = std::move(changed);
-    IDVTableEditing* link = DVTableEditing();
-    const int itemNo = GetUndoItemNo();
-    std::unique_ptr<TDVTableStep> record = step->NewOpposite();
-    TDVTableStep* recordRaw = record.get();
-    if (link && F->Rows.MainDVData && itemNo >= 0)
-        link->BeginGroup(*F->Rows.MainDVData);
-    TDVUndoInfo* container
-        = link && F->Rows.MainDVData && itemNo >= 0 ? link->AddStep(*F->Rows.MainDVData, itemNo, std::move(record)) : nullptr;
-    step->Undo(*this, container ? recordRaw : nullptr, container);
-    if (link && F->Rows.MainDVData && itemNo >= 0)
-        link->EndGroup(*F->Rows.MainDVData);
+    {
+        std::optional<TTableUndoGroup> group;
+        std::optional<TDVNumberingBatch> numbering;
+        TDVTableSwapCellsStep* step = nullptr;
+        TDVUndoInfo* container = nullptr;
+        // Every cell that meets the selection, merged cells reaching into it from outside too.
+        for (int r = 0; r < RowCount(); ++r)
+            for (int c = 0; c < ColCount(); ++c) {
+                TDVTableCellData* cell = Cells(r, c);
+                if (!cell || (SelectedOnly && !IsCellSelected(r, c)) || !QueryCellEditing(r, c, true))
+                    continue;
+                temp.Clear();
+                data.AppendFrom(cell);
+                temp.Format();
+                temp.SelectAll();
+                const unsigned edits = data.EditCount();
+                RunOn(data, ConvType, UserData);
+                if (data.EditCount() == edits)
+                    continue;
+                if (!changed) {
+                    changed = true;
+                    if (SelectedOnly)
+                        modifyData = BeginTableModify();
+                    group.emplace(*this);
+                    numbering.emplace();
+                    if (link && F->Rows.MainDVData && itemNo >= 0) {
+                        auto record = std::make_unique<TDVTableSwapCellsStep>();
+                        step = record.get();
+                        container = link->AddStep(*F->Rows.MainDVData, itemNo, std::move(record));
+                        if (!container)
+                            step = nullptr;
+                    }
+                }
+                // The changed copy takes the cell's place in the grid before it receives its items,
+                // so that they are counted in the lists where they stand.
+                TDVTableRow* row = F->Rows.Row(r);
+                auto fresh = std::make_unique<TDVTableCellData>(row);
+                fresh->AssignAttributesFrom(*cell, true, 1, 1);
+                fresh->CopyCellBox(*cell);
+                fresh->SetSpans(cell->RowSpan(), cell->ColSpan());
+                fresh->Clear();
+                TDVTableCellData& now = *fresh;
+                std::unique_ptr<TDVTableCellData> old = row->PutCell(c, std::move(fresh));
+                if (step) {
+                    old->MovingToUndoList(container);
+                    step->RowList.push_back(r);
+                    step->ColList.push_back(c);
+                    step->OldCells.push_back(std::move(old));
+                } else {
+                    old.reset();
+                }
+                data.Deselect(nullptr, false);
+                now.DrainFrom(&data);
+            }
+    }
+    if (!changed)
+        return;
     if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData); document && GetMyItemNo() >= 0)
         document->LaterSetBackLiveSpellingTo(GetMyItemNo(), 0, false);
     Changed();

@@ -53,6 +53,11 @@ void ReopenEditor(TDVTableItemInfo& Table, int Row, int Col)
 
 void TDVTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Select)
 {
+    // Checked before the cell editor closes: a bad call leaves the table and its editor as they were.
+    // Rows can be made only of the columns there are: a grid without columns gets none.
+    if (Index < 0 || Index > RowCount() || CopyIndex < -1 || CopyIndex >= RowCount() || Count < 0
+        || (Count > 0 && ColCount() == 0))
+        throw EDocViewError("Invalid row or column index");
     Operation(*this, [&] { F->Rows.DoInsertRows(Index, Count, false, CopyIndex); });
     if (Select && Count > 0)
         SelectRows(Index, Count);
@@ -60,6 +65,8 @@ void TDVTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Sele
 
 void TDVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Select)
 {
+    if (Index < 0 || Index > ColCount() || CopyIndex < -1 || CopyIndex >= ColCount() || Count < 0)
+        throw EDocViewError("Invalid row or column index");
     Operation(*this, [&] { F->Rows.DoInsertCols(Index, Count, false, CopyIndex); });
     if (Select && Count > 0)
         SelectCols(Index, Count);
@@ -305,9 +312,12 @@ void TDVTableItemInfo::DoAfterFillingRows(int Row, int Count)
     step->RowList = rowList;
     step->ColList = colList;
     step->Forward = true;
-    TTableUndoGroup group(*this);
-    if (IDVTableEditing* link = DVTableEditing())
-        link->AddStep(*F->Rows.MainDVData, GetMyItemNo(), std::move(step));
+    {
+        TTableUndoGroup group(*this);
+        if (IDVTableEditing* link = DVTableEditing())
+            link->AddStep(*F->Rows.MainDVData, GetMyItemNo(), std::move(step));
+    }
+    DoEditorChange(true);
 }
 
 void TDVTableItemInfo::Select(int StartRow, int StartCol, int RowOffs, int ColOffs)

@@ -10,15 +10,21 @@ class TTableUndoGroup
 public:
     // The steps are bracketed as changes of the table item: an undo measures the table only
     // before and after all of them, never in a grid half restored.
+    // A table nested in cells whose editors are closed makes its group in the editor's document
+    // that holds those cells, bracketing the top-level table there.
     explicit TTableUndoGroup(TDVTableItemInfo& Table)
     {
         IDVTableEditing* link = DVTableEditing();
         TCustomDVData* document = Table.Rows().MainDVData;
-        if (link && document && Table.State().Contains(dvtsInserted) && link->IsEditorDocument(*document)) {
+        int itemNo = Table.GetMyItemNo();
+        TCustomDVData* recording = link && document && Table.State().Contains(dvtsInserted)
+            ? link->RecordingDocument(*document, itemNo)
+            : nullptr;
+        if (recording) {
             FLink = link;
-            FDocument = document;
+            FDocument = recording;
             FLink->BeginGroup(*FDocument);
-            FItemNo = Table.GetUndoItemNo();
+            FItemNo = Table.GetUndoItemNo() >= 0 ? itemNo : -1;
             if (FItemNo >= 0)
                 FLink->ItemModifyTerminator(*FDocument, FItemNo, true);
         }

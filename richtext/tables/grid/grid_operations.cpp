@@ -1,5 +1,6 @@
 // The grid operations of a table (insert and delete rows and columns, split, unmerge, clear) with the steps that reverse them.
 #include "platform/event_guard.h"
+#include "richtext/model/storage/document_tail.h"
 #include "richtext/tables/grid/table_rows.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_item.h"
@@ -9,6 +10,7 @@
 void TDVTableRows::InsertFullRows(int Index, int Count)
 {
     const int cols = ColCount();
+    CheckSize((long long)this->Count() + Count, cols);
     for (int i = 0; i < Count; ++i)
         Insert(Index + i, cols);
 }
@@ -227,8 +229,12 @@ void TDVTableRows::ClearCells(std::vector<std::unique_ptr<TDVTableCellData>>* Ol
     for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i) {
         const int r = RowList[i], c = ColList[i];
         TDVTableCellData* cell = Cell(r, c);
-        if (!cell)
+        if (!cell) {
+            // A covered position keeps its place in the list, which pairs kept cells with positions.
+            if (OldCells)
+                OldCells->push_back(nullptr);
             continue;
+        }
         TCustomDVData& content = *cell->GetDVData();
         const int styleNo = GetFirstTextStyle(content);
         const int paraNo = GetFirstParaNo(content);
@@ -271,39 +277,17 @@ void TDVTableRows::DoClearCells(const std::vector<int>& RowList, const std::vect
 void TDVTableRows::UndoClearCells(std::vector<std::unique_ptr<TDVTableCellData>>& OldCells,
     const std::vector<int>& RowList, const std::vector<int>& ColList)
 {
-    for (size_t i = 0; i < OldCells.size() && i < RowList.size() && i < ColList.size(); ++i) {
-        TDVTableRow* row = Items(RowList[i]);
+    // Last first: a position listed twice was cleared twice, and gets the cell of its first clearing
+    // back last.
+    for (size_t i = std::min({OldCells.size(), RowList.size(), ColList.size()}); i-- > 0;) {
         TDVTableCellData* old = OldCells[i].get();
-        row->PutCell(ColList[i], std::move(OldCells[i]));
+        if (!old)
+            continue;
+        Items(RowList[i])->PutCell(ColList[i], std::move(OldCells[i]));
         old->MovingFromUndoList();
     }
     OldCells.clear();
 }
-
-namespace {
-
-// Moves the last Count items of From to the end of To, in their order.
-void MoveTailItems(TCustomDVData& From, int Count, TCustomDVData& To)
-{
-    const int first = From.ItemCount() - Count;
-    for (int i = first; i < From.ItemCount(); ++i) {
-        TCustomDVItemInfo* item = From.GetItem(i);
-        From.DeleteSeqFromList(item, false);
-        From.DeleteMarkerFromList(item, false);
-        if (item->Checkpoint)
-            From.UnlinkCheckpoint(item->Checkpoint.get(), true);
-        const TDVRawByteString text = From.GetItemTextR(i);
-        std::unique_ptr<TCustomDVItemInfo> taken = From.Items().PutObject(i, nullptr);
-        if (taken->SameAsPrev())
-            taken->ParaNo = -1;
-        To.AddItemR(text, std::move(taken));
-        To.AddSeqInList(To.ItemCount() - 1);
-        To.AddMarkerInList(To.ItemCount() - 1);
-    }
-    From.Items().DeleteRange(first, Count);
-}
-
-} // namespace
 
 void TDVTableRows::UndoMergeCells(int Row, int Col, int OldBestWidth,
     std::vector<std::unique_ptr<TDVTableCellData>>& MergeItems, const std::vector<int>& MergeRows,
@@ -318,7 +302,7 @@ void TDVTableRows::UndoMergeCells(int Row, int Col, int OldBestWidth,
         cell->MovingFromUndoList();
         const int moved = k < MergeCounts.size() ? std::min(MergeCounts[k], main->ItemCount()) : 0;
         if (moved > 0)
-            MoveTailItems(*main, moved, *cell);
+            DVDrainTail(*cell, *main, main->ItemCount() - moved);
     }
     main->SetSpans(OldRowSpan, OldColSpan);
     MergeItems.clear();
@@ -415,6 +399,7 @@ void TDVTableRows::DoInsertCols(int Index, int Count, bool DivideWidth, int Copy
     CheckIndex(Index >= 0 && Index <= cols && CopyIndex >= -1 && CopyIndex < cols && Count >= 0);
     if (Count == 0)
         return;
+    CheckSize(this->Count(), (long long)cols + Count);
     const int itemNo = UndoItemNo();
     Terminator(itemNo, true);
     const auto close = OnScopeExit([&] { Terminator(itemNo, false); });
@@ -493,6 +478,7 @@ void TDVTableRows::DoInsertRows(int Index, int Count, bool DivideHeight, int Cop
     CheckIndex(Index >= 0 && Index <= rows && CopyIndex >= -1 && CopyIndex < rows && Count >= 0);
     if (Count == 0)
         return;
+    CheckSize((long long)rows + Count, ColCount());
     const int itemNo = UndoItemNo();
     Terminator(itemNo, true);
     const auto close = OnScopeExit([&] { Terminator(itemNo, false); });
@@ -629,6 +615,11 @@ void TDVTableRows::DoDeleteCols(int Index, int Count, bool DecreaseWidth)
     const int cols = ColCount();
     CheckIndex(Index >= 0 && Index < cols && Count >= 1 && (Index != 0 || Count <= cols));
     Count = std::min(Count, cols - Index);
+    // Without columns no row has a cell: every row goes with them, as when every row is deleted.
+    if (Count == cols) {
+        DoDeleteRows(0, this->Count(), false);
+        return;
+    }
     const int itemNo = UndoItemNo();
     Terminator(itemNo, true);
     const auto close = OnScopeExit([&] { Terminator(itemNo, false); });
@@ -694,6 +685,7 @@ int TDVTableRows::SplitCellVertically(int Row, int Col, int Count)
     TDVTableCellData* cell = Count > 1 ? Cell(Row, Col) : nullptr;
     if (!cell)
         return 0;
+    CheckSize(this->Count(), ColCount() + (long long)Count - 1);
     const int c0 = cell->ColSpan();
     const int rowSpan = cell->RowSpan();
     if (c0 > 1)
@@ -738,6 +730,7 @@ int TDVTableRows::SplitCellHorizontally(int Row, int Col, int Count)
     TDVTableCellData* cell = Count > 1 ? Cell(Row, Col) : nullptr;
     if (!cell)
         return 0;
+    CheckSize(this->Count() + (long long)Count - 1, ColCount());
     const int r0 = cell->RowSpan();
     const int colSpan = cell->ColSpan();
     if (r0 > 1)
@@ -778,6 +771,10 @@ int TDVTableRows::SplitCellHorizontally(int Row, int Col, int Count)
 
 int TDVTableRows::SplitCellsVertically(int TopRow, int LeftCol, int Count, int RowCount, int ColCount)
 {
+    // Each column of the rectangle gives at most Count - 1 new ones: refused before any is split
+    // when they could make the table too large.
+    if (Count > 1)
+        CheckSize(this->Count(), this->ColCount() + (long long)ColCount * (Count - 1));
     int added = 0;
     for (int c = LeftCol + ColCount - 1; c >= LeftCol; --c)
         for (int r = TopRow; r < TopRow + RowCount; ++r)
@@ -788,6 +785,8 @@ int TDVTableRows::SplitCellsVertically(int TopRow, int LeftCol, int Count, int R
 
 int TDVTableRows::SplitCellsHorizontally(int TopRow, int LeftCol, int Count, int RowCount, int ColCount)
 {
+    if (Count > 1)
+        CheckSize(this->Count() + (long long)RowCount * (Count - 1), this->ColCount());
     int added = 0;
     for (int r = TopRow + RowCount - 1; r >= TopRow; --r)
         for (int c = LeftCol; c < LeftCol + ColCount; ++c)

@@ -2,6 +2,7 @@
 #include "richtext/tables/grid/table_rows.h"
 
 #include "platform/beep.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/table_editing.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 TDVTableRow::TDVTableRow(int nCols, TDVTableRows* ARows, TCustomDVData* MainDVData)
     : TDVDataList(MainDVData), FRows(ARows)
@@ -97,8 +99,15 @@ TDVTableRows::TDVTableRows(int nRows, int nCols, TCustomDVData* AMainDVData, TDV
     Reset(nRows, nCols);
 }
 
+void TDVTableRows::CheckSize(long long Rows, long long Cols)
+{
+    if (Rows > 0 && Cols > 0 && Rows > DVMaxTableCells / Cols)
+        throw EDocViewError("A table cannot have more than " + std::to_string(DVMaxTableCells) + " cells");
+}
+
 void TDVTableRows::Reset(int nRows, int nCols)
 {
+    CheckSize(nRows, nCols);
     Clear();
     for (int i = 0; i < nRows; ++i)
         Add(nCols);

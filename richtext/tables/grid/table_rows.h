@@ -67,6 +67,10 @@ public:
     int ColCount() const { return Count() == 0 ? 0 : Items(0)->Count(); }
     // Frees every row and makes nRows rows of nCols new cells.
     void Reset(int nRows, int nCols);
+    // Raises EDocViewError "A table cannot have more than 100000 cells" (the number is
+    // DVMaxTableCells) when a grid of Rows x Cols would hold more: the grid operations and the
+    // making of a grid refuse such a size before they change anything.
+    static void CheckSize(long long Rows, long long Cols);
     TDVTableRow* Add(int nCols);
     TDVTableRow* Insert(int Index, int nCols);
     void InsertRowObject(int Index, std::unique_ptr<TDVTableRow> Row);
@@ -120,7 +124,7 @@ public:
 
     // Grid operations (each keeps the grid whole and, with undo on, first records what reverses
     // it) and their inverses; indexes outside the grid raise EDocViewError "Invalid row or column
-    // index".
+    // index", and rows or columns inserted or split off past the cell limit CheckSize's error.
     void InsertFullRows(int Index, int Count);
     void DeleteFullRows(int Index, int Count);
     void SpreadOverEmptyCells(int Row, int Col, int Span);

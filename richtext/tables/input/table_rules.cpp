@@ -148,8 +148,8 @@ void TDVTableItemInfo::ResizeRow(int Index, int Height)
     TResizeBracket bracket(*this, 0, Index);
     TTableUndoGroup group(*this);
     const int last = RowCount() - 1;
-    const int gap = Index < last ? F->CellVSpacing / 2 + F->CellBorderWidth
-                                 : (F->BorderWidth + F->BorderVSpacing + F->CellBorderWidth + 1) / 2;
+    const int gap = Index < last ? F->LaidCellVSpacing() / 2 + F->CellBorderWidth
+                                 : (F->BorderWidth + F->LaidBorderVSpacing() + F->CellBorderWidth + 1) / 2;
     const int content = std::max(0, Height - 2 * F->CellVPadding - gap);
     const int bottom = F->Fmt.RowStarts[Index] + Height - 2 * F->CellVPadding - gap;
     bool ownSet = false;
@@ -179,8 +179,8 @@ void TDVTableItemInfo::ResizeCol(int Index, int Width, bool Shift)
         throw EDocViewError("Invalid row or column index");
     const TDVTableItemFormattingInfo& fmt = F->Fmt;
     const int last = ColCount() - 1;
-    const int cellBorder = F->CellBorderWidth, spacing = F->CellHSpacing, padding = F->CellHPadding;
-    const int frame = F->BorderWidth + F->BorderHSpacing + cellBorder;
+    const int cellBorder = F->CellBorderWidth, spacing = F->LaidCellHSpacing(), padding = F->CellHPadding;
+    const int frame = F->BorderWidth + F->LaidBorderHSpacing() + cellBorder;
     // The cells of column C ending there, and the merged cells that end at its right rule.
     auto resize = [&](int C, auto OwnWidth, auto MergedWidth, bool OwnOnly) {
         bool ownSet = false;
@@ -222,7 +222,7 @@ void TDVTableItemInfo::ResizeCol(int Index, int Width, bool Shift)
     auto percentResize = [&](int C, int W) {
         const int gap = C < last ? cellBorder + spacing / 2 : frame / 2;
         const int p = W - gap;
-        const int fixed = XLen(last * spacing + 2 * (F->BorderWidth + F->BorderHSpacing) + 2 * ColCount() * cellBorder);
+        const int fixed = XLen(last * spacing + 2 * (F->BorderWidth + F->LaidBorderHSpacing()) + 2 * ColCount() * cellBorder);
         // A table whose width is all spacing and borders has no room to share out: no change.
         const int room = fmt.FWidth - fixed;
         if (room <= 0)

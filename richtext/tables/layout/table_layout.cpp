@@ -47,7 +47,7 @@ public:
     int Y(long long Value) const { return T.YLen(Clamp(Value)); }
     int HorzExtra() const
     {
-        return X((long long)(N - 1) * I.CellHSpacing + 2LL * (I.BorderWidth + I.BorderHSpacing)
+        return X((long long)(N - 1) * I.LaidCellHSpacing() + 2LL * (I.BorderWidth + I.LaidBorderHSpacing())
             + 2LL * N * I.CellBorderWidth);
     }
 
@@ -95,10 +95,10 @@ long long TDVTableLayout::SpreadMinimum(std::vector<int>& W, int Col, int Span, 
         return 0;
     const int pad = X(2LL * I.CellHPadding);
     const long long need = (long long)Need + pad;
-    const int gap = X(2LL * I.CellHPadding + I.CellHSpacing + 2LL * I.CellBorderWidth);
+    const int gap = X(2LL * I.CellHPadding + I.LaidCellHSpacing() + 2LL * I.CellBorderWidth);
     long long increase = 0;
     for (int attempt = 0; attempt <= 31; ++attempt) {
-        long long avail = X(-(long long)I.CellHSpacing - 2LL * I.CellBorderWidth);
+        long long avail = X(-(long long)I.LaidCellHSpacing() - 2LL * I.CellBorderWidth);
         long long sum = 0;
         for (int k = Col; k < Col + Span; ++k) {
             avail += (long long)W[size_t(k)] + gap;
@@ -152,13 +152,13 @@ void TDVTableLayout::SpreadBest(std::vector<int>& W, int Col, int Span, int Need
 {
     const int pad = X(2LL * I.CellHPadding);
     const long long need = (long long)Need + pad;
-    const int gap = X(2LL * I.CellHPadding + I.CellHSpacing + 2LL * I.CellBorderWidth);
+    const int gap = X(2LL * I.CellHPadding + I.LaidCellHSpacing() + 2LL * I.CellBorderWidth);
     std::vector<int> part;
     for (int level = 0; part.empty() && level <= Limit; ++level)
         for (int k = Col; k < Col + Span; ++k)
             if (int(FKind[size_t(k)]) <= level)
                 part.push_back(k);
-    long long avail = X(-(long long)I.CellHSpacing - 2LL * I.CellBorderWidth);
+    long long avail = X(-(long long)I.LaidCellHSpacing() - 2LL * I.CellBorderWidth);
     for (int k = Col; k < Col + Span; ++k)
         avail += (long long)W[size_t(k)] + gap;
     long long sum = 0;
@@ -204,7 +204,7 @@ long long TDVTableLayout::SpreadMergedMinimums(std::vector<int>& W) const
 int TDVTableLayout::MinWidth(bool IncludeBestWidth)
 {
     if (R.Empty())
-        return X(2LL * (I.BorderWidth + I.BorderHSpacing));
+        return X(2LL * (I.BorderWidth + I.LaidBorderHSpacing()));
     const bool ignore = I.Options.Contains(dvtoIgnoreContentWidth);
     const bool best = IncludeBestWidth && I.BestWidth == 0;
     std::vector<int> w(size_t(N), 0);
@@ -368,8 +368,8 @@ void TDVTableLayout::Widths(int DocWidth, TDVTableItemFormattingInfo& Fmt, bool 
 {
     if (R.Empty()) {
         Fmt.QuickClear();
-        Fmt.FWidth = X(2LL * (I.BorderWidth + I.BorderHSpacing));
-        Fmt.FHeight = Y(2LL * (I.BorderWidth + I.BorderVSpacing));
+        Fmt.FWidth = X(2LL * (I.BorderWidth + I.LaidBorderHSpacing()));
+        Fmt.FHeight = Y(2LL * (I.BorderWidth + I.LaidBorderVSpacing()));
         return;
     }
     const bool allFixed = I.BestWidth == 0 && T.AllColumnsFixed();
@@ -536,9 +536,9 @@ void TDVTableLayout::FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemF
 
 void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, bool Reformatting)
 {
-    const int extra = X((long long)N * (2LL * (I.CellHPadding + I.CellBorderWidth) + I.CellHSpacing));
+    const int extra = X((long long)N * (2LL * (I.CellHPadding + I.CellBorderWidth) + I.LaidCellHSpacing()));
     int rest = extra;
-    long long x = X((long long)I.BorderWidth + I.BorderHSpacing + I.CellBorderWidth);
+    long long x = X((long long)I.BorderWidth + I.LaidBorderHSpacing() + I.CellBorderWidth);
     const int h = X(I.CellHPadding);
     for (int c = 0; c < N; ++c) {
         Fmt.ColStarts.Add(Clamp(x));
@@ -617,8 +617,8 @@ void TDVTableLayout::RowHeights(TDVTableItemFormattingInfo& Fmt)
 {
     const bool ignoreHeight = I.Options.Contains(dvtoIgnoreContentHeight);
     const bool printing = Fmt.Rows != nullptr;
-    long long height = Y(2LL * M * I.CellVPadding + 2LL * (I.BorderWidth + I.BorderVSpacing)
-        + (long long)(M - 1) * I.CellVSpacing + 2LL * M * I.CellBorderWidth);
+    long long height = Y(2LL * M * I.CellVPadding + 2LL * (I.BorderWidth + I.LaidBorderVSpacing())
+        + (long long)(M - 1) * I.LaidCellVSpacing() + 2LL * M * I.CellBorderWidth);
     for (int r = 0; r < M; ++r) {
         const TDVTableRow* row = R.Row(r);
         int h;
@@ -639,7 +639,7 @@ void TDVTableLayout::RowHeights(TDVTableItemFormattingInfo& Fmt)
         Fmt.RowHeights.Add(h);
         height += h;
     }
-    const int gap = Y(2LL * I.CellVPadding + I.CellVSpacing + 2LL * I.CellBorderWidth);
+    const int gap = Y(2LL * I.CellVPadding + I.LaidCellVSpacing() + 2LL * I.CellBorderWidth);
     for (int r = 0; r < M; ++r)
         for (int c = 0; c < N; ++c) {
             TDVTableCellData* cell = R.Cell(r, c);
@@ -656,7 +656,7 @@ void TDVTableLayout::RowHeights(TDVTableItemFormattingInfo& Fmt)
                         need = std::max<long long>(need, printable->DocumentHeight());
                 need += Y(2LL * I.CellVPadding);
             }
-            long long avail = Y(-(long long)I.CellVSpacing - 2LL * I.CellBorderWidth);
+            long long avail = Y(-(long long)I.LaidCellVSpacing() - 2LL * I.CellBorderWidth);
             for (int k = r; k < r + span; ++k)
                 avail += (long long)Fmt.RowHeights[k] + gap;
             if (avail >= need)
@@ -693,9 +693,9 @@ void TDVTableLayout::RowHeights(TDVTableItemFormattingInfo& Fmt)
 
 void TDVTableLayout::RowStarts(TDVTableItemFormattingInfo& Fmt)
 {
-    const int extra = Y((long long)M * (2LL * (I.CellVPadding + I.CellBorderWidth) + I.CellVSpacing));
+    const int extra = Y((long long)M * (2LL * (I.CellVPadding + I.CellBorderWidth) + I.LaidCellVSpacing()));
     int rest = extra;
-    long long y = Y((long long)I.BorderWidth + I.BorderVSpacing + I.CellBorderWidth);
+    long long y = Y((long long)I.BorderWidth + I.LaidBorderVSpacing() + I.CellBorderWidth);
     const int v = Y(I.CellVPadding);
     for (int r = 0; r < M; ++r) {
         Fmt.RowStarts.Add(Clamp(y));

@@ -142,7 +142,7 @@ void TDVTablePainter::VerticalRules(const QRect& TableRect, bool HRules)
     if (thickness <= 0)
         return;
     RulePen(I.VRuleColor);
-    const int d = HRules && I.HOutermostRule ? X(I.BorderWidth + I.BorderVSpacing / 2) : 0;
+    const int d = HRules && I.HOutermostRule ? X(I.BorderWidth + I.LaidBorderVSpacing() / 2) : 0;
     const int top = std::max(TableRect.top() + d, Clip.top() - 1);
     const int bottom = std::min(TableRect.bottom() + 1 - d, Clip.bottom() + 2);
     const auto rule = [&](int x) {
@@ -156,8 +156,8 @@ void TDVTablePainter::VerticalRules(const QRect& TableRect, bool HRules)
     };
     const int n = Fm.ColStarts.Count();
     const int f = TDVTableItemInfo::FindFirstVisibleIndex(
-        Clip.left() - TableRect.left() - X((long long)I.CellHSpacing + I.BorderWidth + I.BorderHSpacing), Fm.ColStarts);
-    const int half = (X((long long)I.CellHSpacing + 2LL * I.CellBorderWidth) + 1) / 2;
+        Clip.left() - TableRect.left() - X((long long)I.LaidCellHSpacing() + I.BorderWidth + I.LaidBorderHSpacing()), Fm.ColStarts);
+    const int half = (X((long long)I.LaidCellHSpacing() + 2LL * I.CellBorderWidth) + 1) / 2;
     for (int c = f + 1; c < n; ++c) {
         const int x = TableRect.left() + Fm.ColStarts[c] - half;
         if (x - thickness > Clip.right())
@@ -165,7 +165,7 @@ void TDVTablePainter::VerticalRules(const QRect& TableRect, bool HRules)
         rule(x);
     }
     if (I.VOutermostRule) {
-        const int inset = X(I.BorderWidth + I.BorderHSpacing / 2);
+        const int inset = X(I.BorderWidth + I.LaidBorderHSpacing() / 2);
         if (f == 0)
             rule(TableRect.left() + inset);
         rule(TableRect.left() + Fm.FWidth - inset - 1 + (thickness % 2 == 0 ? 1 : 0));
@@ -197,10 +197,10 @@ void TDVTablePainter::HorizontalRules(const QRect& TableRect, bool VRules, int F
     if (thickness <= 0)
         return;
     RulePen(I.HRuleColor);
-    const int d = VRules && I.VOutermostRule ? Y(I.BorderWidth + I.BorderHSpacing / 2) : 0;
+    const int d = VRules && I.VOutermostRule ? Y(I.BorderWidth + I.LaidBorderHSpacing() / 2) : 0;
     const int x1 = TableRect.left() + d;
     const int x2 = TableRect.left() + Fm.FWidth - d;
-    const int g = (Y((long long)I.CellVSpacing + 2LL * I.CellBorderWidth) + 1) / 2;
+    const int g = (Y((long long)I.LaidCellVSpacing() + 2LL * I.CellBorderWidth) + 1) / 2;
     const int top = TableRect.top();
     if (!Part) {
         for (int r = FirstRow + 1; r < Fm.RowStarts.Count(); ++r) {
@@ -218,7 +218,7 @@ void TDVTablePainter::HorizontalRules(const QRect& TableRect, bool VRules, int F
             HRuleAt(top + Part->FRowStarts[k] + cbw - g, thickness, x1, x2);
     }
     if (I.HOutermostRule) {
-        const int inset = Y(I.BorderWidth + I.BorderVSpacing / 2);
+        const int inset = Y(I.BorderWidth + I.LaidBorderVSpacing() / 2);
         if (FirstRow <= 1 || Printing)
             HRuleAt(top + inset, thickness, x1, x2);
         HRuleAt(TableRect.bottom() + 1 - inset - 1 + (thickness % 2 == 0 ? 1 : 0), thickness, x1, x2);
@@ -331,15 +331,15 @@ QRect TDVTablePainter::PrintedBox(
     } else {
         w = (long long)Fm.ColWidths[Col] + X(2LL * I.CellHPadding);
         for (int k = Col + 1; k < std::min(Col + Cell.ColSpan(), n); ++k)
-            w += X(2LL * I.CellHPadding + I.CellHSpacing + 2LL * I.CellBorderWidth) + Fm.ColWidths[k];
+            w += X(2LL * I.CellHPadding + I.LaidCellHSpacing() + 2LL * I.CellBorderWidth) + Fm.ColWidths[k];
         h = (long long)Fm.RowHeights[Row] + Y(2LL * I.CellVPadding);
         for (int k = Row + 1; k < std::min(Row + Cell.RowSpan(), m); ++k)
-            h += Y(2LL * I.CellVPadding + I.CellVSpacing + 2LL * I.CellBorderWidth) + Fm.RowHeights[k];
+            h += Y(2LL * I.CellVPadding + I.LaidCellVSpacing() + 2LL * I.CellBorderWidth) + Fm.RowHeights[k];
     }
     if (Part && PieceIndex >= 0) {
         int e = Row + Cell.RowSpan() - Part->FRowIndices[PieceIndex] + PieceIndex;
         e = std::min(e, Part->FRowStarts.Count() - 1);
-        h = (long long)Part->FRowStarts[e] - Part->FRowStarts[PieceIndex] - Y((long long)I.CellVSpacing + 2LL * I.CellBorderWidth);
+        h = (long long)Part->FRowStarts[e] - Part->FRowStarts[PieceIndex] - Y((long long)I.LaidCellVSpacing() + 2LL * I.CellBorderWidth);
     }
     return QRect(x, y, ClampPixels(w), std::max(0, ClampPixels(h)));
 }
@@ -451,7 +451,7 @@ void TDVTablePainter::Paint(int Left, int Top, const QRect& ClipRect, bool UseHe
                     PaintCell(r, c, *cell, QRect(x, y, cell->Width(), cell->Height()), 1, true, nullptr, -1);
             }
             if (r > 0 && showBreaks && R.Row(r)->PageBreakBefore) {
-                const int gap = (Y((long long)I.CellVSpacing + 2LL * I.CellBorderWidth) + 1) / 2;
+                const int gap = (Y((long long)I.LaidCellVSpacing() + 2LL * I.CellBorderWidth) + 1) / 2;
                 const_cast<TDVStyle&>(St).DrawPageBreak(C, y - cbw - gap, I.MyLeft - left, dvpbPageBreak, doc->GetParentControl(), doc,
                     T.GetMyItemNo());
             }
@@ -575,7 +575,7 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
             const int rowEnd = Row + (cell ? cell->RowSpan() : 1);
             const int colEnd = Col + (cell ? cell->ColSpan() : 1);
             int mr, mc;
-            if (F->CellVSpacing < 0) {
+            if (F->LaidCellVSpacing() < 0) {
                 if (top && Row > 0)
                     if (const TDVTableCellData* above = F->Rows.GetMainCell(Row - 1, Col, mr, mc); above && above->VisibleBorders().Bottom)
                         top = false;
@@ -583,7 +583,7 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
                     if (const TDVTableCellData* below = F->Rows.GetMainCell(rowEnd, Col, mr, mc); below && below->VisibleBorders().Top)
                         bottom = false;
             }
-            if (F->CellHSpacing < 0) {
+            if (F->LaidCellHSpacing() < 0) {
                 if (left && Col > 0)
                     if (const TDVTableCellData* before = F->Rows.GetMainCell(Row, Col - 1, mr, mc); before && before->VisibleBorders().Right)
                         left = false;
@@ -795,14 +795,14 @@ int IndexAt(int P, const TDVIntegerList& Starts, const TDVIntegerList& Sizes)
 
 int TDVTableItemInfo::GetVRuleAt(int X, int& ColStart, int& RuleX) const
 {
-    return RuleAt(X, F->Fmt.FWidth, 2 * F->CellBorderWidth + F->CellHSpacing,
-        F->BorderWidth + F->BorderHSpacing + F->CellBorderWidth, F->Fmt.ColStarts, ColStart, RuleX);
+    return RuleAt(X, F->Fmt.FWidth, 2 * F->CellBorderWidth + F->LaidCellHSpacing(),
+        F->BorderWidth + F->LaidBorderHSpacing() + F->CellBorderWidth, F->Fmt.ColStarts, ColStart, RuleX);
 }
 
 int TDVTableItemInfo::GetHRuleAt(int Y, int& RowStart, int& RuleY) const
 {
-    return RuleAt(Y, F->Fmt.FHeight, 2 * F->CellBorderWidth + F->CellVSpacing,
-        F->BorderWidth + F->BorderVSpacing + F->CellBorderWidth, F->Fmt.RowStarts, RowStart, RuleY);
+    return RuleAt(Y, F->Fmt.FHeight, 2 * F->CellBorderWidth + F->LaidCellVSpacing(),
+        F->BorderWidth + F->LaidBorderVSpacing() + F->CellBorderWidth, F->Fmt.RowStarts, RowStart, RuleY);
 }
 
 int TDVTableItemInfo::GetColumnAt(int X) const

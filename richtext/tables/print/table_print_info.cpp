@@ -164,7 +164,7 @@ bool TDVTablePrintInfo::CanSplitFirst(
     Y = ToLayout(Y);
     const TDVTableItemInfo& t = *FTable;
     const int h = FHeadingRowCount;
-    const int k = Dev(t.BorderWidth() + t.BorderVSpacing());
+    const int k = Dev(t.BorderWidth() + t.Impl().LaidBorderVSpacing());
     int d = Fmt->RowStarts[h] - Dev(t.CellBorderWidth());
     if (FootnotesChangeHeight && h > 0) {
         int heading = 0;
@@ -377,8 +377,8 @@ bool TDVTablePrintInfo::Cut(int Y, const TDVScreenAndDevice& Sad, bool FirstOnPa
     // with the cells' frame, and the table's closing border) on a page of their own are not
     // repeated on it: that line would have to be placed below the page. Each piece keeps whether
     // it shows them.
-    const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.CellVSpacing());
-    const int b = Dev(t.BorderWidth() + t.BorderVSpacing()) - Dev(t.CellVSpacing());
+    const int o = 2 * Dev(t.CellVPadding() + t.CellBorderWidth()) + Dev(t.Impl().LaidCellVSpacing());
+    const int b = Dev(t.BorderWidth() + t.Impl().LaidBorderVSpacing()) - Dev(t.Impl().LaidCellVSpacing());
     TDVTablePrintPart* prev = LastPiece();
     int h = FHeadingRowCount;
     if (h > 0 && FirstOnPage) {

@@ -3,6 +3,7 @@
 
 #include "platform/event_guard.h"
 #include "richtext/model/storage/dvf_pictures.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/support/memory_stream.h"
 #include "richtext/tables/print/table_cell_print_data.h"
 #include "richtext/tables/print/table_print_info.h"
@@ -498,9 +499,12 @@ private:
             return;
         }
         const int nCols = R.ReadInteger();
-        if (nCols < 0 || (long long)nRows * nCols > DVTableMaxStreamCells)
+        if (nCols < 0 || (long long)nRows * nCols > DVMaxTableCells)
             Invalid("Too many cells");
         if (Info.TopRow == 0) {
+            // The cells of the tables the reading around this one made count too.
+            if (!TDVReadingCellCount::Take((long long)nRows * nCols))
+                Invalid("Too many cells");
             NewCells(nRows, nCols);
             FLoadedRows = nRows;
             return;
@@ -760,6 +764,7 @@ void DVReadTableStream(TDVTableItemInfo& Table, QIODevice& Stream)
         Invalid("Tables are nested too deeply");
     ++ReadDepth;
     const auto leave = OnScopeExit([] { --ReadDepth; });
+    const TDVReadingCellCount cells;
     const QByteArray bytes = Stream.readAll();
     TTableReader(Table, *Table.StreamSaveInfo(), bytes).Read();
 }

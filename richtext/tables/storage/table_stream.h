@@ -31,9 +31,8 @@ public:
     bool SelectionOnly = false;
 };
 
-// Streams larger than this many cells, or tables nested deeper, are refused before anything is
-// allocated.
-inline constexpr long long DVTableMaxStreamCells = 1000000;
+// Tables nested deeper are refused before anything is allocated; so are streams of more cells than
+// DVMaxTableCells, or of more than the reading they are part of has left.
 inline constexpr int DVTableMaxStreamDepth = 64;
 
 // Writes the table (the part its save info names) as a component stream.

@@ -4,6 +4,7 @@
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/undo/undo_list.h"
 #include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/table_types.h"
 #include "richtext/tables/undo/table_record_packing.h"
 #include "richtext/tables/undo/table_undo_records.h"
 
@@ -14,12 +15,34 @@ TDVEditDVData* EditorOf(TCustomDVData& DVData)
     return dynamic_cast<TDVEditDVData*>(&DVData);
 }
 
+// The editor's document that records the changes of the item at ItemNo of DVData: DVData itself,
+// or the nearest editor's document above it through the cells of tables (a table nested in cells
+// whose editors are closed). ItemNo becomes the number of the item there that is or holds the one
+// meant, and Path, when asked for, leads from that item down to the table holding DVData.
+TDVEditDVData* RecordingEditor(TCustomDVData& DVData, int& ItemNo, TDVInnerTablePath* Path = nullptr)
+{
+    TCustomDVData* document = &DVData;
+    while (!EditorOf(*document)) {
+        std::unique_ptr<TDVStoreSubDVData> location;
+        const int parentNo = document->GetParentInfo(location);
+        const auto* cell = dynamic_cast<const TDVTableStoreSubDVData*>(location.get());
+        TCustomDVData* parent = document->GetAbsoluteParentData();
+        if (parentNo < 0 || !cell || !parent || parent == document)
+            return nullptr;
+        if (Path)
+            Path->insert(Path->begin(), {cell->Row, cell->Col, ItemNo});
+        ItemNo = parentNo;
+        document = parent;
+    }
+    return EditorOf(*document);
+}
+
 // An undo group around a change made outside an undo or redo, closed afterwards (dropped when
 // nothing was recorded); in group mode the open group goes on.
 class TRecording
 {
 public:
-    explicit TRecording(TCustomDVData& DVData) : FEditor(EditorOf(DVData))
+    explicit TRecording(TDVEditDVData* Editor) : FEditor(Editor)
     {
         FOpened = FEditor && FEditor->Impl().PerformingUndo == 0;
         if (FOpened)
@@ -46,6 +69,11 @@ bool TDVTableEditingLink::IsEditorDocument(TCustomDVData& DVData)
     return EditorOf(DVData) != nullptr;
 }
 
+TCustomDVData* TDVTableEditingLink::RecordingDocument(TCustomDVData& DVData, int& ItemNo)
+{
+    return RecordingEditor(DVData, ItemNo);
+}
+
 bool TDVTableEditingLink::UndoEnabled(TCustomDVData& DVData)
 {
     TDVEditDVData* editor = EditorOf(DVData);
@@ -54,12 +82,14 @@ bool TDVTableEditingLink::UndoEnabled(TCustomDVData& DVData)
 
 TDVUndoInfo* TDVTableEditingLink::AddStep(TCustomDVData& DVData, int ItemNo, std::unique_ptr<TDVTableStep> Step)
 {
-    const TRecording recording(DVData);
+    TDVInnerTablePath path;
+    const TRecording recording(RecordingEditor(DVData, ItemNo, &path));
     TDVEditDVData* editor = recording.Editor();
     if (!editor)
         return nullptr;
     auto record = std::make_unique<TDVUndoTableStep>();
     record->ItemNo = ItemNo;
+    record->Path = std::move(path);
     record->AffectWidth = Step->AffectWidth;
     record->AffectSize = Step->AffectSize;
     record->Step = std::move(Step);
@@ -68,7 +98,7 @@ TDVUndoInfo* TDVTableEditingLink::AddStep(TCustomDVData& DVData, int ItemNo, std
 
 void TDVTableEditingLink::ItemModifyTerminator(TCustomDVData& DVData, int ItemNo, bool Opening)
 {
-    const TRecording recording(DVData);
+    const TRecording recording(RecordingEditor(DVData, ItemNo));
     TDVEditDVData* editor = recording.Editor();
     if (!editor)
         return;
@@ -89,7 +119,8 @@ void TDVTableEditingLink::ItemModifyTerminator(TCustomDVData& DVData, int ItemNo
 void TDVTableEditingLink::ChangeIntProperties(TCustomDVData& DVData, int ItemNo, IDVNamedProperties& Object, int Row,
     int Col, const std::vector<TDVNamedIntValue>& Values, bool AffectWidth, bool AffectSize)
 {
-    const TRecording recording(DVData);
+    TDVInnerTablePath path;
+    const TRecording recording(RecordingEditor(DVData, ItemNo, &path));
     TDVEditDVData* editor = recording.Editor();
     if (!editor)
         return;
@@ -111,13 +142,15 @@ void TDVTableEditingLink::ChangeIntProperties(TCustomDVData& DVData, int ItemNo,
     if (auto* position = dynamic_cast<TDVCellPosition*>(record)) {
         position->Row = Row;
         position->Col = Col;
+        position->Path = std::move(path);
     }
 }
 
 void TDVTableEditingLink::ChangeStrProperty(TCustomDVData& DVData, int ItemNo, IDVNamedProperties& Object, int Row,
     int Col, const QString& Name, const QString& Value)
 {
-    const TRecording recording(DVData);
+    TDVInnerTablePath path;
+    const TRecording recording(RecordingEditor(DVData, ItemNo, &path));
     TDVEditDVData* editor = recording.Editor();
     if (!editor)
         return;
@@ -130,6 +163,7 @@ void TDVTableEditingLink::ChangeStrProperty(TCustomDVData& DVData, int ItemNo, I
     if (auto* position = dynamic_cast<TDVCellPosition*>(record)) {
         position->Row = Row;
         position->Col = Col;
+        position->Path = std::move(path);
     }
 }
 
@@ -141,7 +175,8 @@ TCustomDVData* TDVTableEditingLink::UndoListOwner(TDVUndoInfo* Record)
 
 void TDVTableEditingLink::BeginGroup(TCustomDVData& DVData)
 {
-    TDVEditDVData* editor = EditorOf(DVData);
+    int itemNo = -1;
+    TDVEditDVData* editor = RecordingEditor(DVData, itemNo);
     if (!editor || editor->Impl().PerformingUndo > 0)
         return;
     editor->BeginUndoSequence(dvutModifyItem, true);
@@ -150,7 +185,8 @@ void TDVTableEditingLink::BeginGroup(TCustomDVData& DVData)
 
 void TDVTableEditingLink::EndGroup(TCustomDVData& DVData)
 {
-    TDVEditDVData* editor = EditorOf(DVData);
+    int itemNo = -1;
+    TDVEditDVData* editor = RecordingEditor(DVData, itemNo);
     if (!editor || editor->Impl().PerformingUndo > 0)
         return;
     editor->SetUndoGroupMode(false);

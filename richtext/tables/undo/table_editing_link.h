@@ -7,6 +7,7 @@ class TDVTableEditingLink : public IDVTableEditing
 {
 public:
     bool IsEditorDocument(TCustomDVData& DVData) override;
+    TCustomDVData* RecordingDocument(TCustomDVData& DVData, int& ItemNo) override;
     bool UndoEnabled(TCustomDVData& DVData) override;
     TDVUndoInfo* AddStep(TCustomDVData& DVData, int ItemNo, std::unique_ptr<TDVTableStep> Step) override;
     void ItemModifyTerminator(TCustomDVData& DVData, int ItemNo, bool Opening) override;

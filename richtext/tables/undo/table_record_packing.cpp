@@ -17,7 +17,9 @@ template <typename T, auto StepFields> TDVUndoRecordPacking StepPacking()
         [](const TDVUndoInfo& Record) {
             const auto* record = dynamic_cast<const TDVUndoTableStep*>(&Record);
             const auto* step = record ? record->Step.get() : nullptr;
-            return step && typeid(*record) == typeid(TDVUndoTableStep) && typeid(*step) == typeid(T);
+            // A step of a nested table keeps the way to it: it stays whole.
+            return step && typeid(*record) == typeid(TDVUndoTableStep) && typeid(*step) == typeid(T)
+                && record->Path.empty();
         },
         dvuModifyItem,
         [](IDVUndoFields& Fields, TDVUndoInfo& Record) {

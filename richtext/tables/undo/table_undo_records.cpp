@@ -4,12 +4,21 @@
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/tables/grid/table_steps.h"
+#include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 
-TDVTableItemInfo& DVUndoTable(TDVEditDVData& DVData, int ItemNo)
+TDVTableItemInfo& DVUndoTable(TDVEditDVData& DVData, int ItemNo, const TDVInnerTablePath& Path)
 {
     auto* table = ItemNo >= 0 && ItemNo < DVData.ItemCount() ? dynamic_cast<TDVTableItemInfo*>(DVData.GetItem(ItemNo))
                                                              : nullptr;
+    for (const TDVInnerTablePlace& place : Path) {
+        const bool inGrid = table && place.Row >= 0 && place.Row < table->RowCount() && place.Col >= 0
+            && place.Col < table->ColCount();
+        const TDVTableCellData* cell = inGrid ? table->Cells(place.Row, place.Col) : nullptr;
+        table = cell && place.ItemNo >= 0 && place.ItemNo < cell->ItemCount()
+            ? dynamic_cast<TDVTableItemInfo*>(cell->GetItem(place.ItemNo))
+            : nullptr;
+    }
     if (!table)
         throw EDocViewError("The undo record names no table");
     return *table;
@@ -29,11 +38,12 @@ std::unique_ptr<TDVUndoModifyItemProps> TDVUndoTableStep::GetOppositeClass() con
 
 void TDVUndoTableStep::Undo(TDVEditDVData& DVData)
 {
-    TDVTableItemInfo& table = DVUndoTable(DVData, ItemNo);
+    TDVTableItemInfo& table = DVUndoTable(DVData, ItemNo, Path);
     std::unique_ptr<TDVTableStep> opposite = Step->NewOpposite();
     TDVTableStep* raw = opposite.get();
     auto record = std::make_unique<TDVUndoTableStep>();
     record->ItemNo = ItemNo;
+    record->Path = Path;
     record->AffectWidth = Step->AffectWidth;
     record->AffectSize = Step->AffectSize;
     opposite->AffectWidth = Step->AffectWidth;
@@ -50,7 +60,7 @@ void TDVUndoTableStep::Undo(TDVEditDVData& DVData)
 
 void TDVCellPosition::FindCell(TDVEditDVData& DVData, TDVUndoModifyItemProps& Record) const
 {
-    TDVTableItemInfo& table = DVUndoTable(DVData, Record.ItemNo);
+    TDVTableItemInfo& table = DVUndoTable(DVData, Record.ItemNo, Path);
     if (Row < 0 || Row >= table.RowCount() || Col < 0 || Col >= table.ColCount() || !table.Cells(Row, Col))
         throw EDocViewError("The undo record names no cell");
     table.Changed();
@@ -62,6 +72,7 @@ void TDVCellPosition::CopyTo(TDVUndoModifyItemProps& Opposite) const
     if (auto* position = dynamic_cast<TDVCellPosition*>(&Opposite)) {
         position->Row = Row;
         position->Col = Col;
+        position->Path = Path;
     }
 }
 

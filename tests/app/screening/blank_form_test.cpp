@@ -1,11 +1,15 @@
 // The answer sheet: its cell mapping, digit-only input with auto-advance, movement, and OK only with 48 answers.
 #include "app/screening/blank/blank_form.h"
 
+#include "platform/event_guard.h"
 #include "tests/app/screening/support/window_test_support.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -101,15 +105,16 @@ TEST_F(BlankForm, ArrowsAndEnterMoveOverAnswerCellsOnly)
     EXPECT_EQ(Current(), QPoint(15, 3));
     Key(Qt::Key_Return);
     EXPECT_EQ(Current(), QPoint(0, 5));
-    // Enter on the last answer cell is the window's: its default button OK checks the sheet.
+    // Enter on the last answer cell is the window's: its default button OK checks the sheet, and
+    // the cursor goes to the first missing answer.
     grid->SelectGridCell(5, 15);
     Key(Qt::Key_Return);
-    EXPECT_EQ(Current(), QPoint(15, 5));
+    EXPECT_EQ(Current(), QPoint(0, 1));
     EXPECT_EQ(messages.Captions(), QStringList{"Ошибка!"});
     EXPECT_TRUE(form->isVisible());
     // A click on a number cell does not take the cursor there.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 4)).center());
-    EXPECT_EQ(Current(), QPoint(15, 5));
+    EXPECT_EQ(Current(), QPoint(0, 1));
 }
 
 TEST_F(BlankForm, OkNeedsAllFortyEightAnswersThenStoresThem)
@@ -133,6 +138,72 @@ TEST_F(BlankForm, OkNeedsAllFortyEightAnswersThenStoresThem)
     const TUser stored = ReadTestee(testee.User_ID);
     EXPECT_EQ(stored.TestData, QString(47, '3') + "5");
     EXPECT_EQ(stored.DateTest.date(), QDate::currentDate());
+}
+
+// The error's box closed, the psychologist types on: the focus and the cursor are on the first
+// missing answer, not on the OK button that was clicked, so the digit lands there; on the last
+// cell Enter is then OK again. The real box, closed with Enter as a user closes it.
+TEST_F(BlankForm, AfterTheMissingAnswersMessageTypingGoesOnAtTheFirstEmptyCell)
+{
+    struct TCase
+    {
+        const char* Name;
+        // Item numbers left empty, in item order.
+        std::vector<int> Empty;
+    };
+    const TCase cases[] = {
+        {"the last answer missing", {48}},
+        {"one in the middle missing", {20}},
+        {"several missing", {17, 33, 40}},
+    };
+    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
+    auto restoreRecorder = OnScopeExit([recorder] { SetMessageBoxHandler(recorder); });
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        Open();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        for (int k = 1; k <= 48; ++k)
+            grid->SetCellText(TBlankGrid::AnswerRow(k), TBlankGrid::AnswerCol(k), "2");
+        for (const int k : c.Empty)
+            grid->SetCellText(TBlankGrid::AnswerRow(k), TBlankGrid::AnswerCol(k), {});
+        for (const int k : c.Empty) {
+            QTest::mouseClick(form->Ok_But, Qt::LeftButton);
+            // The box gone, the window system makes the sheet the active window again.
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            const QPoint cell(TBlankGrid::AnswerCol(k), TBlankGrid::AnswerRow(k));
+            EXPECT_EQ(QApplication::focusWidget(), grid) << k;
+            EXPECT_EQ(Current(), cell) << k;
+            EXPECT_EQ(grid->selectedItems(), QList<QTableWidgetItem*>{grid->item(cell.y(), cell.x())}) << k;
+            if (c.Empty.size() == 1)
+                GrabScreenshot(*form, QStringLiteral("answer-sheet-after-error-item-%1").arg(k));
+            QTest::keyClicks(QApplication::focusWidget(), "5");
+        }
+        EXPECT_EQ(shown, QStringList(qsizetype(c.Empty.size()), "Не введены все данные! Повторите ввод!"));
+        if (c.Empty.back() == 48)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(form->Ok_But, Qt::LeftButton);
+        EXPECT_EQ(shown.size(), qsizetype(c.Empty.size()));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        QString expected(48, '2');
+        for (const int k : c.Empty)
+            expected[k - 1] = '5';
+        EXPECT_EQ(ReadTestee(testee.User_ID).TestData, expected);
+    }
 }
 
 TEST_F(BlankForm, StoredAnswersAreShownForCorrection)

@@ -2,7 +2,10 @@
 #include "tests/app/screening/result_form_fixture.h"
 
 #include "tests/app/screening/qstring_printer.h"
+#include "tests/support/window_picture.h"
 
+#include "app/core/toolkit_translations.h"
+#include "platform/event_guard.h"
 #include "platform/print_devices.h"
 #include "platform/printer.h"
 #include "richtext/interchange/actions/dialog_service.h"
@@ -16,8 +19,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLocale>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
@@ -26,6 +34,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 #include <array>
@@ -82,6 +91,19 @@ struct TPdfWord
     double PageWidth = 0;
     QString Text;
 };
+
+// Saves a picture of window with a popup of it (a dropped-down list) drawn where it lies, when
+// PELMAR_SCREENSHOTS names a folder.
+void SavePictureWithPopup(QWidget& Window, QWidget& Popup, const QString& Name)
+{
+    QTest::qWait(20);
+    EXPECT_TRUE(Popup.isVisible());
+    const QImage picture = GrabWithPopup(Window, Popup);
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(Name + ".png")));
+    }
+}
 
 // The words of a PDF file in reading order; empty when pdftotext is not installed.
 std::vector<TPdfWord> PdfWords(const QString& Pdf)
@@ -440,6 +462,124 @@ TEST_F(ResultPrint, ThePreviewFollowsAPageSetUpChangedFromIt)
     EXPECT_NEAR(before.TextLeft - before.PageRect.left(), 20.0 * before.PageRect.width() / 210, 2.0 * before.PageRect.width() / 210);
     // A PDF file is fed from one source.
     EXPECT_EQ(sources, 1);
+}
+
+// The page set-up's paper list as the program shows it, under the toolkit's Russian texts, which
+// named "Executive (7.5 x 10 дм)": inches given as decimetres. The papers of a PDF file, reached
+// from the results window; every paper the toolkit can name for a printer, each size in inches
+// with its unit and decimal commas (the figures read back against the paper's size); and the PDF
+// file's papers in the toolkit's own English.
+TEST_F(ResultPrint, ThePageSetUpNamesEveryPaperRightInRussian)
+{
+    auto form = Open(true);
+    // The names in the page set-up opened from the preview of the conclusion.
+    const auto paperNames = [&](const QString& Screenshot) {
+        QStringList names;
+        Dialogs.OnWindow = [&](QDialog& window) {
+            if (auto* setup = dynamic_cast<TfrmDVPageSetup*>(&window)) {
+                for (int i = 0; i < setup->cmbSize->count(); ++i)
+                    names << setup->cmbSize->itemText(i);
+                if (!Screenshot.isEmpty()) {
+                    setup->show();
+                    setup->cmbSize->showPopup();
+                    SavePictureWithPopup(*setup, *setup->cmbSize->view()->window(), Screenshot);
+                    setup->cmbSize->hidePopup();
+                    setup->hide();
+                }
+                return int(QDialog::Rejected);
+            }
+            dynamic_cast<TfrmDVPreview&>(window).sbPageSetup->click();
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(form->Print_But, Qt::LeftButton);
+        return names;
+    };
+    const QStringList english = paperNames({});
+
+    QTranslator* translator = InstallToolkitTranslations(*qApp);
+    ASSERT_NE(translator, nullptr) << "qtbase_ru.qm is missing (package qt6-translations-l10n)";
+    const QLocale formerLocale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto restore = OnScopeExit([&] {
+        QLocale::setDefault(formerLocale);
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    EXPECT_EQ(paperNames("page-setup-paper-list"),
+              (QStringList{"A3", "A4", "A5", "B5", "Letter / ANSI A", "Legal", "Executive (7,5 x 10 дюйм.)"}));
+
+    auto everyPaper = std::make_unique<TRecordingPrintDevice>();
+    everyPaper->PageSizes.clear();
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id)
+        if (id != QPageSize::Custom)
+            everyPaper->PageSizes << QPageSize(QPageSize::PageSizeId(id));
+    const QList<QPageSize> papers = everyPaper->PageSizes;
+    everyPaper->PageSizes << QPageSize(QSizeF(4.25, 6), QPageSize::Inch) << QPageSize(QSizeF(100, 150), QPageSize::Millimeter);
+    std::unique_ptr<TPrinter> pdf = SetPrinter(std::make_unique<TPrinter>(std::move(everyPaper)));
+    Printer().SetPageSize(QPageSize(QPageSize::A4));
+    const QStringList names = paperNames({});
+    SetPrinter(std::move(pdf));
+    ASSERT_EQ(names.size(), papers.size() + 2);
+    EXPECT_EQ(names.mid(papers.size()), (QStringList{"Особый (4,25 дюйм. x 6 дюйм.)", "Особый (100 мм x 150 мм)"}));
+    static const QRegularExpression latinInch(QStringLiteral("\\bin\\b"));
+    static const QRegularExpression inches(QStringLiteral("(\\d+(?:,\\d+)?) x (\\d+(?:,\\d+)?) дюйм\\.\\)?$"));
+    int sized = 0;
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        const QString& name = names[i];
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.contains(QStringLiteral("дм")));
+        EXPECT_FALSE(latinInch.match(name).hasMatch());
+        if (!name.contains(QRegularExpression(QStringLiteral("\\d x \\d"))))
+            continue;
+        const QRegularExpressionMatch size = inches.match(name);
+        ASSERT_TRUE(size.hasMatch()) << "a size in the name is a size in inches";
+        const QLocale russian(QLocale::Russian);
+        const QSizeF expected = papers[i].size(QPageSize::Inch);
+        EXPECT_NEAR(russian.toDouble(size.captured(1)), expected.width(), 0.02);
+        EXPECT_NEAR(russian.toDouble(size.captured(2)), expected.height(), 0.02);
+        ++sized;
+    }
+    // Executive twice, Folio, the nine imperial sizes and the three fan-fold papers.
+    EXPECT_EQ(sized, 15);
+
+    EXPECT_EQ(english, (QStringList{"A3", "A4", "A5", "B5", "Letter / ANSI A", "Legal", "Executive (7.5 x 10 in)"}));
+}
+
+// The toolkit's own paper page (the print dialog's properties show the same) under the program's
+// Russian texts: its units and papers give inches as "дюйм.", never as decimetres.
+TEST_F(ResultPrint, TheToolkitsPaperPageGivesInchesRightInRussian)
+{
+    QTranslator* translator = InstallToolkitTranslations(*qApp);
+    ASSERT_NE(translator, nullptr) << "qtbase_ru.qm is missing (package qt6-translations-l10n)";
+    auto restore = OnScopeExit([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPageSetupDialog dialog(&printer);
+    QStringList items;
+    QComboBox* units = nullptr;
+    for (QComboBox* list : dialog.findChildren<QComboBox*>())
+        for (int i = 0; i < list->count(); ++i) {
+            items << list->itemText(i);
+            if (list->itemText(i).startsWith(QStringLiteral("Дюймы")))
+                units = list;
+        }
+    ASSERT_NE(units, nullptr) << items.join(" | ").toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Дюймы (дюйм.)")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Executive (7,5 x 10 дюйм.)")));
+    for (const QString& item : items)
+        EXPECT_FALSE(item.contains(QStringLiteral("дм"))) << item.toStdString();
+    // Inches chosen as the keyboard chooses them.
+    const int inches = units->findText(QStringLiteral("Дюймы (дюйм.)"));
+    for (int i = 0; i < units->count() && units->currentIndex() != inches; ++i)
+        QTest::keyClick(units, units->currentIndex() < inches ? Qt::Key_Down : Qt::Key_Up);
+    QStringList suffixes;
+    for (const QDoubleSpinBox* margin : dialog.findChildren<QDoubleSpinBox*>())
+        suffixes << margin->suffix().trimmed();
+    suffixes.removeDuplicates();
+    EXPECT_EQ(suffixes, QStringList{"дюйм."});
 }
 
 TEST_F(ResultPrint, ExportWritesRtfAndBothHtmlFormsWithThePicturesInAFolderBesideThem)

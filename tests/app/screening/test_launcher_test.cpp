@@ -2,11 +2,15 @@
 #include "app/screening/launcher/test_launcher.h"
 
 #include "app/screening/launcher/input_password_form.h"
+#include "app/screening/pelmar/pelmar_instr_form.h"
 #include "app/screening/pelmar/pelmar_test_form.h"
 #include "app/screening/quest/test_form.h"
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/sound_server.h"
+#include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,9 +20,84 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+// The program's windows on screen: visible top-level windows and dialogs other than those already
+// visible when the watch began (the main window excepted).
+class TScreenWatch : public QObject
+{
+public:
+    explicit TScreenWatch(QWidget& mainWindow)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &mainWindow && w->isVisible())
+                FBefore << w;
+        qApp->installEventFilter(this);
+    }
+    ~TScreenWatch() override { qApp->removeEventFilter(this); }
+
+    int OnScreen() const
+    {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            count += w->isVisible() && !FBefore.contains(w) && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+        }
+        return count;
+    }
+    // Ends the watch.
+    void Stop() { qApp->removeEventFilter(this); }
+
+    // Every show and hide of a window: its title, "+" or "-", and the windows on screen after it.
+    QStringList Log;
+    // The fewest windows on screen after a show or hide; -1 before the first.
+    int Fewest = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool isShow = event->type() == QEvent::Show;
+        if ((isShow || event->type() == QEvent::Hide) && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
+            const int count = OnScreen();
+            Log << static_cast<QWidget*>(watched)->windowTitle() + (isShow ? " +" : " -") + QString::number(count);
+            Fewest = Fewest < 0 ? count : std::min(Fewest, count);
+        }
+        return false;
+    }
+
+private:
+    QList<QWidget*> FBefore;
+};
+
+// The cue's output opened and closed by the real player through a sound server, noting how many
+// windows were on screen while it opened; the cues themselves go nowhere, so that the runs do not
+// hang on the stream.
+class TOpeningCuePlayer : public ICuePlayer
+{
+public:
+    TOpeningCuePlayer(TSoundCuePlayer& player, const TScreenWatch& watch) : FPlayer(player), FWatch(watch) {}
+    QString Open() override
+    {
+        OnScreenAtOpen = FWatch.OnScreen();
+        const QString problem = FPlayer.Open();
+        OnScreenWhenOpen = FWatch.OnScreen();
+        return problem;
+    }
+    void Close() override { FPlayer.Close(); }
+    void StartCue() override {}
+    void StopCue() override {}
+
+    int OnScreenAtOpen = -1;
+    int OnScreenWhenOpen = -1;
+
+private:
+    TSoundCuePlayer& FPlayer;
+    const TScreenWatch& FWatch;
+};
 
 const QString Password = QStringLiteral("Псих608");
 
@@ -206,6 +285,48 @@ TEST_F(TestLauncher, TimedTestRunsTrainingThenTheStoredMainRun)
     ASSERT_EQ(cue.Events.size(), 2u * (2 + 20) + 2);
     EXPECT_EQ(cue.Events.front(), "open");
     EXPECT_EQ(cue.Events.back(), "close");
+}
+
+// Opening the sound device takes seconds, and the testee must not face an empty screen meanwhile:
+// through a real sound server, from the command to the instruction some window of the program is
+// on screen at every show and hide of a window, the device opening with the main window up.
+TEST_F(TestLauncher, AWindowStaysOnScreenFromTheTimedTestsCommandToItsInstruction)
+{
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty())
+        GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
+    TSoundCuePlayer player(SourceDir() + "/assets");
+    mainWindow.setWindowTitle("Pelmar");
+    TScreenWatch watch(mainWindow);
+    TOpeningCuePlayer opening(player, watch);
+    pelmarRun.CuePlayer = &opening;
+    context.ShowPelmarInstruction = [] { ShowTestInstruction(SourceDir() + "/assets"); };
+    int sampleRate = 0;
+    int turns = 0;
+    driver.Then([&](QWidget* modal) {
+        auto* instruction = qobject_cast<TPelmarInstr_Form*>(modal);
+        if (!instruction)
+            return false;
+        sampleRate = player.SampleRate();
+        // The main window goes once the instruction is up (given a few turns to do so).
+        if (mainWindow.isVisible() && ++turns < 100)
+            return false;
+        watch.Stop();
+        instruction->BeginTest_But->click();
+        return true;
+    });
+    RunTimedTestWindow();
+    RunTimedTestWindow();
+    ExpectPasswordPrompt();
+    LaunchTest(PelmarTestKind, testee, context);
+    EXPECT_EQ(driver.Remaining(), 0u);
+    EXPECT_TRUE(promptPassed);
+    EXPECT_GT(sampleRate, 0) << "the device is open when the instruction shows";
+    EXPECT_EQ(opening.OnScreenAtOpen, 1);
+    EXPECT_EQ(opening.OnScreenWhenOpen, 1);
+    EXPECT_EQ(watch.Fewest, 1) << watch.Log.join(", ").toStdString();
+    EXPECT_EQ(watch.Log, (QStringList{"Инструкция +2", "Pelmar -1"})) << "the instruction shows, then the main window hides";
+    EXPECT_EQ(ReadTestee(testee.User_ID).Pelmar_Pelmars.split('/').size(), 20);
 }
 
 // Without its cue the timed test is not valid: a player that cannot open stops it before the

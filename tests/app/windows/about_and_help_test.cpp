@@ -137,7 +137,7 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
     const struct
     {
         int Context;
-        QString Page;
+        QString Topic;
         QString Title;
     } cases[] = {
         {0, "index.html", "Содержание"},
@@ -148,8 +148,13 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
         {9, "search.html", "Поиск тестируемого"},
         {13, "groups.html", "Группы тестируемых"},
         {15, "results.html", "Результаты тестирования"},
-        {91800, "printing.html", "Печать заключения"}, // the print preview
-        {91400, "printing.html", "Печать заключения"}, // the page set-up
+        {11, "password.html#prompt", "Пароль психолога"},
+        {14, "password.html#change", "Пароль психолога"},
+        {16, "collection-chooser.html#password", "Выбор базы данных"},
+        {17, "groups.html#names", "Группы тестируемых"},
+        {91800, "printing.html#preview", "Печать заключения"},    // the print preview
+        {91400, "printing.html#page-setup", "Печать заключения"}, // the page set-up
+        {91800, "printing.html#preview", "Печать заключения"},    // the same page again
         {7, "index.html", "Содержание"},    // a context without a topic
         {2001, "index.html", "Содержание"}, // a tree's error context
     };
@@ -159,7 +164,7 @@ TEST_F(AboutAndHelp, HelpShowsTheTopicOfAContextOrTheContentsAndSaysWhenThePages
         THelp_Form* help = HelpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->CurrentPage(), c.Page);
+        ExpectHelpTopic(*help, c.Topic);
         EXPECT_EQ(help->TopicTitle(), c.Title);
         EXPECT_EQ(help->windowTitle(), "Справка Pelmar - " + c.Title);
     }
@@ -242,6 +247,9 @@ TEST_F(AboutAndHelp, ScreenshotsOfTheHelpWindow)
         ASSERT_EQ(HelpWindow()->CurrentPage(), shot.Page);
         SaveScreenshot(*HelpWindow(), shot.Name);
     }
+    // F1 in the page set-up: the printing page at the page set-up's section.
+    ASSERT_TRUE(ShowHelp(91400));
+    SaveScreenshot(*HelpWindow(), "help_page_setup");
 }
 
 TEST_F(AboutAndHelp, TheWebPageAndTheMailGoToTheProjectsOwnAddresses)

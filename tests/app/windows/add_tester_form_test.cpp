@@ -2,16 +2,23 @@
 // the group list, a failed write that keeps the dialog open, and the groups hook.
 #include "tests/app/windows/windows_fixture.h"
 
+#include "app/windows/collections/db_edit_form.h"
 #include "app/windows/controls/up_down.h"
 #include "app/windows/dialogs/add_tester_form.h"
 #include "app/windows/groups/group_form.h"
+#include "app/windows/groups/input_form.h"
+#include "platform/beep.h"
+#include "platform/event_guard.h"
+#include "tests/support/window_picture.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -300,4 +307,90 @@ TEST_F(AddTesterForm, ChangedGroupsRefillTheListSelectTheStoredGroupAndMakeCance
         }
     }
     EXPECT_TRUE(Messages.Requests().empty());
+}
+
+// A name longer than its field takes was cut without a word. Typed on past the column's size or
+// pasted whole, the field keeps what fits, beeps and says under itself how much it takes; a name
+// that fits is taken silently. In each window that takes a name.
+TEST_F(AddTesterForm, ANameTooLongForItsFieldIsCutWithANotice)
+{
+    int beeps = 0;
+    const auto formerBeep = SetBeepSink([&beeps] { ++beeps; });
+    auto restoreBeep = OnScopeExit([&formerBeep] { SetBeepSink(formerBeep); });
+    using TCheck = std::function<void(QDialog&, QLineEdit&)>;
+    const struct
+    {
+        const char* Window;
+        int Length;
+        std::function<void(const TCheck&)> Open;
+    } cases[] = {
+        {"testee", 200, [&](const TCheck& check) {
+             TUser user = NewUser();
+             Run(user, [&](TAddTester_Form& form) {
+                 check(form, *Child<QLineEdit>(form, "FIO_Edit"));
+                 form.reject();
+             });
+         }},
+        {"collection", 50, [&](const TCheck& check) {
+             Modal.When<TDBEdit_Form>([&](TDBEdit_Form& form) {
+                 check(form, *Child<QLineEdit>(form, "DB_Edit"));
+                 form.reject();
+             });
+             TDatabase database;
+             TDBEdit_Form::Execute(database);
+         }},
+        {"group-name", 50, [&](const TCheck& check) {
+             Modal.When<TInput_Form>([&](TInput_Form& form) {
+                 check(form, *Child<QLineEdit>(form, "Text_Edit"));
+                 form.reject();
+             });
+             TInput_Form::Execute(QStringLiteral("Создать группу"), QStringLiteral("Наименование группы"), {});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Window);
+        const QString notice = QStringLiteral("В поле помещается не более %1 символов: лишнее не введено.").arg(c.Length);
+        bool checked = false;
+        c.Open([&](QDialog& dialog, QLineEdit& edit) {
+            QApplication::setActiveWindow(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            edit.setFocus();
+            edit.clear();
+            QToolTip::hideText();
+            beeps = 0;
+            const QString fits(c.Length, QChar(u'я'));
+            TypeText(&edit, fits);
+            EXPECT_EQ(edit.text(), fits);
+            EXPECT_EQ(beeps, 0);
+            EXPECT_FALSE(QToolTip::isVisible());
+
+            TypeText(&edit, QStringLiteral("ж"));
+            EXPECT_EQ(edit.text(), fits);
+            EXPECT_EQ(beeps, 1);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), notice);
+            QWidget* tip = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() == Qt::ToolTip)
+                    tip = w;
+            ASSERT_NE(tip, nullptr);
+            EXPECT_GE(tip->mapToGlobal(QPoint()).y(), edit.mapToGlobal(QPoint(0, edit.height())).y())
+                << "the tip is under the field";
+            SaveScreenshot(GrabWithPopup(dialog, *tip), QStringLiteral("name-cut-") + c.Window);
+
+            QToolTip::hideText();
+            edit.clear();
+            const QString pasted = QString(c.Length - 10, QChar(u'а')) + QString(30, QChar(u'б'));
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit.text(), pasted.left(c.Length));
+            EXPECT_EQ(beeps, 2);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), notice);
+            QToolTip::hideText();
+            checked = true;
+        });
+        Modal.Clear();
+        EXPECT_TRUE(checked);
+    }
 }

@@ -95,14 +95,15 @@ protected:
         QTest::keyClick(focused, Qt::Key_F1);
     }
 
-    // The help window after F1 in window: it shows page titled title, belongs to the window when
-    // that is modal, and takes clicks (its Contents button) while the window stays open.
-    static void ExpectTopic(QWidget& window, const QString& page, const QString& title)
+    // The help window after F1 in window: it shows topic (a page, at the window's own section
+    // where the page tells of several windows) titled title, belongs to the window when that is
+    // modal, and takes clicks (its Contents button) while the window stays open.
+    static void ExpectTopic(QWidget& window, const QString& topic, const QString& title)
     {
         THelp_Form* help = HelpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->CurrentPage(), page);
+        ExpectHelpTopic(*help, topic);
         EXPECT_EQ(help->TopicTitle(), title);
         EXPECT_EQ(help->windowTitle(), "Справка Pelmar - " + title);
         if (!window.isModal())
@@ -131,12 +132,12 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
     // The window, the page and title of its topic, and what opens it (a dialog: modally, closed
     // by the check). F1 goes to the control named focus when one is given (a list, which has
     // keys of its own), else to where the dialog's focus is.
-    const auto check = [](const QString& page, const QString& title, const QString& focus = {}) {
-        return [page, title, focus](QDialog& dialog) {
+    const auto check = [](const QString& topic, const QString& title, const QString& focus = {}) {
+        return [topic, title, focus](QDialog& dialog) {
             if (!focus.isEmpty())
                 Child<QWidget>(dialog, focus)->setFocus();
             PressF1(dialog);
-            ExpectTopic(dialog, page, title);
+            ExpectTopic(dialog, topic, title);
             dialog.reject();
         };
     };
@@ -174,6 +175,14 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
              Modal.When<TGroup_Form>(check("groups.html", "Группы тестируемых", "Groups_Grid"));
              TGroup_Form::ShowDialog();
          }},
+        {"group name", [&] {
+             Modal.When<TGroup_Form>([&](TGroup_Form& groups) {
+                 Modal.When<TInput_Form>(check("groups.html#names", "Группы тестируемых"));
+                 groups.AddGroup();
+                 groups.reject();
+             });
+             TGroup_Form::ShowDialog();
+         }},
         {"results", [&] {
              Modal.When<TResult_Form>(check("results.html", "Результаты тестирования"));
              ShowResults(App->Settings(), user);
@@ -182,8 +191,8 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
              Modal.When<TResult_Form>([&](TResult_Form& results) {
                  Modal.When<TfrmDVPreview>([&](TfrmDVPreview& preview) {
                      PressF1(preview);
-                     ExpectTopic(preview, "printing.html", "Печать заключения");
-                     Modal.When<TfrmDVPageSetup>(check("printing.html", "Печать заключения"));
+                     ExpectTopic(preview, "printing.html#preview", "Печать заключения");
+                     Modal.When<TfrmDVPageSetup>(check("printing.html#page-setup", "Печать заключения"));
                      // A click on the preview's button makes it the active window again.
                      QApplication::setActiveWindow(&preview);
                      preview.sbPageSetup->click();
@@ -197,7 +206,7 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
         {"settings and its password change", [&] {
              Modal.When<TOptions_Form>([&](TOptions_Form& settings) {
                  check("settings.html", "Настройка")(settings);
-                 Modal.When<TChangePassword_Form>(check("password.html", "Пароль психолога"));
+                 Modal.When<TChangePassword_Form>(check("password.html#change", "Пароль психолога"));
                  Child<QPushButton>(settings, "ChangePsyPassword_But")->click();
              });
              main->Action("Options_SmallAction")->trigger();
@@ -214,7 +223,7 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
                  // The prompt cannot be closed: the right password ends it.
                  Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
                      PressF1(prompt);
-                     ExpectTopic(prompt, "password.html", "Пароль психолога");
+                     ExpectTopic(prompt, "password.html#prompt", "Пароль психолога");
                      prompt.Password_Edit->setText(App->Security().PsychologistPassword());
                      prompt.Ok_But->click();
                  });
@@ -230,7 +239,7 @@ TEST_F(HelpKeys, F1InEachWindowShowsThatWindowsTopic)
          }},
         {"collection password", [&] {
              // The chooser's topic tells about the prompt of a protected collection.
-             Modal.When<TInputPassword_Form>(check("collection-chooser.html", "Выбор базы данных"));
+             Modal.When<TInputPassword_Form>(check("collection-chooser.html#password", "Выбор базы данных"));
              const TDatabase protectedOne{Db, QStringLiteral("Клиника"), QStringLiteral("x")};
              EXPECT_FALSE(CheckDatabasePassword(protectedOne, main.get()));
          }},

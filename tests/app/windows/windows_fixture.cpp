@@ -5,11 +5,17 @@
 #include "platform/event_guard.h"
 #include "platform/local_drive.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 TModalDriver::~TModalDriver() = default;
 
@@ -68,12 +74,41 @@ void CopyHelpPages(const QString& programFolder)
         ASSERT_TRUE(QFile::copy(pages.filePath(file), target.filePath(file))) << file.toStdString();
 }
 
+void ExpectHelpTopic(const THelp_Form& help, const QString& topic)
+{
+    const QUrl expected(topic);
+    EXPECT_EQ(help.CurrentPage(), expected.path());
+    EXPECT_EQ(help.CurrentSection(), expected.fragment());
+    const QScrollBar* scroll = help.Topic_Browser->verticalScrollBar();
+    int top = -1;
+    if (!expected.hasFragment()) {
+        top = 0;
+    } else {
+        const QTextDocument* page = help.Topic_Browser->document();
+        for (QTextBlock block = page->begin(); block.isValid() && top < 0; block = block.next())
+            for (auto part = block.begin(); !part.atEnd(); ++part)
+                if (part.fragment().charFormat().anchorNames().contains(expected.fragment())) {
+                    top = qRound(page->documentLayout()->blockBoundingRect(block).top());
+                    break;
+                }
+        ASSERT_GE(top, 0) << "no section " << topic.toStdString();
+        // A section near the end is shown as far down as the page goes.
+        EXPECT_GT(top, 0) << topic.toStdString() << " is at the page's top";
+    }
+    EXPECT_NEAR(scroll->value(), std::min(top, scroll->maximum()), 2) << topic.toStdString();
+}
+
 QString SaveScreenshot(QWidget& window, const QString& name)
+{
+    return SaveScreenshot(window.grab().toImage(), name);
+}
+
+QString SaveScreenshot(const QImage& picture, const QString& name)
 {
     const QString folder = QStringLiteral(PELMAR_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + QStringLiteral(".png");
-    EXPECT_TRUE(window.grab().save(path, "PNG")) << path.toStdString();
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
     return path;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/databases.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -89,8 +90,14 @@ void TypeText(QWidget* widget, const QString& text);
 // places them beside the program.
 void CopyHelpPages(const QString& programFolder);
 
+class THelp_Form;
+// The help window shows topic ("page.html" or "page.html#section"): that page, scrolled to the
+// top of that section (to the page's top without one), as far as the page scrolls.
+void ExpectHelpTopic(const THelp_Form& help, const QString& topic);
+
 // Saves a picture of a window for people to look at, in the build's "screenshots" folder.
 QString SaveScreenshot(QWidget& window, const QString& name);
+QString SaveScreenshot(const QImage& picture, const QString& name);
 
 class TWindowsTest : public TFreshDatabasesTest
 {

@@ -170,7 +170,7 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
         {"<break color=\"rose\" />", "rose"},
         {"<bullet img=\"x\" />", "\"img\""},
         {"<image imgsource=\"/dev/zero\" />", "/dev/zero"},
-        {"<table rows=\"100000\" cols=\"100000\"><row /></table>", "1000000 cells"},
+        {"<table rows=\"100000\" cols=\"100000\"><row /></table>", "100000 cells"},
         {"<table rows=\"-1\" cols=\"1\" />", "\"rows\""},
         {"<table rows=\"1\" cols=\"1\" borderwidth=\"2000000000\" />", "\"borderwidth\""},
         {"<table rows=\"2\" cols=\"2\"><row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row></table>",

@@ -340,3 +340,37 @@ TEST_F(TableGridTest, RandomOperationSequencesAreUndoneThroughEveryEarlierState)
     // Most operations changed the table, so the sequences went through many grids.
     EXPECT_GT(changes, 150 * 8 / 2);
 }
+
+// Rows and columns inserted, cells split and grids made past 100,000 cells are refused with a
+// clear error before anything changes; a grid of exactly that many is made.
+TEST_F(TableGridTest, GridOperationsPastTheCellLimitAreRefusedBeforeTheyChangeAnything)
+{
+    const TGridOperation refused[] = {
+        {"rows making 100,002 cells", [](TDVTableItemInfo& t) { t.Rows().DoInsertRows(1, 49999, true, 0); }},
+        {"columns making 100,002 cells", [](TDVTableItemInfo& t) { t.Rows().DoInsertCols(1, 49999, true, 0); }},
+        {"rows inserted as an editing operation", [](TDVTableItemInfo& t) { t.InsertRows(2, 1 << 30, 1, false); }},
+        {"a cell split into 50,001 columns", [](TDVTableItemInfo& t) { t.Rows().SplitCellVertically(0, 0, 50001); }},
+        {"a cell split into 50,001 rows", [](TDVTableItemInfo& t) { t.Rows().SplitCellHorizontally(1, 1, 50001); }},
+        {"two cells split into 25,001 rows each",
+            [](TDVTableItemInfo& t) { t.Rows().SplitCellsHorizontally(0, 0, 25001, 2, 1); }},
+        {"a grid made of 1,001 x 100", [](TDVTableItemInfo& t) { t.Rows().Reset(1001, 100); }},
+    };
+    for (const TGridOperation& op : refused) {
+        TDVTableItemInfo& table = Build({"", 2, 2, {}});
+        const QByteArray before = Stream(table);
+        try {
+            op.Run(table);
+            ADD_FAILURE() << op.Name << " was done";
+        } catch (const EDocViewError& e) {
+            EXPECT_STREQ(e.what(), "A table cannot have more than 100000 cells") << op.Name;
+        }
+        EXPECT_EQ(Stream(table), before) << op.Name;
+    }
+    EXPECT_THROW(TDVTableItemInfo(100001, 1, &Doc), EDocViewError);
+    // One column of 100,000 rows is the largest table; a row more is refused.
+    TDVTableItemInfo& table = Build({"", 1, 1, {}});
+    table.Rows().DoInsertRows(1, 99999, false, 0);
+    EXPECT_EQ(table.RowCount(), 100000);
+    EXPECT_THROW(table.Rows().DoInsertRows(0, 1, false, 0), EDocViewError);
+    EXPECT_EQ(table.RowCount(), 100000);
+}

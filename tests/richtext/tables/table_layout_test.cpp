@@ -1,6 +1,8 @@
 // Table layout with fixed character boxes: table widths for pixel, percent and automatic tables, column shares, spanned cells, row heights and the layout cache.
 #include "table_fixture.h"
 
+#include <random>
+
 namespace {
 
 std::vector<int> Values(const TDVIntegerList& List)
@@ -213,4 +215,74 @@ TEST_F(TableTest, HugeBestWidthsDoNotWrapAround)
     EXPECT_GT(table.CalcMinWidth(nullptr, &Doc.Canvas, true), 0);
     for (int s : table.Fmt().ColStarts.Values())
         EXPECT_GE(s, 0);
+}
+
+// Whatever a table's paddings, border widths and spacings say (set from code, any sign and size),
+// checked on random tables against the boxes alone: the table is no less than nothing high and
+// wide; every cell's content area (its box less its paddings) holds its document, lies inside the
+// table, and meets no other cell's content area nor its border.
+TEST_F(TableTest, CellsKeepTheirContentToThemselvesWhateverTheTablesSpacingsPaddingsAndBordersSay)
+{
+    std::mt19937 random(97);
+    const int values[] = {-2147483647 - 1, -32767, -100, -10, -3, -1, 0, 1, 2, 5, 40};
+    const auto any = [&] { return values[random() % std::size(values)]; };
+    for (int round = 0; round < 150; ++round) {
+        Doc.Clear();
+        const int rows = 1 + int(random() % 4), cols = 1 + int(random() % 3);
+        TDVTableItemInfo& table = AddTable(rows, cols);
+        table.WriteCellHPadding(any());
+        table.WriteCellVPadding(any());
+        table.WriteBorderWidth(any());
+        table.WriteCellBorderWidth(any());
+        table.WriteCellHSpacing(any());
+        table.WriteCellVSpacing(any());
+        table.WriteBorderHSpacing(any());
+        table.WriteBorderVSpacing(any());
+        if (random() % 3 == 0 && (rows > 1 || cols > 1))
+            table.MergeCells(0, 0, 1 + int(random() % cols), 1 + int(random() % rows), true, false);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellData* cell = table.Cells(r, c)) {
+                    cell->Clear();
+                    for (int lines = int(random() % 4); lines >= 0; --lines)
+                        cell->AddNL(QStringLiteral("word"), 0, 0);
+                }
+        Doc.Format(false);
+        const std::string where = "round " + std::to_string(round);
+        const int hPad = table.CellHPadding(), vPad = table.CellVPadding(), border = table.CellBorderWidth();
+        ASSERT_GE(hPad, 0) << where;
+        ASSERT_GE(vPad, 0) << where;
+        ASSERT_GE(border, 0) << where;
+        const QRect whole(0, 0, table.Fmt().FWidth, table.Fmt().FHeight);
+        ASSERT_GE(whole.width(), 0) << where;
+        ASSERT_GE(whole.height(), 0) << where;
+        ASSERT_EQ(Doc.DrawItems().Count(), 1) << where;
+        EXPECT_EQ(Doc.DrawItems()[0]->Height, whole.height()) << where;
+        struct TPlaced
+        {
+            QRect Content, Bordered;
+        };
+        std::vector<TPlaced> placed;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (TDVTableCellData* cell = table.Cells(r, c)) {
+                    const QRect box(cell->Left(), cell->Top(), cell->Width(), cell->Height());
+                    const QRect content = box.adjusted(hPad, vPad, -hPad, -vPad);
+                    EXPECT_GE(content.width(), 0) << where;
+                    EXPECT_GE(content.height(), cell->DocumentHeight()) << where << " cell " << r << "," << c;
+                    EXPECT_TRUE(whole.contains(content) || content.isEmpty()) << where << " cell " << r << "," << c;
+                    placed.push_back({content, box.adjusted(-border, -border, border, border)});
+                }
+        for (size_t a = 0; a < placed.size(); ++a)
+            for (size_t b = 0; b < placed.size(); ++b) {
+                if (a == b || placed[a].Content.isEmpty())
+                    continue;
+                EXPECT_FALSE(placed[a].Content.intersects(placed[b].Content)) << where << " cells " << a << ", " << b;
+                // A border runs round the box: its frame, not the box inside it, may not meet content.
+                const QRect frame = placed[b].Bordered;
+                const QRect inside = frame.adjusted(border, border, -border, -border);
+                const QRect met = placed[a].Content.intersected(frame);
+                EXPECT_TRUE(met.isEmpty() || inside.contains(met)) << where << " cells " << a << ", " << b;
+            }
+    }
 }

@@ -9,6 +9,7 @@
 #include "richtext/tables/grid/table_steps.h"
 #include "richtext/tables/storage/component_stream.h"
 #include "richtext/tables/storage/table_stream.h"
+#include "richtext/tables/table_item_impl.h"
 
 namespace {
 
@@ -327,4 +328,68 @@ TEST_F(TableTest, TheBackgroundUnderAnItemOfACellComesFromTheCellOrTheTable)
     Sheet.SelColor = clMaroon;
     background(color, bitmap);
     EXPECT_EQ(color, clMaroon);
+}
+
+// A cell has no negative padding and a border no negative width: whoever writes one (a setter, a
+// change by name, an editor's recorded change, a copy of properties, a component stream read, as
+// the DVF record and the clipboard carry it) gets none. Spacings keep their sign: a negative one
+// lets neighbouring cells share their borders.
+TEST_F(TableTest, NegativePaddingsAndBorderWidthsAreTakenAsNoneByEveryWriter)
+{
+    const auto expectNone = [](const TDVTableItemInfo& T, const char* Writer) {
+        EXPECT_EQ(T.CellHPadding(), 0) << Writer;
+        EXPECT_EQ(T.CellVPadding(), 0) << Writer;
+        EXPECT_EQ(T.BorderWidth(), 0) << Writer;
+        EXPECT_EQ(T.CellBorderWidth(), 0) << Writer;
+        EXPECT_EQ(T.CellVSpacing(), -3) << Writer;
+        EXPECT_EQ(T.BorderHSpacing(), -7) << Writer;
+    };
+    const auto writeBad = [](TDVTableItemInfo& T) {
+        T.WriteCellPadding(-10);
+        T.WriteBorderWidth(-32767);
+        T.WriteCellBorderWidth(-100);
+        T.WriteCellVSpacing(-3);
+        T.WriteBorderHSpacing(-7);
+    };
+    TDVTableItemInfo loose(2, 2, &Doc);
+    writeBad(loose);
+    expectNone(loose, "setters");
+    loose.WriteCellPadding(3);
+    loose.WriteCellHPadding(-1);
+    loose.WriteCellVPadding(-2147483647 - 1);
+    expectNone(loose, "single paddings");
+
+    TDVTableItemInfo named(2, 2, &Doc);
+    for (const auto& [name, value] : {std::pair{"CellHPadding", -5}, std::pair{"CellVPadding", -5}, std::pair{"BorderWidth", -1},
+             std::pair{"CellBorderWidth", -9}, std::pair{"CellVSpacing", -3}, std::pair{"BorderHSpacing", -7}})
+        ASSERT_TRUE(named.SetIntProperty(QLatin1String(name), value)) << name;
+    expectNone(named, "by name");
+
+    TDVTableItemInfo& inserted = AddTable(2, 2);
+    {
+        TUndoHolder holder(Doc);
+        writeBad(inserted);
+        expectNone(inserted, "recorded in an editor");
+        holder.UndoAll(inserted);
+        EXPECT_EQ(inserted.CellHPadding(), 1);
+        EXPECT_EQ(inserted.CellBorderWidth(), 0);
+    }
+
+    TDVTableItemInfo copy(2, 2, &Doc);
+    copy.AssignProperties(loose);
+    expectNone(copy, "assigned");
+
+    // A stream written with negative values in the fields, as an older writer could, reads as none.
+    TDVTableItemInfo written(2, 2, &Doc);
+    written.Impl().CellHPadding = written.Impl().CellVPadding = -10;
+    written.Impl().BorderWidth = -32767;
+    written.Impl().CellBorderWidth = -100;
+    written.Impl().CellVSpacing = -3;
+    written.Impl().BorderHSpacing = -7;
+    TDVTableItemInfo read(&Doc);
+    TDVMemoryStream stream;
+    written.SaveToStream(stream);
+    stream.seek(0);
+    read.LoadFromStream(stream);
+    expectNone(read, "read from a stream");
 }

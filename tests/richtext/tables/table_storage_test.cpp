@@ -41,6 +41,16 @@ QByteArray StreamStart(TDVComponentWriter& W)
     return W.Bytes();
 }
 
+// The start of a stream up to its cells: Rows x Cols positions, their list opened.
+void CellsStart(TDVComponentWriter& W, int Rows, int Cols)
+{
+    StreamStart(W);
+    W.WriteStr("C");
+    W.WriteInteger(Rows);
+    W.WriteInteger(Cols);
+    W.WriteListBegin();
+}
+
 void EmptyCell(TDVComponentWriter& W, int ColSpan = 1, int RowSpan = 1)
 {
     W.WriteInteger(ColSpan);
@@ -332,11 +342,7 @@ TEST_F(TableTest, DamagedStreamsAreRefused)
 {
     const auto cells = [](int Rows, int Cols, const std::function<void(TDVComponentWriter&)>& List) {
         TDVComponentWriter w;
-        StreamStart(w);
-        w.WriteStr("C");
-        w.WriteInteger(Rows);
-        w.WriteInteger(Cols);
-        w.WriteListBegin();
+        CellsStart(w, Rows, Cols);
         List(w);
         return w;
     };
@@ -364,7 +370,7 @@ TEST_F(TableTest, DamagedStreamsAreRefused)
     } cases[] = {
         {"negative rows", closed(cells(-1, 2, [](TDVComponentWriter&) {})), nullptr},
         {"negative columns", closed(cells(2, -3, [](TDVComponentWriter&) {})), nullptr},
-        {"a million and one cells", closed(cells(1001, 1000, [](TDVComponentWriter&) {})), "Too many cells"},
+        {"a hundred thousand and one cells", closed(cells(1001, 100, [](TDVComponentWriter&) {})), "Too many cells"},
         {"too few cells", closed(cells(1, 2, [](TDVComponentWriter& W) { EmptyCell(W); })), "Wrong end of cells list"},
         {"too many cells", closed(cells(1, 1, [](TDVComponentWriter& W) {
              EmptyCell(W);
@@ -560,35 +566,27 @@ TEST_F(TableTest, LoadedTablesNumberTheSequenceFieldsOfTheirCells)
     EXPECT_EQ(counter(Doc, 1), 2);
 }
 
-// A grid is made from what the stream holds: a thousand by a thousand positions under one merged
+// A grid is made from what the stream holds: three hundred by three hundred positions under one merged
 // cell are one cell; damage keeps the rows read whole, their merged cells cut to them.
 TEST_F(TableTest, ReadGridsHoldTheCellsTheStreamDescribes)
 {
     TDVComponentWriter w;
-    StreamStart(w);
-    w.WriteStr("C");
-    w.WriteInteger(1000);
-    w.WriteInteger(1000);
-    w.WriteListBegin();
-    EmptyCell(w, 1000, 1000);
+    CellsStart(w, 300, 300);
+    EmptyCell(w, 300, 300);
     w.WriteListEnd();
     QByteArray one = Finish(w);
     TDVTableItemInfo table(&Doc);
     QBuffer buffer(&one);
     buffer.open(QIODevice::ReadOnly);
     table.LoadFromStream(buffer);
-    EXPECT_EQ(table.RowCount(), 1000);
-    EXPECT_EQ(table.Cells(0, 0)->RowSpan(), 1000);
+    EXPECT_EQ(table.RowCount(), 300);
+    EXPECT_EQ(table.Cells(0, 0)->RowSpan(), 300);
     int cells = 0;
     table.Rows().ForEachCell([&](int, int, TDVTableCellData&) { ++cells; });
     EXPECT_EQ(cells, 1);
 
     TDVComponentWriter d;
-    StreamStart(d);
-    d.WriteStr("C");
-    d.WriteInteger(3);
-    d.WriteInteger(2);
-    d.WriteListBegin();
+    CellsStart(d, 3, 2);
     EmptyCell(d, 1, 3);
     EmptyCell(d);
     EmptyCell(d);
@@ -599,4 +597,60 @@ TEST_F(TableTest, ReadGridsHoldTheCellsTheStreamDescribes)
     ASSERT_EQ(table.RowCount(), 2);
     EXPECT_EQ(table.Cells(0, 0)->RowSpan(), 2);
     EXPECT_NE(table.Cells(1, 1), nullptr);
+}
+
+// One reading counts the cells of every table it makes, nested ones too: tables that each keep to
+// the limit of 100,000 cells are refused together when they pass it, in a few bytes of DVF, and
+// the document stays as it was.
+TEST_F(TableTest, TheTablesOfOneReadingCountTheirCellsTogether)
+{
+    // A stream of Rows x Cols positions that one merged cell covers, holding the DVF Data.
+    const auto grid = [](int Rows, int Cols, const QByteArray& Data = {}) {
+        TDVComponentWriter w;
+        CellsStart(w, Rows, Cols);
+        w.WriteInteger(Cols);
+        w.WriteInteger(Rows);
+        w.WriteStr("TD");
+        w.WriteStr("");
+        if (!Data.isEmpty()) {
+            w.WriteStr("C.Data");
+            w.WriteBinary(Int32(std::int32_t(Data.size())) + Data);
+        }
+        w.WriteEnd();
+        w.WriteEnd();
+        w.WriteListEnd();
+        return Finish(w);
+    };
+    const auto record = [](const QByteArray& Stream) {
+        return "-60 3 0 0 0 0 \r\n\r\n1\r\n" + Stream.toHex().toUpper() + "\r\n";
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray DVF;
+        bool Read;
+    } cases[] = {
+        {"a table of 300 x 300", record(grid(300, 300)), true},
+        {"two of them", record(grid(300, 300)) + record(grid(300, 300)), false},
+        {"a table of 1000 x 1000", record(grid(1000, 1000)), false},
+        {"200 x 200 holding 240 x 250", record(grid(200, 200, record(grid(240, 250)))), true},
+        {"200 x 200 holding 300 x 300", record(grid(200, 200, record(grid(300, 300)))), false},
+    };
+    Doc.AddNL(QStringLiteral("kept"), 0, 0);
+    const QByteArray before = DocumentDVF();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_LT(c.DVF.size(), 400);
+        ASSERT_EQ(LoadDVF(c.DVF), c.Read);
+        if (c.Read) {
+            ASSERT_TRUE(LoadDVF(before));
+        }
+        EXPECT_EQ(DocumentDVF(), before);
+    }
+    // The stream of a table refuses its nested tables the same way.
+    QByteArray stream = grid(200, 200, record(grid(300, 300)));
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    TDVTableItemInfo table(&Doc);
+    EXPECT_THROW(table.LoadFromStream(buffer), EStreamError);
 }

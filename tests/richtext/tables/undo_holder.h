@@ -22,6 +22,7 @@ public:
     bool Undo = true;
 
     bool IsEditorDocument(TCustomDVData&) override { return true; }
+    TCustomDVData* RecordingDocument(TCustomDVData& DVData, int&) override { return &DVData; }
     bool UndoEnabled(TCustomDVData&) override { return Undo; }
     TDVUndoInfo* AddStep(TCustomDVData&, int, std::unique_ptr<TDVTableStep> Step) override
     {

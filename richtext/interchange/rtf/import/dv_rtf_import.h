@@ -80,6 +80,8 @@ struct TDVRTFTableSubDataInfo : TDVRTFSubDataInfo
     // The empty cells last read in the row of a nested table that were ended as the outermost
     // table's cells: a writer may pad a nested row with them to the count of cells it expects.
     int PaddingCells = 0;
+    // The cells of the table's rows, counted against what one reading may make.
+    long long Cells = 0;
 };
 
 // A HYPERLINK field's target, screen tip and the rest of its instruction.
@@ -247,6 +249,8 @@ private:
     void ForceEndTables(size_t Depth);
     // The index in HRules of the boundary X becomes, right of the boundary After (-1: any).
     int PlaceBoundary(TDVRTFTableSubDataInfo& T, int X, int After);
+    // Counts Cells more cells of the table against the reading's limit; past it the table is bad.
+    void TakeCells(TDVRTFTableSubDataInfo& T, long long Cells);
     // Makes the grid of the rows read and applies their properties; false when it has no cell.
     bool BuildGrid(TDVRTFTableSubDataInfo& T);
     void ApplyCellProperties(TDVRTFTableSubDataInfo& T, TDVTableCellData& Cell, const TDVRTFTableSubDataInfo::TCell& Q,

@@ -2,6 +2,7 @@
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
 
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_item.h"
 
@@ -216,6 +217,7 @@ void TDVRTFReaderProperties::TImport::RowEnd()
     t->PaddingCells = 0;
     while (read->Count() > std::max(cellsRead, 1))
         read->Delete(read->Count() - 1);
+    TakeCells(*t, read->Count());
     t->Table->Rows().InsertRowObject(t->Table->Rows().Count(), t->LastRow->Rows().DeleteAsPointer(0));
     t->LastRow->Rows().Add(1)->Cell(0)->Clear();
     t->RowFinished = true;
@@ -318,6 +320,7 @@ void TDVRTFReaderProperties::TImport::ApplyRow(TDVRTFTableSubDataInfo& T, const 
 
     // The cells: as many as the row defines, or as were read when more were.
     const int count = std::max({defined, CellsRead, 1});
+    TakeCells(T, std::max(0, count - row->Count()));
     while (row->Count() < count)
         row->Add()->Clear();
     TDVRTFTableSubDataInfo::TRow info;
@@ -434,12 +437,21 @@ void TDVRTFReaderProperties::TImport::ApplyCellProperties(TDVRTFTableSubDataInfo
     }
 }
 
+void TDVRTFReaderProperties::TImport::TakeCells(TDVRTFTableSubDataInfo& T, long long Cells)
+{
+    if (!TDVReadingCellCount::Take(Cells))
+        throw EDVRTFBadTable();
+    T.Cells += Cells;
+}
+
 bool TDVRTFReaderProperties::TImport::BuildGrid(TDVRTFTableSubDataInfo& T)
 {
     TDVTableRows& rows = T.Table->Rows();
     const int cols = int(T.HRules.size()) - 1;
     if (rows.Count() == 0 || cols < 1)
         return false;
+    // Every position of the grid holds a cell or is covered by one.
+    TakeCells(T, std::max(0LL, (long long)rows.Count() * cols - T.Cells));
     // The main cell that covers each column of the row above.
     struct TOwner
     {

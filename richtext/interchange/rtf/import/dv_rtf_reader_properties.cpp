@@ -6,6 +6,7 @@
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/storage/dvf_kept_content.h"
+#include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QFile>
@@ -142,8 +143,10 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
         throw std::logic_error("An RTF import is running already");
     TDVRTFReader reader;
     const int start = EditFlag ? AIndex : ADVData->ItemCount();
-    // The lists are counted once, when the read is over (or undone).
+    // The lists are counted once, when the read is over (or undone); the cells of the tables read,
+    // nested ones too, together.
     const TDVNumberingBatch numbering;
+    const TDVReadingCellCount cells;
     TImport import(*this, reader, ADVData, EditFlag, start);
     TBeforeImport before(*this, *ADVData, EditFlag, start);
     FImport = &import;

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -392,6 +393,32 @@ TEST_F(OfficeRadio, LockedGroupIgnoresClicksAndKeys)
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(locked.Button(1), &space);
     EXPECT_EQ(locked.ItemIndex(), 0);
+}
+
+// A list destroyed before the group is let go of by the group as by its buttons: a later setting or a new item
+// hands no freed list to any button, and the group paints on without pictures.
+TEST_F(Group, AnImageListDestroyedFirstIsLetGoByTheGroupAndItsButtons)
+{
+    auto pictures = std::make_unique<TImageList>();
+    FillImages(*pictures);
+    group.SetImages(pictures.get());
+    group.show();
+    QApplication::processEvents();
+    ASSERT_GT(Count(group.Button(0)->grab().toImage(), group.Button(0)->rect(), PageColor), 0);
+    pictures.reset();
+    EXPECT_EQ(group.Images(), nullptr);
+    group.SetSelColor(clRed);
+    group.Items().Add()->SetImageIndex(1);
+    ASSERT_EQ(group.ButtonCount(), 4);
+    for (int i = 0; i < group.ButtonCount(); ++i) {
+        EXPECT_EQ(group.Button(i)->Images(), nullptr) << i;
+        const QImage shown = group.Button(i)->grab().toImage();
+        EXPECT_EQ(Count(shown, group.Button(i)->rect(), PageColor), 0) << i;
+    }
+    // A list given afterwards reaches every button again.
+    group.SetImages(&images);
+    for (int i = 0; i < group.ButtonCount(); ++i)
+        EXPECT_EQ(group.Button(i)->Images(), &images) << i;
 }
 
 TEST_F(Group, Screenshot)

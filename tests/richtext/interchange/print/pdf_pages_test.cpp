@@ -1,29 +1,36 @@
-// Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table of numbers wider than the page prints every number whole, a table row longer than a page with rows kept whole loses no line, and a job refused half-way leaves no file behind and the file it was to replace as it was. The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
-#include "support/temp_dir.h"
+// Pages printed to real PDF files with real fonts and read back by pdftotext, pdfimages and pdftoppm: a page with a list previews as pdftoppm renders it, a picture taller than a page that is not to be sliced prints on every page it takes, one with more pixels than it is shown with prints every row sharp in the text and in a cell, one wider than the text prints scaled down to it with all its pixels, a table of numbers wider than the page prints every number whole, a table row longer than a page with rows kept whole loses no line, a job refused half-way leaves no file behind and the file it was to replace as it was, a picture stretched far past the page prints through bitmaps no larger than the page, tiny files declaring huge tables are refused leaving the open document whole, and empty table cells cost a bounded number of bytes each (the heap is counted by wrapping the allocator). The files are kept in PELMAR_SCREENSHOTS when it names a folder, to be rendered and looked at.
+#include "pdf_print_fixture.h"
+#include "fuzz/heap_usage.h"
 
 #include "platform/print_devices.h"
 #include "platform/printer.h"
 #include "platform/text/qt_text_backend.h"
+#include "richtext/docxml/doc_view_xml.h"
 #include "richtext/interchange/print/dv_print.h"
+#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/tables/table_cell.h"
+#include "richtext/tables/storage/component_stream.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/view/control/custom_doc_view.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -42,43 +49,13 @@ QByteArray RunProgramOutput(const QString& Program, const QStringList& Arguments
 
 } // namespace
 
-class PdfPagesTest : public ::testing::Test
+class PdfPagesTest : public PdfPrintTest
 {
 protected:
-    PdfPagesTest()
+    PdfPagesTest() : PdfPrintTest(QPageSize::A6)
     {
-        const QString keep = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-        Folder = keep.isEmpty() ? Tmp.Path() : keep;
-        DVSetPixelsPerInchOverride(96);
-        auto device = std::make_unique<TQtPrintDevice>(PdfPrinterName);
-        Pdf = device.get();
-        Former = SetPrinter(std::make_unique<TPrinter>(std::move(device)));
-        Printer().SetPageSize(QPageSize(QPageSize::A6));
-        for (int i = 0; i < Sheet.TextStyles().Count(); ++i) {
-            Sheet.TextStyles()[i].FontName = QStringLiteral("DejaVu Sans");
+        for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
             Sheet.TextStyles()[i].Size = 10;
-        }
-        View = std::make_unique<TDocView>();
-        View->SetTextBackend(std::make_shared<TQtTextBackend>(false));
-        View->SetStyle(&Sheet);
-        Print = std::make_unique<TDVPrint>();
-    }
-    ~PdfPagesTest() override
-    {
-        Print.reset();
-        View.reset();
-        SetPrinter(std::move(Former));
-        DVSetPixelsPerInchOverride(0);
-    }
-    QString File(const QString& Name) const { return Folder + u'/' + Name + QStringLiteral(".pdf"); }
-    // Formats the viewer's document and prints it into Name.pdf.
-    int PrintTo(const QString& Name)
-    {
-        Pdf->SetOutputFileName(File(Name));
-        Print->AssignSource(View.get());
-        const int pages = Print->FormatPages();
-        Print->Print(Name, 1, false);
-        return pages;
     }
     // The pages of a PDF file as pdftotext reads them (none when it is missing).
     static QStringList PagesText(const QString& File)
@@ -116,13 +93,6 @@ protected:
         return cell;
     }
 
-    TTempDir Tmp;
-    QString Folder;
-    TQtPrintDevice* Pdf = nullptr;
-    std::unique_ptr<TPrinter> Former;
-    TDVStyle Sheet;
-    std::unique_ptr<TDocView> View;
-    std::unique_ptr<TDVPrint> Print;
 };
 
 TEST_F(PdfPagesTest, APictureTallerThanAPageThatIsNotToBeSlicedPrintsOnEveryPageItTakes)
@@ -437,4 +407,190 @@ TEST_F(PdfPagesTest, APageWithAListPreviewsAsItIsPrinted)
         }
     EXPECT_GT(inked, 30);
     EXPECT_LE(differing, inked / 20);
+}
+
+TEST_F(PdfPagesTest, AStretchedPicturePrintsWithMemoryBoundedByThePage)
+{
+    // A picture of one pixel shown 32,767 pixels wide and high was printed through a bitmap of its
+    // shown size (4.3 GB) for its one page. Scaled down to the text, it is drawn into a bitmap of the
+    // size it prints at, and over pages into one page's slice at that size: printing it takes no
+    // more than a megabyte or two of heap beyond what printing the picture at its own size takes
+    // (the PDF writer's own buffers are the same for both), no picture in the PDF has more pixels
+    // than the text area at 96 pixels per inch (some 245 x 410 on A6), and the text around the
+    // picture is printed before and after it.
+    const struct
+    {
+        int Width, Height;
+        bool Pages; // more than one
+    } cases[] = {{0, 0, false}, {32767, 32767, false}, {6000, 6000, false}, {2000, 32767, true}, {200, 3000, true},
+        {200, 150, false}};
+    static const QRegularExpression listed(
+        QStringLiteral(R"(^\s*\d+\s+\d+\s+image\s+(\d+)\s+(\d+))"), QRegularExpression::MultilineOption);
+    long long ownSize = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("stretched_%1x%2").arg(c.Width).arg(c.Height);
+        SCOPED_TRACE(name.toStdString());
+        StartDocument(QStringLiteral("Before"), false);
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(QColor(0, 0, 200));
+        View->AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(pixel), 0, dvvaBaseline, 0);
+        auto* picture = static_cast<TDVGraphicItemInfo*>(View->DVData()->GetItem(1));
+        picture->ImageWidth = c.Width;
+        picture->ImageHeight = c.Height;
+        View->AddNL(QStringLiteral("After"), 0, 0);
+        Pdf->SetOutputFileName(File(name));
+        Print->AssignSource(View.get());
+        const int pages = Print->FormatPages();
+        EXPECT_EQ(pages > 1, c.Pages) << pages;
+        const long long before = HeapInUse();
+        ResetHeapPeak();
+        Print->Print(name, 1, false);
+        const long long peak = HeapPeak() - before;
+        if (c.Width == 0)
+            ownSize = peak;
+        EXPECT_LT(peak - ownSize, 2 << 20) << peak;
+        const QStringList text = PagesText(File(name));
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        ASSERT_EQ(text.size(), pages);
+        EXPECT_TRUE(text.front().contains(QStringLiteral("Before")));
+        EXPECT_TRUE(text.back().contains(QStringLiteral("After")));
+        // One slice a page; the first page may hold the text before it only.
+        const QString list = QString::fromUtf8(RunProgramOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File(name)}));
+        int images = 0;
+        for (auto m = listed.globalMatch(list); m.hasNext(); ++images) {
+            const QRegularExpressionMatch image = m.next();
+            EXPECT_LE(image.captured(1).toInt(), 250);
+            EXPECT_LE(image.captured(2).toInt(), 420);
+        }
+        EXPECT_GE(images, pages - 1);
+    }
+}
+
+namespace {
+
+// Loads document XML whose document element holds Items into the view.
+void LoadXml(TCustomDocView& View, const QByteArray& Items)
+{
+    TDocViewXML xml;
+    xml.Encoding = QStringLiteral("UTF-8");
+    xml.SetDocView(&View);
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dvxml><document>" + Items + "</document></dvxml>";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    xml.LoadFromStream(buffer);
+}
+
+} // namespace
+
+TEST_F(PdfPagesTest, TinyFilesDeclaringHugeTablesAreRefusedAndTheOpenDocumentPrintsWhole)
+{
+    // 157 bytes of document XML declared a table of a million cells, which took 24 s and 3 GB to load
+    // and as long again to print; a DVF table record can declare as many, and an RTF row definition
+    // of 1,024 cells repeated by a thousand bare row ends as many again. Each file is refused: the
+    // ones that declare their size before anything is made (XML, DVF) take next to no memory, the
+    // RTF import no more than the limit's cells; and the document that was open prints every word.
+    TDVComponentWriter stream;
+    stream.WriteSignature();
+    stream.WriteStr("TDVTableSW");
+    stream.WriteStr("");
+    stream.WriteStr("C");
+    stream.WriteInteger(1000);
+    stream.WriteInteger(1000);
+    stream.WriteListBegin();
+    for (const int span : {1000, 1000})
+        stream.WriteInteger(span);
+    stream.WriteStr("TD");
+    stream.WriteStr("");
+    for (int end = 0; end < 5; ++end)
+        stream.WriteEnd();
+    QByteArray rtf = "{\\rtf1 \\trowd";
+    for (int i = 1; i <= 1024; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 10);
+    rtf += "\\pard\\intbl x\\cell" + QByteArray("\\row ").repeated(1000) + "}";
+    DVRegisterRTFImport();
+    const auto unregister = qScopeGuard([] { DVSetRTFReadPropertiesFactory(nullptr); });
+    const auto read = [this](bool (TCustomDocView::*Load)(QIODevice&), QByteArray Bytes) {
+        QBuffer buffer(&Bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return (View.get()->*Load)(buffer);
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Load;
+        long long MostHeap;
+    } cases[] = {
+        {"document XML",
+            [&] {
+                try {
+                    LoadXml(*View, "<utext>a</utext><table rows=\"1000\" cols=\"1000\"/>");
+                    return true;
+                } catch (const EDocViewXMLError& e) {
+                    EXPECT_STREQ(e.what(), "A table of 1000 x 1000 cells is larger than 100000 cells "
+                                           "(attributes \"rows\" and \"cols\" of element \"table\")");
+                    return false;
+                }
+            },
+            1 << 20},
+        {"DVF", [&] { return read(&TCustomDocView::LoadDVFFromStream, "-60 3 0 0 0 0 \r\n\r\n1\r\n" + stream.Bytes().toHex().toUpper() + "\r\n"); },
+            1 << 20},
+        {"RTF", [&] { return read(&TCustomDocView::LoadRTFFromStream, rtf); }, 150 << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartDocument(QStringLiteral("The open document keeps every word."), false);
+        const long long before = HeapInUse();
+        ResetHeapPeak();
+        EXPECT_FALSE(c.Load());
+        EXPECT_LT(HeapPeak() - before, c.MostHeap);
+        const QString name = QStringLiteral("refused_%1").arg(QLatin1String(c.Name).front());
+        ASSERT_EQ(PrintTo(name), 1);
+        const QStringList text = PagesText(File(name));
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_EQ(text[0].simplified(), QStringLiteral("The open document keeps every word."));
+    }
+    EXPECT_LE(rtf.size(), 20000);
+}
+
+TEST_F(PdfPagesTest, EmptyTableCellsCostABoundedNumberOfBytesEachThroughPrinting)
+{
+    // A table of 100 x 100 cells, words in its first column only, read from document XML, laid out,
+    // cut into pages and printed. Each cell holds a bounded number of bytes once read and laid out,
+    // and takes a bounded number more while the pages are made and printed (beyond what printing a
+    // line takes: the PDF writer's own buffers), so that the largest table a reading may make
+    // (100,000 cells) prints within a few hundred MB. Every word is printed.
+    const int Rows = 100, Cols = 100;
+    StartDocument(QStringLiteral("One line"), false);
+    PrintTo(QStringLiteral("one_line"));
+    long long before = HeapInUse();
+    ResetHeapPeak();
+    PrintTo(QStringLiteral("one_line"));
+    const long long line = HeapPeak() - before;
+
+    QByteArray rows;
+    for (int r = 0; r < Rows; ++r)
+        rows += "<row><cell><utext>w" + QByteArray::number(r) + "</utext></cell></row>";
+    View->Clear();
+    before = HeapInUse();
+    ResetHeapPeak();
+    LoadXml(*View, "<table rows=\"" + QByteArray::number(Rows) + "\" cols=\"" + QByteArray::number(Cols) + "\">"
+        + rows + "</table>");
+    View->Format();
+    const double held = double(HeapInUse() - before) / (Rows * Cols);
+    before = HeapInUse();
+    ResetHeapPeak();
+    const int pages = PrintTo(QStringLiteral("empty_cells"));
+    const double printing = double(HeapPeak() - before - line) / (Rows * Cols);
+    EXPECT_LT(held, 1500);
+    EXPECT_LT(printing, 2500);
+    const QStringList text = PagesText(File(QStringLiteral("empty_cells")));
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(text.size(), pages);
+    const QStringList words = text.join(u' ').split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_EQ(words.size(), Rows);
+    for (int r = 0; r < Rows; ++r)
+        EXPECT_EQ(words[r], QStringLiteral("w%1").arg(r));
 }

@@ -108,16 +108,17 @@ TEST_F(RtfImportTest, MultipleLineSpacingAtTheIntLimitsIsAPercentage)
     }
 }
 
-// Font sizes are kept within 32,767 points either way, the largest a text style stores and reads
-// back: in half points as large as a number of RTF goes, and in a symbol field's points.
-TEST_F(RtfImportTest, FontSizesAtTheIntLimitsStayWithinWhatATextStyleStores)
+// Font sizes are kept within 720 points either way, the largest a document is read with (beyond
+// it a line's height left what the text layer holds): in half points as large as a number of RTF
+// goes, and in a symbol field's points; sizes up to it are kept.
+TEST_F(RtfImportTest, FontSizesPastTheLargestADocumentIsReadWithTakeThatSize)
 {
     Props->TextStyleMode = dvrsAddIfNeeded;
     ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\fs2147483647 a\\par\\fs-2147483647 b\\par"
-                   "\\fs65534 c\\par\\fs65536 d\\par\\fs24 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 40000}}"
-                   "\\par}"),
+                   "\\fs65534 c\\par\\fs1442 d\\par\\fs1440 e\\par\\fs1438 f\\par"
+                   "\\fs24 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 40000}}\\par}"),
         rtf_ec_OK);
-    const int sizes[] = {32767, -32767, 32767, 32767, 32767};
+    const int sizes[] = {720, -720, 720, 720, 720, 719, 720};
     ASSERT_EQ(Doc.ItemCount(), int(std::size(sizes)));
     for (int i = 0; i < Doc.ItemCount(); ++i)
         EXPECT_EQ(Sheet.TextStyles()[Doc.GetItem(i)->StyleNo].Size, sizes[i]) << i;

@@ -368,6 +368,46 @@ TEST_F(RtfImportTest, TableOfTooManyColumnsIsRefused)
     EXPECT_EQ(Describe(), QString());
 }
 
+// A row definition of many cells repeated by bare row ends declares a huge table in a few bytes:
+// the tables of one read may hold 100,000 cells in all, and a read past that is a bad table that
+// takes nothing into the document.
+TEST_F(RtfImportTest, TablesPastTheCellLimitAreRefused)
+{
+    // Rows of Cells cells each, Rows of them, as one table (Tables 1) or as that many tables.
+    const auto tables = [](int Cells, int Rows, int Tables) {
+        QByteArray rtf = "{\\rtf1 ";
+        for (int t = 0; t < Tables; ++t) {
+            rtf += "\\trowd";
+            for (int i = 1; i <= Cells; ++i)
+                rtf += "\\cellx" + QByteArray::number(i * 10);
+            rtf += "\\pard\\intbl x\\cell" + QByteArray("\\row ").repeated(Rows) + "\\pard between\\par ";
+        }
+        return rtf + "}";
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Rtf;
+        TDVRTFErrorCode Result;
+    } cases[] = {
+        {"1,024 columns by 98 rows", tables(1024, 98, 1), rtf_ec_BadTable},
+        {"two tables of 1,000 x 60", tables(1000, 60, 2), rtf_ec_BadTable},
+        {"two tables of 1,000 x 50", tables(1000, 50, 2), rtf_ec_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_LT(c.Rtf.size(), 30000);
+        Doc.Clear();
+        Doc.AddNL(QStringLiteral("earlier"), 0, 0);
+        ASSERT_EQ(Load(c.Rtf), c.Result);
+        if (c.Result == rtf_ec_OK) {
+            EXPECT_TRUE(TableAt(Doc, 1) && TableAt(Doc, 3));
+        } else {
+            EXPECT_EQ(Describe(), QStringLiteral("|earlier"));
+        }
+    }
+}
+
 } // namespace
 
 namespace {

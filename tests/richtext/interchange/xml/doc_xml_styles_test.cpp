@@ -155,6 +155,7 @@ TEST_F(DocXmlStyles, TabPositionsMustBeNumbersAndLengthsSane)
     } cases[] = {
         {"<font /><para borderstyle=\"triple\" borderwidth=\"2000000000\" />", "\"borderwidth\" of element \"para\""},
         {"<font size=\"-40000\" /><para />", "\"size\" of element \"font\""},
+        {"<font size=\"721\" /><para />", "The value 721 is beyond 720 either way (attribute \"size\" of element \"font\")"},
         {"<font /><para><tab position=\"32768\" /></para>", "\"position\" of element \"tab\""},
         {"<font /><para backtopoffset=\"$7FFFFFFF\" />", "\"backtopoffset\" of element \"para\""},
         {"<font /><para /><list><marker leftindent=\"99999\" /></list>", "\"leftindent\" of element \"marker\""},
@@ -164,8 +165,8 @@ TEST_F(DocXmlStyles, TabPositionsMustBeNumbersAndLengthsSane)
         const std::string refused = Refused<EDocViewXMLError>(DocXml("<utext>a</utext>", "<style>" + c.Styles + "</style>"));
         EXPECT_NE(refused.find(c.Named), std::string::npos) << refused;
     }
-    Read(DocXml("<utext>a</utext>", "<style><font size=\"32767\" /><para leftindent=\"-32767\" /></style>"));
-    EXPECT_EQ(Sheet.TextStyles()[0].Size, 32767);
+    Read(DocXml("<utext>a</utext>", "<style><font size=\"720\" /><para leftindent=\"-32767\" /></style>"));
+    EXPECT_EQ(Sheet.TextStyles()[0].Size, 720);
 }
 
 // A sheet with something of every kind survives writing and reading.

@@ -308,7 +308,13 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
     } xmlErrors[] = {
         {"negative rows", "<table rows=\"-1\" cols=\"2\" />", "\"rows\""},
         {"negative columns", "<table rows=\"1\" cols=\"-3\" />", "\"cols\""},
-        {"too many cells", "<table rows=\"100000\" cols=\"100000\"><row /></table>", "1000000 cells"},
+        {"too many cells", "<table rows=\"100000\" cols=\"100000\"><row /></table>", "100000 cells"},
+        {"a thousand by a thousand cells in a few bytes", "<table rows=\"1000\" cols=\"1000\" />",
+            "A table of 1000 x 1000 cells is larger than 100000 cells"},
+        {"tables adding up past the limit", "<table rows=\"1\" cols=\"1\" /><table rows=\"100000\" cols=\"1\" />",
+            "A table of 100000 x 1 cells makes the tables of the document larger than 100000 cells in all"},
+        {"a nested table taking the cells past the limit",
+            table("", "<row><cell /><cell><table rows=\"1\" cols=\"99997\" /></cell></row>"), "in all"},
         {"a huge border", table(" borderwidth=\"2000000000\"", ""), "\"borderwidth\""},
         {"a huge cell width", table("", "<row><cell width=\"-40000\" /></row>"), "\"width\""},
         {"a span cutting a merged cell",
@@ -328,6 +334,11 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
     // A bad colour or picture inside a cell stops loading as anywhere.
     EXPECT_NE(Refused<EConvertError>(DocXml(table("", "<row><cell><break color=\"rose\" /></cell></row>"))).find("rose"),
         std::string::npos);
+    // The tables of a document may hold 100,000 cells in all, nested ones too.
+    Read(DocXml("<table rows=\"1\" cols=\"2\"><row><cell /><cell><table rows=\"99998\" cols=\"1\" /></cell></row></table>"));
+    ASSERT_TRUE(TableAt(Doc.ItemCount() - 1));
+    Doc.Clear();
+    Doc.AddNL(QStringLiteral("before"), 0, 0);
     // Tables nested 64 deep are read, 65 are not.
     for (const int depth : {64, 65}) {
         QByteArray nested = "<utext>deep</utext>";

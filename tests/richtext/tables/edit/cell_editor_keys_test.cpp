@@ -1,6 +1,8 @@
 // Keys in a cell editor: Tab, Shift+Tab and Ctrl+Tab, a row added by Tab in the last cell, arrows leaving before and after the table and entering it from around it, Shift+arrows selecting cells.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
+#include "richtext/model/support/doc_view_error.h"
+
 namespace {
 
 std::pair<int, int> Position(const TDVTableInplaceEdit* Editor)
@@ -86,6 +88,28 @@ TEST_F(CellEditorTest, TabInTheLastCellAddsARowAsOneUndoGroup)
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_EQ(Position(CellEditor()), std::pair(3, 3));
     EXPECT_EQ(Beeps, beeps + 1);
+}
+
+// A table that a row more would take past 100,000 cells gets none: Tab in its last cell beeps and
+// stays, and inserting a row is refused with the table's error.
+TEST_F(CellEditorTest, TabInTheLastCellOfATableAtTheCellLimitBeepsAndStays)
+{
+    TDVTableItemInfo& table = Build(TGrid::Plain);
+    table.InsertRows(4, 24996, 3, false);
+    Format();
+    ASSERT_EQ(table.RowCount() * table.ColCount(), 100000);
+    const QByteArray before = DVF();
+    const int groups = UndoGroups();
+    table.CreateInplace(-1, 24999, 3, false, true, false, false, false);
+    const int beeps = Beeps;
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Beeps, beeps + 1);
+    EXPECT_EQ(table.RowCount(), 25000);
+    EXPECT_EQ(Position(CellEditor()), std::pair(24999, 3));
+    EXPECT_THROW(table.InsertRowsBelow(1), EDocViewError);
+    EXPECT_EQ(table.RowCount(), 25000);
+    EXPECT_EQ(UndoGroups(), groups);
+    EXPECT_EQ(DVF(), before);
 }
 
 TEST_F(CellEditorTest, ArrowsLeaveTheTableBeforeOrAfterIt)

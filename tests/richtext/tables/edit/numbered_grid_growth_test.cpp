@@ -1,9 +1,6 @@
-// Rows and columns of a table whose every cell holds a numbered paragraph ending in a sequence field, deleted, undone and redone in an editor: the list work grows linearly with the table, undo gives back the document byte for byte, and every marker and field shows the number of its place.
-#include "tests/richtext/tables/edit/table_edit_fixture.h"
+// Rows and columns of a table whose every cell holds a numbered paragraph ending in a sequence field, deleted, undone and redone in an editor, and a style run over a column of its cells: the list work grows linearly with the table, undo gives back the document byte for byte, and every marker and field shows the number of its place.
+#include "tests/richtext/tables/edit/numbered_table_fixture.h"
 
-#include "richtext/model/numbering/marker_list.h"
-#include "richtext/model/numbering/seq_item.h"
-#include "richtext/model/styles/list_info.h"
 #include "support/linear_growth.h"
 
 #include <array>
@@ -11,26 +8,20 @@
 
 namespace {
 
-class NumberedGridTest : public TableEditTest
+class NumberedGridTest : public NumberedTableTest
 {
 protected:
-    NumberedGridTest()
-    {
-        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
-        level.ListType = dvlstDecimal;
-        level.FormatString = QStringLiteral("%0:s.");
-    }
-
     // Replaces the document by "before", a Rows x 2 table whose cells each hold a numbered
-    // paragraph "x" ending in a field of sequence "n", and "after". The table opens no cell editor
-    // after a deletion: every cell stays in the document.
-    TDVTableItemInfo& BuildNumbered(int Rows)
+    // paragraph "x" ending in a field of sequence "n", and "after". Unless Editing, the table opens
+    // no cell editor after a deletion: every cell stays in the document.
+    TDVTableItemInfo& BuildNumberedRows(int Rows, bool Editing = false)
     {
         Edit->Clear();
         AddPara("before");
         auto table = std::make_unique<TDVTableItemInfo>(Rows, 2, &Data());
         TDVTableOptions options = table->Options();
-        options.Exclude(dvtoEditing);
+        if (!Editing)
+            options.Exclude(dvtoEditing);
         table->SetOptions(options);
         for (int r = 0; r < Rows; ++r)
             for (int c = 0; c < 2; ++c) {
@@ -105,7 +96,7 @@ TEST_F(NumberedGridTest, DeletingRowsAndColumnsAndUndoingThemGrowLinearly)
     for (const TGridOperation& operation : GridOperations()) {
         std::map<int, std::array<std::uint64_t, 3>> work;
         for (const int rows : {100, 200, 400}) {
-            TDVTableItemInfo& table = BuildNumbered(rows);
+            TDVTableItemInfo& table = BuildNumberedRows(rows);
             ASSERT_EQ(Shown(), Numbered(2 * rows)) << operation.Name << " at " << rows;
             const QByteArray before = DVF();
             const auto measure = [&](TPhase Phase, const std::function<void()>& Step) {
@@ -129,4 +120,37 @@ TEST_F(NumberedGridTest, DeletingRowsAndColumnsAndUndoingThemGrowLinearly)
             EXPECT_TRUE(GrowsLinearly([&](int n) { return work[n][phase]; }, {100, 200, 400}, 20))
                 << operation.Name << (phase == Operation ? "" : phase == Undo ? ", undone" : ", redone");
     }
+}
+
+// For tables of 100, 200 and 400 rows: a paragraph style over the selected column of numbered cells,
+// its undo and its redo do list work that grows linearly with the rows, give the DVF of before and
+// after, and leave the cells numbered 1, 2, 3 ... in document order.
+TEST_F(NumberedGridTest, AStyleOverAColumnOfNumberedCellsAndItsUndoGrowLinearly)
+{
+    enum TPhase { Operation, Undo, Redo };
+    std::map<int, std::array<std::uint64_t, 3>> work;
+    for (const int rows : {100, 200, 400}) {
+        TDVTableItemInfo& table = BuildNumberedRows(rows, true);
+        const QByteArray before = DVF();
+        const auto measure = [&](TPhase Phase, const std::function<void()>& Step) {
+            const std::uint64_t start = DVNumberingWork();
+            Step();
+            work[rows][Phase] = DVNumberingWork() - start;
+        };
+        table.Select(0, 1, rows - 1, 0);
+        measure(Operation, [&] { table.ApplyToCells(dvscParaStyle, 1, true); });
+        Format();
+        const QByteArray after = DVF();
+        ASSERT_NE(after, before) << rows;
+        EXPECT_EQ(Shown(), Numbered(2 * rows)) << rows;
+        measure(Undo, [&] { UndoNow(); });
+        EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undone at " << rows;
+        EXPECT_EQ(Shown(), Numbered(2 * rows)) << "undone at " << rows;
+        measure(Redo, [&] { RedoNow(); });
+        EXPECT_EQ(DVF().toStdString(), after.toStdString()) << "redone at " << rows;
+        EXPECT_EQ(Shown(), Numbered(2 * rows)) << "redone at " << rows;
+    }
+    for (const TPhase phase : {Operation, Undo, Redo})
+        EXPECT_TRUE(GrowsLinearly([&](int n) { return work[n][phase]; }, {100, 200, 400}, 20))
+            << (phase == Operation ? "styled" : phase == Undo ? "undone" : "redone");
 }

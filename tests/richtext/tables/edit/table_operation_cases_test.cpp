@@ -2,6 +2,7 @@
 #include "richtext/edit/undo/modify_props_records.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_cell.h"
 #include "tests/richtext/tables/edit/table_edit_fixture.h"
 #include "tests/richtext/tables/table_fixture.h"
@@ -53,6 +54,42 @@ TEST_F(TableOperationCasesTest, BadIndexesRaiseAndLeaveNoTraceWhileACountPastThe
     EXPECT_EQ(UndoGroups(), 1);
     UndoNow();
     EXPECT_EQ(DVF(), before);
+}
+
+// A bad index raises before the cell editor closes: the editor stays in its cell with its
+// selection, and the table and the history are as they were.
+TEST_F(TableOperationCasesTest, ABadIndexLeavesTheCellEditorAsItWas)
+{
+    const std::vector<std::pair<const char*, std::function<void(TDVTableItemInfo&)>>> bad = {
+        {"insert rows past the end", [](TDVTableItemInfo& T) { T.InsertRows(5, 1, -1, false); }},
+        {"insert rows copying row 4", [](TDVTableItemInfo& T) { T.InsertRows(0, 1, 4, true); }},
+        {"insert a negative count of rows", [](TDVTableItemInfo& T) { T.InsertRows(1, -2, 0, false); }},
+        {"insert columns before column -1", [](TDVTableItemInfo& T) { T.InsertCols(-1, 1, -1, false); }},
+        {"insert columns copying column -2", [](TDVTableItemInfo& T) { T.InsertCols(0, 1, -2, true); }},
+        {"delete row 4", [](TDVTableItemInfo& T) { T.DeleteRows(4, 1, true); }},
+        {"delete five rows from row 0", [](TDVTableItemInfo& T) { T.DeleteRows(0, 5, true); }},
+        {"delete no column", [](TDVTableItemInfo& T) { T.DeleteCols(1, 0, true); }},
+        {"delete column -1", [](TDVTableItemInfo& T) { T.DeleteCols(-1, 1, true); }},
+    };
+    for (const auto& [name, run] : bad) {
+        SCOPED_TRACE(name);
+        TDVTableItemInfo& table = Build(TGrid::Merged);
+        table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+        TDVTableInplaceEdit* editor = table.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        TDVEditDVData* cell = editor->EditDVData();
+        cell->SetSelectionBounds(0, 1, 0, 3);
+        const QByteArray before = DVF();
+        EXPECT_THROW(run(table), EDocViewError);
+        ASSERT_EQ(table.InplaceEditor(), editor);
+        EXPECT_EQ(editor->Row(), 1);
+        EXPECT_EQ(editor->Col(), 1);
+        int startNo, startOffs, endNo, endOffs;
+        cell->GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
+        EXPECT_EQ(std::vector<int>({startNo, startOffs, endNo, endOffs}), std::vector<int>({0, 1, 0, 3}));
+        EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(UndoGroups(), 0);
+    }
 }
 
 TEST_F(TableOperationCasesTest, MergedLettersComeApartOnUndoAndTogetherOnRedo)
@@ -207,7 +244,12 @@ TEST_F(TableOperationCasesTest, RowsFilledByAProgramEmptyOnUndoAndFillAgainOnRed
             table.Cells(r, c)->Clear();
             table.Cells(r, c)->AddNL(QStringLiteral("new"), 0, 0);
         }
+    // The filling is a change the editor tells of, once.
+    int changes = 0;
+    Edit->OnChange = [&] { ++changes; };
     table.DoAfterFillingRows(1, 2);
+    Edit->OnChange = nullptr;
+    EXPECT_EQ(changes, 1);
     Format();
     const QByteArray filled = DVF();
     EXPECT_EQ(UndoGroups(), 2);
