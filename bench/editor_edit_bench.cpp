@@ -25,6 +25,7 @@
 #include "richtext/model/support/clipboard_formats.h"
 #include "richtext/model/text/unicode_text.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
 
 #include <QApplication>
@@ -334,6 +335,93 @@ THeapPerEdit BoldHeapPerEdit(bool RecordUndo, double* OursCleared)
     return heap;
 }
 
+// A document of Count numbered paragraphs ("Item", a sequence field, "of a long list"), in our editor
+// and, as a numbered QTextList of the same texts (the field's number as text), in a QTextEdit.
+class TNumberedDocument
+{
+public:
+    explicit TNumberedDocument(int Count)
+    {
+        SetUpSampleStyles(Sheet);
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstDecimal;
+        level.FormatString = QStringLiteral("%0:s.");
+        level.LeftIndent = 30;
+        Edit.SetStyle(&Sheet);
+        Edit.setFrameStyle(QFrame::NoFrame);
+        Edit.resize(ScreenWidth, ScreenHeight);
+        for (int i = 0; i < Count; ++i) {
+            Edit.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+            Edit.AddNL(QStringLiteral("Item "), 0, -1);
+            Edit.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(Edit.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            Edit.AddNL(QStringLiteral(" of a long list"), 0, -1);
+        }
+        Edit.show();
+        Edit.Format();
+
+        Peer.setFrameStyle(QFrame::NoFrame);
+        Peer.document()->setDefaultFont(SampleQtFont(Sheet));
+        Peer.document()->setDocumentMargin(5);
+        Peer.document()->setUndoRedoEnabled(false);
+        QTextCursor c(Peer.document());
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDecimal);
+        for (int i = 0; i < Count; ++i) {
+            if (i == 0)
+                c.createList(format);
+            else
+                c.insertBlock();
+            c.insertText(QStringLiteral("Item %1 of a long list").arg(i + 1));
+        }
+        Peer.document()->setUndoRedoEnabled(true);
+        Peer.resize(ScreenWidth, ScreenHeight);
+        Peer.show();
+        QApplication::processEvents();
+    }
+
+    TDVStyle Sheet;
+    TDocViewEdit Edit;
+    QTextEdit Peer;
+};
+
+// Per keystroke on each side: Keys characters typed at the end of the first paragraph, each to the
+// end of a repaint; then ours undone and redone a character per step, Qt's merged undo and redo
+// once for all of them.
+struct TNumberedTypingTimes
+{
+    double OursKey = 0, QtKey = 0, OursUndo = 0, OursRedo = 0, QtUndo = 0, QtRedo = 0;
+};
+
+TNumberedTypingTimes TimeNumberedTyping(int Count, int Keys)
+{
+    TNumberedDocument doc(Count);
+    TNumberedTypingTimes times;
+    TDVEditDVData& data = *doc.Edit.EditDVData();
+    DVPlaceCaretAtItem(data, 3, data.GetOffsAfterItem(3));
+    QApplication::processEvents();
+    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
+        return Milliseconds([&] {
+            for (int i = 0; i < Steps; ++i) {
+                Step();
+                Repaint();
+            }
+        }) / Steps;
+    };
+    const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
+    const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
+    times.OursKey = perStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_A, QStringLiteral("a")); }, repaintOurs);
+    times.OursUndo = perStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
+    times.OursRedo = perStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
+    QTextCursor c(doc.Peer.document()->firstBlock());
+    c.movePosition(QTextCursor::EndOfBlock);
+    doc.Peer.setTextCursor(c);
+    QApplication::processEvents();
+    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_A, QStringLiteral("a")); }, repaintQt);
+    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -476,6 +564,20 @@ int main(int argc, char** argv)
                     "Qt's merged undo %.1f ms, redo %.1f ms%s\n",
             Typed, oursUndo, oursRedo, qtUndo, qtRedo, oursUndo < 50 && oursRedo < 50 ? "" : "  (goal missed)");
         std::printf("  the whole document laid out again after them: ours %.1f ms\n", oursFullLayout);
+    }
+
+    // Typing in long numbered documents with fields: a keystroke, and its undo and redo, cost the
+    // same whatever the length of the document.
+    if (runs("numbered")) {
+        constexpr int Keys = 200;
+        std::printf("%d characters typed at the end of the first of N numbered paragraphs with fields, per key:\n", Keys);
+        for (const int count : {1000, 4000, 16000}) {
+            const TNumberedTypingTimes t = TimeNumberedTyping(count, Keys);
+            std::printf("  N %5d: key ours %.3f ms, Qt %.3f ms (%.2f x Qt); undo ours %.3f ms a character, redo %.3f ms; "
+                        "Qt's merged undo %.1f ms, redo %.1f ms%s\n",
+                count, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo, t.QtRedo,
+                t.OursKey <= t.QtKey ? "" : "  (goal missed)");
+        }
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then

@@ -1,4 +1,4 @@
-// Whether the work an operation does grows linearly with the size of what it works on: measured at a few sizes, without timing.
+// Whether the work an operation does grows linearly with the size of what it works on, or not at all: measured at a few sizes, without timing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,4 +28,22 @@ inline ::testing::AssertionResult GrowsLinearly(
     if (linear)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "work at each size:" << report << " (at most " << PerUnit << " per unit)";
+}
+
+// Measure(n) runs the operation at size n and answers the work it did. At every size of Sizes the
+// work stays within the work at the first size (10 % and a little more allowed; an operation that
+// visits every unit once gives 4 times as much at 4n).
+inline ::testing::AssertionResult StaysFlat(const std::function<std::uint64_t(int)>& Measure, std::initializer_list<int> Sizes)
+{
+    std::vector<std::uint64_t> work;
+    std::string report;
+    bool flat = true;
+    for (const int size : Sizes) {
+        work.push_back(Measure(size));
+        flat = flat && double(work.back()) <= 1.1 * double(work.front()) + 16;
+        report += " " + std::to_string(size) + ": " + std::to_string(work.back());
+    }
+    if (flat)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "work at each size:" << report;
 }

@@ -7,7 +7,8 @@
 
 void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdded, int EndDrawItemNo)
 {
-    if (FullFormat && FullLayoutDocumentWidth() != DocumentWidth()) {
+    // A document that keeps its width in parts takes another one there.
+    if (FullFormat && !PartialLayoutKeepsWidth() && FullLayoutDocumentWidth() != DocumentWidth()) {
         Format(false);
         Invalidate();
         return;

@@ -83,8 +83,9 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
         = CalculateParaSectionsMinWidthDef(std::max(itemNo - 1, 0), std::min(itemNo + itemsAdded, ItemCount() - 1));
     bool partial = !fullReformat && CalculateMinItemWidthPlusEx(itemNo) <= DocumentWidth()
         && (caretItemNo < 0 || !NeedsFullReformat(oldMinWidth, newMinWidth));
+    // A document that keeps its width in parts takes another one there.
     if (!partial)
-        partial = FullLayoutDocumentWidth() == DocumentWidth();
+        partial = PartialLayoutKeepsWidth() || FullLayoutDocumentWidth() == DocumentWidth();
     if (partial && paraFirst >= 0) {
         // The caret's paragraph as it was.
         FormatParas(paraFirst, paraLast, itemsAdded, false);

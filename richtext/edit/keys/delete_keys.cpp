@@ -11,6 +11,8 @@
 #include "richtext/model/items/tag.h"
 #include "richtext/model/text/unicode_text.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ParaReadOnly(const TDVEditDVData& D, int ItemNo) { return D.IsItemParaProtected(ItemNo); }
@@ -18,6 +20,14 @@ bool ParaReadOnly(const TDVEditDVData& D, int ItemNo) { return D.IsItemParaProte
 bool DeleteProtected(const TDVEditDVData& D, int ItemNo) { return D.IsProtected(ItemNo, dvprDeleteProtect); }
 
 bool Allowed(TDVEditDVData& D) { return D.Editor()->BeforeChange(false); }
+
+// After a deletion prepared for (ForDeletion) and laid out around: the paragraphs after it whose
+// markers or fields were renumbered, the range Update names having lost -ItemsAdded items.
+void LayOutRenumbered(TDVEditDVData& D, TDVEditDVData::TMarkersUpdate Update, int ItemsAdded)
+{
+    Update.RangeEnd = std::max(Update.RangeEnd + ItemsAdded, -1);
+    D.UpdateAfterMarkersOrSeq(Update);
+}
 
 // Removes item ItemNo; its neighbours join when they can, and an item that continued its
 // paragraph after it takes over its start.
@@ -63,8 +73,7 @@ bool DeleteItem(TDVEditDVData& D, int ItemNo, int First, int Last)
     }
     D.Reformat_(fullReformat, First, added, Last);
     DVPlaceCaretAtItem(D, caretNo, caretOffs);
-    if (!fullReformat)
-        D.UpdateAfterMarkersOrSeq(update);
+    LayOutRenumbered(D, update, added);
     return true;
 }
 
@@ -87,6 +96,8 @@ bool ReplaceByEmpty(TDVEditDVData& D, int ItemNo, int First, int Last)
     }
     const bool wasText = old->StyleNo >= 0;
     const TDVRawByteString oldText = D.GetItemTextR(ItemNo);
+    // A field that goes renumbers those after it.
+    const TDVEditDVData::TMarkersUpdate update = D.PrepareForUpdateRangeAfterMarkersOrSeq(ItemNo, ItemNo, true);
     bool fr = false, fullReformat = false;
     D.Do_DeleteItem(ItemNo, fr);
     fullReformat |= fr;
@@ -98,6 +109,7 @@ bool ReplaceByEmpty(TDVEditDVData& D, int ItemNo, int First, int Last)
     D.LaterSetBackLiveSpellingTo(ItemNo, 0, true);
     D.Reformat_(fullReformat, First, 0, Last);
     DVPlaceCaretAtItem(D, ItemNo, D.GetOffsBeforeItem(ItemNo));
+    LayOutRenumbered(D, update, 0);
     return true;
 }
 
@@ -379,8 +391,7 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
             D.Do_PageBreak(start, true);
         D.Reformat_(fullReformat, First, start - ItemNo - 1, Last);
         DVPlaceCaretAtItem(D, start, D.GetOffsBeforeItem(start));
-        if (!fullReformat)
-            D.UpdateAfterMarkersOrSeq(update);
+        LayOutRenumbered(D, update, start - ItemNo - 1);
         return true;
     }
     if (DVIsEmptyTextItem(D, next) && !DVIsMarkerItem(D, next)) {
@@ -412,12 +423,17 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
     bool fr = false, fullReformat = false;
     const int caretOffs = D.GetOffsAfterItem(ItemNo);
     int added = 0;
+    TDVEditDVData::TMarkersUpdate update;
     if (DVIsMarkerItem(D, c)) {
-        const TDVEditDVData::TMarkersUpdate update = D.PrepareForUpdateRangeAfterMarkersOrSeq(c, c, true);
+        update = D.PrepareForUpdateRangeAfterMarkersOrSeq(c, c, true);
         D.Do_DeleteItem(c, fr);
         fullReformat |= fr;
         --added;
-        D.UpdateAfterMarkersOrSeq(update);
+        // What followed the marker already continued its line: it joins in this paragraph's style.
+        if (c < D.ItemCount() && D.GetItem(c)->SameAsPrev()) {
+            D.Do_Para(c, D.GetParaEndItemNo(c), fr, D.GetItem(ItemNo)->ParaNo);
+            fullReformat |= fr;
+        }
     }
     if (c < D.ItemCount()) {
         D.Do_NewLine(c, true, fr, -1);
@@ -432,5 +448,7 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
     }
     D.Reformat_(fullReformat, First, added, Last);
     DVPlaceCaretAtItem(D, ItemNo, caretOffs);
+    // The renumbered paragraphs are laid out over the layout of the joined one.
+    LayOutRenumbered(D, update, added);
     return true;
 }

@@ -28,7 +28,9 @@ void TDVEditKeys::KeyPress(const QString& Key)
 
 void TDVEditKeys::ReformatCaretParas(int ItemNo)
 {
-    if (D.CalculateParaSectionMinWidthDef(ItemNo) > D.DocumentWidth() || D.CharEnds.Count() == 0) {
+    // A document that keeps its width in parts takes a wider one there.
+    if (D.CharEnds.Count() == 0
+        || (!D.PartialLayoutKeepsWidth() && D.CalculateParaSectionMinWidthDef(ItemNo) > D.DocumentWidth())) {
         D.Format(false);
         D.Invalidate();
         return;

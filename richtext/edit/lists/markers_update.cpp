@@ -1,7 +1,9 @@
 // Renumbering: collecting the lists and sequences an edit touches, and laying out again the paragraphs whose numbers changed.
 #include "richtext/edit/edit_dv_data.h"
 
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/lists/markers_update.h"
+#include "richtext/edit/styles/range_reformat.h"
 #include "richtext/edit/undo/renumber_record.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/numbering/marker_list.h"
@@ -211,12 +213,23 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         else
             runs.emplace_back(first, last);
     }
+    // A run that changes the document's width may lay out the whole document, which forgets the
+    // caret and the selection: they come back at their items.
+    const bool caret = Data.CaretDrawItemNo >= 0;
+    int startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
+    if (caret)
+        Data.GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
     for (const auto& [first, last] : runs) {
         int firstDI, lastDI;
         Data.Item2FirstDrawItem(first, firstDI);
         Data.Item2LastDrawItem(last, lastDI);
         if (firstDI >= 0 && lastDI >= firstDI)
             Data.FormatParasExact(firstDI, lastDI, 0, false, false);
+    }
+    if (caret && Data.CaretDrawItemNo < 0 && endNo >= 0) {
+        DVPlaceCaretAtItem(Data, endNo, endOffs);
+        if (startNo != endNo || startOffs != endOffs)
+            DVSelectWithCaretAtEnd(Data, {startNo, startOffs}, {endNo, endOffs});
     }
 }
 

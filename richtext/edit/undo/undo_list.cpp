@@ -510,14 +510,16 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             oldMinWidth, D.CalculateParaSectionsMinWidthDef(first, std::max(first, lastItemNo + range.ItemsAdded)));
     }
     if (Reformat && range.Format) {
-        bool full = !wasFormatted || (fullReformat && D.FullLayoutDocumentWidth() != D.DocumentWidth());
+        // A document that keeps its width in parts takes another one there.
+        const bool keepsWidth = D.PartialLayoutKeepsWidth();
+        bool full = !wasFormatted || (fullReformat && !keepsWidth && D.FullLayoutDocumentWidth() != D.DocumentWidth());
         if (!full && changed) {
             const int start = range.StartDrawItemNo, end = range.EndDrawItemNo;
             changed->Widen(D, range.StartDrawItemNo, range.EndDrawItemNo);
             range.ItemsAdded = changed->ItemsAdded();
             // The width rule above measured the records' own range only: paragraphs changed beyond
             // it may be those that set the document's width.
-            full = (range.StartDrawItemNo < start || range.EndDrawItemNo > end)
+            full = !keepsWidth && (range.StartDrawItemNo < start || range.EndDrawItemNo > end)
                 && DVUndoFullLayoutWidthChanges(D, D.DrawItems().ItemNoAt(range.StartDrawItemNo),
                     D.DrawItems().ItemNoAt(range.EndDrawItemNo) + range.ItemsAdded);
         }

@@ -74,11 +74,12 @@ TDVDrawLineInfo* TDVDrawLines::TSlot::Object()
         info->Left = FLeft;
         info->Top = FHead.Line.Top;
         info->Width = FWidth;
-        info->Height = FHeight & ~NewLineBit;
+        info->Height = FHeight & ~(NewLineBit | FollowsWidthBit);
         info->ItemNo = FItemNo;
         info->Offs = FHead.Line.Offs;
         info->Length = FHead.Line.Length;
         info->FromNewLine = (FHeight & NewLineBit) != 0;
+        info->FollowsWidth = (FHeight & FollowsWidthBit) != 0;
         FHead.Object = info.release();
         FWidth = ObjectMark;
     }
@@ -90,10 +91,10 @@ void TDVDrawLines::TSlot::Pack()
     static_assert(sizeof(TSlot) == 16 || sizeof(void*) != 8);
     const TDVDrawLineInfo* d = Packed() ? nullptr : FHead.Object;
     // Only the plain class: the others keep values of their own or split across pages.
-    if (!d || typeid(*d) != typeid(TDVDrawLineInfo))
+    if (!d || typeid(*d) != typeid(TDVDrawLineInfo) || d->SetsWidth != 0)
         return;
     if (!Fits<std::int16_t>(d->Left) || d->Width < 0 || d->Width >= ObjectMark || d->Height < 0
-        || d->Height >= NewLineBit || !Fits<std::uint16_t>(d->ItemNo) || !Fits<std::uint16_t>(d->Offs)
+        || d->Height >= FollowsWidthBit || !Fits<std::uint16_t>(d->ItemNo) || !Fits<std::uint16_t>(d->Offs)
         || !Fits<std::uint16_t>(d->Length))
         return;
     const TDVDrawLineInfo line = *d;
@@ -102,7 +103,7 @@ void TDVDrawLines::TSlot::Pack()
     FItemNo = std::uint16_t(line.ItemNo);
     FLeft = std::int16_t(line.Left);
     FWidth = std::uint16_t(line.Width);
-    FHeight = std::uint16_t(line.Height | (line.FromNewLine ? NewLineBit : 0));
+    FHeight = std::uint16_t(line.Height | (line.FromNewLine ? NewLineBit : 0) | (line.FollowsWidth ? FollowsWidthBit : 0));
 }
 
 void TDVDrawLines::TSlot::Move(int DTop, int DItemNo)
@@ -130,10 +131,50 @@ void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
         FShift.Add(From, {DTop, DItemNo}, Count(), Mover());
 }
 
+void TDVDrawLines::CountWidth(const TSlot& Slot, int Sign)
+{
+    if (Slot.FollowsWidth())
+        FFollowsWidth += Sign;
+    if (const int width = Slot.SetsWidth(); width > 0) {
+        if (Sign > 0)
+            FSetWidths.insert(width);
+        else
+            FSetWidths.erase(FSetWidths.find(width));
+    }
+}
+
+int TDVDrawLines::FollowsWidthCount(int From, int To) const
+{
+    int count = 0;
+    for (int i = std::max(From, 0); i <= std::min(To, Count() - 1); ++i)
+        count += FItems[size_t(i)].FollowsWidth() ? 1 : 0;
+    return count;
+}
+
+int TDVDrawLines::WidestSetOutside(int From, int To) const
+{
+    std::multiset<int> inside;
+    if (!FSetWidths.empty())
+        for (int i = std::max(From, 0); i <= std::min(To, Count() - 1); ++i)
+            if (const int width = FItems[size_t(i)].SetsWidth(); width > 0)
+                inside.insert(width);
+    // The widest that is not one of those inside, counting equal widths apart.
+    auto in = inside.rbegin();
+    for (auto it = FSetWidths.rbegin(); it != FSetWidths.rend(); ++it) {
+        while (in != inside.rend() && *in > *it)
+            ++in;
+        if (in == inside.rend() || *in != *it)
+            return *it;
+        ++in;
+    }
+    return 0;
+}
+
 int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
 {
     FShift.TakeAll(Count(), Mover());
     FItems.emplace_back().Reset(Item.release());
+    CountWidth(FItems.back(), 1);
     return Count() - 1;
 }
 
@@ -148,6 +189,8 @@ void TDVDrawLines::Pack(int From, int To)
 void TDVDrawLines::Clear()
 {
     FItems.clear();
+    FFollowsWidth = 0;
+    FSetWidths.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
     FShift.Reset();
@@ -163,8 +206,10 @@ void TDVDrawLines::MarkForDelete(int Index1, int Index2)
         // The slots to reuse are brought up to date: new draw items never take a deferred move.
         if (FShift.Covers(Index2))
             FShift.Take(Index2, Count(), Mover());
-        for (int i = Index1; i <= Index2; ++i)
+        for (int i = Index1; i <= Index2; ++i) {
+            CountWidth(FItems[size_t(i)], -1);
             FItems[size_t(i)].Reset(nullptr);
+        }
     }
     FStartDeletedIndex = Index1;
     FDeletedCount = std::max(Index2 - Index1 + 1, 0);
@@ -176,7 +221,9 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     if (FDeletedCount != 0) {
         if (Index < 0 || Index >= Count())
             throw EListError(Index);
+        CountWidth(FItems[size_t(Index)], -1);
         FItems[size_t(Index)].Reset(Item.release());
+        CountWidth(FItems[size_t(Index)], 1);
         ++FStartDeletedIndex;
         --FDeletedCount;
         return;
@@ -197,12 +244,14 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     }
     FShift.Inserted(Index, 1, Count(), Mover());
     FItems.insert(FItems.begin() + Index, TSlot())->Reset(Item.release());
+    CountWidth(FItems[size_t(Index)], 1);
 }
 
 void TDVDrawLines::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
+    CountWidth(FItems[size_t(Index)], -1);
     FItems[size_t(Index)].Reset(nullptr);
     if (FDeletedCount != 0 || (FInPass && Index == FStartDeletedIndex - 1)) {
         --FStartDeletedIndex;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TDVFootnoteRefList;
@@ -36,6 +37,12 @@ public:
     int Offs = 0;
     int Length = 0;
     bool FromNewLine = false;
+    // What the pass that laid the draw item out knew about the width of the document (set before
+    // the draw item is added to its list, which keeps count): its place may change with the width
+    // the text is laid out at; above 0 it starts a section of a paragraph whose words need a
+    // document wider than the narrowest one, that wide.
+    bool FollowsWidth = false;
+    int SetsWidth = 0;
 
     // Classes without storage answer 0 and accept only 0 (anything else
     // raises EDocViewError).
@@ -109,6 +116,11 @@ public:
     TDVDrawLines& operator=(const TDVDrawLines&) = delete;
 
     int Count() const { return int(FItems.size()); }
+    // How many draw items follow the width (see TDVDrawLineInfo): in the list, among From..To.
+    int FollowsWidthCount() const { return FFollowsWidth; }
+    int FollowsWidthCount(int From, int To) const;
+    // The widest width a draw item outside From..To sets; 0 when none sets one.
+    int WidestSetOutside(int From, int To) const;
     // Raises EListError outside 0 .. Count - 1; a marked slot answers null.
     TDVDrawLineInfo* Items(int Index) const
     {
@@ -232,12 +244,19 @@ private:
         int Offs() const { return Packed() ? FHead.Line.Offs : FHead.Object->Offs; }
         int Length() const { return Packed() ? FHead.Line.Length : FHead.Object->Length; }
         bool FromNewLine() const { return Packed() ? (FHeight & NewLineBit) != 0 : FHead.Object->FromNewLine; }
+        bool FollowsWidth() const
+        {
+            return Packed() ? (FHeight & FollowsWidthBit) != 0 : FHead.Object && FHead.Object->FollowsWidth;
+        }
+        // A draw item that sets the width is never packed.
+        int SetsWidth() const { return Packed() || !FHead.Object ? 0 : FHead.Object->SetsWidth; }
         // Moves the draw item down by DTop and renumbers its item by DItemNo.
         void Move(int DTop, int DItemNo);
 
     private:
         static constexpr std::uint16_t ObjectMark = 0xFFFF;
         static constexpr std::uint16_t NewLineBit = 0x8000;
+        static constexpr std::uint16_t FollowsWidthBit = 0x4000;
         union {
             TDVDrawLineInfo* Object;
             struct
@@ -251,9 +270,11 @@ private:
         std::int16_t FLeft = 0;
         // ObjectMark while FHead holds the object.
         std::uint16_t FWidth = ObjectMark;
-        // The height, and NewLineBit for FromNewLine.
+        // The height, NewLineBit for FromNewLine and FollowsWidthBit for FollowsWidth.
         std::uint16_t FHeight = 0;
     };
+    // Counts the width a slot's draw item follows or sets in (Sign 1), or out (-1).
+    void CountWidth(const TSlot& Slot, int Sign);
 
     [[noreturn]] static void ThrowIndexError(int Index);
     const TSlot& Peek(int Index) const
@@ -290,6 +311,8 @@ private:
     mutable std::vector<TSlot> FItems;
     int FStartDeletedIndex = -1;
     int FDeletedCount = 0;
+    int FFollowsWidth = 0;
+    std::multiset<int> FSetWidths;
     // Between MarkForDelete and DeleteMarked; the next block of free slots a pass gets.
     static constexpr int FirstPassRoom = 16;
     bool FInPass = false;

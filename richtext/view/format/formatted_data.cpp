@@ -1,12 +1,16 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
+#include "platform/event_guard.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+std::atomic<std::uint64_t> LayoutWork{0};
 
 // Sets a state flag for a scope and restores its former value afterwards.
 class TStateScope
@@ -37,6 +41,16 @@ private:
 };
 
 } // namespace
+
+std::uint64_t DVLayoutWork()
+{
+    return LayoutWork.load(std::memory_order_relaxed);
+}
+
+void DVCountLayoutWork(int Items)
+{
+    LayoutWork.fetch_add(std::uint64_t(Items), std::memory_order_relaxed);
+}
 
 void TDVSelectingInfo::InitE(TDVSelectingState ASWordState)
 {
@@ -384,16 +398,24 @@ void TCustomDVFormattedData::Format(bool NoCaching)
     Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
 }
 
+TDVWidthRule DVWidthRule(const TCustomDVFormattedData& D, const TDVScreenAndDevice& sad)
+{
+    TDVWidthRule rule;
+    const int areaText = D.GetWidth() - sad.LeftMargin - sad.RightMargin;
+    const int minText = DVClampLength(DVXToDevice(DVClampLength(D.GetMinTextWidth()), sad));
+    rule.Narrowest = std::max(areaText, minText);
+    rule.ClientTextWidth = D.GetOptions().Contains(dvoClientTextWidth);
+    rule.MaxTextWidth = DVClampLength(DVXToDevice(DVClampLength(D.GetMaxTextWidth()), sad));
+    return rule;
+}
+
 int TCustomDVFormattedData::FullLayoutDocumentWidth()
 {
     TCanvas* canvas = GetFormatCanvas();
     TDVScreenAndDevice sad = InitScreenAndDevice(*canvas);
     sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
     sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
-    const int minWidth = CalculateMinDocWidthPlus(0, &sad, canvas);
-    const int areaText = GetWidth() - sad.LeftMargin - sad.RightMargin;
-    const int minText = DVClampLength(DVXToDevice(DVClampLength(GetMinTextWidth()), sad));
-    return std::max({areaText, minWidth, minText});
+    return std::max(DVWidthRule(*this, sad).Narrowest, CalculateMinDocWidthPlus(0, &sad, canvas));
 }
 
 void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas,
@@ -448,22 +470,26 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     TDVScreenAndDevice sad = InitScreenAndDevice(*Canvas);
     sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
     sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    const TDVWidthRule rule = DVWidthRule(*this, sad);
+    // The draw items laid out before a tail were flagged against the narrowest widths of their pass.
+    if (OnlyTail && F->LastItemFormatted >= 0
+        && (rule.Narrowest != F->NarrowestDocumentWidth || rule.NarrowestTextWidth() != F->NarrowestTextWidth))
+        OnlyTail = false;
     const int firstItemNo = OnlyTail ? F->LastItemFormatted + 1 : 0;
-    const int minWidth = CalculateMinDocWidthPlus(firstItemNo, &sad, Canvas);
-    const int areaText = GetWidth() - sad.LeftMargin - sad.RightMargin;
-    int docWidth = std::max(areaText, minWidth);
-    const int minText = DVClampLength(DVXToDevice(DVClampLength(GetMinTextWidth()), sad));
-    docWidth = std::max(docWidth, minText);
+    // A window that changed only its height leaves a laid-out document that keeps its width in parts
+    // as wide as it is: nothing is measured for it.
+    const bool widthKept = OnlyResized && !ForceFormat && !OnlyTail && PartialLayoutKeepsWidth()
+        && F->DrawItems.Count() > 0 && F->LastItemFormatted == ItemCount() - 1
+        && rule.Narrowest == F->NarrowestDocumentWidth && rule.NarrowestTextWidth() == F->NarrowestTextWidth;
+    std::vector<std::pair<int, int>> setting;
+    const int minWidth = widthKept
+        ? F->DocumentWidth
+        : DVSectionsMinWidth(*this, firstItemNo, ItemCount() - 1, &sad, Canvas, rule.Narrowest, &setting);
+    int docWidth = std::max(rule.Narrowest, minWidth);
     if (OnlyTail)
         docWidth = std::max(docWidth, F->DocumentWidth);
     F->DocumentWidth = docWidth;
-    const int maxText = DVClampLength(DVXToDevice(DVClampLength(GetMaxTextWidth()), sad));
-    if (GetOptions().Contains(dvoClientTextWidth))
-        F->TextWidth = std::max(areaText, minText);
-    else if (maxText < 1)
-        F->TextWidth = F->DocumentWidth;
-    else
-        F->TextWidth = std::min(maxText, F->DocumentWidth);
+    F->TextWidth = rule.TextWidthFor(docWidth);
     if (OnlyTail && oldTextWidth >= 0 && F->TextWidth != oldTextWidth) {
         // A tail pass cannot change the width of the lines laid out before it.
         OnlyTail = false;
@@ -483,6 +509,14 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         }
         int baseline = 0, descent = 0, extra = 0;
         const int firstDrawItem = F->DrawItems.Count();
+        F->NarrowestDocumentWidth = rule.Narrowest;
+        F->NarrowestTextWidth = rule.NarrowestTextWidth();
+        // A tail that turned into a whole pass measured only the tail.
+        if (first == 0 && firstItemNo > 0)
+            DVSectionsMinWidth(*this, 0, firstItemNo - 1, &sad, Canvas, rule.Narrowest, &setting);
+        std::sort(setting.begin(), setting.end());
+        F->WidthSettingSections = std::move(setting);
+        const auto settingEnd = OnScopeExit([&] { F->WidthSettingSections.clear(); });
         TDVLineBuilder(*this).Run(first, *Canvas, sad, NoCaching, Reformatting, startBaseline, baseline, descent, extra);
         // The pass's plain lines are kept packed: a table holds one document, and so one list, per cell.
         F->DrawItems.Pack(firstDrawItem, F->DrawItems.Count() - 1);

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -397,9 +398,16 @@ public:
     // Lays out again the whole paragraphs of the old draw items StartDrawItemNo..EndDrawItemNo
     // after ItemsInserted items were inserted (negative: deleted) among their items.
     void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool UpdateParentControl);
-    // Lays out again exactly those draw items; the layout below moves by the change in height.
+    // Lays out again exactly those draw items; the layout below moves by the change in height. When
+    // the document keeps its width in parts (PartialLayoutKeepsWidth), it takes the width a whole
+    // pass would give it: the lines laid out again take it, and the others too when some of them
+    // follow the width (then the whole document is laid out again).
     void FormatParasExact(
         int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl);
+    // Whether a partial layout leaves the document as wide as a whole pass would, measuring what it
+    // lays out again (an absolute root document; sub-documents take the widths their owners give):
+    // an edit that may change the document's width needs no whole pass for it.
+    bool PartialLayoutKeepsWidth() const;
     // When checkpoint-visible events are wanted: raises one for the checkpoint of the section the
     // view shows now (or clears it), once per change.
     void AfterVScroll();
@@ -489,3 +497,9 @@ private:
 // With lengths read from files limited to DVMaxItemLength (DVClampLength), the baseline and the
 // document height saturate at DVMaxDocumentHeight, so that no sum of them overflows.
 inline constexpr int DVMaxDocumentHeight = 1000000000;
+
+// The work of layout passes so far, in the whole process (any thread): the items placed on lines and
+// the items measured for the width below which their document cannot be laid out. A full layout
+// costs at least one unit for every item of the document.
+std::uint64_t DVLayoutWork();
+void DVCountLayoutWork(int Items);

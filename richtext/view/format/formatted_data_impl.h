@@ -7,6 +7,7 @@
 
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct TCustomDVFormattedData::TImpl
     int DocumentWidth = -1;
     int DocumentHeight = 0;
     int TextWidth = -1;
+    // The narrowest widths of the document and of its lines at the window's size of the last pass
+    // over the whole document, which its passes flag their draw items against (-1 before one).
+    int NarrowestDocumentWidth = -1;
+    int NarrowestTextWidth = -1;
+    // For the pass about to run: the first items of the sections it lays out that set the width,
+    // in order, with their widths.
+    std::vector<std::pair<int, int>> WidthSettingSections;
     int FocusedItemNo = -1;
     TDVDrawSelection Sel;
     // The measuring canvas of a document without a window.
@@ -71,6 +79,32 @@ public:
 private:
     TCustomDVFormattedData& D;
 };
+
+// How wide a document is laid out at the window's size now: at least Narrowest (its text area, or
+// its minimum text width), wider when a section of it needs more; its lines as wide as TextWidthFor
+// answers for the width of the document.
+struct TDVWidthRule
+{
+    int Narrowest = 0;
+    bool ClientTextWidth = false;
+    int MaxTextWidth = 0;
+
+    int TextWidthFor(int DocumentWidth) const
+    {
+        if (ClientTextWidth)
+            return Narrowest;
+        return MaxTextWidth < 1 ? DocumentWidth : std::min(MaxTextWidth, DocumentWidth);
+    }
+    int NarrowestTextWidth() const { return TextWidthFor(Narrowest); }
+};
+// The rule of D for margins in device units (sad).
+TDVWidthRule DVWidthRule(const TCustomDVFormattedData& D, const TDVScreenAndDevice& sad);
+
+// The widest minimum width of the sections of items FirstItemNo..LastItemNo (whole sections, in
+// device units when sad differs from the screen); with Wider, the first items and the widths of
+// those wider than Narrowest are appended to it.
+int DVSectionsMinWidth(TCustomDVFormattedData& D, int FirstItemNo, int LastItemNo, const TDVScreenAndDevice* sad,
+    TCanvas* Canvas, int Narrowest = 0, std::vector<std::pair<int, int>>* Wider = nullptr);
 
 class TDVLineFinisher
 {

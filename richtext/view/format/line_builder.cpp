@@ -2,6 +2,7 @@
 
 #include "richtext/model/text/display_text.h"
 #include "richtext/model/items/rect_item_info.h"
+#include "richtext/model/numbering/label_item.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/line_break.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,14 @@ struct TDVLineBuilder::TState
     QVector<int> Extents;
     // No line is open: the next draw item starts one (pass start, after a full-line item).
     bool LineClosed = true;
+    // How far the line's content may reach and still fit at the narrowest width of the document's
+    // lines (no limit for lines that do not wrap).
+    int NarrowestRoom = 0;
+    // The sections of the pass that set the width (first item, width), the next one, and the
+    // width the next draw item sets.
+    const std::vector<std::pair<int, int>>* Setting = nullptr;
+    size_t NextSetting = 0;
+    int SetsWidth = 0;
 };
 
 namespace {
@@ -119,7 +129,9 @@ private:
     void ApplyTrailingSpaceRule();
     void RaiseAscent(int A, const TParaInfo& Para);
     void PlaceVertically(TDVDrawLineInfo& dli, int A, int D, const TParaInfo& Para, bool OnNewLine);
-    void InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece);
+    // Adds a draw item that needed Need of its line's room (-1: a full-line item).
+    void InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece, int Need);
+    bool FollowsWidth(const TDVDrawLineInfo& dli, const TCustomDVItemInfo& Item, bool FirstPiece, int Need) const;
     void FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount);
     void FormatJustified(int ItemNo, TCustomDVItemInfo& Item);
     void FormatInline(int ItemNo, TDVRectItemInfo& Item);
@@ -340,6 +352,13 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
     S.RightIndent = right;
     const int width = Wraps(item) ? F.TextWidth : F.DocumentWidth;
     S.AvailWidth = width - right - left;
+    // Before any whole pass nothing is known of the narrowest lines.
+    if (!Wraps(item))
+        S.NarrowestRoom = INT_MAX;
+    else if (F.NarrowestTextWidth < 0)
+        S.NarrowestRoom = -1;
+    else
+        S.NarrowestRoom = S.AvailWidth - std::max(0, F.TextWidth - F.NarrowestTextWidth);
     S.LineStartX = S.sad->LeftMargin + left;
     S.CharsOnLine = 0;
     S.HasAbsAligned = false;
@@ -394,8 +413,24 @@ void TPass::PlaceVertically(TDVDrawLineInfo& dli, int A, int Desc, const TParaIn
         S.Descent = S.LHDescent;
 }
 
-void TPass::InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece)
+// A draw item keeps its place at any width the document's lines can take when it starts a line only
+// where its paragraph or a line break starts one, fits into the room of the narrowest line, is text,
+// a list marker or a label (which measure themselves alone) and lies in a paragraph aligned to its
+// left edge from left to right.
+bool TPass::FollowsWidth(const TDVDrawLineInfo& dli, const TCustomDVItemInfo& Item, bool FirstPiece, int Need) const
 {
+    if (Need < 0 || Need > S.NarrowestRoom || (dli.FromNewLine && !(FirstPiece && !Item.SameAsPrev())))
+        return true;
+    if (Item.StyleNo < 0 && Item.StyleNo != dvsListMarker && !dynamic_cast<const TDVLabelItemInfo*>(&Item))
+        return true;
+    const TDVAlignment alignment = Para(Item.ParaNo).Alignment;
+    return (alignment != dvaLeft && alignment != dvaJustify) || D.GetParaBiDiMode(Item.ParaNo) == dvbdRightToLeft;
+}
+
+void TPass::InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece, int Need)
+{
+    dli->FollowsWidth = FollowsWidth(*dli, Item, FirstPiece, Need);
+    dli->SetsWidth = std::exchange(S.SetsWidth, 0);
     if (FirstPiece && !D.ItemsAreShared())
         Item.DrawItemNo = S.Count;
     F.DrawItems.Insert(S.Count, std::move(dli));
@@ -445,7 +480,7 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
         dli->Height = S.Font->EmptyLineHeight;
         dli->Left = S.LineStartX + S.CurX;
         PlaceVertically(*dli, A, Desc, para, onNewLine);
-        InsertDrawItem(std::move(dli), Item, StartOffset == 0);
+        InsertDrawItem(std::move(dli), Item, StartOffset == 0, S.CurX);
         if (jump && StartOffset == 0)
             Item.JumpID = -3;
         S.NewPara = false;
@@ -555,7 +590,7 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
         const TDVDrawLineInfo& placed = *dli;
         if (jump)
             AddJump(drawItemNo, placed, StartOffset > 0 ? F.nJmps - 1 : F.nJmps, fontInfo.JumpCursor);
-        InsertDrawItem(std::move(dli), Item, firstPiece);
+        InsertDrawItem(std::move(dli), Item, firstPiece, S.CurX + width);
         firstPiece = false;
         pos += piece;
         remaining -= piece;
@@ -745,7 +780,8 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     const bool hyper = Item.GetBoolValueEx(dvbpJump, S.Style);
     if (hyper && S.UseJumps)
         AddJump(drawItemNo, placed, F.nJmps, Item.GetHypertextCursor(*S.Style));
-    InsertDrawItem(std::move(dli), Item, true);
+    // It had to fit before its shift, and ends after it.
+    InsertDrawItem(std::move(dli), Item, true, S.CurX + std::max(0, -hShift));
     if (S.UseJumps) {
         int counter = F.nJmps;
         Item.BuildJumps(left, top, counter, F.Jumps);
@@ -818,7 +854,7 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
     }
     const int left = dli->Left;
     const int top = dli->Top;
-    InsertDrawItem(std::move(dli), Item, true);
+    InsertDrawItem(std::move(dli), Item, true, -1);
     if (S.UseJumps) {
         int counter = F.nJmps;
         Item.BuildJumps(left, top, counter, F.Jumps);
@@ -836,7 +872,14 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
 
 void TPass::PlaceItem(int ItemNo)
 {
+    DVCountLayoutWork(1);
     TCustomDVItemInfo& item = *D.GetItem(ItemNo);
+    if (S.Setting) {
+        while (S.NextSetting < S.Setting->size() && (*S.Setting)[S.NextSetting].first < ItemNo)
+            ++S.NextSetting;
+        if (S.NextSetting < S.Setting->size() && (*S.Setting)[S.NextSetting].first == ItemNo)
+            S.SetsWidth = (*S.Setting)[S.NextSetting++].second;
+    }
     if (!item.SameAsPrev() && !item.BR())
         S.ParaFirstItemNo = ItemNo;
     S.Cache->CurParaBiDiMode = D.GetParaBiDiMode(item.ParaNo);
@@ -901,6 +944,7 @@ void TDVLineBuilder::RunRange(int FirstItemNo, int LastItemNo, int StartCount, b
     S.Printing = flags.Contains(dvflPrinting);
     S.AvailWidth = F.TextWidth;
     S.LineStartX = sad.LeftMargin;
+    S.Setting = &F.WidthSettingSections;
     D.CreateFontInfoCache(&Canvas, &Canvas);
     S.Cache = D.GetFontInfoCache(&Canvas, &D);
     TPass pass(D, F, S);

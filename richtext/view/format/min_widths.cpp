@@ -24,7 +24,9 @@ public:
     {
     }
 
-    int SectionsMinWidth(int StartItemNo, int EndItemNo);
+    // With Wider, the sections wider than Narrowest are appended to it (first item, width).
+    int SectionsMinWidth(
+        int StartItemNo, int EndItemNo, int Narrowest = 0, std::vector<std::pair<int, int>>* Wider = nullptr);
     int SectionMinWidth(int StartItemNo);
     int ItemsWidthPlus(int StartItemNo, int EndItemNo);
     int ItemWidthPlus(int ItemNo);
@@ -84,6 +86,7 @@ QVector<int> TDVMinWidths::TextExtents(int ItemNo, TDVRawByteString& Shown)
 
 int TDVMinWidths::ItemMinWidth(int ItemNo)
 {
+    DVCountLayoutWork(1);
     const TCustomDVItemInfo* item = D.GetItem(ItemNo);
     if (item->StyleNo < 0)
         return DVClampLength(item->GetMinWidth(sad, &Canvas, &D));
@@ -165,6 +168,7 @@ int TDVMinWidths::SectionMinWidth(int StartItemNo)
         if (D.GetItem(i)->StyleNo < 0) {
             width += ItemMinWidth(i);
         } else {
+            DVCountLayoutWork(1);
             TDVRawByteString shown;
             const QVector<int> extents = TextExtents(i, shown);
             width += extents.isEmpty() ? 0 : extents.back();
@@ -173,24 +177,33 @@ int TDVMinWidths::SectionMinWidth(int StartItemNo)
     return DVClampLength(int(std::min<long long>(width, DVMaxItemLength)));
 }
 
-int TDVMinWidths::SectionsMinWidth(int StartItemNo, int EndItemNo)
+int TDVMinWidths::SectionsMinWidth(int StartItemNo, int EndItemNo, int Narrowest, std::vector<std::pair<int, int>>* Wider)
 {
     int result = 0;
     int i = StartItemNo < 0 ? 0 : D.GetFirstParaSectionItem(StartItemNo);
     while (i <= EndItemNo && i < D.ItemCount()) {
-        result = std::max(result, SectionMinWidth(i));
+        const int width = SectionMinWidth(i);
+        if (Wider && width > Narrowest)
+            Wider->emplace_back(i, width);
+        result = std::max(result, width);
         i = LastSectionItem(D, i) + 1;
     }
     return result;
 }
 
-int TCustomDVFormattedData::CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas)
+int DVSectionsMinWidth(TCustomDVFormattedData& D, int FirstItemNo, int LastItemNo, const TDVScreenAndDevice* sad,
+    TCanvas* Canvas, int Narrowest, std::vector<std::pair<int, int>>* Wider)
 {
-    if (!GetDVStyle() || ItemCount() == 0 || FirstItemNo >= ItemCount())
+    if (!D.GetDVStyle() || D.ItemCount() == 0 || FirstItemNo >= D.ItemCount())
         return 0;
     if (sad && sad->ppixScreen == sad->ppixDevice && sad->ppiyScreen == sad->ppiyDevice)
         sad = nullptr;
-    return TDVMinWidths(*this, sad, Canvas).SectionsMinWidth(FirstItemNo, ItemCount() - 1);
+    return TDVMinWidths(D, sad, Canvas).SectionsMinWidth(FirstItemNo, LastItemNo, Narrowest, Wider);
+}
+
+int TCustomDVFormattedData::CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas)
+{
+    return DVSectionsMinWidth(*this, FirstItemNo, ItemCount() - 1, sad, Canvas);
 }
 
 int TCustomDVFormattedData::CalculateParaSectionsMinWidthDef(int StartItemNo, int EndItemNo)

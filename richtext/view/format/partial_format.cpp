@@ -32,7 +32,47 @@ bool FitsLayout(const TCustomDVFormattedData& D, int StartDrawItemNo, int EndDra
         && next > items[StartDrawItemNo]->ItemNo;
 }
 
+// What a partial pass does with the width of the document.
+enum class TPartWidth { Kept, Changed, WholePass };
+
+// The width a whole pass would give the document, when only the items FirstItemNo..LastItemNo of
+// the old draw items Start..End changed since the last pass: the widest of the narrowest width,
+// the sections of those items and the sections the draw items outside them set. The document
+// takes it (and the sections of the items that set it are left for the pass) when no draw item
+// outside them follows the width; otherwise only a whole pass lays it out. Sub-documents keep
+// theirs: their owners lay them out at their widths.
+TPartWidth PlanPartWidth(TCustomDVFormattedData& D, TCustomDVFormattedData::TImpl& F, int Start, int End,
+    int FirstItemNo, int LastItemNo, const TDVScreenAndDevice& sad, TCanvas& Canvas)
+{
+    F.WidthSettingSections.clear();
+    if (!D.PartialLayoutKeepsWidth())
+        return TPartWidth::Kept;
+    const TDVWidthRule rule = DVWidthRule(D, sad);
+    // The draw items were flagged against the narrowest widths of another window or option.
+    if (rule.Narrowest != F.NarrowestDocumentWidth || rule.NarrowestTextWidth() != F.NarrowestTextWidth
+        || rule.TextWidthFor(F.DocumentWidth) != F.TextWidth)
+        return TPartWidth::WholePass;
+    std::vector<std::pair<int, int>> setting;
+    const int width = std::max({rule.Narrowest,
+        DVSectionsMinWidth(D, FirstItemNo, LastItemNo, &sad, &Canvas, rule.Narrowest, &setting),
+        F.DrawItems.WidestSetOutside(Start, End)});
+    F.WidthSettingSections = std::move(setting);
+    if (width == F.DocumentWidth)
+        return TPartWidth::Kept;
+    if (F.DrawItems.FollowsWidthCount() != F.DrawItems.FollowsWidthCount(Start, End))
+        return TPartWidth::WholePass;
+    F.DocumentWidth = width;
+    F.TextWidth = rule.TextWidthFor(width);
+    return TPartWidth::Changed;
+}
+
 } // namespace
+
+bool TCustomDVFormattedData::PartialLayoutKeepsWidth() const
+{
+    // Asking for the root changes nothing.
+    return const_cast<TCustomDVFormattedData*>(this)->GetAbsoluteRootData() == this;
+}
 
 void TCustomDVFormattedData::UpdateJumpsAfterPart(
     bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift)
@@ -136,6 +176,32 @@ void TCustomDVFormattedData::FormatParasExact(
         Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false);
         return;
     }
+    const int lastItem = ItemCount() - 1;
+    const int firstItemNo = std::clamp(items[StartDrawItemNo]->ItemNo, 0, lastItem);
+    // At the end of the layout the pass goes on to the last item.
+    const int lastItemNo = EndDrawItemNo == oldCount - 1
+        ? lastItem
+        : std::clamp(items[EndDrawItemNo]->ItemNo + ItemsInserted, firstItemNo, lastItem);
+
+    TCanvas* canvas = GetFormatCanvas();
+    TDVScreenAndDevice sad = InitScreenAndDevice(*canvas);
+    sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
+    sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    const TPartWidth width = PlanPartWidth(*this, *F, StartDrawItemNo, EndDrawItemNo, firstItemNo, lastItemNo, sad, *canvas);
+    const auto settingEnd = OnScopeExit([&] { F->WidthSettingSections.clear(); });
+    // As the rest of a partial pass, it leaves the caret and the selection to the caller (they may
+    // name items the edit took away).
+    const auto wholePass = [&] {
+        TCustomDVFormattedData::Format_(false, true, false, 0, canvas, false, NoCaching, false);
+        Invalidate();
+        if (UpdateParentControl)
+            UpdateView();
+    };
+    if (width == TPartWidth::WholePass) {
+        wholePass();
+        return;
+    }
+
     TCustomDVData* root = GetAbsoluteRootData();
     const bool wasFormattingPart = root->State.Contains(dvstFormattingPart);
     root->State.Include(dvstFormattingPart);
@@ -144,13 +210,6 @@ void TCustomDVFormattedData::FormatParasExact(
             root->State.Exclude(dvstFormattingPart);
     };
     auto restore = OnScopeFail(endPart);
-
-    const int lastItem = ItemCount() - 1;
-    const int firstItemNo = std::clamp(items[StartDrawItemNo]->ItemNo, 0, lastItem);
-    // At the end of the layout the pass goes on to the last item.
-    const int lastItemNo = EndDrawItemNo == oldCount - 1
-        ? lastItem
-        : std::clamp(items[EndDrawItemNo]->ItemNo + ItemsInserted, firstItemNo, lastItem);
 
     // Where the range starts: under the line before it; where the line after it starts now.
     int top = GetTopMargin();
@@ -179,10 +238,6 @@ void TCustomDVFormattedData::FormatParasExact(
     });
     const size_t keptJumps = F->Jumps.size();
 
-    TCanvas* canvas = GetFormatCanvas();
-    TDVScreenAndDevice sad = InitScreenAndDevice(*canvas);
-    sad.LeftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
-    sad.RightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
     const auto dy = [&](int V) { return DVClampLength(DVYToDevice(DVClampLength(V), sad)); };
     const bool lastOfDocument = lastItemNo == lastItem;
     const bool nextStartsPara = !lastOfDocument && GetItem(lastItemNo + 1)->CanBeBorderStart();
@@ -249,6 +304,18 @@ void TCustomDVFormattedData::FormatParasExact(
                     repaint = control->rect();
         }
     }
+    // The area takes the new width, as after a whole pass. Should that change the room the window
+    // gives the document (a scroll bar comes or goes), only a whole pass lays it out.
+    bool windowChanged = false;
+    if (width == TPartWidth::Changed) {
+        const int oldWindowWidth = GetWidth();
+        F->AlreadyFormatted = true;
+        SetDocumentAreaSize(F->DocumentWidth + sad.LeftMargin + sad.RightMargin, F->DocumentHeight, true);
+        F->AlreadyFormatted = false;
+        windowChanged = GetWidth() != oldWindowWidth;
+        if (QWidget* control = GetParentControl())
+            repaint = control->rect();
+    }
     const bool linksChanged = oldJumps != keptJumps || F->Jumps.size() != keptJumps;
     UpdateJumpsAfterPart(linksChanged, keptJumps, EndDrawItemNo, countDelta, shift);
     AdjustChildrenCoords();
@@ -259,7 +326,9 @@ void TCustomDVFormattedData::FormatParasExact(
     // region it was asked for would stay on the screen as it was.
     restore.Dismiss();
     endPart();
-    if (UpdateParentControl)
+    if (windowChanged)
+        wholePass();
+    else if (UpdateParentControl)
         UpdateView();
 }
 

@@ -1,14 +1,16 @@
-// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a pasted fragment with bold text and a list, a dropped fragment selected, items inserted at the caret, an empty list item deleted and a pasted metafile, and a link with Ctrl held; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
+// The editor with real fonts while typing: Cyrillic text with a composition under way at the caret, Enter after item 9 of a numbered list, a word wider than the window typed into a numbered list with fields, a pasted fragment with bold text and a list, a dropped fragment selected, items inserted at the caret, an empty list item deleted and a pasted metafile, and a link with Ctrl held; the grabs go to PELMAR_SCREENSHOTS when it names a folder.
 #include "platform/cursors.h"
 #include "platform/image_list.h"
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/numbering/marker_item.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/clipboard_formats.h"
 #include "tests/richtext/edit/keys/metafile_bytes.h"
+#include "tests/richtext/edit/layout_dump.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QBuffer>
 #include <QtEndian>
 #include <QDropEvent>
+#include <QScrollBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,46 @@ TEST_F(KeysScreenshot, EnterAfterItemNineOfAList)
     EXPECT_EQ(numbers.join(' '), QStringLiteral("1. 2. 3. 4. 5. 6. 7. 8. 9. 10. 11."));
     EXPECT_EQ(data.GetItemTextW(19), QStringLiteral("Новый"));
     Save(Edit.viewport()->grab().toImage(), "editor_list_enter.png");
+}
+
+// A word typed at the end of the first of 30 numbered paragraphs with fields grows wider than the
+// window: the view scrolls sideways, the word stays on its line with the caret after it, the
+// paragraphs below keep their numbers and lines, as a whole layout lays them out.
+TEST_F(KeysScreenshot, AWordWiderThanTheWindowInANumberedListWithFields)
+{
+    TDVEditDVData& data = *Edit.EditDVData();
+    for (int i = 0; i < 30; ++i) {
+        Edit.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+        Edit.AddNL(QStringLiteral("Пункт "), 0, -1);
+        auto field = std::make_unique<TDVSeqItemInfo>(&data, QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+        field->ParaNo = -1;
+        Edit.AddItem(QString(), std::move(field));
+        Edit.AddNL(QStringLiteral(" из списка"), 0, -1);
+    }
+    Edit.Format();
+    DVPlaceCaretAtItem(data, 3, data.GetOffsAfterItem(3));
+    for (int i = 0; i < 60; ++i)
+        Key(Qt::Key_unknown, QStringLiteral("ж"));
+    QApplication::processEvents();
+    EXPECT_GT(data.DocumentWidth(), Edit.viewport()->width());
+    EXPECT_TRUE(Edit.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(data.GetCurItemNo(), 3);
+    // The view follows the caret to the end of the word.
+    EXPECT_EQ(Edit.horizontalScrollBar()->value(), Edit.horizontalScrollBar()->maximum());
+    const QImage end = Edit.viewport()->grab().toImage();
+    Save(end, "editor_wide_word_end.png");
+    Edit.horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const QImage start = Edit.viewport()->grab().toImage();
+    Save(start, "editor_wide_word_start.png");
+    // The second paragraph's line is drawn where it was, "2. Пункт 2 из списка", and only the
+    // first line runs on beyond the window.
+    const int secondLine = data.DrawItems()[data.GetItem(4)->DrawItemNo]->Top - data.GetVOffs();
+    EXPECT_GT(InkedColumns(start, secondLine + 2, secondLine + 10), 60);
+    EXPECT_EQ(InkedColumns(end, secondLine + 2, secondLine + 10), 0);
+    const std::string laidOut = EditLayoutDump(data);
+    Edit.Format();
+    EXPECT_EQ(laidOut, EditLayoutDump(data));
 }
 
 TEST_F(KeysScreenshot, APastedFragmentWithBoldTextAndAList)

@@ -176,21 +176,35 @@ TEST(DrawLines, PiecesOfItemText)
 
 // Moves of the tail, partial passes, packing, insertions and deletions in random order give the list
 // an eager model gives: whether the moves were read before (Items) or only peeked at (TopAt). Item
-// numbers go below 0 and around 65535, so packed draw items meet moves they cannot keep packed.
+// numbers go below 0 and around 65535, so packed draw items meet moves they cannot keep packed. The
+// draw items that follow or set the width are counted as the model counts them, in the list and in
+// any range of it.
 TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
 {
     struct TEntry
     {
         int Top, ItemNo;
+        bool Follows = false;
+        int Sets = 0;
     };
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 random(seed);
         const auto below = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
         TDVDrawLines lines;
         std::vector<TEntry> model;
+        // A draw item at Top for ItemNo, following or setting the width at random (a few widths
+        // repeat), and its entry in the model.
+        const auto make = [&](int Top, int ItemNo) {
+            auto d = TDVDrawLineInfo::CreateEx(0, Top, 5, 10, ItemNo, true);
+            d->FollowsWidth = below(3) == 0;
+            d->SetsWidth = below(4) == 0 ? 400 + 10 * below(5) : 0;
+            const TEntry entry{Top, ItemNo, d->FollowsWidth, d->SetsWidth};
+            return std::make_pair(std::move(d), entry);
+        };
         for (int i = 0; i < 30; ++i) {
-            lines.Add(TDVDrawLineInfo::CreateEx(0, i * 10, 5, 10, i < 15 ? i : 65520 + i, true));
-            model.push_back({i * 10, i < 15 ? i : 65520 + i});
+            auto [d, entry] = make(i * 10, i < 15 ? i : 65520 + i);
+            lines.Add(std::move(d));
+            model.push_back(entry);
         }
         int fresh = 1000;
         std::string log;
@@ -201,8 +215,10 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
                 const int from = below(count + 1), dt = below(21) - 10, di = below(5) - 2;
                 log += " shift " + std::to_string(from);
                 lines.ShiftTail(from, dt, di);
-                for (int i = from; i < count; ++i)
-                    model[size_t(i)] = {model[size_t(i)].Top + dt, model[size_t(i)].ItemNo + di};
+                for (int i = from; i < count; ++i) {
+                    model[size_t(i)].Top += dt;
+                    model[size_t(i)].ItemNo += di;
+                }
                 break;
             }
             case 2: { // a pass: some slots marked, filled, then more inserted or one taken back
@@ -214,8 +230,9 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
                 lines.MarkForDelete(first, last);
                 model.erase(model.begin() + first, model.begin() + last + 1);
                 for (int k = 0; k < fills; ++k) {
-                    lines.Insert(first + k, TDVDrawLineInfo::CreateEx(0, fresh, 5, 10, fresh, true));
-                    model.insert(model.begin() + first + k, TEntry{fresh, fresh});
+                    auto [d, entry] = make(fresh, fresh);
+                    lines.Insert(first + k, std::move(d));
+                    model.insert(model.begin() + first + k, entry);
                     ++fresh;
                 }
                 if (fills > 0 && below(3) == 0) {
@@ -234,8 +251,9 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
                 }
                 const int at = below(count + 1);
                 log += " insert " + std::to_string(at);
-                lines.Insert(at, TDVDrawLineInfo::CreateEx(0, fresh, 5, 10, fresh, true));
-                model.insert(model.begin() + at, TEntry{fresh, fresh});
+                auto [d, entry] = make(fresh, fresh);
+                lines.Insert(at, std::move(d));
+                model.insert(model.begin() + at, entry);
                 ++fresh;
                 break;
             }
@@ -260,9 +278,29 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
                 ASSERT_EQ(lines.TopAt(i), model[size_t(i)].Top) << "seed " << seed << " at " << i << log;
                 ASSERT_EQ(lines.ItemNoAt(i), model[size_t(i)].ItemNo) << "seed " << seed << " at " << i << log;
             }
+            const int from = below(int(model.size()) + 1), to = from + below(6) - 1;
+            int follows = 0, followsIn = 0, widestOutside = 0;
+            for (int i = 0; i < int(model.size()); ++i) {
+                const bool in = i >= from && i <= to;
+                follows += model[size_t(i)].Follows ? 1 : 0;
+                followsIn += in && model[size_t(i)].Follows ? 1 : 0;
+                if (!in)
+                    widestOutside = std::max(widestOutside, model[size_t(i)].Sets);
+            }
+            ASSERT_EQ(lines.FollowsWidthCount(), follows) << "seed " << seed << log;
+            ASSERT_EQ(lines.FollowsWidthCount(from, to), followsIn) << "seed " << seed << " in " << from << ".." << to << log;
+            ASSERT_EQ(lines.WidestSetOutside(from, to), widestOutside)
+                << "seed " << seed << " outside " << from << ".." << to << log;
         }
-        for (int i = 0; i < lines.Count(); ++i)
+        for (int i = 0; i < lines.Count(); ++i) {
             ASSERT_EQ(lines[i]->ItemNo, model[size_t(i)].ItemNo) << "seed " << seed << " at " << i << log;
+            ASSERT_EQ(std::make_pair(lines[i]->FollowsWidth, lines[i]->SetsWidth),
+                std::make_pair(model[size_t(i)].Follows, model[size_t(i)].Sets))
+                << "seed " << seed << " at " << i << log;
+        }
+        lines.Clear();
+        EXPECT_EQ(lines.FollowsWidthCount(), 0);
+        EXPECT_EQ(lines.WidestSetOutside(0, -1), 0);
     }
 }
 
@@ -280,13 +318,13 @@ TEST(DrawLines, PackingKeepsTheValues)
     const TCase cases[] = {
         {"usual", 12, 340, 250, 17, 3, 41, 29, true, true},
         {"zeros", 0, 0, 0, 0, 0, 0, 0, false, true},
-        {"edges", -32768, -2000000000, 65534, 32767, 65535, 65535, 65535, true, true},
+        {"edges", -32768, -2000000000, 65534, 16383, 65535, 65535, 65535, true, true},
         {"far right", 32767, 2000000000, 1, 1, 1, 1, 1, false, true},
         {"left below", -32769, 0, 1, 1, 0, 1, 1, true, false},
         {"left above", 32768, 0, 1, 1, 0, 1, 1, true, false},
         {"wide", 0, 0, 65535, 1, 0, 1, 1, true, false},
         {"negative width", 0, 0, -1, 1, 0, 1, 1, true, false},
-        {"tall", 0, 0, 1, 32768, 0, 1, 1, true, false},
+        {"tall", 0, 0, 1, 16384, 0, 1, 1, true, false},
         {"negative height", 0, 0, 1, -1, 0, 1, 1, true, false},
         {"many items", 0, 0, 1, 1, 65536, 1, 1, true, false},
         {"negative item", 0, 0, 1, 1, -1, 1, 1, true, false},
