@@ -10,9 +10,9 @@
 inline std::vector<unsigned> SeedRange(const char* Variable, unsigned Count)
 {
     unsigned first = 1;
-    const QByteArray spec = qgetenv(Variable);
-    if (!spec.isEmpty()) {
-        const QList<QByteArray> parts = spec.split(':');
+    const QByteArray range = qgetenv(Variable);
+    if (!range.isEmpty()) {
+        const QList<QByteArray> parts = range.split(':');
         first = parts.value(0).toUInt();
         Count = parts.size() > 1 ? parts.value(1).toUInt() : 1;
     }
