@@ -119,20 +119,26 @@ int AfterThreeWords(const QString& Text)
     return Text.size() + 1;
 }
 
+// The sample styles with a decimal list, and the editor on them at the screen's size.
+void SetUpEditor(TDocViewEdit& Edit, TDVStyle& Sheet)
+{
+    SetUpSampleStyles(Sheet);
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.LeftIndent = 30;
+    Edit.SetStyle(&Sheet);
+    Edit.setFrameStyle(QFrame::NoFrame);
+    Edit.resize(ScreenWidth, ScreenHeight);
+}
+
 class TBench
 {
 public:
     // Without RecordUndo neither side records undo.
     explicit TBench(bool RecordUndo = true) : Paragraphs(SampleParagraphs())
     {
-        SetUpSampleStyles(Sheet);
-        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
-        level.ListType = dvlstDecimal;
-        level.FormatString = QStringLiteral("%0:s.");
-        level.LeftIndent = 30;
-        Edit.SetStyle(&Sheet);
-        Edit.setFrameStyle(QFrame::NoFrame);
-        Edit.resize(ScreenWidth, ScreenHeight);
+        SetUpEditor(Edit, Sheet);
         BuildSampleDocument(*Edit.EditDVData(), Paragraphs);
         if (!RecordUndo)
             Edit.SetUndoLimit(0);
@@ -342,14 +348,7 @@ class TNumberedDocument
 public:
     explicit TNumberedDocument(int Count)
     {
-        SetUpSampleStyles(Sheet);
-        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
-        level.ListType = dvlstDecimal;
-        level.FormatString = QStringLiteral("%0:s.");
-        level.LeftIndent = 30;
-        Edit.SetStyle(&Sheet);
-        Edit.setFrameStyle(QFrame::NoFrame);
-        Edit.resize(ScreenWidth, ScreenHeight);
+        SetUpEditor(Edit, Sheet);
         for (int i = 0; i < Count; ++i) {
             Edit.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
             Edit.AddNL(QStringLiteral("Item "), 0, -1);

@@ -1,5 +1,6 @@
 // Random operations applied to a tree and to a plain reference model of it; after every step the
 // counts, the walks, the selection, the rows and their positions must agree with the model.
+#include "support/seed_range.h"
 #include "tests/treegrid/tree_fixture.h"
 
 #include <QByteArray>
@@ -397,27 +398,12 @@ private:
     int FBracket = 0;
 };
 
-// Seeds: PELMAR_TREE_SEEDS=first:count runs others (the default covers 1 to 30).
-std::vector<unsigned> Seeds()
-{
-    unsigned first = 1;
-    unsigned count = 30;
-    const QByteArray spec = qgetenv("PELMAR_TREE_SEEDS");
-    if (!spec.isEmpty()) {
-        const QList<QByteArray> parts = spec.split(':');
-        first = parts.value(0).toUInt();
-        count = parts.size() > 1 ? parts.value(1).toUInt() : 1;
-    }
-    std::vector<unsigned> seeds;
-    for (unsigned i = 0; i < count; ++i)
-        seeds.push_back(first + i);
-    return seeds;
-}
 } // namespace
 
 TEST(TreeModel, RandomOperationsAgreeWithAReferenceModel)
 {
-    for (const unsigned seed : Seeds()) {
+    // PELMAR_TREE_SEEDS=first:count runs others.
+    for (const unsigned seed : SeedRange("PELMAR_TREE_SEEDS", 30)) {
         TModelRun run(seed);
         std::string what = "start";
         for (int step = 0; step < 250; ++step) {

@@ -1,4 +1,5 @@
 // Seeded random sessions of editing inside table cells, nested ones included, mixed with host edits and grid operations: every undo and redo gives back the DVF of its state byte for byte, and after every step the numbers shown are those of a fresh load of the document, which saves the same DVF, and the marker and sequence lists are in document order.
+#include "support/seed_range.h"
 #include "tests/richtext/tables/edit/cell_editing_fixture.h"
 #include "tests/richtext/tables/edit/document_numbers.h"
 
@@ -244,16 +245,6 @@ protected:
     std::vector<QByteArray> XmlFragments;
 };
 
-// The seeds a run goes through: 1 to 24, or those of PELMAR_CELL_EDITING_SEEDS ("first-last"), for
-// a long run by hand.
-std::pair<unsigned, unsigned> CellEditingSeeds()
-{
-    const QStringList range = qEnvironmentVariable("PELMAR_CELL_EDITING_SEEDS").split(QLatin1Char('-'));
-    if (range.size() == 2)
-        return {range[0].toUInt(), range[1].toUInt()};
-    return {1, 24};
-}
-
 // The steps of a session: 30, or PELMAR_CELL_EDITING_STEPS.
 int CellEditingSteps()
 {
@@ -290,8 +281,10 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
         failures.push_back((Where + QStringLiteral(": ") + Message).toStdString());
     });
     const auto restoreHook = OnScopeExit([&] { SetGuardReportHook(previousHook); });
-    const auto [firstSeed, lastSeed] = CellEditingSeeds();
-    for (unsigned seed = firstSeed; seed <= lastSeed && !HasFailure(); ++seed) {
+    // PELMAR_CELL_EDITING_SEEDS=first:count runs others, for a long run by hand.
+    for (const unsigned seed : SeedRange("PELMAR_CELL_EDITING_SEEDS", 24)) {
+        if (HasFailure())
+            break;
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         BuildMixed();
         Edit->setFocus();

@@ -1,4 +1,5 @@
 // Seeded random grid operations on top-level and nested tables whose cells hold numbered paragraphs and sequence fields, between numbered paragraphs: each operation is one undo step whose undo gives back the DVF of before and whose redo that of after, and after every step every marker and field shows what a fresh load of the saved document shows.
+#include "support/seed_range.h"
 #include "tests/richtext/tables/edit/numbered_table_fixture.h"
 
 #include "richtext/model/support/doc_view_error.h"
@@ -100,23 +101,16 @@ protected:
     }
 };
 
-// The seeds run: PELMAR_GRID_SEEDS "first-last" runs those, else 1 .. Count.
-std::pair<unsigned, unsigned> GridSeeds(unsigned Count)
-{
-    const QStringList range = qEnvironmentVariable("PELMAR_GRID_SEEDS").split('-');
-    if (range.size() == 2)
-        return {range[0].toUInt(), range[1].toUInt()};
-    return {1, Count};
-}
-
 // Sessions of 20 random grid operations, some with indexes outside the grid (which must raise and
 // change nothing), each undone and redone at once, then everything undone and redone state by state.
 TEST_F(NumberedGridRandomTest, RandomGridOperationsAreUndoneAndRedoneAndNumberedAsLoaded)
 {
     enum TOp { InsertRows, InsertCols, DeleteRows, DeleteCols, Merge, Unmerge, SplitCols, SplitRows, Clear,
         StyleOverCells, DeleteSelected, DeleteEveryColumn, DeleteEveryRow, OpCount };
-    const auto [first, last] = GridSeeds(12);
-    for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
+    // PELMAR_GRID_SEEDS=first:count runs others.
+    for (const unsigned seed : SeedRange("PELMAR_GRID_SEEDS", 12)) {
+        if (HasFailure())
+            break;
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         BuildDocument();
         std::mt19937 random(seed);
