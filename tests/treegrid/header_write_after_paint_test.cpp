@@ -304,10 +304,11 @@ TEST(HeaderWriteAfterPaint, TheHeaderFollowsASidewaysScrollInBothReadingDirectio
              t.SetOffsetX(-70);
              ColumnOf(t, 1).SetWidth(120);
          }},
-        // As a list reloads its rows: the offsets go back to the start.
+        // As a list reloads its rows once the scroll has shown: the offsets go back to the start.
         {"scroll and reload",
          [](TLazyStringTree& t) {
              t.SetOffsetX(-70);
+             ShowAndPaint(t);
              t.Clear();
              t.SetRootNodeCount(5);
          }},
