@@ -758,6 +758,10 @@ public:
     virtual void DoGetHeaderCursor(int& cursor);
     // Opens the popup menu of a node (or of the tree) at a client point.
     virtual void DoPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
+    // The control's own menu: it pops up at a right click (or the menu key) that shows no node menu. None once the
+    // menu is destroyed.
+    QMenu* PopupMenu() const;
+    void SetPopupMenu(QMenu* value);
     // The popup menu for a node or, without a node, for a header column.
     virtual QMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
     // Header painting dispatchers.
@@ -950,6 +954,9 @@ protected:
     // Focus gained or lost: selection colours change; losing it ends pending input (timers, button and edit states).
     virtual void DoFocusIn();
     virtual void DoFocusOut();
+    // The tree's window stopped being the active one (a dialog or another program came up): timers, the search,
+    // a band being drawn, auto-scroll and pending clicks, edits and drags end.
+    virtual void DoCancelMode();
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -977,6 +984,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // The control's own menu shows only when no node menu was shown for the same click.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A request for the control's menu at a screen point: nothing while a node menu shows for the same click;
+    // otherwise pending clicks, edits and drags are dropped and the control's menu pops up. Answers whether a menu
+    // shows.
+    bool ContextMenu(QPoint globalPos);
     // The hint decision for a tool-tip request at a client point.
     virtual void HandleToolTip(QHelpEvent* event);
     // Shows the hint window for the tree's hint data at a screen point; false: nothing to show.

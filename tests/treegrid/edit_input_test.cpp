@@ -205,3 +205,101 @@ TEST(EditInput, TheOpenEditorFollowsWhenARowChangesHeight)
         QTest::keyClick(reopened, Qt::Key_Escape);
     }
 }
+
+namespace {
+
+// An edit link that only keeps the bounds the tree gives it.
+class TBoundsLink : public ILTEditLink
+{
+public:
+    bool BeginEdit() override { return true; }
+    bool CancelEdit() override { return true; }
+    bool EndEdit() override { return true; }
+    bool PrepareEdit(TBaseLazyTree*, PLazyNode, TColumnIndex) override { return true; }
+    QRect GetBounds() override { return Bounds; }
+    void ProcessMessage(QEvent*) override {}
+    void SetBounds(QRect r) override { Bounds = r; }
+    QRect Bounds;
+};
+
+} // namespace
+
+// With grid extensions the editor reaches the edge of its column where the column is shown: its right edge for a
+// left-aligned column (after mirroring right to left), its left edge otherwise; with the tree scrolled sideways.
+TEST(EditInput, WithGridExtensionsAScrolledEditorReachesItsColumnsEdgeWhereItIsShown)
+{
+    struct TCase
+    {
+        Qt::LayoutDirection Direction;
+        TAlignment Alignment;
+        bool ToTheRight; // the editor reaches the column's right edge
+    };
+    const TCase cases[] = {
+        {Qt::LeftToRight, taLeftJustify, true},
+        {Qt::LeftToRight, taRightJustify, false},
+        {Qt::RightToLeft, taLeftJustify, false},
+        {Qt::RightToLeft, taRightJustify, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Direction == Qt::LeftToRight ? "left to right" : "right to left");
+        SCOPED_TRACE(c.Alignment == taLeftJustify ? "left-aligned" : "right-aligned");
+        TInputWindow w(QSize(300, 160));
+        w.Tree->setLayoutDirection(c.Direction);
+        for (const char* caption : {"Number", "Name", "Group"})
+            w.AddColumn(caption, 200);
+        w.Tree->Header()->Columns()[1]->SetAlignment(c.Alignment);
+        w.ShowHeader();
+        auto link = std::make_shared<TBoundsLink>();
+        w.Tree->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, std::shared_ptr<ILTEditLink>& result) {
+            result = link;
+        };
+        auto& options = w.Tree->TreeOptions();
+        options.SetMiscOptions(options.MiscOptions() + toEditable + toGridExtensions);
+        options.SetAutoOptions(options.AutoOptions() + toDisableAutoscrollOnEdit);
+        options.SetSelectionOptions({toExtendedFocus});
+        w.Add(nullptr, {"1", "Li", "Group 2"});
+        w.Show();
+        w.Tree->SetOffsetX(-150);
+        w.Tree->SetFocusedNode(w.Tree->GetFirst());
+        w.Tree->SetFocusedColumn(1);
+        ASSERT_EQ(w.Tree->OffsetX(), -150);
+        QTest::keyClick(w.Tree, Qt::Key_F2);
+        ASSERT_TRUE(w.Tree->IsEditing());
+        int left = 0, right = 0;
+        w.Tree->Header()->Columns().GetColumnBounds(1, left, right);
+        ASSERT_EQ(left, 50);
+        const QRect text = w.Tree->GetDisplayRect(w.Tree->GetFirst(), 1, true, true);
+        if (c.ToTheRight) {
+            EXPECT_EQ(link->Bounds.left(), text.left());
+            EXPECT_EQ(link->Bounds.right(), right - 1);
+        } else {
+            EXPECT_EQ(link->Bounds.left(), left);
+            EXPECT_EQ(link->Bounds.right(), text.right());
+        }
+        // Scrolling on moves the editor with its cell.
+        w.Tree->SetOffsetX(-120);
+        w.Tree->Header()->Columns().GetColumnBounds(1, left, right);
+        EXPECT_EQ(c.ToTheRight ? link->Bounds.right() : link->Bounds.left(), c.ToTheRight ? right - 1 : left);
+        w.Tree->CancelEditNode();
+    }
+}
+
+// Without columns an open editor keeps within the client as the tree narrows.
+TEST(EditInput, WithoutColumnsAnOpenEditorKeepsWithinTheClientAsTheTreeNarrows)
+{
+    TInputWindow w(QSize(360, 160));
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toEditable);
+    w.Add(nullptr, {QStringLiteral("Alexandrova-Petrovskaya Olga")});
+    w.Show();
+    w.Tree->SetFocusedNode(w.Tree->GetFirst());
+    QTest::keyClick(w.Tree, Qt::Key_F2);
+    auto link = std::dynamic_pointer_cast<TStringEditLink>(w.Tree->EditLink());
+    ASSERT_TRUE(link && link->Edit());
+    TLTEdit* edit = link->Edit();
+    ASSERT_GT(edit->geometry().right(), 150) << "the text reaches past the narrower width";
+    w.Tree->setFixedSize(QSize(150, 160));
+    QApplication::processEvents();
+    ASSERT_TRUE(w.Tree->IsEditing());
+    EXPECT_LE(edit->geometry().right(), w.Tree->viewport()->width() - 1);
+    QTest::keyClick(edit, Qt::Key_Escape);
+}

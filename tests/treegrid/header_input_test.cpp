@@ -1,5 +1,5 @@
-// Mouse input on a shown tree's header: splitter double click and drag, column dragging, header clicks and the
-// column popup menu.
+// Mouse input on a shown tree's header: splitter double click and drag, column dragging, header clicks, the
+// column popup menu and the tree's own menu.
 #include "input_fixture.h"
 
 #include "treegrid/header/header_popup_menu.h"
@@ -293,4 +293,127 @@ TEST(HeaderInput, ThePopupMenuListsColumnsInPositionOrderOrByIndex)
     menu.SetOptions({poOriginalOrder});
     QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(10));
     EXPECT_EQ(captions(), "Name,Group,Date-");
+}
+
+// A dragged column's picture starts where the header shows the column and shows its cell as painted, and the drop
+// side follows the middle of the target's cell as shown: scrolled sideways in both reading directions, and right to
+// left with the columns at the header's right end.
+TEST(HeaderInput, ADraggedColumnStartsWhereItIsShownAndDropsBesideTheMiddleShown)
+{
+    struct TCase
+    {
+        const char* What;
+        Qt::LayoutDirection Direction;
+        int Width; // of each column
+        int OffsetX;
+    };
+    const TCase cases[] = {
+        {"left to right, scrolled sideways", Qt::LeftToRight, 200, -150},
+        {"right to left, scrolled sideways", Qt::RightToLeft, 200, -150},
+        {"right to left, at the right end", Qt::RightToLeft, 60, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        THeaderInputTree w;
+        w.Tree->setLayoutDirection(c.Direction);
+        TLazyTreeColumns& columns = w.Header()->Columns();
+        for (TColumnIndex i = 0; i < columns.Count(); ++i) {
+            columns[i]->SetWidth(c.Width);
+            columns[i]->SetOptions(columns[i]->Options() + coDraggable);
+        }
+        QApplication::processEvents();
+        w.Tree->SetOffsetX(c.OffsetX);
+        QApplication::processEvents();
+        ASSERT_EQ(w.Tree->OffsetX(), c.OffsetX);
+        int left = 0, right = 0;
+        columns.GetColumnBounds(1, left, right);
+        ASSERT_GT(left, 0);
+        // The cell as the header shows it, before anything is pressed.
+        const QImage shownCell =
+            w.Strip->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(QRect(left, 0, right - left, 20));
+        EXPECT_EQ(w.Header()->ColumnDragImage(1).convertToFormat(QImage::Format_RGB32), shownCell);
+
+        const TLTDragImage& image = w.Header()->DragImage();
+        QTest::mousePress(w.Strip, Qt::LeftButton, {}, w.At(left + 10));
+        QTest::mouseMove(w.Strip, w.At(left + 40));
+        ASSERT_TRUE(image.IsVisible());
+        EXPECT_EQ(image.GetDragImageRect(), QRect(w.Strip->mapToGlobal(QPoint(left, 0)), QSize(right - left, 20)));
+        // Just left of the middle of column 2's cell: before it; just right of it: after it.
+        int targetLeft = 0, targetRight = 0;
+        columns.GetColumnBounds(2, targetLeft, targetRight);
+        const int middle = (targetLeft + targetRight) / 2;
+        ASSERT_LT(middle, w.Strip->width());
+        QTest::mouseMove(w.Strip, w.At(middle - 3));
+        EXPECT_EQ(columns.DropTarget(), 2);
+        EXPECT_TRUE(columns.DropBefore());
+        QTest::mouseMove(w.Strip, w.At(middle + 3));
+        EXPECT_EQ(columns.DropTarget(), 2);
+        EXPECT_FALSE(columns.DropBefore());
+        QTest::mouseRelease(w.Strip, Qt::LeftButton, {}, w.At(middle + 3));
+        EXPECT_EQ(columns.PositionToIndex(), (std::vector<TColumnIndex>{0, 2, 1, 3}));
+    }
+}
+
+// Menus destroyed before the tree are let go of: the header's and the tree's own read none, and right clicks on the
+// header and on a node show nothing (and touch no freed menu).
+TEST(HeaderInput, MenusDestroyedFirstAreLetGoOfByTheHeaderAndTheTree)
+{
+    THeaderInputTree w;
+    TMenuRecorder recorder;
+    auto headerMenu = std::make_unique<TLTHeaderPopupMenu>();
+    auto treeMenu = std::make_unique<QMenu>();
+    w.Header()->SetPopupMenu(headerMenu.get());
+    w.Tree->SetPopupMenu(treeMenu.get());
+    ASSERT_EQ(w.Header()->PopupMenu(), headerMenu.get());
+    ASSERT_EQ(w.Tree->PopupMenu(), treeMenu.get());
+    headerMenu.reset();
+    treeMenu.reset();
+    EXPECT_EQ(w.Header()->PopupMenu(), nullptr);
+    EXPECT_EQ(w.Tree->PopupMenu(), nullptr);
+    QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(70));
+    QTest::mouseClick(w.Tree->viewport(), Qt::RightButton, {}, w.LabelPoint(w.Node("Li"), 1));
+    EXPECT_EQ(recorder.Menu, nullptr);
+}
+
+// The tree's own menu pops up at a right click that shows no node menu, and at the menu key; a node's menu from
+// the popup event takes the click instead.
+TEST(HeaderInput, TheTreesOwnMenuShowsWhereNoNodeMenuDoes)
+{
+    THeaderInputTree w;
+    TMenuRecorder recorder;
+    QMenu own;
+    QMenu nodeMenu;
+    w.Tree->SetPopupMenu(&own);
+    w.Tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode node, TColumnIndex, QPoint, bool&, QMenu*& menu) {
+        if (node == w.Node("Li"))
+            menu = &nodeMenu;
+    };
+    struct TClick
+    {
+        const char* What;
+        std::function<QPoint()> Where;
+        QMenu* Expected;
+    };
+    const TClick clicks[] = {
+        {"a node with a menu", [&] { return w.LabelPoint(w.Node("Li"), 1); }, &nodeMenu},
+        {"a node without one", [&] { return w.LabelPoint(w.Node("Alexandrova-Petrovskaya"), 1); }, &own},
+        {"below the rows", [&] { return QPoint(20, w.Tree->viewport()->height() - 5); }, &own},
+    };
+    for (const TClick& c : clicks) {
+        SCOPED_TRACE(c.What);
+        recorder.Menu = nullptr;
+        const QPoint p = c.Where();
+        QTest::mouseClick(w.Tree->viewport(), Qt::RightButton, {}, p);
+        EXPECT_EQ(recorder.Menu, c.Expected);
+        EXPECT_EQ(recorder.Where, w.Tree->viewport()->mapToGlobal(p));
+    }
+    recorder.Menu = nullptr;
+    QTest::mouseClick(w.Strip, Qt::RightButton, {}, w.At(70));
+    EXPECT_EQ(recorder.Menu, nullptr) << "the header shows its own menus only";
+    w.Tree->SetFocusedNode(w.Node("Alexandrova-Petrovskaya"));
+    QTest::keyClick(w.Tree, Qt::Key_Menu);
+    EXPECT_EQ(recorder.Menu, &own);
+    w.Tree->SetFocusedNode(w.Node("Li"));
+    QTest::keyClick(w.Tree, Qt::Key_Menu);
+    EXPECT_EQ(recorder.Menu, &nodeMenu);
 }

@@ -1,5 +1,5 @@
-// Header and column properties written after the tree has painted look as the same writes before its first paint:
-// in the tree's own picture and on the screen, where only what was painted again changes.
+// Header and column properties written after the tree has painted, and sideways scrolls, look as the same writes before
+// its first paint: in the tree's own picture and on the screen, where only what was painted again changes.
 #include "tests/support/write_after_paint.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -7,9 +7,11 @@
 #include "platform/image_list.h"
 
 #include <QFont>
+#include <QScrollBar>
 #include <QImage>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,29 @@ struct THeaderScene
     // than they are: right to left they sit at the header's right end.
     std::unique_ptr<TLazyStringTree> MakeThree(Qt::LayoutDirection direction)
     {
+        return MakeColumns(direction, {"First", "Second", "Third"}, 100);
+    }
+
+    // Four columns of 160 pixels ("Name", "Sex", "Age", "Group", the first with a glyph, "Sex" the sort column) in a
+    // tree narrower than they are, so that it scrolls sideways; with or without the options that repaint whole.
+    std::unique_ptr<TLazyStringTree> MakeWide(Qt::LayoutDirection direction, bool fullRepaint)
+    {
+        auto tree = MakeColumns(direction, {"Name", "Sex", "Age", "Group"}, 160);
+        TLazyStringTree& t = *tree;
+        TLTHeader* header = t.Header();
+        if (fullRepaint)
+            header->SetOptions(header->Options() + hoFullRepaintOnResize);
+        const TLTMiscOptions misc = t.TreeOptions().MiscOptions();
+        t.TreeOptions().SetMiscOptions(fullRepaint ? misc + toFullRepaintOnResize : misc - toFullRepaintOnResize);
+        t.TreeOptions().SetPaintOptions(t.TreeOptions().PaintOptions() + toShowVertGridLines);
+        return tree;
+    }
+
+    // Columns of one width with the captions given, the first with a glyph, the second the sort column, under a
+    // header 24 pixels high in a tree of 460 by 160 pixels, over three rows whose cells name their column.
+    std::unique_ptr<TLazyStringTree> MakeColumns(Qt::LayoutDirection direction,
+                                                 std::initializer_list<const char*> captions, int width)
+    {
         auto tree = std::make_unique<TLazyStringTree>();
         TLazyStringTree& t = *tree;
         t.resize(460, 160);
@@ -68,10 +93,10 @@ struct THeaderScene
         header->SetOptions(header->Options() + hoVisible + hoShowImages);
         header->SetHeight(24);
         header->SetImages(&Glyphs);
-        for (const char* caption : {"First", "Second", "Third"}) {
+        for (const char* caption : captions) {
             TLazyTreeColumn* c = header->Columns().Add();
             c->SetText(QString::fromLatin1(caption));
-            c->SetWidth(100);
+            c->SetWidth(width);
         }
         header->Columns()[0]->SetImageIndex(0);
         header->SetSortColumn(1);
@@ -237,6 +262,7 @@ TEST(HeaderWriteAfterPaint, ColumnWritesRepaintTheirCellsInBothReadingDirections
              ColumnOf(t, 1).SetBiDiMode(t.BiDiMode() == bdLeftToRight ? bdRightToLeft : bdLeftToRight);
          }},
         {"width", [](TLazyStringTree& t) { ColumnOf(t, 1).SetWidth(140); }},
+        {"last column's width", [](TLazyStringTree& t) { ColumnOf(t, 2).SetWidth(140); }},
     };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
         for (const THeaderWrite& w : writes) {
@@ -251,4 +277,64 @@ TEST(HeaderWriteAfterPaint, ColumnWritesRepaintTheirCellsInBothReadingDirections
             EXPECT_EQ(looks.PictureDifference(), 0) << "pixels of the tree's own picture";
             EXPECT_EQ(looks.ScreenDifference(), 0) << "pixels the screen shows";
         }
+}
+
+// A sideways scroll moves the header's cells with the columns below them, whether the offset is set by code or by the
+// scroll bar's arrow, left to right and right to left, with and without the options that repaint whole; a column
+// written after such a scroll repaints where the header shows it. The screen shows the tree as it paints afresh.
+TEST(HeaderWriteAfterPaint, TheHeaderFollowsASidewaysScrollInBothReadingDirections)
+{
+    auto byArrow = [](TLazyStringTree& t) { t.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); };
+    const THeaderWrite writes[] = {
+        {"scrolled by 40", [](TLazyStringTree& t) { t.SetOffsetX(-40); }},
+        {"scrolled by 102", [](TLazyStringTree& t) { t.SetOffsetX(-102); }},
+        {"scrolled by the arrow", byArrow},
+        {"scrolled by the arrow twice",
+         [&](TLazyStringTree& t) {
+             byArrow(t);
+             byArrow(t);
+         }},
+        {"scroll and text",
+         [](TLazyStringTree& t) {
+             t.SetOffsetX(-70);
+             ColumnOf(t, 2).SetText(QStringLiteral("Years"));
+         }},
+        {"scroll and width",
+         [](TLazyStringTree& t) {
+             t.SetOffsetX(-70);
+             ColumnOf(t, 1).SetWidth(120);
+         }},
+        // As a list reloads its rows once the scroll has shown: the offsets go back to the start.
+        {"scroll and reload",
+         [](TLazyStringTree& t) {
+             t.SetOffsetX(-70);
+             ShowAndPaint(t);
+             t.Clear();
+             t.SetRootNodeCount(5);
+         }},
+    };
+    THeaderScene scene;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const bool fullRepaint : {false, true})
+            for (const THeaderWrite& w : writes) {
+                const bool rightToLeft = direction == Qt::RightToLeft;
+                SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+                SCOPED_TRACE(fullRepaint ? "full repaint" : "partial repaint");
+                SCOPED_TRACE(w.Name);
+                // Offsets need the shown window's sizes: the screen after the scroll is compared with the tree
+                // painted afresh.
+                std::unique_ptr<TLazyStringTree> tree = scene.MakeWide(direction, fullRepaint);
+                ShowAndPaint(*tree);
+                TWriteAfterPaint looks;
+                looks.ShownUnwritten = ShownOnScreen(*tree);
+                w.Write(*tree);
+                ShowAndPaint(*tree);
+                looks.ShownAfter = ShownOnScreen(*tree);
+                looks.PictureAfter = PictureOf(*tree);
+                QString name = QStringLiteral("header_scroll_%1_%2_%3")
+                                   .arg(rightToLeft ? "rtl" : "ltr", fullRepaint ? "full" : "partial", w.Name);
+                looks.SaveForReview(name.replace(QLatin1Char(' '), QLatin1Char('_')));
+                EXPECT_GT(DifferingPixels(looks.ShownUnwritten, looks.PictureAfter), 0) << "the write shows";
+                EXPECT_EQ(DifferingPixels(looks.ShownAfter, looks.PictureAfter), 0) << "pixels the screen shows";
+            }
 }

@@ -1,6 +1,7 @@
 // Hints on a shown tree: the full text of a cut-off cell in tooltip mode (none for a text that fits), node hints
 // below the row, the multi-line tooltip of a tree without columns measured against the client width, and tooltips
-// following the mouse without the resting pause.
+// following the mouse without the resting pause; with the tree scrolled sideways, hints over the cells where they
+// are shown.
 #include "input_fixture.h"
 
 #include "treegrid/header/header_widget.h"
@@ -212,4 +213,94 @@ TEST(HintInput, TooltipsShowAtOnceOnAMoveOtherHintsWaitForTheRest)
         QApplication::processEvents();
         EXPECT_EQ(w.Hint()->isVisible(), mode == hmTooltip) << int(mode);
     }
+}
+
+namespace {
+
+// Three columns of 200 pixels in a tree 300 pixels wide, scrolled sideways by 150: column 1 shows at 50..249.
+struct TScrolledHintTree : THintTree
+{
+    explicit TScrolledHintTree(Qt::LayoutDirection direction, TLTHintMode mode) : THintTree(false)
+    {
+        Tree->setLayoutDirection(direction);
+        for (const char* caption : {"Number", "Name", "Group"})
+            AddColumn(caption, 200);
+        ShowHeader();
+        Tree->SetHintMode(mode);
+        Tree->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex column, TLTTooltipLineBreakStyle&,
+                             QString& hint) { hint = QStringLiteral("column %1").arg(column); };
+        Add(nullptr, {"1", "Alexandrova-Petrovskaya Olga Ivanovna", ""});
+        Show();
+        Tree->SetOffsetX(-150);
+        QApplication::processEvents();
+    }
+    // The column's horizontal bounds where it is shown, as the hit test finds it.
+    std::pair<int, int> Shown(TColumnIndex column) const
+    {
+        int left = 0, right = 0;
+        Tree->Header()->Columns().GetColumnBounds(column, left, right);
+        return {left, right};
+    }
+    int RowMiddle() const { return Tree->GetDisplayRect(Tree->GetFirst(), NoColumn, false).center().y(); }
+};
+
+const char* DirectionName(Qt::LayoutDirection direction)
+{
+    return direction == Qt::LeftToRight ? "left to right" : "right to left";
+}
+
+} // namespace
+
+// A node hint's cursor area is the row within the cell where it is shown, with the tree scrolled sideways, in both
+// reading directions.
+TEST(HintInput, ANodeHintOfAScrolledTreeCoversItsCellWhereItIsShown)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(DirectionName(direction));
+        TScrolledHintTree w(direction, hmHint);
+        ASSERT_EQ(w.Tree->OffsetX(), -150);
+        const auto [left, right] = w.Shown(1);
+        THitInfo hit;
+        w.Tree->GetHitTestInfoAt(left + 50, w.RowMiddle(), true, hit);
+        ASSERT_EQ(hit.HitColumn, 1);
+        w.Rest(QPoint(left + 50, w.RowMiddle()));
+        ASSERT_TRUE(w.Hint()->isVisible());
+        EXPECT_EQ(w.Hint()->HintData().HintText, "column 1");
+        EXPECT_EQ(w.Tree->LastHintRect().left(), left);
+        EXPECT_EQ(w.Tree->LastHintRect().right(), right - 1);
+        w.Rest(QPoint(right - 10, w.RowMiddle()));
+        EXPECT_TRUE(w.Hint()->isVisible()) << "resting further in the same cell keeps the hint";
+        EXPECT_EQ(w.Hint()->HintData().Column, 1);
+    }
+}
+
+// The tooltip of a cut-off text shows wherever the mouse rests on that text within its cell, as shown scrolled.
+TEST(HintInput, ATooltipOfAScrolledTreeShowsOverTheWholeCutText)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(DirectionName(direction));
+        TScrolledHintTree w(direction, hmTooltip);
+        const auto [left, right] = w.Shown(1);
+        const QRect text = w.Tree->GetDisplayRect(w.Tree->GetFirst(), 1, true, true);
+        ASSERT_GT(text.right(), right) << "the text is cut at the cell's edge";
+        for (const int x : {left + 10, left + 40, left + 70, left + 150, right - 10}) {
+            SCOPED_TRACE(x);
+            w.Tree->CancelHint();
+            w.Rest(QPoint(x, w.RowMiddle()));
+            EXPECT_TRUE(w.Hint()->isVisible());
+            EXPECT_EQ(w.Hint()->HintData().Column, 1);
+        }
+    }
+}
+
+// With spanning, a node hint covers the empty cells that the cell's text spans as well.
+TEST(HintInput, ANodeHintCoversTheEmptyCellsItsTextSpans)
+{
+    TScrolledHintTree w(Qt::LeftToRight, hmHint);
+    w.Tree->TreeOptions().SetAutoOptions(w.Tree->TreeOptions().AutoOptions() + toAutoSpanColumns);
+    const auto [left, right] = w.Shown(1);
+    w.Rest(QPoint(left + 50, w.RowMiddle()));
+    ASSERT_TRUE(w.Hint()->isVisible());
+    EXPECT_EQ(w.Tree->LastHintRect().left(), left);
+    EXPECT_EQ(w.Tree->LastHintRect().right(), w.Shown(2).second - 1) << "the empty third cell belongs to it";
 }

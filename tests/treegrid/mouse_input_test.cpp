@@ -1,5 +1,5 @@
 // Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
-// bottom edge, and the wheel scrolling by the system's lines.
+// bottom edge (ended when the window stops being active), and the wheel scrolling by the system's lines.
 #include "input_fixture.h"
 #include "tree_fixture.h"
 
@@ -18,6 +18,18 @@ struct TMouseTree : TInputWindow
         for (int i = 0; i < count; ++i)
             Add(nullptr, {QStringLiteral("N%1").arg(i)});
         Show();
+    }
+    // Presses beside N0's text and draws a band down to 5 pixels above the client's bottom edge, where the mouse
+    // stays; answers that point.
+    QPoint DrawBandNearTheBottom()
+    {
+        QWidget* client = Tree->viewport();
+        QTest::mousePress(client, Qt::LeftButton, {}, BesidePoint(Node("N0")));
+        const QPoint nearBottom(LabelPoint(Node("N0")).x(), client->height() - 5);
+        QTest::mouseMove(client, QPoint(nearBottom.x(), client->height() / 2));
+        PutCursor(nearBottom);
+        QTest::mouseMove(client, nearBottom);
+        return nearBottom;
     }
 };
 
@@ -80,12 +92,7 @@ TEST(MouseInput, TheBandNearTheBottomEdgeScrollsAfterTheDelay)
     TMouseTree w(40, QSize(220, 120));
     w.Tree->SetAutoScrollDelay(300);
     QWidget* client = w.Tree->viewport();
-    const QPoint start = w.BesidePoint(w.Node("N0"));
-    QTest::mousePress(client, Qt::LeftButton, {}, start);
-    const QPoint nearBottom(w.LabelPoint(w.Node("N0")).x(), client->height() - 5);
-    QTest::mouseMove(client, QPoint(nearBottom.x(), client->height() / 2));
-    w.PutCursor(nearBottom);
-    QTest::mouseMove(client, nearBottom);
+    const QPoint nearBottom = w.DrawBandNearTheBottom();
     ASSERT_TRUE(w.Tree->TreeStates().Contains(tsDrawSelecting));
     EXPECT_TRUE(w.Tree->TreeStates().Contains(tsScrollPending));
     EXPECT_EQ(w.Timers->Interval(ScrollTimer), 300);
@@ -348,4 +355,20 @@ TEST(MouseInput, TheScrollBarsMoveTheRows)
     EXPECT_EQ(w.Tree->OffsetY(), w.Tree->viewport()->height() - w.Tree->RangeY());
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(w.Tree->OffsetY(), 0);
+}
+
+// A band being drawn ends, with its auto-scroll, when another window becomes the active one (a dialog coming up).
+TEST(MouseInput, ABandEndsWhenTheTreesWindowStopsBeingTheActiveOne)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.DrawBandNearTheBottom();
+    ASSERT_TRUE(w.Tree->TreeStates().ContainsAll({tsDrawSelecting, tsScrollPending}));
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Dialog"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(w.Tree->IsMouseSelecting());
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsClearPending, tsScrolling, tsScrollPending}));
+    EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
 }

@@ -499,3 +499,26 @@ TEST(TreePaint, AStaticBackgroundSitsAtItsOffsetOnEachAxis)
 }
 
 } // namespace
+
+// Below the last row each column's colour lies under the column as the rows show it: a window given in tree
+// coordinates paints the same whatever the tree's sideways scroll, in both reading directions.
+TEST(TreePaint, TheAreaBelowTheRowsPaintsTheColumnsWhereTheRowsShowThem)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        TPaintHarness h(QSize(200, 100));
+        h.Tree.setLayoutDirection(direction);
+        const TColor colours[] = {clAqua, clYellow, clLime};
+        for (const TColor colour : colours)
+            h.AddColumn(150)->SetColor(colour);
+        h.Tree.Header()->SetOptions(h.Tree.Header()->Options() + hoVisible);
+        h.Tree.SetRootNodeCount(1);
+        h.Tree.UpdateHorizontalScrollBar(false);
+        ASSERT_EQ(h.Tree.RangeX(), 450);
+        const QImage unscrolled = h.Paint(QSize(450, 100));
+        ASSERT_EQ(unscrolled.pixel(200, 90), Rgb(clYellow)) << "column 1 below the row";
+        h.Tree.SetOffsetX(-170);
+        ASSERT_EQ(h.Tree.OffsetX(), -170);
+        EXPECT_EQ(h.Paint(QSize(450, 100)), unscrolled);
+    }
+}

@@ -37,6 +37,7 @@ void TBaseLazyTree::DoChecked(PLazyNode node)
 {
     if (OnChecked)
         OnChecked(this, node);
+    FImpl->NotifyAccessible(TImpl::TAccessibleChange::Checked);
 }
 
 bool TBaseLazyTree::SetCheckState(PLazyNode node, TCheckState value)

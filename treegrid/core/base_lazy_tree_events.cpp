@@ -60,12 +60,14 @@ void TBaseLazyTree::DoCollapsed(PLazyNode node)
 {
     if (OnCollapsed)
         OnCollapsed(this, node);
+    FImpl->NotifyAccessible(TImpl::TAccessibleChange::Toggled);
 }
 
 void TBaseLazyTree::DoExpanded(PLazyNode node)
 {
     if (OnExpanded)
         OnExpanded(this, node);
+    FImpl->NotifyAccessible(TImpl::TAccessibleChange::Toggled);
 }
 
 bool TBaseLazyTree::DoFocusChanging(PLazyNode oldNode, PLazyNode newNode, TColumnIndex oldColumn,
@@ -81,6 +83,7 @@ void TBaseLazyTree::DoFocusChanged(PLazyNode node, TColumnIndex column)
 {
     if (OnFocusChanged)
         OnFocusChanged(this, node, column);
+    FImpl->NotifyAccessible(TImpl::TAccessibleChange::Focus);
 }
 
 void TBaseLazyTree::DoFreeNode(PLazyNode node)

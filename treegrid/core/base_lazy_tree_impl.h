@@ -17,6 +17,7 @@
 #include "treegrid/selection/lazy_tree_selection.h"
 
 #include <QDataStream>
+#include <QPointer>
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,10 @@ struct TBaseLazyTree::TImpl
     void HandleSizeChange();
     // Puts the header strip above the client area (hidden with the header).
     void PlaceHeaderWidget();
+    // While the focused item's accessible object exists, assistive technology hears of changes of the tree: a node
+    // checked, a node expanded or collapsed, the focus moved, the main column changed.
+    enum class TAccessibleChange { Checked, Toggled, Focus, Name };
+    void NotifyAccessible(TAccessibleChange change);
     // Registers the tree (its client area with it) as a drop target, or revokes it.
     void SetDropTarget(bool registered);
     // The colours or the look of the expand buttons and tree lines changed: their bitmaps are prepared again and the
@@ -216,6 +221,8 @@ struct TBaseLazyTree::TImpl
     QWidget* FHeaderWidget = nullptr;
     QAccessibleInterface* FAccessible = nullptr;
     QAccessibleInterface* FAccessibleItem = nullptr;
+    // The control's own menu (see TBaseLazyTree::PopupMenu).
+    QPointer<QMenu> FPopupMenu;
     std::unique_ptr<TLazyTreeClipboard> FClipboard;
     std::unique_ptr<TLazyTreeDragManager> FDragManager;
     Qt::DropActions FDragOperations{Qt::CopyAction | Qt::MoveAction};

@@ -47,10 +47,13 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex column)
         if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
             Invalidate();
         } else if (FImpl->FUpdateCount == 0) {
-            const TLazyTreeColumn* c = FImpl->Header().Columns().Items(column);
-            int left = c->GetRect().left();
-            if (!c->Options().Contains(coFixed))
-                left -= FImpl->FScroller.EffectiveOffsetX();
+            // The rows change from the column on; right to left the columns keep the client's right end, so those
+            // before it move as well.
+            int left = 0;
+            if (BiDiMode() == bdLeftToRight) {
+                int right = 0;
+                FImpl->Header().Columns().GetColumnBounds(column, left, right);
+            }
             left = std::max(0, left);
             FImpl->FWindow->Invalidate(QRect(left, 0, std::max(1, ClientWidth() - left), std::max(1, ClientHeight())));
         }
@@ -164,6 +167,7 @@ void TBaseLazyTree::TImpl::PlaceHeaderWidget()
 void TBaseLazyTree::MainColumnChanged()
 {
     CancelEditNode();
+    FImpl->NotifyAccessible(TImpl::TAccessibleChange::Name);
 }
 
 // ---------------------------------------------------------------- window lifecycle
@@ -213,6 +217,9 @@ void TBaseLazyTree::TImpl::HandleSizeChange()
         });
         Header().HandleResize();
         FTree.UpdateScrollBars(true);
+        // Without columns an editor's room is the client's width.
+        if (FStates.Contains(tsEditing) && !Header().UseColumns())
+            FTree.UpdateEditBounds();
     }
     FTree.DoStateChange({}, {tsSizing});
 }
@@ -244,6 +251,19 @@ void TBaseLazyTree::DoFocusOut()
     if (SelectedCount() == 0 && TreeOptions().PaintOptions().Contains(toGhostedIfUnfocused))
         InvalidateNode(FImpl->FFocusedNode);
     else
+        Invalidate();
+}
+
+void TBaseLazyTree::DoCancelMode()
+{
+    for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})
+        StopTimer(id);
+    FImpl->FInput.ResetSearch();
+    FImpl->FNodeLinks.FLastSearchNode = nullptr;
+    const bool band = IsMouseSelecting();
+    DoStateChange({}, {tsClearPending, tsDrawSelPending, tsDrawSelecting, tsEditPending, tsIncrementalSearching,
+                       tsOLEDragPending, tsVCLDragPending, tsScrolling, tsScrollPending});
+    if (band)
         Invalidate();
 }
 

@@ -383,10 +383,9 @@ void TLTHeader::StartColumnDrag(QPoint global)
     const QImage image = ColumnDragImage(dragIndex);
     if (image.isNull())
         return;
+    // The picture starts where the header shows the column.
     int left = 0, right = 0;
     Columns().GetColumnBounds(dragIndex, left, right);
-    if (!Columns().Items(dragIndex)->Options().Contains(coFixed))
-        left -= FOwner->EffectiveOffsetX();
     // The picture keeps its distance to the mouse as it moves.
     FDragImage.SetMoveRestriction(FOptions.Contains(hoRestrictDrag) ? dmrHorizontalOnly : dmrNone);
     FDragImage.PrepareDrag(image, ToGlobal(QPoint(left, -FHeight)), global, nullptr);
@@ -401,10 +400,6 @@ void TLTHeader::DragMoveTo(QPoint global)
     const TColumnIndex column = Columns().ColumnFromPosition(headerPoint);
     if (column >= 0) {
         Columns().GetColumnBounds(column, left, right);
-        if (!Columns().Items(column)->Options().Contains(coFixed)) {
-            left -= FOwner->EffectiveOffsetX();
-            right -= FOwner->EffectiveOffsetX();
-        }
         const bool before = p.x() < (left + right) / 2;
         if (column != Columns().DropTarget() || before != Columns().DropBefore()) {
             Invalidate(Columns().DropTarget());

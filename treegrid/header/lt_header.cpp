@@ -360,6 +360,16 @@ void TLTHeader::SetImages(TImageList* value)
         Invalidate();
 }
 
+QMenu* TLTHeader::PopupMenu() const
+{
+    return FPopupMenu;
+}
+
+void TLTHeader::SetPopupMenu(QMenu* value)
+{
+    FPopupMenu = value;
+}
+
 void TLTHeader::SetMainColumn(TColumnIndex value)
 {
     if (FTreeLoading) {
@@ -630,14 +640,21 @@ QImage TLTHeader::ColumnDragImage(TColumnIndex column)
 {
     if (!IsValidColumn(column) || !FOptions.Contains(hoVisible))
         return QImage();
+    const TLazyTreeColumn* c = Columns().Items(column);
     int left = 0, right = 0;
-    Columns().Items(column)->GetUnscrolledBounds(left, right);
+    c->GetUnscrolledBounds(left, right);
     // A column wider than the window is shown as far as the window would show it.
-    QImage image(std::max(1, std::min(right - left, ClientWidth())), FHeight, QImage::Format_ARGB32);
+    const int width = std::max(1, std::min(right - left, ClientWidth()));
+    // The header is painted with a scrolling cell just right of the fixed ones (a fixed cell where it is), so that
+    // the cell comes whole wherever the scroll puts it; right to left the header starts at its right end.
+    const bool fixed = c->Options().Contains(coFixed);
+    const int fixedWidth = Columns().GetVisibleFixedWidth();
+    const int cellLeft = FOwner->GetRTLOffset() + (fixed ? left : fixedWidth);
+    QImage image(width, FHeight, QImage::Format_ARGB32);
     image.fill(ToQColor(clBtnFace));
     TCanvas canvas(&image);
-    canvas.SetOrigin(QPoint(-left, 0));
-    Columns().PaintHeader(canvas, HeaderRect(), 0);
+    canvas.SetOrigin(QPoint(-cellLeft, 0));
+    Columns().PaintHeader(canvas, QRect(0, 0, cellLeft + width, FHeight), fixed ? 0 : fixedWidth - left);
     return image;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -173,8 +174,9 @@ public:
     void SetMinHeight(int value);
     TLTHeaderOptions Options() const { return FOptions; }
     void SetOptions(TLTHeaderOptions value);
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+    // The menu of right clicks in the header; none once the menu is destroyed.
+    QMenu* PopupMenu() const;
+    void SetPopupMenu(QMenu* value);
     void SetSortColumn(TColumnIndex value);
     void SetSortDirection(TSortDirection value);
     TLTHeaderStyle Style() const { return FStyle; }
@@ -292,7 +294,7 @@ private:
     TLTHeaderStyle FStyle = hsThickButtons;
     TColor FBackground = clBtnFace;
     TColumnIndex FAutoSizeIndex = 0;
-    QMenu* FPopupMenu = nullptr;
+    QPointer<QMenu> FPopupMenu;
     TColumnIndex FMainColumn = NoColumn;
     int FMaxHeight = 10000;
     int FMinHeight = 10;

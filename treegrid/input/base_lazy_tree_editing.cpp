@@ -74,11 +74,8 @@ void TBaseLazyTree::UpdateEditBounds()
     TLTHeader* header = Header();
     if (TreeOptions().MiscOptions().Contains(toGridExtensions) && header->IsValidColumn(column)) {
         int left = 0, right = 0;
+        // Where the column is shown: scrolled unless fixed, placed for the reading direction.
         header->Columns().GetColumnBounds(column, left, right);
-        if (!header->Columns()[column]->Options().Contains(coFixed)) {
-            left -= EffectiveOffsetX();
-            right -= EffectiveOffsetX();
-        }
         TAlignment alignment = header->Columns()[column]->Alignment();
         if (BiDiMode() != bdLeftToRight && alignment != taCenter)
             alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
@@ -138,6 +135,30 @@ void TBaseLazyTree::CancelEditNode()
 {
     if (FImpl->FStates.Contains(tsEditing))
         DoCancelEdit();
+}
+
+QMenu* TBaseLazyTree::PopupMenu() const
+{
+    return FImpl->FPopupMenu;
+}
+
+void TBaseLazyTree::SetPopupMenu(QMenu* value)
+{
+    FImpl->FPopupMenu = value;
+}
+
+bool TBaseLazyTree::ContextMenu(QPoint globalPos)
+{
+    TImpl& d = *FImpl;
+    if (d.FStates.Contains(tsPopupMenuShown))
+        return true;
+    DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+    QMenu* menu = d.FPopupMenu;
+    if (!menu)
+        return false;
+    StopTimer(EditTimer);
+    PopupMenuAt(menu, globalPos);
+    return true;
 }
 
 void TBaseLazyTree::DoPopupMenu(PLazyNode node, TColumnIndex column, QPoint position)

@@ -89,16 +89,20 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
         return;
     }
 
-    // The cell's horizontal bounds (the whole client without columns).
+    // The cell's horizontal bounds where it is shown (the whole client without columns); with spanning, the empty
+    // cells after it belong to it as painting spans them (left-to-right cells only).
     int cellLeft = 0;
     int cellRight = ClientWidth();
-    TLTHeader* header = &d.Header();
-    if (header->IsValidColumn(column)) {
-        header->Columns().GetColumnBounds(column, cellLeft, cellRight);
-        if (!header->Columns()[column]->Options().Contains(coFixed)) {
-            cellLeft -= EffectiveOffsetX();
-            cellRight -= EffectiveOffsetX();
-        }
+    TLazyTreeColumns& columns = d.Header().Columns();
+    if (columns.IsValidColumn(column)) {
+        columns.GetColumnBounds(column, cellLeft, cellRight);
+        if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns) && columns[column]->BiDiMode() == bdLeftToRight)
+            for (TColumnIndex next = columns.GetNextVisibleColumn(column);
+                 next >= 0 && columns[next]->BiDiMode() == bdLeftToRight && DoGetCellIsEmpty(node, next);
+                 next = columns.GetNextVisibleColumn(next)) {
+                int left = 0;
+                columns.GetColumnBounds(next, left, cellRight);
+            }
     }
     QRect cursorRect;
     QPoint hintPos;

@@ -56,6 +56,8 @@ bool TBaseLazyTree::event(QEvent* event)
         });
         return handled;
     }
+    if (event->type() == QEvent::WindowDeactivate)
+        Guarded("Tree window deactivation", [this] { DoCancelMode(); });
     return QAbstractScrollArea::event(event);
 }
 
@@ -151,9 +153,15 @@ void TBaseLazyTree::contextMenuEvent(QContextMenuEvent* event)
 {
     bool shown = false;
     Guarded("Tree context menu", [&] {
+        if (event->reason() != QContextMenuEvent::Mouse) {
+            shown = ContextMenu(event->globalPos());
+            return;
+        }
+        // A right click shows its menus when the button goes up (see TLazyTreeInput::MouseUp).
         shown = FImpl->FStates.Contains(tsPopupMenuShown);
         if (!shown)
             DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+        shown = shown || !FImpl->FPopupMenu.isNull();
     });
     if (shown)
         event->accept();

@@ -398,16 +398,23 @@ void TLazyTreeInput::OtherKey(TTreeKey key, Qt::KeyboardModifiers shift, const Q
             searchPending();
         }
         return;
-    case tkApps:
+    case tkApps: {
+        // The focused node's menu over its text; else the control's menu, there or at the client's centre.
+        QPoint p(FTree.ClientWidth() / 2, FTree.ClientHeight() / 2);
+        FTree.DoStateChange({}, {tsPopupMenuShown});
         if (f) {
             const TColumnIndex column = d.FFocusedColumn;
             const QRect r = FTree.GetDisplayRect(f, column, true);
             int width = FTree.Header()->IsValidColumn(column) ? FTree.Header()->Columns()[column]->Width()
                                                                : FTree.ClientWidth();
             width = std::min(width, FTree.DoGetNodeWidth(f, column));
-            FTree.DoPopupMenu(f, column, QPoint(r.left() + width / 2, r.top() + r.height() / 2));
+            p = QPoint(r.left() + width / 2, r.top() + r.height() / 2);
+            FTree.DoPopupMenu(f, column, p);
         }
+        FTree.ContextMenu(FTree.viewport()->mapToGlobal(p));
+        FTree.DoStateChange({}, {tsPopupMenuShown});
         return;
+    }
     case tkF1:
         if (const int context = HelpContext())
             ShowApplicationHelp(context);

@@ -78,6 +78,7 @@ void TLazyTreeInput::MouseUp(QMouseEvent* event)
         if (selection.Contains(toRightClickSelect))
             ButtonUp(Qt::RightButton, event->modifiers(), hitInfo);
         FTree.DoPopupMenu(hitInfo.HitNode, hitInfo.HitColumn, p);
+        FTree.ContextMenu(FTree.viewport()->mapToGlobal(p));
         break;
     case Qt::MiddleButton:
         FTree.DoStateChange({}, {tsMiddleButtonDown});

@@ -1,10 +1,8 @@
-// The tree's painting properties, the paint handler, the painting dispatchers, the edit and drag entry points and
-// the accessibility query.
+// The tree's painting properties, the paint handler, the painting dispatchers, and the edit and drag entry points.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "platform/event_guard.h"
 #include "platform/system_metrics.h"
-#include "treegrid/accessibility/accessibility_factory.h"
 #include "treegrid/tree_resources.h"
 
 #include <QPaintEvent>
@@ -472,19 +470,3 @@ bool TBaseLazyTree::Dragging() const
 }
 
 int TBaseLazyTree::DragThreshold() const { return FImpl->FDragThreshold; }
-
-// ---------------------------------------------------------------- accessibility
-
-QAccessibleInterface* TBaseLazyTree::Accessible() const { return FImpl->FAccessible; }
-
-QAccessibleInterface* TBaseLazyTree::AccessibleItem() const { return FImpl->FAccessibleItem; }
-
-QAccessibleInterface* TBaseLazyTree::QueryAccessible()
-{
-    TLTAccessibilityFactory& factory = AccessibilityFactory();
-    if (!FImpl->FAccessible)
-        FImpl->FAccessible = factory.CreateIAccessible(this);
-    if (FImpl->FAccessible && !FImpl->FAccessibleItem)
-        FImpl->FAccessibleItem = factory.CreateIAccessible(this);
-    return FImpl->FAccessible;
-}

@@ -608,12 +608,19 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
             const bool fullLines = pass.RowOptions.Contains(poGridLines) && paintOptions.Contains(toFullVertGridLines)
                                    && paintOptions.Contains(toShowVertGridLines);
             const bool autoResize = d.Header().Options().Contains(hoAutoResize);
+            // A column's strip lies where the rows above show it: its place in the tree moved as the window is.
+            const int shift = targetPoint.x() - pass.Window.left();
+            auto stripBounds = [&](TColumnIndex column, int& left, int& right) {
+                columns.Items(column)->GetUnscrolledBounds(left, right);
+                left += shift;
+                right += shift;
+            };
             TColumnIndex column = pass.FirstColumn;
             int left = 0, right = 0;
             if (column < 0) {
                 for (column = columns.GetFirstVisibleColumn(); column >= 0;
                      column = columns.GetNextVisibleColumn(column)) {
-                    columns.GetColumnBounds(column, left, right);
+                    stripBounds(column, left, right);
                     if (right > area.left())
                         break;
                 }
@@ -623,7 +630,7 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
             int filledTo = area.left();
             for (; column >= 0; column = columns.GetNextVisibleColumn(column)) {
                 const TLazyTreeColumn* c = columns.Items(column);
-                columns.GetColumnBounds(column, left, right);
+                stripBounds(column, left, right);
                 if (left >= RectRight(area))
                     break;
                 if (left > filledTo) {

@@ -19,8 +19,12 @@ TLazyTreeScroller::~TLazyTreeScroller() = default;
 
 void TLazyTreeScroller::ResetOffsets()
 {
+    // The header's cells go back to their places with the columns.
+    if (TLTHeader* header = FTree.Header(); header && FOffsetX != 0)
+        header->Invalidate();
     FOffsetX = 0;
     FOffsetY = 0;
+    FEffectiveOffsetX = 0;
 }
 
 void TLazyTreeScroller::UpdateRanges()
@@ -116,10 +120,13 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     }
     FTree.DoScroll(deltaX, deltaY);
     FTree.Invalidate();
+    // The header strip lies outside the client area: its cells move with the columns below them.
+    TLTHeader* header = FTree.Header();
+    if (deltaX != 0 && header)
+        header->Invalidate();
     // A running edit moves with its cell.
     FTree.UpdateEditBounds();
     // Without columns the horizontal range is the widest row shown, so it changes with the rows.
-    TLTHeader* header = FTree.Header();
     if (deltaY != 0 && !(header && header->ColumnCount() > 0)
         && !FTree.FImpl->FStates.Intersects({tsThumbTracking, tsSizing, tsDrawSelecting}))
         UpdateHorizontalScrollBar();

@@ -42,6 +42,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -875,4 +877,33 @@ TEST_F(MainWindow, RowColoursChangedInTheSettingsShowAtOnce)
     const QImage picture = list->viewport()->grab().toImage();
     const QRect third = list->GetDisplayRect(list->GetNext(list->GetNext(list->GetFirst())), 4, false);
     EXPECT_EQ(picture.pixel(third.right() - 3, third.center().y()), qRgb(10, 200, 30));
+}
+
+// The testee list of a window made narrow, scrolled sideways with the scroll bar's arrow: on the screen, the header's
+// captions move with the columns below them, as a fresh painting of the header shows them.
+TEST_F(MainWindow, ANarrowWindowsListScrolledByTheArrowKeepsItsCaptionsOverTheirColumns)
+{
+    AddFour();
+    auto form = OpenMain();
+    form->resize(420, form->height());
+    ShowAndPaint(*form);
+    TLazyStringTree* list = form->UsersGrid();
+    QScrollBar* bar = list->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the columns are wider than the narrow window";
+    // The arrow at the bar's right end, clicked three times.
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(list->OffsetX(), -3 * list->ScrollBarOptions().HorizontalIncrement());
+    auto onScreen = [&form](const QWidget& part) {
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        return shown.copy(QRect(part.mapTo(form.get(), QPoint(0, 0)), part.size())).convertToFormat(QImage::Format_RGB32);
+    };
+    QWidget* strip = list->HeaderWidget();
+    const QImage shownStrip = onScreen(*strip);
+    const QImage paintedStrip = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shownStrip.size(), paintedStrip.size());
+    EXPECT_EQ(shownStrip, paintedStrip) << "the header on the screen is the header as it paints now";
+    SaveScreenshot(onScreen(*form), "main_window_narrow_list_scrolled_sideways");
 }
