@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTimer>
@@ -227,8 +226,7 @@ int RunCase(bool withDevice, int runs)
         std::printf(", next %d: median %7.1f ms (%.1f to %.1f)", static_cast<int>(later.size()),
                     later[later.size() / 2], later.front(), later.back());
     std::printf("; window's thread held at most %.1f ms; refused %d of %d\n", held, refused, runs);
-    std::printf("%s  toolkit's audio output %s in %7.1f ms; ours / toolkit's (first command) %.2f\n",
-                withDevice ? "                                          " : "                                          ",
+    std::printf("%43s toolkit's audio output %s in %7.1f ms; ours / toolkit's (first command) %.2f\n", "",
                 withDevice ? "started" : "found no device", peer, first.ToWindow / std::max(peer, 0.001));
     return 0;
 }

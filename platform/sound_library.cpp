@@ -58,8 +58,9 @@ private:
 
     void StartLocked()
     {
-        // The client library of that server starts one for any program that asks for it unless
-        // its environment says not to; the listing asks through two ways of the library.
+        // The JACK client library starts a JACK server for any program that asks for one unless
+        // the environment says not to, and the listing asks twice (the library's own JACK way and
+        // the sound configuration's JACK device); the program plays through neither.
         setenv("JACK_NO_START_SERVER", "1", 0);
         snd_lib_error_set_handler(&IgnoreSoundLibraryErrors);
         if (FWorker.joinable())
