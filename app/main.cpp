@@ -10,6 +10,7 @@
 #include "app/windows/support/program_help.h"
 #include "platform/application_help.h"
 #include "platform/message_box.h"
+#include "platform/sound_library.h"
 #include "platform/termination_request.h"
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 
@@ -34,6 +35,9 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
     TWorkstationSteps steps;
     steps.IsFirstInstance = [] { return IsFirstInstance(WorkstationMutexName); };
     steps.InitToolkit = [&app, &argc, argv] {
+        // Listing the sound devices takes a while: it is done meanwhile, so that the timed test
+        // finds its device at once.
+        PrepareSoundLibrary();
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);

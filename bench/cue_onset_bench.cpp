@@ -115,15 +115,18 @@ int main(int argc, char** argv)
 
     TSoundCuePlayer player(assets);
     const std::int64_t openStart = TFastTimer::Counter();
-    const QString problem = player.Open();
+    QString problem = player.Open();
     const double openMs = Ms(TFastTimer::Counter() - openStart);
+    if (problem.isEmpty())
+        problem = player.WaitUntilPlaying();
+    const double playingMs = Ms(TFastTimer::Counter() - openStart);
     if (!problem.isEmpty()) {
         std::printf("the cue player cannot play: %s\n", qPrintable(problem));
         return 1;
     }
     std::printf("cue onset minus reaction stopwatch start (ms), %d cues, stream %d Hz, output latency %.1f ms, "
-                "opened in %.0f ms\n",
-                cues, player.SampleRate(), player.OutputLatency() * 1000, openMs);
+                "opened in %.0f ms, playing at its pace after %.0f ms\n",
+                cues, player.SampleRate(), player.OutputLatency() * 1000, openMs, playingMs);
     Wait(500);
     const TCueDriver stream{[&] { player.StartCue(); },
                             [&](std::int64_t request) { return player.CueOnset().value_or(request); },

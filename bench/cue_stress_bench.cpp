@@ -129,7 +129,10 @@ int main(int argc, char** argv)
         return 1;
     const QString assets = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
     TSoundCuePlayer player(assets);
-    if (const QString problem = player.Open(); !problem.isEmpty()) {
+    QString problem = player.Open();
+    if (problem.isEmpty())
+        problem = player.WaitUntilPlaying();
+    if (!problem.isEmpty()) {
         std::printf("the cue player cannot play: %s\n", qPrintable(problem));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "tests/support/virtual_display.h"
 
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 TVirtualDisplay::TVirtualDisplay(const QString& Screen)
@@ -34,4 +36,19 @@ TVirtualDisplay::~TVirtualDisplay()
         FServer.kill();
         FServer.waitForFinished(10000);
     }
+}
+
+bool TVirtualDisplay::RunTests(const QString& Filter, QString& Output, int& ExitCode, int TimeoutMs) const
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", FName);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"-platform", "xcb", "--gtest_filter=" + Filter});
+    const bool isDone = run.waitForFinished(TimeoutMs);
+    Output = QString::fromLocal8Bit(run.readAll());
+    ExitCode = run.exitCode();
+    return isDone;
 }

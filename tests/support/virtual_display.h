@@ -20,6 +20,11 @@ public:
     const QString& Name() const { return FName; }
     const QString& Error() const { return FError; }
 
+    // Runs this test program again on the display, with the toolkit's X platform, for the tests
+    // that Filter names (a GoogleTest filter); waits for it at most TimeoutMs. False when it did
+    // not end in time; Output has all it printed and ExitCode how it ended.
+    bool RunTests(const QString& Filter, QString& Output, int& ExitCode, int TimeoutMs = 300000) const;
+
 private:
     QProcess FServer;
     bool FInstalled = false;

@@ -5,12 +5,13 @@
 #include "app/screening/pelmar/cue_player.h"
 #include "app/screening/pelmar/pelmar_test_form.h"
 #include "app/screening/quest/test_form.h"
+#include "platform/busy_work.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 #include "platform/timer_service.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <memory>
@@ -86,18 +87,19 @@ void ShowNoSound(const QString& text)
     ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
-// Opens the cue's output under the busy cursor (probing the sound device takes seconds); empty
-// when the cue can sound, otherwise why not.
-QString OpenCuePlayer(ICuePlayer& player)
+// Asks the cue's output for something that may take a while (opening it, waiting until it plays),
+// off the window's thread under the busy cursor; empty when the cue can sound, otherwise why not.
+QString AskCuePlayer(QString (ICuePlayer::*ask)(), ICuePlayer& player)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restoreCursor = OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
-    return player.Open();
+    QString problem;
+    RunBusy([&] { problem = (player.*ask)(); });
+    return problem;
 }
 
 // Runs the training and the main run of the timed test; false when it did not run to the end
 // because the cue cannot sound (said on screen; nothing is stored then). The main window stays
-// on screen while the sound device opens and gives way to the instruction.
+// on screen while the sound device opens and gives way to the instruction; while the testee
+// reads it, the output settles, and the training run starts once it plays.
 bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
 {
     std::unique_ptr<TSoundCuePlayer> player;
@@ -114,7 +116,7 @@ bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
     run.DataModule = context.DataModule;
     run.DataFolder = context.DataFolder;
     // The test is valid only with its cue: it does not start when the cue cannot sound.
-    const QString problem = OpenCuePlayer(*run.CuePlayer);
+    const QString problem = AskCuePlayer(&ICuePlayer::Open, *run.CuePlayer);
     if (!problem.isEmpty()) {
         ShowNoSound(problem);
         return false;
@@ -123,6 +125,11 @@ bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
     TMainWindowHandOver handOver(context.MainWindow);
     if (context.ShowPelmarInstruction)
         context.ShowPelmarInstruction();
+    const QString notPlaying = AskCuePlayer(&ICuePlayer::WaitUntilPlaying, *run.CuePlayer);
+    if (!notPlaying.isEmpty()) {
+        ShowNoSound(notPlaying);
+        return false;
+    }
     if (!RunTimedTest(true, user, run)) {
         ShowNoSound(NoSoundMessage);
         return false;

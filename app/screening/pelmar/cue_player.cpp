@@ -4,12 +4,11 @@
 #include "app/screening/pelmar/wave_samples.h"
 #include "platform/event_guard.h"
 #include "platform/fast_timer.h"
+#include "platform/sound_library.h"
 
 #include <QDir>
-#include <QThread>
 #include <QTimer>
 
-#include <alsa/error.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
 
@@ -17,7 +16,10 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -47,10 +49,6 @@ constexpr int RealTimePriority = 20;
 constexpr std::uint64_t CueRequest = 1;
 constexpr std::uint64_t StopRequest = 0;
 
-// The sound library lists every device it knows of when the stream library starts, and writes
-// a line for each one this machine lacks; the player says itself what matters.
-void IgnoreSoundLibraryErrors(const char*, int, const char*, int, const char*, ...) {}
-
 // Runs action on a thread of real-time priority where the system allows it (otherwise of
 // ordinary priority): the threads the sound libraries start inside it take that priority over,
 // so that a busy machine cannot hold up the samples on their way to the device.
@@ -72,9 +70,11 @@ auto OnRealTimeThread(F action)
 
 struct TSoundCuePlayer::TImpl
 {
+    // How the stream's start is judged: still being judged, playing at its pace, or not playing.
+    enum class TStreamStart { Judging, Playing, Failed };
+
     QString AppFolder;
     PaStream* Stream = nullptr;
-    bool IsInitialized = false;
     std::function<void()> OnFailure;
     bool IsFailureTold = false;
     QTimer Watch;
@@ -93,6 +93,15 @@ struct TSoundCuePlayer::TImpl
     // Frames handed out since Open.
     std::atomic<std::int64_t> HandedOut{0};
     std::atomic<bool> IsFinished{false};
+
+    // The judge of the stream's start, from Open until WaitUntilPlaying or Close.
+    std::thread Judge;
+    std::atomic<TStreamStart> Start{TStreamStart::Judging};
+    std::mutex JudgeLock;
+    std::condition_variable JudgeStopped;
+    bool IsJudgeStopping = false;
+    // The stream did not play, or was lost: the sound library is started afresh after it.
+    bool IsDeviceFailed = false;
 
     // The reader's own state.
     std::uint64_t SeenRequest = 0;
@@ -159,7 +168,13 @@ struct TSoundCuePlayer::TImpl
 
     bool IsBroken() const
     {
-        if (IsFinished.load() || Underruns.load() > 0)
+        const TStreamStart start = Start.load();
+        if (IsFinished.load() || start == TStreamStart::Failed)
+            return true;
+        // Gaps and pauses while the stream starts are the judge's to weigh.
+        if (start == TStreamStart::Judging)
+            return false;
+        if (Underruns.load() > 0)
             return true;
         const std::int64_t silentFor = TFastTimer::Counter() - LastCallback.load(std::memory_order_relaxed);
         return silentFor > StallMs * (TFastTimer::Frequency() / 1000);
@@ -171,16 +186,17 @@ struct TSoundCuePlayer::TImpl
         if (!Stream || IsFailureTold || !OnFailure || !IsBroken())
             return;
         IsFailureTold = true;
+        IsDeviceFailed = true;
         OnFailure();
     }
 
-    // Opens and starts the stream on the default device; the reason when it cannot.
-    QString OpenStream()
+    // Opens and starts the stream on the default device; the reason when it cannot, with
+    // deviceFailed set when the device (not a sound file) is the reason.
+    QString OpenStream(bool& deviceFailed)
     {
-        snd_lib_error_set_handler(&IgnoreSoundLibraryErrors);
-        if (Pa_Initialize() != paNoError)
+        deviceFailed = true;
+        if (!WaitForSoundLibrary())
             return NoSoundMessage;
-        IsInitialized = true;
         const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
         const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
         if (!info || info->maxOutputChannels < 1)
@@ -199,6 +215,7 @@ struct TSoundCuePlayer::TImpl
             Cue = ReadWaveSamples(folder.filePath(CueFileName), Rate);
             Stop = ReadWaveSamples(folder.filePath(StopFileName), Rate);
         } catch (const std::runtime_error& e) {
+            deviceFailed = false;
             return QString::fromStdString(e.what()) + QStringLiteral(" Тест Pelmar проводится только со звуком.");
         }
         if (Pa_OpenStream(&Stream, nullptr, &output, Rate, paFramesPerBufferUnspecified, paNoFlag, &Callback, this) !=
@@ -216,7 +233,36 @@ struct TSoundCuePlayer::TImpl
         LastCallback.store(TFastTimer::Counter());
         if (Pa_StartStream(Stream) != paNoError)
             return NoSoundMessage;
-        return WaitUntilSteady() ? QString() : NoSoundMessage;
+        deviceFailed = false;
+        return {};
+    }
+
+    // Starts judging whether the stream plays at its pace.
+    void StartJudging()
+    {
+        IsJudgeStopping = false;
+        Start = TStreamStart::Judging;
+        Judge = std::thread([this] { Start = WaitUntilSteady() ? TStreamStart::Playing : TStreamStart::Failed; });
+    }
+
+    void StopJudging()
+    {
+        if (!Judge.joinable())
+            return;
+        {
+            std::lock_guard lock(JudgeLock);
+            IsJudgeStopping = true;
+        }
+        JudgeStopped.notify_all();
+        Judge.join();
+    }
+
+    // Waits a span of SteadySeconds; false when the judging is stopped meanwhile.
+    bool WaitSpan()
+    {
+        std::unique_lock lock(JudgeLock);
+        return !JudgeStopped.wait_for(lock, std::chrono::duration<double>(SteadySeconds),
+                                      [this] { return IsJudgeStopping; });
     }
 
     // Waits until the stream plays at its pace; a gap while it started does not count.
@@ -229,7 +275,8 @@ struct TSoundCuePlayer::TImpl
         while (TFastTimer::Counter() - start < give) {
             const std::int64_t frames = HandedOut.load();
             const int gaps = Underruns.load();
-            QThread::msleep(static_cast<unsigned long>(SteadySeconds * 1000));
+            if (!WaitSpan())
+                return false;
             const std::int64_t asked = HandedOut.load() - frames;
             const bool isPaced = Underruns.load() == gaps && asked > span * 2 / 3 && asked < span * 4 / 3;
             pacedSpans = isPaced ? pacedSpans + 1 : 0;
@@ -257,26 +304,47 @@ TSoundCuePlayer::~TSoundCuePlayer()
 
 QString TSoundCuePlayer::Open()
 {
-    Close();
-    const QString problem = OnRealTimeThread([this] { return FImpl->OpenStream(); });
+    ReleaseStream();
+    bool deviceFailed = false;
+    const QString problem = OnRealTimeThread([this, &deviceFailed] { return FImpl->OpenStream(deviceFailed); });
     if (!problem.isEmpty()) {
-        Close();
+        FImpl->IsDeviceFailed = deviceFailed;
+        ReleaseStream();
         return problem;
     }
-    FImpl->Watch.start();
+    FImpl->StartJudging();
     return {};
+}
+
+QString TSoundCuePlayer::WaitUntilPlaying()
+{
+    if (!FImpl->Stream)
+        return NoSoundMessage;
+    if (FImpl->Judge.joinable())
+        FImpl->Judge.join();
+    if (FImpl->Start == TImpl::TStreamStart::Playing)
+        return {};
+    FImpl->IsDeviceFailed = true;
+    return NoSoundMessage;
 }
 
 void TSoundCuePlayer::Close()
 {
     FImpl->Watch.stop();
+    ReleaseStream();
+}
+
+void TSoundCuePlayer::ReleaseStream()
+{
+    FImpl->StopJudging();
     if (FImpl->Stream) {
         Pa_CloseStream(FImpl->Stream);
         FImpl->Stream = nullptr;
     }
-    if (FImpl->IsInitialized) {
-        Pa_Terminate();
-        FImpl->IsInitialized = false;
+    // A device that failed may have gone or been replaced: the next Open lists the devices again.
+    if (FImpl->IsDeviceFailed) {
+        DiscardSoundLibrary();
+        FImpl->IsDeviceFailed = false;
     }
     FImpl->Rate = 0;
     FImpl->IsFailureTold = false;
@@ -311,6 +379,10 @@ std::optional<std::int64_t> TSoundCuePlayer::CueOnset() const
 void TSoundCuePlayer::SetOnFailure(std::function<void()> OnFailure)
 {
     FImpl->OnFailure = std::move(OnFailure);
+    if (FImpl->OnFailure && FImpl->Stream)
+        FImpl->Watch.start();
+    else
+        FImpl->Watch.stop();
 }
 
 int TSoundCuePlayer::SampleRate() const

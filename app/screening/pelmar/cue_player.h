@@ -17,8 +17,13 @@ class ICuePlayer
 public:
     virtual ~ICuePlayer() = default;
     // Readies the output for the runs to come; empty when the cue can be played, otherwise
-    // the message that says why not.
+    // the message that says why not. It may take a while and touches no window: callers run it
+    // off the window's thread.
     virtual QString Open() { return {}; }
+    // Waits until the output that Open readied plays at its pace, which may take a while after
+    // Open (callers run it off the window's thread too); empty when it does, otherwise why the
+    // cue cannot sound.
+    virtual QString WaitUntilPlaying() { return {}; }
     // Releases what Open took.
     virtual void Close() {}
     // Starts the looping cue; returns at once.
@@ -28,7 +33,8 @@ public:
     // The stopwatch reading (TFastTimer::Counter) at which the last started cue's first sample
     // sounded; empty while that is not known yet.
     virtual std::optional<std::int64_t> CueOnset() const { return std::nullopt; }
-    // Told on the user-interface thread when the output fails or runs dry after Open.
+    // Told on the user-interface thread when the output fails or runs dry after Open (set and
+    // cleared on that thread).
     virtual void SetOnFailure(std::function<void()> OnFailure) {}
 };
 
@@ -37,6 +43,8 @@ public:
 // decoded once by Open; starting and stopping the cue only switch what the stream's reader
 // hands out next (the cue looped, the stop sound once, silence otherwise), so the device is
 // never opened or closed per cue, and the reader notes when the cue's first sample will sound.
+// Open starts the stream and returns; whether it then plays at its pace is judged meanwhile and
+// told by WaitUntilPlaying. The stream is watched for failures while someone listens for them.
 class TSoundCuePlayer : public ICuePlayer
 {
 public:
@@ -47,6 +55,7 @@ public:
     ~TSoundCuePlayer() override;
 
     QString Open() override;
+    QString WaitUntilPlaying() override;
     void Close() override;
     void StartCue() override;
     void StopCue() override;
@@ -60,6 +69,9 @@ public:
     int Underruns() const;
 
 private:
+    // Closes the stream (from any thread; Close also stops watching it).
+    void ReleaseStream();
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

@@ -16,10 +16,17 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HelpWidth = 780;
 constexpr int HelpHeight = 600;
+// The toolkit lays a page out up to a pixel wider than the width it is given (a table whose
+// columns wrap takes a pixel more at some widths, a line of text may end a fraction of one past
+// it); pages are laid out that much narrower than the browser, so that no scroll bar moves them
+// sideways for that pixel.
+constexpr int HelpPageSlack = 1;
 
 QAction* HelpAction(THelp_Form* form, const char* name, const QString& caption, const QIcon& icon,
                     const QList<QKeySequence>& keys)
@@ -44,6 +51,8 @@ THelp_Form::THelp_Form(const QString& folder, QWidget* parent)
     Topic_Browser->setSearchPaths({folder});
     // Links are followed here: pages of the folder in the window, anything else by the desktop.
     Topic_Browser->setOpenLinks(false);
+    Topic_Browser->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    Topic_Browser->viewport()->installEventFilter(this);
     setCentralWidget(Topic_Browser);
 
     Contents_Action = HelpAction(this, "Contents_Action", QStringLiteral("Содержание"), ProgramIcon(piHelp),
@@ -135,6 +144,11 @@ void THelp_Form::Follow(QWidget* owner)
 
 bool THelp_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == Topic_Browser->viewport()) {
+        Guarded("help page width", [this] {
+            Topic_Browser->setLineWrapColumnOrWidth(std::max(1, Topic_Browser->viewport()->width() - HelpPageSlack));
+        });
+    }
     if (event->type() == QEvent::Hide && watched == parentWidget()) {
         Guarded("help owner closed", [&] {
             QWidget* below = parentWidget()->parentWidget();

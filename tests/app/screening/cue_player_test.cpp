@@ -10,10 +10,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +107,27 @@ TEST(SoundCuePlayer, DoesNotOpenWithoutADeviceOrItsSounds)
     EXPECT_TRUE(withoutStop.Open().contains("pelmar.wav"));
 }
 
+// Open only starts the stream; an output lost before it plays at its pace is refused by
+// WaitUntilPlaying, and the player opens afresh on the sound server that comes next.
+TEST(SoundCuePlayer, AnOutputLostBeforeItPlaysIsRefusedAndANewServerIsFoundNextTime)
+{
+    TSoundCuePlayer player(SourceDir() + "/assets");
+    {
+        TPrivateSoundServer lost;
+        if (!lost.Error().isEmpty())
+            GTEST_SKIP() << "the sound server cannot start here: " << lost.Error().toStdString();
+        ASSERT_EQ(player.Open(), "");
+        lost.Kill();
+        EXPECT_EQ(player.WaitUntilPlaying(), NoSoundMessage);
+        player.Close();
+    }
+    TPrivateSoundServer next;
+    ASSERT_EQ(next.Error(), "");
+    ASSERT_EQ(player.Open(), "");
+    EXPECT_EQ(player.WaitUntilPlaying(), "");
+    EXPECT_GT(player.SampleRate(), 0);
+}
+
 class SoundServerTest : public TesteeDatabaseTest
 {
 protected:
@@ -119,6 +138,7 @@ protected:
             GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
         ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
         ASSERT_EQ(player.Open(), "");
+        ASSERT_EQ(player.WaitUntilPlaying(), "");
     }
 
     TPrivateSoundServer server;
@@ -258,22 +278,15 @@ TEST(SoundCuePlayer, MainRunSoundsInAWindowOfAnXServer)
     if (!display.Installed())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the main run under an X server is not tried";
     ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display.Name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"-platform", "xcb", "--gtest_filter=SoundServerTest.EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset"});
-    const bool isDone = run.waitForFinished(300000);
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    ASSERT_TRUE(isDone) << output.toStdString();
+    QString output;
+    int exitCode = -1;
+    ASSERT_TRUE(display.RunTests("SoundServerTest.EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset", output, exitCode))
+        << output.toStdString();
     if (output.contains("the sound server cannot start here"))
         GTEST_SKIP() << output.section("the sound server cannot start here", 1, 1).section('\n', 0, 0).prepend("the sound server cannot start here").toStdString();
     std::cout << output.section("main run on the", 1, 1).section('\n', 0, 0).prepend("main run on the").toStdString()
               << "\n";
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("main run on the xcb platform: 20 cues recorded, 20 with their stop sound"))
         << output.toStdString();
 }

@@ -7,20 +7,28 @@
 #include "app/screening/quest/test_form.h"
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/screen_cursor.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
+#include "tests/support/window_thread.h"
+#include "tests/support/write_after_paint.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -82,11 +90,12 @@ public:
     TOpeningCuePlayer(TSoundCuePlayer& player, const TScreenWatch& watch) : FPlayer(player), FWatch(watch) {}
     QString Open() override
     {
-        OnScreenAtOpen = FWatch.OnScreen();
+        RunOnWindowThread([this] { OnScreenAtOpen = FWatch.OnScreen(); });
         const QString problem = FPlayer.Open();
-        OnScreenWhenOpen = FWatch.OnScreen();
+        RunOnWindowThread([this] { OnScreenWhenOpen = FWatch.OnScreen(); });
         return problem;
     }
+    QString WaitUntilPlaying() override { return FPlayer.WaitUntilPlaying(); }
     void Close() override { FPlayer.Close(); }
     void StartCue() override {}
     void StopCue() override {}
@@ -97,6 +106,113 @@ public:
 private:
     TSoundCuePlayer& FPlayer;
     const TScreenWatch& FWatch;
+};
+
+// The cue's output as the timed test's command asks for it: each request notes what the user sees
+// at that moment, looked at by the window's thread. A request made off that thread waits until the
+// window's thread has looked, so that a thread the request holds shows as such.
+class TSeenAtRequestPlayer : public ICuePlayer
+{
+public:
+    explicit TSeenAtRequestPlayer(std::function<QString()> seen) : FSeen(std::move(seen)) {}
+    QString Open() override
+    {
+        Note("device asked");
+        return {};
+    }
+    QString WaitUntilPlaying() override
+    {
+        Note("device waited for");
+        return {};
+    }
+    void StartCue() override {}
+    void StopCue() override {}
+
+    // Notes what the user sees now (on the window's thread).
+    void NoteSeen(const QString& when)
+    {
+        const QString seen = FSeen();
+        std::lock_guard lock(FLock);
+        FNotes << when + ": " + seen;
+    }
+    QStringList Notes() const
+    {
+        std::lock_guard lock(FLock);
+        return FNotes;
+    }
+
+private:
+    void Note(const QString& request)
+    {
+        const bool isWindowThread = QThread::currentThread() == qApp->thread();
+        const QString when = isWindowThread ? request + " on the window's thread" : request;
+        if (!RunOnWindowThread([this, when] { NoteSeen(when); })) {
+            std::lock_guard lock(FLock);
+            FNotes << request + ": the window's thread held";
+        }
+    }
+
+    std::function<QString()> FSeen;
+    mutable std::mutex FLock;
+    QStringList FNotes;
+};
+
+// What the user sees of the timed test's menu and of the cursor. Under an X server the screen is
+// read as well: the menu's place must show the window again, and the pointer the cursor the
+// program set.
+class TMenuAndCursorView
+{
+public:
+    TMenuAndCursorView(QWidget& mainWindow, QMenu& menu) : FMainWindow(mainWindow), FMenu(menu)
+    {
+        FOnScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
+        FMenuPlace = QRect(menu.mapToGlobal(QPoint(0, 0)), menu.size());
+        if (!FOnScreen)
+            return;
+        // The pointer rests on the menu's item, as after a click on it; the two cursors the
+        // screen can show there once the menu has closed.
+        QCursor::setPos(FMenuPlace.center());
+        FMenu.hide();
+        QGuiApplication::sync();
+        FArrow = CursorOnScreen();
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QGuiApplication::sync();
+        FBusy = CursorOnScreen();
+        QGuiApplication::restoreOverrideCursor();
+        QGuiApplication::sync();
+    }
+
+    // Whether the two cursors can be told apart on this screen.
+    bool CursorsDiffer() const { return !FOnScreen || (!FBusy.isNull() && FBusy != FArrow); }
+
+    QString Now() const
+    {
+        QString menu = FMenu.isVisible() ? QStringLiteral("menu open") : QStringLiteral("menu closed");
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        const bool isBusy = cursor && cursor->shape() == Qt::WaitCursor;
+        QString shape = isBusy ? QStringLiteral("busy cursor") : QStringLiteral("normal cursor");
+        if (FOnScreen) {
+            // The cursor first: reading the screen sends what the program has asked so far. The
+            // busy cursor may be drawn in turns, so it is told by not being the arrow.
+            if ((CursorOnScreen() == FArrow) == isBusy)
+                shape += QStringLiteral(" not yet on screen");
+            const QRect place = FMenuPlace.intersected(QRect(FMainWindow.mapToGlobal(QPoint(0, 0)), FMainWindow.size()));
+            const QImage shown =
+                FMainWindow.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+            const QImage window = FMainWindow.grab(QRect(FMainWindow.mapFromGlobal(place.topLeft()), place.size())).toImage();
+            if (!FMenu.isVisible() && DifferingPixels(shown, window) > 0)
+                menu += QStringLiteral(" but still drawn");
+        }
+        return menu + ", " + shape;
+    }
+
+private:
+    QWidget& FMainWindow;
+    QMenu& FMenu;
+    bool FOnScreen = false;
+    QRect FMenuPlace;
+    QImage FArrow;
+    QImage FBusy;
 };
 
 const QString Password = QStringLiteral("Псих608");
@@ -329,6 +445,59 @@ TEST_F(TestLauncher, AWindowStaysOnScreenFromTheTimedTestsCommandToItsInstructio
     EXPECT_EQ(ReadTestee(testee.User_ID).Pelmar_Pelmars.split('/').size(), 20);
 }
 
+// The timed test's command chosen from its menu: the menu is gone and the busy cursor shows before
+// the sound device is asked, off the window's thread, which meanwhile goes on serving; the
+// instruction comes once the device is open, with the cursor back, and the training run waits
+// (busy again) until the output plays. Under an X server the screen is read too (see below).
+TEST_F(TestLauncher, TheTimedTestsMenuClosesAndTheBusyCursorShowsBeforeTheDeviceIsAskedAndTheInstructionAfter)
+{
+    mainWindow.setWindowTitle("Pelmar");
+    QMenu menu(QStringLiteral("Тестирование"), &mainWindow);
+    QAction* pelmar = menu.addAction(QStringLiteral("Pelmar..."));
+    QObject::connect(pelmar, &QAction::triggered, [&] { LaunchTest(PelmarTestKind, testee, context); });
+    menu.popup(mainWindow.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const TMenuAndCursorView view(mainWindow, menu);
+    ASSERT_TRUE(view.CursorsDiffer());
+    if (!menu.isVisible()) {
+        menu.popup(mainWindow.mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    }
+
+    TSeenAtRequestPlayer player([&view] { return view.Now(); });
+    pelmarRun.CuePlayer = &player;
+    context.ShowPelmarInstruction = [&player] { player.NoteSeen("instruction"); };
+    RunTimedTestWindow();
+    RunTimedTestWindow();
+    ExpectPasswordPrompt();
+    menu.setActiveAction(pelmar);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_TRUE(promptPassed);
+    EXPECT_EQ(player.Notes().join('\n').toStdString(), "device asked: menu closed, busy cursor\n"
+                                                        "instruction: menu closed, normal cursor\n"
+                                                        "device waited for: menu closed, busy cursor");
+    EXPECT_EQ(ReadTestee(testee.User_ID).Pelmar_Pelmars.split('/').size(), 20);
+}
+
+// The same command in windows of a real X server (a virtual one), where a menu that closed stays
+// drawn and the pointer keeps its cursor until the program lets the window system catch up: the
+// test program runs that test again there.
+TEST(TimedTestCommand, ShowsItsMenuClosedAndTheBusyCursorOnTheScreenOfAnXServer)
+{
+    TVirtualDisplay display(QStringLiteral("1024x768x24"));
+    if (!display.Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the command under an X server is not tried";
+    ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
+    QString output;
+    int exitCode = -1;
+    ASSERT_TRUE(display.RunTests(
+        "TestLauncher.TheTimedTestsMenuClosesAndTheBusyCursorShowsBeforeTheDeviceIsAskedAndTheInstructionAfter", output,
+        exitCode))
+        << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
 // Without its cue the timed test is not valid: a player that cannot open stops it before the
 // instruction, one that loses its output ends the run it is in; either way the reason is shown,
 // nothing is stored, no password is asked for and the main window comes back.
@@ -354,6 +523,18 @@ TEST_F(TestLauncher, TimedTestWithoutItsCueSaysSoAndStoresNothing)
     EXPECT_EQ(instructions, 0);
     EXPECT_EQ(cue.Events, std::vector<QString>{"open"});
     EXPECT_EQ(messages.Requests().size(), 1u);
+
+    // The output opens but never plays: the refusal comes once the instruction has been read.
+    cue.OpenProblem.clear();
+    cue.PlayingProblem = NoSoundMessage;
+    cue.Events.clear();
+    messages.Clear();
+    LaunchTest(PelmarTestKind, testee, context);
+    expectNothingDone(NoSoundMessage);
+    EXPECT_EQ(instructions, 1);
+    EXPECT_EQ(cue.Events, (std::vector<QString>{"open", "close"}));
+    EXPECT_EQ(messages.Requests().size(), 1u);
+    cue.PlayingProblem.clear();
 
     // The output is lost in the main run, its answers half given.
     for (const bool inTraining : {true, false}) {

@@ -1,17 +1,21 @@
 // The help pages as they are shipped: every link leads to a page (and an anchor) that exists,
-// every page is reached from the contents, and the pages are clean HTML for xmllint.
-#include "tests/app/windows/windows_fixture.h"
+// every page is reached from the contents, the pages are clean HTML for xmllint, and in the help
+// window they wrap to its width.
+#include "tests/app/windows/main_window_fixture.h"
 
 #include "app/windows/dialogs/help_form.h"
+#include "tests/support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <map>
@@ -92,4 +96,40 @@ TEST(HelpPages, XmllintFindsNothingToSayAboutAnyPage)
         EXPECT_EQ(lint.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(lint.readAll()), QString());
     }
+}
+
+// Every page fits the help window's width, at its own size and at each width up to a dozen pixels
+// more (both even and odd widths of the page): no scroll bar moves it sideways. A page with a line
+// that cannot wrap, wider than the window, still shows one.
+TEST(HelpPages, NoPageScrollsSidewaysInAWindowItFits)
+{
+    THelp_Form form(HelpPagesFolder + "/");
+    ShowAndPaint(form);
+    const QSize size = form.size();
+    const QScrollBar* sideways = form.Topic_Browser->horizontalScrollBar();
+    const QWidget* page = form.Topic_Browser->viewport();
+    QStringList scrolled;
+    QSet<int> widths;
+    for (const QString& name : HtmlPages()) {
+        form.ShowPage(name);
+        for (int extra = 0; extra < 12; ++extra) {
+            form.resize(size.width() + extra, size.height());
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            widths.insert(page->width());
+            if (sideways->maximum() > 0)
+                scrolled << QStringLiteral("%1 at %2 px by %3").arg(name).arg(page->width()).arg(sideways->maximum());
+        }
+    }
+    EXPECT_EQ(scrolled, QStringList());
+    EXPECT_GE(widths.size(), 12) << "the page took every width tried";
+
+    TTempDir folder;
+    folder.WriteFile("wide.html", "<html><body><pre>" + QByteArray(300, 'x') + "</pre></body></html>");
+    THelp_Form wide(folder.Path() + "/");
+    ShowAndPaint(wide);
+    wide.ShowPage(QStringLiteral("wide.html"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(wide.Topic_Browser->horizontalScrollBar()->maximum(), 0) << "a line wider than the window moves sideways";
 }

@@ -5,12 +5,16 @@
 #include "app/windows/dialogs/about_form.h"
 #include "app/windows/dialogs/add_tester_form.h"
 #include "app/windows/dialogs/change_password_form.h"
+#include "app/windows/dialogs/help_form.h"
 #include "app/windows/dialogs/options_form.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -78,4 +82,16 @@ TEST_F(Screenshots, AboutWindow)
         form.reject();
     });
     TAbout_Form::Execute();
+}
+
+// The help page of the groups window in the help window at its own size, read back from the screen.
+TEST_F(Screenshots, HelpPageOfTheGroupsWindow)
+{
+    THelp_Form form(QStringLiteral(PELMAR_SOURCE_DIR "/assets/help/"));
+    form.ShowTopic(QStringLiteral("groups.html"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(form.Topic_Browser->horizontalScrollBar()->isVisible());
+    SaveScreenshot(form.screen()->grabWindow(form.winId()).toImage(), "help_groups");
 }

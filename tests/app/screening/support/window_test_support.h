@@ -45,7 +45,8 @@ private:
 };
 
 // Records the cue's starts and stops with the instant (in the clock's milliseconds) of each, and
-// its opening and closing; it cannot open when OpenProblem is set, and Fail loses its output.
+// its opening and closing; it cannot open when OpenProblem is set, its output never plays when
+// PlayingProblem is set, and Fail loses its output.
 class TRecordingCuePlayer : public ICuePlayer
 {
 public:
@@ -55,6 +56,7 @@ public:
         Events.push_back("open");
         return OpenProblem;
     }
+    QString WaitUntilPlaying() override { return PlayingProblem; }
     void Close() override { Events.push_back("close"); }
     void StartCue() override { Events.push_back("start@" + QString::number(FNow())); }
     void StopCue() override { Events.push_back("stop@" + QString::number(FNow())); }
@@ -62,6 +64,7 @@ public:
     void Fail() { FOnFailure(); }
     std::vector<QString> Events;
     QString OpenProblem;
+    QString PlayingProblem;
 
 private:
     std::function<qint64()> FNow;
