@@ -3,9 +3,11 @@
 // index) and deleted, empty rows and columns removed, merges, unmerges, splits, cells cleared,
 // styles run over cells, the table's and the cells' property setters and size changes, rows and
 // columns resized as a dragged rule resizes them, and the cell editor opened on a cell, typed in,
-// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each operation every grid position is covered by exactly one cell;
-// an operation that raised changed nothing; undoing everything gives back the starting DVF byte
-// for byte, and redoing everything the final one.
+// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each
+// operation every grid position is covered by exactly one cell; an operation that raised changed
+// nothing; undoing everything gives back the starting DVF byte for byte, and redoing everything the
+// final one. Then, with the last step undone, operations that find nothing to do keep the document
+// and both lists, and the step is redone.
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
@@ -24,6 +26,7 @@
 #include <QBuffer>
 #include <QKeyEvent>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -281,6 +284,57 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
     }
 }
 
+// The last step undone, operations that find nothing to do in the table (a single cell merged, and
+// unmerged and split into one when it is no merged cell, no rows or columns inserted, no cells
+// cleared) leave the document and both lists as they were; then the step is redone.
+void KeepsWhatWasUndone(TDocViewEdit& Editor, TDVTableItemInfo& T)
+{
+    TDVEditDVData& doc = *Editor.EditDVData();
+    if (Editor.UndoAction() == dvutNone)
+        return;
+    const QByteArray done = DVF(Editor);
+    Editor.Undo();
+    QApplication::processEvents();
+    T.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    const bool grid = T.RowCount() > 0 && T.ColCount() > 0;
+    const QByteArray undone = DVF(Editor);
+    const int undos = doc.UndoList->Count(), redos = doc.RedoList->Count();
+    const TDVTableCellData* first = grid ? T.Cells(0, 0) : nullptr;
+    const bool single = first && first->RowSpan() == 1 && first->ColSpan() == 1;
+    const std::function<void()> nothing[] = {
+        [&] { T.MergeCells(0, 0, 1, 1, true, true); },
+        [&] {
+            if (single)
+                T.UnmergeCells(0, 0, 1, 1, true, true);
+        },
+        [&] {
+            if (single) {
+                T.Select(0, 0, 0, 0);
+                T.SplitSelectedCellsVertically(1);
+                T.SplitSelectedCellsHorizontally(1);
+            }
+        },
+        [&] { T.InsertRows(0, 0, -1, false); },
+        [&] { T.InsertCols(0, 0, -1, false); },
+        [&] { T.ClearCells({}, {}); },
+    };
+    for (const auto& run : nothing) {
+        if (grid)
+            run();
+        QApplication::processEvents();
+        Editor.Format();
+        FuzzCheck(DVF(Editor) == undone, "an operation with nothing to do changed the document");
+        FuzzCheck(doc.UndoList->Count() == undos, "an operation with nothing to do was recorded");
+        FuzzCheck(doc.RedoList->Count() == redos, "an operation with nothing to do emptied the redo list");
+    }
+    Editor.Redo();
+    QApplication::processEvents();
+    T.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    FuzzCheck(DVF(Editor) == done, "the step undone was not redone after operations with nothing to do");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -361,5 +415,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.CloseInplaceEditor(true);
     QApplication::processEvents();
     FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
+    KeepsWhatWasUndone(editor, t);
     return 0;
 }
