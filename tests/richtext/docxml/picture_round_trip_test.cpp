@@ -61,6 +61,7 @@ protected:
         edit->SetTextBackend(std::make_shared<TFixedTextBackend>());
         edit->SetTimerService(&Timers);
         edit->SetStyle(&Sheet);
+        edit->setFrameStyle(QFrame::NoFrame);
         edit->resize(200, 100);
         edit->show();
         return edit;
@@ -101,6 +102,8 @@ struct TPictureForm
     std::function<QImage(PictureRoundTripTest&, TDocViewEdit& Source, TDocViewEdit& Target, const TTempDir& Folder)> RoundTrip;
     // Every pixel comes back as it was (a JPEG file keeps them only nearly).
     bool Exact = true;
+    // The document read is the one written, laid out alike.
+    bool SameDocument = false;
 };
 
 QImage ThroughDVF(TDocViewEdit& Source, TDocViewEdit& Target, bool Binary)
@@ -133,10 +136,10 @@ const std::vector<TPictureForm>& PictureForms()
     static const std::vector<TPictureForm> forms = {
         {"DVF as text", [](PictureRoundTripTest&, TDocViewEdit& S, TDocViewEdit& T, const TTempDir&) {
              return ThroughDVF(S, T, false);
-         }},
+         }, true, true},
         {"DVF as binary data", [](PictureRoundTripTest&, TDocViewEdit& S, TDocViewEdit& T, const TTempDir&) {
              return ThroughDVF(S, T, true);
-         }},
+         }, true, true},
         {"RTF", [](PictureRoundTripTest&, TDocViewEdit& S, TDocViewEdit& T, const TTempDir&) {
              QBuffer buffer;
              buffer.open(QIODevice::ReadWrite);
@@ -172,7 +175,8 @@ const std::vector<TPictureForm>& PictureForms()
 }
 
 // Sizes around the old limit of 16,384 pixels a side and up to the limit of 65,500, tall and wide:
-// each written in every form and read back with its size and its pixels.
+// each written in every form and read back with its size and its pixels, a fresh load of the saved
+// DVF laid out as the editor that saved it.
 TEST_F(PictureRoundTripTest, PicturesUpToTheLimitsReadBackAsTheyWereWritten)
 {
     const QSize sizes[] = {{20, 16384}, {20, 16385}, {20, 17000}, {17000, 20}, {16385, 20}, {20, DVMaxPictureSide}};
@@ -191,6 +195,11 @@ TEST_F(PictureRoundTripTest, PicturesUpToTheLimitsReadBackAsTheyWereWritten)
                 EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture);
             else
                 EXPECT_LT(MeanChannelDifference(read, picture), 2.0);
+            if (form.SameDocument) {
+                // The editor shows what a fresh load of the saved document shows.
+                target->Format();
+                EXPECT_EQ(EditLayoutDump(*target->EditDVData()), LayoutDump());
+            }
         }
 }
 
