@@ -6,8 +6,10 @@
 // left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each
 // operation every grid position is covered by exactly one cell; an operation that raised changed
 // nothing; undoing everything gives back the starting DVF byte for byte, and redoing everything the
-// final one. Then, with the last step undone, operations that find nothing to do keep the document
-// and both lists, and the step is redone.
+// final one. Then, with the last step undone, operations that find nothing to do (grid operations,
+// styles over no cells, the table's and a cell's setters given the values they hold, the cell editor
+// opened and closed, styles purged where none is unused) keep the document and both lists, and the
+// step is redone.
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
@@ -286,7 +288,10 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
 
 // The last step undone, operations that find nothing to do in the table (a single cell merged, and
 // unmerged and split into one when it is no merged cell, no rows or columns inserted, no cells
-// cleared) leave the document and both lists as they were; then the step is redone.
+// cleared, a style over the selected cells with none selected, setters given the values the table,
+// the first row and the first cell hold, the cell editor opened on the first cell and closed with
+// nothing typed) or in the document (list styles purged where there are none) leave the document and
+// both lists as they were; then the step is redone.
 void KeepsWhatWasUndone(TDocViewEdit& Editor, TDVTableItemInfo& T)
 {
     TDVEditDVData& doc = *Editor.EditDVData();
@@ -318,6 +323,31 @@ void KeepsWhatWasUndone(TDocViewEdit& Editor, TDVTableItemInfo& T)
         [&] { T.InsertRows(0, 0, -1, false); },
         [&] { T.InsertCols(0, 0, -1, false); },
         [&] { T.ClearCells({}, {}); },
+        [&] {
+            T.Deselect();
+            T.ApplyToCells(dvscParaStyle, 1, true);
+        },
+        [&] { T.WriteBorderWidth(T.BorderWidth()); },
+        [&] { T.WriteCellPadding(T.CellPadding()); },
+        [&] { T.WriteCellHSpacing(T.CellHSpacing()); },
+        [&] { T.SetRowVAlign(T.Rows().Row(0)->VAlign, 0); },
+        [&] {
+            if (const TDVTableCellData* cell = T.Cells(0, 0)) {
+                const TDVBooleanRect sides = cell->VisibleBorders();
+                T.SetCellColor(cell->Color(), 0, 0);
+                T.SetCellHint(cell->Hint(), 0, 0);
+                T.SetCellBestHeight(cell->BestHeight(), 0, 0);
+                T.SetCellVisibleBorders(sides.Left, sides.Top, sides.Right, sides.Bottom, 0, 0);
+            }
+        },
+        [&] {
+            if (T.Cells(0, 0)) {
+                T.CreateInplace(-1, 0, 0, false, true, false, false, true);
+                QApplication::processEvents();
+                T.CloseInplaceEditor(true);
+            }
+        },
+        [&] { Editor.DeleteUnusedStyles(false, false, true); },
     };
     for (const auto& run : nothing) {
         if (grid)

@@ -253,15 +253,10 @@ void Put32(QByteArray& b, int offset, std::uint32_t v)
 
 } // namespace
 
-bool DVPictureSizeFits(long long Width, long long Height)
-{
-    return Width > 0 && Height > 0 && Width <= DVMaxPictureSide && Height <= DVMaxPictureSide
-        && Width * Height <= DVMaxPicturePixels;
-}
-
 void DVCheckPictureSize(long long Width, long long Height)
 {
-    if (!DVPictureSizeFits(Width, Height))
+    if (Width <= 0 || Height <= 0 || Width > DVMaxPictureSide || Height > DVMaxPictureSide
+        || Width * Height > DVMaxPicturePixels)
         throw EInvalidGraphic("Picture size is not valid: " + std::to_string(Width) + " x " + std::to_string(Height)
             + " pixels (a picture has at most " + std::to_string(DVMaxPictureSide) + " a side and "
             + std::to_string(DVMaxPicturePixels) + " in all)");

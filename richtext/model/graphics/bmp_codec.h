@@ -22,8 +22,6 @@ inline constexpr long long DVMaxPicturePixels = 64LL * 1024 * 1024;
 // The most bytes the stored form of a picture within the limits takes: four a pixel (a bitmap's row
 // is padded to four bytes), with room for the largest headers and colour table.
 inline constexpr long long DVMaxPictureBytes = 4 * DVMaxPicturePixels + 64 * 1024;
-// Whether a picture of this size lies within the limits (sides above 0).
-bool DVPictureSizeFits(long long Width, long long Height);
 // Raises EInvalidGraphic for a size that is not positive or beyond the limits.
 void DVCheckPictureSize(long long Width, long long Height);
 

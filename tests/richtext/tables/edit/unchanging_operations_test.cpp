@@ -15,12 +15,12 @@ struct TUnchangingCase
 {
     const char* Name;
     std::function<void(TDocViewEdit&, TDVEditDVData&, TDVTableItemInfo&)> Run;
-    // Made of the table before anything is recorded.
-    std::function<void(TDVTableItemInfo&)> Prepare = nullptr;
+    // Made of the document before anything is recorded.
+    std::function<void(TDocViewEdit&, TDVEditDVData&, TDVTableItemInfo&)> Prepare = nullptr;
 };
 
 // Cells (0, 0) and (0, 1) hold an empty line only.
-void EmptyFirstCells(TDVTableItemInfo& Table)
+void EmptyFirstCells(TDocViewEdit&, TDVEditDVData&, TDVTableItemInfo& Table)
 {
     for (int c = 0; c < 2; ++c) {
         Table.Cells(0, c)->Clear();
@@ -75,6 +75,8 @@ const std::vector<TUnchangingCase>& UnchangingCases()
         {"delete empty rows where none are", [](E&, D&, T& t) { t.DeleteEmptyRows(); }},
         {"delete empty columns where none are", [](E&, D&, T& t) { t.DeleteEmptyCols(); }},
         {"clear no cells", [](E&, D&, T& t) { t.ClearCells({}, {}); }},
+        {"paragraph style 1 over the selected cells with none selected",
+            [](E&, D&, T& t) { t.Deselect(); t.ApplyToCells(dvscParaStyle, 1, true); }},
         {"clear cells that hold nothing", [](E&, D&, T& t) { t.ClearCells({0, 0}, {0, 1}); }, EmptyFirstCells},
         {"delete the content of selected cells that hold nothing",
             [](E&, D&, T& t) { t.Select(0, 0, 0, 1); t.DeletePartiallySelected(); }, EmptyFirstCells},
@@ -87,6 +89,15 @@ const std::vector<TUnchangingCase>& UnchangingCases()
         {"a cell's own best width", [](E&, D&, T& t) { t.SetCellBestWidth(t.Cells(0, 0)->BestWidth(), 0, 0); }},
         // Editing commands with nothing to do.
         {"text style 0 over text in style 0", [](E& e, D& d, T&) { SelectLastParagraph(d); e.ApplyTextStyle(0); }},
+        {"text style 1 with nothing selected", [](E& e, D& d, T&) { CaretAtEnd(d); e.ApplyTextStyle(1); }},
+        {"paragraph style 0 over a paragraph in style 0 with the caret in a cell", [](E&, D&, T& t) {
+             t.CreateInplace(-1, 1, 1, false, true, false, false, false);
+             t.InplaceEditor()->ApplyParaStyle(0);
+             t.CloseInplaceEditor(true);
+         }},
+        {"unused list styles deleted where none is unused",
+            [](E& e, D&, T&) { e.DeleteUnusedStyles(false, false, true); },
+            [](E& e, D&, T&) { e.DeleteUnusedStyles(false, false, true); }},
         {"paragraph style 0 over a paragraph in style 0", [](E& e, D& d, T&) { CaretAtEnd(d); e.ApplyParaStyle(0); }},
         {"lists removed where there are none", [](E& e, D& d, T&) { SelectLastParagraph(d); e.RemoveLists(false); }},
         {"list levels changed where there are none", [](E& e, D& d, T&) { SelectLastParagraph(d); e.ChangeListLevels(1); }},
@@ -138,7 +149,7 @@ TEST_F(UnchangingOperationsTest, LeavesTheUndoAndRedoListsAsTheyWere)
             SCOPED_TRACE(std::string(stepName) + ", then " + c.Name);
             TDVTableItemInfo& table = Build(TGrid::Merged);
             if (c.Prepare) {
-                c.Prepare(table);
+                c.Prepare(*Edit, Data(), table);
                 Format();
             }
             step(table);
