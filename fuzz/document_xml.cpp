@@ -5,12 +5,12 @@
 // in its middle is refused and changes nothing. A document read is printed on a small page: no page
 // holds more than its text area and every line is placed once and in order. Any other input
 // describes a document: styles with every kind of property, paragraphs and pieces of text that
-// continue them, lists, page breaks, pictures taller than a page, line breaks, fields, notes, and
-// tables with merged cells, heading rows and tables nested in their cells. Written as document XML
-// and read into a fresh document and sheet it gives the DVF bytes of the document written; inserted
-// into an editor in the middle of a word, it is one undo group that Undo and Redo take back and put
-// in again to the byte, and the insertion and its undo measure no more text than a few layouts of
-// the result would (the work stays linear in what is inserted).
+// continue them, lists, page breaks, pictures taller than a page (some taller than 16,384 pixels),
+// line breaks, fields, notes, and tables with merged cells, heading rows and tables nested in their
+// cells. Written as document XML and read into a fresh document and sheet it gives the DVF bytes of
+// the document written; inserted into an editor in the middle of a word, it is one undo group that
+// Undo and Redo take back and put in again to the byte, and the insertion and its undo measure no
+// more text than a few layouts of the result would (the work stays linear in what is inserted).
 #include "fuzz/document_checks.h"
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
@@ -277,9 +277,11 @@ void AddItems(TCustomDVData& Doc, const TDVStyle& Sheet, TFuzzInput& In, int Dep
                 Doc.GetItem(last)->SetPageBreakBefore(true);
             break;
         case 4: {
-            // A picture of any size, taller than a page too.
-            const int width = 1 + In.Byte() % 16;
-            const int height = 1 + (In.Byte() << 5);
+            // A picture of any size, taller than a page too; with the width's top bit up to twice
+            // 16,384 pixels tall.
+            const int widthByte = In.Byte();
+            const int width = 1 + widthByte % 16;
+            const int height = 1 + (In.Byte() << (widthByte & 0x80 ? 7 : 5));
             QImage image(width, height + In.Byte() % 32, QImage::Format_RGB32);
             image.fill(Qt::darkCyan);
             Doc.AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), para, TDVVAlign(In.Byte() % 5), 0);

@@ -3,9 +3,13 @@
 // index) and deleted, empty rows and columns removed, merges, unmerges, splits, cells cleared,
 // styles run over cells, the table's and the cells' property setters and size changes, rows and
 // columns resized as a dragged rule resizes them, and the cell editor opened on a cell, typed in,
-// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each operation every grid position is covered by exactly one cell;
-// an operation that raised changed nothing; undoing everything gives back the starting DVF byte
-// for byte, and redoing everything the final one.
+// left by Tab, Shift+Tab and the arrows and closed, with bad arguments among them. After each
+// operation every grid position is covered by exactly one cell; an operation that raised changed
+// nothing; undoing everything gives back the starting DVF byte for byte, and redoing everything the
+// final one. Then, with the last step undone, operations that find nothing to do (grid operations,
+// styles over no cells, the table's and a cell's setters given the values they hold, the cell editor
+// opened and closed, styles purged where none is unused) keep the document and both lists, and the
+// step is redone.
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 
@@ -24,6 +28,7 @@
 #include <QBuffer>
 #include <QKeyEvent>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -281,6 +286,85 @@ void Operate(TDVTableItemInfo& T, TFuzzInput& In)
     }
 }
 
+// The last step undone, operations that find nothing to do in the table (a single cell merged, and
+// unmerged and split into one when it is no merged cell, no rows or columns inserted, no cells
+// cleared, a style over the selected cells with none selected, setters given the values the table,
+// the first row and the first cell hold, the cell editor opened on the first cell and closed with
+// nothing typed) or in the document (list styles purged where there are none) leave the document and
+// both lists as they were; then the step is redone.
+void KeepsWhatWasUndone(TDocViewEdit& Editor, TDVTableItemInfo& T)
+{
+    TDVEditDVData& doc = *Editor.EditDVData();
+    if (Editor.UndoAction() == dvutNone)
+        return;
+    const QByteArray done = DVF(Editor);
+    Editor.Undo();
+    QApplication::processEvents();
+    T.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    const bool grid = T.RowCount() > 0 && T.ColCount() > 0;
+    const QByteArray undone = DVF(Editor);
+    const int undos = doc.UndoList->Count(), redos = doc.RedoList->Count();
+    const TDVTableCellData* first = grid ? T.Cells(0, 0) : nullptr;
+    const bool single = first && first->RowSpan() == 1 && first->ColSpan() == 1;
+    const std::function<void()> nothing[] = {
+        [&] { T.MergeCells(0, 0, 1, 1, true, true); },
+        [&] {
+            if (single)
+                T.UnmergeCells(0, 0, 1, 1, true, true);
+        },
+        [&] {
+            if (single) {
+                T.Select(0, 0, 0, 0);
+                T.SplitSelectedCellsVertically(1);
+                T.SplitSelectedCellsHorizontally(1);
+            }
+        },
+        [&] { T.InsertRows(0, 0, -1, false); },
+        [&] { T.InsertCols(0, 0, -1, false); },
+        [&] { T.ClearCells({}, {}); },
+        [&] {
+            T.Deselect();
+            T.ApplyToCells(dvscParaStyle, 1, true);
+        },
+        [&] { T.WriteBorderWidth(T.BorderWidth()); },
+        [&] { T.WriteCellPadding(T.CellPadding()); },
+        [&] { T.WriteCellHSpacing(T.CellHSpacing()); },
+        [&] { T.SetRowVAlign(T.Rows().Row(0)->VAlign, 0); },
+        [&] {
+            if (const TDVTableCellData* cell = T.Cells(0, 0)) {
+                const TDVBooleanRect sides = cell->VisibleBorders();
+                T.SetCellColor(cell->Color(), 0, 0);
+                T.SetCellHint(cell->Hint(), 0, 0);
+                T.SetCellBestHeight(cell->BestHeight(), 0, 0);
+                T.SetCellVisibleBorders(sides.Left, sides.Top, sides.Right, sides.Bottom, 0, 0);
+            }
+        },
+        [&] {
+            if (T.Cells(0, 0)) {
+                T.CreateInplace(-1, 0, 0, false, true, false, false, true);
+                QApplication::processEvents();
+                T.CloseInplaceEditor(true);
+            }
+        },
+        [&] { Editor.DeleteUnusedStyles(false, false, true); },
+    };
+    for (const auto& run : nothing) {
+        if (grid)
+            run();
+        QApplication::processEvents();
+        Editor.Format();
+        FuzzCheck(DVF(Editor) == undone, "an operation with nothing to do changed the document");
+        FuzzCheck(doc.UndoList->Count() == undos, "an operation with nothing to do was recorded");
+        FuzzCheck(doc.RedoList->Count() == redos, "an operation with nothing to do emptied the redo list");
+    }
+    Editor.Redo();
+    QApplication::processEvents();
+    T.CloseInplaceEditor(true);
+    QApplication::processEvents();
+    FuzzCheck(DVF(Editor) == done, "the step undone was not redone after operations with nothing to do");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -361,5 +445,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.CloseInplaceEditor(true);
     QApplication::processEvents();
     FuzzCheck(DVF(editor) == end, "redoing everything did not give the final document");
+    KeepsWhatWasUndone(editor, t);
     return 0;
 }

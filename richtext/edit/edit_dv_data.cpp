@@ -146,7 +146,8 @@ void TDVEditDVData::NoteEdit() { ++FImpl->EditCount; }
 
 TDVUndoInfo* TDVEditDVData::AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info)
 {
-    NoteEdit();
+    if (Info->ChangesDocument())
+        NoteEdit();
     TDVUndoList* list = GetUndoList();
     if (!list)
         return nullptr;

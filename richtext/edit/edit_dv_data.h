@@ -98,7 +98,7 @@ public:
     // Lets a partially selected or chosen item close the undo group of its inner editor.
     void FinalizeUndoGroup();
     // Records Info into GetUndoList (the list takes it); without a list it is freed. Answers the
-    // record while it is in a list, else none. Counts as an edit.
+    // record while it is in a list, else none. Counts as an edit when it changes the document.
     TDVUndoInfo* AddUndoInfo(std::unique_ptr<TDVUndoInfo> Info);
     // How many edits the primitives made to the document, recorded or not: a command that leaves
     // it unchanged changed nothing, and reports no change.

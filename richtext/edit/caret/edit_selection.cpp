@@ -142,9 +142,12 @@ void TDVEditDVData::MarkStylesInUse(TDVDeleteUnusedStylesData& Data)
 
 void TDVEditDVData::AfterDeleteStyles(TDVDeleteUnusedStylesData& Data)
 {
-    // Records name styles by number: after renumbering they would name others.
-    UndoList->Clear();
-    RedoList->Clear();
+    // Records name styles by number: after renumbering they would name others. A purge that
+    // removed no style renumbered nothing, and the lists stay.
+    if (Data.RemovedAny()) {
+        UndoList->Clear();
+        RedoList->Clear();
+    }
     int textStyleNo = FCurTextStyleNo;
     int paraStyleNo = FCurParaStyleNo;
     if (Data.TextStyles()) {

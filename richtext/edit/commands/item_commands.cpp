@@ -20,9 +20,9 @@
 
 void TCustomDocViewEdit::SetItemTextEdR(int ItemNo, const TDVRawByteString& s)
 {
-    if (!BeforeChange(false))
-        return;
     TDVEditDVData* data = EditDVData();
+    if (data->GetItemTextR(ItemNo) == s || !BeforeChange(false))
+        return;
     data->BeginUndoSequence(dvutModifyItem, true);
     int startNo, endNo, startOffs, endOffs;
     data->StoreSelBounds(startNo, endNo, startOffs, endOffs, false);

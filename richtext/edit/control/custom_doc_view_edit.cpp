@@ -270,6 +270,8 @@ void TCustomDocViewEdit::DeleteSelection()
 
 void TCustomDocViewEdit::Change() { DoChange(true); }
 
+bool TCustomDocViewEdit::EditedSinceReported() const { return EditDVData()->EditCount() != FImpl->ReportedEdits; }
+
 void TCustomDocViewEdit::DoChange(bool ClearRedo)
 {
     TDVEditDVData* data = EditDVData();
@@ -277,8 +279,9 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     FImpl->Modified = true;
     data->ClearSoftPageBreaks();
     data->ClearJumpsCoords();
-    if (ClearRedo)
+    if (ClearRedo && EditedSinceReported())
         data->RedoList->Clear();
+    FImpl->ReportedEdits = data->EditCount();
     TCustomDocViewEdit* root = RootEditor();
     if (root->WordEnumThread())
         root->ContinueLiveSpelling();

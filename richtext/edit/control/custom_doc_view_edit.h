@@ -91,10 +91,14 @@ public:
     int OffsetInCurItem() const;
     int CurItemStyle();
 
-    // The change protocol: whether a change may begin (refusal beeps); a completed change.
+    // The change protocol: whether a change may begin (refusal beeps); a completed change. The redo
+    // list is emptied (ClearRedo) only when the document was edited since the change reported
+    // before: a command that found nothing to do keeps what was undone.
     virtual bool BeforeChange(bool FromOutside);
     void Change();
     virtual void DoChange(bool ClearRedo);
+    // Whether the document was edited since the last change reported (or undo or redo).
+    bool EditedSinceReported() const;
 
     // Undo and redo of the last group, and what they would reverse.
     virtual void Undo();

@@ -15,6 +15,8 @@ struct TCustomDocViewEdit::TImpl
     int LockCount = 0;
     // The document's edit count when the insertion in progress began.
     unsigned InsertingEdits = 0;
+    // The document's edit count at the last change reported (or undo or redo).
+    unsigned ReportedEdits = 0;
     // ---- end of editor control ----
 
 

@@ -121,6 +121,7 @@ void TDVEditKeys::InsertTextTyping(const TDVRawByteString& Text)
                 D.Do_ChangeTextR(itemNo, acted);
                 D.LaterSetBackLiveSpellingTo(itemNo, 0, true);
             } else {
+                D.NoteEdit();
                 D.UndoList->AddTyping(itemNo, offs, item->ItemOptions.Contains(dvioUnicode));
                 D.SetItemTextR(itemNo, newText);
                 // The marks after the character move along; a word it changes is checked again.

@@ -86,4 +86,5 @@ public:
 
     void Undo(TDVEditDVData& DVData) override;
     bool RequiresSuperFormat() const override { return SuperReformat; }
+    bool ChangesDocument() const override { return false; }
 };

@@ -47,6 +47,7 @@ public:
         AOpening = Opening;
         return true;
     }
+    bool ChangesDocument() const override { return false; }
     std::unique_ptr<TDVUndoModifyItemProps> GetOppositeClass() const override;
     void Undo(TDVEditDVData& DVData) override;
 };

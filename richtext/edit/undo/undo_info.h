@@ -39,6 +39,9 @@ public:
     virtual int ItemsAdded() const { return 0; }
     // Whether the record brackets a sequence of property changes of one item, and which end it is.
     virtual bool IsModifyTerminator(bool& Opening) const { return false; }
+    // Whether the record stands for a change of the document (a bracket or a request to lay out
+    // again is none).
+    virtual bool ChangesDocument() const { return true; }
     // Once the group's range is laid out again (not fully), lays out what the record changed
     // apart from that range.
     virtual void LayOutApart(TDVEditDVData& DVData) { }

@@ -176,14 +176,16 @@ void TDVUndoList::KeepLimit()
             DeleteFirst();
 }
 
-void TDVUndoList::BeforeFirstRecord()
+void TDVUndoList::BeforeRecord(const TDVUndoInfo& Info)
 {
-    // A new change makes the groups of the redo list belong to another document: the first
-    // record of an editing step (not of an undo or redo) empties it.
+    // A change makes the groups of the redo list belong to another document. Only a change does:
+    // an operation that opens a bracket and then finds nothing to do keeps them.
+    if (!Info.ChangesDocument())
+        return;
     auto* data = dynamic_cast<TDVEditDVData*>(FDVData);
     if (!data || data->UndoList.get() != this || data->Impl().PerformingUndo > 0 || data->Impl().FoldingHistory > 0)
         return;
-    if (FLast && FLast->Count() == 0)
+    if (data->RedoList->Count() > 0)
         data->RedoList->Clear();
 }
 
@@ -195,7 +197,7 @@ void TDVUndoList::AddInfo(std::unique_ptr<TDVUndoInfo> Info)
     TDVUndoInfos* last = FLast.get();
     if (IsTypingGroup(*last))
         throw EDocViewError("Incorrect adding into undo list");
-    BeforeFirstRecord();
+    BeforeRecord(*Info);
     Info->SetUndoList(this);
     last->Add(std::move(Info));
     if (last->Count() == 1)
@@ -256,12 +258,12 @@ void TDVUndoList::AddTyping(int CaretItemNo, int CaretOffs, bool Unicode)
         }
     }
     BeginItem(dvutTyping, QString(), CaretOffs, CaretItemNo);
-    BeforeFirstRecord();
     auto info = std::make_unique<TDVUndoTypingInfo>();
     info->ItemNo = CaretItemNo;
     info->Index = CaretOffs;
     info->Length = 1;
     info->Unicode = Unicode;
+    BeforeRecord(*info);
     info->SetUndoList(this);
     FLast->Add(std::move(info));
     KeepLimit();

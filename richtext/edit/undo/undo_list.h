@@ -101,8 +101,9 @@ private:
     // Reverses the last group, then drops it once it is used up; a raising record empties both
     // lists of the document.
     void Perform(TDVEditDVData& DVData, bool IsRedo);
-    // Empties the redo list when an editing step is about to give the undo list's open group its first record.
-    void BeforeFirstRecord();
+    // Empties the redo list when an editing step (not an undo or redo) records a change of the
+    // document: a record that changes nothing (a bracket) leaves it.
+    void BeforeRecord(const TDVUndoInfo& Info);
     // Frees the oldest groups beyond the limit.
     void KeepLimit();
     // Makes Group the last one; the one before the last so far is packed.

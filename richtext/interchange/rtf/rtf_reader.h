@@ -5,6 +5,7 @@
 #include "richtext/interchange/rtf/rtf_picture.h"
 #include "richtext/interchange/rtf/rtf_reader_state.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/graphics/bmp_codec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,9 +24,10 @@ enum TDVRTFTableEventKind { dvf_tbl_TableStart, dvf_tbl_TableEnd, dvf_tbl_TableF
 enum TDVRTFNoteEventType { rtf_ne_Character, rtf_ne_Start, rtf_ne_EndNote, rtf_ne_End };
 enum TDVRTFHighlightConvert { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_hl_ColorTable };
 
-// Limits on untrusted input: group depth, and the bytes of one picture, object or picture file.
+// Limits on untrusted input: group depth, and the bytes of one picture, object or picture file (as
+// many as the stored form of any picture a document may hold).
 inline constexpr int RTFMaxGroupDepth = 10000;
-inline constexpr long long RTFMaxPictureBytes = 256LL * 1024 * 1024;
+inline constexpr long long RTFMaxPictureBytes = DVMaxPictureBytes;
 
 // What an event handler raises to end the reading with rtf_ec_BadTable (a table it cannot build).
 struct EDVRTFBadTable : std::runtime_error

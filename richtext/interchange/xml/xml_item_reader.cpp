@@ -313,8 +313,9 @@ void TItemReader::ReadPicture(const TXMLTag& Tag, bool Hot)
         item->Image = XMLLoadPictureHex(className, hex.toLatin1());
     if (!item->Image)
         return;
-    XMLReadLength(Tag, "width", item->ImageWidth);
-    XMLReadLength(Tag, "height", item->ImageHeight);
+    // A picture may be shown as large as a picture may be.
+    XMLReadLength(Tag, "width", item->ImageWidth, false, DVMaxPictureSide);
+    XMLReadLength(Tag, "height", item->ImageHeight, false, DVMaxPictureSide);
     int minHeight = item->MinHeightOnPage();
     if (XMLReadLength(Tag, "minheighonpage", minHeight))
         item->SetMinHeightOnPage(minHeight);

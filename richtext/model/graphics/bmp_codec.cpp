@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -256,7 +257,9 @@ void DVCheckPictureSize(long long Width, long long Height)
 {
     if (Width <= 0 || Height <= 0 || Width > DVMaxPictureSide || Height > DVMaxPictureSide
         || Width * Height > DVMaxPicturePixels)
-        throw EInvalidGraphic("Picture size is not valid");
+        throw EInvalidGraphic("Picture size is not valid: " + std::to_string(Width) + " x " + std::to_string(Height)
+            + " pixels (a picture has at most " + std::to_string(DVMaxPictureSide) + " a side and "
+            + std::to_string(DVMaxPicturePixels) + " in all)");
 }
 
 QImage DVReadBMP(const QByteArray& Data)

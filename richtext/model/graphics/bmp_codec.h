@@ -14,9 +14,14 @@ public:
     explicit EInvalidGraphic(const std::string& Message) : std::runtime_error(Message) { }
 };
 
-// Pictures read from data are refused beyond this many pixels a side, or in all.
-inline constexpr int DVMaxPictureSide = 16384;
+// What a picture may be: at most this many pixels a side (the most a JPEG file holds, so that every
+// picture can be written in each of its forms) and in all. A graphic refuses anything larger, and
+// every reader takes anything up to it, so that each picture a document holds reads back.
+inline constexpr int DVMaxPictureSide = 65500;
 inline constexpr long long DVMaxPicturePixels = 64LL * 1024 * 1024;
+// The most bytes the stored form of a picture within the limits takes: four a pixel (a bitmap's row
+// is padded to four bytes), with room for the largest headers and colour table.
+inline constexpr long long DVMaxPictureBytes = 4 * DVMaxPicturePixels + 64 * 1024;
 // Raises EInvalidGraphic for a size that is not positive or beyond the limits.
 void DVCheckPictureSize(long long Width, long long Height);
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Pictures larger than this are refused before their bytes are read.
-constexpr qint64 MaxPictureBytes = 256LL * 1024 * 1024;
-
 std::map<QString, TDVGraphicFactory>& GraphicRegistry()
 {
     static std::map<QString, TDVGraphicFactory> registry{
@@ -25,14 +22,14 @@ std::map<QString, TDVGraphicFactory>& GraphicRegistry()
 
 QByteArray ReadPictureRest(QIODevice& stream)
 {
-    if (!stream.isSequential() && stream.size() - stream.pos() > MaxPictureBytes)
+    if (!stream.isSequential() && stream.size() - stream.pos() > DVMaxPictureBytes)
         throw EInvalidGraphic("Picture data is too large");
     QByteArray bytes;
     while (true) {
         const QByteArray piece = stream.read(0x10000);
         if (piece.isEmpty())
             break;
-        if (bytes.size() + piece.size() > MaxPictureBytes)
+        if (bytes.size() + piece.size() > DVMaxPictureBytes)
             throw EInvalidGraphic("Picture data is too large");
         bytes += piece;
     }
@@ -109,8 +106,15 @@ QImage TDVBitmapGraphic::ToImage() const
     return image;
 }
 
+TDVBitmapGraphic::TDVBitmapGraphic(QImage image)
+{
+    SetImage(image);
+}
+
 void TDVBitmapGraphic::SetImage(const QImage& Value)
 {
+    if (!Value.isNull())
+        DVCheckPictureSize(Value.width(), Value.height());
     FImage = Value;
     FStreamForm.clear();
 }

@@ -37,12 +37,13 @@ public:
 enum TDVTransparentMode { tmAuto, tmFixed };
 
 // A bitmap held as an image, stored in the BMP file form by our own codec. A bitmap read from a
-// stream writes back exactly the bytes it was read from until its picture changes.
+// stream writes back exactly the bytes it was read from until its picture changes. An image beyond
+// the picture limits is refused (EInvalidGraphic), so that every bitmap reads back as it is written.
 class TDVBitmapGraphic : public TDVGraphic
 {
 public:
     TDVBitmapGraphic() = default;
-    explicit TDVBitmapGraphic(QImage image) : FImage(std::move(image)) { }
+    explicit TDVBitmapGraphic(QImage image);
     QString ClassName() const override { return QStringLiteral("TBitmap"); }
     int Width() const override { return FImage.width(); }
     int Height() const override { return FImage.height(); }
@@ -53,6 +54,7 @@ public:
     bool Assign(const TDVGraphic& Source) override;
     QImage ToImage() const override;
     const QImage& Image() const { return FImage; }
+    // Raises EInvalidGraphic for an image beyond the limits, leaving the graphic as it was.
     void SetImage(const QImage& Value);
     // The distance in bytes between two scan lines of the stream form.
     int BytesPerScanLine() const;

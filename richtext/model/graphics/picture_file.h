@@ -1,6 +1,8 @@
 // Picture files: the graphic class a file name stands for, its default extension, and reading a file that may hold a picture.
 #pragma once
 
+#include "richtext/model/graphics/bmp_codec.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,8 +10,8 @@
 
 class TDVGraphic;
 
-// No picture file is read beyond this many bytes (a picture at the pixel limit, four bytes a pixel).
-inline constexpr long long DVMaxPictureFileBytes = 256LL * 1024 * 1024;
+// No picture file is read beyond the most bytes a picture within the limits takes.
+inline constexpr long long DVMaxPictureFileBytes = DVMaxPictureBytes;
 
 // The stored graphic class of a picture file by its extension ("TBitmap" for .bmp); empty for
 // formats without one here.

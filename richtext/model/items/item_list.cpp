@@ -341,6 +341,15 @@ void TDVDeleteUnusedStylesData::Mark(TDVIntegerList& Used, int StyleNo)
         Used.Put(StyleNo, 1);
 }
 
+bool TDVDeleteUnusedStylesData::RemovedAny() const
+{
+    for (const TDVIntegerList* used : {&FUsedTextStyles, &FUsedParaStyles, &FUsedListStyles})
+        for (int i = 0; i < used->Count(); ++i)
+            if ((*used)[i] == 0)
+                return true;
+    return false;
+}
+
 int TDVDeleteUnusedStylesData::Renumbered(const TDVIntegerList& Shifts, int StyleNo)
 {
     if (StyleNo < 0)

@@ -183,6 +183,9 @@ public:
     bool ParaStyles() const { return FParaStyles; }
     bool ListStyles() const { return FListStyles; }
     bool ConvertedToShifts() const { return FConvertedToShifts; }
+    // Whether the purge removed a style (once converted to shifts): a purge that removed none
+    // renumbered nothing.
+    bool RemovedAny() const;
 
     // Marks a style as used (numbers outside the list are ignored).
     static void Mark(TDVIntegerList& Used, int StyleNo);

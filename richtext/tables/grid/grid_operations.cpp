@@ -258,8 +258,31 @@ void TDVTableRows::ClearCells(std::vector<std::unique_ptr<TDVTableCellData>>* Ol
     }
 }
 
+namespace {
+
+// Whether clearing leaves the cell's content as it is: one empty text line with no tag and no
+// checkpoint, marked Unicode as its style is.
+bool ClearedAlready(const TCustomDVData& Content)
+{
+    if (Content.ItemCount() != 1)
+        return false;
+    const TCustomDVItemInfo* item = Content.GetItem(0);
+    const bool unicode = DVIsUnicodeStyle(Content.GetDVStyle(), Content.GetActualStyle(*item));
+    return item->StyleNo >= 0 && !item->Checkpoint && item->Tag == TDVTag() && Content.GetItemTextR(0).isEmpty()
+        && item->ItemOptions == (unicode ? TDVItemOptions{dvioUnicode} : TDVItemOptions());
+}
+
+} // namespace
+
 void TDVTableRows::DoClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList)
 {
+    // Cells that clearing leaves as they are need no step: clearing only those changes nothing.
+    bool changes = false;
+    for (size_t i = 0; i < RowList.size() && i < ColList.size() && !changes; ++i)
+        if (TDVTableCellData* cell = Cell(RowList[i], ColList[i]))
+            changes = !ClearedAlready(*cell->GetDVData());
+    if (!changes)
+        return;
     TDVTableClearCellsStep* step = nullptr;
     TDVUndoInfo* container = nullptr;
     if (const int itemNo = UndoItemNo(); itemNo >= 0) {

@@ -155,7 +155,8 @@ public:
         TDVUndoInfo* Container, const std::vector<int>& ColList);
     void UndoClearCells(std::vector<std::unique_ptr<TDVTableCellData>>& OldCells, const std::vector<int>& RowList,
         const std::vector<int>& ColList);
-    // Clears the cells at the positions, keeping the old cells in a recorded step when undo is on.
+    // Clears the cells at the positions, keeping the old cells in a recorded step when undo is on;
+    // nothing when no cell there holds anything clearing would take away.
     void DoClearCells(const std::vector<int>& RowList, const std::vector<int>& ColList);
     void UndoMergeCells(int Row, int Col, int OldBestWidth, std::vector<std::unique_ptr<TDVTableCellData>>& MergeItems,
         const std::vector<int>& MergeRows, const std::vector<int>& MergeCols, const std::vector<int>& MergeCounts,

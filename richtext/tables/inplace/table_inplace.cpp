@@ -365,7 +365,9 @@ void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
         if (editor->geometry() != bounds)
             document->Refresh();
     }
-    // The host reports the change: typing in a cell changes the document.
+    // The host reports the change: typing in a cell edits the document.
+    if (ClearRedo)
+        document->NoteEdit();
     document->Editor()->DoChange(ClearRedo);
 }
 

@@ -176,9 +176,11 @@ bool TDVTableInplaceEdit::BeforeChange(bool FromOutside)
 
 void TDVTableInplaceEdit::DoChange(bool ClearRedo)
 {
+    // The host's redo list goes only when the cell's content was edited.
+    const bool edited = ClearRedo && EditedSinceReported();
     TDocViewEdit::DoChange(ClearRedo);
     if (OnChangeEx)
-        OnChangeEx(this, ClearRedo);
+        OnChangeEx(this, edited);
 }
 
 void TDVTableInplaceEdit::Undo()

@@ -66,7 +66,8 @@ public:
     bool Transparent = false;
     // The time stamp of the click that opened the editor (0: none or used).
     quint64 ClickTime = 0;
-    // Raised after every change of the content (ClearRedo as the change reported it).
+    // Raised after every change of the content (ClearRedo: the content was edited and the change
+    // empties redo lists).
     std::function<void(TDVTableInplaceEdit* Sender, bool ClearRedo)> OnChangeEx;
 
     // Set once the editor began closing: it must not be closed again.

@@ -14,11 +14,11 @@
 
 namespace {
 
-// A picture side scaled in percent, kept to what an item can show.
+// A picture side scaled in percent, kept to the largest a picture may be shown.
 int ScaledSide(int Side, int Scale)
 {
     const long long v = std::llround(double(Side) * double(Scale) / 100.0);
-    return int(std::clamp<long long>(v, 1, 32767));
+    return int(std::clamp<long long>(v, 1, DVMaxPictureSide));
 }
 
 } // namespace

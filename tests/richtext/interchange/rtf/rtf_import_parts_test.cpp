@@ -283,8 +283,8 @@ TEST_F(RtfImportTest, PictureSizes)
     EXPECT_LE(PictureAt(Doc, 0)->ImageWidth, 0);
     EXPECT_EQ(PictureAt(Doc, 1)->ImageWidth, 2);
     EXPECT_EQ(PictureAt(Doc, 1)->ImageHeight, 2);
-    // Sizes past what an item shows are kept to it.
-    EXPECT_EQ(PictureAt(Doc, 2)->ImageWidth, 32767);
+    // Sizes past what a picture may be shown at are kept to it.
+    EXPECT_EQ(PictureAt(Doc, 2)->ImageWidth, DVMaxPictureSide);
     EXPECT_EQ(PictureAt(Doc, 2)->ImageHeight, 1);
 }
 
