@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 
 class TCustomDVParaInfo : public TCustomDVInfo
@@ -35,6 +36,10 @@ public:
     int SimilarityValue(const TCustomDVInfo& Value) const override;
     // Line spacing beyond single: a percentage other than 100, or a positive value of another type.
     bool ExtraLineSpacing() const;
+    // The space laid out above and below the paragraph, as written but never less than none: a
+    // negative space would lay its lines over the lines before them, or above the page.
+    int LaidSpaceBefore() const { return std::max(SpaceBefore, 0); }
+    int LaidSpaceAfter() const { return std::max(SpaceAfter, 0); }
 
     void SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const override;
     void LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern) override;

@@ -607,7 +607,7 @@ int TDVTableLayout::PrintedContentHeight(const TDVTableItemFormattingInfo& Fmt, 
             const TCustomDVItemInfo* item = Cell.GetItem(0);
             style->TextStyles()[Cell.GetActualStyle(*item)].Apply(*FCanvas, dvbdUnspecified, true, nullptr, false);
             const TParaInfo& para = style->ParaStyles()[item->ParaNo];
-            height = FCanvas->TextHeight(QStringLiteral(" ")) + Y((long long)para.SpaceBefore + para.SpaceAfter);
+            height = FCanvas->TextHeight(QStringLiteral(" ")) + Y((long long)para.LaidSpaceBefore() + para.LaidSpaceAfter());
         }
     }
     return height;

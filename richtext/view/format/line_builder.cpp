@@ -10,6 +10,7 @@
 #include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -26,6 +27,17 @@ int AddY(int Y, int Delta)
 {
     const long long r = (long long)Y + Delta;
     return int(std::clamp<long long>(r, -DVMaxDocumentHeight, DVMaxDocumentHeight));
+}
+
+// Value × Numerator / Denominator in 64 bits, rounded half away from zero and held to what a
+// document's height can be.
+int LaidLength(long long Value, int Numerator, int Denominator)
+{
+    if (Denominator <= 0)
+        return 0;
+    const long long product = Value * Numerator;
+    const long long q = (std::llabs(product) * 2 + Denominator) / (2LL * Denominator);
+    return int(std::clamp<long long>(product < 0 ? -q : q, -DVMaxDocumentHeight, DVMaxDocumentHeight));
 }
 
 // The draw items a pass places before it guesses how many it will make in all.
@@ -116,6 +128,10 @@ private:
     const TParaInfo& Para(int ParaNo) const { return S.Style->ParaStyles()[ParaNo]; }
     int DX(int V) const { return DVClampLength(DVXToDevice(DVClampLength(V), *S.sad)); }
     int DY(int V) const { return DVClampLength(DVYToDevice(DVClampLength(V), *S.sad)); }
+    // The size of an item on the device. An item's size is not read from a file but made by its
+    // own layout (a table's grows with its rows), so it may be as large as a document.
+    int ItemWidth(int V) const { return LaidLength(V, S.sad->ppixDevice, S.sad->ppixScreen); }
+    int ItemHeight(int V) const { return LaidLength(V, S.sad->ppiyDevice, S.sad->ppiyScreen); }
     bool Wraps(const TCustomDVItemInfo& Item) const
     {
         return S.WordWrap && !Para(Item.ParaNo).Options.Contains(dvpaoNoWrap);
@@ -344,9 +360,9 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
         }
     }
     if (S.NewPara && !item.BR()) {
-        int gap = DY(para.SpaceBefore);
+        int gap = DY(para.LaidSpaceBefore());
         if (ItemNo > 0)
-            gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).SpaceAfter);
+            gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
         S.Descent = AddY(S.Descent, gap);
     }
     S.RightIndent = right;
@@ -679,11 +695,11 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     S.MeasuredItemNo = -1;
     int width, height;
     if (Item.GetBoolValueEx(dvbpActualPrintSize, S.Style)) {
-        width = DVClampLength(dli->Width);
-        height = DVClampLength(dli->Height);
+        width = LaidLength(dli->Width, 1, 1);
+        height = LaidLength(dli->Height, 1, 1);
     } else {
-        width = DX(Item.Width());
-        height = DY(Item.Height());
+        width = ItemWidth(Item.Width());
+        height = ItemHeight(Item.Height());
         desc = DY(desc);
     }
     hShift = DVClampLength(hShift);
@@ -808,14 +824,14 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
     S.Baseline = AddY(S.Baseline, S.ExtraSpace);
     S.ExtraSpace = 0;
     const TParaInfo& para = Para(Item.ParaNo);
-    int gap = DY(para.SpaceBefore);
+    int gap = DY(para.LaidSpaceBefore());
     if (ItemNo > 0)
-        gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).SpaceAfter);
+        gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
     S.Descent = AddY(S.Descent, gap);
     std::unique_ptr<TDVDrawLineInfo> dli;
     int height;
     if (Item.StyleNo == dvsBreak) {
-        S.Descent = AddY(S.Descent, DY(Para(0).SpaceBefore));
+        S.Descent = AddY(S.Descent, DY(Para(0).LaidSpaceBefore()));
         const int m = DVYToDevice(5, *S.sad);
         dli = D.CreateStandardDrawLineInfoFor(Item);
         dli->SetData(S.sad->LeftMargin, AddY(S.Baseline, S.Descent), ItemNo, true);
@@ -840,8 +856,8 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         S.Font = nullptr;
         S.MeasuredItemNo = -1;
         const auto* nonText = dynamic_cast<const TDVNonTextItemInfo*>(&Item);
-        const int width = printedSize ? DVClampLength(dli->Width) : nonText ? DX(nonText->Width()) : 0;
-        height = printedSize ? DVClampLength(dli->Height) : nonText ? DY(nonText->Height()) : 0;
+        const int width = printedSize ? LaidLength(dli->Width, 1, 1) : nonText ? ItemWidth(nonText->Width()) : 0;
+        height = printedSize ? LaidLength(dli->Height, 1, 1) : nonText ? ItemHeight(nonText->Height()) : 0;
         if (para.Alignment == dvaRight)
             x += avail - width;
         else if (para.Alignment == dvaCenter)
