@@ -221,6 +221,8 @@ void TItemReader::ReadRect(const TXMLTag& Tag, TDVRectItemInfo& Item)
     XMLReadBool(Tag, "vshiftabs", Item.VShiftAbs);
     if (XMLAttrValue(Tag, "spacing") && !XMLReadLength(Tag, "spacing", Item.Spacing))
         Item.Spacing = 1;
+    // No negative spacing, as DVF reads it.
+    Item.Spacing = std::max(Item.Spacing, 0);
 }
 
 void TItemReader::Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text)

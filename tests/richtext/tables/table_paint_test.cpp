@@ -132,10 +132,13 @@ TEST_F(TablePaintTest, HugeBordersAreDrawnAsTheWidestBorder)
         table.WriteBorderWidth(2000000000);
         EXPECT_EQ(table.BorderWidth(), DVMaxTableSpacing);
         table.Fmt().FWidth = 0;
+        Doc.AreaWidth = 800;
         Doc.Format(false);
-        const QImage image = Paint(QRect(0, 0, 400, 300));
+        const QImage image = Paint();
         const QRect r = Rect(table);
         ASSERT_GT(r.height(), 2 * DVMaxTableSpacing);
+        ASSERT_GT(r.width(), 2 * DVMaxTableSpacing);
+        ASSERT_LE(r.right(), image.width());
         const TColor light = style == dvtbColor ? clRed : clBlue;
         for (int i = 0; i < DVMaxTableSpacing; ++i) {
             EXPECT_EQ(Pixel(image, r.left() + i, r.top() + r.height() / 2), light) << style << " " << i;

@@ -409,7 +409,7 @@ TEST_F(TableTest, LengthsBeyondWhatATableTakesAreTakenAsTheLargestByEveryWriterA
     };
     const std::pair<const char*, int> values[] = {{"CellHPadding", 40000}, {"CellVPadding", 2147483647},
         {"BorderWidth", 40000}, {"CellBorderWidth", 32768}, {"HRuleWidth", 40000}, {"VRuleWidth", 40000},
-        {"CellHSpacing", 40000}, {"CellVSpacing", 33}, {"BorderHSpacing", -40000}, {"BorderVSpacing", -2147483647 - 1},
+        {"CellHSpacing", 40000}, {"CellVSpacing", DVMaxTableSpacing + 1}, {"BorderHSpacing", -40000}, {"BorderVSpacing", -2147483647 - 1},
         {"BestWidth", 40000}};
     const auto writeLarge = [&](TDVTableItemInfo& T) {
         for (const auto& [name, value] : values)
