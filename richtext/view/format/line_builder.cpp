@@ -129,12 +129,13 @@ private:
     int DX(int V) const { return DVClampLength(DVXToDevice(DVClampLength(V), *S.sad)); }
     int DY(int V) const { return DVClampLength(DVYToDevice(DVClampLength(V), *S.sad)); }
     // Bounds a paragraph's left and right indents (device pixels) for a line within Width: no line
-    // starts left of the document's left edge or ends right of its right edge, and the indents
+    // starts left of the document's left edge or ends right of its right edge (a printed page's
+    // edges, beyond its margins), and the indents
     // leave a line at least a quarter of the width, giving up in proportion what they take beyond.
     void BoundIndents(int Width, int& Left, int& Right) const
     {
-        Left = std::max(Left, -S.sad->LeftMargin);
-        Right = std::max(Right, -S.sad->RightMargin);
+        Left = std::max(Left, -S.sad->LeftMargin - D.GetOuterLeftMargin());
+        Right = std::max(Right, -S.sad->RightMargin - D.GetOuterRightMargin());
         const long long over = (long long)Left + Right - (Width - std::max(0, Width) / 4);
         const long long taken = (long long)std::max(0, Left) + std::max(0, Right);
         if (over <= 0 || taken <= 0)
