@@ -1,8 +1,9 @@
 // Fuzzes DVF fragments pasted into the editor: the input is the clipboard's block (a 4-byte length
 // that is not trusted, then the bytes), pasted at a caret among plain text, a list paragraph,
-// protected text and a line. Whatever the block holds, the paste is one undo group (a damaged block
-// keeps what it placed in it) and one Undo gives back the document to the byte; the paragraphs keep
-// their rules (a marker starts its paragraph and the next item continues it).
+// protected text and a line. Whatever the block holds, the paste is one undo group and one Undo
+// gives back the document to the byte, and a block its reader refuses (damaged, or past a limit)
+// places nothing and leaves no undo group; the paragraphs keep their rules (a marker starts its
+// paragraph and the next item continues it).
 // Byte 0 chooses the caret item, byte 1 its offset; the rest is the block.
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
@@ -59,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int styles = sheet.TextStyles().Count() + sheet.ParaStyles().Count() + sheet.ListStyles().Count();
     QMimeData mime;
     mime.setData(DVClipboardMimeType(dvcfDVF), QByteArray(reinterpret_cast<const char*>(data) + 2, qsizetype(size > 2 ? size - 2 : 0)));
-    editor.PasteDVF(mime);
+    const bool pasted = editor.PasteDVF(mime);
     editor.Format();
+    if (!pasted)
+        FuzzCheck(doc.UndoList->Count() == 0 && EditorFuzzDVF(doc) == before, "a refused paste places nothing");
     for (int i = 0; i < doc.ItemCount(); ++i)
         if (doc.GetItem(i)->StyleNo == dvsListMarker)
             FuzzCheck(i + 1 < doc.ItemCount() && doc.GetItem(i + 1)->SameAsPrev(), "a marker's paragraph goes on after it");

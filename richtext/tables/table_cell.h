@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 class TDVTableItemInfo;
@@ -39,9 +40,10 @@ public:
     TColor BorderLightColor() const { return FBorderLightColor; }
     void SetBorderLightColor(TColor Value) { FBorderLightColor = Value; }
     TDVHTMLLength BestWidth() const { return FBestWidth; }
-    void SetBestWidth(TDVHTMLLength Value) { FBestWidth = Value; }
+    // Kept within what the table's stream holds, whoever sets them.
+    void SetBestWidth(TDVHTMLLength Value) { FBestWidth = std::clamp(Value, -DVMaxTableLength, DVMaxTableLength); }
     int BestHeight() const { return FBestHeight; }
-    void SetBestHeight(int Value) { FBestHeight = Value; }
+    void SetBestHeight(int Value) { FBestHeight = std::clamp(Value, -DVMaxTableLength, DVMaxTableLength); }
     const TDVBooleanRect& VisibleBorders() const { return FVisibleBorders; }
     void SetVisibleBorders(const TDVBooleanRect& Value) { FVisibleBorders.Assign(Value); }
     TDVCellVAlign VAlign() const { return FVAlign; }

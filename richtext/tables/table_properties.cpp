@@ -82,30 +82,37 @@ void TDVTableItemInfo::SetPrintOptions(TDVTablePrintOptions Value)
     }
 #define DV_TABLE_INT_PROPERTY(Type, Name, AffectWidth, AffectSize) \
     DV_TABLE_INT_PROPERTY_OF(Type, Name, AffectWidth, AffectSize, Value)
-// A border has no negative width: such a width, from a file or from code, is taken as none.
-#define DV_TABLE_WIDTH_PROPERTY(Name) DV_TABLE_INT_PROPERTY_OF(int, Name, true, true, std::max(Value, 0))
+// A border or rule has no negative width: such a width, from a file or from code, is taken as
+// none, and one wider than a table shows as the widest it shows.
+#define DV_TABLE_WIDTH_PROPERTY(Name, AffectWidth, AffectSize) \
+    DV_TABLE_INT_PROPERTY_OF(int, Name, AffectWidth, AffectSize, std::clamp(Value, 0, DVMaxTableSpacing))
+// A spacing may be negative (neighbours share their borders), as far as the widest one either way.
+#define DV_TABLE_SPACING_PROPERTY(Name, AffectWidth, AffectSize) \
+    DV_TABLE_INT_PROPERTY_OF(int, Name, AffectWidth, AffectSize, std::clamp(Value, -DVMaxTableSpacing, DVMaxTableSpacing))
 
-DV_TABLE_INT_PROPERTY(TDVHTMLLength, BestWidth, true, true)
+// The table's width is kept within what its stream holds, whoever sets it.
+DV_TABLE_INT_PROPERTY_OF(TDVHTMLLength, BestWidth, true, true, std::clamp(Value, -DVMaxTableLength, DVMaxTableLength))
 DV_TABLE_INT_PROPERTY(TColor, BorderColor, false, false)
-DV_TABLE_INT_PROPERTY(int, BorderHSpacing, true, true)
+DV_TABLE_SPACING_PROPERTY(BorderHSpacing, true, true)
 DV_TABLE_INT_PROPERTY(TColor, BorderLightColor, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, BorderStyle, false, false)
-DV_TABLE_INT_PROPERTY(int, BorderVSpacing, false, true)
-DV_TABLE_WIDTH_PROPERTY(BorderWidth)
+DV_TABLE_SPACING_PROPERTY(BorderVSpacing, false, true)
+DV_TABLE_WIDTH_PROPERTY(BorderWidth, true, true)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderColor, false, false)
 DV_TABLE_INT_PROPERTY(TColor, CellBorderLightColor, false, false)
-DV_TABLE_WIDTH_PROPERTY(CellBorderWidth)
-DV_TABLE_INT_PROPERTY(int, CellHSpacing, true, true)
-DV_TABLE_INT_PROPERTY(int, CellVSpacing, false, true)
+DV_TABLE_WIDTH_PROPERTY(CellBorderWidth, true, true)
+DV_TABLE_SPACING_PROPERTY(CellHSpacing, true, true)
+DV_TABLE_SPACING_PROPERTY(CellVSpacing, false, true)
 DV_TABLE_INT_PROPERTY(int, HeadingRowCount, false, false)
 DV_TABLE_INT_PROPERTY(bool, HOutermostRule, false, false)
 DV_TABLE_INT_PROPERTY(TColor, HRuleColor, false, false)
-DV_TABLE_INT_PROPERTY(int, HRuleWidth, false, false)
+DV_TABLE_WIDTH_PROPERTY(HRuleWidth, false, false)
 DV_TABLE_INT_PROPERTY(bool, VOutermostRule, false, false)
 DV_TABLE_INT_PROPERTY(TColor, VRuleColor, false, false)
-DV_TABLE_INT_PROPERTY(int, VRuleWidth, false, false)
+DV_TABLE_WIDTH_PROPERTY(VRuleWidth, false, false)
 DV_TABLE_INT_PROPERTY(TDVTableBorderStyle, CellBorderStyle, false, false)
 
+#undef DV_TABLE_SPACING_PROPERTY
 #undef DV_TABLE_WIDTH_PROPERTY
 #undef DV_TABLE_INT_PROPERTY
 #undef DV_TABLE_INT_PROPERTY_OF
@@ -133,11 +140,17 @@ void PaddingsToEditor(TDVTableItemInfo& Table)
     Table.SetStateFlag(dvtsFormatInplace, true);
 }
 
+// A cell has no negative padding: such a padding, from a file or from code, is taken as none, and
+// one wider than a table shows as the widest it shows.
+int TakenPadding(int Value)
+{
+    return std::clamp(Value, 0, DVMaxTableSpacing);
+}
+
 // A padding is recorded by its name inside an editor, else stored (and given to the cell editor).
-// A cell has no negative padding: such a padding, from a file or from code, is taken as none.
 void WritePadding(TDVTableItemInfo& Table, int& Field, const QString& Name, int Value)
 {
-    Value = std::max(Value, 0);
+    Value = TakenPadding(Value);
     if (Table.State().Contains(dvtsInserted)) {
         Table.ChangeIntPropertyEd(Name, Value, true, true);
         return;
@@ -189,7 +202,7 @@ int TDVTableItemInfo::CellPadding() const
 
 void TDVTableItemInfo::WriteCellPadding(int Value)
 {
-    Value = std::max(Value, 0);
+    Value = TakenPadding(Value);
     if (F->State.Contains(dvtsInserted)) {
         // Both paddings change in one undo group.
         IDVTableEditing* link = DVTableEditing();

@@ -15,6 +15,15 @@ class TDVTableCellPrintData;
 // automatic when 0.
 using TDVHTMLLength = std::int32_t;
 
+// The largest length a table or cell keeps (widths, heights), in pixels or percent either way:
+// what the table's stream holds.
+inline constexpr int DVMaxTableLength = 32767;
+// The widest padding, spacing, border or rule of a table, in pixels; wider ones are taken as this.
+// Wider ones would take a small page from the words of the cells: a table of two columns with
+// paddings or cell borders of this width still prints every word on A5 paper (from 180 pixels on
+// it does not).
+inline constexpr int DVMaxTableSpacing = 160;
+
 inline constexpr int dvsTable = -60;
 
 enum TDVTableOption {

@@ -181,8 +181,15 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         return Read(index);
     }();
     fullReformat |= read.FullReformat;
-    const bool ok = read.Ok;
     int count = D.ItemCount() - countRead;
+    if (!read.Ok && read.WholeOrNothing && count > 0) {
+        // A fragment its reader refused (damaged, or past a limit) leaves nothing of itself: what
+        // was read of it goes, and the halves of the caret's item join again, unrecorded.
+        D.TCustomDVData::DeleteItems(index, count);
+        count = 0;
+        D.Beep();
+    }
+    const bool ok = read.Ok;
     // A lone empty text item (what an RTF document without text gives) continues the caret's
     // paragraph and joins its text: nothing to record.
     if (count == 1 && D.GetItem(index)->StyleNo >= 0 && D.GetItemTextR(index).isEmpty() && !D.GetItem(index)->Checkpoint) {
@@ -276,6 +283,7 @@ bool TDVEditFragments::InsertDVFFromStreamEd_(QIODevice& Stream)
     TColor color = editor->Color();
     const bool result = InsertFragment_([&](int Index) {
         TRead read;
+        read.WholeOrNothing = true;
         bool aborted = false;
         int itemsAdded = 0;
         read.Ok = D.ParseDVFStream(Stream, Index, false, read.FullReformat, aborted, itemsAdded, nullptr,

@@ -31,13 +31,17 @@ public:
         bool Ok = false;
         bool FullReformat = false;
         bool RefusedByProtection = false;
+        // A fragment its reader refuses goes in whole or not at all (the engine's own format: its
+        // damage is no document's); otherwise what was read before the damage stays.
+        bool WholeOrNothing = false;
     };
     // Splits the caret's text item, lets Read place the items at the index it is given (without
     // recording them), and records, joins and lays out what it placed; Read is not called when
     // the caret's paragraph refuses insertion (false, with a beep). Inside an undo group.
     bool InsertFragment_(const std::function<TRead(int Index)>& Read);
-    // Whether the last insertion placed any item (also when its stream then proved damaged) or
-    // protected text refused it: no other form of the same content is to be tried then.
+    // Whether the last insertion placed any item (also when its stream then proved damaged, unless
+    // it goes in whole or not at all) or protected text refused it: no other form of the same
+    // content is to be tried then.
     bool Taken() const { return FTaken; }
 
 private:

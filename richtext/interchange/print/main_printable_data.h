@@ -64,6 +64,8 @@ public:
     int GetPageStartY(int PageNo) override;
     int GetPageStartY2(int PageNo) override;
     int GetPrintableAreaLeft(int PageNo) override { return TmpM.left(); }
+    int GetOuterLeftMargin() const override { return TmpM.left(); }
+    int GetOuterRightMargin() const override { return TmpM.right(); }
     int GetPrintableAreaTop() override { return TmpM.top(); }
     TDVBackground* GetPrintBackground() override;
     TColor GetColor() const override;

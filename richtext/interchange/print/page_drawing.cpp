@@ -184,8 +184,10 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
         style->ApplyStyleColor(Canvas, actual, {}, true, colorMode);
         style->ApplyStyle(Canvas, actual, paraBiDi, false, nullptr, false);
         const TFontInfo& font = style->TextStyles()[actual];
+        // The spacing is in screen pixels, bounded by the font's height in them.
         if (font.BiDiMode == dvbdUnspecified && paraBiDi == dvbdUnspecified && font.CharSpacing != 0)
-            Canvas.TextCharacterExtra = DVXToDevice(font.CharSpacing, sad);
+            Canvas.TextCharacterExtra
+                = DVXToDevice(font.LaidCharSpacing(DVYToScreen(Canvas.Font.Height(), sad)), sad);
         if (style->OnDrawTextBack)
             style->DrawTextBack(Canvas, d->ItemNo, actual, this, areaLeft + d->Left, d->Top - startY, d->Width,
                 d->Height, {});

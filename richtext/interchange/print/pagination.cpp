@@ -43,14 +43,14 @@ struct TCustomMultiPagePtblDVData::TPagination
         if (k >= 0 && k != Page(FCount).StartDrawItemNo)
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[k]);
                 multi && multi->PartsList.Count() > 0 && multi->PartsList[0])
-                return Items()[k]->Top + multi->PartsList[0]->Height + Dev(ParaOf(k).SpaceAfter);
+                return Items()[k]->Top + multi->PartsList[0]->Height + Dev(ParaOf(k).LaidSpaceAfter());
         return D.LineBottom(k, sad);
     }
     // The bottom of draw item n with its paragraph's space after.
     int ItemBottom(int n) const
     {
         const TDVDrawLineInfo* r = Items()[n];
-        return r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(ParaOf(n).SpaceAfter);
+        return r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(ParaOf(n).LaidSpaceAfter());
     }
     bool ParaStartAt(int n) const
     {
@@ -109,7 +109,7 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
 {
     auto* r = static_cast<TDVMultiDrawItemInfo*>(Items()[i]);
     const TParaInfo& para = ParaOf(i);
-    const int spaceBefore = Dev(para.SpaceBefore);
+    const int spaceBefore = Dev(para.LaidSpaceBefore());
     Y = MaxHeight + Y;
     const bool firstOnPage = Page(FCount).StartDrawItemNo == i;
     const int parts = r->PartsList.Count();
@@ -131,15 +131,15 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
             page.StartY2 = r->Top + r->Height - placed - spaceBefore;
             // As drawn: the part below its paragraph's space before, the space after below it
             // (each rounded alone, as the room for the part was reckoned).
-            page.DocumentHeight = spaceBefore + placed + Dev(para.SpaceAfter);
+            page.DocumentHeight = spaceBefore + placed + Dev(para.LaidSpaceAfter());
         } else {
             // The item's top holds its paragraph's space before already.
-            FinishPage(FCount, placed + r->Top + Dev(para.SpaceAfter));
+            FinishPage(FCount, placed + r->Top + Dev(para.LaidSpaceAfter()));
         }
         D.DoFormatting(FCount, dvpsProceeding);
         StartAt = D.GetNextStartAt();
         StartY = 0;
-        Y = -StartAt - spaceBefore - Dev(para.SpaceAfter);
+        Y = -StartAt - spaceBefore - Dev(para.LaidSpaceAfter());
         return true;
     }
     // The part placed last (a table may still hold the place of a piece it did not need).
@@ -198,8 +198,8 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
         if (multi && !split && pageAtTop && StartY + MaxHeight - StartAt < ItemBottom(i))
             split = multi->InitSplitTooTall(sad);
         if (split) {
-            const int spaceBefore = Dev(para.SpaceBefore);
-            const int spaceAfter = Dev(para.SpaceAfter);
+            const int spaceBefore = Dev(para.LaidSpaceBefore());
+            const int spaceAfter = Dev(para.LaidSpaceAfter());
             Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
             // Low on a first page that may stay empty, the item begins there only when its first
             // piece fits; else it moves to the next page like any item that cannot begin here.
@@ -417,7 +417,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
     };
     const auto bottomOf = [&](int n) {
         const TDVDrawLineInfo* d = items[n];
-        return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad);
+        return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).LaidSpaceAfter(), sad);
     };
     // Whether an item may be cut, asked as never cut (Ask then runs on it so): a cut it holds (a
     // page kept aside to be put back) stays as it was.
@@ -434,7 +434,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         return multi && splitsAsNeverCut(*multi, [&] {
             const TDVDrawLineInfo* d = items[n];
             Answer = multi->CanSplitFirst(
-                Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).SpaceAfter, sad)), sad, false,
+                Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).LaidSpaceAfter(), sad)), sad, false,
                 ThisPageHasFootnotes, FootnotesChangeHeight);
         });
     };

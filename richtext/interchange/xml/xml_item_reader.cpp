@@ -23,11 +23,13 @@
 
 namespace {
 
-// A style number of the document in the sheet; EListError when the map does not cover it.
-int Mapped(const TDVIntegerList& Map, int No)
+// A style number of the document (attribute Attr of Tag) in the sheet; one the map does not cover
+// (no such style was read) is refused.
+int Mapped(const TDVIntegerList& Map, int No, const QByteArray& Element, const char* Attr)
 {
     if (No < 0 || No >= Map.Count() || Map[No] < 0)
-        throw EListError(No);
+        throw EDocViewXMLError("The document has no style " + std::to_string(No) + " (attribute \"" + Attr
+            + "\" of element \"" + Element.toStdString() + "\")");
     return Map[No];
 }
 
@@ -47,7 +49,7 @@ int ReadStyleRef(const TXMLTag& Tag, const char* NumberAttr, const char* NameAtt
 {
     int no = -1;
     if (XMLReadInt(Tag, NumberAttr, no))
-        return no == -1 ? -1 : Mapped(Map, no);
+        return no == -1 ? -1 : Mapped(Map, no, Tag.Name, NumberAttr);
     QString name;
     if (XMLReadString(Tag, NameAttr, name))
         return StyleByName(Styles, name);
@@ -71,11 +73,13 @@ public:
 private:
     int DefaultStyleNo() const
     {
-        return C.DefaultStyleOfSheet ? C.Defaults.StyleNo : Mapped(C.Maps->Text, C.Defaults.StyleNo);
+        return C.DefaultStyleOfSheet ? C.Defaults.StyleNo
+                                     : Mapped(C.Maps->Text, C.Defaults.StyleNo, "default", "textstyleno");
     }
     int DefaultParaNo() const
     {
-        return C.DefaultParaOfSheet ? C.Defaults.ParaNo : Mapped(C.Maps->Para, C.Defaults.ParaNo);
+        return C.DefaultParaOfSheet ? C.Defaults.ParaNo
+                                    : Mapped(C.Maps->Para, C.Defaults.ParaNo, "default", "parastyleno");
     }
 
     void ReadCommon(const TXMLTag& Tag, TCustomDVItemInfo& Item);
@@ -217,6 +221,8 @@ void TItemReader::ReadRect(const TXMLTag& Tag, TDVRectItemInfo& Item)
     XMLReadBool(Tag, "vshiftabs", Item.VShiftAbs);
     if (XMLAttrValue(Tag, "spacing") && !XMLReadLength(Tag, "spacing", Item.Spacing))
         Item.Spacing = 1;
+    // No negative spacing, as DVF reads it.
+    Item.Spacing = std::max(Item.Spacing, 0);
 }
 
 void TItemReader::Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text)
@@ -268,7 +274,7 @@ void TItemReader::ReadText(const TXMLTag& Tag, bool AlwaysUnicode)
 void TItemReader::ReadCheckpoint(const TXMLTag& Tag)
 {
     if (C.Index == 0)
-        throw EListError(-1);
+        throw EDocViewXMLError("A checkpoint needs an item before it (element \"" + Tag.Name.toStdString() + "\")");
     TDVTag tag;
     if (C.TagsArePChars) {
         QString text;
@@ -344,6 +350,9 @@ void TItemReader::ReadBullet(const TXMLTag& Tag)
     int index = -1;
     if (!XMLReadStrictInt(Tag, "img", index))
         return;
+    if (index < 0 || index >= C.ImageLists->Count())
+        throw EDocViewXMLError("The document has no bullet picture " + std::to_string(index)
+            + " (attribute \"img\" of element \"" + Tag.Name.toStdString() + "\")");
     item->ImageList = C.ImageLists->Items(index);
     item->ImageIndex = 0;
     XMLReadString(Tag, "alt", item->Alt);
@@ -415,7 +424,7 @@ void TItemReader::ReadMarker(const TXMLTag& Tag)
     ReadRect(Tag, *item);
     int listNo = -1;
     if (XMLReadInt(Tag, "styleno", listNo))
-        item->ListNo = listNo < 0 ? listNo : Mapped(C.Maps->List, listNo);
+        item->ListNo = listNo < 0 ? listNo : Mapped(C.Maps->List, listNo, Tag.Name, "styleno");
     else if (QString name; XMLReadString(Tag, "style", name))
         item->ListNo = StyleByName(C.Sheet->ListStyles(), name);
     XMLReadInt(Tag, "level", item->Level);

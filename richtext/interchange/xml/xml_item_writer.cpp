@@ -21,6 +21,8 @@
 #include "richtext/model/text/unicode_text.h"
 #include "richtext/tables/table_item.h"
 
+#include <algorithm>
+
 namespace {
 
 class TItemWriter
@@ -144,12 +146,13 @@ void TItemWriter::WriteRect(TXMLTag& Tag, const TDVRectItemInfo& Item, TDVVAlign
     WriteNonTextCommon(Tag, Item);
     if (Item.VAlign != DefaultVAlign)
         XMLWriteWord(Tag, "valign", DVXMLVAlignWords, Item.VAlign);
+    // Values set in code are written as far as the reader takes them.
     if (Item.VShift != 0)
-        XMLWriteInt(Tag, "vshift", Item.VShift);
+        XMLWriteInt(Tag, "vshift", std::clamp(Item.VShift, -XMLMaxLength, XMLMaxLength));
     if (Item.VShiftAbs)
         XMLWriteBool(Tag, "vshiftabs", true);
     if (Spacing)
-        XMLWriteInt(Tag, "spacing", Item.Spacing);
+        XMLWriteInt(Tag, "spacing", std::clamp(Item.Spacing, -XMLMaxLength, XMLMaxLength));
 }
 
 void TItemWriter::WriteCheckpoint(const TCustomDVItemInfo& Item)
@@ -327,9 +330,9 @@ void TItemWriter::WritePicture(int ItemNo, const TDVGraphicItemInfo& Item)
         }
     }
     if (Item.ImageWidth != 0)
-        XMLWriteInt(*tag, "width", Item.ImageWidth);
+        XMLWriteInt(*tag, "width", std::clamp(Item.ImageWidth, -XMLMaxLength, XMLMaxLength));
     if (Item.ImageHeight != 0)
-        XMLWriteInt(*tag, "height", Item.ImageHeight);
+        XMLWriteInt(*tag, "height", std::clamp(Item.ImageHeight, -XMLMaxLength, XMLMaxLength));
     if (Item.MinHeightOnPage() != 0)
         XMLWriteInt(*tag, "minheighonpage", Item.MinHeightOnPage());
     WriteHtmlSize(*tag, Item.NoHTMLImageSize);

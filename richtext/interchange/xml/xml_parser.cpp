@@ -34,11 +34,6 @@ QByteArrayView trimmed(QByteArrayView s)
     return s.sliced(b, e - b);
 }
 
-std::string at(qsizetype Offset)
-{
-    return " at byte " + std::to_string(Offset);
-}
-
 std::string_view key(QByteArrayView s)
 {
     return std::string_view(s.data(), size_t(s.size()));
@@ -100,11 +95,18 @@ class TXMLParser
 public:
     TXMLParser(TXMLTree& Tree, QByteArrayView S, unsigned CodePage) : FTree(Tree), FS(S), FCodePage(CodePage) { }
 
-    // The elements still open when the input ends were cut off.
+    // The elements still open when the input ends were cut off. A refusal names the line and
+    // column where the fault stands.
     void Run()
     {
         TXMLTag* cur = &FTree;
-        Scan(cur);
+        try {
+            Scan(cur);
+        } catch (const EXMLParseError& e) {
+            if (e.Offset() < 0)
+                throw;
+            throw EXMLParseError(e.Reason() + Place(e.Offset()));
+        }
         FTree.FUnclosed = cur == &FTree ? nullptr : cur;
     }
 
@@ -146,10 +148,15 @@ private:
                     return;
                 const QByteArrayView content = trimmed(FS.sliced(lt + 1, end - lt - 1));
                 if (content.isEmpty())
-                    throw EXMLParseError("Empty tag" + at(lt));
+                    throw EXMLParseError("Empty tag", lt);
                 if (content.front() == '/') {
+                    // An end tag closes the innermost open element, which it names (in any case).
+                    const QByteArrayView name = trimmed(content.sliced(1));
+                    const std::string tag = "End tag \"</" + std::string(name.data(), size_t(name.size())) + ">\"";
                     if (!cur->Parent)
-                        return;
+                        throw EXMLParseError(tag + " closes no open element", lt);
+                    if (!XMLSameText(name, cur->Name))
+                        throw EXMLParseError(tag + " does not close the open element \"" + cur->Name.toStdString() + "\"", lt);
                     cur = cur->Parent;
                 } else if (content.back() == '/') {
                     AddChild(cur, content.chopped(1), lt);
@@ -159,6 +166,23 @@ private:
                 p = end + 1;
             }
         }
+    }
+
+    // " at line L, column C" of byte Offset: lines end at LF, at CR LF or at a lone CR; a column
+    // counts characters (UTF-8 sequences as one in a UTF-8 document).
+    std::string Place(qsizetype Offset) const
+    {
+        long long line = 1, column = 1;
+        for (qsizetype i = 0; i < Offset && i < FS.size(); ++i) {
+            const uchar c = uchar(FS[i]);
+            if (c == '\n' || (c == '\r' && (i + 1 >= FS.size() || FS[i + 1] != '\n'))) {
+                ++line;
+                column = 1;
+            } else if (c != '\r' && !(FUtf8 && (c & 0xC0) == 0x80)) {
+                ++column;
+            }
+        }
+        return " at line " + std::to_string(line) + ", column " + std::to_string(column);
     }
 
     qsizetype Find(char c, qsizetype From) const
@@ -225,7 +249,7 @@ private:
     TXMLTag* AddChild(TXMLTag* Cur, QByteArrayView Content, qsizetype Offset)
     {
         if (Cur->Level + 1 >= XMLMaxNestingDepth)
-            throw EXMLParseError("Elements nested deeper than " + std::to_string(XMLMaxNestingDepth) + at(Offset));
+            throw EXMLParseError("Elements nested deeper than " + std::to_string(XMLMaxNestingDepth), Offset);
         auto& items = Cur->Items.FItems;
         items.push_back(std::make_unique<TXMLTag>(QByteArrayView(), &FTree, Cur));
         TXMLTag* tag = items.back().get();
@@ -280,8 +304,7 @@ void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXML
         if (close < 0)
             return;
         if (Attr.Count() >= XMLMaxAttributes)
-            throw EXMLParseError("More than " + std::to_string(XMLMaxAttributes) + " attributes in one element" +
-                                 " at byte " + std::to_string(Offset));
+            throw EXMLParseError("More than " + std::to_string(XMLMaxAttributes) + " attributes in one element", Offset);
         const qsizetype nameStart = std::min(pos + 1, eq);
         const QByteArrayView rawName = trimmed(content.sliced(nameStart, eq - nameStart));
         const QByteArrayView rawValue = content.sliced(open + 1, close - open - 1);

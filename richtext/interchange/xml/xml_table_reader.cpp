@@ -133,7 +133,7 @@ public:
             if (row.Name.toLower() != "row")
                 continue;
             if (r >= T.RowCount())
-                throw EListError(r);
+                Refuse("A table of " + std::to_string(T.RowCount()) + " rows (attribute \"rows\" of element \"table\") holds more elements \"row\"");
             TDVTableRow& target = *T.Rows().Row(r);
             XMLReadEnum(row, "valign", DVXMLCellVAlignWords, true, target.VAlign);
             XMLReadBool(row, "pagebreakbefore", target.PageBreakBefore);
@@ -142,7 +142,7 @@ public:
                 if (cell.Name.toLower() != "cell")
                     continue;
                 if (c >= T.ColCount())
-                    throw EListError(c);
+                    Refuse("A row of a table of " + std::to_string(T.ColCount()) + " columns (attribute \"cols\" of element \"table\") holds more elements \"cell\"");
                 if (T.Cells(r, c))
                     ReadCell(cell, r, c);
             }
@@ -206,6 +206,11 @@ private:
     {
         if (ColSpan == 1 && RowSpan == 1)
             return;
+        // Spans of one cell or less leave the cell alone; many cells one way and none the other
+        // are no cell at all.
+        if ((ColSpan < 1 || RowSpan < 1) && (ColSpan > 1 || RowSpan > 1))
+            Refuse("A cell cannot span " + std::to_string(ColSpan < 1 ? ColSpan : RowSpan) + " "
+                + (ColSpan < 1 ? "columns (attribute \"colspan\"" : "rows (attribute \"rowspan\"") + " of element \"cell\")");
         const int rows = RowSpan > 0 ? std::min(RowSpan, T.RowCount() - Row) : RowSpan;
         const int cols = ColSpan > 0 ? std::min(ColSpan, T.ColCount() - Col) : ColSpan;
         if (rows > 0 && cols > 0 && (rows > 1 || cols > 1) && !T.CanMergeCells(Row, Col, cols, rows, true))

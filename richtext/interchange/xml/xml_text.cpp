@@ -84,11 +84,6 @@ char32_t referenceCode(std::string_view Number)
     return char32_t(value);
 }
 
-std::string offsetText(qsizetype Offset)
-{
-    return " at byte " + std::to_string(Offset);
-}
-
 // Decodes element text or an attribute value. Literal runs are gathered as bytes and decoded
 // in one piece; a character reference becomes UTF-8 bytes in a UTF-8 document and a character
 // of its own in an 8-bit one (where the code page may lack it).
@@ -179,9 +174,9 @@ private:
                 const size_t semicolon = size_t(FSemicolon - i);
                 const char32_t code = referenceCode(rest.substr(2, semicolon - 2));
                 if (code == 0)
-                    throw EXMLParseError("Invalid character reference \"" +
-                                         std::string(rest.substr(0, std::min<size_t>(semicolon + 1, 24))) + "\"" +
-                                         offsetText(FOffset + i));
+                    throw EXMLParseError("Invalid character reference \""
+                            + std::string(rest.substr(0, std::min<size_t>(semicolon + 1, 24))) + "\"",
+                        FOffset + i);
                 AppendCode(code);
                 return i + qsizetype(semicolon) + 1;
             }

@@ -9,12 +9,27 @@
 #include <stdexcept>
 #include <string>
 
-// Input the XML parser refuses: an empty tag, a bad character reference, nesting or attribute
-// counts beyond the limits. The message names the byte offset where it was found.
+// Input the XML parser refuses: an empty tag, an end tag that closes no open element or another
+// one than the innermost, a bad character reference, nesting or attribute counts beyond the
+// limits. Raised with the byte offset where it was found (0 or more), the message names it; the
+// parser of a whole input raises it again naming the line and column instead.
 class EXMLParseError : public std::runtime_error
 {
 public:
-    explicit EXMLParseError(const std::string& Message) : std::runtime_error(Message) { }
+    explicit EXMLParseError(const std::string& Reason, qsizetype Offset = -1)
+        : std::runtime_error(Offset < 0 ? Reason : Reason + " at byte " + std::to_string(Offset))
+        , FReason(Reason)
+        , FOffset(Offset)
+    {
+    }
+    // The message without where it was found, and the byte offset (-1 when the message names
+    // the place already).
+    const std::string& Reason() const { return FReason; }
+    qsizetype Offset() const { return FOffset; }
+
+private:
+    std::string FReason;
+    qsizetype FOffset;
 };
 
 // Limits that keep hostile input from exhausting the stack or memory.

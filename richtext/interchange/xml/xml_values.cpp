@@ -8,6 +8,9 @@
 #include "richtext/model/styles/style_types.h"
 #include "richtext/model/styles/list_info.h"
 
+#include <climits>
+#include <string>
+
 namespace {
 
 // Hexadecimal after a lone "x" is read like "$".
@@ -17,6 +20,34 @@ QByteArray NumberText(const QString& Value)
     if (text.startsWith('x') || text.startsWith('X'))
         text[0] = '$';
     return text;
+}
+
+// Whether Text (as NumberText gives it) is written as a number, whatever its size: digits after
+// an optional sign, or hexadecimal digits after "$" or "0x".
+bool WrittenAsNumber(const QByteArray& Text)
+{
+    qsizetype i = Text.startsWith('+') || Text.startsWith('-') ? 1 : 0;
+    bool hex = false;
+    if (Text.mid(i).startsWith('$')) {
+        hex = true;
+        i += 1;
+    } else if (Text.mid(i).startsWith("0x") || Text.mid(i).startsWith("0X")) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= Text.size())
+        return false;
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+            return false;
+    }
+    return true;
+}
+
+std::string WhereText(const TXMLTag& Tag, const char* Name)
+{
+    return " (attribute \"" + std::string(Name) + "\" of element \"" + Tag.Name.toStdString() + "\")";
 }
 
 [[noreturn]] void ConvertError(const TXMLTag& Tag, const char* Name, const QString& Value, const char* What)
@@ -88,9 +119,15 @@ bool XMLReadInt(const TXMLTag& Tag, const char* Name, int& Value)
     const QString* value = XMLAttrValue(Tag, Name);
     if (!value)
         return false;
-    const std::optional<int> v = DVTryStrToIntA(NumberText(*value));
-    if (!v)
+    const QByteArray text = NumberText(*value);
+    const std::optional<int> v = DVTryStrToIntA(text);
+    if (!v) {
+        // A number no integer holds is refused, not passed over as a word would be.
+        if (WrittenAsNumber(text))
+            throw EDocViewXMLError("The value " + text.toStdString() + " is not an integer from "
+                + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + WhereText(Tag, Name));
         return false;
+    }
     Value = *v;
     return true;
 }
@@ -107,12 +144,20 @@ bool XMLReadStrictInt(const TXMLTag& Tag, const char* Name, int& Value)
 
 bool XMLReadLength(const TXMLTag& Tag, const char* Name, int& Value, bool Strict, int Limit)
 {
+    const auto beyond = [&](const std::string& Text) {
+        throw EDocViewXMLError(
+            "The value " + Text + " is beyond " + std::to_string(Limit) + " either way" + WhereText(Tag, Name));
+    };
+    if (const QString* text = XMLAttrValue(Tag, Name)) {
+        const QByteArray number = NumberText(*text);
+        if (WrittenAsNumber(number) && !DVTryStrToIntA(number))
+            beyond(number.toStdString());
+    }
     int value = Value;
     if (!(Strict ? XMLReadStrictInt(Tag, Name, value) : XMLReadInt(Tag, Name, value)))
         return false;
     if (value < -Limit || value > Limit)
-        throw EDocViewXMLError("The value " + std::to_string(value) + " is beyond " + std::to_string(Limit)
-            + " either way (attribute \"" + Name + "\" of element \"" + Tag.Name.toStdString() + "\")");
+        beyond(std::to_string(value));
     Value = value;
     return true;
 }

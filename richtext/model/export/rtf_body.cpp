@@ -7,6 +7,7 @@
 #include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -70,7 +71,9 @@ bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item)
 
 int DVRTFTwips(double Pixels, double tpp)
 {
-    return int(std::nearbyint(Pixels * tpp));
+    // A length a file gave in pixels may hold more twips than a number of RTF holds: it is
+    // written as the largest one.
+    return int(std::clamp(std::nearbyint(Pixels * tpp), double(INT_MIN), double(INT_MAX)));
 }
 
 TDVRTFBodyWriter::TDVRTFBodyWriter(
@@ -111,7 +114,8 @@ void TDVRTFBodyWriter::WriteParaProps(int ParaNo, const TDVListLevel* ListLevel,
     switch (para.LineSpacingType) {
     case dvlsPercent:
         if (para.LineSpacing != 100)
-            out += "\\sl" + Number(para.LineSpacing * 240 / 100) + "\\slmult1";
+            out += "\\sl" + Number(int(std::clamp<long long>((long long)para.LineSpacing * 240 / 100, INT_MIN, INT_MAX)))
+                + "\\slmult1";
         break;
     case dvlsLineHeightAtLeast:
         out += "\\sl" + Number(DVRTFTwips(para.LineSpacing, Ftpp)) + "\\slmult0";
@@ -126,13 +130,13 @@ void TDVRTFBodyWriter::WriteParaProps(int ParaNo, const TDVListLevel* ListLevel,
         out += "\\keep";
     if (para.Options.Contains(dvpaoKeepWithNext))
         out += "\\keepn";
-    int listTextPos = 0;
+    double listTextPos = 0;
     if (ListLevel) {
         if (!InStyleSheet)
             FCurLevel = ListLevel;
-        listTextPos = ListLevel->LeftIndent + ListLevel->FirstIndent;
+        listTextPos = double(ListLevel->LeftIndent) + ListLevel->FirstIndent;
         out += "\\li" + Number(DVRTFTwips(ListLevel->LeftIndent, Ftpp)) + "\\fi"
-            + Number(DVRTFTwips(ListLevel->MarkerIndent - ListLevel->LeftIndent, Ftpp)) + "\\jclisttab\\tx"
+            + Number(DVRTFTwips(double(ListLevel->MarkerIndent) - ListLevel->LeftIndent, Ftpp)) + "\\jclisttab\\tx"
             + Number(DVRTFTwips(listTextPos, Ftpp));
     } else {
         if (!InStyleSheet)
@@ -164,7 +168,7 @@ void TDVRTFBodyWriter::WriteParaProps(int ParaNo, const TDVListLevel* ListLevel,
         BorderKindWords(border.Style, nearKind, farKind);
         const bool thick = border.Style == dvbThickInside || border.Style == dvbThickOutside;
         const QByteArray colorAndWidth = "\\brdrcf" + Number(FTables.ColorList->IndexOf(border.Color)) + "\\brdrw"
-            + Number(DVRTFTwips(thick ? 2 * border.Width : border.Width, Ftpp));
+            + Number(DVRTFTwips(thick ? 2.0 * border.Width : border.Width, Ftpp));
         nearKind += colorAndWidth;
         farKind += colorAndWidth;
         out += "\\brdrbtw";

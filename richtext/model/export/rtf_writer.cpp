@@ -456,8 +456,8 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
             const int format = LevelNumberFormat(level.ListType);
             QByteArray out = "{\\listlevel\\levelnfc" + WriterNumber(format) + "\\leveljc"
                 + WriterNumber(LevelJustification(level.MarkerAlignment)) + "\\li" + WriterNumber(DVRTFTwips(level.LeftIndent, tpp))
-                + "\\fi" + WriterNumber(DVRTFTwips(level.MarkerIndent - level.LeftIndent, tpp)) + "\\jclisttab\\tx"
-                + WriterNumber(DVRTFTwips(level.LeftIndent + level.FirstIndent, tpp));
+                + "\\fi" + WriterNumber(DVRTFTwips(double(level.MarkerIndent) - level.LeftIndent, tpp)) + "\\jclisttab\\tx"
+                + WriterNumber(DVRTFTwips(double(level.LeftIndent) + level.FirstIndent, tpp));
             if (format != BulletLevelFormat)
                 out += "\\levelstartat" + WriterNumber(level.StartFrom);
             if (level.Options.Contains(dvloLegalStyleNumbering))

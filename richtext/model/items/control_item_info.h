@@ -31,8 +31,8 @@ public:
 
     void Assign(const TCustomDVItemInfo& Source) override;
     void AdjustInserted(int x, int y, bool adjusty) override;
-    int ReadWidth() const override { return GetImageWidth(nullptr) + 2 * Spacing; }
-    int ReadHeight() const override { return GetImageHeight(nullptr) + 2 * Spacing; }
+    int ReadWidth() const override { return BoxLength(GetImageWidth(nullptr)); }
+    int ReadHeight() const override { return BoxLength(GetImageHeight(nullptr)); }
     int GetImageWidth(const TDVStyle* DVStyle) const override { return FControl ? FControl->width() : 0; }
     int GetImageHeight(const TDVStyle* DVStyle) const override { return FControl ? FControl->height() : 0; }
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;

@@ -404,8 +404,8 @@ bool TDVGraphicItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int Valu
 {
     auto* bitmap = dynamic_cast<TDVBitmapGraphic*>(Image.get());
     switch (Prop) {
-    case dvepImageWidth: ImageWidth = Value; return true;
-    case dvepImageHeight: ImageHeight = Value; return true;
+    case dvepImageWidth: ImageWidth = std::min(Value, DVMaxPictureLength); return true;
+    case dvepImageHeight: ImageHeight = std::min(Value, DVMaxPictureLength); return true;
     case dvepMinHeightOnPage: FMinHeightOnPage = Value; return true;
     case dvepResizable: FResizable = Value != 0; return true;
     case dvepNoHTMLImageSize: NoHTMLImageSize = Value != 0; return true;

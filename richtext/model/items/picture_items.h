@@ -36,8 +36,8 @@ public:
     void Assign(const TCustomDVItemInfo& Source) override;
     int GetImageWidth(const TDVStyle* DVStyle) const override;
     int GetImageHeight(const TDVStyle* DVStyle) const override;
-    int ReadWidth() const override { return GetImageWidth(nullptr) + 2 * Spacing; }
-    int ReadHeight() const override { return GetImageHeight(nullptr) + 2 * Spacing; }
+    int ReadWidth() const override { return BoxLength(GetImageWidth(nullptr)); }
+    int ReadHeight() const override { return BoxLength(GetImageHeight(nullptr)); }
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
     // The draw item gets the picture's size on the device; a printed picture wider than the room
     // of its lines gets the size scaled down to that room, in proportion.

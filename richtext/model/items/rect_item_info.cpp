@@ -125,9 +125,9 @@ void TDVRectItemInfo::SaveDVFExtraProperties(QIODevice& Stream) const
 bool TDVRectItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int Value)
 {
     switch (Prop) {
-    case dvepVShift: VShift = Value; return true;
+    case dvepVShift: VShift = std::clamp(Value, -DVMaxPictureLength, DVMaxPictureLength); return true;
     case dvepVShiftAbs: VShiftAbs = Value != 0; return true;
-    case dvepSpacing: Spacing = Value < 0 ? 0 : Value; return true;
+    case dvepSpacing: Spacing = std::clamp(Value, 0, DVMaxPictureLength); return true;
     default: return TDVNonTextItemInfo::SetExtraIntProperty(Prop, Value);
     }
 }

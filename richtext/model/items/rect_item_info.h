@@ -1,7 +1,14 @@
 // The bases of non-text items: deletion protection and size queries, full-line items, and rectangle items with alignment, shift and spacing.
 #pragma once
 
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/items/custom_item_info.h"
+
+#include <algorithm>
+
+// The largest size and spacing of a picture, and shift of an item, in pixels a file gives: what
+// document XML reads. A file's larger ones are read as this.
+inline constexpr int DVMaxPictureLength = 32767;
 
 class TDVNonTextItemInfo : public TCustomDVItemInfo
 {
@@ -58,6 +65,16 @@ public:
     void SaveDVFExtraProperties(QIODevice& Stream) const override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int& Value) const override;
+
+protected:
+    // The length of the item's box for an image length Inner, its spacing on both sides: as long
+    // as a length read from a file may be, whatever the two add up to.
+    int BoxLength(int Inner) const
+    {
+        return int(std::clamp<long long>((long long)Inner + 2LL * Spacing, -DVMaxItemLength, DVMaxItemLength));
+    }
+
+public:
     // Whether printing can draw the item one page slice at a time (its printing draw item may then
     // cut it over pages): items printed through a bitmap draw their slice into it.
     virtual bool PrintsInSlices() const { return GetBoolValueEx(dvbpPrintToBMP, nullptr); }

@@ -11,6 +11,8 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SameResolution(const TDVScreenAndDevice* sad)
@@ -41,6 +43,8 @@ TDVLabelItemInfo::TDVLabelItemInfo(TCustomDVData* DVData, int ATextStyleNo, cons
 
 void TDVLabelItemInfo::SetMinWidth(int Value)
 {
+    // No least width is none.
+    Value = std::max(Value, 0);
     if (Value == FMinWidth)
         return;
     FMinWidth = Value;
@@ -276,7 +280,7 @@ bool TDVLabelItemInfo::ReadLabelProperty(
     case 1:
         if (!DVFReadInteger(p, value))
             return false;
-        FMinWidth = value;
+        FMinWidth = std::max(value, 0);
         return true;
     case 2:
         if (!DVFReadInteger(p, value) || value < 0 || value >= DVLabelAlignmentCount)

@@ -18,6 +18,9 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 bool IsImageType(TDVListType Type)
@@ -56,7 +59,8 @@ QByteArray SymbolCodes(const QString& Text, int CodePage)
 // The gap from the marker position to the text: left indent plus first-line indent minus marker indent.
 int MarkerGap(const TDVListLevel& LevelInfo)
 {
-    return LevelInfo.LeftIndent + LevelInfo.FirstIndent - LevelInfo.MarkerIndent;
+    const long long gap = (long long)LevelInfo.LeftIndent + LevelInfo.FirstIndent - LevelInfo.MarkerIndent;
+    return int(std::clamp<long long>(gap, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -351,8 +355,9 @@ QByteArray TDVMarkerItemInfo::GetLICSSDeclarations(TCustomDVData* DVData, int It
     const TParaInfo& para = style->ParaStyles()[ParaNo];
     if (para.LeftIndent != 0)
         parts << "margin-left: 0";
-    const int indent = levelInfo->MarkerIndent >= levelInfo->LeftIndent ? levelInfo->MarkerIndent - levelInfo->LeftIndent
-                                                                        : levelInfo->FirstIndent;
+    const long long indent = levelInfo->MarkerIndent >= levelInfo->LeftIndent
+        ? (long long)levelInfo->MarkerIndent - levelInfo->LeftIndent
+        : levelInfo->FirstIndent;
     if (indent != para.FirstIndent)
         parts << "text-indent: " + QByteArray::number(indent) + "px";
     return parts.join("; ");

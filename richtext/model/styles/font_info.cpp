@@ -4,7 +4,10 @@
 #include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -78,7 +81,7 @@ void TCustomDVFontInfo::AssignFont(const TFont& Font)
 void TCustomDVFontInfo::AssignTo(TFont& Font) const
 {
     Font.SetName(FontName);
-    Font.SetSize(Size);
+    Font.SetSize(LaidSize());
     Font.SetColor(Color);
     Font.SetStyle(Style);
     Font.SetCharset(Charset);
@@ -147,7 +150,7 @@ TFont TCustomDVFontInfo::LogFont(const TCanvas& Canvas, bool CanUseCustomPPI, bo
     TFont font;
     font.SetPixelsPerInch(Canvas.Font.PixelsPerInch());
     font.SetName(FontName.left(31));
-    font.SetHeight(-MulDiv(Size, resolution, 72));
+    font.SetHeight(-MulDiv(LaidSize(), resolution, 72));
     TFontStyles style = Style;
     if (ExcludeUnderline)
         style.Exclude(TFontStyle::fsUnderline);
@@ -166,15 +169,15 @@ void TCustomDVFontInfo::Apply(TCanvas& Canvas, TDVBiDiMode DefBiDiMode, bool Can
     const int* SubSuperScriptHeight, bool IgnoreSubSuperScript) const
 {
     const bool script = SubSuperScriptType != dvsssNormal && !IgnoreSubSuperScript;
-    if (CharScale == 100) {
+    if (LaidCharScale() == 100) {
         TFont& font = Canvas.Font;
         if (font.Style() != Style)
             font.SetStyle(Style);
         const auto* infos = dynamic_cast<const TFontInfos*>(Collection());
         if (CanUseCustomPPI && infos && infos->PixelsPerInch != 0)
-            font.SetHeight(-MulDiv(Size, infos->PixelsPerInch, 72));
+            font.SetHeight(-MulDiv(LaidSize(), infos->PixelsPerInch, 72));
         else
-            font.SetSize(Size);
+            font.SetSize(LaidSize());
         if (font.Name().compare(FontName, Qt::CaseInsensitive) != 0)
             font.SetName(FontName);
         if (font.Charset() != Charset)
@@ -192,7 +195,7 @@ void TCustomDVFontInfo::Apply(TCanvas& Canvas, TDVBiDiMode DefBiDiMode, bool Can
             font.SetHeight(-(SubSuperScriptHeight ? *SubSuperScriptHeight : GetScriptHeight(Canvas)));
             Canvas.Font.Assign(font);
         }
-        font.SetStretch(CharScale);
+        font.SetStretch(LaidCharScale());
         Canvas.Font.Assign(font);
     }
     ApplyBiDiMode(Canvas, DefBiDiMode);
@@ -210,9 +213,15 @@ void TCustomDVFontInfo::ApplyBiDiMode(TCanvas& Canvas, TDVBiDiMode DefBiDiMode) 
         Canvas.TextAlign = TA_RTLREADING;
         break;
     case dvbdUnspecified:
-        Canvas.TextCharacterExtra = CharSpacing;
+        Canvas.TextCharacterExtra = LaidCharSpacing(Canvas.Font.Height());
         break;
     }
+}
+
+int TCustomDVFontInfo::LaidCharSpacing(int Height) const
+{
+    const int h = Height == INT_MIN ? INT_MAX : std::abs(Height);
+    return std::clamp(CharSpacing, -h / 8, h / 2);
 }
 
 int TCustomDVFontInfo::GetScriptHeight(const TCanvas& Canvas) const

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 
 class TDVStyle;
@@ -18,6 +19,9 @@ class TDVColorList;
 // a font's ascent right only below 16,384 pixels, and pages print at 1,200 pixels an inch: 720
 // points are 12,000 pixels there, room for an ascent of 1.36 times the size.
 inline constexpr int DVMaxFontSize = 720;
+// The narrowest and widest horizontal scale of text, in percent.
+inline constexpr int DVMinCharScale = 10;
+inline constexpr int DVMaxCharScale = 600;
 
 class TCustomDVFontInfo : public TCustomDVInfo
 {
@@ -46,6 +50,20 @@ public:
     int CharScale = 100;
     int CharSpacing = 0;
     TDVSubSuperScriptType SubSuperScriptType = dvsssNormal;
+
+    // The horizontal scale, in percent, and the vertical shift, in percent of the text's height,
+    // text is laid out and drawn with: as written, but no narrower or wider and shifted no further
+    // than text stays readable and on its line. What the style holds stays as written.
+    int LaidCharScale() const { return std::clamp(CharScale, DVMinCharScale, DVMaxCharScale); }
+    // The text size laid out and drawn with: a size of 0, which no text has, is the size a text
+    // style starts with.
+    int LaidSize() const { return Size == 0 ? 10 : Size; }
+    int LaidVShift() const { return std::clamp(VShift, -100, 100); }
+    // The space added after each character on a canvas whose font is Height pixels high (the
+    // font's own height, either sign): as written, but condensed by at most an eighth of the
+    // height and spaced by at most half of it, so that letters neither run over each other nor
+    // leave their word.
+    int LaidCharSpacing(int Height) const;
 
     void Assign(const TCustomDVInfo& Source) override;
     // From a font: name, size, colour, style and character set only.

@@ -7,7 +7,16 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
+
+// The widest space laid out above or below a paragraph and between its lines, and the tallest
+// exact or least height of its lines, in pixels, and the largest line spacing in percent: as far
+// as a page of the smallest paper keeps room for text beside them. Larger ones are laid out as
+// these; what a paragraph style holds stays as written.
+inline constexpr int DVMaxParagraphSpacing = 96;
+inline constexpr int DVMaxLineHeight = 240;
+inline constexpr int DVMaxLineSpacingPercent = 500;
 
 class TCustomDVParaInfo : public TCustomDVInfo
 {
@@ -35,6 +44,23 @@ public:
     int SimilarityValue(const TCustomDVInfo& Value) const override;
     // Line spacing beyond single: a percentage other than 100, or a positive value of another type.
     bool ExtraLineSpacing() const;
+    // The space laid out above and below the paragraph: never less than none (a negative space
+    // would lay its lines over the lines before them, or above the page), at most the widest.
+    int LaidSpaceBefore() const { return std::clamp(SpaceBefore, 0, DVMaxParagraphSpacing); }
+    int LaidSpaceAfter() const { return std::clamp(SpaceAfter, 0, DVMaxParagraphSpacing); }
+    // The line spacing laid out, of LineSpacingType: a percentage, a space between lines or a
+    // line height, each at most the largest of its kind.
+    int LaidLineSpacing() const
+    {
+        switch (LineSpacingType) {
+        case dvlsPercent:
+            return std::min(LineSpacing, DVMaxLineSpacingPercent);
+        case dvlsSpaceBetween:
+            return std::min(LineSpacing, DVMaxParagraphSpacing);
+        default:
+            return std::min(LineSpacing, DVMaxLineHeight);
+        }
+    }
 
     void SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const override;
     void LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern) override;

@@ -3,6 +3,8 @@
 #include "richtext/model/support/integer_list.h"
 #include "richtext/model/styles/font_info.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +14,8 @@ void TCustomDVFontInfo::SaveRTFToStream(QIODevice& Stream, int StyleNo, const TD
     static const char* const underlineWords[] = {"ul", "ulth", "uldb", "uld", "ulthd", "uldash", "ulthdash", "ulldash",
         "ulthldash", "uldashd", "ulthdashd", "uldashdd", "ulthdashdd"};
     const auto number = [](int v) { return QByteArray::number(v); };
+    // A product of values a file gave, as far as a number of RTF holds.
+    const auto rounded = [](double v) { return int(std::clamp(std::nearbyint(v), double(INT_MIN), double(INT_MAX))); };
     QByteArray out = "\\f" + number(StyleNo >= 0 && StyleNo < StyleToFont.Count() ? StyleToFont[StyleNo] : 0);
     if (Style.Contains(TFontStyle::fsBold))
         out += "\\b";
@@ -29,13 +33,13 @@ void TCustomDVFontInfo::SaveRTFToStream(QIODevice& Stream, int StyleNo, const TD
     else if (SubSuperScriptType == dvsssSuperScript)
         out += "\\super";
     if (VShift != 0) {
-        const int halfPoints = int(std::nearbyint(std::abs(VShift) * double(Size) / 50.0));
+        const int halfPoints = rounded(std::abs(double(VShift)) * double(Size) / 50.0);
         out += (VShift > 0 ? "\\up" : "\\dn") + number(halfPoints);
     }
     if (CharScale != 100)
         out += "\\charscalex" + number(CharScale);
     if (CharSpacing != 0)
-        out += "\\expndtw" + number(int(std::nearbyint(CharSpacing * TwipsPerPixel)));
+        out += "\\expndtw" + number(rounded(CharSpacing * TwipsPerPixel));
     if (StyleEx.Contains(dvfsAllCaps))
         out += "\\caps";
     if (BiDiMode == dvbdLeftToRight)

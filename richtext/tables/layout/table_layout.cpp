@@ -516,7 +516,8 @@ void TDVTableLayout::FitToWidth(std::vector<int>& W, int DocWidth, TDVTableItemF
         long long cut = sum - room;
         for (int c = 0; c < N; ++c) {
             const long long over = std::max(0, W[size_t(c)] - least[size_t(c)]);
-            const long long share = std::min(over, MulDivL(over, cut, above));
+            // The columns after the last one above its least width give up nothing.
+            const long long share = above > 0 ? std::min(over, MulDivL(over, cut, above)) : 0;
             W[size_t(c)] = Clamp(W[size_t(c)] - share);
             cut -= share;
             above -= over;
@@ -607,7 +608,7 @@ int TDVTableLayout::PrintedContentHeight(const TDVTableItemFormattingInfo& Fmt, 
             const TCustomDVItemInfo* item = Cell.GetItem(0);
             style->TextStyles()[Cell.GetActualStyle(*item)].Apply(*FCanvas, dvbdUnspecified, true, nullptr, false);
             const TParaInfo& para = style->ParaStyles()[item->ParaNo];
-            height = FCanvas->TextHeight(QStringLiteral(" ")) + Y((long long)para.SpaceBefore + para.SpaceAfter);
+            height = FCanvas->TextHeight(QStringLiteral(" ")) + Y((long long)para.LaidSpaceBefore() + para.LaidSpaceAfter());
         }
     }
     return height;

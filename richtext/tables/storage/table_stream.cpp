@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,9 +29,6 @@ constexpr std::array<const char*, DVTableBorderStyleCount> BorderStyleNames{
     "dvtbRaised", "dvtbLowered", "dvtbColor", "dvtbRaisedColor", "dvtbLoweredColor"};
 constexpr std::array<const char*, DVCellVAlignCount> VAlignNames{"dvcTop", "dvcMiddle", "dvcBottom", "dvcVDefault"};
 constexpr std::array<const char*, 4> BackStyleNames{"dvbsColor", "dvbsStretched", "dvbsTiled", "dvbsCentered"};
-
-// Lengths read from streams stay within what a screen can show.
-constexpr int MaxLength = 32767;
 
 [[noreturn]] void Invalid(const char* Message = "Invalid stream format")
 {
@@ -73,11 +71,13 @@ template <size_t N> int IdentIndex(const std::array<const char*, N>& Names, cons
     Invalid();
 }
 
-int Length(TDVComponentReader& R)
+// A length of the property Name (of a table or cell); one beyond what a table keeps is damage.
+int Length(TDVComponentReader& R, const QByteArray& Name)
 {
     const int v = R.ReadInteger();
-    if (std::abs(v) > MaxLength)
-        Invalid("Length out of range");
+    if (std::abs((long long)v) > DVMaxTableLength)
+        throw EStreamError("The value " + std::to_string(v) + " of \"" + Name.toStdString() + "\" is beyond "
+            + std::to_string(DVMaxTableLength) + " either way");
     return v;
 }
 
@@ -396,7 +396,7 @@ private:
             T.SetPrintOptions(
                 NamesToSet<DVTablePrintOptionCount, TDVTablePrintOptions, TDVTablePrintOption>(PrintOptionNames, R.ReadSet()));
         else if (N == "BestWidth")
-            T.WriteBestWidth(Length(R));
+            T.WriteBestWidth(Length(R, "T." + N));
         else if (N == "Color")
             T.WriteColor(R.ReadColor());
         else if (N == "BackgroundStyle")
@@ -408,7 +408,7 @@ private:
         else if (N == "TextColSeparator")
             T.SetTextColSeparator(R.ReadString());
         else if (N == "BorderWidth")
-            T.WriteBorderWidth(Length(R));
+            T.WriteBorderWidth(Length(R, "T." + N));
         else if (N == "BorderColor")
             T.WriteBorderColor(R.ReadColor());
         else if (N == "BorderLightColor")
@@ -416,39 +416,39 @@ private:
         else if (N == "BorderStyle")
             T.WriteBorderStyle(TDVTableBorderStyle(IdentIndex(BorderStyleNames, R.ReadIdent())));
         else if (N == "BorderVSpacing")
-            T.WriteBorderVSpacing(Length(R));
+            T.WriteBorderVSpacing(Length(R, "T." + N));
         else if (N == "BorderHSpacing")
-            T.WriteBorderHSpacing(Length(R));
+            T.WriteBorderHSpacing(Length(R, "T." + N));
         else if (N.startsWith("VisibleBorders.")) {
             TDVBooleanRect sides = T.VisibleBorders();
             Sides(N.mid(15), sides);
             T.WriteVisibleBorders(sides);
         } else if (N == "CellBorderWidth")
-            T.WriteCellBorderWidth(Length(R));
+            T.WriteCellBorderWidth(Length(R, "T." + N));
         else if (N == "CellBorderColor")
             T.WriteCellBorderColor(R.ReadColor());
         else if (N == "CellBorderLightColor")
             T.WriteCellBorderLightColor(R.ReadColor());
         else if (N == "CellHPadding")
-            T.WriteCellHPadding(Length(R));
+            T.WriteCellHPadding(Length(R, "T." + N));
         else if (N == "CellVPadding")
-            T.WriteCellVPadding(Length(R));
+            T.WriteCellVPadding(Length(R, "T." + N));
         else if (N == "CellPadding")
-            T.WriteCellPadding(Length(R));
+            T.WriteCellPadding(Length(R, "T." + N));
         else if (N == "CellBorderStyle")
             T.WriteCellBorderStyle(TDVTableBorderStyle(IdentIndex(BorderStyleNames, R.ReadIdent())));
         else if (N == "VRuleWidth")
-            T.WriteVRuleWidth(Length(R));
+            T.WriteVRuleWidth(Length(R, "T." + N));
         else if (N == "VRuleColor")
             T.WriteVRuleColor(R.ReadColor());
         else if (N == "HRuleWidth")
-            T.WriteHRuleWidth(Length(R));
+            T.WriteHRuleWidth(Length(R, "T." + N));
         else if (N == "HRuleColor")
             T.WriteHRuleColor(R.ReadColor());
         else if (N == "CellVSpacing")
-            T.WriteCellVSpacing(Length(R));
+            T.WriteCellVSpacing(Length(R, "T." + N));
         else if (N == "CellHSpacing")
-            T.WriteCellHSpacing(Length(R));
+            T.WriteCellHSpacing(Length(R, "T." + N));
         else if (N == "VOutermostRule")
             T.WriteVOutermostRule(R.ReadBoolean());
         else if (N == "HOutermostRule")
@@ -633,9 +633,9 @@ private:
         else if (N == "BorderLightColor")
             Cell.SetBorderLightColor(R.ReadColor());
         else if (N == "BestWidth")
-            Cell.SetBestWidth(Length(R));
+            Cell.SetBestWidth(Length(R, "C." + N));
         else if (N == "BestHeight")
-            Cell.SetBestHeight(Length(R));
+            Cell.SetBestHeight(Length(R, "C." + N));
         else if (N.startsWith("VisibleBorders.")) {
             TDVBooleanRect sides = Cell.VisibleBorders();
             Sides(N.mid(15), sides);

@@ -74,7 +74,7 @@ bool TDVFontInfoCache::InitScriptMetrics(TDVFontInfoCacheItem& Item) const
 void TDVFontInfoCache::ReadMetrics(TDVFontInfoCacheItem& Item) const
 {
     Item.TextMetric = Item.Canvas->TextMetrics();
-    Item.VerticalOffset += MulDiv(Item.TextMetric.Height, Item.FontInfo->VShift, 100);
+    Item.VerticalOffset += MulDiv(Item.TextMetric.Height, Item.FontInfo->LaidVShift(), 100);
     const QSize hyphen = Item.Canvas->TextExtent(QStringLiteral("-"));
     Item.EmptyLineHeight = hyphen.height();
     Item.HyphenWidth = hyphen.width();

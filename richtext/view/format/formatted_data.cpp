@@ -503,7 +503,7 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             startBaseline = F->DocumentHeight - GetBottomMargin();
             if (first > 0)
                 startBaseline -= DVClampLength(DVYToDevice(
-                    DVClampLength(GetDVStyle()->ParaStyles()[GetItem(first - 1)->ParaNo].SpaceAfter), sad));
+                    DVClampLength(GetDVStyle()->ParaStyles()[GetItem(first - 1)->ParaNo].LaidSpaceAfter()), sad));
         } else {
             ClearTemporal();
         }
@@ -525,7 +525,7 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         long long height = (long long)baseline + descent + GetBottomMargin() + extra;
         if (ItemCount() > 0)
             height += DVClampLength(DVYToDevice(
-                DVClampLength(GetDVStyle()->ParaStyles()[GetItem(ItemCount() - 1)->ParaNo].SpaceAfter), sad));
+                DVClampLength(GetDVStyle()->ParaStyles()[GetItem(ItemCount() - 1)->ParaNo].LaidSpaceAfter()), sad));
         F->DocumentHeight = int(std::clamp<long long>(height, 0, DVMaxDocumentHeight));
         F->LastItemFormatted = ItemCount() - 1;
         AdjustVScrollUnits();

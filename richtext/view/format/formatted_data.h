@@ -150,6 +150,10 @@ public:
     virtual int GetRightMargin() const = 0;
     virtual int GetTopMargin() const = 0;
     virtual int GetBottomMargin() const = 0;
+    // How far lines may reach left and right beyond the area and its margins, in the units of the
+    // layout: a printed page's margins. None on screen.
+    virtual int GetOuterLeftMargin() const { return 0; }
+    virtual int GetOuterRightMargin() const { return 0; }
     virtual int GetMinTextWidth() const = 0;
     virtual int GetMaxTextWidth() const = 0;
     int GetWidth() const override = 0;

@@ -10,6 +10,7 @@
 #include "richtext/model/text/unicode_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -26,6 +27,17 @@ int AddY(int Y, int Delta)
 {
     const long long r = (long long)Y + Delta;
     return int(std::clamp<long long>(r, -DVMaxDocumentHeight, DVMaxDocumentHeight));
+}
+
+// Value × Numerator / Denominator in 64 bits, rounded half away from zero and held to what a
+// document's height can be.
+int LaidLength(long long Value, int Numerator, int Denominator)
+{
+    if (Denominator <= 0)
+        return 0;
+    const long long product = Value * Numerator;
+    const long long q = (std::llabs(product) * 2 + Denominator) / (2LL * Denominator);
+    return int(std::clamp<long long>(product < 0 ? -q : q, -DVMaxDocumentHeight, DVMaxDocumentHeight));
 }
 
 // The draw items a pass places before it guesses how many it will make in all.
@@ -116,6 +128,27 @@ private:
     const TParaInfo& Para(int ParaNo) const { return S.Style->ParaStyles()[ParaNo]; }
     int DX(int V) const { return DVClampLength(DVXToDevice(DVClampLength(V), *S.sad)); }
     int DY(int V) const { return DVClampLength(DVYToDevice(DVClampLength(V), *S.sad)); }
+    // Bounds a paragraph's left and right indents (device pixels) for a line within Width: no line
+    // starts left of the document's left edge or ends right of its right edge (a printed page's
+    // edges, beyond its margins), and the indents
+    // leave a line at least a quarter of the width, giving up in proportion what they take beyond.
+    void BoundIndents(int Width, int& Left, int& Right) const
+    {
+        Left = std::max(Left, -S.sad->LeftMargin - D.GetOuterLeftMargin());
+        Right = std::max(Right, -S.sad->RightMargin - D.GetOuterRightMargin());
+        const long long over = (long long)Left + Right - (Width - std::max(0, Width) / 4);
+        const long long taken = (long long)std::max(0, Left) + std::max(0, Right);
+        if (over <= 0 || taken <= 0)
+            return;
+        const long long cut = std::min(over, taken);
+        const long long leftCut = cut * std::max(0, Left) / taken;
+        Left -= int(leftCut);
+        Right -= int(cut - leftCut);
+    }
+    // The size of a full-line item on the device. Its size is not read from a file but made by its
+    // own layout (a table's grows with its rows), so it may be as large as a document.
+    int FullLineWidth(int V) const { return LaidLength(V, S.sad->ppixDevice, S.sad->ppixScreen); }
+    int FullLineHeight(int V) const { return LaidLength(V, S.sad->ppiyDevice, S.sad->ppiyScreen); }
     bool Wraps(const TCustomDVItemInfo& Item) const
     {
         return S.WordWrap && !Para(Item.ParaNo).Options.Contains(dvpaoNoWrap);
@@ -344,13 +377,16 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
         }
     }
     if (S.NewPara && !item.BR()) {
-        int gap = DY(para.SpaceBefore);
+        int gap = DY(para.LaidSpaceBefore());
         if (ItemNo > 0)
-            gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).SpaceAfter);
+            gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
         S.Descent = AddY(S.Descent, gap);
     }
-    S.RightIndent = right;
     const int width = Wraps(item) ? F.TextWidth : F.DocumentWidth;
+    BoundIndents(width, left, right);
+    int wrappedRight = right;
+    BoundIndents(width, S.WrappedIndent, wrappedRight);
+    S.RightIndent = right;
     S.AvailWidth = width - right - left;
     // Before any whole pass nothing is known of the narrowest lines.
     if (!Wraps(item))
@@ -366,7 +402,7 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
     S.FreshLine = true;
     S.LineClosed = false;
     if (para.LineSpacingType == dvlsLineHeightAtLeast || para.LineSpacingType == dvlsLineHeightExact) {
-        const int h = std::max(4, DY(para.LineSpacing));
+        const int h = std::max(4, DY(para.LaidLineSpacing()));
         S.LHAscent = int(std::nearbyint(h * 0.8));
         S.LHDescent = h - S.LHAscent;
     }
@@ -670,7 +706,9 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     dli->ItemNo = ItemNo;
     int hShift = 0;
     int desc = 0;
-    const int docWidth = F.TextWidth - DX(para.LeftIndent) - DX(para.RightIndent) - DX(para.FirstIndent);
+    int indent = DX(para.LeftIndent) + DX(para.FirstIndent), rightIndent = DX(para.RightIndent);
+    BoundIndents(F.TextWidth, indent, rightIndent);
+    const int docWidth = F.TextWidth - indent - rightIndent;
     Item.OnDocWidthChange(docWidth, dli.get(), S.Printing, *S.Canvas, &D, S.sad, hShift, desc, S.NoCaching,
         S.Reformatting);
     // Items may draw with the measuring canvas: its font is unknown now.
@@ -707,7 +745,8 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
         shiftY = Item.VShiftAbs ? DY(Item.VShift) : MulDiv(height, DVClampLength(Item.VShift), 100);
     else
         shiftY = S.Cache->GetItems(D.GetActualStyle2(Item.AssociatedTextStyleNo(), Item.ParaNo)).VerticalOffset;
-    shiftY = DVClampLength(shiftY);
+    // An item is shifted no further than its own height: further would take it off its line.
+    shiftY = std::clamp(DVClampLength(shiftY), -std::max(0, height), std::max(0, height));
     const bool absAligned = Item.VAlign == dvvaAbsTop || Item.VAlign == dvvaAbsBottom || Item.VAlign == dvvaAbsMiddle;
     int above = Item.VAlign == dvvaBaseline ? height - desc : Item.VAlign == dvvaMiddle ? height / 2 : 0;
     const bool maxLengthReached = S.MaxLength > 0 && Wraps(Item) && S.CharsOnLine >= S.MaxLength;
@@ -808,14 +847,14 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
     S.Baseline = AddY(S.Baseline, S.ExtraSpace);
     S.ExtraSpace = 0;
     const TParaInfo& para = Para(Item.ParaNo);
-    int gap = DY(para.SpaceBefore);
+    int gap = DY(para.LaidSpaceBefore());
     if (ItemNo > 0)
-        gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).SpaceAfter);
+        gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
     S.Descent = AddY(S.Descent, gap);
     std::unique_ptr<TDVDrawLineInfo> dli;
     int height;
     if (Item.StyleNo == dvsBreak) {
-        S.Descent = AddY(S.Descent, DY(Para(0).SpaceBefore));
+        S.Descent = AddY(S.Descent, DY(Para(0).LaidSpaceBefore()));
         const int m = DVYToDevice(5, *S.sad);
         dli = D.CreateStandardDrawLineInfoFor(Item);
         dli->SetData(S.sad->LeftMargin, AddY(S.Baseline, S.Descent), ItemNo, true);
@@ -824,8 +863,10 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         S.Descent = m;
         S.Ascent = m;
     } else {
-        const int avail = F.TextWidth - DX(para.LeftIndent) - DX(para.RightIndent);
-        int x = DX(para.LeftIndent) + S.sad->LeftMargin;
+        int leftIndent = DX(para.LeftIndent), rightIndent = DX(para.RightIndent);
+        BoundIndents(F.TextWidth, leftIndent, rightIndent);
+        const int avail = F.TextWidth - leftIndent - rightIndent;
+        int x = leftIndent + S.sad->LeftMargin;
         if (D.GetFlags().Contains(dvflAllowCustomDrawItems))
             dli = Item.CreatePrintingDrawItem(&D, *S.sad);
         // A printing draw item of its own holds the item's size as laid out for the device (a
@@ -840,8 +881,8 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         S.Font = nullptr;
         S.MeasuredItemNo = -1;
         const auto* nonText = dynamic_cast<const TDVNonTextItemInfo*>(&Item);
-        const int width = printedSize ? DVClampLength(dli->Width) : nonText ? DX(nonText->Width()) : 0;
-        height = printedSize ? DVClampLength(dli->Height) : nonText ? DY(nonText->Height()) : 0;
+        const int width = printedSize ? LaidLength(dli->Width, 1, 1) : nonText ? FullLineWidth(nonText->Width()) : 0;
+        height = printedSize ? LaidLength(dli->Height, 1, 1) : nonText ? FullLineHeight(nonText->Height()) : 0;
         if (para.Alignment == dvaRight)
             x += avail - width;
         else if (para.Alignment == dvaCenter)

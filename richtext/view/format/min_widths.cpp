@@ -105,8 +105,12 @@ int TDVMinWidths::ItemMinWidth(int ItemNo)
     };
     int widest = 0;
     int wordStart = 0;
+    // Blanks that begin a line stay on it with the first word: the line needs them together.
+    bool leading = D.IsFromNewLine(ItemNo);
     for (int i = 0; i <= n; ++i) {
-        const bool space = i < n && isSpace(i);
+        const bool space = i < n && isSpace(i) && !leading;
+        if (i < n && !isSpace(i))
+            leading = false;
         if (i == n || space) {
             if (i > wordStart) {
                 const int w = extents[i - 1] - (wordStart > 0 ? extents[wordStart - 1] : 0);

@@ -262,13 +262,13 @@ void TCustomDVFormattedData::FormatParasExact(
     baseline += extra;
     const TDVStyle* style = GetDVStyle();
     if (lastOfDocument || nextStartsPara)
-        descent += dy(style->ParaStyles()[GetItem(lastItemNo)->ParaNo].SpaceAfter);
+        descent += dy(style->ParaStyles()[GetItem(lastItemNo)->ParaNo].LaidSpaceAfter());
     if (nextStartsPara) {
         const TCustomDVItemInfo* next = GetItem(lastItemNo + 1);
-        descent += dy(style->ParaStyles()[next->ParaNo].SpaceBefore);
+        descent += dy(style->ParaStyles()[next->ParaNo].LaidSpaceBefore());
         // A break adds the first paragraph style's space before, as in a full pass.
         if (next->StyleNo == dvsBreak)
-            descent += dy(style->ParaStyles()[0].SpaceBefore);
+            descent += dy(style->ParaStyles()[0].LaidSpaceBefore());
     }
     const int newBottom = baseline + descent;
     repaint.setBottom(newBottom - GetVOffs() + 10);

@@ -287,10 +287,10 @@ void TDVDocumentPainter::ComputeLineBand(int n)
     }
     const TCustomDVItemInfo* firstItem = D.GetItem(items[first]->ItemNo);
     if (IsFirstDrawItemOfItem(first) && firstItem->ParaStart(false))
-        top -= FStyle->ParaStyles()[firstItem->ParaNo].SpaceBefore;
+        top -= FStyle->ParaStyles()[firstItem->ParaNo].LaidSpaceBefore();
     const bool paraEnds = last + 1 >= items.Count() || D.GetItem(items[last + 1]->ItemNo)->ParaStart(false);
     if (IsLastDrawItemOfItem(last) && paraEnds)
-        bottom += FStyle->ParaStyles()[D.GetItem(items[last]->ItemNo)->ParaNo].SpaceAfter;
+        bottom += FStyle->ParaStyles()[D.GetItem(items[last]->ItemNo)->ParaNo].LaidSpaceAfter();
     FBand = {true, top, bottom};
 }
 

@@ -118,7 +118,7 @@ TEST_F(DocViewXml, TheRootElementIsFoundByNameAtTheTopLevelOnly)
     Load(Xml("<document><utext>a</utext></document>").replace("dvxml", "DVXML"));
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"");
     const std::string before = State();
-    for (const QByteArray& text : {QByteArray("<!DOCTYPE dvxml [ <dvxml><document><utext>b</utext></document></dvxml>"),
+    for (const QByteArray& text : {QByteArray("<!DOCTYPE dvxml><dvxml><document><utext>b</utext></document></dvxml>"),
              QByteArray("<other><dvxml /></other>"), QByteArray("")}) {
         SCOPED_TRACE(text.toStdString());
         try {
@@ -165,8 +165,8 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
         QByteArray Tail;
         const char* Part; // of the message
     } cases[] = {
-        {"<utext textstyleno=\"9\">bad</utext>", "(9)"},
-        {"<bullet img=\"0\" />", "(0)"},
+        {"<utext textstyleno=\"9\">bad</utext>", "no style 9 (attribute \"textstyleno\" of element \"utext\")"},
+        {"<bullet img=\"0\" />", "no bullet picture 0 (attribute \"img\" of element \"bullet\")"},
         {"<break color=\"rose\" />", "rose"},
         {"<bullet img=\"x\" />", "\"img\""},
         {"<image imgsource=\"/dev/zero\" />", "/dev/zero"},
@@ -176,6 +176,8 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
         {"<table rows=\"2\" cols=\"2\"><row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row></table>",
             "cuts a merged cell"},
         {QByteArray("<x>").repeated(1100), "nested deeper"},
+        // A stray end tag ended the document where it stood, with nothing said.
+        {"</utext><utext>ZZ99</utext>", "End tag \"</utext>\" does not close the open element \"document\" at line "},
     };
     const std::string before = State();
     const int undoable = int(Edit->UndoAction());

@@ -52,6 +52,20 @@ protected:
         return buffer.data();
     }
 
+    // "before", a table of Rows x Cols and "after", as DVF.
+    QByteArray DvfTableBetweenWords(int Rows, int Cols)
+    {
+        Edit->Clear();
+        AddPara(QStringLiteral("before"));
+        Edit->AddItem(QString(), std::make_unique<TDVTableItemInfo>(Rows, Cols, &Data()));
+        AddPara(QStringLiteral("after"));
+        Format();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(Edit->SaveDVFToStream(buffer, false));
+        return buffer.data();
+    }
+
     // Runs an insertion of Bytes from a stream.
     static bool Insert(const std::function<bool(QIODevice&)>& Read, const QByteArray& Bytes)
     {
@@ -162,4 +176,70 @@ TEST_F(DocumentCellLimit, TheTablesOfADocumentKeepToTheCellLimitTogetherSoThatIt
     saved.open(QIODevice::ReadOnly);
     ASSERT_TRUE(Edit->LoadDVFFromStream(saved));
     EXPECT_EQ(DVF(), full);
+}
+
+TEST_F(DocumentCellLimit, ARefusedInsertionLeavesNothingOfWhatWasReadBeforeTheRefusal)
+{
+    // A DVF fragment of "before", a table past the limit and "after" answered false but kept
+    // "before", with an undo step, in the document, in an open cell and in an open nested cell.
+    const QByteArray dvf = DvfTableBetweenWords(1, 5);
+    const QByteArray rtf = "{\\rtf1\\ansi before\\par " + RtfTable(1, 5).mid(12).chopped(1) + "\\pard after\\par}";
+    const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext>before</utext>"
+                                      "<table rows=\"1\" cols=\"5\" /><utext>after</utext></document></dvxml>");
+    // "before", a 4 x 4 table whose first cell holds a 2 x 2 table, and "after" (20 cells), then a
+    // column of 99,976 rows: room for four more cells.
+    TDVTableItemInfo& table = Build(TGrid::Nested);
+    Edit->AddItem(QString(), std::make_unique<TDVTableItemInfo>(99976, 1, &Data()));
+    Format();
+    const QByteArray before = DVF();
+    const int steps = UndoGroups();
+    const struct
+    {
+        const char* Name;
+        std::function<bool(QIODevice&)> Read;
+        QByteArray Bytes;
+    } forms[] = {
+        {"DVF", [&](QIODevice& s) { return Edit->InsertDVFFromStreamEd(s); }, dvf},
+        {"RTF", [&](QIODevice& s) { return Edit->InsertRTFFromStreamEd(s); }, rtf},
+        {"document XML",
+            [&](QIODevice& s) {
+                try {
+                    Component.InsertFromStream(s);
+                    return true;
+                } catch (const EDocViewXMLError&) {
+                    return false;
+                }
+            },
+            xml},
+    };
+    const TDVSearchOptions fromTheStart{dvsroDown, dvsroFromStart};
+    const struct
+    {
+        const char* Name;
+        std::function<void()> PlaceCaret;
+    } places[] = {
+        {"into the document", [&] { Data().SetSelectionBounds(0, 4, 0, 4); }},
+        {"into an open cell",
+            [&] {
+                table.CreateInplace(-1, 1, 1, false, true, false, false, false);
+                TDVEditDVData* cell = table.InplaceEditor()->EditDVData();
+                cell->SetSelectionBounds(0, 2, 0, 2);
+            }},
+        {"into an open nested cell",
+            [&] {
+                ASSERT_TRUE(Edit->SearchText(QStringLiteral("in 1,0"), fromTheStart));
+                TDVEditDVData* cell = Edit->TopLevelEditor()->EditDVData();
+                ASSERT_NE(cell, &Data());
+                cell->SetSelectionBounds(0, 3, 0, 3);
+            }},
+    };
+    for (const auto& form : forms)
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(form.Name) + " " + place.Name);
+            place.PlaceCaret();
+            EXPECT_FALSE(Insert(form.Read, form.Bytes));
+            table.CloseInplaceEditor(true);
+            EXPECT_EQ(DVF().toStdString(), before.toStdString());
+            EXPECT_EQ(UndoGroups(), steps);
+        }
 }

@@ -119,8 +119,9 @@ TEST_F(TablePaintTest, ACellWithOnlyItsSideBordersShowsTheOthersAsGrid)
     EXPECT_EQ(red, 0);
 }
 
-// A border wider than the table fills it and is drawn in passes only up to its middle.
-TEST_F(TablePaintTest, HugeBordersFillTheTable)
+// A border far wider than a table shows is taken as the widest one, and drawn whole: every pixel
+// of its width on each side, up to the cells.
+TEST_F(TablePaintTest, HugeBordersAreDrawnAsTheWidestBorder)
 {
     for (TDVTableBorderStyle style : {dvtbColor, dvtbRaisedColor}) {
         Doc.Clear();
@@ -129,15 +130,22 @@ TEST_F(TablePaintTest, HugeBordersFillTheTable)
         table.WriteBorderColor(clRed);
         table.WriteBorderLightColor(clBlue);
         table.WriteBorderWidth(2000000000);
+        EXPECT_EQ(table.BorderWidth(), DVMaxTableSpacing);
         table.Fmt().FWidth = 0;
+        Doc.AreaWidth = 800;
         Doc.Format(false);
-        // The border is measured as 32767 at most by nothing here: the layout sums in 64 bits.
-        ASSERT_GT(table.Fmt().FWidth, 0);
-        // Near the top-left corner every pixel belongs to the top and left sides.
-        const QImage image = Paint(QRect(0, 0, 400, 300));
+        const QImage image = Paint();
+        const QRect r = Rect(table);
+        ASSERT_GT(r.height(), 2 * DVMaxTableSpacing);
+        ASSERT_GT(r.width(), 2 * DVMaxTableSpacing);
+        ASSERT_LE(r.right(), image.width());
         const TColor light = style == dvtbColor ? clRed : clBlue;
-        EXPECT_EQ(Pixel(image, 1, 1), light) << style;
-        EXPECT_EQ(Pixel(image, 398, 298), light) << style;
+        for (int i = 0; i < DVMaxTableSpacing; ++i) {
+            EXPECT_EQ(Pixel(image, r.left() + i, r.top() + r.height() / 2), light) << style << " " << i;
+            EXPECT_EQ(Pixel(image, r.left() + r.width() / 2, r.top() + i), light) << style << " " << i;
+            EXPECT_EQ(Pixel(image, r.right() - i, r.top() + r.height() / 2), clRed) << style << " " << i;
+            EXPECT_EQ(Pixel(image, r.left() + r.width() / 2, r.bottom() - i), clRed) << style << " " << i;
+        }
     }
 }
 

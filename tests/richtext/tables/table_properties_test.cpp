@@ -393,3 +393,66 @@ TEST_F(TableTest, NegativePaddingsAndBorderWidthsAreTakenAsNoneByEveryWriter)
     read.LoadFromStream(stream);
     expectNone(read, "read from a stream");
 }
+
+// A padding, spacing, border or rule wider than a table shows is taken as the widest it shows, and
+// its own and its cells' widths and heights as the largest its stream holds, whoever writes them:
+// what a program sets is written to DVF and read back as it was (the reader refused it before).
+TEST_F(TableTest, LengthsBeyondWhatATableTakesAreTakenAsTheLargestByEveryWriterAndReadBack)
+{
+    const auto expectLargest = [](const TDVTableItemInfo& T, const char* Writer) {
+        for (const int v : {T.CellHPadding(), T.CellVPadding(), T.BorderWidth(), T.CellBorderWidth(), T.HRuleWidth(),
+                 T.VRuleWidth(), T.CellHSpacing(), T.CellVSpacing()})
+            EXPECT_EQ(v, DVMaxTableSpacing) << Writer;
+        EXPECT_EQ(T.BorderHSpacing(), -DVMaxTableSpacing) << Writer;
+        EXPECT_EQ(T.BorderVSpacing(), -DVMaxTableSpacing) << Writer;
+        EXPECT_EQ(T.BestWidth(), DVMaxTableLength) << Writer;
+    };
+    const std::pair<const char*, int> values[] = {{"CellHPadding", 40000}, {"CellVPadding", 2147483647},
+        {"BorderWidth", 40000}, {"CellBorderWidth", 32768}, {"HRuleWidth", 40000}, {"VRuleWidth", 40000},
+        {"CellHSpacing", 40000}, {"CellVSpacing", DVMaxTableSpacing + 1}, {"BorderHSpacing", -40000}, {"BorderVSpacing", -2147483647 - 1},
+        {"BestWidth", 40000}};
+    const auto writeLarge = [&](TDVTableItemInfo& T) {
+        for (const auto& [name, value] : values)
+            ASSERT_TRUE(T.SetIntProperty(QLatin1String(name), value)) << name;
+    };
+
+    TDVTableItemInfo& set = AddTable(2, 2);
+    set.WriteCellPadding(40000);
+    set.WriteBorderWidth(40000);
+    set.WriteCellBorderWidth(40000);
+    set.WriteHRuleWidth(40000);
+    set.WriteVRuleWidth(40000);
+    set.WriteCellHSpacing(40000);
+    set.WriteCellVSpacing(40000);
+    set.WriteBorderHSpacing(-40000);
+    set.WriteBorderVSpacing(-40000);
+    set.WriteBestWidth(40000);
+    set.Cells(0, 0)->SetBestWidth(-40000);
+    set.Cells(1, 1)->SetBestHeight(2147483647);
+    expectLargest(set, "setters");
+    EXPECT_EQ(set.Cells(0, 0)->BestWidth(), -DVMaxTableLength);
+    EXPECT_EQ(set.Cells(1, 1)->BestHeight(), DVMaxTableLength);
+
+    TDVTableItemInfo named(2, 2, &Doc);
+    writeLarge(named);
+    expectLargest(named, "by name");
+
+    TDVTableItemInfo& inserted = AddTable(2, 2);
+    {
+        TUndoHolder holder(Doc);
+        writeLarge(inserted);
+        expectLargest(inserted, "recorded in an editor");
+        holder.UndoAll(inserted);
+        EXPECT_EQ(inserted.CellHPadding(), 1);
+    }
+
+    TDVTableItemInfo copy(2, 2, &Doc);
+    copy.AssignProperties(named);
+    expectLargest(copy, "assigned");
+
+    // The document holding them is written and read back as it was.
+    const QByteArray written = DocumentDVF();
+    ASSERT_TRUE(LoadDVF(written));
+    EXPECT_EQ(DocumentDVF(), written);
+    expectLargest(*dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(0)), "read back");
+}

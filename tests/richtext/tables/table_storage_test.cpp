@@ -414,8 +414,10 @@ TEST_F(TableTest, DamagedStreamsAreRefused)
              w.WriteListEnd();
              return Finish(w);
          }(), "More row values than rows"},
-        {"a border of two billion pixels", tableProperty("T.BorderWidth", 2000000000), "Length out of range"},
-        {"a negative spacing beyond the limit", tableProperty("T.CellHSpacing", -40000), "Length out of range"},
+        {"a border of two billion pixels", tableProperty("T.BorderWidth", 2000000000),
+            "The value 2000000000 of \"T.BorderWidth\" is beyond 32767 either way"},
+        {"a negative spacing beyond the limit", tableProperty("T.CellHSpacing", -40000),
+            "The value -40000 of \"T.CellHSpacing\" is beyond 32767 either way"},
         {"a property that does not exist", tableProperty("T.Nothing", 1), "Property does not exist"},
         {"a string longer than the stream", valid.left(valid.indexOf("TD")) + "\x02\x06\xFF" "abc", nullptr},
         {"cell data longer than the stream", OneCell([](TDVComponentWriter& W) {

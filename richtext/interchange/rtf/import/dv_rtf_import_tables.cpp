@@ -21,11 +21,9 @@ constexpr int MaxBoundaryTw = 1 << 30;
 constexpr int DefaultCellWidthTw = 1440;
 
 // Lengths a table stores (pixels, or percent when negative) stay within what its stream keeps.
-constexpr int MaxTableLength = 32767;
-
-int Length(long long Value, int Least = -MaxTableLength)
+int Length(long long Value, int Least = -DVMaxTableLength)
 {
-    return int(std::clamp<long long>(Value, Least, MaxTableLength));
+    return int(std::clamp<long long>(Value, Least, DVMaxTableLength));
 }
 
 bool HasType(const TDVRTFParaBorder& Border, TDVRTFSide Side)

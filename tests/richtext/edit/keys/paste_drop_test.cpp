@@ -96,7 +96,8 @@ TEST_F(PasteDropTest, AFragmentJoinsTheTextOnBothSides)
     }
 }
 
-TEST_F(PasteDropTest, ADamagedFragmentKeepsWhatItPlacedInOneGroup)
+// A fragment its reader refuses leaves nothing of what it read before the damage, and no undo step.
+TEST_F(PasteDropTest, ADamagedFragmentPlacesNothing)
 {
     const QByteArray before = Build([&] { AddPara(QStringLiteral("abcd")); });
     PlaceCaret(0, 3);
@@ -105,12 +106,9 @@ TEST_F(PasteDropTest, ADamagedFragmentKeepsWhatItPlacedInOneGroup)
     block.chop(3);
     QMimeData mime;
     mime.setData(DVClipboardMimeType(dvcfDVF), block);
-    const bool pasted = Edit->PasteDVF(mime);
-    if (!pasted) {
-        EXPECT_GE(Beeps, 1);
-    }
-    EXPECT_LE(UndoGroups(), 1);
-    Undo();
+    EXPECT_FALSE(Edit->PasteDVF(mime));
+    EXPECT_GE(Beeps, 1);
+    EXPECT_EQ(UndoGroups(), 0);
     EXPECT_EQ(DVF(), before);
 }
 

@@ -286,8 +286,9 @@ TEST_F(RtfImportTest, RowLengthsAtTheIntLimitsStayWithinWhatATableStores)
         QByteArray Row;
         int CellHSpacing;
     } cases[] = {
-        // The gap less the padding is 4,294,967,294 twips, and the other side's 100 twips spacing.
-        {"gap far beyond the padding", "\\trgaph2147483647\\trpaddl-2147483647\\trpaddfl3", 32767},
+        // The gap less the padding is 4,294,967,294 twips, and the other side's 100 twips spacing:
+        // the widest spacing a table shows.
+        {"gap far beyond the padding", "\\trgaph2147483647\\trpaddl-2147483647\\trpaddfl3", DVMaxTableSpacing},
         {"padding far beyond the gap", "\\trgaph-2147483647\\trpaddl2147483647\\trpaddfl3", -1},
     };
     for (const auto& c : cases) {

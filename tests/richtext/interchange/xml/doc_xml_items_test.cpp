@@ -354,9 +354,11 @@ TEST_F(DocXmlItems, RefusedInputChangesNothing)
         const std::string message = Refused<E>(DocXml("<utext>kept?</utext>" + Items, section));
         EXPECT_NE(message.find(Part), std::string::npos) << message;
     };
-    refused("<utext textstyleno=\"2\">x</utext>", "(2)", EListError(0));
-    refused("<utext parastyleno=\"1\">x</utext>", "(1)", EListError(0));
-    refused("<bullet img=\"1\" />", "(1)", EListError(0));
+    refused("<utext textstyleno=\"2\">x</utext>", "no style 2 (attribute \"textstyleno\" of element \"utext\")",
+        EDocViewXMLError(""));
+    refused("<utext parastyleno=\"1\">x</utext>", "no style 1 (attribute \"parastyleno\" of element \"utext\")",
+        EDocViewXMLError(""));
+    refused("<bullet img=\"1\" />", "no bullet picture 1 (attribute \"img\" of element \"bullet\")", EDocViewXMLError(""));
     refused("<break color=\"rose\" />", "rose", EConvertError(""));
     refused("<image class=\"TBitmap\" img=\"" + bmp + "\" resizable=\"x\" />", "\"resizable\"", EConvertError(""));
     refused("<image imgsource=\"/dev/zero\" />", "/dev/zero", EStreamError(""));
@@ -369,7 +371,8 @@ TEST_F(DocXmlItems, RefusedInputChangesNothing)
     // Elements nested past what the tree takes.
     EXPECT_NE(Refused<EXMLParseError>(DocXml(QByteArray("<x>").repeated(1100))).find("nested deeper"), std::string::npos);
     // A checkpoint needs an item before it.
-    EXPECT_NE(Refused<EListError>(DocXml("<check>cp</check>", section)).find("(-1)"), std::string::npos);
+    EXPECT_EQ(Refused<EDocViewXMLError>(DocXml("<check>cp</check>", section)),
+        "A checkpoint needs an item before it (element \"check\")");
     // A table without a size adds nothing and stops nothing.
     Read(DocXml("<table rows=\"2\" /><utext>after</utext>"));
     EXPECT_EQ(Text(Doc.ItemCount() - 1), QStringLiteral("after"));

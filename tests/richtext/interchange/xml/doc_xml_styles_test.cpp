@@ -34,8 +34,8 @@ TEST_F(DocXmlStyles, ReplacingLeavesExactlyTheDocumentsStylesAndAnUnknownNumberI
 {
     const QByteArray styles = "<style><font fontname=\"Arial\" /><font bold=\"1\" /><para /></style>";
     const std::string message
-        = Refused<EListError>(DocXml("<utext>a</utext><utext textstyleno=\"2\">b</utext>", styles));
-    EXPECT_NE(message.find("(2)"), std::string::npos) << message;
+        = Refused<EDocViewXMLError>(DocXml("<utext>a</utext><utext textstyleno=\"2\">b</utext>", styles));
+    EXPECT_EQ(message, "The document has no style 2 (attribute \"textstyleno\" of element \"utext\")");
     EXPECT_EQ(Sheet.TextStyles().Count(), 6);
 
     Read(DocXml("<utext>a</utext><utext textstyleno=\"1\">b</utext>", styles));

@@ -317,6 +317,15 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
             table("", "<row><cell /><cell><table rows=\"1\" cols=\"99997\" /></cell></row>"), "in all"},
         {"a huge border", table(" borderwidth=\"2000000000\"", ""), "\"borderwidth\""},
         {"a huge cell width", table("", "<row><cell width=\"-40000\" /></row>"), "\"width\""},
+        // A number no integer holds was passed over as a word is.
+        {"a border beyond any integer", table(" borderwidth=\"2147483648\"", ""),
+            "The value 2147483648 is beyond 32767 either way (attribute \"borderwidth\" of element \"table\")"},
+        {"a padding beyond any integer", table(" cellpadding=\"-99999999999\"", ""),
+            "The value -99999999999 is beyond 32767 either way (attribute \"cellpadding\" of element \"table\")"},
+        {"rows beyond any integer", "<table rows=\"2147483648\" cols=\"1\" />",
+            "The value 2147483648 is not an integer from -2147483648 to 2147483647 (attribute \"rows\" of element \"table\")"},
+        {"a span beyond any integer", table("", "<row><cell rowspan=\"$100000000\" /></row>"),
+            "The value $100000000 is not an integer from -2147483648 to 2147483647 (attribute \"rowspan\" of element \"cell\")"},
         {"a span cutting a merged cell",
             table("", "<row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row>"), "cuts a merged cell"},
     };
@@ -325,12 +334,14 @@ TEST_F(DocXmlTables, RefusedTablesChangeNothing)
         const std::string message = Refused<EDocViewXMLError>(DocXml("<utext>x</utext>" + c.Items));
         EXPECT_NE(message.find(c.Part), std::string::npos) << message;
     }
-    // More rows or cells than the table has.
-    EXPECT_NE(Refused<EListError>(DocXml(table("", "<row /><row /><row />"))).find("(2)"), std::string::npos);
-    EXPECT_NE(Refused<EListError>(DocXml(table("", "<row><cell /><cell /><cell /></row>"))).find("(2)"), std::string::npos);
-    // Spans of no cells at all.
-    EXPECT_EQ(Refused<EDocViewError>(DocXml(table("", "<row><cell colspan=\"0\" rowspan=\"2\" /></row>"))),
-        "Parameters for cell merging are not correct");
+    // More rows or cells than the table has, and spans of no cells at all, named with what the
+    // table declares.
+    EXPECT_EQ(Refused<EDocViewXMLError>(DocXml(table("", "<row /><row /><row />"))),
+        "A table of 2 rows (attribute \"rows\" of element \"table\") holds more elements \"row\"");
+    EXPECT_EQ(Refused<EDocViewXMLError>(DocXml(table("", "<row><cell /><cell /><cell /></row>"))),
+        "A row of a table of 2 columns (attribute \"cols\" of element \"table\") holds more elements \"cell\"");
+    EXPECT_EQ(Refused<EDocViewXMLError>(DocXml(table("", "<row><cell colspan=\"0\" rowspan=\"2\" /></row>"))),
+        "A cell cannot span 0 columns (attribute \"colspan\" of element \"cell\")");
     // A bad colour or picture inside a cell stops loading as anywhere.
     EXPECT_NE(Refused<EConvertError>(DocXml(table("", "<row><cell><break color=\"rose\" /></cell></row>"))).find("rose"),
         std::string::npos);
@@ -422,9 +433,10 @@ TEST_F(DocXmlTables, SpansAndSizesAtTheIntLimitsAreCutToTheGridOrRefused)
     // Many cells one way and none the other.
     for (const QByteArray& spans : {" colspan=\"" + min + "\" rowspan=\"" + max + "\"", " colspan=\"" + max + "\" rowspan=\"" + min + "\""}) {
         SCOPED_TRACE(spans.toStdString());
-        EXPECT_EQ(Refused<EDocViewError>(
-                      DocXml("<table rows=\"3\" cols=\"3\"><row /><row><cell /><cell" + spans + " /></row></table>")),
-            "Parameters for cell merging are not correct");
+        EXPECT_NE(Refused<EDocViewXMLError>(
+                      DocXml("<table rows=\"3\" cols=\"3\"><row /><row><cell /><cell" + spans + " /></row></table>"))
+                      .find("A cell cannot span -2147483648 "),
+            std::string::npos);
     }
 }
 

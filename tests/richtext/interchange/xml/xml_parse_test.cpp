@@ -68,7 +68,7 @@ TEST(XmlParse, AttributeNamesOfUtf8DocumentsBecomeSystemCodePage)
 TEST(XmlParse, StructureOfTagsAndAttributes)
 {
     TParsed p("<root a=\"1\"  b = \"x>y\" c=\"&quot;\"><child/><other k=\"v\" />"
-              "<open><inner></wrongname></whatever><last></last></root>");
+              "<open><inner></INNER></open><last></last></root>");
     TXMLTag* root = p.Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Level, 0);
@@ -82,7 +82,7 @@ TEST(XmlParse, StructureOfTagsAndAttributes)
     EXPECT_EQ(root->Items[0]->Items.Count(), 0);
     EXPECT_EQ(root->Items[1]->Name, "other");
     EXPECT_EQ(Attr(root->Items[1], "K"), "v");
-    // End tags close whatever is open, whatever name they carry.
+    // An end tag closes the innermost open element, named in any letter case.
     TXMLTag* open = root->Items[2];
     ASSERT_EQ(open->Items.Count(), 1);
     EXPECT_EQ(open->Items[0]->Name, "inner");
@@ -128,7 +128,7 @@ TEST(XmlParse, SpecialSections)
 TEST(XmlParse, UnfinishedConstructsEndQuietly)
 {
     const char* inputs[] = {"<a><b>text", "<a><!-- open", "<a><![CDATA[open", "<a><?pi open",
-                            "<a><b x=\"1>", "<a></a></b></c><d/>"};
+                            "<a><b x=\"1>"};
     for (const char* input : inputs) {
         SCOPED_TRACE(input);
         TParsed p{QByteArrayView(input)};
@@ -212,7 +212,14 @@ TEST(XmlParse, HostileInputIsRefusedWithAClearError)
         QByteArray Input;
         const char* Message;
     } cases[] = {
-        {"<a><></a>", "Empty tag at byte 3"},
+        {"<a><></a>", "Empty tag at line 1, column 4"},
+        // End tags that close no open element, or another one than the innermost, wherever they
+        // stand (the first item of a document and the rest after a stray end tag were read before).
+        {"<a></a></b></c><d/>", "End tag \"</b>\" closes no open element at line 1, column 8"},
+        {"<dvxml><document><utext>AA01</utext></utext><utext>ZZ99</utext></document></dvxml>",
+            "End tag \"</utext>\" does not close the open element \"document\" at line 1, column 37"},
+        {"<?xml encoding=\"UTF-8\"?><a>\r\n  <b>\n\r<c>\xD1\x8F</b></a>",
+            "End tag \"</b>\" does not close the open element \"c\" at line 4, column 5"},
         {"<a>< \r\n></a>", "Empty tag"},
         {"<a>&#0;</a>", "Invalid character reference \"&#0;\""},
         {"<a>&#x110000;</a>", "Invalid character reference"},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -102,6 +103,39 @@ TEST_F(RtfParagraphWords, OnePropertyAtATime)
         c.Change(Para());
         EXPECT_EQ(Words(0, nullptr, false), c.Words + "\\itap0 ");
     }
+}
+
+// Lengths a file gave that hold more twips than a number of RTF holds are written as the largest
+// number, each sign kept, and so are their sums and products, in paragraphs, list levels and text
+// styles: they came out with the wrong sign or as any number at all.
+TEST_F(RtfParagraphWords, LengthsBeyondWhatRtfHoldsAreWrittenAsTheLargest)
+{
+    Para().LineSpacing = INT_MAX;
+    EXPECT_TRUE(Words(0, nullptr, false).startsWith("\\sl2147483647\\slmult1\\fi")) << Words(0, nullptr, false).toStdString();
+    Para().LineSpacingType = dvlsLineHeightExact;
+    Para().FirstIndent = INT_MIN;
+    Para().LeftIndent = INT_MAX;
+    Para().Border.Style = dvbThickInside;
+    Para().Border.Color = clRed;
+    Para().Border.Width = INT_MAX;
+    const QByteArray para = Words(0, nullptr, false);
+    EXPECT_TRUE(para.startsWith("\\sl-2147483647\\slmult0\\fi-2147483648\\li2147483647")) << para.toStdString();
+    EXPECT_TRUE(para.contains("\\brdrw2147483647")) << para.toStdString();
+
+    TDVListLevel level;
+    level.LeftIndent = INT_MIN;
+    level.FirstIndent = INT_MIN;
+    level.MarkerIndent = INT_MAX;
+    const QByteArray listed = Words(0, &level, false);
+    EXPECT_TRUE(listed.contains("\\li-2147483648\\fi2147483647\\jclisttab\\tx-2147483648")) << listed.toStdString();
+
+    TFontInfo font;
+    font.Size = DVMaxFontSize;
+    font.VShift = INT_MAX;
+    font.CharSpacing = INT_MIN;
+    const QByteArray text = Written([&](QIODevice& s) { font.SaveRTFToStream(s, 0, colours, styleToFont, 15); });
+    EXPECT_TRUE(text.contains("\\up2147483647")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\\expndtw-2147483648")) << text.toStdString();
 }
 
 // Borders: each kind with its word, the thick kinds with twice the width and swapped on the right

@@ -1,0 +1,862 @@
+// Every number each reader takes (document XML, DVF, RTF), each at its least, its greatest, -1, 0
+// and a large value: a value is refused with an error that names it, or the document holding it
+// is laid out on screen with every line inside the document and in order, printed to a real PDF
+// file on A5 whose words pdftotext reads back all and in the document's order, and written and
+// read back to the same document. The values of a reader and a value share one document, each in
+// an element of its own with words of its own around it, so that a few small files are printed.
+#include "pdf_print_fixture.h"
+
+#include "richtext/docxml/doc_view_xml.h"
+#include "richtext/interchange/print/main_printable_data.h"
+#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
+#include "richtext/interchange/rtf/rtf_keywords.h"
+#include "richtext/interchange/xml/doc_xml_types.h"
+#include "richtext/interchange/xml/xml_text.h"
+#include "richtext/model/document/root_data.h"
+#include "richtext/model/graphics/bmp_codec.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/items/text_items.h"
+#include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/seq_item.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/styles/list_info.h"
+#include "richtext/tables/storage/component_stream.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/control/doc_view_dv_data.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// The words of a document being built, in the order it holds them: "n" and a number.
+class TNumberWords
+{
+public:
+    QByteArray Next()
+    {
+        const QByteArray word = "n" + QByteArray::number(1000 + int(FOrder.size()));
+        FOrder.push_back(word);
+        return word;
+    }
+    const std::vector<QByteArray>& Order() const { return FOrder; }
+
+private:
+    std::vector<QByteArray> FOrder;
+};
+
+// The words "n<number>" of a PDF file in the order its pages hold them; none when pdftotext is missing.
+std::vector<QByteArray> PrintedNumberWords(const QString& File)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), File, QStringLiteral("-")});
+    process.waitForFinished(120000);
+    // A word spaced out letter by letter reads as letters: a run of them is one word again.
+    QStringList tokens;
+    bool letters = false;
+    for (const QString& t : QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (t.size() == 1 && letters && !tokens.isEmpty() && !(t == QLatin1String("n")))
+            tokens.back() += t;
+        else
+            tokens << t;
+        letters = t.size() == 1;
+    }
+    std::vector<QByteArray> words;
+    static const QRegularExpression word(QStringLiteral("^n[0-9]+$"));
+    for (const QString& w : tokens)
+        if (word.match(w).hasMatch())
+            words.push_back(w.toLatin1());
+    return words;
+}
+
+// The values a number is tried at: its least, its greatest, -1, 0 and a large one.
+std::vector<QByteArray> TriedValues(long long Least, long long Greatest, long long Large)
+{
+    return {QByteArray::number(Least), QByteArray::number(Greatest), "-1", "0", QByteArray::number(Large)};
+}
+
+// ---- document XML ----
+
+// What the numbers of one document add to it: styles (after the first font and paragraph style,
+// and the first list, which every document has) and items.
+struct TXmlParts
+{
+    QByteArray Fonts, Paras, Lists, Items;
+    int FontCount = 1, ParaCount = 1, ListCount = 1;
+};
+
+using TXmlMaker = std::function<void(TXmlParts&, const QByteArray& Value, TNumberWords&)>;
+
+struct TXmlNumber
+{
+    const char* Element;
+    const char* Attribute;
+    long long Least, Greatest;
+    TXmlMaker Make;
+};
+
+QByteArray SmallBitmapHex()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return DVFBytesToHex(DVWriteBMP(image));
+}
+
+// A table of 2 x 2 cells with Attributes, two words in cells (0, 0) and (1, 1) (which no span of
+// cell (0, 0) covers), and the attributes CellAttributes on cell (0, 0); a word before and after.
+void XmlTable(TXmlParts& P, TNumberWords& W, const QByteArray& Attributes, const QByteArray& CellAttributes)
+{
+    P.Items += "<utext>" + W.Next() + "</utext><table rows=\"2\" cols=\"2\" " + Attributes + "><row><cell " + CellAttributes
+        + "><utext>";
+    P.Items += W.Next() + " ";
+    P.Items += W.Next() + "</utext></cell><cell /></row><row><cell /><cell><utext>";
+    P.Items += W.Next() + "</utext></cell></row></table><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// Two paragraphs in a paragraph style of their own, and one in the first style after them.
+void XmlParagraphs(TXmlParts& P, TNumberWords& W, const QByteArray& Para, const QByteArray& Between = QByteArray())
+{
+    const QByteArray no = QByteArray::number(P.ParaCount++);
+    P.Paras += Para;
+    P.Items += "<utext parastyleno=\"" + no + "\">" + W.Next() + " ";
+    P.Items += W.Next() + "</utext>" + Between + "<utext br=\"0\"> ";
+    P.Items += W.Next() + "</utext><utext parastyleno=\"" + no + "\">";
+    P.Items += W.Next() + "</utext><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// Whether text of Size points makes a line taller than an A5 page's text: it prints cut at the
+// page's end (on paper large enough for it, whole: see the test of bad values), so its word is not
+// counted on paper.
+bool TallerThanAPage(long long Size)
+{
+    return std::abs(Size) > 360;
+}
+
+// A paragraph in a text style of its own between two of the first style; with Uncounted its word
+// is not counted on paper.
+void XmlText(TXmlParts& P, TNumberWords& W, const QByteArray& Font, bool Uncounted = false)
+{
+    const QByteArray no = QByteArray::number(P.FontCount++);
+    P.Fonts += Font;
+    P.Items += "<utext>" + W.Next() + "</utext><utext textstyleno=\"" + no + "\">";
+    P.Items += (Uncounted ? QByteArray("big") : W.Next()) + "</utext><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// A list paragraph of a list of its own, and a paragraph after it.
+void XmlListParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& List)
+{
+    const QByteArray no = QByteArray::number(P.ListCount++);
+    P.Lists += List;
+    P.Items += "<marker styleno=\"" + no + "\" /><utext br=\"0\"> " + W.Next() + " ";
+    P.Items += W.Next() + "</utext><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// A picture on a line of its own between two paragraphs. (Text on the line of a picture taller
+// than a page prints only on the page the line's top falls on.)
+void XmlPicture(TXmlParts& P, TNumberWords& W, const QByteArray& Picture)
+{
+    P.Items += "<utext>" + W.Next() + "</utext>" + Picture + "<utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// An item between words of its line, and a paragraph after it.
+void XmlItem(TXmlParts& P, TNumberWords& W, const QByteArray& Item)
+{
+    P.Items += "<utext>" + W.Next() + " </utext>" + Item + "<utext br=\"0\"> ";
+    P.Items += W.Next() + "</utext><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+std::vector<TXmlNumber> XmlNumbers()
+{
+    constexpr long long L = 32767, I = INT_MAX;
+    std::vector<TXmlNumber> numbers;
+    const auto attr = [](const char* Name, const QByteArray& V) { return QByteArray(Name) + "=\"" + V + "\""; };
+    for (const char* name : {"width", "borderwidth", "borderhspacing", "bordervspacing", "cellborderwidth", "cellhspacing",
+             "cellvspacing", "cellpadding", "cellhpadding", "cellvpadding", "hrulewidth", "vrulewidth"})
+        numbers.push_back({"table", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               // Rules are drawn only where the cells leave a gap.
+                               XmlTable(P, W, attr(name, V) + " cellhspacing=\"4\" cellvspacing=\"4\" hrulecolor=\"clRed\"", "");
+                           }});
+    numbers.push_back({"table", "headerrowcount", -I - 1, I,
+        [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) { XmlTable(P, W, attr("headerrowcount", V), ""); }});
+    for (const char* name : {"rows", "cols"})
+        numbers.push_back({"table", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               // Rows and columns beyond those given stay empty; none at all is no table.
+                               const bool none = V == "0";
+                               P.Items += "<utext>" + W.Next() + "</utext><table " + attr(name, V) + " "
+                                   + attr(name[0] == 'r' ? "cols" : "rows", "2") + "><row><cell><utext>";
+                               P.Items += (none ? QByteArray("x") : W.Next()) + "</utext></cell></row></table><utext>";
+                               P.Items += W.Next() + "</utext>";
+                           }});
+    for (const char* name : {"rowspan", "colspan"})
+        numbers.push_back({"cell", name, -I - 1, I,
+            [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) { XmlTable(P, W, "", attr(name, V)); }});
+    for (const char* name : {"width", "height"})
+        numbers.push_back({"cell", name, -L, L,
+            [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) { XmlTable(P, W, "", attr(name, V)); }});
+
+    for (const char* name : {"firstindent", "leftindent", "rightindent", "spacebefore", "spaceafter", "borderwidth",
+             "borderintwidth", "borderleftoffset", "borderrightoffset", "bordertopoffset", "borderbottomoffset",
+             "backleftoffset", "backrightoffset", "backtopoffset", "backbottomoffset"})
+        numbers.push_back({"para", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlParagraphs(P, W, "<para " + attr(name, V) + " borderstyle=\"single\" backcolor=\"clYellow\" />");
+                           }});
+    for (const char* type : {"percent", "space", "atleast", "exactly"})
+        numbers.push_back({"para", "linespacing", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlParagraphs(P, W, "<para " + attr("linespacing", V) + " " + attr("linespacingtype", type) + " />");
+                           }});
+    for (const char* name : {"nextparano", "defstyleno", "modifiedproperties1", "modifiedproperties2"})
+        numbers.push_back({"para", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlParagraphs(P, W, "<para " + attr(name, V) + " />");
+                           }});
+    numbers.push_back({"tab", "position", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlParagraphs(P, W, "<para><tab " + attr("position", V) + " /></para>", "<tab br=\"0\" />");
+                       }});
+
+    const QByteArray font = "fontname=\"DejaVu Sans\" unicode=\"1\" ";
+    numbers.push_back({"font", "size", -720, 720, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlText(P, W, "<font " + font + attr("size", V) + " />", TallerThanAPage(V.toLongLong()));
+                       }});
+    for (const char* name : {"charscale", "charspacing", "vshift"})
+        numbers.push_back({"font", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlText(P, W, "<font " + font + "size=\"10\" " + attr(name, V) + " />");
+                           }});
+    for (const char* name : {"nextstyleno", "jumpcursor", "modifiedproperties", "basestyleno", "styletemplateid", "charset"})
+        numbers.push_back({"font", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlText(P, W, "<font " + font + "size=\"10\" " + attr(name, V) + " />");
+                           }});
+
+    const QByteArray level = "type=\"decimal\" formatstr=\"%0:s.\" ";
+    for (const char* name : {"leftindent", "firstindent", "markerindent", "fontppi", "fontsize", "fontheight", "fontstretch"})
+        numbers.push_back({"marker", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlListParagraph(P, W, "<list><marker " + level + attr(name, V) + " /></list>");
+                           }});
+    for (const char* name : {"startfrom", "fontpitch", "fontcharset"})
+        numbers.push_back({"marker", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlListParagraph(P, W, "<list><marker " + level + attr(name, V) + " /></list>");
+                           }});
+    numbers.push_back({"list", "listid", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlListParagraph(P, W, "<list " + attr("listid", V) + "><marker " + level + " /></list>");
+                       }});
+
+    const QByteArray bitmap = SmallBitmapHex();
+    for (const char* name : {"width", "height", "vshift", "spacing", "minheighonpage"})
+        numbers.push_back({"image", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlPicture(P, W, "<image class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V) + " />");
+                           }});
+    for (const char* name : {"resizable", "interval"})
+        numbers.push_back({"image", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlPicture(P, W, "<image class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V) + " />");
+                           }});
+    numbers.push_back({"utext", "tagnumber", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           P.Items += "<utext " + attr("tagnumber", V) + ">" + W.Next() + "</utext>";
+                       }});
+    for (const char* name : {"textstyleno", "parastyleno"})
+        numbers.push_back({"utext", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               P.Items += "<utext>" + W.Next() + "</utext><utext br=\"0\" " + attr(name, V) + "> ";
+                               P.Items += W.Next() + "</utext><utext>";
+                               P.Items += W.Next() + "</utext>";
+                           }});
+    numbers.push_back({"check", "tagnumber", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           P.Items += "<utext>" + W.Next() + "</utext><check " + attr("tagnumber", V) + ">cp</check>";
+                       }});
+    numbers.push_back({"break", "width", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           P.Items += "<utext>" + W.Next() + "</utext><break " + attr("width", V) + " /><utext>";
+                           P.Items += W.Next() + "</utext>";
+                       }});
+    for (const char* name : {"breakwidth", "textstyleno", "parastyleno"})
+        numbers.push_back({"default", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               // What follows takes the defaults, up to the defaults given again.
+                               P.Items += "<default " + attr(name, V) + " /><utext>" + W.Next() + "</utext><break /><default "
+                                   + "breakwidth=\"1\" textstyleno=\"0\" parastyleno=\"0\" />";
+                           }});
+    for (const char* name : {"styleno", "level", "start"})
+        numbers.push_back({"marker", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               P.Items += "<marker " + QByteArray(name == QByteArray("styleno") ? "" : "styleno=\"0\" ")
+                                   + attr(name, V) + " /><utext br=\"0\"> " + W.Next() + "</utext><utext>";
+                               P.Items += W.Next() + "</utext>";
+                           }});
+    numbers.push_back({"label", "minwidth", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlItem(P, W, "<label br=\"0\" text=\"L\" " + attr("minwidth", V) + " />");
+                       }});
+    numbers.push_back({"seq", "startfrom", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlItem(P, W, "<seq br=\"0\" seqname=\"s\" " + attr("startfrom", V) + " />");
+                       }});
+    numbers.push_back({"bullet", "img", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlItem(P, W, "<bullet br=\"0\" " + attr("img", V) + " />");
+                       }});
+    for (const char* name : {"resizable", "visible"})
+        numbers.push_back({"control", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlItem(P, W, "<control br=\"0\" " + attr(name, V) + " />");
+                           }});
+    return numbers;
+}
+
+QByteArray XmlDocument(const TXmlParts& P, const QByteArray& DocumentAttributes = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><style><font fontname=\"DejaVu Sans\" size=\"10\" "
+           "unicode=\"1\" />"
+        + P.Fonts + "<para />" + P.Paras + "<list><marker type=\"decimal\" formatstr=\"%0:s.\" /></list>" + P.Lists
+        + "</style><bullets><img>" + SmallBitmapHex() + "</img></bullets><document " + DocumentAttributes
+        + "><default breakwidth=\"1\" textstyleno=\"0\" parastyleno=\"0\" />" + P.Items + "</document></dvxml>";
+}
+
+// ---- DVF ----
+
+// A number of the table's stream, written through a table whose property holds a small value of
+// its own that the stream then gets in place of it (the setters keep a table within what it shows).
+struct TStreamPatch
+{
+    QByteArray Property;
+    int Placeholder;
+    long long Value;
+};
+
+using TDvfMaker = std::function<void(TDVStyle&, TCustomDVData&, long long Value, TNumberWords&, std::vector<TStreamPatch>&)>;
+
+struct TDvfNumber
+{
+    const char* Name;
+    long long Least, Greatest, Large;
+    TDvfMaker Make;
+};
+
+// The component stream bytes of a property Name holding Value.
+QByteArray StreamProperty(const QByteArray& Name, long long Value)
+{
+    TDVComponentWriter w;
+    w.WriteStr(Name);
+    if (Value >= INT_MIN && Value <= INT_MAX) {
+        w.WriteInteger(std::int32_t(Value));
+    } else {
+        w.WriteValueType(vaInt64);
+        char bytes[8];
+        qToLittleEndian(qint64(Value), bytes);
+        return w.Bytes() + QByteArray(bytes, 8);
+    }
+    return w.Bytes();
+}
+
+void DvfParagraph(TCustomDVData& Doc, TNumberWords& W, int Words, int StyleNo, int ParaNo)
+{
+    // Blanks around the words part them from a list marker or a label beside them.
+    QByteArray text;
+    for (int i = 0; i < Words; ++i)
+        text += " " + W.Next();
+    Doc.AddNL(QString::fromLatin1(text + " "), StyleNo, ParaNo);
+}
+
+// A 2 x 2 table with words in cells (0, 0) and (1, 1) between two paragraphs; Set changes it.
+void DvfTable(TCustomDVData& Doc, TNumberWords& W, const std::function<void(TDVTableItemInfo&)>& Set)
+{
+    DvfParagraph(Doc, W, 1, 0, 0);
+    auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Doc);
+    for (const auto& [r, c] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        table->Cells(r, c)->Clear();
+        const QByteArray first = W.Next();
+        table->Cells(r, c)->AddNL(QString::fromLatin1(first + " " + W.Next()), 0, 0);
+    }
+    table->WriteCellHSpacing(4);
+    table->WriteCellVSpacing(4);
+    table->WriteHRuleColor(clRed);
+    Set(*table);
+    Doc.AddItem(QString(), std::move(table));
+    DvfParagraph(Doc, W, 1, 0, 0);
+}
+
+// Two paragraphs in a paragraph style of their own and one in the first after them.
+void DvfParagraphs(TDVStyle& Sheet, TCustomDVData& Doc, TNumberWords& W, const std::function<void(TParaInfo&)>& Set)
+{
+    TParaInfo& para = Sheet.ParaStyles().Add();
+    para.Border.Style = dvbSingle;
+    para.Background.Color = clYellow;
+    Set(para);
+    const int no = Sheet.ParaStyles().Count() - 1;
+    DvfParagraph(Doc, W, 3, 0, no);
+    DvfParagraph(Doc, W, 1, 0, no);
+    DvfParagraph(Doc, W, 1, 0, 0);
+}
+
+std::vector<TDvfNumber> DvfNumbers()
+{
+    constexpr long long L = 32767, I = INT_MAX;
+    std::vector<TDvfNumber> numbers;
+    int placeholder = 5;
+    for (const char* name : {"BestWidth", "BorderWidth", "BorderVSpacing", "BorderHSpacing", "CellBorderWidth",
+             "CellHPadding", "CellVPadding", "CellPadding", "VRuleWidth", "HRuleWidth", "CellVSpacing", "CellHSpacing",
+             "HeadingRowCount"}) {
+        const int held = placeholder++;
+        const bool count = QByteArray(name) == "HeadingRowCount";
+        numbers.push_back({name, count ? -I - 1 : -L, count ? I : L, count ? 100000 : 40000,
+            [=](TDVStyle&, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>& Patches) {
+                DvfTable(Doc, W, [&](TDVTableItemInfo& T) {
+                    if (QByteArray(name) == "CellPadding")
+                        T.WriteCellPadding(held);
+                    else
+                        T.SetIntProperty(QString::fromLatin1(name), held);
+                });
+                Patches.push_back({"T." + QByteArray(name), held, V});
+            }});
+    }
+    for (const char* name : {"BestWidth", "BestHeight"}) {
+        const int held = placeholder++;
+        numbers.push_back({name, -L, L, 40000,
+            [=](TDVStyle&, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>& Patches) {
+                DvfTable(Doc, W, [&](TDVTableItemInfo& T) {
+                    if (QByteArray(name) == "BestWidth")
+                        T.Cells(0, 0)->SetBestWidth(held);
+                    else
+                        T.Cells(0, 0)->SetBestHeight(held);
+                });
+                Patches.push_back({"C." + QByteArray(name), held, V});
+            }});
+    }
+    const auto para = [&](const char* Name, std::function<void(TParaInfo&, int)> Set) {
+        numbers.push_back({Name, -I - 1, I, 1000000,
+            [=](TDVStyle& Sheet, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+                DvfParagraphs(Sheet, Doc, W, [&](TParaInfo& P) { Set(P, int(V)); });
+            }});
+    };
+    para("FirstIndent", [](TParaInfo& P, int V) { P.FirstIndent = V; });
+    para("LeftIndent", [](TParaInfo& P, int V) { P.LeftIndent = V; });
+    para("RightIndent", [](TParaInfo& P, int V) { P.RightIndent = V; });
+    para("SpaceBefore", [](TParaInfo& P, int V) { P.SpaceBefore = V; });
+    para("SpaceAfter", [](TParaInfo& P, int V) { P.SpaceAfter = V; });
+    for (const TDVLineSpacingType type : {dvlsPercent, dvlsSpaceBetween, dvlsLineHeightAtLeast, dvlsLineHeightExact})
+        para("LineSpacing", [=](TParaInfo& P, int V) {
+            P.LineSpacingType = type;
+            P.LineSpacing = V;
+        });
+    para("BorderWidth", [](TParaInfo& P, int V) { P.Border.Width = V; });
+    para("BorderInternalWidth", [](TParaInfo& P, int V) { P.Border.InternalWidth = V; });
+    para("BorderOffsetLeft", [](TParaInfo& P, int V) { P.Border.BorderOffsets.Left = V; });
+    para("BorderOffsetTop", [](TParaInfo& P, int V) { P.Border.BorderOffsets.Top = V; });
+    para("BorderOffsetRight", [](TParaInfo& P, int V) { P.Border.BorderOffsets.Right = V; });
+    para("BorderOffsetBottom", [](TParaInfo& P, int V) { P.Border.BorderOffsets.Bottom = V; });
+    para("BackgroundOffsetLeft", [](TParaInfo& P, int V) { P.Background.BorderOffsets.Left = V; });
+    para("BackgroundOffsetBottom", [](TParaInfo& P, int V) { P.Background.BorderOffsets.Bottom = V; });
+    para("NextParaNo", [](TParaInfo& P, int V) { P.NextParaNo = V; });
+    para("DefStyleNo", [](TParaInfo& P, int V) { P.DefStyleNo = V; });
+    para("Tabs.Position", [](TParaInfo& P, int V) { P.Tabs.Add().SetPosition(V); });
+
+    const auto text = [&](const char* Name, long long Least, long long Greatest, std::function<void(TFontInfo&, int)> Set) {
+        numbers.push_back({Name, Least, Greatest, 1000000,
+            [=](TDVStyle& Sheet, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+                TFontInfo& font = Sheet.TextStyles().Add();
+                font.Assign(Sheet.TextStyles()[0]);
+                Set(font, int(V));
+                DvfParagraph(Doc, W, 1, 0, 0);
+                if (QByteArray(Name) == "Size" && TallerThanAPage(V))
+                    Doc.AddNL(QStringLiteral("big"), Sheet.TextStyles().Count() - 1, 0);
+                else
+                    DvfParagraph(Doc, W, 1, Sheet.TextStyles().Count() - 1, 0);
+                DvfParagraph(Doc, W, 1, 0, 0);
+            }});
+    };
+    text("Size", -I - 1, I, [](TFontInfo& F, int V) { F.Size = V; });
+    text("VShift", -I - 1, I, [](TFontInfo& F, int V) { F.VShift = V; });
+    text("CharScale", -I - 1, I, [](TFontInfo& F, int V) { F.CharScale = V; });
+    text("CharSpacing", -I - 1, I, [](TFontInfo& F, int V) { F.CharSpacing = V; });
+    text("JumpCursor", -I - 1, I, [](TFontInfo& F, int V) { F.JumpCursor = V; });
+    text("NextStyleNo", -I - 1, I, [](TFontInfo& F, int V) { F.NextStyleNo = V; });
+    text("Charset", -I - 1, I, [](TFontInfo& F, int V) { F.Charset = V; });
+    text("BaseStyleNo", -I - 1, I, [](TFontInfo& F, int V) { F.SetBaseStyleNo(V); });
+
+    const auto level = [&](const char* Name, std::function<void(TDVListLevel&, int)> Set) {
+        numbers.push_back({Name, -I - 1, I, 1000000,
+            [=](TDVStyle& Sheet, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+                TDVListLevel& l = Sheet.ListStyles().Add().Levels.Add();
+                l.ListType = dvlstDecimal;
+                l.FormatString = QStringLiteral("%0:s.");
+                Set(l, int(V));
+                DvfParagraph(Doc, W, 2, 0, 0);
+                Doc.SetListMarkerInfo(Doc.ItemCount() - 1, Sheet.ListStyles().Count() - 1, 0, 1, 0, false);
+                DvfParagraph(Doc, W, 1, 0, 0);
+            }});
+    };
+    level("Levels.LeftIndent", [](TDVListLevel& L, int V) { L.LeftIndent = V; });
+    level("Levels.FirstIndent", [](TDVListLevel& L, int V) { L.FirstIndent = V; });
+    level("Levels.MarkerIndent", [](TDVListLevel& L, int V) { L.MarkerIndent = V; });
+    level("Levels.StartFrom", [](TDVListLevel& L, int V) { L.StartFrom = V; });
+    level("Levels.Font.Stretch", [](TDVListLevel& L, int V) { L.Font().SetStretch(V); });
+
+    const auto picture = [&](const char* Name, std::function<void(TDVGraphicItemInfo&, int)> Set) {
+        numbers.push_back({Name, -I - 1, I, 1000000,
+            [=](TDVStyle&, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+                // On a line of its own, as in the document XML test.
+                DvfParagraph(Doc, W, 1, 0, 0);
+                QImage image(2, 2, QImage::Format_RGB32);
+                image.fill(Qt::darkGreen);
+                Doc.AddPictureExTag("picture", std::make_unique<TDVBitmapGraphic>(image), 0, dvvaBaseline, 0);
+                Set(static_cast<TDVGraphicItemInfo&>(*Doc.GetItem(Doc.ItemCount() - 1)), int(V));
+                DvfParagraph(Doc, W, 1, 0, 0);
+            }});
+    };
+    picture("ImageWidth", [](TDVGraphicItemInfo& P, int V) { P.ImageWidth = V; });
+    picture("ImageHeight", [](TDVGraphicItemInfo& P, int V) { P.ImageHeight = V; });
+    picture("VShift", [](TDVGraphicItemInfo& P, int V) { P.VShift = V; });
+    picture("Spacing", [](TDVGraphicItemInfo& P, int V) { P.Spacing = V; });
+    picture("MinHeightOnPage", [](TDVGraphicItemInfo& P, int V) { P.SetMinHeightOnPage(V); });
+    picture("Tag", [](TDVGraphicItemInfo& P, int V) { P.Tag = V; });
+    numbers.push_back({"Label.MinWidth", -I - 1, I, 1000000,
+        [](TDVStyle&, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+            DvfParagraph(Doc, W, 1, 0, 0);
+            auto label = std::make_unique<TDVLabelItemInfo>(&Doc);
+            label->Text = QStringLiteral("L");
+            label->SetMinWidth(int(V));
+            label->ParaNo = -1;
+            label->SetSameAsPrev(true);
+            Doc.AddItem(QString(), std::move(label));
+            Doc.AddNL(QString::fromLatin1(" " + W.Next()), 0, -1);
+        }});
+    numbers.push_back({"Seq.StartFrom", -I - 1, I, 1000000,
+        [](TDVStyle&, TCustomDVData& Doc, long long V, TNumberWords& W, std::vector<TStreamPatch>&) {
+            DvfParagraph(Doc, W, 1, 0, 0);
+            auto seq = std::make_unique<TDVSeqItemInfo>(&Doc, QStringLiteral("s"), dvseqDecimal, 0, int(V), true);
+            seq->ParaNo = -1;
+            seq->SetSameAsPrev(true);
+            Doc.AddItem(QString(), std::move(seq));
+            Doc.AddNL(QString::fromLatin1(" " + W.Next()), 0, -1);
+        }});
+    return numbers;
+}
+
+// The DVF of Doc with its styles, every placeholder of the table streams replaced by its value.
+QByteArray DvfWithNumbers(TCustomDVData& Doc, const std::vector<TStreamPatch>& Patches)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Doc.SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+    QByteArray dvf = buffer.data();
+    for (const TStreamPatch& p : Patches) {
+        const QByteArray held = DVFBytesToHex(StreamProperty(p.Property, p.Placeholder));
+        qsizetype at = dvf.indexOf(held);
+        while (at >= 0 && (at - dvf.lastIndexOf('\n', at) - 1) % 2 != 0)
+            at = dvf.indexOf(held, at + 1);
+        EXPECT_GE(at, 0) << p.Property.toStdString();
+        if (at >= 0)
+            dvf.replace(at, held.size(), DVFBytesToHex(StreamProperty(p.Property, p.Value)));
+    }
+    return dvf;
+}
+
+// ---- RTF ----
+
+// Every control word that changes a property, in each place such a word may stand: a paragraph, a
+// row definition and a cell, and a group around a word.
+QByteArray RtfFragment(const QByteArray& Keyword, TNumberWords& W)
+{
+    // Blanks after each word part what it puts in (a character, a note's number) from the word:
+    // the first ends the word, the next is the one character a Unicode character's stand-in skips.
+    const QByteArray blanks = "   ";
+    QByteArray rtf = "\\pard\\plain" + Keyword + blanks + W.Next() + "\\par\\trowd" + Keyword
+        + "\\cellx2000\\cellx4000\\pard\\intbl" + Keyword + blanks;
+    rtf += W.Next() + "\\cell" + blanks;
+    rtf += W.Next() + "\\cell\\row\\pard\\plain{" + Keyword + blanks;
+    rtf += W.Next() + "}\\par\\sectd\\pard\\plain ";
+    return rtf;
+}
+
+QByteArray RtfDocument(const QByteArray& Body)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\fs20 " + Body + "}";
+}
+
+} // namespace
+
+class ReaderNumbersTest : public PdfPrintTest
+{
+protected:
+    ReaderNumbersTest() : PdfPrintTest(QPageSize::A5)
+    {
+        View->resize(500, 400);
+        Xml.SetDocView(View.get());
+        Xml.Encoding = QStringLiteral("UTF-8");
+        DVRegisterRTFImport();
+    }
+    ~ReaderNumbersTest() override { DVSetRTFReadPropertiesFactory(nullptr); }
+
+    bool PdfTextReadable() const { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
+    QByteArray ViewDVF() const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        View->DVData()->SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
+        return buffer.data();
+    }
+    QByteArray ViewXml()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Xml.SaveToStream(buffer);
+        return buffer.data();
+    }
+    void LoadXml(const QByteArray& Text)
+    {
+        QBuffer buffer;
+        buffer.setData(Text);
+        buffer.open(QIODevice::ReadOnly);
+        Xml.LoadFromStream(buffer);
+    }
+
+    // What is wrong with the lines of a laid out document and of the documents in its cells: one
+    // outside it, or above the one before it.
+    static void LineProblems(const TCustomDVFormattedData& D, const std::string& Where, std::vector<std::string>& Problems, int Depth = 0)
+    {
+        const TDVDrawLines& lines = D.DrawItems();
+        const int height = D.DocumentHeight();
+        for (int i = 0; i < lines.Count(); ++i) {
+            const TDVDrawLineInfo* d = lines[i];
+            // A line may reach above or below by less than its half (a line of an exact height
+            // lower than its text); its middle lies inside.
+            const long long middle = (long long)d->Top + d->Height / 2;
+            if (middle < 0 || d->Height < 0 || d->Left < 0 || middle > height
+                || (i > 0 && d->FromNewLine && d->Top < lines[i - 1]->Top))
+                Problems.push_back(Where + ": line " + std::to_string(i) + " at " + std::to_string(d->Left) + ", "
+                    + std::to_string(d->Top) + " of height " + std::to_string(d->Height) + " in a document of height "
+                    + std::to_string(height));
+        }
+        if (Depth > 2)
+            return;
+        for (int i = 0; i < D.ItemCount(); ++i)
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(D.GetItem(i)))
+                table->Rows().ForEachCell([&](int, int, TDVTableCellData& Cell) {
+                    LineProblems(Cell, Where + " in a cell", Problems, Depth + 1);
+                });
+    }
+
+    // What is wrong with the viewer's document laid out on screen and printed into Name.pdf: lines
+    // outside it or out of order, words of Words not printed, or printed out of their order.
+    std::vector<std::string> PrintProblems(const TNumberWords& Words, const QString& Name)
+    {
+        std::vector<std::string> problems;
+        View->Format();
+        LineProblems(*View->DVData(), "screen", problems);
+        PrintTo(Name);
+        if (!PdfTextReadable())
+            return problems;
+        const std::vector<QByteArray> printed = PrintedNumberWords(File(Name));
+        std::string missing;
+        for (const QByteArray& word : Words.Order())
+            if (std::find(printed.begin(), printed.end(), word) == printed.end())
+                missing += " " + word.toStdString();
+        if (!missing.empty())
+            problems.push_back("not printed:" + missing.substr(0, 200));
+        else if (printed != Words.Order())
+            problems.push_back("printed out of order or more than once");
+        return problems;
+    }
+
+    // Checks the document Load makes of the numbers at the indexes it is given, all of them first:
+    // laid out and printed whole, and written and read back the same (WriteBack answers what
+    // differs). When it is not, each number is checked alone, so that the failures name the
+    // numbers that cause them.
+    void ExpectSound(int Count, const std::function<TNumberWords(const std::vector<int>&)>& Load,
+        const std::function<std::string(int)>& Name, const std::function<std::string()>& WriteBack, const QString& File)
+    {
+        const auto problems = [&](const std::vector<int>& Indexes) {
+            const TNumberWords words = Load(Indexes);
+            std::vector<std::string> found = PrintProblems(words, File);
+            if (const std::string differs = WriteBack(); !differs.empty())
+                found.push_back(differs);
+            return found;
+        };
+        std::vector<int> all(static_cast<size_t>(Count));
+        std::iota(all.begin(), all.end(), 0);
+        const std::vector<std::string> shared = problems(all);
+        if (shared.empty())
+            return;
+        bool named = false;
+        for (int i = 0; i < Count; ++i)
+            for (const std::string& problem : problems({i})) {
+                ADD_FAILURE() << Name(i) << ": " << problem;
+                named = true;
+            }
+        if (!named)
+            for (const std::string& problem : shared)
+                ADD_FAILURE() << "all together: " << problem;
+    }
+
+    TDocViewXML Xml;
+};
+
+// Document XML: each number alone is read or refused naming its attribute, element and value;
+// those read share a document, printed and written back.
+TEST_F(ReaderNumbersTest, DocumentXmlNumbersPrintEveryWordOrAreRefusedByName)
+{
+    const std::vector<TXmlNumber> numbers = XmlNumbers();
+    for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE("value " + std::to_string(v));
+        std::vector<std::pair<const TXmlNumber*, QByteArray>> accepted;
+        for (const TXmlNumber& n : numbers) {
+            const QByteArray value = TriedValues(n.Least, n.Greatest, 2147483648LL)[size_t(v)];
+            TXmlParts alone;
+            TNumberWords words;
+            n.Make(alone, value, words);
+            try {
+                LoadXml(XmlDocument(alone));
+            } catch (const std::exception& e) {
+                const std::string message = e.what();
+                const bool named = message.find("\"" + std::string(n.Attribute) + "\"") != std::string::npos
+                    && message.find("\"" + std::string(n.Element) + "\"") != std::string::npos
+                    && (message.find(value.toStdString()) != std::string::npos || message.find(" cells") != std::string::npos);
+                EXPECT_TRUE(named) << n.Element << " " << n.Attribute << "=" << value.toStdString() << ": " << message;
+                continue;
+            }
+            accepted.emplace_back(&n, value);
+        }
+        ExpectSound(
+            int(accepted.size()),
+            [&](const std::vector<int>& Indexes) {
+                TXmlParts parts;
+                TNumberWords words;
+                for (int i : Indexes)
+                    accepted[size_t(i)].first->Make(parts, accepted[size_t(i)].second, words);
+                LoadXml(XmlDocument(parts));
+                return words;
+            },
+            [&](int i) {
+                return std::string(accepted[size_t(i)].first->Element) + " " + accepted[size_t(i)].first->Attribute + "="
+                    + accepted[size_t(i)].second.toStdString();
+            },
+            [&] {
+                const QByteArray written = ViewXml(), dvf = ViewDVF();
+                LoadXml(written);
+                return ViewDVF() == dvf && ViewXml() == written ? std::string() : std::string("read back otherwise");
+            },
+            QStringLiteral("xml_%1").arg(v));
+    }
+}
+
+// DVF: each number alone is read or the file refused with the document as it was; those read
+// share a document, printed and written back.
+TEST_F(ReaderNumbersTest, DvfNumbersPrintEveryWordOrTheFileIsRefused)
+{
+    const std::vector<TDvfNumber> numbers = DvfNumbers();
+    constexpr TDVFOptions options{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
+    View->DVFOptions = options;
+    // The DVF of a document of the numbers Cases, each at its value.
+    const auto dvfOf = [&](const std::vector<std::pair<const TDvfNumber*, long long>>& Cases, TNumberWords& Words) {
+        TDVStyle sheet;
+        sheet.TextStyles()[0].FontName = QStringLiteral("DejaVu Sans");
+        sheet.TextStyles()[0].Size = 10;
+        TDVRootData doc(&sheet);
+        doc.DVFOptions = options;
+        std::vector<TStreamPatch> patches;
+        for (const auto& [n, value] : Cases)
+            n->Make(sheet, doc, value, Words, patches);
+        return DvfWithNumbers(doc, patches);
+    };
+    const auto load = [&](const QByteArray& Dvf) {
+        QBuffer buffer;
+        buffer.setData(Dvf);
+        buffer.open(QIODevice::ReadOnly);
+        return View->LoadDVFFromStream(buffer);
+    };
+    for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE("value " + std::to_string(v));
+        std::vector<std::pair<const TDvfNumber*, long long>> accepted;
+        for (const TDvfNumber& n : numbers) {
+            const long long value = TriedValues(n.Least, n.Greatest, n.Large)[size_t(v)].toLongLong();
+            TNumberWords words;
+            const QByteArray before = ViewDVF();
+            if (!load(dvfOf({{&n, value}}, words))) {
+                EXPECT_EQ(ViewDVF(), before) << n.Name << "=" << value << " refused, the document changed";
+                continue;
+            }
+            accepted.emplace_back(&n, value);
+        }
+        ExpectSound(
+            int(accepted.size()),
+            [&](const std::vector<int>& Indexes) {
+                std::vector<std::pair<const TDvfNumber*, long long>> cases;
+                for (int i : Indexes)
+                    cases.push_back(accepted[size_t(i)]);
+                TNumberWords words;
+                EXPECT_TRUE(load(dvfOf(cases, words)));
+                return words;
+            },
+            [&](int i) { return std::string(accepted[size_t(i)].first->Name) + "=" + std::to_string(accepted[size_t(i)].second); },
+            [&] {
+                const QByteArray dvf = ViewDVF();
+                return load(dvf) && ViewDVF() == dvf ? std::string() : std::string("read back otherwise");
+            },
+            QStringLiteral("dvf_%1").arg(v));
+    }
+}
+
+// RTF: every control word that changes a property, in every place it may stand, at each value: the
+// document is read (or refused by the reader, as some words at some values are) and printed whole,
+// and written and read back the same.
+TEST_F(ReaderNumbersTest, RtfNumbersPrintEveryWordOrAreRefused)
+{
+    View->DVFOptions = TDVFOptions{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
+    // Words in these are hidden, or the characters after them skipped, as they ask.
+    const QList<QByteArray> hiding{"v", "uc"};
+    std::vector<QByteArray> keywords;
+    for (int i = 0; i < RTFKeywordCount; ++i) {
+        const TDVRTFsymbol& k = RTFKeyword(i);
+        const QByteArray name(k.Keyword.data(), qsizetype(k.Keyword.size()));
+        if (k.Kwd == rtf_kwd_Prop && !hiding.contains(name))
+            keywords.push_back(name);
+    }
+    const auto load = [&](const std::vector<QByteArray>& Words, TNumberWords& Numbers) {
+        QByteArray body;
+        for (const QByteArray& word : Words)
+            body += RtfFragment(word, Numbers);
+        View->Clear();
+        QBuffer buffer;
+        buffer.setData(RtfDocument(body));
+        buffer.open(QIODevice::ReadOnly);
+        return View->LoadRTFFromStream(buffer);
+    };
+    for (int v = 0; v < 5; ++v) {
+        const QByteArray value = TriedValues(INT_MIN, INT_MAX, 32767)[size_t(v)];
+        SCOPED_TRACE("value " + value.toStdString());
+        std::vector<QByteArray> accepted;
+        for (const QByteArray& keyword : keywords) {
+            TNumberWords numbers;
+            if (load({"\\" + keyword + value}, numbers))
+                accepted.push_back("\\" + keyword + value);
+        }
+        ExpectSound(
+            int(accepted.size()),
+            [&](const std::vector<int>& Indexes) {
+                std::vector<QByteArray> words;
+                for (int i : Indexes)
+                    words.push_back(accepted[size_t(i)]);
+                TNumberWords numbers;
+                EXPECT_TRUE(load(words, numbers));
+                return numbers;
+            },
+            [&](int i) { return accepted[size_t(i)].toStdString(); },
+            [&] {
+                const QByteArray dvf = ViewDVF();
+                QBuffer again;
+                again.setData(dvf);
+                again.open(QIODevice::ReadOnly);
+                return View->LoadDVFFromStream(again) && ViewDVF() == dvf ? std::string() : std::string("read back otherwise");
+            },
+            QStringLiteral("rtf_%1").arg(v));
+    }
+}
