@@ -60,6 +60,7 @@ public:
     int RowCount() const;
     int ColCount() const;
     long long TableCells() const override { return (long long)RowCount() * ColCount(); }
+    void SubDocumentsChanged() override;
     // The cell at a position, none where a merged cell covers it.
     TDVTableCellData* Cells(int Row, int Col) const;
     // Where a cell stands; -1, -1 for a cell of another table.

@@ -89,7 +89,10 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     if (partial && paraFirst >= 0) {
         // The caret's paragraph as it was.
         FormatParas(paraFirst, paraLast, itemsAdded, false);
-        if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker)
+        // An item holding documents (a table) may hold markers and fields.
+        std::unique_ptr<TDVStoreSubDVData> inner;
+        if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker
+            || const_cast<TCustomDVItemInfo*>(item)->GetSubDVData(inner, dvdFirst))
             UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {
         Format(false);

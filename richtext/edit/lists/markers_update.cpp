@@ -87,8 +87,12 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
         int itemNo = DVFindItemNear(Data, *entry, entry->FCachedPlace);
         if (itemNo >= 0)
             moved = itemNo - seen;
-        if (itemNo < 0)
+        if (itemNo < 0) {
             itemNo = Holders.HolderOf(*entry);
+            // The entry lies in a document inside the item: that one lays its documents out again.
+            if (itemNo > After)
+                Data.GetItem(itemNo)->SubDocumentsChanged();
+        }
         if (itemNo <= After)
             continue;
         ItemNos.push_back(itemNo);
@@ -115,8 +119,14 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     ExpandToPara(StartNo, EndNo, first, last);
     const TDVStyle* sheet = GetDVStyle();
     bool markerFound = false, seqFound = false;
+    // The markers and fields of the paragraphs and of the documents inside their items (a table's
+    // cells), in document order.
+    std::vector<TCustomDVItemInfo*> numbered;
     for (int i = first; i <= last; ++i) {
-        TCustomDVItemInfo* item = GetItem(i);
+        numbered.push_back(GetItem(i));
+        ForEachInnerItem(*GetItem(i), [&](TCustomDVData& Sub, int ItemNo) { numbered.push_back(Sub.GetItem(ItemNo)); });
+    }
+    for (TCustomDVItemInfo* item : numbered) {
         if (auto* marker = markers ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr) {
             if (!HasVariableWidth(sheet, marker->ListNo))
                 continue;
@@ -171,10 +181,10 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
             consider(seqs->Items(index));
     }
     if (outside) {
-        // Numbers after this document changed (this one lies inside an item): the whole tree is laid out again.
-        auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData());
-        if (root) {
-            root->Format_(true, false, true, 0, nullptr, false, false, false);
+        // Numbers after this document changed (this one lies inside an item): the root lays out
+        // again what holds them, wherever it lies.
+        if (auto* root = dynamic_cast<TDVEditDVData*>(GetAbsoluteRootData()); root && root != this) {
+            DVLayOutRenumbered(*root, Update, -1);
             Do_ReformateRange(-1, -1, true);
             root->Invalidate();
         }

@@ -1,8 +1,10 @@
-// Shared set-up of the tests of typing in long documents: a 400 x 200 editor, documents of plain, numbered and numbered paragraphs with sequence fields, and the numbers and lines a fresh load of the saved document gives.
+// Shared set-up of the tests of typing in long documents: a 400 x 200 editor, documents of plain, numbered and numbered paragraphs with sequence fields, and the numbers, lines and caret a fresh load of the saved document gives.
 #pragma once
 
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include "richtext/edit/char_positions.h"
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/numbering/seq_item.h"
 
 #include <QBuffer>
@@ -60,19 +62,56 @@ protected:
     // The last item of the first paragraph.
     int FirstParagraphEnd() const { return Data().GetParaEndItemNo(0); }
 
-    // What the markers and the fields of an editor's document show, in document order.
+    // What the markers and the fields of an editor's document show, in document order (those in
+    // table cells, at any depth, after their table's item number).
     static std::string Numbers(const TDVEditDVData& D)
     {
         std::string out;
-        for (int i = 0; i < D.ItemCount(); ++i)
-            if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(i)))
+        const auto note = [&](const TCustomDVItemInfo& Item) {
+            if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(&Item))
                 out += " " + marker->DisplayString.toStdString();
-            else if (const auto* field = dynamic_cast<const TDVSeqItemInfo*>(D.GetItem(i)))
+            else if (const auto* field = dynamic_cast<const TDVSeqItemInfo*>(&Item))
                 out += " [" + field->Text.toStdString() + "]";
+        };
+        for (int i = 0; i < D.ItemCount(); ++i) {
+            note(*D.GetItem(i));
+            ForEachInnerItem(*D.GetItem(i), [&](TCustomDVData& Sub, int ItemNo) { note(*Sub.GetItem(ItemNo)); });
+        }
         return out;
     }
-    // Whether the numbers and the lines of the document are those a fresh editor of the same size
-    // shows after loading the document saved now.
+    // Where the caret of D stands: its draw item and offset, and the x of every caret stop of its
+    // line (the caret drawn at its stop's x); empty without a caret.
+    static std::string CaretStops(const TDVEditDVData& D)
+    {
+        if (D.CaretDrawItemNo < 0 || D.CaretOffs < 0 || D.CaretOffs >= D.CharEnds.Count())
+            return {};
+        const TDVCharPos& at = *D.CharEnds[D.CaretOffs];
+        std::string out = "draw item " + std::to_string(at.DrawItemNo) + " offset " + std::to_string(at.Offset)
+            + " stops";
+        for (int i = 0; i < D.CharEnds.Count(); ++i)
+            out += " " + std::to_string(D.CharEnds[i]->X + D.CharEnds[i]->MoveRightTo - 1);
+        return out;
+    }
+    // Where two layout dumps part: the place in the second and a few draw items around it on each side.
+    static std::string FirstDifference(const std::string& Shown, const std::string& Fresh)
+    {
+        size_t at = 0;
+        while (at < Shown.size() && at < Fresh.size() && Shown[at] == Fresh[at])
+            ++at;
+        const auto around = [&](const std::string& Dump) {
+            size_t from = at, to = at;
+            for (int n = 0; n < 4 && from > 0; ++n)
+                from = Dump.rfind('[', from - 1) == std::string::npos ? 0 : Dump.rfind('[', from - 1);
+            for (int n = 0; n < 4 && to < Dump.size(); ++n)
+                to = Dump.find(']', to + 1) == std::string::npos ? Dump.size() : Dump.find(']', to + 1) + 1;
+            return Dump.substr(from, to - from);
+        };
+        return "the lines part at character " + std::to_string(at) + " of the dump\nlines shown:        ..."
+            + around(Shown) + "...\nafter a fresh load: ..." + around(Fresh) + "...\nin the dump shown: " + Shown;
+    }
+    // Whether the numbers, the lines (those of table cells too) and the caret's place are those a
+    // fresh editor of the same size shows after loading the document saved now, and whether that
+    // editor saves the same document (one the load had to mend saves otherwise).
     ::testing::AssertionResult AsAFreshLoadGivesIt()
     {
         TDocViewEdit fresh;
@@ -88,12 +127,31 @@ protected:
         if (!fresh.LoadDVFFromStream(buffer))
             return ::testing::AssertionFailure() << "the saved document does not load";
         fresh.Format();
+        QByteArray again;
+        QBuffer againBuffer(&again);
+        againBuffer.open(QIODevice::WriteOnly);
+        fresh.SaveDVFToStream(againBuffer, false);
+        if (again != saved)
+            return ::testing::AssertionFailure() << "the document saved:\n" << saved.toStdString()
+                                                 << "\nloaded and saved again:\n" << again.toStdString();
         const std::string numbers = Numbers(Data()), freshNumbers = Numbers(*fresh.EditDVData());
         if (numbers != freshNumbers)
             return ::testing::AssertionFailure() << "numbers shown:" << numbers << "\nafter a fresh load:" << freshNumbers;
         const std::string lines = LayoutDump(), freshLines = EditLayoutDump(*fresh.EditDVData());
         if (lines != freshLines)
-            return ::testing::AssertionFailure() << "lines shown:        " << lines << "\nafter a fresh load: " << freshLines;
+            return ::testing::AssertionFailure() << FirstDifference(lines, freshLines);
+        // The caret put at the same stop of the fresh load's same line.
+        const std::string caret = CaretStops(Data());
+        if (caret.empty())
+            return ::testing::AssertionSuccess();
+        TDVEditDVData& freshData = *fresh.EditDVData();
+        const TDVCharPos& at = *Data().CharEnds[Data().CaretOffs];
+        freshData.SetSelection({at.DrawItemNo, at.DrawItemNo, at.Offset, at.Offset});
+        freshData.CaretDrawItemNo = at.DrawItemNo;
+        freshData.OnChangeCaretLine(at.Offset - 2);
+        const std::string freshCaret = CaretStops(freshData);
+        if (caret != freshCaret)
+            return ::testing::AssertionFailure() << "caret shown:        " << caret << "\nafter a fresh load: " << freshCaret;
         return ::testing::AssertionSuccess();
     }
 

@@ -1,0 +1,382 @@
+// Random sessions of every kind of editing the editor offers, in documents of numbered and plain paragraphs aligned every way, with fields, pictures and tables: after every step the lines of the document and of its cells, its size, its numbers and the caret are those a fresh editor shows after loading the saved document at the same width.
+#include "tests/richtext/edit/keys/long_document_fixture.h"
+
+#include "support/seed_range.h"
+
+#include "richtext/docxml/doc_view_xml.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/support/memory_stream.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/data/drop_target.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The formats of a copy, kept apart from the clipboard.
+using TRandomEditFragment = std::map<QString, QByteArray>;
+
+enum TRandomEdit {
+    EditLetter, EditSpace, EditEnter, EditLineBreak, EditBackspace, EditDelete, EditDeleteRange, EditPaste,
+    EditInsertDVF, EditInsertRTF, EditInsertXML, EditCopy, EditListOn, EditListOff, EditParaStyle, EditTextStyle,
+    EditUndo, EditRedo, EditPicture, EditTable, EditField, EditInCell, EditWidth, RandomEditCount
+};
+
+struct TRandomEditKind
+{
+    const char* Name;
+    int Weight;
+};
+
+const TRandomEditKind RandomEditKinds[] = {{"a letter", 30}, {"a space", 6}, {"Enter", 6}, {"Shift+Enter", 2},
+    {"Backspace", 10}, {"Delete", 5}, {"a deleted selection", 4}, {"a paste", 3}, {"DVF inserted", 2},
+    {"RTF inserted", 2}, {"document XML inserted", 2}, {"a copy", 2}, {"a list style", 4}, {"lists removed", 3},
+    {"a paragraph style", 5}, {"a text style", 3}, {"Undo", 12}, {"Redo", 7}, {"a picture", 2}, {"a table", 1},
+    {"a field", 3}, {"editing in a cell", 6}, {"a window width", 3}};
+static_assert(std::size(RandomEditKinds) == RandomEditCount);
+
+class RandomEditingTest : public LongDocumentTest
+{
+protected:
+    RandomEditingTest()
+    {
+        // A second list of roman numbers, paragraph styles of every alignment and direction, and a
+        // larger text style.
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstUpperRoman;
+        level.FormatString = QStringLiteral("%0:s)");
+        level.LeftIndent = 40;
+        RomanList = Sheet.ListStyles().Count() - 1;
+        Sheet.ParaStyles().Add().Alignment = dvaJustify;
+        Sheet.ParaStyles().Add().Alignment = dvaCenter;
+        Sheet.ParaStyles().Add().Alignment = dvaRight;
+        TParaInfo& rtl = Sheet.ParaStyles().Add();
+        rtl.BiDiMode = dvbdRightToLeft;
+        Sheet.TextStyles().Add().Size = 12;
+        Xml.Encoding = QStringLiteral("UTF-8");
+        Xml.SaveSelectionStyles = false;
+        Xml.SetDocView(Edit.get());
+    }
+
+    template <typename TPick> void AddRandomParagraph(TCustomDVData& Doc, TPick& Pick, bool Tables)
+    {
+        static const char* const words[] = {"Item", "of", "a", "list", "numbered", "w", "xx"};
+        const int paraNo = Pick(3) == 0 ? 1 + Pick(Sheet.ParaStyles().Count() - 1) : 0;
+        QString first = QString::fromLatin1(words[Pick(7)]);
+        if (Pick(12) == 0)
+            first = QString(30 + Pick(20), QLatin1Char('w'));
+        if (Pick(2) == 0) {
+            Doc.SetListMarkerInfo(-1, Pick(4) == 0 ? RomanList : List, 0, 1, paraNo, false);
+            Doc.AddNL(first, 0, -1);
+        } else {
+            Doc.AddNL(first, Pick(6) == 0 ? Sheet.TextStyles().Count() - 1 : 0, paraNo);
+        }
+        const int length = Pick(8) == 0 ? 10 + Pick(12) : 1 + Pick(5);
+        for (int w = 1; w < length; ++w) {
+            if (Pick(6) == 0)
+                AddFieldTo(Doc);
+            Doc.AddNL(QLatin1Char(' ') + QString::fromLatin1(words[Pick(7)]), 0, -1);
+        }
+        if (Pick(4) == 0)
+            AddFieldTo(Doc);
+        if (Tables && Pick(14) == 0)
+            Doc.AddItem(QString(), RandomTable(Doc, Pick, true));
+        else if (Pick(14) == 0)
+            AddRandomPicture(Doc, Pick);
+    }
+    static void AddFieldTo(TCustomDVData& Doc)
+    {
+        auto field = std::make_unique<TDVSeqItemInfo>(&Doc, QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+        field->ParaNo = -1;
+        Doc.AddItem(QString(), std::move(field));
+    }
+    template <typename TPick> static std::unique_ptr<TDVGraphic> RandomGraphic(TPick& Pick)
+    {
+        QImage image(Pick(3) == 0 ? 300 + Pick(300) : 10 + Pick(40), 10 + Pick(40), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return std::make_unique<TDVBitmapGraphic>(image);
+    }
+    template <typename TPick> void AddRandomPicture(TCustomDVData& Doc, TPick& Pick)
+    {
+        Doc.AddPictureExTag("picture", RandomGraphic(Pick), Pick(2) == 0 ? -1 : Pick(Sheet.ParaStyles().Count()),
+            dvvaBaseline, 0);
+    }
+    // A table of 1..3 rows and columns of random paragraphs (with Nested, a table inside one cell).
+    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested)
+    {
+        const int rows = 1 + Pick(3), cols = 1 + Pick(3);
+        auto table = std::make_unique<TDVTableItemInfo>(rows, cols, &Doc);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                TDVTableCellData* cell = table->Cells(r, c);
+                cell->Clear();
+                for (int p = 1 + Pick(2); p > 0; --p)
+                    AddRandomParagraph(*cell, Pick, false);
+                if (Nested && Pick(6) == 0)
+                    cell->AddItem(QString(), RandomTable(*cell, Pick, false));
+            }
+        return table;
+    }
+
+    template <typename TPick> void BuildRandomDocument(TPick& Pick)
+    {
+        Edit->Clear();
+        Edit->resize(400, 200);
+        for (int p = 12 + Pick(16); p > 0; --p)
+            AddRandomParagraph(Data(), Pick, true);
+        Format();
+        Edit->ClearUndo();
+        // Fragments of it to paste and insert.
+        Fragments.clear();
+        XmlFragments = {
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext> tail</utext></document></dvxml>"};
+        for (int i = 0; i < 3; ++i)
+            CopySomewhere(Pick);
+    }
+
+    // A caret or a selection somewhere in the document; item edges as often as places inside.
+    template <typename TPick> void SelectSomewhere(TDVEditDVData& D, TPick& Pick, bool Range)
+    {
+        const int count = D.ItemCount();
+        int a = Pick(count), b = Range ? Pick(count) : a;
+        if (b < a)
+            std::swap(a, b);
+        const auto offset = [&](int ItemNo) {
+            const int before = D.GetOffsBeforeItem(ItemNo), after = D.GetOffsAfterItem(ItemNo);
+            switch (Pick(4)) {
+            case 0: return before;
+            case 1: return after;
+            default: return before + Pick(after - before + 1);
+            }
+        };
+        int offsA = offset(a), offsB = Range ? offset(b) : offsA;
+        if (a == b && offsB < offsA)
+            std::swap(offsA, offsB);
+        D.SetSelectionBounds(a, offsA, b, offsB);
+        D.DoOnSelection(false);
+        D.ChangeCaret(false, true, false, false);
+    }
+    template <typename TPick> void CopySomewhere(TPick& Pick)
+    {
+        SelectSomewhere(Data(), Pick, true);
+        Edit->Copy();
+        TRandomEditFragment fragment;
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        for (const QString& format : mime->formats())
+            fragment[format] = mime->data(format);
+        Fragments.push_back(fragment);
+        QBuffer xml;
+        xml.open(QIODevice::WriteOnly);
+        Xml.SaveSelectionToStream(xml);
+        XmlFragments.push_back(xml.data());
+    }
+    static std::unique_ptr<TDVMemoryStream> FragmentStream(const TRandomEditFragment& Fragment, TDVClipboardFormat Format)
+    {
+        QMimeData mime;
+        for (const auto& [format, data] : Fragment)
+            mime.setData(format, data);
+        const QString type = DVClipboardMimeType(Format);
+        return mime.hasFormat(type) ? TDVDropTarget::GetAsStream(mime, type) : nullptr;
+    }
+
+    std::vector<TDVTableItemInfo*> TopTables() const
+    {
+        std::vector<TDVTableItemInfo*> tables;
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(i)))
+                tables.push_back(table);
+        return tables;
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // A key sent to a cell editor.
+    static void CellKey(QWidget* Target, int Code, const QString& Text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Code, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, &release);
+    }
+
+    // Runs one random step of kind Kind.
+    template <typename TPick> void RunStep(TRandomEdit Kind, TPick& Pick)
+    {
+        const auto fragment = [&] { return Fragments[size_t(Pick(int(Fragments.size())))]; };
+        switch (Kind) {
+        case EditLetter:
+            Type(QString(QLatin1Char(char('a' + Pick(26)))));
+            break;
+        case EditSpace:
+            Type(QStringLiteral(" "));
+            break;
+        case EditEnter:
+            Key(Qt::Key_Return);
+            break;
+        case EditLineBreak:
+            Key(Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case EditBackspace:
+            Key(Qt::Key_Backspace);
+            break;
+        case EditDelete:
+            Key(Qt::Key_Delete);
+            break;
+        case EditDeleteRange:
+            SelectSomewhere(Data(), Pick, true);
+            Key(Pick(2) ? Qt::Key_Delete : Qt::Key_Backspace);
+            break;
+        case EditPaste: {
+            auto mime = std::make_unique<QMimeData>();
+            for (const auto& [format, data] : fragment())
+                mime->setData(format, data);
+            QGuiApplication::clipboard()->setMimeData(mime.release());
+            Edit->Paste();
+            break;
+        }
+        case EditInsertDVF:
+        case EditInsertRTF: {
+            const bool dvf = Kind == EditInsertDVF;
+            if (const std::unique_ptr<TDVMemoryStream> stream = FragmentStream(fragment(), dvf ? dvcfDVF : dvcfRTF)) {
+                if (dvf)
+                    Edit->InsertDVFFromStreamEd(*stream);
+                else
+                    Edit->InsertRTFFromStreamEd(*stream);
+            }
+            break;
+        }
+        case EditInsertXML: {
+            QBuffer buffer;
+            buffer.setData(XmlFragments[size_t(Pick(int(XmlFragments.size())))]);
+            buffer.open(QIODevice::ReadOnly);
+            Xml.InsertFromStream(buffer);
+            break;
+        }
+        case EditCopy:
+            CopySomewhere(Pick);
+            break;
+        case EditListOn:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyListStyle(Pick(2) ? List : RomanList, 0, 1, false, false);
+            break;
+        case EditListOff:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->RemoveLists(false);
+            break;
+        case EditParaStyle:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyParaStyle(Pick(Sheet.ParaStyles().Count()));
+            break;
+        case EditTextStyle:
+            SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyTextStyle(Pick(2) ? 0 : Sheet.TextStyles().Count() - 1);
+            break;
+        case EditUndo:
+            Undo();
+            break;
+        case EditRedo:
+            Redo();
+            break;
+        case EditPicture:
+            Edit->InsertPicture("picture", RandomGraphic(Pick), dvvaBaseline);
+            break;
+        case EditTable:
+            Edit->InsertItem(QString(), RandomTable(Data(), Pick, true));
+            break;
+        case EditField: {
+            auto field = std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+            Edit->InsertItem(QString(), std::move(field));
+            break;
+        }
+        case EditInCell: {
+            const std::vector<TDVTableItemInfo*> tables = TopTables();
+            if (tables.empty())
+                break;
+            TDVTableItemInfo* table = tables[size_t(Pick(int(tables.size())))];
+            int row = 0, col = 0;
+            table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
+            table->EditCell(row, col);
+            Settle();
+            auto* editor = table->InplaceEditor();
+            if (!editor)
+                break;
+            SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
+            static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
+            for (int n = 1 + Pick(3); n > 0; --n) {
+                const int key = keys[Pick(5)];
+                CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            }
+            Settle();
+            table->CloseInplaceEditor(true);
+            break;
+        }
+        case EditWidth: {
+            static const int widths[] = {250, 400, 600};
+            Edit->resize(widths[Pick(3)], 200);
+            break;
+        }
+        case RandomEditCount:
+            break;
+        }
+        Settle();
+    }
+
+    int RomanList = 0;
+    TDocViewXML Xml;
+    std::vector<TRandomEditFragment> Fragments;
+    std::vector<QByteArray> XmlFragments;
+};
+
+} // namespace
+
+// Random sessions in documents of 12 to 27 paragraphs, numbered and plain, left-aligned,
+// justified, centred, right-aligned and right to left, with fields, wide words, pictures and
+// tables (nested ones too): typing, Enter, Backspace and Delete, deleted selections, pastes and
+// insertions of DVF, RTF and document XML, list styles on and off, paragraph and text styles,
+// undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
+// After every step the lines of the document and of its cells, its size, the numbers and the
+// caret are those a fresh editor of the same size shows after loading the saved document, and the
+// load saves the same document. PELMAR_EDITING_SEEDS=first:count runs other seeds; the seed and
+// the steps of a failure replay it.
+TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
+{
+    int total = 0;
+    for (const TRandomEditKind& kind : RandomEditKinds)
+        total += kind.Weight;
+    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 6)) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        BuildRandomDocument(pick);
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", as built";
+        std::string log;
+        for (int step = 0; step < 60; ++step) {
+            if (pick(3) == 0)
+                SelectSomewhere(Data(), pick, false);
+            int chosen = pick(total);
+            int kind = 0;
+            while (chosen >= RandomEditKinds[kind].Weight)
+                chosen -= RandomEditKinds[kind++].Weight;
+            log += std::string(RandomEditKinds[kind].Name) + "; ";
+            RunStep(TRandomEdit(kind), pick);
+            ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", step " << step << ", steps: " << log;
+        }
+    }
+}
