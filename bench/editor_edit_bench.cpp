@@ -398,8 +398,8 @@ public:
         QApplication::processEvents();
     }
 
-    // Letters of the wide word: the sample font's "w" is 9 pixels wide, so that 80 letters take
-    // 720 of the window's 800 and the word passes its width from the tenth key on.
+    // Letters of the wide word: about as wide as the window in the sample font, so that the keys
+    // typed onto it take it past the window's width.
     static constexpr int WideLetters = 80;
     TDVStyle Sheet;
     TDocViewEdit Edit;

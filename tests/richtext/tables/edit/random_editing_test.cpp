@@ -204,6 +204,14 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+    // Closes a cell editor an undo or redo in a cell left open (a fresh load has none).
+    void CloseCellEditors()
+    {
+        Settle();
+        for (TDVTableItemInfo* table : TopTables())
+            table->CloseInplaceEditor(true);
+        Settle();
+    }
 
     // A key sent to a cell editor.
     static void CellKey(QWidget* Target, int Code, const QString& Text = QString())
@@ -336,7 +344,7 @@ protected:
         case RandomEditCount:
             break;
         }
-        Settle();
+        CloseCellEditors();
     }
 
     int RomanList = 0;
@@ -354,14 +362,14 @@ protected:
 // undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
-// load saves the same document. PELMAR_EDITING_SEEDS=first:count runs other seeds; the seed and
-// the steps of a failure replay it.
+// load saves the same document. Seeds 2 to 9 by default; PELMAR_EDITING_SEEDS=first:count runs
+// others, the seed and the steps of a failure replay it.
 TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
 {
     int total = 0;
     for (const TRandomEditKind& kind : RandomEditKinds)
         total += kind.Weight;
-    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 6)) {
+    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 8, 2)) {
         std::mt19937 random(seed);
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
         BuildRandomDocument(pick);
@@ -379,4 +387,144 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
             ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", step " << step << ", steps: " << log;
         }
     }
+}
+
+namespace {
+
+// A document built for a case and the edit that renumbers what follows it.
+struct TRenumberingCase
+{
+    const char* Name;
+    std::function<void()> Build;
+    std::function<void()> Edit;
+};
+
+} // namespace
+
+// Edits that give markers and fields after them numbers of another width ("9" to "10", "IX)" to
+// "VIII)"), in the document, in a table's cells and in a cell of a table inside a cell: the lines
+// holding them are laid out again as a fresh load lays them out.
+TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyLie)
+{
+    // n fields in a paragraph of their own.
+    const auto fields = [](TCustomDVData& Doc, int N) {
+        Doc.AddNL(QStringLiteral("f"), 0, 0);
+        for (int i = 0; i < N; ++i)
+            AddFieldTo(Doc);
+    };
+    // A one-cell table whose cell holds what Fill adds.
+    const auto table = [](TCustomDVData& Doc, const std::function<void(TCustomDVData&)>& Fill) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 1, &Doc);
+        item->Cells(0, 0)->Clear();
+        Fill(*item->Cells(0, 0));
+        return item;
+    };
+    const auto atStart = [&] { PlaceCaret(0, Data().GetOffsBeforeItem(0)); };
+    const TRenumberingCase cases[] = {
+        {"a field inserted before a table whose cell holds the ninth",
+            [&] {
+                fields(Data(), 8);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+                fields(Data(), 1);
+            },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a field inserted before a cell of a table inside a cell",
+            [&] {
+                fields(Data(), 8);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 1); }));
+                }));
+            },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a table holding a field inserted before the ninth field",
+            [&] { fields(Data(), 9); },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+            }},
+        {"a field inserted in a cell before the ninth field after its table",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { Cell.AddNL(QStringLiteral("cell"), 0, 0); }));
+                fields(Data(), 9);
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+                item->EditCell(0, 0);
+                Settle();
+                item->InplaceEditor()->InsertItem(QString(),
+                    std::make_unique<TDVSeqItemInfo>(item->InplaceEditor()->EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+                Settle();
+                item->CloseInplaceEditor(true);
+            }},
+        {"Enter in a list paragraph before a cell holding the ninth",
+            [&] {
+                for (int i = 0; i < 8; ++i) {
+                    Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("item"), 0, -1);
+                }
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                    Cell.AddNL(QStringLiteral("cell"), 0, -1);
+                }));
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsAfterItem(1));
+                Key(Qt::Key_Return);
+            }},
+        {"a list taken off the first of nine roman paragraphs",
+            [&] {
+                for (int i = 0; i < 9; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("item"), 0, -1);
+                }
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsAfterItem(1));
+                Edit->RemoveLists(false);
+            }},
+    };
+    for (const TRenumberingCase& c : cases) {
+        Edit->Clear();
+        c.Build();
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", as built";
+        c.Edit();
+        Settle();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name;
+        Undo();
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
+// Enter at the start and at the end of a list paragraph of another paragraph style than the
+// current one (the caret put there by a program, which leaves the current style as it was): the
+// new paragraph is one paragraph of its marker's style, in the editor as in the saved document.
+TEST_F(RandomEditingTest, EnterInAListParagraphGivesTheNewParagraphItsMarkersStyle)
+{
+    for (const bool atEnd : {false, true})
+        for (int para = 1; para < Sheet.ParaStyles().Count(); ++para) {
+            Edit->Clear();
+            for (const char* text : {"first", "second"}) {
+                Data().SetListMarkerInfo(-1, List, 0, 1, para, false);
+                Data().AddNL(QString::fromLatin1(text), 0, -1);
+            }
+            Format();
+            PlaceCaret(3, atEnd ? Data().GetOffsAfterItem(3) : Data().GetOffsBeforeItem(3));
+            Data().SetCurParaStyleNo(0);
+            Key(Qt::Key_Return);
+            const std::string at = std::string(atEnd ? "at the end" : "at the start") + ", paragraph style "
+                + std::to_string(para) + "\n" + Dump();
+            EXPECT_TRUE(AsAFreshLoadGivesIt()) << at;
+            Undo();
+            EXPECT_TRUE(AsAFreshLoadGivesIt()) << at << ", undone";
+        }
 }
