@@ -5,6 +5,7 @@
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/label_item.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
 #include "richtext/model/storage/document_tail.h"
@@ -142,6 +143,12 @@ void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken)
             taken.Item->ParaNo = -1;
         TCustomDVItemInfo& moved = *taken.Item;
         To.AddItemR(taken.Text, std::move(taken.Item));
+        // A label measures itself in the style sheet of its document, which is To now (the one it
+        // left may go).
+        if (auto* label = dynamic_cast<TDVLabelItemInfo*>(&moved)) {
+            label->WriteParentDVData(&To);
+            label->Changed();
+        }
         To.AddSeqInList(To.ItemCount() - 1);
         To.AddMarkerInList(To.ItemCount() - 1);
         ForEachInnerItem(moved, [](TCustomDVData& Sub, int ItemNo) {

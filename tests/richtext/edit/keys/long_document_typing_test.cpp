@@ -96,8 +96,9 @@ TEST_F(LongDocumentTyping, AWordWiderThanTheWindowBesideACentredOrRightToLeftPar
                         const std::uint64_t start = DVLayoutWork();
                         Key();
                         total += DVLayoutWork() - start;
-                        if (i % 20 == 19)
+                        if (i % 20 == 19) {
                             ASSERT_TRUE(AsAFreshLoadGivesIt()) << "letter " << i;
+                        }
                     }
                     work[n][size_t(Phase)] = total;
                 };
