@@ -478,7 +478,7 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 PlaceCaret(1, Data().GetOffsAfterItem(1));
                 Key(Qt::Key_Return);
             }},
-        {"a list taken off the first of nine roman paragraphs",
+        {"a list taken off the first three of nine roman paragraphs",
             [&] {
                 for (int i = 0; i < 9; ++i) {
                     Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
@@ -486,7 +486,7 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 }
             },
             [&] {
-                PlaceCaret(1, Data().GetOffsAfterItem(1));
+                Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
                 Edit->RemoveLists(false);
             }},
     };
