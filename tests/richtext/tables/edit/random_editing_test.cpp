@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <random>
@@ -363,17 +364,39 @@ protected:
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
 // load saves the same document. Seeds 2 to 9 by default; PELMAR_EDITING_SEEDS=first:count runs
-// others, the seed and the steps of a failure replay it.
+// others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
+// failing seed does not stop the run: each prints one line (seed, step, last step, check, first
+// difference) and the run ends with the count of failing seeds by check and by last step.
 TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
 {
+    const bool keepGoing = qEnvironmentVariableIntValue("PELMAR_EDITING_KEEP_GOING") != 0;
+    std::map<std::string, int> byCheck, byLastStep;
     int total = 0;
     for (const TRandomEditKind& kind : RandomEditKinds)
         total += kind.Weight;
     for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 8, 2)) {
         std::mt19937 random(seed);
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        // Whether step Step (-1: the document as built) leaves what a fresh load shows; a failure
+        // ends the test, or in triage only this seed.
+        const auto check = [&](int Step, const char* LastStep, const std::string& Log) {
+            const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+            if (difference.Check.empty())
+                return true;
+            if (!keepGoing) {
+                ADD_FAILURE() << "seed " << seed << ", step " << Step << ", steps: " << Log << "\n" << difference.Detail;
+                return false;
+            }
+            ++byCheck[difference.Check];
+            ++byLastStep[LastStep];
+            std::printf("seed %u step %d after %s: %s, %s\n", seed, Step, LastStep, difference.Check.c_str(),
+                difference.Brief.c_str());
+            std::fflush(stdout);
+            return false;
+        };
         BuildRandomDocument(pick);
-        ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", as built";
+        if (!check(-1, "the document built", {}))
+            continue;
         std::string log;
         for (int step = 0; step < 60; ++step) {
             if (pick(3) == 0)
@@ -384,8 +407,20 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
                 chosen -= RandomEditKinds[kind++].Weight;
             log += std::string(RandomEditKinds[kind].Name) + "; ";
             RunStep(TRandomEdit(kind), pick);
-            ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", step " << step << ", steps: " << log;
+            if (!check(step, RandomEditKinds[kind].Name, log))
+                break;
         }
+        if (!keepGoing && HasFailure())
+            return;
+    }
+    if (keepGoing && !byCheck.empty()) {
+        std::string summary;
+        for (const auto& [title, counts] : {std::pair{"by check:", byCheck}, std::pair{"\nby last step:", byLastStep}}) {
+            summary += title;
+            for (const auto& [name, count] : counts)
+                summary += "\n  " + std::to_string(count) + " " + name;
+        }
+        ADD_FAILURE() << "failing seeds " << summary;
     }
 }
 
