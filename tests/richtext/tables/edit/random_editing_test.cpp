@@ -437,8 +437,9 @@ struct TRenumberingCase
 } // namespace
 
 // Edits that give markers and fields after them numbers of another width ("9" to "10", "IX)" to
-// "VIII)"), in the document, in a table's cells and in a cell of a table inside a cell: the lines
-// holding them are laid out again as a fresh load lays them out.
+// "VIII)", "I)" to "XVIII)"), in the document, in a table's cells and in a cell of a table inside a
+// cell, the table after the edited paragraphs or among them: the lines holding them are laid out
+// again as a fresh load lays them out.
 TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyLie)
 {
     // n fields in a paragraph of their own.
@@ -455,6 +456,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
         return item;
     };
     const auto atStart = [&] { PlaceCaret(0, Data().GetOffsBeforeItem(0)); };
+    // n plain paragraphs, then a table whose cell holds a roman list paragraph.
+    const auto plainThenRomanCell = [&](int N) {
+        for (int i = 0; i < N; ++i)
+            Data().AddNL(QStringLiteral("plain"), 0, 0);
+        Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+            Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Cell.AddNL(QStringLiteral("cell"), 0, -1);
+        }));
+    };
     const TRenumberingCase cases[] = {
         {"a field inserted before a table whose cell holds the ninth",
             [&] {
@@ -523,6 +533,22 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             [&] {
                 Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
                 Edit->RemoveLists(false);
+            }},
+        {"a roman list put on seventeen paragraphs before a cell holding the last marker",
+            [&] { plainThenRomanCell(17); },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 16, Data().GetOffsAfterItem(16));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs and the table after them",
+            [&] {
+                plainThenRomanCell(17);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("after"), 0, -1);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 17, Data().GetOffsAfterItem(17));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
             }},
     };
     for (const TRenumberingCase& c : cases) {
