@@ -534,6 +534,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
                 Edit->RemoveLists(false);
             }},
+        {"the nine fields before a table whose cell holds the tenth deleted up to the table",
+            [&] {
+                fields(Data(), 9);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+            },
+            [&] {
+                Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 10, Data().GetOffsBeforeItem(10));
+                Key(Qt::Key_Delete);
+            }},
         {"a roman list put on seventeen paragraphs before a cell holding the last marker",
             [&] { plainThenRomanCell(17); },
             [&] {
@@ -548,6 +557,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             },
             [&] {
                 Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 17, Data().GetOffsAfterItem(17));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs, the table after them and the paragraph after it",
+            [&] {
+                plainThenRomanCell(17);
+                Data().AddNL(QStringLiteral("after"), 0, 0);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
                 Edit->ApplyListStyle(RomanList, 0, 1, false, false);
             }},
     };
