@@ -342,6 +342,17 @@ void TDVTableItemInfo::SetInplaceBounds(int Left, int Top, int Width, int Height
     F->State.Exclude(dvtsFormatInplace);
 }
 
+void TDVTableItemInfo::FitInplaceWidth()
+{
+    TDVTableInplaceEdit* editor = F->InplaceEditor;
+    if (!editor || editor->Closing || editor->width() == editor->Cell()->Width())
+        return;
+    // A shown editor lays itself out again when its size changes.
+    editor->resize(std::max(editor->Cell()->Width(), 0), editor->height());
+    if (!editor->isVisible())
+        editor->Format();
+}
+
 void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
 {
     TDVTableInplaceEdit* editor = F->InplaceEditor;
