@@ -29,15 +29,15 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
     return found <= Before ? -2 : found;
 }
 
-// For each list entry that lies in a document after item After, the item there that is the entry
+// For each list entry that lies in a document from item First on, the item there that is the entry
 // or holds it in its documents (a table's cells, at any depth): the items are walked once, when an
 // entry is first looked for that the document does not show where it was last seen.
 class TEntryHolders
 {
 public:
-    TEntryHolders(const TDVEditDVData& Data, int After) : FData(Data), FAfter(After) { }
+    TEntryHolders(const TDVEditDVData& Data, int First) : FData(Data), FFirst(First) { }
 
-    // The item after After that is or holds Entry; -1 when none is.
+    // The item from First on that is or holds Entry; -1 when none is.
     int HolderOf(const TCustomDVItemInfo& Entry)
     {
         if (!FWalked)
@@ -50,7 +50,7 @@ private:
     void Walk()
     {
         FWalked = true;
-        for (int i = std::max(FAfter + 1, 0); i < FData.ItemCount(); ++i) {
+        for (int i = std::max(FFirst, 0); i < FData.ItemCount(); ++i) {
             TCustomDVItemInfo& item = *FData.GetItem(i);
             Note(item, i);
             ForEachInnerItem(item, [&](TCustomDVData& Sub, int ItemNo) { Note(*Sub.GetItem(ItemNo), i); });
@@ -64,13 +64,14 @@ private:
     }
 
     const TDVEditDVData& FData;
-    int FAfter;
+    int FFirst;
     bool FWalked = false;
     std::unordered_map<const TCustomDVItemInfo*, int> FHolders;
 };
 
 // The items of this document (holding them, for entries inside items) of the entries of a list
-// after position From that Changed picks and that lie after item After. Items inserted or deleted
+// after position From that Changed picks and that lie after item After, or inside items Holders
+// walk. Items inserted or deleted
 // before them move the entries alike: each is looked for first as far from where it was last seen
 // as the one before it had moved; Holders tell the others.
 template <typename TList, typename TChanged>
@@ -89,9 +90,13 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
             moved = itemNo - seen;
         if (itemNo < 0) {
             itemNo = Holders.HolderOf(*entry);
-            // The entry lies in a document inside the item: that one lays its documents out again.
-            if (itemNo > After)
+            // The entry lies in a document inside the item (a table's cell): the item lays its
+            // documents out again, also one inside the edited range, whose layout kept their lines.
+            if (itemNo >= 0 && Data.GetItem(itemNo) != entry) {
                 Data.GetItem(itemNo)->SubDocumentsChanged();
+                ItemNos.push_back(itemNo);
+                continue;
+            }
         }
         if (itemNo <= After)
             continue;
@@ -206,7 +211,8 @@ void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
 {
     std::vector<int> itemNos;
-    TEntryHolders holders(Data, After);
+    // Items holding entries are looked for from the edited range on.
+    TEntryHolders holders(Data, Update.RangeStart >= 0 ? std::min(Update.RangeStart, After + 1) : After + 1);
     if (TDVMarkerList* markers = Data.GetMarkers(false))
         CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos,
             [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });

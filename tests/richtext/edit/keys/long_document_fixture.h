@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <string>
 
 class LongDocumentTest : public KeyTest
@@ -109,10 +110,46 @@ protected:
         return "the lines part at character " + std::to_string(at) + " of the dump\nlines shown:        ..."
             + around(Shown) + "...\nafter a fresh load: ..." + around(Fresh) + "...\nin the dump shown: " + Shown;
     }
-    // Whether the numbers, the lines (those of table cells too) and the caret's place are those a
-    // fresh editor of the same size shows after loading the document saved now, and whether that
-    // editor saves the same document (one the load had to mend saves otherwise).
-    ::testing::AssertionResult AsAFreshLoadGivesIt()
+    // Where the editor parts from a fresh load: the check that fails ("saved document loads",
+    // "re-saved DVF", "numbers", "lines", "size", "caret"; empty when none), one line naming the
+    // first difference and the whole story.
+    struct TFreshLoadDifference
+    {
+        std::string Check;
+        std::string Brief;
+        std::string Detail;
+    };
+    // Where two layout dumps first part, in one line: the document it lies in (a cell of which
+    // item, at any depth), the check ("size" in a document's height and width, "lines" elsewhere)
+    // and the draw item, size or word on each side.
+    static TFreshLoadDifference LayoutDifference(const std::string& Shown, const std::string& Fresh)
+    {
+        size_t at = 0;
+        while (at < Shown.size() && at < Fresh.size() && Shown[at] == Fresh[at])
+            ++at;
+        std::string where;
+        for (size_t i = Shown.find_first_of("{}"); i < at; i = Shown.find_first_of("{}", i + 1))
+            if (Shown[i] == '{')
+                where += ", in a cell of " + Shown.substr(i + 1, Shown.find(" at ", i) - i - 1);
+            else
+                where.erase(where.rfind(", in a cell of "));
+        // The last mark before the difference: the start or end of a draw item, or a size.
+        const auto lastBefore = [&](const char* Mark) {
+            const size_t found = at == 0 ? std::string::npos : Shown.rfind(Mark, at - 1);
+            return found == std::string::npos ? -1L : long(found);
+        };
+        const long itemStart = std::max(lastBefore("["), at < Shown.size() && Shown[at] == '[' ? long(at) : -1L);
+        const long size = lastBefore(" height "), last = std::max({lastBefore("]"), lastBefore(" first draw items:"), lastBefore(" {")});
+        const bool inItem = itemStart > last && itemStart > size, inSize = size > last && size > itemStart;
+        const auto part = [&](const std::string& Dump) {
+            const size_t from = inItem ? size_t(itemStart) : inSize ? size_t(size) + 1 : Dump.rfind(' ', at) + 1;
+            const size_t to = inItem ? Dump.find(']', from) + 1 : Dump.find(inSize ? " width " : " ", from);
+            return Dump.substr(from, inSize ? Dump.find_first_of(" {}", to + 7) - from : to - from);
+        };
+        return {inSize ? "size" : "lines", "in the document" + where + ": " + part(Shown) + " where a fresh load has "
+                + part(Fresh), FirstDifference(Shown, Fresh)};
+    }
+    TFreshLoadDifference DifferenceFromAFreshLoad()
     {
         TDocViewEdit fresh;
         fresh.SetTextBackend(std::make_shared<TFixedTextBackend>());
@@ -125,25 +162,26 @@ protected:
         QBuffer buffer(&saved);
         buffer.open(QIODevice::ReadOnly);
         if (!fresh.LoadDVFFromStream(buffer))
-            return ::testing::AssertionFailure() << "the saved document does not load";
+            return {"saved document loads", "the saved document does not load", "the saved document does not load"};
         fresh.Format();
         QByteArray again;
         QBuffer againBuffer(&again);
         againBuffer.open(QIODevice::WriteOnly);
         fresh.SaveDVFToStream(againBuffer, false);
         if (again != saved)
-            return ::testing::AssertionFailure() << "the document saved:\n" << saved.toStdString()
-                                                 << "\nloaded and saved again:\n" << again.toStdString();
+            return {"re-saved DVF", "the fresh load saves another document",
+                "the document saved:\n" + saved.toStdString() + "\nloaded and saved again:\n" + again.toStdString()};
         const std::string numbers = Numbers(Data()), freshNumbers = Numbers(*fresh.EditDVData());
         if (numbers != freshNumbers)
-            return ::testing::AssertionFailure() << "numbers shown:" << numbers << "\nafter a fresh load:" << freshNumbers;
+            return {"numbers", "numbers shown:" + numbers + " after a fresh load:" + freshNumbers,
+                "numbers shown:" + numbers + "\nafter a fresh load:" + freshNumbers};
         const std::string lines = LayoutDump(), freshLines = EditLayoutDump(*fresh.EditDVData());
         if (lines != freshLines)
-            return ::testing::AssertionFailure() << FirstDifference(lines, freshLines);
+            return LayoutDifference(lines, freshLines);
         // The caret put at the same stop of the fresh load's same line.
         const std::string caret = CaretStops(Data());
         if (caret.empty())
-            return ::testing::AssertionSuccess();
+            return {};
         TDVEditDVData& freshData = *fresh.EditDVData();
         const TDVCharPos& at = *Data().CharEnds[Data().CaretOffs];
         freshData.SetSelection({at.DrawItemNo, at.DrawItemNo, at.Offset, at.Offset});
@@ -151,8 +189,19 @@ protected:
         freshData.OnChangeCaretLine(at.Offset - 2);
         const std::string freshCaret = CaretStops(freshData);
         if (caret != freshCaret)
-            return ::testing::AssertionFailure() << "caret shown:        " << caret << "\nafter a fresh load: " << freshCaret;
-        return ::testing::AssertionSuccess();
+            return {"caret", "caret at " + caret + " where a fresh load has " + freshCaret,
+                "caret shown:        " + caret + "\nafter a fresh load: " + freshCaret};
+        return {};
+    }
+    // Whether the numbers, the lines (those of table cells too) and the caret's place are those a
+    // fresh editor of the same size shows after loading the document saved now, and whether that
+    // editor saves the same document (one the load had to mend saves otherwise).
+    ::testing::AssertionResult AsAFreshLoadGivesIt()
+    {
+        const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+        if (difference.Check.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << difference.Detail;
     }
 
     int List = 0;

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <random>
@@ -363,17 +364,39 @@ protected:
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
 // load saves the same document. Seeds 2 to 9 by default; PELMAR_EDITING_SEEDS=first:count runs
-// others, the seed and the steps of a failure replay it.
+// others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
+// failing seed does not stop the run: each prints one line (seed, step, last step, check, first
+// difference) and the run ends with the count of failing seeds by check and by last step.
 TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
 {
+    const bool keepGoing = qEnvironmentVariableIntValue("PELMAR_EDITING_KEEP_GOING") != 0;
+    std::map<std::string, int> byCheck, byLastStep;
     int total = 0;
     for (const TRandomEditKind& kind : RandomEditKinds)
         total += kind.Weight;
     for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 8, 2)) {
         std::mt19937 random(seed);
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        // Whether step Step (-1: the document as built) leaves what a fresh load shows; a failure
+        // ends the test, or in triage only this seed.
+        const auto check = [&](int Step, const char* LastStep, const std::string& Log) {
+            const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+            if (difference.Check.empty())
+                return true;
+            if (!keepGoing) {
+                ADD_FAILURE() << "seed " << seed << ", step " << Step << ", steps: " << Log << "\n" << difference.Detail;
+                return false;
+            }
+            ++byCheck[difference.Check];
+            ++byLastStep[LastStep];
+            std::printf("seed %u step %d after %s: %s, %s\n", seed, Step, LastStep, difference.Check.c_str(),
+                difference.Brief.c_str());
+            std::fflush(stdout);
+            return false;
+        };
         BuildRandomDocument(pick);
-        ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", as built";
+        if (!check(-1, "the document built", {}))
+            continue;
         std::string log;
         for (int step = 0; step < 60; ++step) {
             if (pick(3) == 0)
@@ -384,8 +407,20 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
                 chosen -= RandomEditKinds[kind++].Weight;
             log += std::string(RandomEditKinds[kind].Name) + "; ";
             RunStep(TRandomEdit(kind), pick);
-            ASSERT_TRUE(AsAFreshLoadGivesIt()) << "seed " << seed << ", step " << step << ", steps: " << log;
+            if (!check(step, RandomEditKinds[kind].Name, log))
+                break;
         }
+        if (!keepGoing && HasFailure())
+            return;
+    }
+    if (keepGoing && !byCheck.empty()) {
+        std::string summary;
+        for (const auto& [title, counts] : {std::pair{"by check:", byCheck}, std::pair{"\nby last step:", byLastStep}}) {
+            summary += title;
+            for (const auto& [name, count] : counts)
+                summary += "\n  " + std::to_string(count) + " " + name;
+        }
+        ADD_FAILURE() << "failing seeds " << summary;
     }
 }
 
@@ -402,8 +437,9 @@ struct TRenumberingCase
 } // namespace
 
 // Edits that give markers and fields after them numbers of another width ("9" to "10", "IX)" to
-// "VIII)"), in the document, in a table's cells and in a cell of a table inside a cell: the lines
-// holding them are laid out again as a fresh load lays them out.
+// "VIII)", "I)" to "XVIII)"), in the document, in a table's cells and in a cell of a table inside a
+// cell, the table after the edited paragraphs or among them: the lines holding them are laid out
+// again as a fresh load lays them out.
 TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyLie)
 {
     // n fields in a paragraph of their own.
@@ -420,6 +456,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
         return item;
     };
     const auto atStart = [&] { PlaceCaret(0, Data().GetOffsBeforeItem(0)); };
+    // n plain paragraphs, then a table whose cell holds a roman list paragraph.
+    const auto plainThenRomanCell = [&](int N) {
+        for (int i = 0; i < N; ++i)
+            Data().AddNL(QStringLiteral("plain"), 0, 0);
+        Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+            Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Cell.AddNL(QStringLiteral("cell"), 0, -1);
+        }));
+    };
     const TRenumberingCase cases[] = {
         {"a field inserted before a table whose cell holds the ninth",
             [&] {
@@ -488,6 +533,22 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             [&] {
                 Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
                 Edit->RemoveLists(false);
+            }},
+        {"a roman list put on seventeen paragraphs before a cell holding the last marker",
+            [&] { plainThenRomanCell(17); },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 16, Data().GetOffsAfterItem(16));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs and the table after them",
+            [&] {
+                plainThenRomanCell(17);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("after"), 0, -1);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 17, Data().GetOffsAfterItem(17));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
             }},
     };
     for (const TRenumberingCase& c : cases) {
