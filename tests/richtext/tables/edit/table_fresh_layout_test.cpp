@@ -54,11 +54,13 @@ struct TCellEditorCase
 
 } // namespace
 
-// The row of a cell being edited takes the height of the content as the cell's new width lays it
-// out: a word that made the table wider than the window typed over in the cell editor, or a window
-// that grows or shrinks while the editor is open, leave the table, closed again, as a fresh load
+// A table follows what is done in a cell editor open on it, and its cells keep their content's
+// layout: the row of the edited cell takes the height of the content as the cell's new width lays
+// it out (a word that made the table wider than the window typed over, a window that grows or
+// shrinks while the editor is open), and the columns take the widths the content's widest word
+// gives them (a letter typed into it or taken from it). Closed again, the table is as a fresh load
 // lays it out.
-TEST_F(TableFreshLayoutTest, TheEditedCellsRowTakesTheHeightOfItsContentAtTheCellsNewWidth)
+TEST_F(TableFreshLayoutTest, ATableFollowsItsCellEditorAsAFreshLoadLaysItOut)
 {
     // A cell whose first paragraph is a word wider than the window, and whose second paragraph is
     // one line in a cell that wide and two in a cell as wide as the window.
@@ -83,6 +85,19 @@ TEST_F(TableFreshLayoutTest, TheEditedCellsRowTakesTheHeightOfItsContentAtTheCel
         });
         AddPara(QStringLiteral("after"));
     };
+    // Two cells side by side whose widest words set their columns' narrowest widths.
+    const auto twoColumns = [&] {
+        AddPara(QStringLiteral("before"));
+        AddTableOf(1, 2, [](int, int Col, TCustomDVData& Cell) {
+            Cell.AddNL(Col == 0 ? QStringLiteral("alphabet of") : QStringLiteral("gamma"), 0, 0);
+        });
+        AddPara(QStringLiteral("after"));
+    };
+    // The caret in the first cell's first word, after its second letter.
+    const auto inFirstWord = [](TDVTableItemInfo& Table) {
+        TDVEditDVData& cell = *Table.InplaceEditor()->EditDVData();
+        cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0) + 2, 0, cell.GetOffsBeforeItem(0) + 2);
+    };
     const TCellEditorCase cases[] = {
         {"the wide word typed over", wideCell,
             [&](TDVTableItemInfo& Table) {
@@ -92,6 +107,18 @@ TEST_F(TableFreshLayoutTest, TheEditedCellsRowTakesTheHeightOfItsContentAtTheCel
             }},
         {"the window made narrower", wrappingCell, [&](TDVTableItemInfo&) { Edit->resize(250, 200); }},
         {"the window made wider", wrappingCell, [&](TDVTableItemInfo&) { Edit->resize(700, 200); }},
+        {"letters typed into the widest word", twoColumns,
+            [&](TDVTableItemInfo& Table) {
+                inFirstWord(Table);
+                KeyToCell(Table, Qt::Key_X, QStringLiteral("x"));
+                KeyToCell(Table, Qt::Key_X, QStringLiteral("x"));
+            }},
+        {"letters taken from the widest word", twoColumns,
+            [&](TDVTableItemInfo& Table) {
+                inFirstWord(Table);
+                KeyToCell(Table, Qt::Key_Backspace);
+                KeyToCell(Table, Qt::Key_Backspace);
+            }},
     };
     for (const TCellEditorCase& c : cases) {
         Edit->resize(400, 200);
