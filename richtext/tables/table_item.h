@@ -424,6 +424,8 @@ public:
     void InplaceDeleted(bool Clearing);
     void InplaceEditorChanged(bool ClearRedo);
     void SetInplaceBounds(int Left, int Top, int Width, int Height);
+    // The cell editor takes the width the layout gave its cell, and lays its content out at it.
+    void FitInplaceWidth();
 
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     // The start cell and the offsets; answers whether a cell selection is shown.
