@@ -508,6 +508,32 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 Settle();
                 item->CloseInplaceEditor(true);
             }},
+        {"Enter in a cell's list paragraph before a table whose inner table holds the seventeenth",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    for (int i = 0; i < 16; ++i) {
+                        Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Cell.AddNL(QStringLiteral("item"), 0, -1);
+                    }
+                }));
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) {
+                        Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Inner.AddNL(QStringLiteral("inner"), 0, -1);
+                    }));
+                }));
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+                item->EditCell(0, 0);
+                Settle();
+                TDVEditDVData& cell = *item->InplaceEditor()->EditDVData();
+                DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
+                CellKey(item->InplaceEditor(), Qt::Key_Return);
+                Settle();
+                item->CloseInplaceEditor(true);
+            }},
         {"Enter in a list paragraph before a cell holding the ninth",
             [&] {
                 for (int i = 0; i < 8; ++i) {
