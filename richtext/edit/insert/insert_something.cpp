@@ -274,8 +274,13 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
         }
     }
 
-    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker)
+    // After a list marker the item goes on in the marker's paragraph, in its style (the current
+    // one may be another paragraph's).
+    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker) {
         Item->SetSameAsPrev(true);
+        Item->ParaNo = GetItem(ItemNo - 1)->ParaNo;
+        ParaNoToApply = -1;
+    }
     bool fr = false;
     if (fullWidth && ItemNo < ItemCount()) {
         Do_NewLine(ItemNo, false, fr, -1);

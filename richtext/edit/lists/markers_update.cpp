@@ -16,9 +16,10 @@
 
 namespace {
 
-// Where an entry of a marker or sequence list lies for this document: its number here (of the item
-// holding it, when it lies inside one), -2 when it lies at or before Before here, -1 outside this
-// document.
+// Where an entry of a marker or sequence list lies for this document: its number here, -2 when it
+// lies at or before Before here, -1 outside this document; the number of the item holding it when
+// it lies inside one, wherever that lies (an item of the edited range laid out kept the lines of
+// its documents).
 template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item, int Before)
 {
     int found = DVFindItemNear(Data, *Item, Item->FCachedPlace);
@@ -26,7 +27,7 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
         found = Data.FindItemFrom(0, Item);
     if (found < 0)
         return -1;
-    return found <= Before ? -2 : found;
+    return found <= Before && Data.GetItem(found) == Item ? -2 : found;
 }
 
 // For each list entry that lies in a document from item First on, the item there that is the entry
@@ -93,8 +94,11 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
             // The entry lies in a document inside the item (a table's cell): the item lays its
             // documents out again, also one inside the edited range, whose layout kept their lines.
             if (itemNo >= 0 && Data.GetItem(itemNo) != entry) {
-                Data.GetItem(itemNo)->SubDocumentsChanged();
-                ItemNos.push_back(itemNo);
+                // The entries inside one item follow each other: it is told once.
+                if (ItemNos.empty() || ItemNos.back() != itemNo) {
+                    Data.GetItem(itemNo)->SubDocumentsChanged();
+                    ItemNos.push_back(itemNo);
+                }
                 continue;
             }
         }
@@ -102,6 +106,17 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
             continue;
         ItemNos.push_back(itemNo);
     }
+}
+
+// Whether an item of First..Last holds documents (a table's cells).
+bool HoldsDocumentsIn(TDVEditDVData& Data, int First, int Last)
+{
+    for (int i = std::max(First, 0); i <= std::min(Last, Data.ItemCount() - 1); ++i) {
+        std::unique_ptr<TDVStoreSubDVData> location;
+        if (Data.GetItem(i)->GetSubDVData(location, dvdFirst))
+            return true;
+    }
+    return false;
 }
 
 bool HasVariableWidth(const TDVStyle* Sheet, int ListNo)
@@ -168,11 +183,11 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
     if ((!markers && !seqs) || Update.Empty())
         return;
     int lastItem = -1;
-    bool outside = false;
+    bool outside = false, inRange = false;
     const auto consider = [&](auto* Item) {
         const int place = PlaceAfter(*this, Item, Update.RangeEnd);
-        if (place == -1)
-            outside = true;
+        outside = outside || place == -1;
+        inRange = inRange || place == -2;
         lastItem = std::max(lastItem, place);
     };
     if (markers && Update.ListNos.Count() > 0) {
@@ -195,7 +210,8 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
         }
         return;
     }
-    if (lastItem < 0)
+    // Renumbered entries all in the range were laid out with it, unless they lie inside its items.
+    if (lastItem < 0 && !(inRange && HoldsDocumentsIn(*this, Update.RangeStart, Update.RangeEnd)))
         return;
     auto record = std::make_unique<TDVUndoRenumberInfo>();
     record->Update = Update;

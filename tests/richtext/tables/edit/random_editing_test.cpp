@@ -534,6 +534,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
                 Edit->RemoveLists(false);
             }},
+        {"the nine fields before a table whose cell holds the tenth deleted up to the table",
+            [&] {
+                fields(Data(), 9);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+            },
+            [&] {
+                Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 10, Data().GetOffsBeforeItem(10));
+                Key(Qt::Key_Delete);
+            }},
         {"a roman list put on seventeen paragraphs before a cell holding the last marker",
             [&] { plainThenRomanCell(17); },
             [&] {
@@ -548,6 +557,15 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             },
             [&] {
                 Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 17, Data().GetOffsAfterItem(17));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs, the table after them and the paragraph after it",
+            [&] {
+                plainThenRomanCell(17);
+                Data().AddNL(QStringLiteral("after"), 0, 0);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
                 Edit->ApplyListStyle(RomanList, 0, 1, false, false);
             }},
     };
@@ -588,4 +606,51 @@ TEST_F(RandomEditingTest, EnterInAListParagraphGivesTheNewParagraphItsMarkersSty
             Undo();
             EXPECT_TRUE(AsAFreshLoadGivesIt()) << at << ", undone";
         }
+}
+
+// A letter typed and a field inserted where they continue a list marker's paragraph of a
+// right-aligned style, in an empty list paragraph and before a table that follows a list marker
+// alone, while the current paragraph and text styles are others (a program left them so, as a
+// cell editor closed leaves those of its cell): they go on in the marker's paragraph style, laid
+// out as a fresh load lays the saved paragraph out.
+TEST_F(RandomEditingTest, WhatIsTypedAfterAListMarkerTakesItsParagraphsStyle)
+{
+    const int right = 4;
+    ASSERT_EQ(Sheet.ParaStyles()[right].Alignment, dvaRight);
+    const auto field = [&] {
+        Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+    };
+    struct TMarkerParagraphCase
+    {
+        const char* Name;
+        bool BeforeTable;
+        std::function<void()> Edit;
+    };
+    const TMarkerParagraphCase cases[] = {
+        {"a letter in an empty list paragraph", false, [&] { Type(QStringLiteral("x")); }},
+        {"a field in an empty list paragraph", false, field},
+        {"a letter before a table after a list marker", true, [&] { Type(QStringLiteral("x")); }},
+        {"a field before a table after a list marker", true, field},
+    };
+    for (const TMarkerParagraphCase& c : cases) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("first"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, right, false);
+        if (c.BeforeTable) {
+            auto table = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+            table->ParaNo = 0;
+            table->WriteBestWidth(100);
+            Data().AddItem(QString(), std::move(table));
+        } else {
+            Data().AddNL(QString(), 0, -1);
+        }
+        Format();
+        PlaceCaret(2, Data().GetOffsBeforeItem(2));
+        Data().SetCurParaStyleNo(0);
+        Data().SetCurTextStyleNo(Sheet.TextStyles().Count() - 1);
+        c.Edit();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
 }
