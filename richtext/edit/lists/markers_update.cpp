@@ -249,9 +249,11 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         else
             runs.emplace_back(first, last);
     }
-    // A run that changes the document's width may lay out the whole document, which forgets the
-    // caret and the selection: they come back at their items.
-    const bool caret = Data.CaretDrawItemNo >= 0;
+    // The runs renumber the draw items after them, and one that changes the document's width lays
+    // out again the lines that follow the width (or the whole document, which forgets the caret and
+    // the selection): the caret's line may be another, and the caret and the selection come back
+    // at their items.
+    const bool caret = Data.CaretDrawItemNo >= 0 && !runs.empty();
     int startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
     if (caret)
         Data.GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
@@ -262,7 +264,7 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         if (firstDI >= 0 && lastDI >= firstDI)
             Data.FormatParasExact(firstDI, lastDI, 0, false, false);
     }
-    if (caret && Data.CaretDrawItemNo < 0 && endNo >= 0) {
+    if (caret && endNo >= 0) {
         DVPlaceCaretAtItem(Data, endNo, endOffs);
         if (startNo != endNo || startOffs != endOffs)
             DVSelectWithCaretAtEnd(Data, {startNo, startOffs}, {endNo, endOffs});
