@@ -264,8 +264,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         D.Invalidate();
     } else {
         D.FormatParas(first, last, D.ItemCount() - countBefore, false);
-        D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     }
+    // A whole layout keeps the lines of the tables' cells: those holding renumbered markers and
+    // fields are laid out again either way.
+    D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }

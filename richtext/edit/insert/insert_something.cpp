@@ -89,15 +89,16 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     if (partial && paraFirst >= 0) {
         // The caret's paragraph as it was.
         FormatParas(paraFirst, paraLast, itemsAdded, false);
-        // An item holding documents (a table) may hold markers and fields.
-        std::unique_ptr<TDVStoreSubDVData> inner;
-        if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker
-            || const_cast<TCustomDVItemInfo*>(item)->GetSubDVData(inner, dvdFirst))
-            UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {
         Format(false);
         Invalidate();
     }
+    // An item holding documents (a table) may hold markers and fields; a whole layout keeps the
+    // lines of the tables' cells, which may hold those renumbered after it.
+    std::unique_ptr<TDVStoreSubDVData> inner;
+    if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker
+        || const_cast<TCustomDVItemInfo*>(item)->GetSubDVData(inner, dvdFirst))
+        UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
 
     int offs;
     if (CaretBefore)

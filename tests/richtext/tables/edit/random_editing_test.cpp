@@ -488,6 +488,23 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 atStart();
                 Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
             }},
+        {"a table holding a field pasted after a list marker alone before a cell of a table inside a cell",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+                fields(Data(), 7);
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 1); }));
+                }));
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 0, Data().GetOffsAfterItem(0));
+                Edit->Copy();
+                PlaceCaret(10, Data().GetOffsBeforeItem(10));
+                Edit->Paste();
+            }},
         {"a table holding a field inserted before the ninth field",
             [&] { fields(Data(), 9); },
             [&] {
