@@ -4,6 +4,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
+#include "richtext/edit/lists/markers_update.h"
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
@@ -216,8 +217,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     // A fragment that begins with a list paragraph, put where the caret's list paragraph holds
     // nothing but its marker before the caret, would leave that marker alone in its paragraph: the
     // fragment's marker takes its place (with its page break), as a marker typed into an empty list
-    // paragraph does.
+    // paragraph does; the markers of the replaced one's list after it are numbered anew as well.
+    TDVEditDVData::TMarkersUpdate replaced;
     if (index > 0 && firstItem->StyleNo == dvsListMarker && D.GetItem(index - 1)->StyleNo == dvsListMarker) {
+        replaced = D.PrepareForUpdateRangeAfterMarkersOrSeq(index - 1, index - 1, true);
         firstItem->SetPageBreakBefore(D.GetItem(index - 1)->PageBreakBefore());
         D.Do_DeleteItem(index - 1, fr);
         fullReformat |= fr;
@@ -267,7 +270,9 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     }
     // A whole layout keeps the lines of the tables' cells: those holding renumbered markers and
     // fields are laid out again either way.
-    D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
+    TDVEditDVData::TMarkersUpdate numbering = D.PrepareForUpdateRangeAfterMarkersOrSeq(firstNo, lastNo, false);
+    numbering.Merge(replaced);
+    D.UpdateAfterMarkersOrSeq(numbering);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }

@@ -179,6 +179,25 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     return update;
 }
 
+void TDVEditDVData::TMarkersUpdate::Merge(const TMarkersUpdate& Other)
+{
+    // Numbers may have changed from the earlier of the two positions on.
+    if (Other.ListNos.Count() > 0)
+        LastMarkerIndex = ListNos.Count() > 0 ? std::min(LastMarkerIndex, Other.LastMarkerIndex) : Other.LastMarkerIndex;
+    if (!Other.SeqNames.isEmpty())
+        LastSeqIndex = !SeqNames.isEmpty() ? std::min(LastSeqIndex, Other.LastSeqIndex) : Other.LastSeqIndex;
+    for (int i = 0; i < Other.ListNos.Count(); ++i)
+        ListNos.AddUnique(Other.ListNos[i]);
+    for (const QString& name : Other.SeqNames)
+        if (!SeqNames.contains(name))
+            SeqNames.append(name);
+    SeqNames.sort();
+    if (RangeStart < 0) {
+        RangeStart = Other.RangeStart;
+        RangeEnd = Other.RangeEnd;
+    }
+}
+
 void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
 {
     TDVMarkerList* markers = GetMarkers(false);

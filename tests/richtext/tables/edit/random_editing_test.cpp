@@ -505,6 +505,34 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 PlaceCaret(10, Data().GetOffsBeforeItem(10));
                 Edit->Paste();
             }},
+        {"a numbered list paragraph pasted after a roman marker alone before the eighteenth, which it takes the place of",
+            [&] {
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("item"), 0, -1);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                for (int i = 0; i < 17; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 1, Data().GetOffsAfterItem(1));
+                Edit->Copy();
+                PlaceCaret(2, Data().GetOffsAfterItem(2));
+                Edit->Paste();
+            }},
+        {"a numbered marker inserted into a roman list paragraph holding nothing else before the eighteenth",
+            [&] {
+                for (int i = 0; i < 18; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(i == 0 ? QString() : QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsBeforeItem(1));
+                Edit->InsertItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), List, 0, 1, false));
+            }},
         {"a table holding a field inserted before the ninth field",
             [&] { fields(Data(), 9); },
             [&] {
