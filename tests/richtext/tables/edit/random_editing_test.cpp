@@ -773,3 +773,28 @@ TEST_F(RandomEditingTest, AnUndoneInsertionGivesTheRestOfTheParagraphItsStyleBac
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << name << ", undone\n" << Dump();
     }
 }
+
+// Backspace in an empty line after a table, the line's paragraph going on with a field and text:
+// the empty line goes and the field starts the paragraph after the table (nothing continues a
+// table's line), in the editor as in the saved document; undone, the line is back.
+TEST_F(RandomEditingTest, BackspaceInAnEmptyLineAfterATableLetsTheRestStartTheParagraph)
+{
+    Data().AddNL(QStringLiteral("before"), 0, 0);
+    auto item = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+    item->Cells(0, 0)->Clear();
+    item->Cells(0, 0)->AddNL(QStringLiteral("cell"), 0, 0);
+    Data().AddItem(QString(), std::move(item));
+    Data().AddNL(QString(), 0, 0);
+    AddFieldTo(Data());
+    Data().AddNL(QStringLiteral(" after"), 0, -1);
+    Format();
+    Edit->ClearUndo();
+    const QByteArray before = DVF();
+    PlaceCaret(2, Data().GetOffsBeforeItem(2));
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+    EXPECT_TRUE(Data().GetItem(2)->ParaStart(false)) << Dump();
+    Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+}
