@@ -363,7 +363,7 @@ protected:
 // undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
-// load saves the same document. Seeds 2 to 9 by default; PELMAR_EDITING_SEEDS=first:count runs
+// load saves the same document. Seeds 1 to 200 by default; PELMAR_EDITING_SEEDS=first:count runs
 // others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
 // failing seed does not stop the run: each prints one line (seed, step, last step, check, first
 // difference) and the run ends with the count of failing seeds by check and by last step.
@@ -374,7 +374,7 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
     int total = 0;
     for (const TRandomEditKind& kind : RandomEditKinds)
         total += kind.Weight;
-    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 8, 2)) {
+    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 200)) {
         std::mt19937 random(seed);
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
         // Whether step Step (-1: the document as built) leaves what a fresh load shows; a failure
