@@ -654,3 +654,44 @@ TEST_F(RandomEditingTest, WhatIsTypedAfterAListMarkerTakesItsParagraphsStyle)
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
     }
 }
+
+// A document XML fragment that ends with a list marker (a selection saved up to just after one),
+// inserted where the document ends, where a paragraph starts and inside a word: the marker's
+// paragraph is complete, the editor saves what a fresh load of it saves again and shows what that
+// load shows, and the insertion undoes.
+TEST_F(RandomEditingTest, AFragmentEndingWithAListMarkerLeavesNoMarkerAlone)
+{
+    const QByteArray fragment = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext> tail</utext>"
+                                "<marker styleno=\"0\" /></document></dvxml>";
+    struct TTrailingMarkerCase
+    {
+        const char* Name;
+        int ItemNo;
+        bool AtEnd;
+        int Offset;
+    };
+    // The items: 0 "first", 1 the marker, 2 "second".
+    const TTrailingMarkerCase cases[] = {
+        {"at the document's end", 2, true, 0},
+        {"at the start of a paragraph", 0, false, 0},
+        {"at the start of a list paragraph's text", 2, false, 0},
+        {"inside a word", 0, false, 2},
+    };
+    for (const TTrailingMarkerCase& c : cases) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("first"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+        Data().AddNL(QStringLiteral("second"), 0, -1);
+        Format();
+        Edit->ClearUndo();
+        PlaceCaret(c.ItemNo, c.AtEnd ? Data().GetOffsAfterItem(c.ItemNo) : Data().GetOffsBeforeItem(c.ItemNo) + c.Offset);
+        QBuffer buffer;
+        buffer.setData(fragment);
+        buffer.open(QIODevice::ReadOnly);
+        Xml.InsertFromStream(buffer);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+        EXPECT_EQ(Data().ItemCount(), 3) << c.Name << ", undone";
+    }
+}
