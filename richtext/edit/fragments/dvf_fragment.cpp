@@ -273,8 +273,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         D.Invalidate();
     } else {
         D.FormatParas(first, last, D.ItemCount() - countBefore, false);
-        D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     }
+    // Markers and fields after the fragment renumbered inside tables: the tables measure their cells
+    // again (a full layout keeps the widths they measured before).
+    D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }
