@@ -4,9 +4,11 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
+#include "richtext/edit/lists/markers_update.h"
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/items/tag.h"
 
@@ -217,7 +219,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     // nothing but its marker before the caret, would leave that marker alone in its paragraph: the
     // fragment's marker takes its place (with its page break), as a marker typed into an empty list
     // paragraph does.
+    int replacedList = -1;
     if (index > 0 && firstItem->StyleNo == dvsListMarker && D.GetItem(index - 1)->StyleNo == dvsListMarker) {
+        if (const auto* replaced = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(index - 1)))
+            replacedList = replaced->ListNo;
         firstItem->SetPageBreakBefore(D.GetItem(index - 1)->PageBreakBefore());
         D.Do_DeleteItem(index - 1, fr);
         fullReformat |= fr;
@@ -275,8 +280,12 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         D.FormatParas(first, last, D.ItemCount() - countBefore, false);
     }
     // Markers and fields after the fragment renumbered inside tables: the tables measure their cells
-    // again (a full layout keeps the widths they measured before).
-    D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
+    // again (a full layout keeps the widths they measured before). The list of a marker the fragment
+    // replaced counts one marker less after it.
+    TDVEditDVData::TMarkersUpdate renumbered = D.PrepareForUpdateRangeAfterMarkersOrSeq(firstNo, lastNo, false);
+    if (replacedList >= 0)
+        renumbered.ListNos.AddUnique(replacedList);
+    D.UpdateAfterMarkersOrSeq(renumbered);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }

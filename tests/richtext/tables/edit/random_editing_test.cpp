@@ -750,3 +750,34 @@ TEST_F(RandomEditingTest, ATableMeasuresAgainTheMarkersAnInsertionRenumbers)
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
     }
 }
+
+// A DVF fragment that begins with a numbered paragraph, put right after the roman marker of an
+// empty list paragraph, takes that marker's place: the roman markers after it count one less, and
+// the last of eighteen, "XVIII)" before, is laid out as "XVII)" as a fresh load lays it out.
+TEST_F(RandomEditingTest, AFragmentThatTakesAListMarkersPlaceRenumbersThatList)
+{
+    Edit->Clear();
+    Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+    Data().AddNL(QStringLiteral("numbered"), 0, -1);
+    Format();
+    const QByteArray fragment = DVF();
+    Edit->Clear();
+    Data().AddNL(QStringLiteral("first"), 0, 0);
+    for (int i = 0; i < 18; ++i) {
+        Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+        Data().AddNL(i == 0 ? QString() : QStringLiteral("item"), 0, -1);
+    }
+    Format();
+    Edit->ClearUndo();
+    ASSERT_TRUE(AsAFreshLoadGivesIt()) << "as built";
+    PlaceCaret(2, Data().GetOffsBeforeItem(2));
+    QBuffer stream;
+    stream.setData(fragment);
+    stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Edit->InsertDVFFromStreamEd(stream));
+    const std::string numbers = Numbers(Data());
+    EXPECT_EQ(numbers.substr(numbers.size() - 6), " XVII)") << numbers;
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+    Undo();
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
+}
