@@ -8,7 +8,6 @@
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
-#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/items/tag.h"
 
@@ -218,11 +217,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     // A fragment that begins with a list paragraph, put where the caret's list paragraph holds
     // nothing but its marker before the caret, would leave that marker alone in its paragraph: the
     // fragment's marker takes its place (with its page break), as a marker typed into an empty list
-    // paragraph does.
-    int replacedList = -1;
+    // paragraph does; the markers of the replaced one's list after it are numbered anew as well.
+    TDVEditDVData::TMarkersUpdate replaced;
     if (index > 0 && firstItem->StyleNo == dvsListMarker && D.GetItem(index - 1)->StyleNo == dvsListMarker) {
-        if (const auto* replaced = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(index - 1)))
-            replacedList = replaced->ListNo;
+        replaced = D.PrepareForUpdateRangeAfterMarkersOrSeq(index - 1, index - 1, true);
         firstItem->SetPageBreakBefore(D.GetItem(index - 1)->PageBreakBefore());
         D.Do_DeleteItem(index - 1, fr);
         fullReformat |= fr;
@@ -279,13 +277,11 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     } else {
         D.FormatParas(first, last, D.ItemCount() - countBefore, false);
     }
-    // Markers and fields after the fragment renumbered inside tables: the tables measure their cells
-    // again (a full layout keeps the widths they measured before). The list of a marker the fragment
-    // replaced counts one marker less after it.
-    TDVEditDVData::TMarkersUpdate renumbered = D.PrepareForUpdateRangeAfterMarkersOrSeq(firstNo, lastNo, false);
-    if (replacedList >= 0)
-        renumbered.ListNos.AddUnique(replacedList);
-    D.UpdateAfterMarkersOrSeq(renumbered);
+    // A whole layout keeps the lines of the tables' cells: those holding renumbered markers and
+    // fields are laid out again either way.
+    TDVEditDVData::TMarkersUpdate numbering = D.PrepareForUpdateRangeAfterMarkersOrSeq(firstNo, lastNo, false);
+    numbering.Merge(replaced);
+    D.UpdateAfterMarkersOrSeq(numbering);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }

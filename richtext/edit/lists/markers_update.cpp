@@ -74,11 +74,13 @@ private:
 // after position From that Changed picks and that lie after item After, or inside items Holders
 // walk. Items inserted or deleted
 // before them move the entries alike: each is looked for first as far from where it was last seen
-// as the one before it had moved; Holders tell the others.
+// as the one before it had moved; Holders tell the others. Outside tells whether an entry lies
+// outside this document (one inside an item: a table's cell).
 template <typename TList, typename TChanged>
 void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int After, TEntryHolders& Holders,
-    std::vector<int>& ItemNos, const TChanged& Changed)
+    std::vector<int>& ItemNos, bool& Outside, const TChanged& Changed)
 {
+    const bool inside = const_cast<TDVEditDVData&>(Data).GetAbsoluteRootData() != &Data;
     int moved = 0;
     for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
         auto* entry = List.Items(i);
@@ -101,6 +103,7 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
                 }
                 continue;
             }
+            Outside = Outside || (inside && itemNo < 0 && Data.FindItemFrom(0, entry) < 0);
         }
         if (itemNo <= After)
             continue;
@@ -176,6 +179,25 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     return update;
 }
 
+void TDVEditDVData::TMarkersUpdate::Merge(const TMarkersUpdate& Other)
+{
+    // Numbers may have changed from the earlier of the two positions on.
+    if (Other.ListNos.Count() > 0)
+        LastMarkerIndex = ListNos.Count() > 0 ? std::min(LastMarkerIndex, Other.LastMarkerIndex) : Other.LastMarkerIndex;
+    if (!Other.SeqNames.isEmpty())
+        LastSeqIndex = !SeqNames.isEmpty() ? std::min(LastSeqIndex, Other.LastSeqIndex) : Other.LastSeqIndex;
+    for (int i = 0; i < Other.ListNos.Count(); ++i)
+        ListNos.AddUnique(Other.ListNos[i]);
+    for (const QString& name : Other.SeqNames)
+        if (!SeqNames.contains(name))
+            SeqNames.append(name);
+    SeqNames.sort();
+    if (RangeStart < 0) {
+        RangeStart = Other.RangeStart;
+        RangeEnd = Other.RangeEnd;
+    }
+}
+
 void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
 {
     TDVMarkerList* markers = GetMarkers(false);
@@ -227,13 +249,14 @@ void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
 {
     std::vector<int> itemNos;
+    bool outside = false;
     // Items holding entries are looked for from the edited range on.
     TEntryHolders holders(Data, Update.RangeStart >= 0 ? std::min(Update.RangeStart, After + 1) : After + 1);
     if (TDVMarkerList* markers = Data.GetMarkers(false))
-        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos,
+        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos, outside,
             [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
     if (TDVSeqList* seqs = Data.GetSeqList(false))
-        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos,
+        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos, outside,
             [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
     std::sort(itemNos.begin(), itemNos.end());
     std::vector<std::pair<int, int>> runs;
@@ -264,6 +287,12 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         DVPlaceCaretAtItem(Data, endNo, endOffs);
         if (startNo != endNo || startOffs != endOffs)
             DVSelectWithCaretAtEnd(Data, {startNo, startOffs}, {endNo, endOffs});
+    }
+    // Renumbered entries lie outside this document (one inside an item, a table's cell): the root
+    // lays out again what holds them, wherever it lies.
+    if (auto* root = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteRootData()); outside && root && root != &Data) {
+        DVLayOutRenumbered(*root, Update, -1);
+        root->Invalidate();
     }
 }
 

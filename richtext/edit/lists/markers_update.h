@@ -21,6 +21,9 @@ struct TDVEditDVData::TMarkersUpdate
     int RangeEnd = -1;
 
     bool Empty() const { return ListNos.Count() == 0 && SeqNames.isEmpty(); }
+    // Takes in the lists and sequences of Other, collected over items the edit removed before this
+    // range (a marker another took the place of): their numbers after it changed as well.
+    void Merge(const TMarkersUpdate& Other);
 };
 
 // Lays out again the paragraphs holding markers and fields of Update's lists and sequences that

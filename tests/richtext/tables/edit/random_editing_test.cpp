@@ -488,6 +488,51 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 atStart();
                 Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
             }},
+        {"a table holding a field pasted after a list marker alone before a cell of a table inside a cell",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+                fields(Data(), 7);
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 1); }));
+                }));
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 0, Data().GetOffsAfterItem(0));
+                Edit->Copy();
+                PlaceCaret(10, Data().GetOffsBeforeItem(10));
+                Edit->Paste();
+            }},
+        {"a numbered list paragraph pasted after a roman marker alone before the eighteenth, which it takes the place of",
+            [&] {
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("item"), 0, -1);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                for (int i = 0; i < 17; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 1, Data().GetOffsAfterItem(1));
+                Edit->Copy();
+                PlaceCaret(2, Data().GetOffsAfterItem(2));
+                Edit->Paste();
+            }},
+        {"a numbered marker inserted into a roman list paragraph holding nothing else before the eighteenth",
+            [&] {
+                for (int i = 0; i < 18; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(i == 0 ? QString() : QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsBeforeItem(1));
+                Edit->InsertItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), List, 0, 1, false));
+            }},
         {"a table holding a field inserted before the ninth field",
             [&] { fields(Data(), 9); },
             [&] {
@@ -505,6 +550,32 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 Settle();
                 item->InplaceEditor()->InsertItem(QString(),
                     std::make_unique<TDVSeqItemInfo>(item->InplaceEditor()->EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+                Settle();
+                item->CloseInplaceEditor(true);
+            }},
+        {"Enter in a cell's list paragraph before a table whose inner table holds the seventeenth",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    for (int i = 0; i < 16; ++i) {
+                        Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Cell.AddNL(QStringLiteral("item"), 0, -1);
+                    }
+                }));
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) {
+                        Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Inner.AddNL(QStringLiteral("inner"), 0, -1);
+                    }));
+                }));
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+                item->EditCell(0, 0);
+                Settle();
+                TDVEditDVData& cell = *item->InplaceEditor()->EditDVData();
+                DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
+                CellKey(item->InplaceEditor(), Qt::Key_Return);
                 Settle();
                 item->CloseInplaceEditor(true);
             }},
@@ -749,35 +820,4 @@ TEST_F(RandomEditingTest, ATableMeasuresAgainTheMarkersAnInsertionRenumbers)
         Undo();
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
     }
-}
-
-// A DVF fragment that begins with a numbered paragraph, put right after the roman marker of an
-// empty list paragraph, takes that marker's place: the roman markers after it count one less, and
-// the last of eighteen, "XVIII)" before, is laid out as "XVII)" as a fresh load lays it out.
-TEST_F(RandomEditingTest, AFragmentThatTakesAListMarkersPlaceRenumbersThatList)
-{
-    Edit->Clear();
-    Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
-    Data().AddNL(QStringLiteral("numbered"), 0, -1);
-    Format();
-    const QByteArray fragment = DVF();
-    Edit->Clear();
-    Data().AddNL(QStringLiteral("first"), 0, 0);
-    for (int i = 0; i < 18; ++i) {
-        Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
-        Data().AddNL(i == 0 ? QString() : QStringLiteral("item"), 0, -1);
-    }
-    Format();
-    Edit->ClearUndo();
-    ASSERT_TRUE(AsAFreshLoadGivesIt()) << "as built";
-    PlaceCaret(2, Data().GetOffsBeforeItem(2));
-    QBuffer stream;
-    stream.setData(fragment);
-    stream.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(Edit->InsertDVFFromStreamEd(stream));
-    const std::string numbers = Numbers(Data());
-    EXPECT_EQ(numbers.substr(numbers.size() - 6), " XVII)") << numbers;
-    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
-    Undo();
-    EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
 }
