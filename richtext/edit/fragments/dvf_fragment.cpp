@@ -175,6 +175,16 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     }
     const bool beforeParaStart = !split && index == caretNo && caretItem->ParaStart(false);
 
+    // The styles of the caret's paragraph's items after the place, which a reader gives those of the
+    // fragment's last paragraph unrecorded: they get them back, and take that paragraph's style
+    // below in a recorded step, which an undo takes back.
+    std::vector<int> tailParaNos;
+    if (index < D.ItemCount()) {
+        int paraFirst = 0, paraLast = 0;
+        D.ExpandToPara(index, index, paraFirst, paraLast);
+        for (int i = index; i <= paraLast; ++i)
+            tailParaNos.push_back(D.GetItem(i)->ParaNo);
+    }
     const int countRead = D.ItemCount();
     const TRead read = [&] {
         // The reader places its items one by one: the lists are counted once, when all are in.
@@ -184,6 +194,8 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     fullReformat |= read.FullReformat;
     const bool ok = read.Ok;
     int count = D.ItemCount() - countRead;
+    for (size_t i = 0; i < tailParaNos.size() && index + count + int(i) < D.ItemCount(); ++i)
+        D.GetItem(index + count + int(i))->ParaNo = tailParaNos[i];
     // A lone empty text item (what an RTF document without text gives) continues the caret's
     // paragraph and joins its text: nothing to record.
     if (count == 1 && D.GetItem(index)->StyleNo >= 0 && D.GetItemTextR(index).isEmpty() && !D.GetItem(index)->Checkpoint) {
@@ -258,6 +270,19 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         && D.GetItem(next)->StyleNo != dvsListMarker) {
         D.Do_NewLine(next, true, fr, -1);
         fullReformat |= fr;
+    }
+    // The rest of the caret's paragraph after the fragment continues its last paragraph: it takes
+    // that paragraph's style (a paragraph of several styles has no layout).
+    if (next < D.ItemCount() && !D.IsParaStart(next)) {
+        int paraFirst = 0, paraLast = 0;
+        D.ExpandToPara(next, next, paraFirst, paraLast);
+        const int paraNo = D.GetItem(paraFirst)->ParaNo;
+        for (int i = next; i <= paraLast; ++i)
+            if (D.GetItem(i)->ParaNo != paraNo) {
+                D.Do_Para(next, paraLast, fr, paraNo);
+                fullReformat |= fr;
+                break;
+            }
     }
     if (!ok) {
         D.Format(false);

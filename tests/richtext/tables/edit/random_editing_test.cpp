@@ -821,3 +821,51 @@ TEST_F(RandomEditingTest, ATableMeasuresAgainTheMarkersAnInsertionRenumbers)
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
     }
 }
+
+// A list paragraph of a right-to-left style put before a field in the middle of a left-aligned
+// paragraph, pasted as DVF or RTF or inserted as document XML: the rest of the paragraph goes on
+// in the inserted paragraph's style, and an undo gives it its own back, in the editor as in the
+// saved document.
+TEST_F(RandomEditingTest, AnUndoneInsertionGivesTheRestOfTheParagraphItsStyleBack)
+{
+    const int rtl = 5;
+    ASSERT_EQ(Sheet.ParaStyles()[rtl].BiDiMode, dvbdRightToLeft);
+    const std::pair<const char*, std::function<void()>> insertions[] = {
+        {"pasted as DVF", [&] { Edit->Paste(); }},
+        {"pasted as RTF",
+            [&] {
+                auto mime = std::make_unique<QMimeData>();
+                const QString rtf = DVClipboardMimeType(dvcfRTF);
+                mime->setData(rtf, QGuiApplication::clipboard()->mimeData()->data(rtf));
+                QGuiApplication::clipboard()->setMimeData(mime.release());
+                Edit->Paste();
+            }},
+        {"inserted as document XML", [&] {
+            QBuffer buffer;
+            buffer.setData(XmlFragments.back());
+            buffer.open(QIODevice::ReadOnly);
+            Xml.InsertFromStream(buffer);
+        }},
+    };
+    for (const auto& [name, insert] : insertions) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("left"), 0, 0);
+        AddFieldTo(Data());
+        Data().AddNL(QStringLiteral(" tail"), 0, -1);
+        Data().SetListMarkerInfo(-1, List, 0, 1, rtl, false);
+        Data().AddNL(QStringLiteral("rtl"), 0, -1);
+        Format();
+        Edit->ClearUndo();
+        Data().SetSelectionBounds(3, Data().GetOffsBeforeItem(3), 4, Data().GetOffsAfterItem(4));
+        Edit->Copy();
+        QBuffer xml;
+        xml.open(QIODevice::WriteOnly);
+        Xml.SaveSelectionToStream(xml);
+        XmlFragments = {xml.data()};
+        PlaceCaret(1, Data().GetOffsBeforeItem(1));
+        insert();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << name << ", undone\n" << Dump();
+    }
+}

@@ -117,3 +117,45 @@ TEST_F(StylesOverCellsTest, StylesOverCellsLayOutTheNumbersOfTablesInsideAsTheyS
             EXPECT_TRUE(AsAFreshLoadGivesIt()) << at << ", undone";
         }
 }
+
+// A text or a paragraph style over a selection that cuts words before, between and after two
+// tables is one step: undone, the document is again the one it was, byte for byte, and redone the
+// styled one, each laid out as a fresh load lays it out.
+TEST_F(StylesOverCellsTest, AStyleOverTextAndTablesUndoesAndRedoesAsOneStep)
+{
+    const TStyleOverCellsStep styles[] = {
+        {"a text style", [&] { Edit->ApplyTextStyle(BigText); }},
+        {"a paragraph style", [&] { Edit->ApplyParaStyle(Centred); }},
+    };
+    const auto table = [&](const char* Text) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+        for (int c = 0; c < 2; ++c) {
+            item->Cells(0, c)->Clear();
+            item->Cells(0, c)->AddNL(QString::fromLatin1(Text), 0, 0);
+        }
+        Data().AddItem(QString(), std::move(item));
+    };
+    for (const TStyleOverCellsStep& style : styles) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("one two"), 0, 0);
+        table("cell");
+        Data().AddNL(QStringLiteral("three"), 0, 0);
+        Data().AddNL(QStringLiteral(" four"), BigText, -1);
+        table("other");
+        Data().AddNL(QStringLiteral("five six"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        const QByteArray before = DVF();
+        Data().SetSelectionBounds(0, 3, 5, 4);
+        Data().DoOnSelection(false);
+        style.Run();
+        const QByteArray after = DVF();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << style.Name;
+        Undo();
+        EXPECT_EQ(DVF(), before) << style.Name << ", undone";
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << style.Name << ", undone";
+        Redo();
+        EXPECT_EQ(DVF(), after) << style.Name << ", redone";
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << style.Name << ", redone";
+    }
+}
