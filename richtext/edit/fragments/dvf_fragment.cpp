@@ -256,6 +256,15 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         ++index;
         fullReformat = true;
     }
+    // A fragment that ends with a list marker (a selection saved up to just after one), put where a
+    // paragraph starts or the document ends, would leave the marker alone in its paragraph: an
+    // empty line of the caret's style completes it, as a load of the saved document completes it.
+    if (const int after = index + count; D.GetItem(after - 1)->StyleNo == dvsListMarker
+        && (after == D.ItemCount() || D.IsParaStart(after))) {
+        D.InsertEmptyTextItem(after, DVCopyTag(D.FCurTag, D.TagsArePChars()), false, true, D.FCurTextStyleNo,
+            D.GetItem(after - 1)->ParaNo);
+        ++count;
+    }
     const int next = index + count;
     if (beforeParaStart && next < D.ItemCount() && !DVIsFullWidthItem(D, next) && !DVIsFullWidthItem(D, next - 1)
         && D.GetItem(next)->StyleNo != dvsListMarker) {

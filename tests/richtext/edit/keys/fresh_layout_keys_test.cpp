@@ -71,6 +71,17 @@ protected:
         add(QString(37, QLatin1Char('w')), 0);
     }
 
+    // "before", a line across the page (a full-width item), then a centred paragraph that starts
+    // with an empty text item and goes on with a field and " a".
+    void AddFieldAfterAnEmptyStartAfterALine()
+    {
+        AddPara(QStringLiteral("before"));
+        Data().AddBreakEx(1, dvbsLine, clBlack);
+        AddPara(QString(), 0, Centred);
+        AddField();
+        AddText(QStringLiteral(" a"));
+    }
+
     int Centred = 0;
     int NarrowList = 0;
 };
@@ -147,6 +158,10 @@ TEST_F(FreshLayoutKeys, KeysLeaveTheLinesOfAFreshLoad)
                     AddNumbered(QStringLiteral("short"));
             },
             0, 4, Qt::Key_Delete, Qt::NoModifier},
+        {"Backspace in the empty start of a paragraph of a field after a line across the page",
+            [this] { AddFieldAfterAnEmptyStartAfterALine(); }, 2, 1, Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete in the empty start of a paragraph of a field after a line across the page",
+            [this] { AddFieldAfterAnEmptyStartAfterALine(); }, 2, 1, Qt::Key_Delete, Qt::NoModifier},
         {"Enter in a centred numbered paragraph makes the document wider with the marker 10.",
             [this] { AddListWidenedByTheTenthMarker(Centred); }, 1, 8, Qt::Key_Return, Qt::NoModifier},
         {"Enter at the start of a centred numbered paragraph makes the document wider with the marker 10.",

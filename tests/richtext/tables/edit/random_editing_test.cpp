@@ -726,6 +726,102 @@ TEST_F(RandomEditingTest, WhatIsTypedAfterAListMarkerTakesItsParagraphsStyle)
     }
 }
 
+// A document XML fragment that ends with a list marker (a selection saved up to just after one),
+// inserted where the document ends, where a paragraph starts and inside a word: the marker's
+// paragraph is complete, the editor saves what a fresh load of it saves again and shows what that
+// load shows, and the insertion undoes.
+TEST_F(RandomEditingTest, AFragmentEndingWithAListMarkerLeavesNoMarkerAlone)
+{
+    const QByteArray fragment = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext> tail</utext>"
+                                "<marker styleno=\"0\" /></document></dvxml>";
+    struct TTrailingMarkerCase
+    {
+        const char* Name;
+        int ItemNo;
+        bool AtEnd;
+        int Offset;
+    };
+    // The items: 0 "first", 1 the marker, 2 "second".
+    const TTrailingMarkerCase cases[] = {
+        {"at the document's end", 2, true, 0},
+        {"at the start of a paragraph", 0, false, 0},
+        {"at the start of a list paragraph's text", 2, false, 0},
+        {"inside a word", 0, false, 2},
+    };
+    for (const TTrailingMarkerCase& c : cases) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("first"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+        Data().AddNL(QStringLiteral("second"), 0, -1);
+        Format();
+        Edit->ClearUndo();
+        PlaceCaret(c.ItemNo, c.AtEnd ? Data().GetOffsAfterItem(c.ItemNo) : Data().GetOffsBeforeItem(c.ItemNo) + c.Offset);
+        QBuffer buffer;
+        buffer.setData(fragment);
+        buffer.open(QIODevice::ReadOnly);
+        Xml.InsertFromStream(buffer);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+        EXPECT_EQ(Data().ItemCount(), 3) << c.Name << ", undone";
+    }
+}
+
+// Insertions that lay the editor out whole and add a roman list paragraph before a table whose
+// cell's marker of that list they renumber from "XVII)" to "XVIII)", the table wider than the
+// window (a document XML fragment whose document element brings the layout of the document saved,
+// and typed text with a word wider than the window): the table measures its cell again and takes
+// the width a fresh load gives it, and so does the document.
+TEST_F(RandomEditingTest, ATableMeasuresAgainTheMarkersAnInsertionRenumbers)
+{
+    struct TRenumberingInsertionCase
+    {
+        const char* Name;
+        std::function<void()> Insert;
+    };
+    const TRenumberingInsertionCase cases[] = {
+        {"document XML",
+            [&] {
+                QBuffer saved;
+                saved.open(QIODevice::WriteOnly);
+                Xml.SaveToStream(saved);
+                const QByteArray head = saved.data().left(saved.data().indexOf('>', saved.data().indexOf("<document")) + 1);
+                QBuffer buffer;
+                buffer.setData(head + "<marker styleno=\"" + QByteArray::number(RomanList)
+                    + "\" /><utext br=\"0\">new</utext></document></dvxml>");
+                buffer.open(QIODevice::ReadOnly);
+                Xml.InsertFromStream(buffer);
+            }},
+        {"text of two lines, the second wider than the window, typed into a list paragraph",
+            [&] { Edit->InsertText(QStringLiteral("new\r\n") + QString(45, QLatin1Char('w'))); }},
+    };
+    for (const TRenumberingInsertionCase& c : cases) {
+        Edit->Clear();
+        for (int i = 0; i < 16; ++i) {
+            Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Data().AddNL(QStringLiteral("item"), 0, -1);
+        }
+        auto table = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+        TDVTableCellData& cell = *table->Cells(0, 0);
+        cell.Clear();
+        cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+        cell.AddNL(QString(36, QLatin1Char('w')), 0, -1);
+        Data().AddItem(QString(), std::move(table));
+        Data().AddNL(QStringLiteral("after"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", as built";
+        PlaceCaret(1, Data().GetOffsAfterItem(1));
+        const auto tableWidth = [&] { return static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 2))->ReadWidth(); };
+        const int widthBefore = tableWidth();
+        c.Insert();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Numbers(Data());
+        EXPECT_GT(tableWidth(), widthBefore) << c.Name;
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
 // A list paragraph of a right-to-left style put before a field in the middle of a left-aligned
 // paragraph, pasted as DVF or RTF or inserted as document XML: the rest of the paragraph goes on
 // in the inserted paragraph's style, and an undo gives it its own back, in the editor as in the

@@ -93,6 +93,14 @@ TEST_F(TableFreshLayoutTest, ATableFollowsItsCellEditorAsAFreshLoadLaysItOut)
         });
         AddPara(QStringLiteral("after"));
     };
+    // Two cells side by side, the first empty.
+    const auto emptyFirstColumn = [&] {
+        AddPara(QStringLiteral("before"));
+        AddTableOf(1, 2, [](int, int Col, TCustomDVData& Cell) {
+            Cell.AddNL(Col == 0 ? QString() : QStringLiteral("gamma"), 0, 0);
+        });
+        AddPara(QStringLiteral("after"));
+    };
     // The caret in the first cell's first word, after its second letter.
     const auto inFirstWord = [](TDVTableItemInfo& Table) {
         TDVEditDVData& cell = *Table.InplaceEditor()->EditDVData();
@@ -119,6 +127,10 @@ TEST_F(TableFreshLayoutTest, ATableFollowsItsCellEditorAsAFreshLoadLaysItOut)
                 KeyToCell(Table, Qt::Key_Backspace);
                 KeyToCell(Table, Qt::Key_Backspace);
             }},
+        {"a space typed into an empty cell", emptyFirstColumn,
+            [&](TDVTableItemInfo& Table) { KeyToCell(Table, Qt::Key_Space, QStringLiteral(" ")); }},
+        {"a letter typed into an empty cell", emptyFirstColumn,
+            [&](TDVTableItemInfo& Table) { KeyToCell(Table, Qt::Key_A, QStringLiteral("a")); }},
     };
     for (const TCellEditorCase& c : cases) {
         Edit->resize(400, 200);
