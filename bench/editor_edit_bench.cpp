@@ -54,7 +54,7 @@ constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
 // edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
-// ("deletion", "typing", "paste", "limit", "memory").
+// ("deletion", "typing", "numbered", "apart", "paste", "limit", "memory").
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -341,19 +341,31 @@ THeapPerEdit BoldHeapPerEdit(bool RecordUndo, double* OursCleared)
     return heap;
 }
 
+// How one paragraph of a numbered document is set apart: centred, or right to left.
+enum class TSetApart { None, Centred, RightToLeft };
+
 // A document of Count numbered paragraphs ("Item", a sequence field, "of a long list"), in our editor
-// and, as a numbered QTextList of the same texts (the field's number as text), in a QTextEdit.
+// and, as a numbered QTextList of the same texts (the field's number as text), in a QTextEdit; with
+// Apart, paragraph ApartNo centred or right to left on both sides, and with Wide a word almost as
+// wide as the window ending paragraph WideNo.
 class TNumberedDocument
 {
 public:
-    explicit TNumberedDocument(int Count)
+    explicit TNumberedDocument(int Count, TSetApart Apart = TSetApart::None, int ApartNo = -1, int WideNo = -1)
     {
         SetUpEditor(Edit, Sheet);
+        const int apartStyle = Sheet.ParaStyles().Count();
+        TParaInfo& apart = Sheet.ParaStyles().Add();
+        if (Apart == TSetApart::Centred)
+            apart.Alignment = dvaCenter;
+        else
+            apart.BiDiMode = dvbdRightToLeft;
+        const QString wide = QStringLiteral(" ") + QString(WideLetters, QLatin1Char('w'));
         for (int i = 0; i < Count; ++i) {
-            Edit.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+            Edit.SetListMarkerInfo(-1, 0, 0, 1, Apart != TSetApart::None && i == ApartNo ? apartStyle : 0, false);
             Edit.AddNL(QStringLiteral("Item "), 0, -1);
             Edit.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(Edit.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
-            Edit.AddNL(QStringLiteral(" of a long list"), 0, -1);
+            Edit.AddNL(QStringLiteral(" of a long list") + (i == WideNo ? wide : QString()), 0, -1);
         }
         Edit.show();
         Edit.Format();
@@ -370,7 +382,15 @@ public:
                 c.createList(format);
             else
                 c.insertBlock();
-            c.insertText(QStringLiteral("Item %1 of a long list").arg(i + 1));
+            c.insertText(QStringLiteral("Item %1 of a long list").arg(i + 1) + (i == WideNo ? wide : QString()));
+            if (i == ApartNo && Apart != TSetApart::None) {
+                QTextBlockFormat block = c.blockFormat();
+                if (Apart == TSetApart::Centred)
+                    block.setAlignment(Qt::AlignHCenter);
+                else
+                    block.setLayoutDirection(Qt::RightToLeft);
+                c.setBlockFormat(block);
+            }
         }
         Peer.document()->setUndoRedoEnabled(true);
         Peer.resize(ScreenWidth, ScreenHeight);
@@ -378,6 +398,9 @@ public:
         QApplication::processEvents();
     }
 
+    // Letters of the wide word: about as wide as the window in the sample font, so that the keys
+    // typed onto it take it past the window's width.
+    static constexpr int WideLetters = 80;
     TDVStyle Sheet;
     TDocViewEdit Edit;
     QTextEdit Peer;
@@ -416,6 +439,41 @@ TNumberedTypingTimes TimeNumberedTyping(int Count, int Keys)
     doc.Peer.setTextCursor(c);
     QApplication::processEvents();
     times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_A, QStringLiteral("a")); }, repaintQt);
+    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    return times;
+}
+
+// Per keystroke on each side, in Count numbered paragraphs with one centred or right-to-left
+// paragraph (a third of the way down): Keys letters typed onto the wide word ending paragraph
+// WideNo, which grows past the window's width; then ours undone a character per step, Qt's merged
+// undo once for all of them.
+TNumberedTypingTimes TimeWideWordTyping(int Count, TSetApart Apart, int WideNo, int Keys)
+{
+    TNumberedDocument doc(Count, Apart, Count / 3, WideNo);
+    TNumberedTypingTimes times;
+    TDVEditDVData& data = *doc.Edit.EditDVData();
+    const int itemNo = 4 * WideNo + 3;
+    DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
+    QApplication::processEvents();
+    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
+        return Milliseconds([&] {
+            for (int i = 0; i < Steps; ++i) {
+                Step();
+                Repaint();
+            }
+        }) / Steps;
+    };
+    const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
+    const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
+    times.OursKey = perStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
+    times.OursUndo = perStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
+    times.OursRedo = perStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
+    QTextCursor c(doc.Peer.document()->findBlockByNumber(WideNo));
+    c.movePosition(QTextCursor::EndOfBlock);
+    doc.Peer.setTextCursor(c);
+    QApplication::processEvents();
+    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
     times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
     times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
     return times;
@@ -577,6 +635,24 @@ int main(int argc, char** argv)
                 count, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo, t.QtRedo,
                 t.OursKey <= t.QtKey ? "" : "  (goal missed)");
         }
+    }
+
+    // A word growing wider than the window beside one centred or right-to-left paragraph: each key
+    // changes the document's width, which the lines of that paragraph follow.
+    if (runs("apart")) {
+        constexpr int Keys = 100;
+        std::printf("%d letters typed onto a word growing past the window's width in N numbered paragraphs with "
+                    "fields and one centred or right-to-left paragraph, per key:\n", Keys);
+        for (const TSetApart apart : {TSetApart::Centred, TSetApart::RightToLeft})
+            for (const int count : {1000, 4000, 16000})
+                for (const int wideNo : {0, count / 2, count - 1}) {
+                    const TNumberedTypingTimes t = TimeWideWordTyping(count, apart, wideNo, Keys);
+                    std::printf("  %-13s N %5d, word in paragraph %5d: key ours %.3f ms, Qt %.3f ms (%.2f x Qt); undo "
+                                "ours %.3f ms a character, redo %.3f ms; Qt's merged undo %.1f ms, redo %.1f ms%s\n",
+                        apart == TSetApart::Centred ? "centred" : "right to left", count, wideNo + 1, t.OursKey,
+                        t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo, t.QtRedo,
+                        t.OursKey <= t.QtKey ? "" : "  (goal missed)");
+                }
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then

@@ -255,19 +255,19 @@ bool TDVTableCellData::CellContentDeletable() const
 
 int TDVTableCellData::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas)
 {
-    if (TCustomDVFormattedData* editor = EditorDocument())
-        return editor->ItemCount() == 0 ? 0 : editor->CalculateMinDocWidthPlus(0, sad, Canvas);
-    if (ItemCount() == 0)
+    // An open cell editor holds the content: it is measured as the cell measures it once closed.
+    TCustomDVFormattedData& data = EditorDocument() ? *EditorDocument() : static_cast<TCustomDVFormattedData&>(*this);
+    if (data.ItemCount() == 0)
         return 0;
-    if (ItemCount() == 1 && GetItem(0)->StyleNo >= 0 && GetItemTextR(0).isEmpty()) {
-        const TDVStyle* style = GetDVStyle();
+    if (data.ItemCount() == 1 && data.GetItem(0)->StyleNo >= 0 && data.GetItemTextR(0).isEmpty()) {
+        const TDVStyle* style = data.GetDVStyle();
         if (!style)
             return 0;
-        const TParaInfo& para = style->ParaStyles()[GetItem(0)->ParaNo];
+        const TParaInfo& para = style->ParaStyles()[data.GetItem(0)->ParaNo];
         const int v = para.LeftIndent + para.RightIndent + para.FirstIndent;
         return sad ? MulDiv(v, sad->ppixDevice, sad->ppixScreen) : v;
     }
-    const int width = CalculateMinDocWidthPlus(0, sad, Canvas);
+    const int width = data.CalculateMinDocWidthPlus(0, sad, Canvas);
     return width == 0 ? 10 : width;
 }
 

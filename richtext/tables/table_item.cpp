@@ -128,6 +128,16 @@ void TDVTableItemInfo::Changed()
     F->Rows.KeepMinWidths(false);
 }
 
+void TDVTableItemInfo::SubDocumentsChanged()
+{
+    Changed();
+    F->Rows.ForEachCell([](int, int, TDVTableCellData& Cell) {
+        TCustomDVData& content = *Cell.GetDVData();
+        for (int i = 0; i < content.ItemCount(); ++i)
+            content.GetItem(i)->SubDocumentsChanged();
+    });
+}
+
 bool TDVTableItemInfo::CanMergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool AllowMergeRC) const
 {
     return F->Rows.CanMergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC);

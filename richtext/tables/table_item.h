@@ -60,6 +60,7 @@ public:
     int RowCount() const;
     int ColCount() const;
     long long TableCells() const override { return (long long)RowCount() * ColCount(); }
+    void SubDocumentsChanged() override;
     // The cell at a position, none where a merged cell covers it.
     TDVTableCellData* Cells(int Row, int Col) const;
     // Where a cell stands; -1, -1 for a cell of another table.
@@ -423,6 +424,8 @@ public:
     void InplaceDeleted(bool Clearing);
     void InplaceEditorChanged(bool ClearRedo);
     void SetInplaceBounds(int Left, int Top, int Width, int Height);
+    // The cell editor takes the width the layout gave its cell, and lays its content out at it.
+    void FitInplaceWidth();
 
     // The cell selection (start cell and signed offsets; start -1: none), kept for the editing code.
     // The start cell and the offsets; answers whether a cell selection is shown.

@@ -113,6 +113,8 @@ struct TDVTableItemInfo::TImpl
     TDVTableInplaceParamStorage StoredInplace;
     // The minimum width of the table's section when the editor opened or last changed its size.
     int MinWidthPlus = 0;
+    // The narrowest width of the edited cell's content when the table was last laid out around it.
+    int InplaceMinWidth = 0;
     // The width the table was last laid out for on screen.
     int LastDocWidth = 0;
     // While the table is written as RTF: its layout there, which tables nested in its cells fit.

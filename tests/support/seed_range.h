@@ -6,10 +6,11 @@
 
 #include <vector>
 
-// Variable=first:count runs count seeds from first (Variable=first replays one); unset, 1..Count.
-inline std::vector<unsigned> SeedRange(const char* Variable, unsigned Count)
+// Variable=first:count runs count seeds from first (Variable=first replays one); unset, Count
+// seeds from First.
+inline std::vector<unsigned> SeedRange(const char* Variable, unsigned Count, unsigned First = 1)
 {
-    unsigned first = 1;
+    unsigned first = First;
     const QByteArray range = qgetenv(Variable);
     if (!range.isEmpty()) {
         const QList<QByteArray> parts = range.split(':');

@@ -4,6 +4,7 @@
 #include "richtext/edit/control/custom_doc_view_edit.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/keys/key_support.h"
+#include "richtext/edit/lists/markers_update.h"
 #include "richtext/edit/undo/item_records.h"
 #include "richtext/edit/undo/substring_undo.h"
 #include "richtext/model/document/rtf_read_properties.h"
@@ -174,6 +175,16 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     }
     const bool beforeParaStart = !split && index == caretNo && caretItem->ParaStart(false);
 
+    // The styles of the caret's paragraph's items after the place, which a reader gives those of the
+    // fragment's last paragraph unrecorded: they get them back, and take that paragraph's style
+    // below in a recorded step, which an undo takes back.
+    std::vector<int> tailParaNos;
+    if (index < D.ItemCount()) {
+        int paraFirst = 0, paraLast = 0;
+        D.ExpandToPara(index, index, paraFirst, paraLast);
+        for (int i = index; i <= paraLast; ++i)
+            tailParaNos.push_back(D.GetItem(i)->ParaNo);
+    }
     const int countRead = D.ItemCount();
     const TRead read = [&] {
         // The reader places its items one by one: the lists are counted once, when all are in.
@@ -189,6 +200,8 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         count = 0;
         D.Beep();
     }
+    for (size_t i = 0; i < tailParaNos.size() && index + count + int(i) < D.ItemCount(); ++i)
+        D.GetItem(index + count + int(i))->ParaNo = tailParaNos[i];
     const bool ok = read.Ok;
     // A lone empty text item (what an RTF document without text gives) continues the caret's
     // paragraph and joins its text: nothing to record.
@@ -223,8 +236,10 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
     // A fragment that begins with a list paragraph, put where the caret's list paragraph holds
     // nothing but its marker before the caret, would leave that marker alone in its paragraph: the
     // fragment's marker takes its place (with its page break), as a marker typed into an empty list
-    // paragraph does.
+    // paragraph does; the markers of the replaced one's list after it are numbered anew as well.
+    TDVEditDVData::TMarkersUpdate replaced;
     if (index > 0 && firstItem->StyleNo == dvsListMarker && D.GetItem(index - 1)->StyleNo == dvsListMarker) {
+        replaced = D.PrepareForUpdateRangeAfterMarkersOrSeq(index - 1, index - 1, true);
         firstItem->SetPageBreakBefore(D.GetItem(index - 1)->PageBreakBefore());
         D.Do_DeleteItem(index - 1, fr);
         fullReformat |= fr;
@@ -248,11 +263,33 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         ++index;
         fullReformat = true;
     }
+    // A fragment that ends with a list marker (a selection saved up to just after one), put where a
+    // paragraph starts or the document ends, would leave the marker alone in its paragraph: an
+    // empty line of the caret's style completes it, as a load of the saved document completes it.
+    if (const int after = index + count; D.GetItem(after - 1)->StyleNo == dvsListMarker
+        && (after == D.ItemCount() || D.IsParaStart(after))) {
+        D.InsertEmptyTextItem(after, DVCopyTag(D.FCurTag, D.TagsArePChars()), false, true, D.FCurTextStyleNo,
+            D.GetItem(after - 1)->ParaNo);
+        ++count;
+    }
     const int next = index + count;
     if (beforeParaStart && next < D.ItemCount() && !DVIsFullWidthItem(D, next) && !DVIsFullWidthItem(D, next - 1)
         && D.GetItem(next)->StyleNo != dvsListMarker) {
         D.Do_NewLine(next, true, fr, -1);
         fullReformat |= fr;
+    }
+    // The rest of the caret's paragraph after the fragment continues its last paragraph: it takes
+    // that paragraph's style (a paragraph of several styles has no layout).
+    if (next < D.ItemCount() && !D.IsParaStart(next)) {
+        int paraFirst = 0, paraLast = 0;
+        D.ExpandToPara(next, next, paraFirst, paraLast);
+        const int paraNo = D.GetItem(paraFirst)->ParaNo;
+        for (int i = next; i <= paraLast; ++i)
+            if (D.GetItem(i)->ParaNo != paraNo) {
+                D.Do_Para(next, paraLast, fr, paraNo);
+                fullReformat |= fr;
+                break;
+            }
     }
     if (!ok) {
         D.Format(false);
@@ -271,8 +308,12 @@ bool TDVEditFragments::InsertFragment_(const std::function<TRead(int Index)>& Re
         D.Invalidate();
     } else {
         D.FormatParas(first, last, D.ItemCount() - countBefore, false);
-        D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     }
+    // A whole layout keeps the lines of the tables' cells: those holding renumbered markers and
+    // fields are laid out again either way.
+    TDVEditDVData::TMarkersUpdate numbering = D.PrepareForUpdateRangeAfterMarkersOrSeq(firstNo, lastNo, false);
+    numbering.Merge(replaced);
+    D.UpdateAfterMarkersOrSeq(numbering);
     DVPlaceCaretAtItem(D, lastNo, caretOffs);
     return true;
 }

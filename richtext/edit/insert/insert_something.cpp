@@ -2,6 +2,7 @@
 #include "richtext/edit/edit_dv_data.h"
 #include "richtext/edit/edit_dv_data_impl.h"
 #include "richtext/edit/insert/insert_helpers.h"
+#include "richtext/edit/lists/markers_update.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/numbering/seq_item.h"
@@ -61,6 +62,11 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
                 || !GetItem(lines[paraLast + 1]->ItemNo)->CanBeBorderStart()))
             ++paraLast;
     }
+    // A marker put into a list paragraph holding nothing else takes the place of its marker: the
+    // markers of that one's list after it are numbered anew as well.
+    TMarkersUpdate replaced;
+    if (Item->StyleNo == dvsListMarker && caretItemNo >= 0)
+        replaced = PrepareForUpdateRangeAfterMarkersOrSeq(caretItemNo, caretItemNo, true);
     if (PartialSelectedItem()
         || !PlaceItemAtCaret(Item, Text, false, paraNoToApply, fullReformat, itemsAdded, itemNo, Option1, Option2,
             ErrorText)) {
@@ -89,11 +95,18 @@ bool TDVEditDVData::InsertSomething(std::unique_ptr<TCustomDVItemInfo> Item, TDV
     if (partial && paraFirst >= 0) {
         // The caret's paragraph as it was.
         FormatParas(paraFirst, paraLast, itemsAdded, false);
-        if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker)
-            UpdateRangeAfterMarkersOrSeq(itemNo, itemNo);
     } else {
         Format(false);
         Invalidate();
+    }
+    // An item holding documents (a table) may hold markers and fields; a whole layout keeps the
+    // lines of the tables' cells, which may hold those renumbered after it.
+    std::unique_ptr<TDVStoreSubDVData> inner;
+    if (dynamic_cast<const TDVSeqItemInfo*>(item) || item->StyleNo == dvsListMarker
+        || const_cast<TCustomDVItemInfo*>(item)->GetSubDVData(inner, dvdFirst)) {
+        TMarkersUpdate numbering = PrepareForUpdateRangeAfterMarkersOrSeq(itemNo, itemNo, false);
+        numbering.Merge(replaced);
+        UpdateAfterMarkersOrSeq(numbering);
     }
 
     int offs;
@@ -271,8 +284,13 @@ bool TDVEditDVData::PlaceItemAtCaret(std::unique_ptr<TCustomDVItemInfo>& Item, T
         }
     }
 
-    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker)
+    // After a list marker the item goes on in the marker's paragraph, in its style (the current
+    // one may be another paragraph's).
+    if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == dvsListMarker) {
         Item->SetSameAsPrev(true);
+        Item->ParaNo = GetItem(ItemNo - 1)->ParaNo;
+        ParaNoToApply = -1;
+    }
     bool fr = false;
     if (fullWidth && ItemNo < ItemCount()) {
         Do_NewLine(ItemNo, false, fr, -1);

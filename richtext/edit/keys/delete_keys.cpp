@@ -188,11 +188,17 @@ bool JoinWithPrevious(TDVEditDVData& D, int c, int First, int Last)
         if (DeleteProtected(D, c) || ParaReadOnly(D, c) || DVHasPersistentCP(*item))
             return DVRefuseKey(D);
         bool fr = false, fullReformat = false;
+        const int emptyParaNo = item->ParaNo;
         D.Do_DeleteItem(c, fr);
         fullReformat |= fr;
-        // The rest of the empty item's paragraph (its items and lines) joins the paragraph before.
+        // The rest of the empty item's paragraph (its items and lines) joins the paragraph before;
+        // after a table or another full-width item, which no paragraph continues, it stays a
+        // paragraph of the empty item's style.
         if (c < D.ItemCount() && !D.GetItem(c)->ParaStart(false)) {
-            D.Do_Para(c, D.GetParaEndItemNo(c), fr, D.GetItem(prev)->ParaNo);
+            if (DVIsFullWidthItem(D, prev))
+                D.Do_NewLine(c, false, fr, emptyParaNo);
+            else
+                D.Do_Para(c, D.GetParaEndItemNo(c), fr, D.GetItem(prev)->ParaNo);
             fullReformat |= fr;
         }
         D.Reformat_(fullReformat, First, -1, Last);

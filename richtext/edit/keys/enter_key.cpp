@@ -69,6 +69,8 @@ bool InsertEmptyPara(TDVEditDVData& D, bool Shift, bool Repeated)
             item->ItemOptions.Include(dvioBR);
         else if (D.FCurParaStyleNo == oldParaStyle && TDVEditKeys(D).CopyListMarker(itemNo, newNo, fr)) {
             fullReformat |= fr;
+            // The new paragraph is one paragraph of its marker's style.
+            item->ParaNo = D.GetItem(newNo)->ParaNo;
             item->ItemOptions.Include(dvioSameAsPrev);
             ++newNo;
             ++inserted;
@@ -77,6 +79,8 @@ bool InsertEmptyPara(TDVEditDVData& D, bool Shift, bool Repeated)
     } else {
         newNo = itemNo;
         if (DVIsMarkerItem(D, itemNo - 1)) {
+            // It joins the marker's paragraph, of the marker's style.
+            item->ParaNo = D.GetItem(itemNo - 1)->ParaNo;
             item->ItemOptions.Include(dvioSameAsPrev);
         } else if (Shift) {
             item->ItemOptions.Set(dvioBR, caretItem->BR());

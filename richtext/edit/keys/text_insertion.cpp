@@ -212,9 +212,11 @@ void TDVEditKeys::InsertText_(const QString& Text, bool Wide, bool AutoTag, bool
         D.Invalidate();
     } else {
         D.FormatParas(paraFirst, paraLast, added, false);
-        if (marker)
-            D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     }
+    // New list paragraphs renumber the markers after them; a whole layout keeps the lines of the
+    // tables' cells, which may hold them.
+    if (marker)
+        D.UpdateRangeAfterMarkersOrSeq(firstNo, lastNo);
     if (CaretBefore)
         DVPlaceCaretAtItem(D, firstNo, firstOffs);
     else

@@ -35,7 +35,8 @@ void TDVListApplier::Remember(int ListNo, int MarkerIndex)
     if (!sheet || ListNo < 0 || ListNo >= sheet->ListStyles().Count() || !sheet->ListStyles()[ListNo].HasVariableWidth())
         return;
     ListNos.AddUnique(ListNo);
-    LastMarkerIndex = std::max(LastMarkerIndex, MarkerIndex);
+    LastMarkerIndex = FRemembered ? std::min(LastMarkerIndex, MarkerIndex - 1) : MarkerIndex - 1;
+    FRemembered = true;
 }
 
 void TDVListApplier::ItemDeleted(int ItemNo)

@@ -16,7 +16,9 @@ public:
     TDVItemEdge End;
     // Items inserted minus items deleted.
     int ItemsAdded = 0;
-    // Variable-width lists met or applied, and the highest marker-list position among their markers.
+    // Variable-width lists met or applied, and the marker-list position after which their numbers
+    // may have changed: before the lowest position of their markers met, taken or put, as the walk
+    // from the last paragraph up moves the positions taken before.
     TDVIntegerList ListNos;
     int LastMarkerIndex = -1;
 
@@ -31,4 +33,5 @@ private:
     void ItemInserted(int ItemNo);
 
     TDVEditDVData& FData;
+    bool FRemembered = false;
 };

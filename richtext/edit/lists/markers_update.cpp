@@ -16,9 +16,10 @@
 
 namespace {
 
-// Where an entry of a marker or sequence list lies for this document: its number here (of the item
-// holding it, when it lies inside one), -2 when it lies at or before Before here, -1 outside this
-// document.
+// Where an entry of a marker or sequence list lies for this document: its number here, -2 when it
+// lies at or before Before here, -1 outside this document; the number of the item holding it when
+// it lies inside one, wherever that lies (an item of the edited range laid out kept the lines of
+// its documents).
 template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item, int Before)
 {
     int found = DVFindItemNear(Data, *Item, Item->FCachedPlace);
@@ -26,18 +27,18 @@ template <typename TItem> int PlaceAfter(const TDVEditDVData& Data, TItem* Item,
         found = Data.FindItemFrom(0, Item);
     if (found < 0)
         return -1;
-    return found <= Before ? -2 : found;
+    return found <= Before && Data.GetItem(found) == Item ? -2 : found;
 }
 
-// For each list entry that lies in a document after item After, the item there that is the entry
+// For each list entry that lies in a document from item First on, the item there that is the entry
 // or holds it in its documents (a table's cells, at any depth): the items are walked once, when an
 // entry is first looked for that the document does not show where it was last seen.
 class TEntryHolders
 {
 public:
-    TEntryHolders(const TDVEditDVData& Data, int After) : FData(Data), FAfter(After) { }
+    TEntryHolders(const TDVEditDVData& Data, int First) : FData(Data), FFirst(First) { }
 
-    // The item after After that is or holds Entry; -1 when none is.
+    // The item from First on that is or holds Entry; -1 when none is.
     int HolderOf(const TCustomDVItemInfo& Entry)
     {
         if (!FWalked)
@@ -50,7 +51,7 @@ private:
     void Walk()
     {
         FWalked = true;
-        for (int i = std::max(FAfter + 1, 0); i < FData.ItemCount(); ++i) {
+        for (int i = std::max(FFirst, 0); i < FData.ItemCount(); ++i) {
             TCustomDVItemInfo& item = *FData.GetItem(i);
             Note(item, i);
             ForEachInnerItem(item, [&](TCustomDVData& Sub, int ItemNo) { Note(*Sub.GetItem(ItemNo), i); });
@@ -64,19 +65,22 @@ private:
     }
 
     const TDVEditDVData& FData;
-    int FAfter;
+    int FFirst;
     bool FWalked = false;
     std::unordered_map<const TCustomDVItemInfo*, int> FHolders;
 };
 
 // The items of this document (holding them, for entries inside items) of the entries of a list
-// after position From that Changed picks and that lie after item After. Items inserted or deleted
+// after position From that Changed picks and that lie after item After, or inside items Holders
+// walk. Items inserted or deleted
 // before them move the entries alike: each is looked for first as far from where it was last seen
-// as the one before it had moved; Holders tell the others.
+// as the one before it had moved; Holders tell the others. Outside tells whether an entry lies
+// outside this document (one inside an item: a table's cell).
 template <typename TList, typename TChanged>
 void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int After, TEntryHolders& Holders,
-    std::vector<int>& ItemNos, const TChanged& Changed)
+    std::vector<int>& ItemNos, bool& Outside, const TChanged& Changed)
 {
+    const bool inside = const_cast<TDVEditDVData&>(Data).GetAbsoluteRootData() != &Data;
     int moved = 0;
     for (int i = std::max(From + 1, 0); i < List.Count(); ++i) {
         auto* entry = List.Items(i);
@@ -87,12 +91,35 @@ void CollectPlacesAfter(const TDVEditDVData& Data, TList& List, int From, int Af
         int itemNo = DVFindItemNear(Data, *entry, entry->FCachedPlace);
         if (itemNo >= 0)
             moved = itemNo - seen;
-        if (itemNo < 0)
+        if (itemNo < 0) {
             itemNo = Holders.HolderOf(*entry);
+            // The entry lies in a document inside the item (a table's cell): the item lays its
+            // documents out again, also one inside the edited range, whose layout kept their lines.
+            if (itemNo >= 0 && Data.GetItem(itemNo) != entry) {
+                // The entries inside one item follow each other: it is told once.
+                if (ItemNos.empty() || ItemNos.back() != itemNo) {
+                    Data.GetItem(itemNo)->SubDocumentsChanged();
+                    ItemNos.push_back(itemNo);
+                }
+                continue;
+            }
+            Outside = Outside || (inside && itemNo < 0 && Data.FindItemFrom(0, entry) < 0);
+        }
         if (itemNo <= After)
             continue;
         ItemNos.push_back(itemNo);
     }
+}
+
+// Whether an item of First..Last holds documents (a table's cells).
+bool HoldsDocumentsIn(TDVEditDVData& Data, int First, int Last)
+{
+    for (int i = std::max(First, 0); i <= std::min(Last, Data.ItemCount() - 1); ++i) {
+        std::unique_ptr<TDVStoreSubDVData> location;
+        if (Data.GetItem(i)->GetSubDVData(location, dvdFirst))
+            return true;
+    }
+    return false;
 }
 
 bool HasVariableWidth(const TDVStyle* Sheet, int ListNo)
@@ -115,8 +142,14 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     ExpandToPara(StartNo, EndNo, first, last);
     const TDVStyle* sheet = GetDVStyle();
     bool markerFound = false, seqFound = false;
+    // The markers and fields of the paragraphs and of the documents inside their items (a table's
+    // cells), in document order.
+    std::vector<TCustomDVItemInfo*> numbered;
     for (int i = first; i <= last; ++i) {
-        TCustomDVItemInfo* item = GetItem(i);
+        numbered.push_back(GetItem(i));
+        ForEachInnerItem(*GetItem(i), [&](TCustomDVData& Sub, int ItemNo) { numbered.push_back(Sub.GetItem(ItemNo)); });
+    }
+    for (TCustomDVItemInfo* item : numbered) {
         if (auto* marker = markers ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr) {
             if (!HasVariableWidth(sheet, marker->ListNo))
                 continue;
@@ -146,6 +179,25 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     return update;
 }
 
+void TDVEditDVData::TMarkersUpdate::Merge(const TMarkersUpdate& Other)
+{
+    // Numbers may have changed from the earlier of the two positions on.
+    if (Other.ListNos.Count() > 0)
+        LastMarkerIndex = ListNos.Count() > 0 ? std::min(LastMarkerIndex, Other.LastMarkerIndex) : Other.LastMarkerIndex;
+    if (!Other.SeqNames.isEmpty())
+        LastSeqIndex = !SeqNames.isEmpty() ? std::min(LastSeqIndex, Other.LastSeqIndex) : Other.LastSeqIndex;
+    for (int i = 0; i < Other.ListNos.Count(); ++i)
+        ListNos.AddUnique(Other.ListNos[i]);
+    for (const QString& name : Other.SeqNames)
+        if (!SeqNames.contains(name))
+            SeqNames.append(name);
+    SeqNames.sort();
+    if (RangeStart < 0) {
+        RangeStart = Other.RangeStart;
+        RangeEnd = Other.RangeEnd;
+    }
+}
+
 void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
 {
     TDVMarkerList* markers = GetMarkers(false);
@@ -153,11 +205,11 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
     if ((!markers && !seqs) || Update.Empty())
         return;
     int lastItem = -1;
-    bool outside = false;
+    bool outside = false, inRange = false;
     const auto consider = [&](auto* Item) {
         const int place = PlaceAfter(*this, Item, Update.RangeEnd);
-        if (place == -1)
-            outside = true;
+        outside = outside || place == -1;
+        inRange = inRange || place == -2;
         lastItem = std::max(lastItem, place);
     };
     if (markers && Update.ListNos.Count() > 0) {
@@ -171,16 +223,17 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
             consider(seqs->Items(index));
     }
     if (outside) {
-        // Numbers after this document changed (this one lies inside an item): the whole tree is laid out again.
-        auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData());
-        if (root) {
-            root->Format_(true, false, true, 0, nullptr, false, false, false);
+        // Numbers after this document changed (this one lies inside an item): the root lays out
+        // again what holds them, wherever it lies.
+        if (auto* root = dynamic_cast<TDVEditDVData*>(GetAbsoluteRootData()); root && root != this) {
+            DVLayOutRenumbered(*root, Update, -1);
             Do_ReformateRange(-1, -1, true);
             root->Invalidate();
         }
         return;
     }
-    if (lastItem < 0)
+    // Renumbered entries all in the range were laid out with it, unless they lie inside its items.
+    if (lastItem < 0 && !(inRange && HoldsDocumentsIn(*this, Update.RangeStart, Update.RangeEnd)))
         return;
     auto record = std::make_unique<TDVUndoRenumberInfo>();
     record->Update = Update;
@@ -196,12 +249,14 @@ void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
 {
     std::vector<int> itemNos;
-    TEntryHolders holders(Data, After);
+    bool outside = false;
+    // Items holding entries are looked for from the edited range on.
+    TEntryHolders holders(Data, Update.RangeStart >= 0 ? std::min(Update.RangeStart, After + 1) : After + 1);
     if (TDVMarkerList* markers = Data.GetMarkers(false))
-        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos,
+        CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos, outside,
             [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
     if (TDVSeqList* seqs = Data.GetSeqList(false))
-        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos,
+        CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos, outside,
             [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
     std::sort(itemNos.begin(), itemNos.end());
     std::vector<std::pair<int, int>> runs;
@@ -213,9 +268,11 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         else
             runs.emplace_back(first, last);
     }
-    // A run that changes the document's width may lay out the whole document, which forgets the
-    // caret and the selection: they come back at their items.
-    const bool caret = Data.CaretDrawItemNo >= 0;
+    // The runs renumber the draw items after them, and one that changes the document's width lays
+    // out again the lines that follow the width (or the whole document, which forgets the caret and
+    // the selection): the caret's line may be another, and the caret and the selection come back
+    // at their items.
+    const bool caret = Data.CaretDrawItemNo >= 0 && !runs.empty();
     int startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
     if (caret)
         Data.GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
@@ -226,10 +283,16 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         if (firstDI >= 0 && lastDI >= firstDI)
             Data.FormatParasExact(firstDI, lastDI, 0, false, false);
     }
-    if (caret && Data.CaretDrawItemNo < 0 && endNo >= 0) {
+    if (caret && endNo >= 0) {
         DVPlaceCaretAtItem(Data, endNo, endOffs);
         if (startNo != endNo || startOffs != endOffs)
             DVSelectWithCaretAtEnd(Data, {startNo, startOffs}, {endNo, endOffs});
+    }
+    // Renumbered entries lie outside this document (one inside an item, a table's cell): the root
+    // lays out again what holds them, wherever it lies.
+    if (auto* root = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteRootData()); outside && root && root != &Data) {
+        DVLayOutRenumbered(*root, Update, -1);
+        root->Invalidate();
     }
 }
 

@@ -21,11 +21,16 @@ struct TDVEditDVData::TMarkersUpdate
     int RangeEnd = -1;
 
     bool Empty() const { return ListNos.Count() == 0 && SeqNames.isEmpty(); }
+    // Takes in the lists and sequences of Other, collected over items the edit removed before this
+    // range (a marker another took the place of): their numbers after it changed as well.
+    void Merge(const TMarkersUpdate& Other);
 };
 
 // Lays out again the paragraphs holding markers and fields of Update's lists and sequences that
-// come after Update's marker-list and sequence-list positions and after item After, in runs of
-// adjacent paragraphs; the paragraphs between them stay as they are.
+// come after Update's marker-list and sequence-list positions and after item After, and the items
+// from Update's range on that hold such markers and fields in their documents (a table's cells:
+// the range laid out keeps their lines), in runs of adjacent paragraphs; the paragraphs between
+// them stay as they are.
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After);
 
 // The list markers and sequence fields the document's lists hold.

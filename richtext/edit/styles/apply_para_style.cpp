@@ -3,6 +3,7 @@
 
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/styles/range_reformat.h"
+#include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/support/integer_list.h"
 
 namespace {
@@ -59,6 +60,7 @@ void TDVEditDVData::ApplyParaStyle(int ParaStyleNo, TDVEStyleConversionType Conv
             }
             changed = Do_ParaList(first, paraList, fullReformat);
         }
+        const TDVUndoGroupJoin tables(UndoList.get());
         for (int i = subFirst; i <= subLast; ++i)
             if (HoldsDocuments(*GetItem(i))) {
                 GetItem(i)->ApplyStyleConversionToSubDVDatas(ParaStyleNo, false, ConvType);

@@ -5,6 +5,7 @@
 #include "richtext/edit/edit_command.h"
 #include "richtext/edit/styles/range_reformat.h"
 #include "richtext/edit/styles/text_style_converter.h"
+#include "richtext/edit/undo/undo_list.h"
 #include "richtext/model/styles/style_sheet.h"
 
 int TDVEditDVData::ConvertStyleNo(int StyleNo, int ParaStyleNo, int UserData, bool AppliedToText, bool ToWholeParagraphs)
@@ -83,8 +84,11 @@ void TDVEditDVData::ApplyStyleConversion_(int UserData, TDVEStyleConversionType 
     const int oldMinWidth = CalculateParaSectionsMinWidthDef(converter.Start.ItemNo, converter.End.ItemNo);
     const int first = converter.Start.ItemNo;
 
-    converter.ConvertSelection();
-    converter.JoinNeighbours(first - 1, converter.End.ItemNo + 1);
+    {
+        const TDVUndoGroupJoin tables(UndoList.get());
+        converter.ConvertSelection();
+        converter.JoinNeighbours(first - 1, converter.End.ItemNo + 1);
+    }
     EndUndoSequence();
 
     const int newMinWidth = CalculateParaSectionsMinWidthDef(converter.Start.ItemNo, converter.End.ItemNo);

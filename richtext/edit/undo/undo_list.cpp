@@ -525,17 +525,18 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
                 && DVUndoFullLayoutWidthChanges(D, D.DrawItems().ItemNoAt(range.StartDrawItemNo),
                     D.DrawItems().ItemNoAt(range.EndDrawItemNo) + range.ItemsAdded);
         }
-        if (full) {
+        if (full)
             D.Format(false);
-        } else {
+        else
             D.FormatParas(range.StartDrawItemNo, range.EndDrawItemNo, range.ItemsAdded, false);
-            for (int i = 0; i < Count(); ++i)
-                Items(i)->LayOutApart(D);
-            // Markers or fields came or went without a recorded renumbering: those after the
-            // range may have other numbers, of other widths.
-            if (DVNumberedItemCount(D) != numberedBefore)
-                DVLayOutAllRenumbered(D, firstItemNo - 1);
-        }
+        // A whole layout keeps the lines of the tables' cells, and neither reaches beyond this
+        // document (a cell editor's): renumbered markers and fields there are laid out either way.
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->LayOutApart(D);
+        // Markers or fields came or went without a recorded renumbering: those after the range
+        // may have other numbers, of other widths.
+        if (DVNumberedItemCount(D) != numberedBefore)
+            DVLayOutAllRenumbered(D, full ? -1 : firstItemNo - 1);
     }
     // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.
     if (Reformat && !D.DocView()->InplaceEditor() && CaretItemNo >= 0 && CaretItemNo < D.ItemCount())

@@ -131,3 +131,26 @@ class TDVRedoList : public TDVUndoList
 public:
     using TDVUndoList::TDVUndoList;
 };
+
+// Keeps a list in group mode for its life, leaving its open group open at the end: an operation
+// whose steps reach into tables (a style over a selection holding them) keeps the groups the
+// tables would open for their own steps in its one group.
+class TDVUndoGroupJoin
+{
+public:
+    explicit TDVUndoGroupJoin(TDVUndoList* List) : FList(List)
+    {
+        if (FList)
+            FList->SetUndoGroupMode(true);
+    }
+    ~TDVUndoGroupJoin()
+    {
+        if (FList)
+            FList->SetUndoGroupMode(false);
+    }
+    TDVUndoGroupJoin(const TDVUndoGroupJoin&) = delete;
+    TDVUndoGroupJoin& operator=(const TDVUndoGroupJoin&) = delete;
+
+private:
+    TDVUndoList* FList;
+};

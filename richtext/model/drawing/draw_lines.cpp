@@ -131,11 +131,17 @@ void TDVDrawLines::ShiftTail(int From, int DTop, int DItemNo)
         FShift.Add(From, {DTop, DItemNo}, Count(), Mover());
 }
 
-void TDVDrawLines::CountWidth(const TSlot& Slot, int Sign)
+void TDVDrawLines::CountWidth(int Index, int Sign)
 {
-    if (Slot.FollowsWidth())
-        FFollowsWidth += Sign;
-    if (const int width = Slot.SetsWidth(); width > 0) {
+    const TSlot& slot = FItems[size_t(Index)];
+    if (slot.FollowsWidth()) {
+        const auto at = std::lower_bound(FFollowers.begin(), FFollowers.end(), Index);
+        if (Sign > 0)
+            FFollowers.insert(at, Index);
+        else if (at != FFollowers.end() && *at == Index)
+            FFollowers.erase(at);
+    }
+    if (const int width = slot.SetsWidth(); width > 0) {
         if (Sign > 0)
             FSetWidths.insert(width);
         else
@@ -143,12 +149,26 @@ void TDVDrawLines::CountWidth(const TSlot& Slot, int Sign)
     }
 }
 
+void TDVDrawLines::MoveFollowers(int From, int Delta)
+{
+    for (auto it = std::lower_bound(FFollowers.begin(), FFollowers.end(), From); it != FFollowers.end(); ++it)
+        *it += Delta;
+}
+
 int TDVDrawLines::FollowsWidthCount(int From, int To) const
 {
-    int count = 0;
-    for (int i = std::max(From, 0); i <= std::min(To, Count() - 1); ++i)
-        count += FItems[size_t(i)].FollowsWidth() ? 1 : 0;
-    return count;
+    if (To < From)
+        return 0;
+    return int(std::upper_bound(FFollowers.begin(), FFollowers.end(), To)
+        - std::lower_bound(FFollowers.begin(), FFollowers.end(), From));
+}
+
+std::vector<int> TDVDrawLines::FollowersOutside(int From, int To) const
+{
+    std::vector<int> outside(FFollowers.begin(), std::lower_bound(FFollowers.begin(), FFollowers.end(), From));
+    outside.insert(outside.end(), std::upper_bound(FFollowers.begin(), FFollowers.end(), std::max(From - 1, To)),
+        FFollowers.end());
+    return outside;
 }
 
 int TDVDrawLines::WidestSetOutside(int From, int To) const
@@ -174,7 +194,7 @@ int TDVDrawLines::Add(std::unique_ptr<TDVDrawLineInfo> Item)
 {
     FShift.TakeAll(Count(), Mover());
     FItems.emplace_back().Reset(Item.release());
-    CountWidth(FItems.back(), 1);
+    CountWidth(Count() - 1, 1);
     return Count() - 1;
 }
 
@@ -189,7 +209,7 @@ void TDVDrawLines::Pack(int From, int To)
 void TDVDrawLines::Clear()
 {
     FItems.clear();
-    FFollowsWidth = 0;
+    FFollowers.clear();
     FSetWidths.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
@@ -207,7 +227,7 @@ void TDVDrawLines::MarkForDelete(int Index1, int Index2)
         if (FShift.Covers(Index2))
             FShift.Take(Index2, Count(), Mover());
         for (int i = Index1; i <= Index2; ++i) {
-            CountWidth(FItems[size_t(i)], -1);
+            CountWidth(i, -1);
             FItems[size_t(i)].Reset(nullptr);
         }
     }
@@ -221,9 +241,9 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
     if (FDeletedCount != 0) {
         if (Index < 0 || Index >= Count())
             throw EListError(Index);
-        CountWidth(FItems[size_t(Index)], -1);
+        CountWidth(Index, -1);
         FItems[size_t(Index)].Reset(Item.release());
-        CountWidth(FItems[size_t(Index)], 1);
+        CountWidth(Index, 1);
         ++FStartDeletedIndex;
         --FDeletedCount;
         return;
@@ -236,6 +256,7 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
         const int room = FPassRoom;
         FPassRoom *= 2;
         FShift.Inserted(Index, room, Count(), Mover());
+        MoveFollowers(Index, room);
         std::vector<TSlot> gap(static_cast<size_t>(room));
         FItems.insert(FItems.begin() + Index, std::make_move_iterator(gap.begin()), std::make_move_iterator(gap.end()));
         FDeletedCount = room;
@@ -243,15 +264,16 @@ void TDVDrawLines::Insert(int Index, std::unique_ptr<TDVDrawLineInfo> Item)
         return;
     }
     FShift.Inserted(Index, 1, Count(), Mover());
+    MoveFollowers(Index, 1);
     FItems.insert(FItems.begin() + Index, TSlot())->Reset(Item.release());
-    CountWidth(FItems[size_t(Index)], 1);
+    CountWidth(Index, 1);
 }
 
 void TDVDrawLines::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
-    CountWidth(FItems[size_t(Index)], -1);
+    CountWidth(Index, -1);
     FItems[size_t(Index)].Reset(nullptr);
     if (FDeletedCount != 0 || (FInPass && Index == FStartDeletedIndex - 1)) {
         --FStartDeletedIndex;
@@ -259,6 +281,7 @@ void TDVDrawLines::Delete(int Index)
         return;
     }
     FItems.erase(FItems.begin() + Index);
+    MoveFollowers(Index + 1, -1);
     FShift.Removed(Index, 1, Count());
 }
 
@@ -270,6 +293,7 @@ void TDVDrawLines::DeleteMarked()
         return;
     const auto first = FItems.begin() + FStartDeletedIndex;
     FItems.erase(first, first + FDeletedCount);
+    MoveFollowers(FStartDeletedIndex + FDeletedCount, -FDeletedCount);
     FShift.Removed(FStartDeletedIndex, FDeletedCount, Count());
     FDeletedCount = 0;
 }

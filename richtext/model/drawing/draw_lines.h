@@ -117,8 +117,11 @@ public:
 
     int Count() const { return int(FItems.size()); }
     // How many draw items follow the width (see TDVDrawLineInfo): in the list, among From..To.
-    int FollowsWidthCount() const { return FFollowsWidth; }
+    int FollowsWidthCount() const { return int(FFollowers.size()); }
     int FollowsWidthCount(int From, int To) const;
+    // The draw items that follow the width outside From..To, in order (the list keeps them apart,
+    // so that this costs what they are, not what the list is).
+    std::vector<int> FollowersOutside(int From, int To) const;
     // The widest width a draw item outside From..To sets; 0 when none sets one.
     int WidestSetOutside(int From, int To) const;
     // Raises EListError outside 0 .. Count - 1; a marked slot answers null.
@@ -273,8 +276,10 @@ private:
         // The height, NewLineBit for FromNewLine and FollowsWidthBit for FollowsWidth.
         std::uint16_t FHeight = 0;
     };
-    // Counts the width a slot's draw item follows or sets in (Sign 1), or out (-1).
-    void CountWidth(const TSlot& Slot, int Sign);
+    // Counts the width the draw item of slot Index follows or sets in (Sign 1), or out (-1).
+    void CountWidth(int Index, int Sign);
+    // The followers from index From on stand Delta places further now.
+    void MoveFollowers(int From, int Delta);
 
     [[noreturn]] static void ThrowIndexError(int Index);
     const TSlot& Peek(int Index) const
@@ -311,7 +316,8 @@ private:
     mutable std::vector<TSlot> FItems;
     int FStartDeletedIndex = -1;
     int FDeletedCount = 0;
-    int FFollowsWidth = 0;
+    // The indices of the draw items that follow the width, in order.
+    std::vector<int> FFollowers;
     std::multiset<int> FSetWidths;
     // Between MarkForDelete and DeleteMarked; the next block of free slots a pass gets.
     static constexpr int FirstPassRoom = 16;

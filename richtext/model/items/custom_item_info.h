@@ -205,6 +205,9 @@ public:
     virtual void ChooseSubDVData(TDVStoreSubDVData* StoreState) { }
     virtual void CleanUpChosen() { }
     virtual void ResetSubCoords() { }
+    // Items inside the documents of the item changed where no layout of theirs followed (their
+    // numbers): the item's next layout lays those documents out again. Nothing for other items.
+    virtual void SubDocumentsChanged() { }
     // The grid positions of a table item (cells and the positions merged cells cover), not counting
     // those of tables inside it; 0 for every other item.
     virtual long long TableCells() const { return 0; }

@@ -5,8 +5,11 @@
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/document/rtf_read_properties.h"
+#include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/numbering_batch.h"
 #include "richtext/model/numbering/ordered_item_list.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/storage/document_tail.h"
 #include "richtext/model/storage/file_folder.h"
 #include "richtext/model/styles/style_sheet.h"
@@ -142,12 +145,26 @@ void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken)
             taken.Item->ParaNo = -1;
         TCustomDVItemInfo& moved = *taken.Item;
         To.AddItemR(taken.Text, std::move(taken.Item));
+        // A label measures itself in the style sheet of its document, which is To now (the one it
+        // left may go).
+        if (auto* label = dynamic_cast<TDVLabelItemInfo*>(&moved)) {
+            label->WriteParentDVData(&To);
+            label->Changed();
+        }
         To.AddSeqInList(To.ItemCount() - 1);
         To.AddMarkerInList(To.ItemCount() - 1);
-        ForEachInnerItem(moved, [](TCustomDVData& Sub, int ItemNo) {
+        bool numbered = false;
+        ForEachInnerItem(moved, [&](TCustomDVData& Sub, int ItemNo) {
             Sub.AddSeqInList(ItemNo);
             Sub.AddMarkerInList(ItemNo);
+            const TCustomDVItemInfo* inner = Sub.GetItem(ItemNo);
+            numbered = numbered || dynamic_cast<const TDVSeqItemInfo*>(inner) || dynamic_cast<const TDVMarkerItemInfo*>(inner);
         });
+        // The documents inside were laid out where their markers and fields showed the numbers of
+        // the document the item left (a copy restyled apart shows its own): they show To's numbers
+        // now, and the item's next layout lays them out again.
+        if (numbered)
+            moved.SubDocumentsChanged();
     }
 }
 

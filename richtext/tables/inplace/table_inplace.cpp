@@ -182,6 +182,7 @@ void TDVTableItemInfo::CreateInplace(
     F->MyTop = top;
     SetInplaceBounds(left + cell->Left(), top + cell->Top() + extraVOffs, cell->Width(), cell->Height() - extraVOffs);
     editor->Format();
+    F->InplaceMinWidth = cell->GetMinWidth(nullptr, document->GetFormatCanvas());
     if (editor->viewport()->height() < editor->EditDVData()->DocumentHeight())
         editor->NormalScrolling = true;
     // The table is laid out around the content the editor was given: only later changes of its
@@ -342,6 +343,17 @@ void TDVTableItemInfo::SetInplaceBounds(int Left, int Top, int Width, int Height
     F->State.Exclude(dvtsFormatInplace);
 }
 
+void TDVTableItemInfo::FitInplaceWidth()
+{
+    TDVTableInplaceEdit* editor = F->InplaceEditor;
+    if (!editor || editor->Closing || editor->width() == editor->Cell()->Width())
+        return;
+    // A shown editor lays itself out again when its size changes.
+    editor->resize(std::max(editor->Cell()->Width(), 0), editor->height());
+    if (!editor->isVisible())
+        editor->Format();
+}
+
 void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
 {
     TDVTableInplaceEdit* editor = F->InplaceEditor;
@@ -349,7 +361,16 @@ void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
     if (!editor || !document)
         return;
     const int itemNo = GetMyItemNo();
-    if (!F->State.Contains(dvtsInplaceIsReformatting) && editor->Resized() && itemNo >= 0) {
+    // Whether the content changed its size, or its narrowest width (its widest word), which sets its
+    // column's share of the table's width.
+    const auto changedSize = [&] {
+        const bool resized = editor->Resized();
+        const int minWidth = editor->Cell()->GetMinWidth(nullptr, document->GetFormatCanvas());
+        const bool narrowest = minWidth != F->InplaceMinWidth;
+        F->InplaceMinWidth = minWidth;
+        return resized || narrowest;
+    };
+    if (!F->State.Contains(dvtsInplaceIsReformatting) && itemNo >= 0 && changedSize()) {
         // The cell's content changed its size: the table is laid out again around it; the other
         // cells keep their lines where their widths stay, and their measured minimum widths.
         F->Fmt.FWidth = 0;

@@ -595,6 +595,9 @@ void TDVTableLayout::ColStarts(TDVTableItemFormattingInfo& Fmt, bool NoCaching, 
                 const auto unset = OnScopeExit([&] { cell->State.Set(dvstDoNotMoveChildren, keep); });
                 cell->Format(NoCaching);
             }
+    // The edited cell's content is the cell editor's: the rows take their heights from it as the
+    // cell's width lays it out.
+    T.FitInplaceWidth();
 }
 
 int TDVTableLayout::PrintedContentHeight(const TDVTableItemFormattingInfo& Fmt, int Row, int Col, TDVTableCellData& Cell) const

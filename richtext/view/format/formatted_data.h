@@ -404,10 +404,13 @@ public:
     void FormatParas(int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool UpdateParentControl);
     // Lays out again exactly those draw items; the layout below moves by the change in height. When
     // the document keeps its width in parts (PartialLayoutKeepsWidth), it takes the width a whole
-    // pass would give it: the lines laid out again take it, and the others too when some of them
-    // follow the width (then the whole document is laid out again).
+    // pass would give it: the lines laid out again take it, and the paragraphs elsewhere whose
+    // lines follow the width (centred, right-aligned, right to left, wrapped) are laid out again.
     void FormatParasExact(
         int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl);
+    // Lays out again the paragraphs of the draw items outside StartDrawItemNo..EndDrawItemNo that
+    // follow the width, after the document took a new one.
+    void LayOutFollowersOutside(int StartDrawItemNo, int EndDrawItemNo, bool NoCaching);
     // Whether a partial layout leaves the document as wide as a whole pass would, measuring what it
     // lays out again (an absolute root document; sub-documents take the widths their owners give):
     // an edit that may change the document's width needs no whole pass for it.

@@ -38,8 +38,8 @@ enum class TPartWidth { Kept, Changed, WholePass };
 // The width a whole pass would give the document, when only the items FirstItemNo..LastItemNo of
 // the old draw items Start..End changed since the last pass: the widest of the narrowest width,
 // the sections of those items and the sections the draw items outside them set. The document
-// takes it (and the sections of the items that set it are left for the pass) when no draw item
-// outside them follows the width; otherwise only a whole pass lays it out. Sub-documents keep
+// takes it (and the sections of the items that set it are left for the pass); the paragraphs
+// outside them whose lines follow the width are laid out again after the pass. Sub-documents keep
 // theirs: their owners lay them out at their widths.
 TPartWidth PlanPartWidth(TCustomDVFormattedData& D, TCustomDVFormattedData::TImpl& F, int Start, int End,
     int FirstItemNo, int LastItemNo, const TDVScreenAndDevice& sad, TCanvas& Canvas)
@@ -59,14 +59,37 @@ TPartWidth PlanPartWidth(TCustomDVFormattedData& D, TCustomDVFormattedData::TImp
     F.WidthSettingSections = std::move(setting);
     if (width == F.DocumentWidth)
         return TPartWidth::Kept;
-    if (F.DrawItems.FollowsWidthCount() != F.DrawItems.FollowsWidthCount(Start, End))
-        return TPartWidth::WholePass;
     F.DocumentWidth = width;
     F.TextWidth = rule.TextWidthFor(width);
     return TPartWidth::Changed;
 }
 
 } // namespace
+
+void TCustomDVFormattedData::LayOutFollowersOutside(int StartDrawItemNo, int EndDrawItemNo, bool NoCaching)
+{
+    // The paragraphs of the followers, in runs of adjacent ones, laid out from the last one up, so
+    // that the draw items above a run keep their places while it is laid out.
+    std::vector<std::pair<int, int>> runs;
+    for (const int drawItemNo : F->DrawItems.FollowersOutside(StartDrawItemNo, EndDrawItemNo)) {
+        const int itemNo = F->DrawItems.ItemNoAt(drawItemNo);
+        if (!runs.empty() && itemNo <= runs.back().second)
+            continue;
+        int first, last;
+        ExpandToPara(itemNo, itemNo, first, last);
+        if (!runs.empty() && first <= runs.back().second + 1)
+            runs.back().second = std::max(runs.back().second, last);
+        else
+            runs.emplace_back(first, last);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        int firstDI, lastDI;
+        Item2FirstDrawItem(run->first, firstDI);
+        Item2LastDrawItem(run->second, lastDI);
+        if (firstDI >= 0 && lastDI >= firstDI)
+            FormatParasExact(firstDI, lastDI, 0, NoCaching, false);
+    }
+}
 
 bool TCustomDVFormattedData::PartialLayoutKeepsWidth() const
 {
@@ -326,9 +349,14 @@ void TCustomDVFormattedData::FormatParasExact(
     // region it was asked for would stay on the screen as it was.
     restore.Dismiss();
     endPart();
-    if (windowChanged)
+    if (windowChanged) {
         wholePass();
-    else if (UpdateParentControl)
+        return;
+    }
+    // The lines elsewhere that follow the width take the new one.
+    if (width == TPartWidth::Changed)
+        LayOutFollowersOutside(StartDrawItemNo, newEnd - 1, NoCaching);
+    if (UpdateParentControl)
         UpdateView();
 }
 

@@ -1,13 +1,15 @@
 // The layout of a document as one line of text, to compare the layout an edit left with a full one.
 #pragma once
 
+#include "richtext/model/document/inner_items.h"
 #include "richtext/model/drawing/draw_lines.h"
 #include "richtext/view/format/formatted_data.h"
 
 #include <string>
 
 // Every draw item (item, offset+length, left,top, width x height, "n" when it starts a line), the
-// first draw item of every item and the document's height and width.
+// first draw item of every item and the document's height and width; then, for every item that
+// holds documents (a table's cells, at any depth), where each lies and its own layout.
 inline std::string EditLayoutDump(const TCustomDVFormattedData& D)
 {
     std::string s;
@@ -21,5 +23,16 @@ inline std::string EditLayoutDump(const TCustomDVFormattedData& D)
     s += " first draw items:";
     for (int i = 0; i < D.ItemCount(); ++i)
         s += " " + std::to_string(D.GetItem(i)->DrawItemNo);
-    return s + " height " + std::to_string(D.DocumentHeight()) + " width " + std::to_string(D.DocumentWidth());
+    s += " height " + std::to_string(D.DocumentHeight()) + " width " + std::to_string(D.DocumentWidth());
+    for (int i = 0; i < D.ItemCount(); ++i)
+        ForEachSubDocument(*D.GetItem(i), [&](TCustomDVData& Sub) {
+            if (const auto* inner = dynamic_cast<const TCustomDVFormattedData*>(Sub.GetDVData())) {
+                int left = 0, top = 0;
+                inner->GetOrigin(left, top);
+                s += " {item " + std::to_string(i) + " at " + std::to_string(left) + "," + std::to_string(top) + ": "
+                    + EditLayoutDump(*inner) + "}";
+            }
+            return true;
+        });
+    return s;
 }

@@ -12,6 +12,8 @@ protected:
     {
         Centred = Sheet.ParaStyles().Count();
         Sheet.ParaStyles().Add().Alignment = dvaCenter;
+        NarrowList = AddNumberedList();
+        Sheet.ListStyles()[NarrowList].Levels[0].LeftIndent = 20;
     }
     // Count paragraphs that each hold one field of sequence "n", after Text when there is one.
     void AddFieldParagraphs(int Count, const QString& Text = QString())
@@ -54,7 +56,34 @@ protected:
         ASSERT_GT(Data().DocumentWidth(), Edit->viewport()->width()) << "the tenth number widens the document";
     }
 
+    // Nine numbered paragraphs of a list whose markers from "10." on run past the indent: the first
+    // "centred" of paragraph style ParaNo, seven "short" and a word as wide as the window beside the
+    // marker "9.", which the marker "10." would make wider.
+    void AddListWidenedByTheTenthMarker(int ParaNo)
+    {
+        const auto add = [&](const QString& Text, int Para) {
+            Edit->SetListMarkerInfo(-1, NarrowList, 0, 1, Para, false);
+            AddText(Text);
+        };
+        add(QStringLiteral("centred"), ParaNo);
+        for (int i = 0; i < 7; ++i)
+            add(QStringLiteral("short"), 0);
+        add(QString(37, QLatin1Char('w')), 0);
+    }
+
+    // "before", a line across the page (a full-width item), then a centred paragraph that starts
+    // with an empty text item and goes on with a field and " a".
+    void AddFieldAfterAnEmptyStartAfterALine()
+    {
+        AddPara(QStringLiteral("before"));
+        Data().AddBreakEx(1, dvbsLine, clBlack);
+        AddPara(QString(), 0, Centred);
+        AddField();
+        AddText(QStringLiteral(" a"));
+    }
+
     int Centred = 0;
+    int NarrowList = 0;
 };
 
 struct TKeyCase
@@ -129,6 +158,14 @@ TEST_F(FreshLayoutKeys, KeysLeaveTheLinesOfAFreshLoad)
                     AddNumbered(QStringLiteral("short"));
             },
             0, 4, Qt::Key_Delete, Qt::NoModifier},
+        {"Backspace in the empty start of a paragraph of a field after a line across the page",
+            [this] { AddFieldAfterAnEmptyStartAfterALine(); }, 2, 1, Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete in the empty start of a paragraph of a field after a line across the page",
+            [this] { AddFieldAfterAnEmptyStartAfterALine(); }, 2, 1, Qt::Key_Delete, Qt::NoModifier},
+        {"Enter in a centred numbered paragraph makes the document wider with the marker 10.",
+            [this] { AddListWidenedByTheTenthMarker(Centred); }, 1, 8, Qt::Key_Return, Qt::NoModifier},
+        {"Enter at the start of a centred numbered paragraph makes the document wider with the marker 10.",
+            [this] { AddListWidenedByTheTenthMarker(Centred); }, 1, 1, Qt::Key_Return, Qt::NoModifier},
     };
     for (const TKeyCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -194,6 +194,41 @@ TEST_F(KeysScreenshot, AWordWiderThanTheWindowInANumberedListWithFields)
     EXPECT_EQ(laidOut, EditLayoutDump(data));
 }
 
+// A word growing past the window's width in the first of 30 numbered paragraphs whose second one is
+// centred and third one right to left: those two are laid out again at the document's new width,
+// centred in it and set against its right edge, as a whole layout sets them.
+TEST_F(KeysScreenshot, AWordWiderThanTheWindowBesideCentredAndRightToLeftParagraphs)
+{
+    TDVEditDVData& data = *Edit.EditDVData();
+    const int centred = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaCenter;
+    const int rightToLeft = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().BiDiMode = dvbdRightToLeft;
+    for (int i = 0; i < 30; ++i) {
+        Edit.SetListMarkerInfo(-1, 0, 0, 1, i == 1 ? centred : i == 2 ? rightToLeft : 0, false);
+        Edit.AddNL(QStringLiteral("Пункт "), 0, -1);
+        auto field = std::make_unique<TDVSeqItemInfo>(&data, QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+        field->ParaNo = -1;
+        Edit.AddItem(QString(), std::move(field));
+        Edit.AddNL(QStringLiteral(" из списка"), 0, -1);
+    }
+    Edit.Format();
+    DVPlaceCaretAtItem(data, 3, data.GetOffsAfterItem(3));
+    for (int i = 0; i < 60; ++i)
+        Key(Qt::Key_unknown, QStringLiteral("ж"));
+    QApplication::processEvents();
+    EXPECT_GT(data.DocumentWidth(), Edit.viewport()->width());
+    Edit.horizontalScrollBar()->setValue(Edit.horizontalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    Save(Edit.viewport()->grab().toImage(), "editor_wide_word_beside_centred.png");
+    Edit.horizontalScrollBar()->setValue(Edit.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    Save(Edit.viewport()->grab().toImage(), "editor_wide_word_beside_right_to_left.png");
+    const std::string laidOut = EditLayoutDump(data);
+    Edit.Format();
+    EXPECT_EQ(laidOut, EditLayoutDump(data));
+}
+
 TEST_F(KeysScreenshot, APastedFragmentWithBoldTextAndAList)
 {
     Edit.AddNL(QStringLiteral("До вставки. После вставки."), 0, 0);

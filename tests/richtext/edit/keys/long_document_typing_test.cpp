@@ -60,3 +60,54 @@ TEST_F(LongDocumentTyping, AWordWiderThanTheWindowCostsTheSameInLongDocuments)
                 << KindName(kind) << ": " << KeyPhaseNames[phase];
     }
 }
+
+// One paragraph centred or right to left a third of the way down 100, 200 and 400 numbered
+// paragraphs with fields, and a word of 60 letters typed onto the end of the first, the middle or
+// the last paragraph, growing past the window's width: every key changes the document's width,
+// which the set-apart paragraph's lines follow. Typing and undoing it a letter per step do layout
+// work that does not grow with the document, and every step leaves what a fresh load shows.
+TEST_F(LongDocumentTyping, AWordWiderThanTheWindowBesideACentredOrRightToLeftParagraphCostsTheSameInLongDocuments)
+{
+    constexpr int Letters = 60;
+    const int centred = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaCenter;
+    const int rightToLeft = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().BiDiMode = dvbdRightToLeft;
+    enum TPlace { First, Middle, Last };
+    for (const int apart : {centred, rightToLeft})
+        for (const TPlace place : {First, Middle, Last}) {
+            const std::string name = std::string(apart == centred ? "centred" : "right to left") + ", the word in the "
+                + (place == First ? "first" : place == Middle ? "middle" : "last") + " paragraph";
+            std::map<int, std::array<std::uint64_t, 2>> work;
+            for (const int n : {100, 200, 400}) {
+                SCOPED_TRACE(name + ", " + std::to_string(n) + " paragraphs");
+                BuildLongDocument(NumberedParagraphsWithFields, n);
+                // Each paragraph: its marker, "Item ", the field, " of a list".
+                for (int i = 4 * (n / 3); i < 4 * (n / 3) + 4; ++i)
+                    Data().GetItem(i)->ParaNo = apart;
+                Format();
+                const int paragraph = place == First ? 0 : place == Middle ? n / 2 : n - 1;
+                const int end = 4 * paragraph + 3;
+                PlaceCaret(end, Data().GetOffsAfterItem(end));
+                const QByteArray before = DVF();
+                const auto measure = [&](int Phase, const std::function<void()>& Key) {
+                    std::uint64_t total = 0;
+                    for (int i = 0; i < Letters; ++i) {
+                        const std::uint64_t start = DVLayoutWork();
+                        Key();
+                        total += DVLayoutWork() - start;
+                        if (i % 20 == 19) {
+                            ASSERT_TRUE(AsAFreshLoadGivesIt()) << "letter " << i;
+                        }
+                    }
+                    work[n][size_t(Phase)] = total;
+                };
+                measure(0, [&] { Type(QStringLiteral("w")); });
+                ASSERT_GT(Data().DocumentWidth(), Edit->viewport()->width()) << "the word is wider than the window";
+                measure(1, [&] { Undo(); });
+                EXPECT_EQ(DVF(), before);
+            }
+            EXPECT_TRUE(StaysFlat([&](int n) { return work[n][0]; }, {100, 200, 400})) << name << ": typing";
+            EXPECT_TRUE(StaysFlat([&](int n) { return work[n][1]; }, {100, 200, 400})) << name << ": its undo";
+        }
+}

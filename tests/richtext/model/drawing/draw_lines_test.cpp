@@ -280,8 +280,11 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
             }
             const int from = below(int(model.size()) + 1), to = from + below(6) - 1;
             int follows = 0, followsIn = 0, widestOutside = 0;
+            std::vector<int> followersOutside;
             for (int i = 0; i < int(model.size()); ++i) {
                 const bool in = i >= from && i <= to;
+                if (!in && model[size_t(i)].Follows)
+                    followersOutside.push_back(i);
                 follows += model[size_t(i)].Follows ? 1 : 0;
                 followsIn += in && model[size_t(i)].Follows ? 1 : 0;
                 if (!in)
@@ -289,6 +292,8 @@ TEST(DrawLines, DeferredMovesGiveWhatMovingAtOnceGives)
             }
             ASSERT_EQ(lines.FollowsWidthCount(), follows) << "seed " << seed << log;
             ASSERT_EQ(lines.FollowsWidthCount(from, to), followsIn) << "seed " << seed << " in " << from << ".." << to << log;
+            ASSERT_EQ(lines.FollowersOutside(from, to), followersOutside)
+                << "seed " << seed << " outside " << from << ".." << to << log;
             ASSERT_EQ(lines.WidestSetOutside(from, to), widestOutside)
                 << "seed " << seed << " outside " << from << ".." << to << log;
         }

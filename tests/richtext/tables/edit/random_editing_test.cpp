@@ -1,0 +1,896 @@
+// Random sessions of every kind of editing the editor offers, in documents of numbered and plain paragraphs aligned every way, with fields, pictures and tables: after every step the lines of the document and of its cells, its size, its numbers and the caret are those a fresh editor shows after loading the saved document at the same width.
+#include "tests/richtext/edit/keys/long_document_fixture.h"
+
+#include "support/seed_range.h"
+
+#include "richtext/docxml/doc_view_xml.h"
+#include "richtext/model/graphics/graphic.h"
+#include "richtext/model/support/clipboard_formats.h"
+#include "richtext/model/support/memory_stream.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
+#include "richtext/view/data/drop_target.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The formats of a copy, kept apart from the clipboard.
+using TRandomEditFragment = std::map<QString, QByteArray>;
+
+enum TRandomEdit {
+    EditLetter, EditSpace, EditEnter, EditLineBreak, EditBackspace, EditDelete, EditDeleteRange, EditPaste,
+    EditInsertDVF, EditInsertRTF, EditInsertXML, EditCopy, EditListOn, EditListOff, EditParaStyle, EditTextStyle,
+    EditUndo, EditRedo, EditPicture, EditTable, EditField, EditInCell, EditWidth, RandomEditCount
+};
+
+struct TRandomEditKind
+{
+    const char* Name;
+    int Weight;
+};
+
+const TRandomEditKind RandomEditKinds[] = {{"a letter", 30}, {"a space", 6}, {"Enter", 6}, {"Shift+Enter", 2},
+    {"Backspace", 10}, {"Delete", 5}, {"a deleted selection", 4}, {"a paste", 3}, {"DVF inserted", 2},
+    {"RTF inserted", 2}, {"document XML inserted", 2}, {"a copy", 2}, {"a list style", 4}, {"lists removed", 3},
+    {"a paragraph style", 5}, {"a text style", 3}, {"Undo", 12}, {"Redo", 7}, {"a picture", 2}, {"a table", 1},
+    {"a field", 3}, {"editing in a cell", 6}, {"a window width", 3}};
+static_assert(std::size(RandomEditKinds) == RandomEditCount);
+
+class RandomEditingTest : public LongDocumentTest
+{
+protected:
+    RandomEditingTest()
+    {
+        // A second list of roman numbers, paragraph styles of every alignment and direction, and a
+        // larger text style.
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = dvlstUpperRoman;
+        level.FormatString = QStringLiteral("%0:s)");
+        level.LeftIndent = 40;
+        RomanList = Sheet.ListStyles().Count() - 1;
+        Sheet.ParaStyles().Add().Alignment = dvaJustify;
+        Sheet.ParaStyles().Add().Alignment = dvaCenter;
+        Sheet.ParaStyles().Add().Alignment = dvaRight;
+        TParaInfo& rtl = Sheet.ParaStyles().Add();
+        rtl.BiDiMode = dvbdRightToLeft;
+        Sheet.TextStyles().Add().Size = 12;
+        Xml.Encoding = QStringLiteral("UTF-8");
+        Xml.SaveSelectionStyles = false;
+        Xml.SetDocView(Edit.get());
+    }
+
+    template <typename TPick> void AddRandomParagraph(TCustomDVData& Doc, TPick& Pick, bool Tables)
+    {
+        static const char* const words[] = {"Item", "of", "a", "list", "numbered", "w", "xx"};
+        const int paraNo = Pick(3) == 0 ? 1 + Pick(Sheet.ParaStyles().Count() - 1) : 0;
+        QString first = QString::fromLatin1(words[Pick(7)]);
+        if (Pick(12) == 0)
+            first = QString(30 + Pick(20), QLatin1Char('w'));
+        if (Pick(2) == 0) {
+            Doc.SetListMarkerInfo(-1, Pick(4) == 0 ? RomanList : List, 0, 1, paraNo, false);
+            Doc.AddNL(first, 0, -1);
+        } else {
+            Doc.AddNL(first, Pick(6) == 0 ? Sheet.TextStyles().Count() - 1 : 0, paraNo);
+        }
+        const int length = Pick(8) == 0 ? 10 + Pick(12) : 1 + Pick(5);
+        for (int w = 1; w < length; ++w) {
+            if (Pick(6) == 0)
+                AddFieldTo(Doc);
+            Doc.AddNL(QLatin1Char(' ') + QString::fromLatin1(words[Pick(7)]), 0, -1);
+        }
+        if (Pick(4) == 0)
+            AddFieldTo(Doc);
+        if (Tables && Pick(14) == 0)
+            Doc.AddItem(QString(), RandomTable(Doc, Pick, true));
+        else if (Pick(14) == 0)
+            AddRandomPicture(Doc, Pick);
+    }
+    static void AddFieldTo(TCustomDVData& Doc)
+    {
+        auto field = std::make_unique<TDVSeqItemInfo>(&Doc, QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+        field->ParaNo = -1;
+        Doc.AddItem(QString(), std::move(field));
+    }
+    template <typename TPick> static std::unique_ptr<TDVGraphic> RandomGraphic(TPick& Pick)
+    {
+        QImage image(Pick(3) == 0 ? 300 + Pick(300) : 10 + Pick(40), 10 + Pick(40), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return std::make_unique<TDVBitmapGraphic>(image);
+    }
+    template <typename TPick> void AddRandomPicture(TCustomDVData& Doc, TPick& Pick)
+    {
+        Doc.AddPictureExTag("picture", RandomGraphic(Pick), Pick(2) == 0 ? -1 : Pick(Sheet.ParaStyles().Count()),
+            dvvaBaseline, 0);
+    }
+    // A table of 1..3 rows and columns of random paragraphs (with Nested, a table inside one cell).
+    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested)
+    {
+        const int rows = 1 + Pick(3), cols = 1 + Pick(3);
+        auto table = std::make_unique<TDVTableItemInfo>(rows, cols, &Doc);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                TDVTableCellData* cell = table->Cells(r, c);
+                cell->Clear();
+                for (int p = 1 + Pick(2); p > 0; --p)
+                    AddRandomParagraph(*cell, Pick, false);
+                if (Nested && Pick(6) == 0)
+                    cell->AddItem(QString(), RandomTable(*cell, Pick, false));
+            }
+        return table;
+    }
+
+    template <typename TPick> void BuildRandomDocument(TPick& Pick)
+    {
+        Edit->Clear();
+        Edit->resize(400, 200);
+        for (int p = 12 + Pick(16); p > 0; --p)
+            AddRandomParagraph(Data(), Pick, true);
+        Format();
+        Edit->ClearUndo();
+        // Fragments of it to paste and insert.
+        Fragments.clear();
+        XmlFragments = {
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext> tail</utext></document></dvxml>"};
+        for (int i = 0; i < 3; ++i)
+            CopySomewhere(Pick);
+    }
+
+    // A caret or a selection somewhere in the document; item edges as often as places inside.
+    template <typename TPick> void SelectSomewhere(TDVEditDVData& D, TPick& Pick, bool Range)
+    {
+        const int count = D.ItemCount();
+        int a = Pick(count), b = Range ? Pick(count) : a;
+        if (b < a)
+            std::swap(a, b);
+        const auto offset = [&](int ItemNo) {
+            const int before = D.GetOffsBeforeItem(ItemNo), after = D.GetOffsAfterItem(ItemNo);
+            switch (Pick(4)) {
+            case 0: return before;
+            case 1: return after;
+            default: return before + Pick(after - before + 1);
+            }
+        };
+        int offsA = offset(a), offsB = Range ? offset(b) : offsA;
+        if (a == b && offsB < offsA)
+            std::swap(offsA, offsB);
+        D.SetSelectionBounds(a, offsA, b, offsB);
+        D.DoOnSelection(false);
+        D.ChangeCaret(false, true, false, false);
+    }
+    template <typename TPick> void CopySomewhere(TPick& Pick)
+    {
+        SelectSomewhere(Data(), Pick, true);
+        Edit->Copy();
+        TRandomEditFragment fragment;
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        for (const QString& format : mime->formats())
+            fragment[format] = mime->data(format);
+        Fragments.push_back(fragment);
+        QBuffer xml;
+        xml.open(QIODevice::WriteOnly);
+        Xml.SaveSelectionToStream(xml);
+        XmlFragments.push_back(xml.data());
+    }
+    static std::unique_ptr<TDVMemoryStream> FragmentStream(const TRandomEditFragment& Fragment, TDVClipboardFormat Format)
+    {
+        QMimeData mime;
+        for (const auto& [format, data] : Fragment)
+            mime.setData(format, data);
+        const QString type = DVClipboardMimeType(Format);
+        return mime.hasFormat(type) ? TDVDropTarget::GetAsStream(mime, type) : nullptr;
+    }
+
+    std::vector<TDVTableItemInfo*> TopTables() const
+    {
+        std::vector<TDVTableItemInfo*> tables;
+        for (int i = 0; i < Data().ItemCount(); ++i)
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(i)))
+                tables.push_back(table);
+        return tables;
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // Closes a cell editor an undo or redo in a cell left open (a fresh load has none).
+    void CloseCellEditors()
+    {
+        Settle();
+        for (TDVTableItemInfo* table : TopTables())
+            table->CloseInplaceEditor(true);
+        Settle();
+    }
+
+    // A key sent to a cell editor.
+    static void CellKey(QWidget* Target, int Code, const QString& Text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Code, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, &release);
+    }
+
+    // Runs one random step of kind Kind.
+    template <typename TPick> void RunStep(TRandomEdit Kind, TPick& Pick)
+    {
+        const auto fragment = [&] { return Fragments[size_t(Pick(int(Fragments.size())))]; };
+        switch (Kind) {
+        case EditLetter:
+            Type(QString(QLatin1Char(char('a' + Pick(26)))));
+            break;
+        case EditSpace:
+            Type(QStringLiteral(" "));
+            break;
+        case EditEnter:
+            Key(Qt::Key_Return);
+            break;
+        case EditLineBreak:
+            Key(Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case EditBackspace:
+            Key(Qt::Key_Backspace);
+            break;
+        case EditDelete:
+            Key(Qt::Key_Delete);
+            break;
+        case EditDeleteRange:
+            SelectSomewhere(Data(), Pick, true);
+            Key(Pick(2) ? Qt::Key_Delete : Qt::Key_Backspace);
+            break;
+        case EditPaste: {
+            auto mime = std::make_unique<QMimeData>();
+            for (const auto& [format, data] : fragment())
+                mime->setData(format, data);
+            QGuiApplication::clipboard()->setMimeData(mime.release());
+            Edit->Paste();
+            break;
+        }
+        case EditInsertDVF:
+        case EditInsertRTF: {
+            const bool dvf = Kind == EditInsertDVF;
+            if (const std::unique_ptr<TDVMemoryStream> stream = FragmentStream(fragment(), dvf ? dvcfDVF : dvcfRTF)) {
+                if (dvf)
+                    Edit->InsertDVFFromStreamEd(*stream);
+                else
+                    Edit->InsertRTFFromStreamEd(*stream);
+            }
+            break;
+        }
+        case EditInsertXML: {
+            QBuffer buffer;
+            buffer.setData(XmlFragments[size_t(Pick(int(XmlFragments.size())))]);
+            buffer.open(QIODevice::ReadOnly);
+            Xml.InsertFromStream(buffer);
+            break;
+        }
+        case EditCopy:
+            CopySomewhere(Pick);
+            break;
+        case EditListOn:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyListStyle(Pick(2) ? List : RomanList, 0, 1, false, false);
+            break;
+        case EditListOff:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->RemoveLists(false);
+            break;
+        case EditParaStyle:
+            if (Pick(2) == 0)
+                SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyParaStyle(Pick(Sheet.ParaStyles().Count()));
+            break;
+        case EditTextStyle:
+            SelectSomewhere(Data(), Pick, true);
+            Edit->ApplyTextStyle(Pick(2) ? 0 : Sheet.TextStyles().Count() - 1);
+            break;
+        case EditUndo:
+            Undo();
+            break;
+        case EditRedo:
+            Redo();
+            break;
+        case EditPicture:
+            Edit->InsertPicture("picture", RandomGraphic(Pick), dvvaBaseline);
+            break;
+        case EditTable:
+            Edit->InsertItem(QString(), RandomTable(Data(), Pick, true));
+            break;
+        case EditField: {
+            auto field = std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false);
+            Edit->InsertItem(QString(), std::move(field));
+            break;
+        }
+        case EditInCell: {
+            const std::vector<TDVTableItemInfo*> tables = TopTables();
+            if (tables.empty())
+                break;
+            TDVTableItemInfo* table = tables[size_t(Pick(int(tables.size())))];
+            int row = 0, col = 0;
+            table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
+            table->EditCell(row, col);
+            Settle();
+            auto* editor = table->InplaceEditor();
+            if (!editor)
+                break;
+            SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
+            static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
+            for (int n = 1 + Pick(3); n > 0; --n) {
+                const int key = keys[Pick(5)];
+                CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            }
+            Settle();
+            table->CloseInplaceEditor(true);
+            break;
+        }
+        case EditWidth: {
+            static const int widths[] = {250, 400, 600};
+            Edit->resize(widths[Pick(3)], 200);
+            break;
+        }
+        case RandomEditCount:
+            break;
+        }
+        CloseCellEditors();
+    }
+
+    int RomanList = 0;
+    TDocViewXML Xml;
+    std::vector<TRandomEditFragment> Fragments;
+    std::vector<QByteArray> XmlFragments;
+};
+
+} // namespace
+
+// Random sessions in documents of 12 to 27 paragraphs, numbered and plain, left-aligned,
+// justified, centred, right-aligned and right to left, with fields, wide words, pictures and
+// tables (nested ones too): typing, Enter, Backspace and Delete, deleted selections, pastes and
+// insertions of DVF, RTF and document XML, list styles on and off, paragraph and text styles,
+// undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
+// After every step the lines of the document and of its cells, its size, the numbers and the
+// caret are those a fresh editor of the same size shows after loading the saved document, and the
+// load saves the same document. Seeds 1 to 200 by default; PELMAR_EDITING_SEEDS=first:count runs
+// others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
+// failing seed does not stop the run: each prints one line (seed, step, last step, check, first
+// difference) and the run ends with the count of failing seeds by check and by last step.
+TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
+{
+    const bool keepGoing = qEnvironmentVariableIntValue("PELMAR_EDITING_KEEP_GOING") != 0;
+    std::map<std::string, int> byCheck, byLastStep;
+    int total = 0;
+    for (const TRandomEditKind& kind : RandomEditKinds)
+        total += kind.Weight;
+    for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 200)) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        // Whether step Step (-1: the document as built) leaves what a fresh load shows; a failure
+        // ends the test, or in triage only this seed.
+        const auto check = [&](int Step, const char* LastStep, const std::string& Log) {
+            const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+            if (difference.Check.empty())
+                return true;
+            if (!keepGoing) {
+                ADD_FAILURE() << "seed " << seed << ", step " << Step << ", steps: " << Log << "\n" << difference.Detail;
+                return false;
+            }
+            ++byCheck[difference.Check];
+            ++byLastStep[LastStep];
+            std::printf("seed %u step %d after %s: %s, %s\n", seed, Step, LastStep, difference.Check.c_str(),
+                difference.Brief.c_str());
+            std::fflush(stdout);
+            return false;
+        };
+        BuildRandomDocument(pick);
+        if (!check(-1, "the document built", {}))
+            continue;
+        std::string log;
+        for (int step = 0; step < 60; ++step) {
+            if (pick(3) == 0)
+                SelectSomewhere(Data(), pick, false);
+            int chosen = pick(total);
+            int kind = 0;
+            while (chosen >= RandomEditKinds[kind].Weight)
+                chosen -= RandomEditKinds[kind++].Weight;
+            log += std::string(RandomEditKinds[kind].Name) + "; ";
+            RunStep(TRandomEdit(kind), pick);
+            if (!check(step, RandomEditKinds[kind].Name, log))
+                break;
+        }
+        if (!keepGoing && HasFailure())
+            return;
+    }
+    if (keepGoing && !byCheck.empty()) {
+        std::string summary;
+        for (const auto& [title, counts] : {std::pair{"by check:", byCheck}, std::pair{"\nby last step:", byLastStep}}) {
+            summary += title;
+            for (const auto& [name, count] : counts)
+                summary += "\n  " + std::to_string(count) + " " + name;
+        }
+        ADD_FAILURE() << "failing seeds " << summary;
+    }
+}
+
+namespace {
+
+// A document built for a case and the edit that renumbers what follows it.
+struct TRenumberingCase
+{
+    const char* Name;
+    std::function<void()> Build;
+    std::function<void()> Edit;
+};
+
+} // namespace
+
+// Edits that give markers and fields after them numbers of another width ("9" to "10", "IX)" to
+// "VIII)", "I)" to "XVIII)"), in the document, in a table's cells and in a cell of a table inside a
+// cell, the table after the edited paragraphs or among them: the lines holding them are laid out
+// again as a fresh load lays them out.
+TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyLie)
+{
+    // n fields in a paragraph of their own.
+    const auto fields = [](TCustomDVData& Doc, int N) {
+        Doc.AddNL(QStringLiteral("f"), 0, 0);
+        for (int i = 0; i < N; ++i)
+            AddFieldTo(Doc);
+    };
+    // A one-cell table whose cell holds what Fill adds.
+    const auto table = [](TCustomDVData& Doc, const std::function<void(TCustomDVData&)>& Fill) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 1, &Doc);
+        item->Cells(0, 0)->Clear();
+        Fill(*item->Cells(0, 0));
+        return item;
+    };
+    const auto atStart = [&] { PlaceCaret(0, Data().GetOffsBeforeItem(0)); };
+    // n plain paragraphs, then a table whose cell holds a roman list paragraph.
+    const auto plainThenRomanCell = [&](int N) {
+        for (int i = 0; i < N; ++i)
+            Data().AddNL(QStringLiteral("plain"), 0, 0);
+        Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+            Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Cell.AddNL(QStringLiteral("cell"), 0, -1);
+        }));
+    };
+    const TRenumberingCase cases[] = {
+        {"a field inserted before a table whose cell holds the ninth",
+            [&] {
+                fields(Data(), 8);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+                fields(Data(), 1);
+            },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a field inserted before a cell of a table inside a cell",
+            [&] {
+                fields(Data(), 8);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 1); }));
+                }));
+            },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a table holding a field pasted after a list marker alone before a cell of a table inside a cell",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+                fields(Data(), 7);
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 1); }));
+                }));
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 0, Data().GetOffsAfterItem(0));
+                Edit->Copy();
+                PlaceCaret(10, Data().GetOffsBeforeItem(10));
+                Edit->Paste();
+            }},
+        {"a numbered list paragraph pasted after a roman marker alone before the eighteenth, which it takes the place of",
+            [&] {
+                Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("item"), 0, -1);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QString(), 0, -1);
+                for (int i = 0; i < 17; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 1, Data().GetOffsAfterItem(1));
+                Edit->Copy();
+                PlaceCaret(2, Data().GetOffsAfterItem(2));
+                Edit->Paste();
+            }},
+        {"a numbered marker inserted into a roman list paragraph holding nothing else before the eighteenth",
+            [&] {
+                for (int i = 0; i < 18; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(i == 0 ? QString() : QStringLiteral("roman"), 0, -1);
+                }
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsBeforeItem(1));
+                Edit->InsertItem(QString(), std::make_unique<TDVMarkerItemInfo>(&Data(), List, 0, 1, false));
+            }},
+        {"a table holding a field inserted before the ninth field",
+            [&] { fields(Data(), 9); },
+            [&] {
+                atStart();
+                Edit->InsertItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+            }},
+        {"a field inserted in a cell before the ninth field after its table",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { Cell.AddNL(QStringLiteral("cell"), 0, 0); }));
+                fields(Data(), 9);
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+                item->EditCell(0, 0);
+                Settle();
+                item->InplaceEditor()->InsertItem(QString(),
+                    std::make_unique<TDVSeqItemInfo>(item->InplaceEditor()->EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+                Settle();
+                item->CloseInplaceEditor(true);
+            }},
+        {"Enter in a cell's list paragraph before a table whose inner table holds the seventeenth",
+            [&] {
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    for (int i = 0; i < 16; ++i) {
+                        Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Cell.AddNL(QStringLiteral("item"), 0, -1);
+                    }
+                }));
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.AddNL(QStringLiteral("outer"), 0, 0);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) {
+                        Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                        Inner.AddNL(QStringLiteral("inner"), 0, -1);
+                    }));
+                }));
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+                item->EditCell(0, 0);
+                Settle();
+                TDVEditDVData& cell = *item->InplaceEditor()->EditDVData();
+                DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
+                CellKey(item->InplaceEditor(), Qt::Key_Return);
+                Settle();
+                item->CloseInplaceEditor(true);
+            }},
+        {"Enter in a list paragraph before a cell holding the ninth",
+            [&] {
+                for (int i = 0; i < 8; ++i) {
+                    Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("item"), 0, -1);
+                }
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    Cell.SetListMarkerInfo(-1, List, 0, 1, 0, false);
+                    Cell.AddNL(QStringLiteral("cell"), 0, -1);
+                }));
+            },
+            [&] {
+                PlaceCaret(1, Data().GetOffsAfterItem(1));
+                Key(Qt::Key_Return);
+            }},
+        {"a list taken off the first three of nine roman paragraphs",
+            [&] {
+                for (int i = 0; i < 9; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("item"), 0, -1);
+                }
+            },
+            [&] {
+                Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 5, Data().GetOffsAfterItem(5));
+                Edit->RemoveLists(false);
+            }},
+        {"the nine fields before a table whose cell holds the tenth deleted up to the table",
+            [&] {
+                fields(Data(), 9);
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) { fields(Cell, 1); }));
+            },
+            [&] {
+                Data().SetSelectionBounds(1, Data().GetOffsBeforeItem(1), 10, Data().GetOffsBeforeItem(10));
+                Key(Qt::Key_Delete);
+            }},
+        {"a roman list put on seventeen paragraphs before a cell holding the last marker",
+            [&] { plainThenRomanCell(17); },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 16, Data().GetOffsAfterItem(16));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs and the table after them",
+            [&] {
+                plainThenRomanCell(17);
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                Data().AddNL(QStringLiteral("after"), 0, -1);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 17, Data().GetOffsAfterItem(17));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on seventeen paragraphs, the table after them and the paragraph after it",
+            [&] {
+                plainThenRomanCell(17);
+                Data().AddNL(QStringLiteral("after"), 0, 0);
+            },
+            [&] {
+                Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
+                Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+    };
+    for (const TRenumberingCase& c : cases) {
+        Edit->Clear();
+        c.Build();
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", as built";
+        c.Edit();
+        Settle();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name;
+        Undo();
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
+// Enter at the start and at the end of a list paragraph of another paragraph style than the
+// current one (the caret put there by a program, which leaves the current style as it was): the
+// new paragraph is one paragraph of its marker's style, in the editor as in the saved document.
+TEST_F(RandomEditingTest, EnterInAListParagraphGivesTheNewParagraphItsMarkersStyle)
+{
+    for (const bool atEnd : {false, true})
+        for (int para = 1; para < Sheet.ParaStyles().Count(); ++para) {
+            Edit->Clear();
+            for (const char* text : {"first", "second"}) {
+                Data().SetListMarkerInfo(-1, List, 0, 1, para, false);
+                Data().AddNL(QString::fromLatin1(text), 0, -1);
+            }
+            Format();
+            PlaceCaret(3, atEnd ? Data().GetOffsAfterItem(3) : Data().GetOffsBeforeItem(3));
+            Data().SetCurParaStyleNo(0);
+            Key(Qt::Key_Return);
+            const std::string at = std::string(atEnd ? "at the end" : "at the start") + ", paragraph style "
+                + std::to_string(para) + "\n" + Dump();
+            EXPECT_TRUE(AsAFreshLoadGivesIt()) << at;
+            Undo();
+            EXPECT_TRUE(AsAFreshLoadGivesIt()) << at << ", undone";
+        }
+}
+
+// A letter typed and a field inserted where they continue a list marker's paragraph of a
+// right-aligned style, in an empty list paragraph and before a table that follows a list marker
+// alone, while the current paragraph and text styles are others (a program left them so, as a
+// cell editor closed leaves those of its cell): they go on in the marker's paragraph style, laid
+// out as a fresh load lays the saved paragraph out.
+TEST_F(RandomEditingTest, WhatIsTypedAfterAListMarkerTakesItsParagraphsStyle)
+{
+    const int right = 4;
+    ASSERT_EQ(Sheet.ParaStyles()[right].Alignment, dvaRight);
+    const auto field = [&] {
+        Edit->InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+    };
+    struct TMarkerParagraphCase
+    {
+        const char* Name;
+        bool BeforeTable;
+        std::function<void()> Edit;
+    };
+    const TMarkerParagraphCase cases[] = {
+        {"a letter in an empty list paragraph", false, [&] { Type(QStringLiteral("x")); }},
+        {"a field in an empty list paragraph", false, field},
+        {"a letter before a table after a list marker", true, [&] { Type(QStringLiteral("x")); }},
+        {"a field before a table after a list marker", true, field},
+    };
+    for (const TMarkerParagraphCase& c : cases) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("first"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, right, false);
+        if (c.BeforeTable) {
+            auto table = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+            table->ParaNo = 0;
+            table->WriteBestWidth(100);
+            Data().AddItem(QString(), std::move(table));
+        } else {
+            Data().AddNL(QString(), 0, -1);
+        }
+        Format();
+        PlaceCaret(2, Data().GetOffsBeforeItem(2));
+        Data().SetCurParaStyleNo(0);
+        Data().SetCurTextStyleNo(Sheet.TextStyles().Count() - 1);
+        c.Edit();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
+// A document XML fragment that ends with a list marker (a selection saved up to just after one),
+// inserted where the document ends, where a paragraph starts and inside a word: the marker's
+// paragraph is complete, the editor saves what a fresh load of it saves again and shows what that
+// load shows, and the insertion undoes.
+TEST_F(RandomEditingTest, AFragmentEndingWithAListMarkerLeavesNoMarkerAlone)
+{
+    const QByteArray fragment = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<dvxml><document><utext> tail</utext>"
+                                "<marker styleno=\"0\" /></document></dvxml>";
+    struct TTrailingMarkerCase
+    {
+        const char* Name;
+        int ItemNo;
+        bool AtEnd;
+        int Offset;
+    };
+    // The items: 0 "first", 1 the marker, 2 "second".
+    const TTrailingMarkerCase cases[] = {
+        {"at the document's end", 2, true, 0},
+        {"at the start of a paragraph", 0, false, 0},
+        {"at the start of a list paragraph's text", 2, false, 0},
+        {"inside a word", 0, false, 2},
+    };
+    for (const TTrailingMarkerCase& c : cases) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("first"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, 0, false);
+        Data().AddNL(QStringLiteral("second"), 0, -1);
+        Format();
+        Edit->ClearUndo();
+        PlaceCaret(c.ItemNo, c.AtEnd ? Data().GetOffsAfterItem(c.ItemNo) : Data().GetOffsBeforeItem(c.ItemNo) + c.Offset);
+        QBuffer buffer;
+        buffer.setData(fragment);
+        buffer.open(QIODevice::ReadOnly);
+        Xml.InsertFromStream(buffer);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+        EXPECT_EQ(Data().ItemCount(), 3) << c.Name << ", undone";
+    }
+}
+
+// Insertions that lay the editor out whole and add a roman list paragraph before a table whose
+// cell's marker of that list they renumber from "XVII)" to "XVIII)", the table wider than the
+// window (a document XML fragment whose document element brings the layout of the document saved,
+// and typed text with a word wider than the window): the table measures its cell again and takes
+// the width a fresh load gives it, and so does the document.
+TEST_F(RandomEditingTest, ATableMeasuresAgainTheMarkersAnInsertionRenumbers)
+{
+    struct TRenumberingInsertionCase
+    {
+        const char* Name;
+        std::function<void()> Insert;
+    };
+    const TRenumberingInsertionCase cases[] = {
+        {"document XML",
+            [&] {
+                QBuffer saved;
+                saved.open(QIODevice::WriteOnly);
+                Xml.SaveToStream(saved);
+                const QByteArray head = saved.data().left(saved.data().indexOf('>', saved.data().indexOf("<document")) + 1);
+                QBuffer buffer;
+                buffer.setData(head + "<marker styleno=\"" + QByteArray::number(RomanList)
+                    + "\" /><utext br=\"0\">new</utext></document></dvxml>");
+                buffer.open(QIODevice::ReadOnly);
+                Xml.InsertFromStream(buffer);
+            }},
+        {"text of two lines, the second wider than the window, typed into a list paragraph",
+            [&] { Edit->InsertText(QStringLiteral("new\r\n") + QString(45, QLatin1Char('w'))); }},
+    };
+    for (const TRenumberingInsertionCase& c : cases) {
+        Edit->Clear();
+        for (int i = 0; i < 16; ++i) {
+            Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Data().AddNL(QStringLiteral("item"), 0, -1);
+        }
+        auto table = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+        TDVTableCellData& cell = *table->Cells(0, 0);
+        cell.Clear();
+        cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+        cell.AddNL(QString(36, QLatin1Char('w')), 0, -1);
+        Data().AddItem(QString(), std::move(table));
+        Data().AddNL(QStringLiteral("after"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", as built";
+        PlaceCaret(1, Data().GetOffsAfterItem(1));
+        const auto tableWidth = [&] { return static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 2))->ReadWidth(); };
+        const int widthBefore = tableWidth();
+        c.Insert();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << "\n" << Numbers(Data());
+        EXPECT_GT(tableWidth(), widthBefore) << c.Name;
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
+// A list paragraph of a right-to-left style put before a field in the middle of a left-aligned
+// paragraph, pasted as DVF or RTF or inserted as document XML: the rest of the paragraph goes on
+// in the inserted paragraph's style, and an undo gives it its own back, in the editor as in the
+// saved document.
+TEST_F(RandomEditingTest, AnUndoneInsertionGivesTheRestOfTheParagraphItsStyleBack)
+{
+    const int rtl = 5;
+    ASSERT_EQ(Sheet.ParaStyles()[rtl].BiDiMode, dvbdRightToLeft);
+    const std::pair<const char*, std::function<void()>> insertions[] = {
+        {"pasted as DVF", [&] { Edit->Paste(); }},
+        {"pasted as RTF",
+            [&] {
+                auto mime = std::make_unique<QMimeData>();
+                const QString rtf = DVClipboardMimeType(dvcfRTF);
+                mime->setData(rtf, QGuiApplication::clipboard()->mimeData()->data(rtf));
+                QGuiApplication::clipboard()->setMimeData(mime.release());
+                Edit->Paste();
+            }},
+        {"inserted as document XML", [&] {
+            QBuffer buffer;
+            buffer.setData(XmlFragments.back());
+            buffer.open(QIODevice::ReadOnly);
+            Xml.InsertFromStream(buffer);
+        }},
+    };
+    for (const auto& [name, insert] : insertions) {
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("left"), 0, 0);
+        AddFieldTo(Data());
+        Data().AddNL(QStringLiteral(" tail"), 0, -1);
+        Data().SetListMarkerInfo(-1, List, 0, 1, rtl, false);
+        Data().AddNL(QStringLiteral("rtl"), 0, -1);
+        Format();
+        Edit->ClearUndo();
+        Data().SetSelectionBounds(3, Data().GetOffsBeforeItem(3), 4, Data().GetOffsAfterItem(4));
+        Edit->Copy();
+        QBuffer xml;
+        xml.open(QIODevice::WriteOnly);
+        Xml.SaveSelectionToStream(xml);
+        XmlFragments = {xml.data()};
+        PlaceCaret(1, Data().GetOffsBeforeItem(1));
+        insert();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << name << "\n" << Dump();
+        Undo();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << name << ", undone\n" << Dump();
+    }
+}
+
+// Backspace in an empty line after a table, the line's paragraph going on with a field and text:
+// the empty line goes and the field starts the paragraph after the table (nothing continues a
+// table's line), in the editor as in the saved document; undone, the line is back.
+TEST_F(RandomEditingTest, BackspaceInAnEmptyLineAfterATableLetsTheRestStartTheParagraph)
+{
+    Data().AddNL(QStringLiteral("before"), 0, 0);
+    auto item = std::make_unique<TDVTableItemInfo>(1, 1, &Data());
+    item->Cells(0, 0)->Clear();
+    item->Cells(0, 0)->AddNL(QStringLiteral("cell"), 0, 0);
+    Data().AddItem(QString(), std::move(item));
+    Data().AddNL(QString(), 0, 0);
+    AddFieldTo(Data());
+    Data().AddNL(QStringLiteral(" after"), 0, -1);
+    Format();
+    Edit->ClearUndo();
+    const QByteArray before = DVF();
+    PlaceCaret(2, Data().GetOffsBeforeItem(2));
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+    EXPECT_TRUE(Data().GetItem(2)->ParaStart(false)) << Dump();
+    Undo();
+    EXPECT_EQ(DVF(), before);
+    EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+}
