@@ -223,10 +223,12 @@ void TDVEditDVData::UpdateAfterMarkersOrSeq(const TMarkersUpdate& Update)
             consider(seqs->Items(index));
     }
     if (outside) {
-        // Numbers after this document changed (this one lies inside an item): the root lays out
-        // again what holds them, wherever it lies.
+        // Numbers after this document changed (this one lies inside an item, a cell being edited):
+        // it lays out again its own paragraphs and items holding renumbered entries (a table
+        // inside the cell), which the root cannot reach while the cell is edited here, and has the
+        // root lay out again what holds the others, wherever it lies.
         if (auto* root = dynamic_cast<TDVEditDVData*>(GetAbsoluteRootData()); root && root != this) {
-            DVLayOutRenumbered(*root, Update, -1);
+            DVLayOutRenumbered(*this, Update, Update.RangeEnd);
             Do_ReformateRange(-1, -1, true);
             root->Invalidate();
         }

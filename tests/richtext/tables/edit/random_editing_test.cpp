@@ -438,8 +438,8 @@ struct TRenumberingCase
 
 // Edits that give markers and fields after them numbers of another width ("9" to "10", "IX)" to
 // "VIII)", "I)" to "XVIII)"), in the document, in a table's cells and in a cell of a table inside a
-// cell, the table after the edited paragraphs or among them: the lines holding them are laid out
-// again as a fresh load lays them out.
+// cell, the table after the edited paragraphs or among them or inside the cell being edited: the
+// lines holding them are laid out again as a fresh load lays them out.
 TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyLie)
 {
     // n fields in a paragraph of their own.
@@ -464,6 +464,17 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             Cell.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
             Cell.AddNL(QStringLiteral("cell"), 0, -1);
         }));
+    };
+    // Key pressed in the cell editor of the first table's first cell, after the cell's second item.
+    const auto keyInFirstCell = [&](int Code) {
+        auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
+        item->EditCell(0, 0);
+        Settle();
+        TDVEditDVData& cell = *item->InplaceEditor()->EditDVData();
+        DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
+        CellKey(item->InplaceEditor(), Code);
+        Settle();
+        item->CloseInplaceEditor(true);
     };
     const TRenumberingCase cases[] = {
         {"a field inserted before a table whose cell holds the ninth",
@@ -569,16 +580,16 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                     }));
                 }));
             },
+            [&] { keyInFirstCell(Qt::Key_Return); }},
+        {"a field deleted by Backspace in a cell before its inner table, whose line of fields no longer wraps (\"35\" to \"34\"), a field after the table",
             [&] {
-                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(0));
-                item->EditCell(0, 0);
-                Settle();
-                TDVEditDVData& cell = *item->InplaceEditor()->EditDVData();
-                DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
-                CellKey(item->InplaceEditor(), Qt::Key_Return);
-                Settle();
-                item->CloseInplaceEditor(true);
-            }},
+                Data().AddItem(QString(), table(Data(), [&](TCustomDVData& Cell) {
+                    fields(Cell, 1);
+                    Cell.AddItem(QString(), table(Cell, [&](TCustomDVData& Inner) { fields(Inner, 34); }));
+                }));
+                fields(Data(), 1);
+            },
+            [&] { keyInFirstCell(Qt::Key_Backspace); }},
         {"Enter in a list paragraph before a cell holding the ninth",
             [&] {
                 for (int i = 0; i < 8; ++i) {
