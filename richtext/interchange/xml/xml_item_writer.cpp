@@ -7,6 +7,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/control_streaming.h"
@@ -330,9 +331,9 @@ void TItemWriter::WritePicture(int ItemNo, const TDVGraphicItemInfo& Item)
         }
     }
     if (Item.ImageWidth != 0)
-        XMLWriteInt(*tag, "width", std::clamp(Item.ImageWidth, -XMLMaxLength, XMLMaxLength));
+        XMLWriteInt(*tag, "width", std::clamp(Item.ImageWidth, -DVMaxPictureSide, DVMaxPictureSide));
     if (Item.ImageHeight != 0)
-        XMLWriteInt(*tag, "height", std::clamp(Item.ImageHeight, -XMLMaxLength, XMLMaxLength));
+        XMLWriteInt(*tag, "height", std::clamp(Item.ImageHeight, -DVMaxPictureSide, DVMaxPictureSide));
     if (Item.MinHeightOnPage() != 0)
         XMLWriteInt(*tag, "minheighonpage", Item.MinHeightOnPage());
     WriteHtmlSize(*tag, Item.NoHTMLImageSize);

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/storage/dvf_pictures.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/export/html_text.h"
@@ -404,8 +405,8 @@ bool TDVGraphicItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int Valu
 {
     auto* bitmap = dynamic_cast<TDVBitmapGraphic*>(Image.get());
     switch (Prop) {
-    case dvepImageWidth: ImageWidth = std::min(Value, DVMaxPictureLength); return true;
-    case dvepImageHeight: ImageHeight = std::min(Value, DVMaxPictureLength); return true;
+    case dvepImageWidth: ImageWidth = std::min(Value, DVMaxPictureSide); return true;
+    case dvepImageHeight: ImageHeight = std::min(Value, DVMaxPictureSide); return true;
     case dvepMinHeightOnPage: FMinHeightOnPage = Value; return true;
     case dvepResizable: FResizable = Value != 0; return true;
     case dvepNoHTMLImageSize: NoHTMLImageSize = Value != 0; return true;
