@@ -90,8 +90,8 @@ public:
     TDVRect BorderOffsets;
 
     void Assign(const TDVBorder& Source) { *this = Source; }
-    // Draws the border around Rect, its widths at most DVMaxParaBorderLength; a line wider than a
-    // few pixels lies outside Rect, so that no border covers the text it surrounds.
+    // Draws the border around Rect, its widths at most DVMaxParaBorderLength; a wide line reaches
+    // at most two pixels into Rect, so that no border covers the text it surrounds.
     void Draw(const QRect& Rect, TCanvas& Canvas) const;
     void DrawSaD(const QRect& Rect, TCanvas& Canvas, TDVColorMode ColorMode, const TDVScreenAndDevice* sad) const;
     bool IsEqual(const TDVBorder& Value) const;
