@@ -14,6 +14,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 
 TDVTableCellData::TDVTableCellData(TDVTableRow* ARow) : TDVItemFormattedData(ARow)
@@ -265,7 +266,11 @@ int TDVTableCellData::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas
             return 0;
         const TParaInfo& para = style->ParaStyles()[data.GetItem(0)->ParaNo];
         const int v = para.LeftIndent + para.RightIndent + para.FirstIndent;
-        return sad ? MulDiv(v, sad->ppixDevice, sad->ppixScreen) : v;
+        if (!sad)
+            return v;
+        // On paper the indents need no more than the page's text area.
+        const int device = MulDiv(v, sad->ppixDevice, sad->ppixScreen);
+        return sad->PageWidth > 0 ? std::min(device, sad->PageWidth) : device;
     }
     const int width = data.CalculateMinDocWidthPlus(0, sad, Canvas);
     return width == 0 ? 10 : width;

@@ -213,6 +213,20 @@ int TPrintableDVData::GetPrintableAreaLeft(int PageNo)
     return TmpM.left();
 }
 
+int TPrintableDVData::GetOuterLeftMargin() const
+{
+    if (static_cast<TPrintableDV*>(Control())->FMirrorMargins)
+        return std::min(TmpM.left(), TmpLMMir);
+    return TmpM.left();
+}
+
+int TPrintableDVData::GetOuterRightMargin() const
+{
+    if (static_cast<TPrintableDV*>(Control())->FMirrorMargins)
+        return std::min(TmpM.right(), FPageWidth - TmpLMMir - TextAreaWidth());
+    return TmpM.right();
+}
+
 TCanvas* TPrintableDVData::InitPrinterCanvas()
 {
     TPrinter& printer = Printer();
@@ -284,6 +298,9 @@ void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
         TmpLMMir = std::max(0, TmpLMMir);
     }
     const int marginsTop = top, marginsBottom = bottom;
+    // The header and footer are laid out for the text area the margins leave.
+    PrnSad.PageWidth = std::max(1, FPageWidth - (left + right));
+    PrnSad.PageHeight = std::max(1, FPageHeight - (top + bottom));
     if (Header) {
         Header->Left = left;
         Header->Width = FPageWidth - (left + right);
@@ -308,6 +325,8 @@ void TPrintableDVData::InitPrinterScreenAndDevice(TCanvas& Canvas)
     const auto restore = OnScopeExit([&] { State.Set(dvstSkipFormatting, skipping); });
     control->ClientWidth = FPageWidth - (left + right);
     control->ClientHeight = FPageHeight - (top + bottom);
+    PrnSad.PageWidth = std::max(1, control->ClientWidth);
+    PrnSad.PageHeight = std::max(1, control->ClientHeight - (TmpTMPix + TmpBMPix));
     // Where the text area went, for whoever asked for the pages.
     if (FPageWidth <= 0 || FPageHeight <= 0)
         NoRoomReason = QStringLiteral("The paper has no printable area");

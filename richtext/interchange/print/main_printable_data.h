@@ -107,6 +107,10 @@ public:
     int GetPageHeight() const override { return FPageHeight; }
     void DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Correction) override;
     int GetPrintableAreaLeft(int PageNo) override;
+    // With mirrored margins the text area of even pages lies elsewhere on the paper: lines reach
+    // no further than both kinds of page allow.
+    int GetOuterLeftMargin() const override;
+    int GetOuterRightMargin() const override;
     TCanvas* InitPrinterCanvas() override;
     void DonePrinterCanvas(TCanvas* Canvas) override;
     void DoFormatting(int PageCompleted, TDVPrintingStep Step) override;

@@ -184,10 +184,8 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
         style->ApplyStyleColor(Canvas, actual, {}, true, colorMode);
         style->ApplyStyle(Canvas, actual, paraBiDi, false, nullptr, false);
         const TFontInfo& font = style->TextStyles()[actual];
-        // The spacing is in screen pixels, bounded by the font's height in them.
-        if (font.BiDiMode == dvbdUnspecified && paraBiDi == dvbdUnspecified && font.CharSpacing != 0)
-            Canvas.TextCharacterExtra
-                = DVXToDevice(font.LaidCharSpacing(DVYToScreen(Canvas.Font.Height(), sad)), sad);
+        // Spaced as the layout spaced it on the device.
+        font.ApplyDeviceCharSpacing(Canvas, paraBiDi, sad);
         if (style->OnDrawTextBack)
             style->DrawTextBack(Canvas, d->ItemNo, actual, this, areaLeft + d->Left, d->Top - startY, d->Width,
                 d->Height, {});
@@ -213,10 +211,17 @@ void TCustomPrintableDVData::DrawParaBackground(TCanvas& Canvas, int a, int Star
     const TParaInfo& para = style->ParaStyles()[paraNo];
     if (para.Border.Style == dvbNone && para.Background.Color == clNone && !style->OnDrawParaBack)
         return;
-    int left = DVXToDevice(GetLeftMargin() + para.LeftIndent, sad) + AreaLeft;
-    if (para.FirstIndent < 0)
-        left += DVXToDevice(para.FirstIndent, sad);
-    const int right = DVXToDevice(GetLeftMargin() - para.RightIndent, sad) + AreaLeft + TextWidth();
+    // The indents as the paragraph's lines were laid out: the rectangle holds its first line and
+    // the lines after it.
+    const int itemNo = items[a]->ItemNo;
+    const int leftIndent = DVXToDevice(para.LeftIndent, sad), firstIndent = DVXToDevice(para.FirstIndent, sad);
+    int left = leftIndent + std::min(0, firstIndent), leftRight = DVXToDevice(para.RightIndent, sad);
+    LaidIndents(itemNo, sad, left, leftRight);
+    int widest = leftIndent + std::max(0, firstIndent), right = DVXToDevice(para.RightIndent, sad);
+    LaidIndents(itemNo, sad, widest, right);
+    const int margin = DVXToDevice(GetLeftMargin(), sad) + AreaLeft;
+    left += margin;
+    right = margin + TextWidth() - right;
     const auto partBottom = [&](int n) {
         TDVMultiDrawItemInfo* multi = WithParts(items[n]);
         return multi ? multi->PartsList[0]->Height + items[n]->Top : -1;

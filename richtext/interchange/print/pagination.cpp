@@ -34,7 +34,6 @@ struct TCustomMultiPagePtblDVData::TPagination
     {
         return D.GetDVStyle()->ParaStyles()[D.GetItem(Items()[DrawItemNo]->ItemNo)->ParaNo];
     }
-    int Dev(int ScreenLength) const { return DVYToDevice(ScreenLength, sad); }
     // Where the content of the current page ends when its last line is the one of draw item k: an
     // item begun on the page and cut there (it may have ended in that one part) ends with that
     // part, which can be shorter than its layout.
@@ -43,14 +42,14 @@ struct TCustomMultiPagePtblDVData::TPagination
         if (k >= 0 && k != Page(FCount).StartDrawItemNo)
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[k]);
                 multi && multi->PartsList.Count() > 0 && multi->PartsList[0])
-                return Items()[k]->Top + multi->PartsList[0]->Height + Dev(ParaOf(k).LaidSpaceAfter());
+                return Items()[k]->Top + multi->PartsList[0]->Height + ParaOf(k).LaidSpaceAfter(sad);
         return D.LineBottom(k, sad);
     }
     // The bottom of draw item n with its paragraph's space after.
     int ItemBottom(int n) const
     {
         const TDVDrawLineInfo* r = Items()[n];
-        return r->Top + r->Height + r->GetExtraSpaceBelow() + Dev(ParaOf(n).LaidSpaceAfter());
+        return r->Top + r->Height + r->GetExtraSpaceBelow() + ParaOf(n).LaidSpaceAfter(sad);
     }
     bool ParaStartAt(int n) const
     {
@@ -109,7 +108,7 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
 {
     auto* r = static_cast<TDVMultiDrawItemInfo*>(Items()[i]);
     const TParaInfo& para = ParaOf(i);
-    const int spaceBefore = Dev(para.LaidSpaceBefore());
+    const int spaceBefore = para.LaidSpaceBefore(sad);
     Y = MaxHeight + Y;
     const bool firstOnPage = Page(FCount).StartDrawItemNo == i;
     const int parts = r->PartsList.Count();
@@ -131,15 +130,15 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
             page.StartY2 = r->Top + r->Height - placed - spaceBefore;
             // As drawn: the part below its paragraph's space before, the space after below it
             // (each rounded alone, as the room for the part was reckoned).
-            page.DocumentHeight = spaceBefore + placed + Dev(para.LaidSpaceAfter());
+            page.DocumentHeight = spaceBefore + placed + para.LaidSpaceAfter(sad);
         } else {
             // The item's top holds its paragraph's space before already.
-            FinishPage(FCount, placed + r->Top + Dev(para.LaidSpaceAfter()));
+            FinishPage(FCount, placed + r->Top + para.LaidSpaceAfter(sad));
         }
         D.DoFormatting(FCount, dvpsProceeding);
         StartAt = D.GetNextStartAt();
         StartY = 0;
-        Y = -StartAt - spaceBefore - Dev(para.LaidSpaceAfter());
+        Y = -StartAt - spaceBefore - para.LaidSpaceAfter(sad);
         return true;
     }
     // The part placed last (a table may still hold the place of a piece it did not need).
@@ -198,8 +197,8 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
         if (multi && !split && pageAtTop && StartY + MaxHeight - StartAt < ItemBottom(i))
             split = multi->InitSplitTooTall(sad);
         if (split) {
-            const int spaceBefore = Dev(para.LaidSpaceBefore());
-            const int spaceAfter = Dev(para.LaidSpaceAfter());
+            const int spaceBefore = para.LaidSpaceBefore(sad);
+            const int spaceAfter = para.LaidSpaceAfter(sad);
             Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
             // Low on a first page that may stay empty, the item begins there only when its first
             // piece fits; else it moves to the next page like any item that cannot begin here.
@@ -374,6 +373,16 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     }
     if (n != Count() && (n != b || !MultiPage)) {
         StartY = D.LineTop(n, sad);
+        // Space above a line that leaves it no room on a page ends at the page break: the line
+        // begins as low as the page still holds it whole, or at its own top.
+        if (sad.PageHeight > 0) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (int c = n; c < Count() && (c == n || !Items()[c]->FromNewLine); ++c, DVCountPaginationStep()) {
+                top = std::min(top, Items()[c]->Top);
+                bottom = std::max(bottom, Items()[c]->Top + Items()[c]->Height);
+            }
+            StartY = std::max(StartY, std::min(top, bottom - sad.PageHeight));
+        }
         AddPage(n, StartY, 0);
         TakeFootnotes(FCount);
         PageClosed = true;
@@ -417,7 +426,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
     };
     const auto bottomOf = [&](int n) {
         const TDVDrawLineInfo* d = items[n];
-        return d->Top + d->Height + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).LaidSpaceAfter(), sad);
+        return d->Top + d->Height + d->GetExtraSpaceBelow() + paraOf(n).LaidSpaceAfter(sad);
     };
     // Whether an item may be cut, asked as never cut (Ask then runs on it so): a cut it holds (a
     // page kept aside to be put back) stays as it was.
@@ -434,7 +443,7 @@ bool TCustomMultiPagePtblDVData::CanPlaceFirstPageHere(int& Height, bool ParentI
         return multi && splitsAsNeverCut(*multi, [&] {
             const TDVDrawLineInfo* d = items[n];
             Answer = multi->CanSplitFirst(
-                Height - (d->Top + d->GetExtraSpaceBelow() + DVYToDevice(paraOf(n).LaidSpaceAfter(), sad)), sad, false,
+                Height - (d->Top + d->GetExtraSpaceBelow() + paraOf(n).LaidSpaceAfter(sad)), sad, false,
                 ThisPageHasFootnotes, FootnotesChangeHeight);
         });
     };

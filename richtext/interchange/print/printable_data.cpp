@@ -121,7 +121,7 @@ int TCustomPrintableDVData::LineBottom(int k, const TDVScreenAndDevice& sad)
         if (d->FromNewLine)
             break;
     }
-    return bottom + DY(GetDVStyle()->ParaStyles()[GetItem(items[k]->ItemNo)->ParaNo].LaidSpaceAfter(), sad);
+    return bottom + GetDVStyle()->ParaStyles()[GetItem(items[k]->ItemNo)->ParaNo].LaidSpaceAfter(sad);
 }
 
 int TCustomPrintableDVData::LineTop(int a, const TDVScreenAndDevice& sad)
@@ -135,7 +135,7 @@ int TCustomPrintableDVData::LineTop(int a, const TDVScreenAndDevice& sad)
             break;
         top = std::min(top, d->Top - d->GetExtraSpaceAbove());
     }
-    return top - DY(GetDVStyle()->ParaStyles()[GetItem(items[a]->ItemNo)->ParaNo].LaidSpaceBefore(), sad);
+    return top - GetDVStyle()->ParaStyles()[GetItem(items[a]->ItemNo)->ParaNo].LaidSpaceBefore(sad);
 }
 
 // ---- documents cut into pages ----
@@ -362,6 +362,7 @@ void TDVHeaderFooterDVData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADraw
     if (FFontCacheUsers++ > 0 && FFontCache && FFontCache->FCanvas == ACanvas)
         return;
     FFontCache = std::make_unique<TDVFontInfoCacheFast>(this, GetDVStyle(), ACanvas, ADrawCanvas, false);
+    FFontCache->Sad = InitScreenAndDevice(*ACanvas);
 }
 
 void TDVHeaderFooterDVData::DestroyFontInfoCache(TDVFontInfoCache*& Cache)

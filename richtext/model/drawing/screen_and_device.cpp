@@ -34,6 +34,11 @@ int DVClampLength(int Value)
     return std::clamp(Value, -DVMaxItemLength, DVMaxItemLength);
 }
 
+int DVWithinPageHeight(int Y, const TDVScreenAndDevice& sd)
+{
+    return sd.PageHeight > 0 ? std::min(Y, sd.PageHeight) : Y;
+}
+
 int DVXToDevice(int X, const TDVScreenAndDevice& sd)
 {
     return MulDiv(X, sd.ppixDevice, sd.ppixScreen);

@@ -11,6 +11,10 @@ struct TDVScreenAndDevice
     int ppiyDevice = 0;
     int LeftMargin = 0;
     int RightMargin = 0;
+    // On paper, the width and height of a page's text area in device pixels: what holds the words
+    // laid out for it. None (0) on screen, where a document grows to hold its words.
+    int PageWidth = 0;
+    int PageHeight = 0;
 };
 
 // Number * Numerator / Denominator with a 64-bit intermediate, rounded half
@@ -21,6 +25,9 @@ int MulDiv(int Number, int Numerator, int Denominator);
 // overflows.
 inline constexpr int DVMaxItemLength = 1000000;
 int DVClampLength(int Value);
+// A vertical length on the device (a gap, a line's height) as laid out: on paper no taller than
+// the page's text area, beyond which it would end at the page break anyway; as it is on screen.
+int DVWithinPageHeight(int Y, const TDVScreenAndDevice& sd);
 
 int DVXToDevice(int X, const TDVScreenAndDevice& sd);
 int DVYToDevice(int Y, const TDVScreenAndDevice& sd);

@@ -260,6 +260,13 @@ int TDVMarkerItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canva
     return std::max(placement.RightPart, placement.Gap);
 }
 
+int TDVMarkerItemInfo::MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad) const
+{
+    const TDVStyle* style = StyleOf(DVData);
+    const TDVListLevel* levelInfo = GetLevelInfo(style);
+    return levelInfo ? Measure(*levelInfo, *style, Canvas, sad).Width : 0;
+}
+
 void TDVMarkerItemInfo::OnDocWidthChange(int, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
     TCustomDVData* DVData, const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool, bool)
 {

@@ -69,6 +69,8 @@ public:
     int GetImageWidth(const TDVStyle* DVStyle) const override;
     int GetImageHeight(const TDVStyle* DVStyle) const override;
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
+    // The width of the marker's own text or picture, without its gap to the text after it.
+    int MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad) const;
     void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
         const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
     void Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo* dli) override;

@@ -224,6 +224,16 @@ int TCustomDVFontInfo::LaidCharSpacing(int Height) const
     return std::clamp(CharSpacing, -h / 8, h / 2);
 }
 
+void TCustomDVFontInfo::ApplyDeviceCharSpacing(
+    TCanvas& Canvas, TDVBiDiMode DefBiDiMode, const TDVScreenAndDevice& sad) const
+{
+    if (CharSpacing == 0 || EffectiveBiDiMode(DefBiDiMode) != dvbdUnspecified
+        || (sad.ppixScreen == sad.ppixDevice && sad.ppiyScreen == sad.ppiyDevice) || sad.ppiyDevice <= 0
+        || sad.ppixScreen <= 0)
+        return;
+    Canvas.TextCharacterExtra = DVXToDevice(LaidCharSpacing(DVYToScreen(Canvas.Font.Height(), sad)), sad);
+}
+
 int TCustomDVFontInfo::GetScriptHeight(const TCanvas& Canvas) const
 {
     if (SubSuperScriptType == dvsssNormal)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TDVStyle;
+struct TDVScreenAndDevice;
 class TDVColorList;
 
 // The largest text size, in points either way, that documents are read with. The text layer gives
@@ -64,6 +65,11 @@ public:
     // height and spaced by at most half of it, so that letters neither run over each other nor
     // leave their word.
     int LaidCharSpacing(int Height) const;
+    // Sets on a canvas the style was applied to the spacing laid out on a device of another
+    // resolution than the screen's: the laid spacing of the font's height on the screen, converted
+    // to the device once, as both layout and drawing take it. Nothing for text with a direction of
+    // its own (spaced by none) or on a device that measures as the screen.
+    void ApplyDeviceCharSpacing(TCanvas& Canvas, TDVBiDiMode DefBiDiMode, const TDVScreenAndDevice& sad) const;
 
     void Assign(const TCustomDVInfo& Source) override;
     // From a font: name, size, colour, style and character set only.

@@ -1,6 +1,7 @@
 // Paragraph styles: indents, spacing, alignment, line spacing, border, background, tabs and options.
 #pragma once
 
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/custom_info.h"
 #include "richtext/model/styles/para_parts.h"
 #include "richtext/model/styles/tab_infos.h"
@@ -9,14 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-
-// The widest space laid out above or below a paragraph and between its lines, and the tallest
-// exact or least height of its lines, in pixels, and the largest line spacing in percent: as far
-// as a page of the smallest paper keeps room for text beside them. Larger ones are laid out as
-// these; what a paragraph style holds stays as written.
-inline constexpr int DVMaxParagraphSpacing = 96;
-inline constexpr int DVMaxLineHeight = 240;
-inline constexpr int DVMaxLineSpacingPercent = 500;
 
 class TCustomDVParaInfo : public TCustomDVInfo
 {
@@ -44,23 +37,14 @@ public:
     int SimilarityValue(const TCustomDVInfo& Value) const override;
     // Line spacing beyond single: a percentage other than 100, or a positive value of another type.
     bool ExtraLineSpacing() const;
-    // The space laid out above and below the paragraph: never less than none (a negative space
-    // would lay its lines over the lines before them, or above the page), at most the widest.
-    int LaidSpaceBefore() const { return std::clamp(SpaceBefore, 0, DVMaxParagraphSpacing); }
-    int LaidSpaceAfter() const { return std::clamp(SpaceAfter, 0, DVMaxParagraphSpacing); }
-    // The line spacing laid out, of LineSpacingType: a percentage, a space between lines or a
-    // line height, each at most the largest of its kind.
-    int LaidLineSpacing() const
-    {
-        switch (LineSpacingType) {
-        case dvlsPercent:
-            return std::min(LineSpacing, DVMaxLineSpacingPercent);
-        case dvlsSpaceBetween:
-            return std::min(LineSpacing, DVMaxParagraphSpacing);
-        default:
-            return std::min(LineSpacing, DVMaxLineHeight);
-        }
-    }
+    // The space laid out above and below the paragraph: as written but never less than none (a
+    // negative space would lay its lines over the lines before them, or above the page).
+    int LaidSpaceBefore() const { return std::max(SpaceBefore, 0); }
+    int LaidSpaceAfter() const { return std::max(SpaceAfter, 0); }
+    // The same on the device of sad: on paper no taller than the page's text area, where a gap
+    // taller than the page ends at the page break.
+    int LaidSpaceBefore(const TDVScreenAndDevice& sad) const { return DeviceSpace(LaidSpaceBefore(), sad); }
+    int LaidSpaceAfter(const TDVScreenAndDevice& sad) const { return DeviceSpace(LaidSpaceAfter(), sad); }
 
     void SaveToINI(TIniFile& Ini, const QString& Section, const QString& KeyPattern) const override;
     void LoadFromINI(const TIniFile& Ini, const QString& Section, const QString& KeyPattern) override;
@@ -68,6 +52,12 @@ public:
     // without a base, IgnoreLeftIndents writes no text indent and no left margin (list paragraphs).
     void SaveCSSToStream(QIODevice& Stream, const TCustomDVParaInfo* BaseStyle, bool Multiline,
         bool IgnoreLeftAlignment, bool IgnoreLeftIndents) const;
+
+private:
+    static int DeviceSpace(int Space, const TDVScreenAndDevice& sad)
+    {
+        return DVWithinPageHeight(DVClampLength(DVYToDevice(DVClampLength(Space), sad)), sad);
+    }
 };
 
 class TParaInfo : public TCustomDVParaInfo

@@ -27,6 +27,11 @@ bool Has(TDVParaInfoProperties Props, TDVParaInfoProperty p)
     return Props.Contains(p);
 }
 
+int DrawnOffset(int Value)
+{
+    return std::clamp(Value, 0, DVMaxParaBorderLength);
+}
+
 } // namespace
 
 TColor DVBorderColorForMode(TColor Color, TDVColorMode ColorMode)
@@ -63,14 +68,16 @@ void TDVRect::AssignToRectIfGreater(QRect& Rect) const
 void TDVRect::InflateRect(QRect& Rect) const
 {
     TEdges e = TEdges::Of(Rect);
-    Rect = TEdges{e.Left - Left, e.Top - Top, e.Right + Right, e.Bottom + Bottom}.ToRect();
+    Rect = TEdges{e.Left - DrawnOffset(Left), e.Top - DrawnOffset(Top), e.Right + DrawnOffset(Right),
+        e.Bottom + DrawnOffset(Bottom)}
+               .ToRect();
 }
 
 void TDVRect::InflateRectSaD(QRect& Rect, const TDVScreenAndDevice& sad) const
 {
     TEdges e = TEdges::Of(Rect);
-    Rect = TEdges{e.Left - DVXToDevice(Left, sad), e.Top - DVYToDevice(Top, sad), e.Right + DVXToDevice(Right, sad),
-        e.Bottom + DVYToDevice(Bottom, sad)}
+    Rect = TEdges{e.Left - DVXToDevice(DrawnOffset(Left), sad), e.Top - DVYToDevice(DrawnOffset(Top), sad),
+        e.Right + DVXToDevice(DrawnOffset(Right), sad), e.Bottom + DVYToDevice(DrawnOffset(Bottom), sad)}
                .ToRect();
 }
 
@@ -134,7 +141,9 @@ void TDVBorder::DrawSaD(const QRect& Rect, TCanvas& Canvas, TDVColorMode ColorMo
     if (Style == dvbNone)
         return;
     QRect grown = Rect;
-    int width = Width, internal = InternalWidth, onePixel = 1;
+    int width = std::min(Width, DVMaxParaBorderLength);
+    int internal = std::clamp(InternalWidth, 0, DVMaxParaBorderLength);
+    int onePixel = 1;
     if (sad) {
         BorderOffsets.InflateRectSaD(grown, *sad);
         width = DVYToDevice(width, *sad);
@@ -147,6 +156,10 @@ void TDVBorder::DrawSaD(const QRect& Rect, TCanvas& Canvas, TDVColorMode ColorMo
     Canvas.Pen.Style = TPenStyle::psInsideFrame;
     Canvas.Pen.Color = DVBorderColorForMode(Color, ColorMode);
     const int count = Style == dvbSingle ? 1 : Style == dvbTriple ? 3 : 2;
+    // A line is drawn over its place: beyond a few pixels, half a wide one would lie over the text.
+    const int innermost = Style == dvbThickInside ? 2 * width : width;
+    const int outward = std::max(0, innermost / 2 - 2 * onePixel);
+    r = {r.Left - outward, r.Top - outward, r.Right + outward, r.Bottom + outward};
     for (int n = count; n >= 1; --n) {
         const bool doubled = (Style == dvbThickOutside && n == 1) || (Style == dvbThickInside && n == 2);
         Canvas.Pen.Width = doubled ? width * 2 : width;

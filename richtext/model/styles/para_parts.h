@@ -42,6 +42,11 @@ public:
     bool operator==(const TDVSides&) const = default;
 };
 
+// The widest line of a paragraph's border, gap between its lines and offset of its border or
+// background from the text, drawn in pixels, as wide as a table's borders are taken: wider ones
+// are drawn as this (negative gaps and offsets as none) and stay in the style as written.
+inline constexpr int DVMaxParaBorderLength = 160;
+
 // Offsets outside the paragraph's text rectangle.
 class TDVRect : public TDVSides<int>
 {
@@ -50,7 +55,8 @@ public:
     void AssignToRect(QRect& Rect) const;
     // Raises each side of Rect (left, top, right, bottom values) to this one's when smaller.
     void AssignToRectIfGreater(QRect& Rect) const;
-    // Grows Rect outward by the four values (scaled to the device with sad).
+    // Grows Rect outward by the four values (scaled to the device with sad), each from none to
+    // DVMaxParaBorderLength.
     void InflateRect(QRect& Rect) const;
     void InflateRectSaD(QRect& Rect, const TDVScreenAndDevice& sad) const;
 
@@ -84,6 +90,8 @@ public:
     TDVRect BorderOffsets;
 
     void Assign(const TDVBorder& Source) { *this = Source; }
+    // Draws the border around Rect, its widths at most DVMaxParaBorderLength; a wide line reaches
+    // at most two pixels into Rect, so that no border covers the text it surrounds.
     void Draw(const QRect& Rect, TCanvas& Canvas) const;
     void DrawSaD(const QRect& Rect, TCanvas& Canvas, TDVColorMode ColorMode, const TDVScreenAndDevice* sad) const;
     bool IsEqual(const TDVBorder& Value) const;

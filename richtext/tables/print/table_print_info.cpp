@@ -279,7 +279,7 @@ int TDVTablePrintInfo::LeastLineOfRow(int Row, bool WithNotes, bool Listed)
             const TDVDrawLines& items = doc->DrawItems();
             const auto spacing = [&](int DrawItemNo, bool Before) {
                 const TParaInfo& para = doc->GetDVStyle()->ParaStyles()[doc->GetItem(items[DrawItemNo]->ItemNo)->ParaNo];
-                return Dev(Before ? para.LaidSpaceBefore() : para.LaidSpaceAfter());
+                return Before ? para.LaidSpaceBefore(sad) : para.LaidSpaceAfter(sad);
             };
             int start = 0, top = INT_MAX, bottom = INT_MIN, notes = 0;
             const auto close = [&](int Last) {

@@ -71,6 +71,11 @@ bool TDVFontInfoCache::InitScriptMetrics(TDVFontInfoCacheItem& Item) const
     return true;
 }
 
+void TDVFontInfoCache::ApplyDeviceCharSpacing(TDVFontInfoCacheItem& Item) const
+{
+    Item.FontInfo->ApplyDeviceCharSpacing(*Item.Canvas, CurParaBiDiMode, Sad);
+}
+
 void TDVFontInfoCache::ReadMetrics(TDVFontInfoCacheItem& Item) const
 {
     Item.TextMetric = Item.Canvas->TextMetrics();
@@ -96,11 +101,13 @@ TDVFontInfoCacheItem& TDVFontInfoCacheFast::GetItems(int StyleNo)
         item->LastBiDiMode = CurParaBiDiMode;
         if (InitScriptMetrics(*item))
             FDVStyle->ApplyStyle(*item->Canvas, StyleNo, CurParaBiDiMode, FCanUseCustomPPI, &item->ScriptHeight, false);
+        ApplyDeviceCharSpacing(*item);
         ReadMetrics(*item);
         slot = std::move(item);
     } else if (slot->LastBiDiMode != CurParaBiDiMode) {
         slot->FontInfo->ApplyBiDiMode(*slot->Canvas, CurParaBiDiMode);
         slot->LastBiDiMode = CurParaBiDiMode;
+        ApplyDeviceCharSpacing(*slot);
     }
     return *slot;
 }
@@ -119,6 +126,7 @@ TDVFontInfoCacheItem& TDVFontInfoCacheLowResource::GetItems(int StyleNo)
     if (created || StyleNo != LastTextStyle || item.LastBiDiMode != CurParaBiDiMode) {
         item.LastBiDiMode = CurParaBiDiMode;
         FDVStyle->ApplyStyle(*FCanvas, StyleNo, CurParaBiDiMode, FCanUseCustomPPI, script, false);
+        ApplyDeviceCharSpacing(item);
     }
     if (!created)
         return item;
@@ -126,6 +134,7 @@ TDVFontInfoCacheItem& TDVFontInfoCacheLowResource::GetItems(int StyleNo)
         FDVStyle->ApplyStyle(*FCanvas, StyleNo, CurParaBiDiMode, FCanUseCustomPPI, nullptr, true);
         InitScriptMetrics(item);
         FDVStyle->ApplyStyle(*FCanvas, StyleNo, CurParaBiDiMode, FCanUseCustomPPI, &item.ScriptHeight, false);
+        ApplyDeviceCharSpacing(item);
     }
     ReadMetrics(item);
     return item;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/text/text_backend.h"
+#include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_types.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     TCanvas* FCanvas;
     TCanvas* FDrawCanvas;
     bool FCanUseCustomPPI;
+    // The screen and the device the canvas measures for: text spaced out is spaced on the device
+    // as it is drawn there.
+    TDVScreenAndDevice Sad;
     TDVBiDiMode CurParaBiDiMode = dvbdUnspecified;
     bool IgnoreParaBiDiMode = false;
     int LastTextStyle = -1;
@@ -53,6 +57,8 @@ protected:
     std::unique_ptr<TDVFontInfoCacheItem>& Slot(int StyleNo);
     // Script metrics of the entry's canvas font; false for a style that is not a script.
     bool InitScriptMetrics(TDVFontInfoCacheItem& Item) const;
+    // The letter spacing of the entry's style on a device of another resolution than the screen's.
+    void ApplyDeviceCharSpacing(TDVFontInfoCacheItem& Item) const;
     // Metrics, vertical offset, empty-line height and hyphen width from the entry's canvas.
     void ReadMetrics(TDVFontInfoCacheItem& Item) const;
 

@@ -367,6 +367,8 @@ void TCustomDVFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* ADra
         F->FontCache = std::make_unique<TDVFontInfoCacheFast>(this, style, ACanvas, ADrawCanvas, customPPI);
     else
         F->FontCache = std::make_unique<TDVFontInfoCacheLowResource>(this, style, ACanvas, ADrawCanvas, customPPI);
+    if (ACanvas)
+        F->FontCache->Sad = InitScreenAndDevice(*ACanvas);
 }
 
 TDVFontInfoCache* TCustomDVFormattedData::GetFontInfoCache(TCanvas* ACanvas, TCustomDVFormattedData* DVData)
@@ -502,8 +504,7 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             first = F->LastItemFormatted + 1;
             startBaseline = F->DocumentHeight - GetBottomMargin();
             if (first > 0)
-                startBaseline -= DVClampLength(DVYToDevice(
-                    DVClampLength(GetDVStyle()->ParaStyles()[GetItem(first - 1)->ParaNo].LaidSpaceAfter()), sad));
+                startBaseline -= GetDVStyle()->ParaStyles()[GetItem(first - 1)->ParaNo].LaidSpaceAfter(sad);
         } else {
             ClearTemporal();
         }
@@ -524,8 +525,7 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             F->DrawItems.ShrinkToFit();
         long long height = (long long)baseline + descent + GetBottomMargin() + extra;
         if (ItemCount() > 0)
-            height += DVClampLength(DVYToDevice(
-                DVClampLength(GetDVStyle()->ParaStyles()[GetItem(ItemCount() - 1)->ParaNo].LaidSpaceAfter()), sad));
+            height += GetDVStyle()->ParaStyles()[GetItem(ItemCount() - 1)->ParaNo].LaidSpaceAfter(sad);
         F->DocumentHeight = int(std::clamp<long long>(height, 0, DVMaxDocumentHeight));
         F->LastItemFormatted = ItemCount() - 1;
         AdjustVScrollUnits();

@@ -154,6 +154,11 @@ public:
     // layout: a printed page's margins. None on screen.
     virtual int GetOuterLeftMargin() const { return 0; }
     virtual int GetOuterRightMargin() const { return 0; }
+    // The left and right indents (device pixels of sad) of a line of the paragraph of ItemNo as its
+    // lines were laid out from those given: no line starts left of the document's edge or ends
+    // right of it (a printed page's: the paper's), and on paper the indents leave the paragraph's
+    // widest word room within the text width, giving up in proportion what they take beyond.
+    void LaidIndents(int ItemNo, const TDVScreenAndDevice& sad, int& Left, int& Right) const;
     virtual int GetMinTextWidth() const = 0;
     virtual int GetMaxTextWidth() const = 0;
     int GetWidth() const override = 0;

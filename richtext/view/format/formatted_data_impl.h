@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct TCustomDVFormattedData::TImpl
     std::unique_ptr<TDVSoftPageBreakList> SoftPageBreaks;
     // The checkpoint the checkpoint-visible event named last (none after clearing).
     TCheckpointData LastRaisedCP = nullptr;
+    // On paper, the width the content of each paragraph with indents needs (by its first item),
+    // measured by the last whole pass: its indents leave that much room.
+    std::unordered_map<int, int> PaperNeeds;
 };
 
 // The paragraph start of the line builder's text pieces, drawn items' text as measured.
@@ -105,6 +109,9 @@ TDVWidthRule DVWidthRule(const TCustomDVFormattedData& D, const TDVScreenAndDevi
 // those wider than Narrowest are appended to it.
 int DVSectionsMinWidth(TCustomDVFormattedData& D, int FirstItemNo, int LastItemNo, const TDVScreenAndDevice* sad,
     TCanvas* Canvas, int Narrowest = 0, std::vector<std::pair<int, int>>* Wider = nullptr);
+// The width the content of the paragraph of ItemNo needs on a line, without its indents: its
+// widest word or item where it wraps, its widest line where it does not (device units of sad).
+int DVParagraphContentWidth(TCustomDVFormattedData& D, int ItemNo, const TDVScreenAndDevice* sad, TCanvas& Canvas);
 
 class TDVLineFinisher
 {

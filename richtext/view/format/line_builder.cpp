@@ -105,6 +105,9 @@ struct TDVLineBuilder::TState
     const std::vector<std::pair<int, int>>* Setting = nullptr;
     size_t NextSetting = 0;
     int SetsWidth = 0;
+    // On paper: the canvas the content of indented paragraphs is measured on for their indents,
+    // which leaves the measuring canvas's font to the pass.
+    std::unique_ptr<TCanvas> NeedCanvas;
 };
 
 namespace {
@@ -128,23 +131,13 @@ private:
     const TParaInfo& Para(int ParaNo) const { return S.Style->ParaStyles()[ParaNo]; }
     int DX(int V) const { return DVClampLength(DVXToDevice(DVClampLength(V), *S.sad)); }
     int DY(int V) const { return DVClampLength(DVYToDevice(DVClampLength(V), *S.sad)); }
-    // Bounds a paragraph's left and right indents (device pixels) for a line within Width: no line
-    // starts left of the document's left edge or ends right of its right edge (a printed page's
-    // edges, beyond its margins), and the indents
-    // leave a line at least a quarter of the width, giving up in proportion what they take beyond.
-    void BoundIndents(int Width, int& Left, int& Right) const
-    {
-        Left = std::max(Left, -S.sad->LeftMargin - D.GetOuterLeftMargin());
-        Right = std::max(Right, -S.sad->RightMargin - D.GetOuterRightMargin());
-        const long long over = (long long)Left + Right - (Width - std::max(0, Width) / 4);
-        const long long taken = (long long)std::max(0, Left) + std::max(0, Right);
-        if (over <= 0 || taken <= 0)
-            return;
-        const long long cut = std::min(over, taken);
-        const long long leftCut = cut * std::max(0, Left) / taken;
-        Left -= int(leftCut);
-        Right -= int(cut - leftCut);
-    }
+    // Whether the pass lays out for paper, where a page's text area holds the words.
+    bool OnPaper() const { return S.sad->PageWidth > 0; }
+    // The indents of a line of the paragraph of ItemNo as laid out (device pixels): see
+    // LaidIndents; on paper the paragraph's content is measured first when its indents take room.
+    void BoundIndents(int ItemNo, int& Left, int& Right);
+    // On paper, the width the content of the paragraph of ItemNo needs on a line, measured once.
+    int ParagraphNeed(int ItemNo);
     // The size of a full-line item on the device. Its size is not read from a file but made by its
     // own layout (a table's grows with its rows), so it may be as large as a document.
     int FullLineWidth(int V) const { return LaidLength(V, S.sad->ppixDevice, S.sad->ppixScreen); }
@@ -176,6 +169,31 @@ private:
     TCustomDVFormattedData::TImpl& F;
     TDVLineBuilder::TState& S;
 };
+
+int TPass::ParagraphNeed(int ItemNo)
+{
+    const int first = D.GetFirstParaItem(ItemNo);
+    const auto known = F.PaperNeeds.find(first);
+    if (known != F.PaperNeeds.end())
+        return known->second;
+    if (!S.NeedCanvas) {
+        S.NeedCanvas = std::make_unique<TCanvas>();
+        // The measuring canvas's backend, not owned: it outlives the pass.
+        S.NeedCanvas->SetTextBackend(
+            std::shared_ptr<TTextBackend>(std::shared_ptr<TTextBackend>(), &S.Canvas->TextBackend()));
+        S.NeedCanvas->Font.SetPixelsPerInch(S.Canvas->Font.PixelsPerInch());
+    }
+    const int need = DVParagraphContentWidth(D, first, S.sad, *S.NeedCanvas);
+    F.PaperNeeds[first] = need;
+    return need;
+}
+
+void TPass::BoundIndents(int ItemNo, int& Left, int& Right)
+{
+    if (OnPaper() && std::max(0, Left) + (long long)std::max(0, Right) > 0)
+        ParagraphNeed(ItemNo);
+    D.LaidIndents(ItemNo, *S.sad, Left, Right);
+}
 
 void TPass::SelectFont(int StyleNo)
 {
@@ -377,15 +395,15 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
         }
     }
     if (S.NewPara && !item.BR()) {
-        int gap = DY(para.LaidSpaceBefore());
+        int gap = para.LaidSpaceBefore(*S.sad);
         if (ItemNo > 0)
-            gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
+            gap = AddY(gap, Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter(*S.sad));
         S.Descent = AddY(S.Descent, gap);
     }
     const int width = Wraps(item) ? F.TextWidth : F.DocumentWidth;
-    BoundIndents(width, left, right);
+    BoundIndents(ItemNo, left, right);
     int wrappedRight = right;
-    BoundIndents(width, S.WrappedIndent, wrappedRight);
+    BoundIndents(ItemNo, S.WrappedIndent, wrappedRight);
     S.RightIndent = right;
     S.AvailWidth = width - right - left;
     // Before any whole pass nothing is known of the narrowest lines.
@@ -402,7 +420,8 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
     S.FreshLine = true;
     S.LineClosed = false;
     if (para.LineSpacingType == dvlsLineHeightAtLeast || para.LineSpacingType == dvlsLineHeightExact) {
-        const int h = std::max(4, DY(para.LaidLineSpacing()));
+        // On paper a line is no taller than the page.
+        const int h = std::max(4, DVWithinPageHeight(DY(para.LineSpacing), *S.sad));
         S.LHAscent = int(std::nearbyint(h * 0.8));
         S.LHDescent = h - S.LHAscent;
     }
@@ -707,7 +726,7 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     int hShift = 0;
     int desc = 0;
     int indent = DX(para.LeftIndent) + DX(para.FirstIndent), rightIndent = DX(para.RightIndent);
-    BoundIndents(F.TextWidth, indent, rightIndent);
+    BoundIndents(ItemNo, indent, rightIndent);
     const int docWidth = F.TextWidth - indent - rightIndent;
     Item.OnDocWidthChange(docWidth, dli.get(), S.Printing, *S.Canvas, &D, S.sad, hShift, desc, S.NoCaching,
         S.Reformatting);
@@ -745,8 +764,12 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
         shiftY = Item.VShiftAbs ? DY(Item.VShift) : MulDiv(height, DVClampLength(Item.VShift), 100);
     else
         shiftY = S.Cache->GetItems(D.GetActualStyle2(Item.AssociatedTextStyleNo(), Item.ParaNo)).VerticalOffset;
-    // An item is shifted no further than its own height: further would take it off its line.
-    shiftY = std::clamp(DVClampLength(shiftY), -std::max(0, height), std::max(0, height));
+    shiftY = DVClampLength(shiftY);
+    // On paper an item's line stays within a page: no page would show a line taller.
+    if (OnPaper()) {
+        const int room = std::max(0, S.sad->PageHeight - std::max(0, height));
+        shiftY = std::clamp(shiftY, -room, room);
+    }
     const bool absAligned = Item.VAlign == dvvaAbsTop || Item.VAlign == dvvaAbsBottom || Item.VAlign == dvvaAbsMiddle;
     int above = Item.VAlign == dvvaBaseline ? height - desc : Item.VAlign == dvvaMiddle ? height / 2 : 0;
     const bool maxLengthReached = S.MaxLength > 0 && Wraps(Item) && S.CharsOnLine >= S.MaxLength;
@@ -792,6 +815,14 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     if (para.LineSpacingType == dvlsLineHeightExact
         || (para.LineSpacingType == dvlsLineHeightAtLeast && S.Descent < S.LHDescent))
         S.Descent = S.LHDescent;
+    // On paper a list marker's gap to its text leaves the paragraph's widest word room on the line
+    // (the marker itself keeps its width): the text after it would leave the page.
+    if (OnPaper() && Item.StyleNo == dvsListMarker) {
+        const int room = S.AvailWidth - S.CurX - hShift - ParagraphNeed(ItemNo);
+        const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(&Item);
+        const int own = marker ? marker->MarkerWidth(*S.NeedCanvas, &D, S.sad) : width;
+        width = std::max(std::min(width, room), std::min(width, own));
+    }
     dli->Left = S.LineStartX + S.CurX + hShift;
     if (isTab) {
         tabStop = S.Style->GetNextTab(Item.ParaNo, dli->Left, S.RightIndent, S.WrappedIndent,
@@ -847,14 +878,14 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
     S.Baseline = AddY(S.Baseline, S.ExtraSpace);
     S.ExtraSpace = 0;
     const TParaInfo& para = Para(Item.ParaNo);
-    int gap = DY(para.LaidSpaceBefore());
+    int gap = para.LaidSpaceBefore(*S.sad);
     if (ItemNo > 0)
-        gap += DY(Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter());
+        gap = AddY(gap, Para(D.GetItem(ItemNo - 1)->ParaNo).LaidSpaceAfter(*S.sad));
     S.Descent = AddY(S.Descent, gap);
     std::unique_ptr<TDVDrawLineInfo> dli;
     int height;
     if (Item.StyleNo == dvsBreak) {
-        S.Descent = AddY(S.Descent, DY(Para(0).LaidSpaceBefore()));
+        S.Descent = AddY(S.Descent, Para(0).LaidSpaceBefore(*S.sad));
         const int m = DVYToDevice(5, *S.sad);
         dli = D.CreateStandardDrawLineInfoFor(Item);
         dli->SetData(S.sad->LeftMargin, AddY(S.Baseline, S.Descent), ItemNo, true);
@@ -864,7 +895,7 @@ void TPass::FormatFullLine(int ItemNo, TCustomDVItemInfo& Item)
         S.Ascent = m;
     } else {
         int leftIndent = DX(para.LeftIndent), rightIndent = DX(para.RightIndent);
-        BoundIndents(F.TextWidth, leftIndent, rightIndent);
+        BoundIndents(ItemNo, leftIndent, rightIndent);
         const int avail = F.TextWidth - leftIndent - rightIndent;
         int x = leftIndent + S.sad->LeftMargin;
         if (D.GetFlags().Contains(dvflAllowCustomDrawItems))
@@ -952,6 +983,27 @@ void TPass::FinishLastLine(bool ParaEnd)
 
 } // namespace
 
+void TCustomDVFormattedData::LaidIndents(int ItemNo, const TDVScreenAndDevice& sad, int& Left, int& Right) const
+{
+    const int leftMargin = DVClampLength(DVXToDevice(DVClampLength(GetLeftMargin()), sad));
+    const int rightMargin = DVClampLength(DVXToDevice(DVClampLength(GetRightMargin()), sad));
+    Left = std::max(Left, -leftMargin - GetOuterLeftMargin());
+    Right = std::max(Right, -rightMargin - GetOuterRightMargin());
+    if (sad.PageWidth <= 0)
+        return;
+    const long long taken = (long long)std::max(0, Left) + std::max(0, Right);
+    const auto need = F->PaperNeeds.find(GetFirstParaItem(ItemNo));
+    if (taken <= 0 || need == F->PaperNeeds.end())
+        return;
+    const long long over = (long long)Left + Right - std::max(0, F->TextWidth - need->second);
+    if (over <= 0)
+        return;
+    const long long cut = std::min(over, taken);
+    const long long leftCut = cut * std::max(0, Left) / taken;
+    Left -= int(leftCut);
+    Right -= int(cut - leftCut);
+}
+
 TDVLineBuilder::TDVLineBuilder(TCustomDVFormattedData& Data)
     : D(Data)
 {
@@ -960,6 +1012,8 @@ TDVLineBuilder::TDVLineBuilder(TCustomDVFormattedData& Data)
 void TDVLineBuilder::Run(int FirstItemNo, TCanvas& Canvas, const TDVScreenAndDevice& sad, bool NoCaching,
     bool Reformatting, int StartBaseline, int& Baseline, int& Descent, int& ExtraSpace)
 {
+    if (FirstItemNo == 0)
+        D.F->PaperNeeds.clear();
     RunRange(FirstItemNo, D.ItemCount() - 1, D.F->DrawItems.Count(), !D.State.Contains(dvstLastParaAborted), Canvas,
         sad, NoCaching, Reformatting, StartBaseline, Baseline, Descent, ExtraSpace);
 }

@@ -179,7 +179,7 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
     int extra = 0;
     switch (para.LineSpacingType) {
     case dvlsPercent:
-        if (para.LaidLineSpacing() != 100 && para.LaidLineSpacing() >= 50) {
+        if (para.LineSpacing != 100 && para.LineSpacing >= 50) {
             int top = INT_MAX, bottom = INT_MIN;
             for (int i = first; i <= last; ++i)
                 if (D.GetItem(items[i]->ItemNo)->StyleNo >= 0) {
@@ -187,12 +187,16 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
                     bottom = std::max(bottom, items[i]->Top + items[i]->Height);
                 }
             if (top != INT_MAX)
-                extra = int((long long)(bottom - top) * (para.LaidLineSpacing() - 100) / 100);
+                extra = int(std::min<long long>(
+                    (long long)(bottom - top) * (std::min(para.LineSpacing, DVMaxItemLength) - 100) / 100,
+                    DVMaxDocumentHeight));
         }
+        // On paper the space between lines is no taller than the page.
+        extra = DVWithinPageHeight(extra, sad);
         break;
     case dvlsSpaceBetween:
-        if (para.LaidLineSpacing() >= 0)
-            extra = DVYToDevice(para.LaidLineSpacing(), sad);
+        if (para.LineSpacing >= 0)
+            extra = DVWithinPageHeight(DVClampLength(DVYToDevice(DVClampLength(para.LineSpacing), sad)), sad);
         break;
     case dvlsLineHeightAtLeast:
     case dvlsLineHeightExact: {

@@ -19,7 +19,8 @@ class TDVMinWidths
 public:
     TDVMinWidths(TCustomDVFormattedData& D, const TDVScreenAndDevice* sad, TCanvas* Canvas)
         : D(D)
-        , sad(sad)
+        , sad(sad && (sad->ppixScreen != sad->ppixDevice || sad->ppiyScreen != sad->ppiyDevice) ? sad : nullptr)
+        , PageWidth(sad ? sad->PageWidth : 0)
         , Canvas(Canvas ? *Canvas : *D.GetFormatCanvas())
     {
     }
@@ -31,7 +32,11 @@ public:
     int ItemsWidthPlus(int StartItemNo, int EndItemNo);
     int ItemWidthPlus(int ItemNo);
     int PureSectionWidth(int ItemNo);
-    int ItemMinWidth(int ItemNo);
+    // With LeadingBlanks, blanks that begin the item stay with its first word.
+    int ItemMinWidth(int ItemNo, bool LeadingBlanks = false);
+    int ParagraphContentWidth(int ItemNo);
+    // The width of the whole of an item on one line.
+    int WholeWidth(int ItemNo);
     bool Wraps(int ItemNo) const
     {
         return D.GetWordWrap() && !D.GetDVStyle()->ParaStyles()[D.GetItem(ItemNo)->ParaNo].Options.Contains(dvpaoNoWrap);
@@ -44,9 +49,21 @@ private:
     }
     // The text of a text item as drawn, and the cumulative extents of its characters.
     QVector<int> TextExtents(int ItemNo, TDVRawByteString& Shown);
+    // The width a line needs for Content with Indents beside it: on paper the indents count only as
+    // far as the page's text area holds them with the content.
+    int WithIndents(long long Indents, long long Content) const
+    {
+        const long long width = Indents + Content;
+        if (PageWidth > 0 && width > PageWidth)
+            return int(std::min<long long>(std::max<long long>(PageWidth, Content), DVMaxItemLength));
+        return int(std::min<long long>(width, DVMaxItemLength));
+    }
 
     TCustomDVFormattedData& D;
+    // Null when the device measures as the screen does.
     const TDVScreenAndDevice* sad;
+    // On paper, the width of a page's text area (0 on screen).
+    int PageWidth;
     TCanvas& Canvas;
 };
 
@@ -77,6 +94,8 @@ QVector<int> TDVMinWidths::TextExtents(int ItemNo, TDVRawByteString& Shown)
     const int styleNo = D.GetActualStyle(*item);
     style.ApplyStyle(Canvas, styleNo, D.GetParaBiDiMode(item->ParaNo), D.GetFlags().Contains(dvflCanUseCustomPPI),
         nullptr, false);
+    if (sad)
+        style.TextStyles()[styleNo].ApplyDeviceCharSpacing(Canvas, D.GetParaBiDiMode(item->ParaNo), *sad);
     DVUGetDisplayTextSimple(D.GetItemTextR(ItemNo), style.TextStyles()[styleNo], false, Shown, false, false);
     QVector<int> extents;
     int fit = 0;
@@ -84,7 +103,7 @@ QVector<int> TDVMinWidths::TextExtents(int ItemNo, TDVRawByteString& Shown)
     return extents;
 }
 
-int TDVMinWidths::ItemMinWidth(int ItemNo)
+int TDVMinWidths::ItemMinWidth(int ItemNo, bool LeadingBlanks)
 {
     DVCountLayoutWork(1);
     const TCustomDVItemInfo* item = D.GetItem(ItemNo);
@@ -106,7 +125,7 @@ int TDVMinWidths::ItemMinWidth(int ItemNo)
     int widest = 0;
     int wordStart = 0;
     // Blanks that begin a line stay on it with the first word: the line needs them together.
-    bool leading = D.IsFromNewLine(ItemNo);
+    bool leading = LeadingBlanks || D.IsFromNewLine(ItemNo);
     for (int i = 0; i <= n; ++i) {
         const bool space = i < n && isSpace(i) && !leading;
         if (i < n && !isSpace(i))
@@ -155,7 +174,14 @@ int TDVMinWidths::ItemsWidthPlus(int StartItemNo, int EndItemNo)
     for (int i = StartItemNo; i <= EndItemNo; ++i) {
         if (i > StartItemNo && D.IsFromNewLine(i))
             indents = PureSectionWidth(i);
-        result = std::max(result, indents + ItemWidthPlus(i));
+        // A marker's gap to its text counts as an indent of the text after it.
+        const TCustomDVItemInfo* item = D.GetItem(i);
+        if (item->StyleNo == dvsListMarker)
+            result = std::max(result, WithIndents((long long)indents + ItemMinWidth(i), 0));
+        else if (i > 0 && item->SameAsPrev() && D.GetItem(i - 1)->StyleNo == dvsListMarker)
+            result = std::max(result, WithIndents((long long)indents + ItemMinWidth(i - 1), ItemMinWidth(i)));
+        else
+            result = std::max(result, WithIndents(indents, ItemWidthPlus(i)));
     }
     return DVClampLength(result);
 }
@@ -167,18 +193,49 @@ int TDVMinWidths::SectionMinWidth(int StartItemNo)
     if (Wraps(first))
         return ItemsWidthPlus(first, last);
     // The whole line must fit.
-    long long width = PureSectionWidth(first);
+    long long width = 0;
+    for (int i = first; i <= last; ++i)
+        width += WholeWidth(i);
+    return DVClampLength(WithIndents(PureSectionWidth(first), width));
+}
+
+int TDVMinWidths::WholeWidth(int ItemNo)
+{
+    if (D.GetItem(ItemNo)->StyleNo < 0)
+        return ItemMinWidth(ItemNo);
+    DVCountLayoutWork(1);
+    TDVRawByteString shown;
+    const QVector<int> extents = TextExtents(ItemNo, shown);
+    return extents.isEmpty() ? 0 : extents.back();
+}
+
+int TDVMinWidths::ParagraphContentWidth(int ItemNo)
+{
+    const int first = D.GetFirstParaItem(ItemNo);
+    int last = first;
+    while (last + 1 < D.ItemCount() && !D.GetItem(last + 1)->ParaStart(false))
+        ++last;
+    long long widest = 0, line = 0;
+    const bool wraps = Wraps(first);
     for (int i = first; i <= last; ++i) {
-        if (D.GetItem(i)->StyleNo < 0) {
-            width += ItemMinWidth(i);
+        if (i > first && D.IsFromNewLine(i))
+            line = 0;
+        const TCustomDVItemInfo* item = D.GetItem(i);
+        // A marker's gap to its text is an indent of its own, not part of a word.
+        if (item->StyleNo == dvsListMarker && wraps)
+            continue;
+        if (wraps) {
+            // The text after a marker begins its line with its blanks.
+            widest = std::max<long long>(widest, ItemMinWidth(i, i > first && D.GetItem(i - 1)->StyleNo == dvsListMarker));
         } else {
-            DVCountLayoutWork(1);
-            TDVRawByteString shown;
-            const QVector<int> extents = TextExtents(i, shown);
-            width += extents.isEmpty() ? 0 : extents.back();
+            line += WholeWidth(i);
         }
+        widest = std::max(widest, line);
     }
-    return DVClampLength(int(std::min<long long>(width, DVMaxItemLength)));
+    // The line of a marker holds the marker itself before the text.
+    if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(first)); marker && wraps)
+        widest += marker->MarkerWidth(Canvas, &D, sad);
+    return DVClampLength(int(std::min<long long>(widest, DVMaxItemLength)));
 }
 
 int TDVMinWidths::SectionsMinWidth(int StartItemNo, int EndItemNo, int Narrowest, std::vector<std::pair<int, int>>* Wider)
@@ -200,9 +257,14 @@ int DVSectionsMinWidth(TCustomDVFormattedData& D, int FirstItemNo, int LastItemN
 {
     if (!D.GetDVStyle() || D.ItemCount() == 0 || FirstItemNo >= D.ItemCount())
         return 0;
-    if (sad && sad->ppixScreen == sad->ppixDevice && sad->ppiyScreen == sad->ppiyDevice)
-        sad = nullptr;
     return TDVMinWidths(D, sad, Canvas).SectionsMinWidth(FirstItemNo, LastItemNo, Narrowest, Wider);
+}
+
+int DVParagraphContentWidth(TCustomDVFormattedData& D, int ItemNo, const TDVScreenAndDevice* sad, TCanvas& Canvas)
+{
+    if (!D.GetDVStyle() || ItemNo < 0 || ItemNo >= D.ItemCount())
+        return 0;
+    return TDVMinWidths(D, sad, &Canvas).ParagraphContentWidth(ItemNo);
 }
 
 int TCustomDVFormattedData::CalculateMinDocWidthPlus(int FirstItemNo, const TDVScreenAndDevice* sad, TCanvas* Canvas)
