@@ -167,6 +167,11 @@ int TBaseLazyTree::TImpl::ContentOffset(PLazyNode node, TColumnIndex column, boo
     return offset;
 }
 
+int TBaseLazyTree::TImpl::ColumnsShift()
+{
+    return Header().UseColumns() ? FTree.GetRTLOffset() : 0;
+}
+
 int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth)
 {
     TLTHeader* header = Header();
@@ -256,17 +261,25 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     else
         result.translate(0, FImpl->FScroller.OffsetY());
     if (textOnly) {
+        // Right to left the indentation, check box and images come from the cell's right edge, and the text's
+        // alignment is mirrored, as painting places them.
+        const bool rightToLeft =
+            (hasColumn ? header->Columns()[column]->BiDiMode() : BiDiMode()) != bdLeftToRight;
         const int offset = FImpl->ContentOffset(node, column, !hasColumn || column == header->MainColumn());
-        result.setLeft(result.left() + offset);
+        if (rightToLeft)
+            result.setRight(result.right() - offset);
+        else
+            result.setLeft(result.left() + offset);
         if (applyCellContentMargin) {
             const QPoint margin = DoGetCellContentMargin(node, column, ccmtAllSides);
             result.adjust(margin.x(), margin.y(), -margin.x(), -margin.y());
         }
         const int textWidth = DoGetNodeWidth(node, column);
-        Qt::Alignment alignment = hasColumn ? header->ColumnAlignment(column) : Qt::AlignLeft;
+        const TAlignment textAlignment = hasColumn ? header->Columns()[column]->Alignment() : Alignment();
+        Qt::Alignment alignment = ToQtAlignment(rightToLeft ? MirroredAlignment(textAlignment) : textAlignment);
         // A cell narrower than its text shows the text's start.
         if (textWidth > result.width())
-            alignment = Qt::AlignLeft;
+            alignment = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         if (unclipped) {
             const int fontHeight = FImpl->FWindow->FontHeight();
             const int spare = result.height() - fontHeight;
@@ -305,7 +318,7 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     TLTHeader* header = Header();
     // Fixed columns stay where they are when the tree scrolls sideways.
     const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
-    if (relative && x > fixedWidth)
+    if (relative && x >= fixedWidth)
         x += FImpl->FScroller.EffectiveOffsetX();
     int nodeTop = 0;
     PLazyNode node = GetNodeAt(x, relative ? y - FImpl->FScroller.OffsetY() : y, false, nodeTop);

@@ -47,8 +47,11 @@ struct TBaseLazyTree::TImpl
     void ExpandParents(PLazyNode node);
     // A node just closed takes the focus from a descendant it now hides (a single selection goes with it).
     void FocusClosedNode(PLazyNode node);
-    // Left edge of a node's content in a column: indentation (main column), margin, check and images.
+    // How far a node's text lies from the edge its cell is read from: indentation (main column), margin, check
+    // and images.
     int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
+    // How far the columns of a right-to-left tree narrower than its window lie right of the window's left edge.
+    int ColumnsShift();
     void ApplyValidationResult(unsigned generation, TLazyTreeCacheBuild build);
     // Leaves the validating states; with a built cache the cache is used from now on.
     void FinishValidation(bool built);

@@ -18,15 +18,6 @@ bool RightToLeft(TBiDiMode mode)
     return mode != bdLeftToRight;
 }
 
-TAlignment Mirrored(TAlignment a)
-{
-    if (a == taLeftJustify)
-        return taRightJustify;
-    if (a == taRightJustify)
-        return taLeftJustify;
-    return a;
-}
-
 // Round((indent - width) / 2) with halves to even, as the button column is centred.
 int CentredButtonX(int indent, int width)
 {
@@ -130,7 +121,7 @@ void TLazyTreePainter::PaintClient(TCanvas& target, const QRect& updateRect)
     const TLTInternalPaintOptions options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
                                           poDrawDropMark, poGridLines};
     const bool useColumns = d.Header().UseColumns();
-    const int rtlOffset = useColumns ? FTree.GetRTLOffset() : 0;
+    const int rtlOffset = d.ColumnsShift();
     const int offsetY = d.FScroller.OffsetY();
     const int effectiveX = d.FScroller.EffectiveOffsetX();
     // A fixed area wider than the window is painted as far as the window shows it.
@@ -316,7 +307,7 @@ void TLazyTreePainter::PaintRow(TPass& pass, PLazyNode node, int rowHeight)
             info.PaintOptions -= TLTInternalPaintOptions(poColumnColor);
         const bool isMain = column == mainColumn;
         if (RightToLeft(info.BidiMode))
-            info.Alignment = Mirrored(info.Alignment);
+            info.Alignment = MirroredAlignment(info.Alignment);
         TColumnIndex next = InvalidColumn;
         if ((c && !c->Options().Contains(coVisible)) || (info.PaintOptions.Contains(poMainOnly) && !isMain)) {
             next = columns.GetNextVisibleColumn(column);
