@@ -267,3 +267,315 @@ TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
             EXPECT_EQ(w.Tree->OffsetX(), -100);
         }
 }
+
+namespace {
+
+// A tree of 300 by 160 pixels with four columns, the second (the main column, left-aligned) and the third
+// (right-aligned) in view, under a header; a row of short texts and one of texts cut by their cells.
+struct TCellTextTree : TInputWindow
+{
+    TCellTextTree(Qt::LayoutDirection direction, std::initializer_list<int> widths, bool gridExtensions)
+        : TInputWindow(QSize(300, 160))
+    {
+        auto& options = Tree->TreeOptions();
+        // Right to left the columns follow the reading order, so that the same two show at the start.
+        options.SetAutoOptions(options.AutoOptions() + toAutoBidiColumnOrdering + toDisableAutoscrollOnEdit);
+        options.SetMiscOptions(options.MiscOptions() + toEditable
+                               + (gridExtensions ? TLTMiscOptions(toGridExtensions) : TLTMiscOptions()));
+        options.SetSelectionOptions({toExtendedFocus});
+        const char* captions[] = {"Number", "Name", "Group", "Note"};
+        int i = 0;
+        for (const int width : widths)
+            AddColumn(captions[i++], width);
+        Tree->Header()->SetMainColumn(1);
+        Tree->Header()->Columns()[2]->SetAlignment(taRightJustify);
+        Tree->setLayoutDirection(direction);
+        ShowHeader();
+        Tree->SetHintMode(hmTooltip);
+        Add(nullptr, {"1", "Li", "Ok", ""});
+        Add(nullptr, {"2", "Alexandrova-Petrovskaya", "Second group of the clinic", ""});
+        Show();
+    }
+    // The cell's horizontal bounds where it is shown.
+    std::pair<int, int> Cell(TColumnIndex column) const
+    {
+        int left = 0, right = 0;
+        Tree->Header()->Columns().GetColumnBounds(column, left, right);
+        return {left, right};
+    }
+    int RowMiddle(PLazyNode node) const { return Tree->GetDisplayRect(node, NoColumn, false).center().y(); }
+    TLTEdit* Editor() const
+    {
+        auto link = std::dynamic_pointer_cast<TStringEditLink>(Tree->EditLink());
+        return link ? link->Edit() : nullptr;
+    }
+};
+
+// Where the screen shows a cell's text: the first and last columns of pixels with dark ink within the cell and the
+// row (client coordinates); Right < Left when none.
+struct TShownSpan
+{
+    int Left = 0;
+    int Right = -1;
+    bool Empty() const { return Right < Left; }
+    int Middle() const { return (Left + Right) / 2; }
+};
+
+TShownSpan ShownText(TCellTextTree& w, PLazyNode node, TColumnIndex column)
+{
+    const QImage shown = ShownOnScreen(*w.Tree);
+    const QPoint client = w.Tree->viewport()->mapTo(w.Tree, QPoint(0, 0));
+    const QRect row = w.Tree->GetDisplayRect(node, NoColumn, false);
+    const auto [cellLeft, cellRight] = w.Cell(column);
+    TShownSpan span{INT_MAX, INT_MIN};
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = std::max(cellLeft, 0); x < std::min(cellRight, w.Tree->viewport()->width()); ++x)
+            if (qGray(shown.pixel(client.x() + x, client.y() + y)) < 128) {
+                span.Left = std::min(span.Left, x);
+                span.Right = std::max(span.Right, x);
+            }
+    return span;
+}
+
+// The picture a drag of the selected rows shows around a client point, laid over the screen where it starts: the
+// pixels it shows, and those of them that differ from what the screen shows there.
+std::pair<int, int> DragImageAgainstScreen(TCellTextTree& w, QPoint hotSpot)
+{
+    QPoint imageHotSpot;
+    const QImage image = w.Tree->PrepareDragImage(hotSpot, nullptr, imageHotSpot);
+    w.Tree->DragImage().EndDrag();
+    const QImage shown = ShownOnScreen(*w.Tree);
+    const QPoint client = w.Tree->viewport()->mapTo(w.Tree, QPoint(0, 0));
+    const QRect clientRect = w.Tree->viewport()->rect();
+    int opaque = 0;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const QPoint at = hotSpot - imageHotSpot + QPoint(x, y);
+            if (qAlpha(pixel) == 0 || !clientRect.contains(at))
+                continue;
+            ++opaque;
+            differing += (shown.pixel(client + at) & 0xFFFFFF) != (pixel & 0xFFFFFF);
+        }
+    return {opaque, differing};
+}
+
+} // namespace
+
+// A cell's text rectangle lies where its text is painted, read right to left as well, narrower than the window or
+// wider, scrolled and not, in the main column and a right-aligned one: its editor (with and without grid extensions)
+// covers the shown text, a hit test on the text finds the label and beside it the side it lies on, the tooltip of a
+// cut text lies over it, and the drag picture shows the row where the screen does.
+TEST(RightToLeftScroll, EditorsHitTestsTooltipsAndDragPicturesMeetTheShownText)
+{
+    struct TLayout
+    {
+        const char* Name;
+        std::initializer_list<int> Widths;
+        int Scroll; // from where reading starts
+    };
+    const TLayout layouts[] = {
+        {"narrower than the window", {40, 80, 80, 60}, 0},
+        {"wider, at the start", {60, 110, 110, 200}, 0},
+        {"wider, scrolled by 40", {60, 110, 110, 200}, 40},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const TLayout& layout : layouts)
+            for (const bool gridExtensions : {false, true})
+                for (const TColumnIndex column : {1, 2}) {
+                    SCOPED_TRACE(ReadingName(direction));
+                    SCOPED_TRACE(layout.Name);
+                    SCOPED_TRACE(gridExtensions ? "with grid extensions" : "without grid extensions");
+                    SCOPED_TRACE(column == 1 ? "main column" : "right-aligned column");
+                    TCellTextTree w(direction, layout.Widths, gridExtensions);
+                    w.Tree->SetOffsetX(-layout.Scroll);
+                    QApplication::processEvents();
+                    ASSERT_EQ(w.Tree->OffsetX(), -layout.Scroll);
+                    PLazyNode shortRow = w.Node("1");
+                    PLazyNode cutRow = w.Node("2");
+                    const auto [cellLeft, cellRight] = w.Cell(column);
+                    const TShownSpan text = ShownText(w, shortRow, column);
+                    ASSERT_FALSE(text.Empty()) << "the text shows";
+                    const bool textOnTheRight = text.Middle() > (cellLeft + cellRight) / 2;
+
+                    const QRect r = w.Tree->GetDisplayRect(shortRow, column, true, true);
+                    EXPECT_LE(r.left(), text.Left) << "the text rectangle holds the shown text";
+                    EXPECT_GE(r.right(), text.Right) << "the text rectangle holds the shown text";
+
+                    THitInfo hit;
+                    w.Tree->GetHitTestInfoAt(text.Middle(), w.RowMiddle(shortRow), true, hit);
+                    EXPECT_EQ(hit.HitColumn, column);
+                    EXPECT_TRUE(hit.HitPositions.Contains(hiOnItemLabel)) << "on the text";
+                    const int beside = textOnTheRight ? std::max(cellLeft, 0) + 3 : cellRight - 4;
+                    w.Tree->GetHitTestInfoAt(beside, w.RowMiddle(shortRow), true, hit);
+                    EXPECT_FALSE(hit.HitPositions.Contains(hiOnItemLabel)) << "beside the text at " << beside;
+                    EXPECT_TRUE(hit.HitPositions.Contains(textOnTheRight ? hiOnItemLeft : hiOnItemRight))
+                        << "beside the text at " << beside;
+
+                    // The tooltip of the cut text shows the whole text over the part the cell shows.
+                    const TShownSpan cut = ShownText(w, cutRow, column);
+                    ASSERT_FALSE(cut.Empty());
+                    const QPoint rest(cut.Middle(), w.RowMiddle(cutRow));
+                    QHelpEvent help(QEvent::ToolTip, rest, w.Tree->viewport()->mapToGlobal(rest));
+                    QApplication::sendEvent(w.Tree->viewport(), &help);
+                    QApplication::processEvents();
+                    TLazyTreeHintWindow* tip = w.Tree->HintWindow();
+                    EXPECT_TRUE(tip->isVisible()) << "the cut text has a tooltip";
+                    const QRect tipRect(w.Tree->viewport()->mapFromGlobal(tip->pos()), tip->size());
+                    EXPECT_LE(tipRect.left(), cut.Left) << "the tooltip lies over the shown text";
+                    EXPECT_GE(tipRect.right(), cut.Right) << "the tooltip lies over the shown text";
+                    w.Tree->CancelHint();
+
+                    // The drag picture of the selected row shows it where the screen shows it (the cell highlighted).
+                    w.Tree->SetFocusedColumn(column);
+                    w.Tree->SetSelected(shortRow, true);
+                    QApplication::processEvents();
+                    const auto [opaque, differing] =
+                        DragImageAgainstScreen(w, QPoint(text.Middle(), w.RowMiddle(shortRow)));
+                    EXPECT_GT(opaque, 100) << "the selected row shows in the drag picture";
+                    EXPECT_EQ(differing, 0) << "of " << opaque << " pixels of the drag picture";
+
+                    // The editor covers the text, and with grid extensions reaches the cell's edge beside it.
+                    w.Tree->SetFocusedNode(shortRow);
+                    w.Tree->SetFocusedColumn(column);
+                    QTest::keyClick(w.Tree, Qt::Key_F2);
+                    TLTEdit* edit = w.Editor();
+                    ASSERT_NE(edit, nullptr);
+                    ASSERT_EQ(w.Tree->OffsetX(), -layout.Scroll) << "the edit does not scroll";
+                    const QRect editRect(w.Tree->viewport()->mapFromGlobal(edit->mapToGlobal(QPoint(0, 0))),
+                                         edit->size());
+                    EXPECT_LE(editRect.left(), text.Left) << "the editor covers the shown text";
+                    EXPECT_GE(editRect.right(), text.Right) << "the editor covers the shown text";
+                    if (gridExtensions) {
+                        if (textOnTheRight)
+                            EXPECT_EQ(editRect.left(), std::max(cellLeft, 0));
+                        else
+                            EXPECT_EQ(editRect.right(), std::min(cellRight, w.Tree->viewport()->width()) - 1);
+                    }
+                    w.Tree->CancelEditNode();
+                }
+}
+
+namespace {
+
+// The rows of a client line that show a colour, by the row's name (rows Row 01 to Row 30, one column).
+QStringList RowsShowingColour(TInputWindow& w, QRgb colour)
+{
+    const QImage shown = ShownOnScreen(*w.Tree);
+    const QPoint client = w.Tree->viewport()->mapTo(w.Tree, QPoint(0, 0));
+    QStringList rows;
+    for (PLazyNode node = w.Tree->GetFirst(); node; node = w.Tree->GetNext(node)) {
+        const QRect row = w.Tree->GetDisplayRect(node, NoColumn, false) & w.Tree->viewport()->rect();
+        bool found = false;
+        for (int y = row.top(); y <= row.bottom() && !found; ++y)
+            for (int x = row.left(); x <= row.right() && !found; ++x)
+                found = (shown.pixel(client.x() + x, client.y() + y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        if (found)
+            rows << w.NameOf(node);
+    }
+    return rows;
+}
+
+} // namespace
+
+// With hot tracking, the row under a resting mouse is hot (red here) after a scroll moves another row under it, by
+// the wheel or by Ctrl+Down, in both reading directions; the hot-change event tells of the move.
+TEST(RightToLeftScroll, TheHotRowFollowsAScrollUnderTheRestingMouse)
+{
+    struct TScroll
+    {
+        const char* Name;
+        std::function<void(TInputWindow&)> Do;
+        const char* Changes; // the hot-change events it fires
+    };
+    const TScroll scrolls[] = {
+        {"a wheel notch", [](TInputWindow& w) { Wheel(w, -120); }, "Row 02 to Row 05"},
+        {"Ctrl+Down three times",
+         [](TInputWindow& w) {
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(w.Tree, Qt::Key_Down, Qt::ControlModifier);
+         },
+         "Row 02 to Row 03, Row 03 to Row 04, Row 04 to Row 05"},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const TScroll& scroll : scrolls) {
+            SCOPED_TRACE(ReadingName(direction));
+            SCOPED_TRACE(scroll.Name);
+            TInputWindow w(QSize(300, 160));
+            w.Tree->setLayoutDirection(direction);
+            auto& options = w.Tree->TreeOptions();
+            options.SetPaintOptions(options.PaintOptions() + toHotTrack);
+            w.Tree->Colors().SetColor(TLTColors::HotColor, clRed);
+            for (int i = 1; i <= 30; ++i)
+                w.Add(nullptr, {QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0'))});
+            QStringList changes;
+            w.Tree->OnHotChange = [&](TBaseLazyTree*, PLazyNode oldNode, PLazyNode newNode) {
+                changes << w.NameOf(oldNode) + QStringLiteral(" to ") + w.NameOf(newNode);
+            };
+            w.Show();
+            const QPoint rest = w.LabelPoint(w.Node("Row 02"));
+            w.PutCursor(rest);
+            // (A move to where the mouse already is would be dropped.)
+            QTest::mouseMove(w.Tree->viewport(), rest + QPoint(0, 40));
+            QTest::mouseMove(w.Tree->viewport(), rest);
+            QApplication::processEvents();
+            const QRgb red = ToQColor(clRed).rgb();
+            ASSERT_EQ(RowsShowingColour(w, red).join(", ").toStdString(), "Row 02");
+            changes.clear();
+            scroll.Do(w);
+            QApplication::processEvents();
+            ASSERT_EQ(w.Tree->OffsetY(), -3 * w.Tree->DefaultNodeHeight()) << "three rows scrolled";
+            EXPECT_EQ(w.NameOf(w.Tree->HotNode()).toStdString(), "Row 05") << "the row now under the mouse";
+            EXPECT_EQ(RowsShowingColour(w, red).join(", ").toStdString(), "Row 05") << "the screen shows it hot";
+            EXPECT_EQ(changes.join(", ").toStdString(), scroll.Changes);
+        }
+}
+
+// A click in the horizontal bar's groove pages by the client width without the fixed column (the part that
+// scrolls), so that a column shown at one edge of that part comes to the other and nothing is skipped; Ctrl with
+// the wheel pages the same. In both reading directions, from the start and scrolled.
+TEST(RightToLeftScroll, APageClickLeavesOutTheFixedColumns)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(ReadingName(direction));
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        TColouredColumnsTree w;
+        TLazyTreeColumn* fixed = w.AddColoured("Number", 150, clSilver);
+        fixed->SetOptions(fixed->Options() + coFixed);
+        w.AddColoured("Name", 150, clRed);
+        w.AddColoured("Sex", 150, clLime);
+        w.AddColoured("Age", 150, clAqua);
+        w.AddColoured("Group", 150, clYellow);
+        w.AddColoured("Date", 150, clFuchsia);
+        w.Tree->setLayoutDirection(direction);
+        w.ShowHeader();
+        w.Add(nullptr, {"1", "Ivanova", "female", "41", "first", "2026-01-05"});
+        w.Show();
+        const int page = w.ClientWidth() - 150;
+        const int span = w.Tree->RangeX() - w.ClientWidth();
+        ASSERT_GT(span, 2 * page);
+        QScrollBar* bar = w.Bar();
+        // Towards the end reading goes to, and back.
+        const int towardsEnd = rightToLeft ? 18 : bar->width() - 19;
+        const int towardsStart = rightToLeft ? bar->width() - 19 : 18;
+        const int sign = rightToLeft ? -1 : 1;
+        const std::optional<int> opened = ShownFrom(w);
+        ASSERT_TRUE(opened.has_value());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(towardsEnd, bar->height() / 2));
+        QApplication::processEvents();
+        const std::optional<int> paged = ShownFrom(w);
+        ASSERT_TRUE(paged.has_value());
+        EXPECT_EQ(*paged - *opened, sign * page) << "one page from the start";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(towardsEnd, bar->height() / 2));
+        QApplication::processEvents();
+        const std::optional<int> twice = ShownFrom(w);
+        ASSERT_TRUE(twice.has_value());
+        EXPECT_EQ(*twice - *paged, sign * page) << "a second page, scrolled";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(towardsStart, bar->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(ShownFrom(w), paged) << "a page back";
+        Wheel(w, rightToLeft ? 120 : -120, Qt::ControlModifier);
+        EXPECT_EQ(ShownFrom(w), twice) << "Ctrl with the wheel pages the same";
+    }
+}
