@@ -4,18 +4,22 @@
 // under the resting mouse; a page click in the groove leaves out the fixed columns.
 #include "input_fixture.h"
 
+#include "tests/support/seed_range.h"
 #include "tests/support/write_after_paint.h"
+#include "treegrid/input/popup_services.h"
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 #include "treegrid/string_tree/string_edit_link.h"
 
 #include <QDir>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -321,12 +325,13 @@ struct TShownSpan
     int Middle() const { return (Left + Right) / 2; }
 };
 
-TShownSpan ShownText(TCellTextTree& w, PLazyNode node, TColumnIndex column)
+TShownSpan ShownText(TInputWindow& w, PLazyNode node, TColumnIndex column)
 {
     const QImage shown = ShownOnScreen(*w.Tree);
     const QPoint client = w.Tree->viewport()->mapTo(w.Tree, QPoint(0, 0));
     const QRect row = w.Tree->GetDisplayRect(node, NoColumn, false);
-    const auto [cellLeft, cellRight] = w.Cell(column);
+    int cellLeft = 0, cellRight = 0;
+    w.Tree->Header()->Columns().GetColumnBounds(column, cellLeft, cellRight);
     TShownSpan span{INT_MAX, INT_MIN};
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = std::max(cellLeft, 0); x < std::min(cellRight, w.Tree->viewport()->width()); ++x)
@@ -366,8 +371,9 @@ std::pair<int, int> DragImageAgainstScreen(TCellTextTree& w, QPoint hotSpot)
 // A cell's text rectangle lies where its text is painted, read right to left as well, narrower than the window or
 // wider, scrolled and not, in the main column and a right-aligned one: its editor (with and without grid extensions)
 // covers the shown text, a hit test on the text finds the label and beside it the side it lies on, the tooltip of a
-// cut text lies over it, and the drag picture shows the row where the screen does.
-TEST(RightToLeftScroll, EditorsHitTestsTooltipsAndDragPicturesMeetTheShownText)
+// cut text lies over it, the menu key opens the node's menu over it, and the drag picture shows the row where the
+// screen does.
+TEST(RightToLeftScroll, EditorsHitTestsTooltipsMenusAndDragPicturesMeetTheShownText)
 {
     struct TLayout
     {
@@ -435,6 +441,23 @@ TEST(RightToLeftScroll, EditorsHitTestsTooltipsAndDragPicturesMeetTheShownText)
                         DragImageAgainstScreen(w, QPoint(text.Middle(), w.RowMiddle(shortRow)));
                     EXPECT_GT(opaque, 100) << "the selected row shows in the drag picture";
                     EXPECT_EQ(differing, 0) << "of " << opaque << " pixels of the drag picture";
+
+                    // The menu key opens the node's menu over its text.
+                    QMenu menu;
+                    menu.addAction(QStringLiteral("Open"));
+                    w.Tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*& result) {
+                        result = &menu;
+                    };
+                    std::optional<QPoint> menuAt;
+                    const TMenuPresenter previous = SetMenuPresenter([&](QMenu*, QPoint p) { menuAt = p; });
+                    w.Tree->SetFocusedNode(shortRow);
+                    w.Tree->SetFocusedColumn(column);
+                    QTest::keyClick(w.Tree, Qt::Key_Menu);
+                    SetMenuPresenter(previous);
+                    ASSERT_TRUE(menuAt.has_value());
+                    const QPoint menuPoint = w.Tree->viewport()->mapFromGlobal(*menuAt);
+                    EXPECT_GE(menuPoint.x(), text.Left) << "the menu opens over the shown text";
+                    EXPECT_LE(menuPoint.x(), text.Right) << "the menu opens over the shown text";
 
                     // The editor covers the text, and with grid extensions reaches the cell's edge beside it.
                     w.Tree->SetFocusedNode(shortRow);
@@ -578,4 +601,172 @@ TEST(RightToLeftScroll, APageClickLeavesOutTheFixedColumns)
         Wheel(w, rightToLeft ? 120 : -120, Qt::ControlModifier);
         EXPECT_EQ(ShownFrom(w), twice) << "Ctrl with the wheel pages the same";
     }
+}
+
+// Random sideways scrolls by every means, mixed with column widths, window widths and reading directions that change:
+// after each the screen shows what the tree paints afresh (rows, header and bar), the view lies within the content,
+// and the slider and the view agree as the screen shows them.
+TEST(RightToLeftScroll, RandomScrollsKeepTheScreenTheSliderAndTheViewTogether)
+{
+    for (const unsigned seed : SeedRange("PELMAR_TREE_SCROLL_SEEDS", 4)) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        TColouredColumnsTree w;
+        const TColor colours[] = {clRed, clLime, clAqua, clYellow, clFuchsia};
+        const char* captions[] = {"Name", "Sex", "Age", "Group", "Date"};
+        for (int i = 0; i < 5; ++i)
+            w.AddColoured(captions[i], 80 + pick(121), colours[i]);
+        if (pick(2) == 0) {
+            TLazyTreeColumn* fixed = w.Tree->Header()->Columns()[0];
+            fixed->SetOptions(fixed->Options() + coFixed);
+        }
+        w.Tree->setLayoutDirection(pick(2) == 0 ? Qt::LeftToRight : Qt::RightToLeft);
+        w.ShowHeader();
+        w.Add(nullptr, {"Ivanova", "female", "41", "first", "2026-01-05"});
+        w.Add(nullptr, {"Petrov", "male", "40", "second", "2026-01-06"});
+        w.Show();
+        QScrollBar* bar = w.Bar();
+        for (int step = 0; step < 60; ++step) {
+            const int op = pick(10);
+            SCOPED_TRACE(testing::Message() << "step " << step << ", operation " << op);
+            const QPoint middle(bar->width() / 2, bar->height() / 2);
+            switch (op) {
+            case 0: QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(pick(2) ? 5 : bar->width() - 6, middle.y())); break;
+            case 1: QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(pick(2) ? 18 : bar->width() - 19, middle.y())); break;
+            case 2:
+                if (bar->isVisible()) {
+                    const QPoint from(ShownSlider(w).Left + 8, middle.y());
+                    const QPoint to = from + QPoint(pick(121) - 60, 0);
+                    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+                    QTest::mouseMove(bar, to);
+                    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+                }
+                break;
+            case 3: Wheel(w, pick(2) ? 120 : -120, pick(3) == 0 ? Qt::ControlModifier : Qt::NoModifier); break;
+            case 4: QTest::keyClick(w.Tree, pick(2) ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier); break;
+            case 5: w.Tree->SetOffsetX(-pick(700)); break;
+            case 6: w.Tree->Header()->Columns()[pick(5)]->SetWidth(60 + pick(200)); break;
+            case 7:
+                w.Tree->setLayoutDirection(w.Tree->layoutDirection() == Qt::LeftToRight ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+                break;
+            case 8: w.Tree->setFixedSize(240 + pick(260), 200); break;
+            default: QTest::keyClick(w.Tree, pick(2) ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); break;
+            }
+            QApplication::processEvents();
+            ShowAndPaint(*w.Tree);
+            // The tree's own painting above the bar (the bar is the toolkit's, its slider read below).
+            const QRect painted(0, 0, w.Tree->width(), bar->isVisible() ? bar->mapTo(w.Tree, QPoint(0, 0)).y() : w.Tree->height());
+            ASSERT_EQ(DifferingPixels(ShownOnScreen(*w.Tree).copy(painted), PictureOf(*w.Tree).copy(painted)), 0)
+                << "the screen shows a fresh paint";
+            const int span = std::max(0, w.Tree->RangeX() - w.ClientWidth());
+            const int from = w.Tree->EffectiveOffsetX();
+            ASSERT_GE(from, 0);
+            ASSERT_LE(from, span);
+            if (const std::optional<int> shown = ShownFrom(w)) {
+                ASSERT_EQ(*shown, from) << "what the screen shows";
+            }
+            if (span > 0 && bar->isVisible()) {
+                ASSERT_NEAR(ShownSlider(w).Along, static_cast<double>(from) / span, 0.02) << "the slider shows the view";
+            }
+        }
+    }
+}
+
+// A rubber band is drawn where the mouse draws it, over the rows and below them, and selects the rows whose text in
+// the main column it crosses where the text is shown (mirrored right to left), not the indentation beside it; in both
+// reading directions, narrower than the window and wider, scrolled.
+TEST(RightToLeftScroll, ARubberBandIsDrawnWhereTheMouseDrawsItAndSelectsTheTextsItCrosses)
+{
+    struct TLayout
+    {
+        const char* Name;
+        std::initializer_list<int> Widths;
+        int Scroll; // from where reading starts
+    };
+    const TLayout layouts[] = {
+        {"narrower than the window", {80, 60, 60}, 0},
+        {"wider, scrolled by 40", {160, 160, 160}, 40},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const TLayout& layout : layouts) {
+            SCOPED_TRACE(ReadingName(direction));
+            SCOPED_TRACE(layout.Name);
+            const bool rightToLeft = direction == Qt::RightToLeft;
+            TInputWindow w(QSize(300, 200));
+            w.Tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+            // The main column is where reading starts.
+            w.Tree->TreeOptions().SetAutoOptions(w.Tree->TreeOptions().AutoOptions() + toAutoBidiColumnOrdering);
+            for (const int width : layout.Widths)
+                w.AddColumn("Column", width);
+            w.Tree->setLayoutDirection(direction);
+            w.ShowHeader();
+            for (int i = 0; i < 6; ++i)
+                w.Add(nullptr, {QStringLiteral("Row %1").arg(i), "a", "b"});
+            w.Show();
+            w.Tree->SetOffsetX(-layout.Scroll);
+            QApplication::processEvents();
+            QWidget* client = w.Tree->viewport();
+            auto rowMiddle = [&](const char* name) {
+                return w.Tree->GetDisplayRect(w.Node(name), NoColumn, false).center().y();
+            };
+            // Draws a band from one point to another and answers the rows it selects; the band stays drawn until
+            // the button goes up after Check.
+            auto band = [&](QPoint from, QPoint to, const std::function<void()>& check = {}) {
+                w.Tree->ClearSelection();
+                ShowAndPaint(*w.Tree);
+                QTest::mousePress(client, Qt::LeftButton, {}, from);
+                QTest::mouseMove(client, from + (to - from) / 2);
+                QTest::mouseMove(client, to);
+                QApplication::processEvents();
+                if (check)
+                    check();
+                const QString selected = w.Selection();
+                QTest::mouseRelease(client, Qt::LeftButton, {}, to);
+                return selected.toStdString();
+            };
+
+            const TShownSpan text = ShownText(w, w.Node("Row 1"), 0);
+            ASSERT_FALSE(text.Empty());
+            int cellLeft = 0, cellRight = 0;
+            w.Tree->Header()->Columns().GetColumnBounds(0, cellLeft, cellRight);
+            // From beside the texts (past the margin the label takes around them) across their end that is away from
+            // the indentation.
+            const int margin = w.Tree->TextMargin() + 3;
+            const int beside = rightToLeft ? text.Left - margin : text.Right + margin;
+            const int across = rightToLeft ? text.Left + 4 : text.Right - 4;
+            EXPECT_EQ(band(QPoint(beside, rowMiddle("Row 1")), QPoint(across, rowMiddle("Row 3"))), "Row 1,Row 2,Row 3")
+                << "the band crosses the texts of three rows";
+            // Over the indentation beside the texts.
+            const int indent = rightToLeft ? (text.Right + cellRight) / 2 : (cellLeft + text.Left) / 2;
+            EXPECT_EQ(band(QPoint(indent - 2, rowMiddle("Row 1")), QPoint(indent + 2, rowMiddle("Row 3"))), "")
+                << "the band crosses the indentation only";
+
+            // Over another column (the one shown wider) and below the rows: the screen shows the band's frame where
+            // the mouse drew it.
+            auto shown = [&](TColumnIndex column) {
+                int left = 0, right = 0;
+                w.Tree->Header()->Columns().GetColumnBounds(column, left, right);
+                return std::make_pair(std::max(left, 0), std::min(right, client->width()));
+            };
+            const auto [otherLeft, otherRight] =
+                shown(1).second - shown(1).first > shown(2).second - shown(2).first ? shown(1) : shown(2);
+            const QPoint from(otherLeft + 8, client->height() - 20);
+            const QPoint to(otherRight - 8, rowMiddle("Row 2"));
+            ASSERT_LT(from.x() + 20, to.x());
+            const QImage before = ShownOnScreen(*w.Tree);
+            const std::string selected = band(from, to, [&] {
+                const QImage during = ShownOnScreen(*w.Tree);
+                const QPoint origin = client->mapTo(w.Tree, QPoint(0, 0));
+                QRect changed;
+                for (int y = 0; y < during.height(); ++y)
+                    for (int x = 0; x < during.width(); ++x)
+                        if (during.pixel(x, y) != before.pixel(x, y))
+                            changed |= QRect(x - origin.x(), y - origin.y(), 1, 1);
+                EXPECT_EQ(changed, QRect(QPoint(from.x(), to.y()), QPoint(to.x() - 1, from.y() - 1)))
+                    << "the band's frame";
+            });
+            EXPECT_EQ(selected, "");
+        }
 }

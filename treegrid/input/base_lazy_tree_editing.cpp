@@ -77,8 +77,8 @@ void TBaseLazyTree::UpdateEditBounds()
         // Where the column is shown: scrolled unless fixed, placed for the reading direction.
         header->Columns().GetColumnBounds(column, left, right);
         // The text lies where the column's reading direction places it, as the text rectangle says.
-        const TLazyTreeColumn& c = *header->Columns()[column];
-        const TAlignment alignment = c.BiDiMode() != bdLeftToRight ? MirroredAlignment(c.Alignment()) : c.Alignment();
+        const TAlignment own = header->Columns()[column]->Alignment();
+        const TAlignment alignment = d.ReadsRightToLeft(column) ? MirroredAlignment(own) : own;
         if (alignment == taLeftJustify)
             r.setRight(right - 1);
         else

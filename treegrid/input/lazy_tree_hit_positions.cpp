@@ -20,7 +20,7 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, 
     const TColumnIndex column = hitInfo.HitColumn;
     const bool mainColumn = column == header->MainColumn();
     // Positions relative to the column, counted from its right edge in a column read right to left.
-    const bool rtl = (header->IsValidColumn(column) ? header->Columns()[column]->BiDiMode() : BiDiMode()) != bdLeftToRight;
+    const bool rtl = d.ReadsRightToLeft(column);
     const int width = columnRight - columnLeft;
     const int offset = rtl ? columnRight - 1 - x : x - columnLeft;
 

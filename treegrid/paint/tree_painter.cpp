@@ -647,8 +647,10 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
             canvas.FillRect(local);
         }
     }
+    // The band lies where the rows above show it, in the window's coordinates here.
     if (pass.SelectionRectUsed)
-        FTree.PaintSelectionRectangle(canvas, area.left(), pass.SelectionRect,
+        FTree.PaintSelectionRectangle(canvas, area.left(),
+                                      pass.SelectionRect.translated(targetPoint.x() - pass.Window.left(), 0),
                                       QRect(0, 0, area.width(), area.height()));
     target.CopyRect(area, FRowBitmap, QRect(0, 0, area.width(), area.height()));
 }
