@@ -77,6 +77,13 @@ int ValueForTrack(const QScrollBar& bar, int track)
     return StartsRight(bar) ? bar.maximum() + bar.minimum() - track : track;
 }
 
+// A wheel turned down over a horizontal bar moves its thumb to the right, as it moves the view over the rows, also
+// when the bar starts at its right end (the toolkit's bars take a wheel turned down towards their maximum).
+void WheelAsOverTheRows(QScrollBar& bar)
+{
+    bar.setInvertedControls(!StartsRight(bar));
+}
+
 } // namespace
 
 int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
@@ -90,6 +97,7 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     bar->setSingleStep(orientation == Qt::Vertical ? FTree->ScrollBarOptions().VerticalIncrement()
                                                    : FTree->ScrollBarOptions().HorizontalIncrement());
     bar->setValue(ValueForTrack(*bar, position));
+    WheelAsOverTheRows(*bar);
     bar->setEnabled(enabled);
     const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (orientation == Qt::Vertical)
@@ -103,6 +111,7 @@ void TLazyTreeWindow::SetScrollPositions(int x, int y)
 {
     QScrollBar* horizontal = FTree->horizontalScrollBar();
     horizontal->setValue(ValueForTrack(*horizontal, x));
+    WheelAsOverTheRows(*horizontal);
     FTree->verticalScrollBar()->setValue(y);
 }
 

@@ -117,13 +117,14 @@ TShownSlider ShownSlider(TColouredColumnsTree& w)
     return result;
 }
 
-// A wheel notch (120 up, -120 down) over the middle of the client area.
-void Wheel(TInputWindow& w, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// A wheel notch (120 up, -120 down) over the middle of the client area, or of another widget.
+void Wheel(TInputWindow& w, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* over = nullptr)
 {
-    const QPoint p = w.Tree->viewport()->rect().center();
-    QWheelEvent wheel(p, w.Tree->viewport()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+    QWidget* target = over ? over : w.Tree->viewport();
+    const QPoint p = target->rect().center();
+    QWheelEvent wheel(p, target->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.Tree->viewport(), &wheel);
+    QApplication::sendEvent(target, &wheel);
     QApplication::processEvents();
 }
 
@@ -142,8 +143,9 @@ enum class TSide { Left, Right };
 // A tree wider than its window opens at the end its reading starts from: right to left at the right end, with the
 // slider there and the first column (drawn rightmost when the columns follow the reading order) in view. Every way of
 // scrolling sideways moves the view the way it moves the slider, the slider always showing where the view is: the
-// arrows, page clicks in the groove, dragging the thumb, the wheel and Ctrl with the arrow keys. A tree whose reading
-// direction changes keeps its offset, now counted from the other end.
+// arrows, page clicks in the groove, dragging the thumb, the wheel (down to the right, over the rows and over the
+// bar alike), Ctrl with the arrow keys, Ctrl+End and Ctrl+Home. A tree whose reading direction changes keeps its
+// offset, now counted from the other end.
 TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
 {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
@@ -226,6 +228,8 @@ TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
                 {"a page click back", back, pageClick},
                 {"the wheel down", TSide::Right, [&](TSide) { Wheel(w, -120); }},
                 {"the wheel up", TSide::Left, [&](TSide) { Wheel(w, 120); }},
+                {"the wheel down over the bar", TSide::Right, [&](TSide) { Wheel(w, -120, {}, bar); }},
+                {"the wheel up over the bar", TSide::Left, [&](TSide) { Wheel(w, 120, {}, bar); }},
                 {"Ctrl+Right", TSide::Right, [&](TSide) { QTest::keyClick(w.Tree, Qt::Key_Right, Qt::ControlModifier); }},
                 {"Ctrl+Left", TSide::Left, [&](TSide) { QTest::keyClick(w.Tree, Qt::Key_Left, Qt::ControlModifier); }},
             };
@@ -247,6 +251,16 @@ TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
                     EXPECT_GT(lastSlider, sliderBefore) << "the slider moves right";
                 }
             }
+            // Ctrl+End and Ctrl+Home show either end (the last and the first node left to right, mirrored right to
+            // left), where the slider goes.
+            QTest::keyClick(w.Tree, Qt::Key_End, Qt::ControlModifier);
+            QApplication::processEvents();
+            expectAgreement("Ctrl+End");
+            EXPECT_EQ(lastFrom, span) << "Ctrl+End shows the right end";
+            QTest::keyClick(w.Tree, Qt::Key_Home, Qt::ControlModifier);
+            QApplication::processEvents();
+            expectAgreement("Ctrl+Home");
+            EXPECT_EQ(lastFrom, 0) << "Ctrl+Home shows the left end";
             if (rightToLeft && !columnsInReadingOrder) {
                 // Scrolled by its bar: five clicks on the left arrow from the right end.
                 w.Tree->SetOffsetX(0);
@@ -643,7 +657,10 @@ TEST(RightToLeftScroll, RandomScrollsKeepTheScreenTheSliderAndTheViewTogether)
                     QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
                 }
                 break;
-            case 3: Wheel(w, pick(2) ? 120 : -120, pick(3) == 0 ? Qt::ControlModifier : Qt::NoModifier); break;
+            case 3:
+                Wheel(w, pick(2) ? 120 : -120, pick(3) == 0 ? Qt::ControlModifier : Qt::NoModifier,
+                      pick(2) ? bar : nullptr);
+                break;
             case 4: QTest::keyClick(w.Tree, pick(2) ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier); break;
             case 5: w.Tree->SetOffsetX(-pick(700)); break;
             case 6: w.Tree->Header()->Columns()[pick(5)]->SetWidth(60 + pick(200)); break;
