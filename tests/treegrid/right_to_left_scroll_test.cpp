@@ -33,6 +33,13 @@ const char* ReadingName(Qt::LayoutDirection direction)
 // the content it shows.
 struct TColouredColumnsTree : TInputWindow
 {
+    struct TColumn
+    {
+        const char* Caption;
+        int Width;
+        TColor Color;
+    };
+
     TColouredColumnsTree() : TInputWindow(QSize(360, 200)) {}
     TLazyTreeColumn* AddColoured(const char* caption, int width, TColor color)
     {
@@ -41,6 +48,11 @@ struct TColouredColumnsTree : TInputWindow
         c->SetColor(color);
         Colours.push_back(ToQColor(color).rgb() & 0xFFFFFF);
         return c;
+    }
+    void AddColoured(std::initializer_list<TColumn> columns)
+    {
+        for (const TColumn& c : columns)
+            AddColoured(c.Caption, c.Width, c.Color);
     }
     // The column a colour on the screen belongs to, -1 for none.
     TColumnIndex ColumnOfColour(QRgb pixel) const
@@ -156,10 +168,7 @@ TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
             TColouredColumnsTree w;
             if (columnsInReadingOrder)
                 w.Tree->TreeOptions().SetAutoOptions(w.Tree->TreeOptions().AutoOptions() + toAutoBidiColumnOrdering);
-            w.AddColoured("Name", 160, clRed);
-            w.AddColoured("Sex", 160, clLime);
-            w.AddColoured("Age", 160, clAqua);
-            w.AddColoured("Group", 160, clYellow);
+            w.AddColoured({{"Name", 160, clRed}, {"Sex", 160, clLime}, {"Age", 160, clAqua}, {"Group", 160, clYellow}});
             w.Tree->setLayoutDirection(direction);
             w.ShowHeader();
             w.Add(nullptr, {"Ivanova", "female", "41", "first"});
@@ -288,6 +297,14 @@ TEST(RightToLeftScroll, TheViewMovesAsTheSliderMovesInBothReadingDirections)
 
 namespace {
 
+// Columns of the widths given, scrolled sideways by a distance from where reading starts.
+struct TColumnsLayout
+{
+    const char* Name;
+    std::initializer_list<int> Widths;
+    int Scroll;
+};
+
 // A tree of 300 by 160 pixels with four columns, the second (the main column, left-aligned) and the third
 // (right-aligned) in view, under a header; a row of short texts and one of texts cut by their cells.
 struct TCellTextTree : TInputWindow
@@ -389,19 +406,13 @@ std::pair<int, int> DragImageAgainstScreen(TCellTextTree& w, QPoint hotSpot)
 // screen does.
 TEST(RightToLeftScroll, EditorsHitTestsTooltipsMenusAndDragPicturesMeetTheShownText)
 {
-    struct TLayout
-    {
-        const char* Name;
-        std::initializer_list<int> Widths;
-        int Scroll; // from where reading starts
-    };
-    const TLayout layouts[] = {
+    const TColumnsLayout layouts[] = {
         {"narrower than the window", {40, 80, 80, 60}, 0},
         {"wider, at the start", {60, 110, 110, 200}, 0},
         {"wider, scrolled by 40", {60, 110, 110, 200}, 40},
     };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
-        for (const TLayout& layout : layouts)
+        for (const TColumnsLayout& layout : layouts)
             for (const bool gridExtensions : {false, true})
                 for (const TColumnIndex column : {1, 2}) {
                     SCOPED_TRACE(ReadingName(direction));
@@ -580,11 +591,11 @@ TEST(RightToLeftScroll, APageClickLeavesOutTheFixedColumns)
         TColouredColumnsTree w;
         TLazyTreeColumn* fixed = w.AddColoured("Number", 150, clSilver);
         fixed->SetOptions(fixed->Options() + coFixed);
-        w.AddColoured("Name", 150, clRed);
-        w.AddColoured("Sex", 150, clLime);
-        w.AddColoured("Age", 150, clAqua);
-        w.AddColoured("Group", 150, clYellow);
-        w.AddColoured("Date", 150, clFuchsia);
+        w.AddColoured({{"Name", 150, clRed},
+                       {"Sex", 150, clLime},
+                       {"Age", 150, clAqua},
+                       {"Group", 150, clYellow},
+                       {"Date", 150, clFuchsia}});
         w.Tree->setLayoutDirection(direction);
         w.ShowHeader();
         w.Add(nullptr, {"1", "Ivanova", "female", "41", "first", "2026-01-05"});
@@ -696,18 +707,12 @@ TEST(RightToLeftScroll, RandomScrollsKeepTheScreenTheSliderAndTheViewTogether)
 // reading directions, narrower than the window and wider, scrolled.
 TEST(RightToLeftScroll, ARubberBandIsDrawnWhereTheMouseDrawsItAndSelectsTheTextsItCrosses)
 {
-    struct TLayout
-    {
-        const char* Name;
-        std::initializer_list<int> Widths;
-        int Scroll; // from where reading starts
-    };
-    const TLayout layouts[] = {
+    const TColumnsLayout layouts[] = {
         {"narrower than the window", {80, 60, 60}, 0},
         {"wider, scrolled by 40", {160, 160, 160}, 40},
     };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
-        for (const TLayout& layout : layouts) {
+        for (const TColumnsLayout& layout : layouts) {
             SCOPED_TRACE(ReadingName(direction));
             SCOPED_TRACE(layout.Name);
             const bool rightToLeft = direction == Qt::RightToLeft;
