@@ -97,7 +97,8 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     bar->setSingleStep(orientation == Qt::Vertical ? FTree->ScrollBarOptions().VerticalIncrement()
                                                    : FTree->ScrollBarOptions().HorizontalIncrement());
     bar->setValue(ValueForTrack(*bar, position));
-    WheelAsOverTheRows(*bar);
+    if (orientation == Qt::Horizontal)
+        WheelAsOverTheRows(*bar);
     bar->setEnabled(enabled);
     const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (orientation == Qt::Vertical)
