@@ -72,6 +72,10 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent) : QAbstractScrollArea(parent), FIm
                 UpdateScrollBars(true);
             });
         });
+    // A click in the horizontal bar's groove pages past the fixed columns only.
+    QObject::connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        Guarded("Tree scroll bar page", [this, action] { FImpl->FScroller.HorizontalBarAction(*horizontalScrollBar(), action); });
+    });
     FImpl->FTimers->SetCallback([this](int id) { TimerFired(id); });
 
     void* block = AllocateBlock(kRootPrefix + kRecordSize + RoundUp(FImpl->FTotalInternalDataSize));

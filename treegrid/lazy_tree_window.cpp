@@ -63,6 +63,29 @@ void TLazyTreeWindow::SetRedraw(bool on)
     FTree->viewport()->setUpdatesEnabled(on);
 }
 
+namespace {
+
+// A horizontal bar drawn right to left has its minimum at its right end.
+bool StartsRight(const QScrollBar& bar)
+{
+    return bar.orientation() == Qt::Horizontal && bar.isRightToLeft() != bar.invertedAppearance();
+}
+
+// The bar's value for a distance of its thumb from the left (or top) end of its groove, and back.
+int ValueForTrack(const QScrollBar& bar, int track)
+{
+    return StartsRight(bar) ? bar.maximum() + bar.minimum() - track : track;
+}
+
+// A wheel turned down over a horizontal bar moves its thumb to the right, as it moves the view over the rows, also
+// when the bar starts at its right end (the toolkit's bars take a wheel turned down towards their maximum).
+void WheelAsOverTheRows(QScrollBar& bar)
+{
+    bar.setInvertedControls(!StartsRight(bar));
+}
+
+} // namespace
+
 int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
                                   bool enabled)
 {
@@ -73,18 +96,28 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     // The arrows scroll by the tree's increments.
     bar->setSingleStep(orientation == Qt::Vertical ? FTree->ScrollBarOptions().VerticalIncrement()
                                                    : FTree->ScrollBarOptions().HorizontalIncrement());
-    bar->setValue(position);
+    bar->setValue(ValueForTrack(*bar, position));
+    if (orientation == Qt::Horizontal)
+        WheelAsOverTheRows(*bar);
     bar->setEnabled(enabled);
     const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (orientation == Qt::Vertical)
         FTree->setVerticalScrollBarPolicy(policy);
     else
         FTree->setHorizontalScrollBarPolicy(policy);
-    return bar->value();
+    return ValueForTrack(*bar, bar->value());
 }
 
 void TLazyTreeWindow::SetScrollPositions(int x, int y)
 {
-    FTree->horizontalScrollBar()->setValue(x);
+    QScrollBar* horizontal = FTree->horizontalScrollBar();
+    horizontal->setValue(ValueForTrack(*horizontal, x));
+    WheelAsOverTheRows(*horizontal);
     FTree->verticalScrollBar()->setValue(y);
+}
+
+QPoint TLazyTreeWindow::TrackPositions() const
+{
+    const QScrollBar* horizontal = FTree->horizontalScrollBar();
+    return {ValueForTrack(*horizontal, horizontal->value()), FTree->verticalScrollBar()->value()};
 }

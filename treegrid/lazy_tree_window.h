@@ -1,6 +1,7 @@
 // The window services a tree needs: client size, invalidation, redraw switching and scroll bars.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -32,10 +33,13 @@ public:
     // Whether the tree has the keyboard focus (selection and focus rectangle colours follow it).
     virtual bool Focused() const;
     // Shows or hides a scroll bar with its range; answers the position the bar accepted.
+    // The position is a distance from the top left, whichever end the bar starts at on the screen.
     virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
                              bool enabled);
     // Moves the scroll bars' thumbs to the offsets (positive distances from the top left).
     virtual void SetScrollPositions(int x, int y);
+    // Where the scroll bars' thumbs are: their distances from the left and top ends of their grooves.
+    virtual QPoint TrackPositions() const;
 
 protected:
     TBaseLazyTree* FTree;

@@ -259,10 +259,10 @@ TEST(EditInput, WithGridExtensionsAScrolledEditorReachesItsColumnsEdgeWhereItIsS
         options.SetSelectionOptions({toExtendedFocus});
         w.Add(nullptr, {"1", "Li", "Group 2"});
         w.Show();
-        w.Tree->SetOffsetX(-150);
+        w.ScrollFromLeftEnd(150);
         w.Tree->SetFocusedNode(w.Tree->GetFirst());
         w.Tree->SetFocusedColumn(1);
-        ASSERT_EQ(w.Tree->OffsetX(), -150);
+        ASSERT_EQ(w.Tree->EffectiveOffsetX(), 150);
         QTest::keyClick(w.Tree, Qt::Key_F2);
         ASSERT_TRUE(w.Tree->IsEditing());
         int left = 0, right = 0;
@@ -277,7 +277,7 @@ TEST(EditInput, WithGridExtensionsAScrolledEditorReachesItsColumnsEdgeWhereItIsS
             EXPECT_EQ(link->Bounds.right(), text.right());
         }
         // Scrolling on moves the editor with its cell.
-        w.Tree->SetOffsetX(-120);
+        w.ScrollFromLeftEnd(120);
         w.Tree->Header()->Columns().GetColumnBounds(1, left, right);
         EXPECT_EQ(c.ToTheRight ? link->Bounds.right() : link->Bounds.left(), c.ToTheRight ? right - 1 : left);
         w.Tree->CancelEditNode();

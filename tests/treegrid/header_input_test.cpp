@@ -305,11 +305,11 @@ TEST(HeaderInput, ADraggedColumnStartsWhereItIsShownAndDropsBesideTheMiddleShown
         const char* What;
         Qt::LayoutDirection Direction;
         int Width; // of each column
-        int OffsetX;
+        int ShownFrom; // the distance from the content's left end the client shows
     };
     const TCase cases[] = {
-        {"left to right, scrolled sideways", Qt::LeftToRight, 200, -150},
-        {"right to left, scrolled sideways", Qt::RightToLeft, 200, -150},
+        {"left to right, scrolled sideways", Qt::LeftToRight, 200, 150},
+        {"right to left, scrolled sideways", Qt::RightToLeft, 200, 150},
         {"right to left, at the right end", Qt::RightToLeft, 60, 0},
     };
     for (const TCase& c : cases) {
@@ -322,9 +322,9 @@ TEST(HeaderInput, ADraggedColumnStartsWhereItIsShownAndDropsBesideTheMiddleShown
             columns[i]->SetOptions(columns[i]->Options() + coDraggable);
         }
         QApplication::processEvents();
-        w.Tree->SetOffsetX(c.OffsetX);
+        w.ScrollFromLeftEnd(c.ShownFrom);
         QApplication::processEvents();
-        ASSERT_EQ(w.Tree->OffsetX(), c.OffsetX);
+        ASSERT_EQ(w.Tree->EffectiveOffsetX(), c.ShownFrom);
         int left = 0, right = 0;
         columns.GetColumnBounds(1, left, right);
         ASSERT_GT(left, 0);

@@ -282,7 +282,11 @@ TEST(HintInput, ATooltipOfAScrolledTreeShowsOverTheWholeCutText)
         TScrolledHintTree w(direction, hmTooltip);
         const auto [left, right] = w.Shown(1);
         const QRect text = w.Tree->GetDisplayRect(w.Tree->GetFirst(), 1, true, true);
-        ASSERT_GT(text.right(), right) << "the text is cut at the cell's edge";
+        // Read right to left the text starts at the cell's right edge and is cut at its left.
+        if (direction == Qt::LeftToRight)
+            ASSERT_GT(text.right(), right) << "the text is cut at the cell's right edge";
+        else
+            ASSERT_LT(text.left(), left) << "the text is cut at the cell's left edge";
         for (const int x : {left + 10, left + 40, left + 70, left + 150, right - 10}) {
             SCOPED_TRACE(x);
             w.Tree->CancelHint();

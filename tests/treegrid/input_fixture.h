@@ -106,6 +106,14 @@ public:
         QApplication::processEvents();
     }
 
+    // Scrolls sideways so that the client shows the content from the distance given from its left end, in either
+    // reading direction (right to left an offset of 0 shows the right end).
+    void ScrollFromLeftEnd(int distance)
+    {
+        const bool leftToRight = Tree->BiDiMode() == bdLeftToRight;
+        Tree->SetOffsetX(leftToRight ? -distance : Tree->viewport()->width() - Tree->RangeX() + distance);
+    }
+
     // The middle of a node's text in a column, in viewport coordinates.
     QPoint LabelPoint(PLazyNode node, TColumnIndex column = NoColumn) const
     {

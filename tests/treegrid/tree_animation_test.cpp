@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTimer>
 
 #include <cstdlib>
 #include <numeric>
@@ -413,6 +414,38 @@ TEST(ToggleAnimation, RunAnimationEndsWhenStepsOrTimeRunOut)
         EXPECT_LE(moved, c.Steps + c.Steps / 2 + 1) << c.Steps << "/" << c.Duration;
         EXPECT_LE(h.Clock->NowMs(), c.Duration);
     }
+}
+
+// A program told to end (as its Exit or the desktop's request to end it does, while an animation step lets events
+// through) shows no further step and no final one, and an animation started then shows none; the tree leaves its
+// animation state either way.
+TEST(ToggleAnimation, RunAnimationStopsWhenTheProgramIsEnding)
+{
+    TAnimationHarness h;
+    std::vector<int> stepSizes;
+    h.Tree.RunAnimation(20, 200, [&](int, int stepSize) {
+        stepSizes.push_back(stepSize);
+        if (stepSizes.size() == 2)
+            QCoreApplication::exit(0);
+        return true;
+    });
+    EXPECT_EQ(stepSizes, (std::vector<int>{1, 1})) << "two steps, then none, and no final call";
+    EXPECT_FALSE(h.Tree.TreeStates().Contains(tsInAnimation));
+    int calls = 0;
+    h.Tree.RunAnimation(20, 200, [&](int, int) {
+        ++calls;
+        return true;
+    });
+    EXPECT_EQ(calls, 0) << "started while the program ends";
+    EXPECT_FALSE(h.Tree.TreeStates().Contains(tsInAnimation));
+    // Event loops run again for the tests that follow in this process.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    h.Tree.RunAnimation(20, 200, [&](int, int) {
+        ++calls;
+        return true;
+    });
+    EXPECT_EQ(calls, 21) << "the program goes on: every step and the final call";
 }
 
 } // namespace

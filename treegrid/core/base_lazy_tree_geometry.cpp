@@ -167,6 +167,49 @@ int TBaseLazyTree::TImpl::ContentOffset(PLazyNode node, TColumnIndex column, boo
     return offset;
 }
 
+int TBaseLazyTree::TImpl::ColumnsShift()
+{
+    return Header().UseColumns() ? FTree.GetRTLOffset() : 0;
+}
+
+bool TBaseLazyTree::TImpl::ReadsRightToLeft(TColumnIndex column)
+{
+    TLTHeader& header = Header();
+    return (header.IsValidColumn(column) ? header.Columns()[column]->BiDiMode() : FTree.BiDiMode()) != bdLeftToRight;
+}
+
+void TBaseLazyTree::TImpl::SkipContentOffset(QRect& cell, PLazyNode node, TColumnIndex column)
+{
+    const int offset = ContentOffset(node, column, column < 0 || column == Header().MainColumn());
+    // Right to left the indentation, check box and images come from the cell's right edge, as painting places them.
+    if (ReadsRightToLeft(column))
+        cell.setRight(cell.right() - offset);
+    else
+        cell.setLeft(cell.left() + offset);
+}
+
+void TBaseLazyTree::TImpl::PlaceText(QRect& space, PLazyNode node, TColumnIndex column, bool followText)
+{
+    const int textWidth = FTree.DoGetNodeWidth(node, column);
+    const bool rightToLeft = ReadsRightToLeft(column);
+    TLTHeader& header = Header();
+    const TAlignment own = header.IsValidColumn(column) ? header.Columns()[column]->Alignment() : FTree.Alignment();
+    TAlignment alignment = rightToLeft ? MirroredAlignment(own) : own;
+    // A cell narrower than its text shows the text's start.
+    if (textWidth > space.width())
+        alignment = rightToLeft ? taRightJustify : taLeftJustify;
+    if (!followText && textWidth >= space.width())
+        return;
+    if (alignment == taRightJustify) {
+        space.setLeft(space.right() + 1 - textWidth);
+    } else if (alignment == taCenter) {
+        space.setLeft(space.left() + (space.width() - textWidth) / 2);
+        space.setWidth(textWidth);
+    } else {
+        space.setWidth(textWidth);
+    }
+}
+
 int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth)
 {
     TLTHeader* header = Header();
@@ -256,33 +299,19 @@ QRect TBaseLazyTree::GetDisplayRect(PLazyNode node, TColumnIndex column, bool te
     else
         result.translate(0, FImpl->FScroller.OffsetY());
     if (textOnly) {
-        const int offset = FImpl->ContentOffset(node, column, !hasColumn || column == header->MainColumn());
-        result.setLeft(result.left() + offset);
+        const TColumnIndex cell = hasColumn ? column : NoColumn;
+        FImpl->SkipContentOffset(result, node, cell);
         if (applyCellContentMargin) {
             const QPoint margin = DoGetCellContentMargin(node, column, ccmtAllSides);
             result.adjust(margin.x(), margin.y(), -margin.x(), -margin.y());
         }
-        const int textWidth = DoGetNodeWidth(node, column);
-        Qt::Alignment alignment = hasColumn ? header->ColumnAlignment(column) : Qt::AlignLeft;
-        // A cell narrower than its text shows the text's start.
-        if (textWidth > result.width())
-            alignment = Qt::AlignLeft;
         if (unclipped) {
             const int fontHeight = FImpl->FWindow->FontHeight();
             const int spare = result.height() - fontHeight;
             result.setTop(result.top() + spare / 2);
             result.setHeight(fontHeight);
         }
-        if (unclipped || textWidth < result.width()) {
-            if (alignment & Qt::AlignRight) {
-                result.setLeft(result.right() + 1 - textWidth);
-            } else if (alignment & Qt::AlignHCenter) {
-                result.setLeft(result.left() + (result.width() - textWidth) / 2);
-                result.setWidth(textWidth);
-            } else {
-                result.setWidth(textWidth);
-            }
-        }
+        FImpl->PlaceText(result, node, cell, unclipped);
     }
     return result;
 }
@@ -305,7 +334,7 @@ void TBaseLazyTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitI
     TLTHeader* header = Header();
     // Fixed columns stay where they are when the tree scrolls sideways.
     const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
-    if (relative && x > fixedWidth)
+    if (relative && x >= fixedWidth)
         x += FImpl->FScroller.EffectiveOffsetX();
     int nodeTop = 0;
     PLazyNode node = GetNodeAt(x, relative ? y - FImpl->FScroller.OffsetY() : y, false, nodeTop);

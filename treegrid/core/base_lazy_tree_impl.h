@@ -47,8 +47,19 @@ struct TBaseLazyTree::TImpl
     void ExpandParents(PLazyNode node);
     // A node just closed takes the focus from a descendant it now hides (a single selection goes with it).
     void FocusClosedNode(PLazyNode node);
-    // Left edge of a node's content in a column: indentation (main column), margin, check and images.
+    // How far a node's text lies from the edge its cell is read from: indentation (main column), margin, check
+    // and images.
     int ContentOffset(PLazyNode node, TColumnIndex column, bool mainColumn);
+    // How far the columns of a right-to-left tree narrower than its window lie right of the window's left edge.
+    int ColumnsShift();
+    // Whether a cell is read right to left: by its column's reading direction, the tree's without a column.
+    bool ReadsRightToLeft(TColumnIndex column);
+    // Moves a cell's edge its reading starts from past the node's indentation, check box and images (NoColumn: a
+    // tree without columns).
+    void SkipContentOffset(QRect& cell, PLazyNode node, TColumnIndex column);
+    // Narrows the space left in a cell to the node's text where painting aligns it (mirrored right to left), when
+    // the text is narrower than the space or when asked to follow the text; a wider text starts where reading starts.
+    void PlaceText(QRect& space, PLazyNode node, TColumnIndex column, bool followText);
     void ApplyValidationResult(unsigned generation, TLazyTreeCacheBuild build);
     // Leaves the validating states; with a built cache the cache is used from now on.
     void FinishValidation(bool built);

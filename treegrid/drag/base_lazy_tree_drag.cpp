@@ -152,8 +152,8 @@ QImage TBaseLazyTree::PrepareDragImage(QPoint hotSpot, const QMimeData* dataObje
     imageHotSpot = QPoint();
     if (FImpl->FDragImageKind == diNoImage)
         return {};
-    // The hot spot in content coordinates, the picture's rectangle centred on it.
-    const QPoint content = hotSpot + QPoint(EffectiveOffsetX(), -OffsetY());
+    // The hot spot in content coordinates (where the rows are painted from), the picture's rectangle centred on it.
+    const QPoint content = hotSpot + QPoint(EffectiveOffsetX() - FImpl->ColumnsShift(), -OffsetY());
     const QRect full(content.x() - DragWidth() / 2, content.y() - DragHeight() / 2, DragWidth(), DragHeight());
     QRect window = full;
     QPoint target(0, 0);

@@ -65,6 +65,9 @@ void TLazyTreeDragManager::ScrollNearEdges(QPoint point)
         dx = stepX;
     if (directions.Contains(sdRight) && FTree.ClientWidth() + FTree.EffectiveOffsetX() != FTree.RangeX())
         dx = -stepX;
+    // Right to left a smaller offset shows more of the left.
+    if (FTree.BiDiMode() != bdLeftToRight)
+        dx = -dx;
     if (dx != 0 || dy != 0)
         FTree.SetOffsetXY(QPoint(FTree.OffsetX() + dx, FTree.OffsetY() + dy));
 }

@@ -80,9 +80,7 @@ TAlignment TLazyTreeExporter::CellAlignment(TColumnIndex column, bool caption, b
         bidi = c->BiDiMode();
     }
     rightToLeft = bidi != bdLeftToRight;
-    if (rightToLeft && alignment != taCenter)
-        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
-    return alignment;
+    return rightToLeft ? MirroredAlignment(alignment) : alignment;
 }
 
 void TLazyTreeExporter::Before(TLTExportType type, bool header)

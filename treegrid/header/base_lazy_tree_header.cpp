@@ -309,6 +309,7 @@ void TBaseLazyTree::changeEvent(QEvent* event)
             FImpl->Header().Invalidate();
             break;
         case QEvent::LayoutDirectionChange:
+            FImpl->FScroller.ReadingDirectionChanged();
             FImpl->Header().ParentBiDiModeChanged();
             if (TreeOptions().AutoOptions().Contains(toAutoBidiColumnOrdering))
                 FImpl->Header().Columns().ResetColumnOrder(BiDiMode() != bdLeftToRight);

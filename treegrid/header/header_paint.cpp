@@ -60,15 +60,6 @@ QImage UnderlinePiece(int index, int width)
     return TreeResources().UtilityImages.Image(index).copy(0, 0, width, 3);
 }
 
-TAlignment MirroredAlignment(TAlignment a)
-{
-    if (a == taLeftJustify)
-        return taRightJustify;
-    if (a == taRightJustify)
-        return taLeftJustify;
-    return a;
-}
-
 } // namespace
 
 void TLazyTreeColumns::DrawXPStyleButton(TCanvas& canvas, const QRect& r, bool drawSplitter, bool down, bool hover)

@@ -33,6 +33,16 @@ inline constexpr std::uint64_t DefaultColumnOptions = 2303;
 enum TLazyTreeColumnStyle { vsText, vsOwnerDraw };
 enum TLTHeaderColumnLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The alignment a cell read right to left shows: left and right swap, centred stays.
+inline TAlignment MirroredAlignment(TAlignment alignment)
+{
+    return alignment == taLeftJustify ? taRightJustify : alignment == taRightJustify ? taLeftJustify : taCenter;
+}
+// The toolkit's horizontal alignment flag for an alignment.
+inline Qt::Alignment ToQtAlignment(TAlignment alignment)
+{
+    return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TLazyTreeColumn

@@ -340,7 +340,7 @@ int TLazyTreeColumns::ScrollStart(int x, bool relative) const
 {
     const TBaseLazyTree* tree = Tree();
     int start = 0;
-    if (relative && x > GetVisibleFixedWidth())
+    if (relative && x >= GetVisibleFixedWidth())
         start = -tree->EffectiveOffsetX();
     return start + tree->GetRTLOffset();
 }

@@ -240,14 +240,7 @@ Qt::Alignment TLTHeader::ColumnAlignment(TColumnIndex column) const
 {
     if (!Columns().IsValidColumn(column))
         return Qt::AlignLeft;
-    switch (Columns().Items(column)->Alignment()) {
-    case taRightJustify:
-        return Qt::AlignRight;
-    case taCenter:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
+    return ToQtAlignment(Columns().Items(column)->Alignment());
 }
 
 // ---- properties ----

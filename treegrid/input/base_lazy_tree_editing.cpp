@@ -76,9 +76,9 @@ void TBaseLazyTree::UpdateEditBounds()
         int left = 0, right = 0;
         // Where the column is shown: scrolled unless fixed, placed for the reading direction.
         header->Columns().GetColumnBounds(column, left, right);
-        TAlignment alignment = header->Columns()[column]->Alignment();
-        if (BiDiMode() != bdLeftToRight && alignment != taCenter)
-            alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+        // The text lies where the column's reading direction places it, as the text rectangle says.
+        const TAlignment own = header->Columns()[column]->Alignment();
+        const TAlignment alignment = d.ReadsRightToLeft(column) ? MirroredAlignment(own) : own;
         if (alignment == taLeftJustify)
             r.setRight(right - 1);
         else

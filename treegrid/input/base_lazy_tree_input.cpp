@@ -145,7 +145,8 @@ void TBaseLazyTree::scrollContentsBy(int, int)
             DoStateChange({tsThumbTracking});
         else
             DoStateChange({}, {tsThumbTracking});
-        ScrollToOffset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        const QPoint track = FImpl->FWindow->TrackPositions();
+        FImpl->FScroller.ScrollBarsMoved(track.x(), track.y());
     });
 }
 

@@ -19,8 +19,8 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, 
     TLTHeader* header = Header();
     const TColumnIndex column = hitInfo.HitColumn;
     const bool mainColumn = column == header->MainColumn();
-    // Positions relative to the column, mirrored for right-to-left reading.
-    const bool rtl = BiDiMode() != bdLeftToRight;
+    // Positions relative to the column, counted from its right edge in a column read right to left.
+    const bool rtl = d.ReadsRightToLeft(column);
     const int width = columnRight - columnLeft;
     const int offset = rtl ? columnRight - 1 - x : x - columnLeft;
 
@@ -76,19 +76,21 @@ void TBaseLazyTree::GetHitPositionLTR(THitInfo& hitInfo, int x, int columnLeft, 
         hitInfo.HitPositions += hiOnItemLabel;
         return;
     }
-    TAlignment alignment = header->IsValidColumn(column) ? header->Columns()[column]->Alignment() : Alignment();
-    if (rtl && alignment != taCenter)
-        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    // Counted from the right edge, a right-to-left cell's mirrored text keeps its alignment; what lies before
+    // the text there is right of it on the screen.
+    const TAlignment alignment = header->IsValidColumn(column) ? header->Columns()[column]->Alignment() : Alignment();
+    const THitPosition before = rtl ? hiOnItemRight : hiOnItemLeft;
+    const THitPosition after = rtl ? hiOnItemLeft : hiOnItemRight;
     switch (alignment) {
     case taLeftJustify:
-        hitInfo.HitPositions += offset < imageOffset + textWidth ? hiOnItemLabel : hiOnItemRight;
+        hitInfo.HitPositions += offset < imageOffset + textWidth ? hiOnItemLabel : after;
         break;
     case taRightJustify:
-        hitInfo.HitPositions += offset < width - textWidth ? hiOnItemLeft : hiOnItemLabel;
+        hitInfo.HitPositions += offset < width - textWidth ? before : hiOnItemLabel;
         break;
     default: {
         const int left = (imageOffset + width - textWidth) / 2;
-        hitInfo.HitPositions += offset < left ? hiOnItemLeft : offset < left + textWidth ? hiOnItemLabel : hiOnItemRight;
+        hitInfo.HitPositions += offset < left ? before : offset < left + textWidth ? hiOnItemLabel : after;
         break;
     }
     }

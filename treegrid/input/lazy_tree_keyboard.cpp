@@ -256,7 +256,8 @@ void TLazyTreeInput::HomeEnd(bool home, Qt::KeyboardModifiers shift, bool actAsG
         const TLTAutoOptions autoOptions = FTree.TreeOptions().AutoOptions();
         FTree.ScrollIntoView(target, FTree.TreeOptions().SelectionOptions().Contains(toCenterScrollIntoView),
                              !autoOptions.Contains(toDisableAutoscrollOnFocus));
-        FTree.SetOffsetX(home && ltr ? 0 : -FTree.RangeX());
+        // The side of the target node: where reading starts with the first node, the other end with the last.
+        FTree.SetOffsetX(first ? 0 : -FTree.RangeX());
         return;
     }
     if (!actAsGrid || ctrl)

@@ -215,7 +215,9 @@ void TLazyTreeInput::ButtonDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
     if (!selection.Contains(toDisableDrawSelection) && !isLabelHit && !fullRowDrag && multiSelect) {
         FTree.DoStateChange({tsDrawSelPending});
         FDrawSelShiftState = shiftState;
-        d.FNewSelRect = QRect(QPoint(p.x() + FTree.EffectiveOffsetX(), p.y() - FTree.OffsetY()), QSize(0, 0));
+        // In the coordinates the rows are painted in.
+        d.FNewSelRect = QRect(QPoint(p.x() + FTree.EffectiveOffsetX() - d.ColumnsShift(), p.y() - FTree.OffsetY()),
+                              QSize(0, 0));
         FLastSelRect = QRect();
         if (!isCellHit)
             return;
@@ -415,7 +417,8 @@ bool TLazyTreeInput::UpdateBand(int x, int y)
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
     if (d.FStates.Contains(tsDrawSelecting))
         FLastSelRect = d.FNewSelRect;
-    const int right = std::clamp(x + FTree.EffectiveOffsetX(), 0, std::max(FTree.ClientWidth(), FTree.RangeX()));
+    const int right =
+        std::clamp(x + FTree.EffectiveOffsetX() - d.ColumnsShift(), 0, std::max(FTree.ClientWidth(), FTree.RangeX()));
     const int bottom = std::clamp(y - FTree.OffsetY(), 0, std::max(FTree.ClientHeight(), FTree.RangeY()));
     const QPoint anchor = d.FNewSelRect.topLeft();
     d.FNewSelRect = QRect(anchor, QSize(right - anchor.x(), bottom - anchor.y()));

@@ -1,6 +1,7 @@
 // The tree's animations: the stepping routine on the tree's clock and the toggle animation built on it.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
+#include "platform/application_ending.h"
 #include "platform/event_guard.h"
 
 #include "platform/canvas.h"
@@ -38,7 +39,8 @@ void TBaseLazyTree::RunAnimation(int steps, int duration, const std::function<bo
     int remainingSteps = steps / stepSize;
     qint64 remainingDuration = duration;
     int step = 0;
-    while (remainingSteps > 0 && remainingDuration > 0) {
+    // A program on its way out shows no more steps.
+    while (remainingSteps > 0 && remainingDuration > 0 && !ApplicationEnding()) {
         const qint64 start = clock.NowMs();
         const qint64 next = start + remainingDuration / remainingSteps;
         if (!callback(step, stepSize))
@@ -59,7 +61,8 @@ void TBaseLazyTree::RunAnimation(int steps, int duration, const std::function<bo
         }
         step = steps - remainingSteps;
     }
-    callback(0, 0);
+    if (!ApplicationEnding())
+        callback(0, 0);
 }
 
 TBaseLazyTree::TImpl::TTogglePlan TBaseLazyTree::TImpl::PlanToggle(PLazyNode node, int heightChange)

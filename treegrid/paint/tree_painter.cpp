@@ -18,15 +18,6 @@ bool RightToLeft(TBiDiMode mode)
     return mode != bdLeftToRight;
 }
 
-TAlignment Mirrored(TAlignment a)
-{
-    if (a == taLeftJustify)
-        return taRightJustify;
-    if (a == taRightJustify)
-        return taLeftJustify;
-    return a;
-}
-
 // Round((indent - width) / 2) with halves to even, as the button column is centred.
 int CentredButtonX(int indent, int width)
 {
@@ -130,7 +121,7 @@ void TLazyTreePainter::PaintClient(TCanvas& target, const QRect& updateRect)
     const TLTInternalPaintOptions options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
                                           poDrawDropMark, poGridLines};
     const bool useColumns = d.Header().UseColumns();
-    const int rtlOffset = useColumns ? FTree.GetRTLOffset() : 0;
+    const int rtlOffset = d.ColumnsShift();
     const int offsetY = d.FScroller.OffsetY();
     const int effectiveX = d.FScroller.EffectiveOffsetX();
     // A fixed area wider than the window is painted as far as the window shows it.
@@ -316,7 +307,7 @@ void TLazyTreePainter::PaintRow(TPass& pass, PLazyNode node, int rowHeight)
             info.PaintOptions -= TLTInternalPaintOptions(poColumnColor);
         const bool isMain = column == mainColumn;
         if (RightToLeft(info.BidiMode))
-            info.Alignment = Mirrored(info.Alignment);
+            info.Alignment = MirroredAlignment(info.Alignment);
         TColumnIndex next = InvalidColumn;
         if ((c && !c->Options().Contains(coVisible)) || (info.PaintOptions.Contains(poMainOnly) && !isMain)) {
             next = columns.GetNextVisibleColumn(column);
@@ -656,8 +647,10 @@ void TLazyTreePainter::PaintAreaBelow(TPass& pass, TCanvas& target, QPoint targe
             canvas.FillRect(local);
         }
     }
+    // The band lies where the rows above show it, in the window's coordinates here.
     if (pass.SelectionRectUsed)
-        FTree.PaintSelectionRectangle(canvas, area.left(), pass.SelectionRect,
+        FTree.PaintSelectionRectangle(canvas, area.left(),
+                                      pass.SelectionRect.translated(targetPoint.x() - pass.Window.left(), 0),
                                       QRect(0, 0, area.width(), area.height()));
     target.CopyRect(area, FRowBitmap, QRect(0, 0, area.width(), area.height()));
 }

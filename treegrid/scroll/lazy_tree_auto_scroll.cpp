@@ -43,8 +43,7 @@ void TLazyTreeScroller::HandleWheel(QWheelEvent* event)
         FTree.SetOffsetY(FOffsetY + static_cast<int>(amount));
     } else {
         TLTHeader* header = FTree.Header();
-        const int fixedWidth = header->Columns().GetVisibleFixedWidth();
-        const double amount = page ? (FTree.ClientWidth() - fixedWidth) * wheelFactor
+        const double amount = page ? HorizontalPage() * wheelFactor
                                    : header->Columns().GetScrollWidth() * lines * wheelFactor;
         const int rtlFactor = FTree.BiDiMode() == bdLeftToRight ? 1 : -1;
         FTree.SetOffsetX(FOffsetX + rtlFactor * static_cast<int>(amount));

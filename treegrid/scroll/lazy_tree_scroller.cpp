@@ -5,8 +5,10 @@
 #include "treegrid/header/lazy_tree_column.h"
 #include "treegrid/header/lazy_tree_columns.h"
 
+#include "platform/cursors.h"
 #include "platform/event_guard.h"
 
+#include <QAbstractSlider>
 #include <QLabel>
 #include <QRect>
 
@@ -24,7 +26,25 @@ void TLazyTreeScroller::ResetOffsets()
         header->Invalidate();
     FOffsetX = 0;
     FOffsetY = 0;
-    FEffectiveOffsetX = 0;
+    FEffectiveOffsetX = EffectiveOffsetFor(0);
+}
+
+int TLazyTreeScroller::EffectiveOffsetFor(int offsetX) const
+{
+    if (FTree.BiDiMode() == bdLeftToRight)
+        return -offsetX;
+    return std::max(0, FRangeX - FTree.ClientWidth() + offsetX);
+}
+
+void TLazyTreeScroller::ReadingDirectionChanged()
+{
+    FEffectiveOffsetX = EffectiveOffsetFor(FOffsetX);
+    if (FTree.HasWindow()) {
+        FScrollBarsBusy = true;
+        auto done = OnScopeExit([this] { FScrollBarsBusy = false; });
+        FTree.FImpl->FWindow->SetScrollPositions(FEffectiveOffsetX, -FOffsetY);
+    }
+    FTree.Invalidate();
 }
 
 void TLazyTreeScroller::UpdateRanges()
@@ -35,6 +55,8 @@ void TLazyTreeScroller::UpdateRanges()
     FRangeY = static_cast<int>(d.FRoot->TotalHeight) - d.FRoot->NodeHeight + FBottomSpace;
     TLTHeader* header = FTree.Header();
     FRangeX = header && header->ColumnCount() > 0 ? header->TotalWidth() : FTree.GetMaxRightExtent();
+    // Right to left the offset counts from the content's right end, which moves with the width.
+    FEffectiveOffsetX = EffectiveOffsetFor(FOffsetX);
 }
 
 void TLazyTreeScroller::UpdateVerticalScrollBar()
@@ -73,7 +95,6 @@ void TLazyTreeScroller::UpdateHorizontalScrollBar()
     UpdateRanges();
     if (d.FStates.Contains(tsUpdating))
         return;
-    FEffectiveOffsetX = -FOffsetX;
     const TScrollStyle bars = d.FScrollBarOptions->ScrollBars();
     FHorizontalBarShown = false;
     if (bars != ssHorizontal && bars != ssBoth) {
@@ -95,7 +116,7 @@ void TLazyTreeScroller::UpdateHorizontalScrollBar()
     } else if (client >= FRangeX) {
         FEffectiveOffsetX = 0;
     }
-    FTree.ScrollToOffset(-FEffectiveOffsetX, FOffsetY);
+    FTree.ScrollToOffset(OffsetXForTrack(FEffectiveOffsetX), FOffsetY);
 }
 
 bool TLazyTreeScroller::ScrollToOffset(int x, int y)
@@ -104,13 +125,14 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     const int minX = std::min(0, FTree.ClientWidth() - FRangeX);
     y = std::clamp(y, minY, 0);
     x = std::clamp(x, minX, 0);
-    const int deltaX = x - FOffsetX;
+    // How far the content moves on the screen: right to left a larger offset shows more of the right.
+    const int deltaX = FTree.BiDiMode() == bdLeftToRight ? x - FOffsetX : FOffsetX - x;
     const int deltaY = y - FOffsetY;
     if (deltaX == 0 && deltaY == 0)
         return false;
     FOffsetX = x;
     FOffsetY = y;
-    FEffectiveOffsetX = -x;
+    FEffectiveOffsetX = EffectiveOffsetFor(x);
     FTree.CancelHint();
     if (FTree.HasWindow()) {
         // The bars follow; their change notices must not scroll again.
@@ -130,7 +152,41 @@ bool TLazyTreeScroller::ScrollToOffset(int x, int y)
     if (deltaY != 0 && !(header && header->ColumnCount() > 0)
         && !FTree.FImpl->FStates.Intersects({tsThumbTracking, tsSizing, tsDrawSelecting}))
         UpdateHorizontalScrollBar();
+    // Another row or cell may lie under the resting mouse now.
+    if (FTree.HasWindow() && FTree.isVisible()) {
+        const QPoint mouse = FTree.viewport()->mapFromGlobal(CursorPos());
+        if (FTree.viewport()->rect().contains(mouse))
+            FTree.FImpl->FInput.HandleHotTrack(mouse.x(), mouse.y());
+    }
     return true;
+}
+
+void TLazyTreeScroller::ScrollBarsMoved(int trackX, int trackY)
+{
+    FTree.ScrollToOffset(OffsetXForTrack(trackX), -trackY);
+}
+
+int TLazyTreeScroller::OffsetXForTrack(int trackX) const
+{
+    if (FTree.BiDiMode() == bdLeftToRight)
+        return -trackX;
+    return FTree.ClientWidth() - FRangeX + trackX;
+}
+
+int TLazyTreeScroller::HorizontalPage() const
+{
+    TLTHeader* header = FTree.Header();
+    const int fixedWidth = header ? header->Columns().GetVisibleFixedWidth() : 0;
+    // Fixed columns as wide as the window still leave a page that moves.
+    return std::max(1, FTree.ClientWidth() - fixedWidth);
+}
+
+void TLazyTreeScroller::HorizontalBarAction(QAbstractSlider& bar, int action)
+{
+    if (action == QAbstractSlider::SliderPageStepAdd)
+        bar.setSliderPosition(bar.value() + HorizontalPage());
+    else if (action == QAbstractSlider::SliderPageStepSub)
+        bar.setSliderPosition(bar.value() - HorizontalPage());
 }
 
 bool TLazyTreeScroller::ScrollIntoView(PLazyNode node, bool center, bool horizontally)
@@ -184,6 +240,6 @@ bool TLazyTreeScroller::ScrollIntoView(TColumnIndex column, bool center)
     else if (left < fixedWidth)
         offset -= fixedWidth - left;
     if (offset != FEffectiveOffsetX)
-        FTree.ScrollToOffset(-offset, FOffsetY);
+        FTree.ScrollToOffset(OffsetXForTrack(offset), FOffsetY);
     return true;
 }

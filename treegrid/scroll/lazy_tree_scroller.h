@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractSlider;
 class QLabel;
 class QWheelEvent;
 
@@ -24,6 +25,8 @@ public:
 
     int OffsetX() const { return FOffsetX; }
     int OffsetY() const { return FOffsetY; }
+    // The horizontal offset as a distance from the content's left end. Right to left the content starts at its
+    // right end: OffsetX 0 shows that end, and more negative offsets show more of the left.
     int EffectiveOffsetX() const { return FEffectiveOffsetX; }
     int RangeX() const { return FRangeX; }
     int RangeY() const { return FRangeY; }
@@ -38,6 +41,16 @@ public:
     void UpdateHorizontalScrollBar();
     // Clamps the offsets to the content, reports and repaints; answers whether anything moved.
     bool ScrollToOffset(int x, int y);
+    // The scroll bars moved (an arrow, a page click, the thumb): the offsets follow their thumbs, given as
+    // distances from the left and top ends of their grooves.
+    void ScrollBarsMoved(int trackX, int trackY);
+    // A horizontal page (a click in the bar's groove, Ctrl with the wheel): the client width without the fixed
+    // columns, which stay in view.
+    int HorizontalPage() const;
+    // The horizontal bar took an action: a page click moves its thumb by HorizontalPage.
+    void HorizontalBarAction(QAbstractSlider& bar, int action);
+    // The reading direction changed: the same offset now counts from the other end.
+    void ReadingDirectionChanged();
     bool ScrollIntoView(PLazyNode node, bool center, bool horizontally);
     bool ScrollIntoView(TColumnIndex column, bool center);
 
@@ -68,6 +81,11 @@ public:
     bool ScrollBarsBusy() const { return FScrollBarsBusy; }
 
 private:
+    // The distance from the content's left end that an offset shows, in the tree's reading direction.
+    int EffectiveOffsetFor(int offsetX) const;
+    // The offset that shows the content from a distance from its left end (a thumb's from its groove's).
+    int OffsetXForTrack(int trackX) const;
+
     TBaseLazyTree& FTree;
     int FOffsetX = 0;
     int FOffsetY = 0;

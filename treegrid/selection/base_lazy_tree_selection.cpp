@@ -434,17 +434,21 @@ bool TBaseLazyTree::CollectSelectedNodes(const QRect& oldRect, const QRect& newR
     int columnRight = std::max(ClientWidth(), FImpl->FScroller.RangeX());
     if (hasColumns)
         header->ColumnBounds(mainColumn, columnLeft, columnRight);
-    const bool span = TreeOptions().AutoOptions().Contains(toAutoSpanColumns);
+    // Empty cells right of a main column read left to right take its content span with them.
+    const bool span = TreeOptions().AutoOptions().Contains(toAutoSpanColumns) && !FImpl->ReadsRightToLeft(mainColumn);
 
     auto inside = [&](PLazyNode node, int top, int height, const QRect& band) {
         if (band.isEmpty() || band.top() >= top + height || band.bottom() < top)
             return false;
         if (simple)
             return true;
-        const int left = columnLeft + FImpl->ContentOffset(node, mainColumn, true);
-        int right = std::min(columnRight, left + DoGetNodeWidth(node, mainColumn));
+        // The node's content where the main column shows it (mirrored right to left).
+        QRect content(QPoint(columnLeft, top), QPoint(columnRight - 1, top + height - 1));
+        FImpl->SkipContentOffset(content, node, mainColumn);
+        FImpl->PlaceText(content, node, mainColumn, false);
+        const int left = content.left();
+        int right = RectRight(content);
         if (span && hasColumns) {
-            // Empty cells right of the main column take the content span with them.
             int l = 0, r = 0;
             for (TColumnIndex next = header->ColumnFromPosition(columnRight, l, r);
                  next >= 0 && r > columnRight && DoGetCellIsEmpty(node, next);

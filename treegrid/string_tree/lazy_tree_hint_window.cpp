@@ -33,8 +33,8 @@ QRect TLazyTreeHintWindow::CalcHintRect(int maxWidth, const TLTHintData& data)
         FHintData.Alignment = FTree->Alignment();
     else
         FHintData.Alignment = header->Columns()[data.Column]->Alignment();
-    if (FTree->BiDiMode() != bdLeftToRight && FHintData.Alignment != taCenter)
-        FHintData.Alignment = FHintData.Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    if (FTree->BiDiMode() != bdLeftToRight)
+        FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
 
     QRect textRect;
     QString text;

@@ -262,11 +262,9 @@ bool TStringEditLink::PrepareEdit(TBaseLazyTree* tree, PLazyNode node, TColumnIn
         FAlignment = FTree->Alignment();
     else
         FAlignment = header->Columns()[column]->Alignment();
-    if (FTree->BiDiMode() != bdLeftToRight && FAlignment != taCenter)
-        FAlignment = FAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
-    const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
-                                     : FAlignment == taCenter     ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
+    if (FTree->BiDiMode() != bdLeftToRight)
+        FAlignment = MirroredAlignment(FAlignment);
+    const Qt::Alignment horizontal = ToQtAlignment(FAlignment);
     if (FEdit && editor == FEdit)
         FEdit->setAlignment(horizontal | Qt::AlignVCenter);
     editor->setLayoutDirection(FTree->BiDiMode() == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
