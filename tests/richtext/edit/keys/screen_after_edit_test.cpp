@@ -90,4 +90,75 @@ TEST_F(ScreenAfterEdit, ShowsWhatAFreshPaintShows)
     }
 }
 
+// Twenty lines selected with Shift+Down, then a key that drops the selection: the screen shows no
+// trace of it, with the editor focused and not; Enter and Shift+Enter replace it by a paragraph or
+// line break, as a typed character replaces it, and Ctrl+Enter breaks the paragraph at the caret.
+TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
+{
+    const struct
+    {
+        const char* Name;
+        int Code;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        // The texts of paragraphs 2 and 3 afterwards.
+        QString Para2, Para3;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("li"), QStringLiteral("ne 22")},
+        {"Enter of the keypad", Qt::Key_Enter, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("li"),
+            QStringLiteral("ne 22")},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), QStringLiteral("li ne 22"),
+            QStringLiteral("line 23")},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"), QStringLiteral("line 2"),
+            QStringLiteral("line 3")},
+        {"a letter", Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("lixne 22"),
+            QStringLiteral("line 23")},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QString(), QStringLiteral("line 23")},
+    };
+    Edit->resize(300, 400);
+    for (const bool focused : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (focused ? ", focused" : ", not focused"));
+            Edit->Clear();
+            Build([&] {
+                for (int p = 0; p < 40; ++p)
+                    AddPara(QStringLiteral("line %1").arg(p));
+            });
+            if (focused) {
+                Edit->activateWindow();
+                Edit->setFocus();
+            } else {
+                Edit->clearFocus();
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(Edit->hasFocus(), focused);
+            PlaceCaret(2, 3);
+            for (int i = 0; i < 20; ++i)
+                Key(Qt::Key_Down, Qt::ShiftModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(Data().SelectionExists(false, false));
+            Key(c.Code, c.Modifiers, c.Text);
+            QApplication::processEvents();
+            EXPECT_FALSE(Data().SelectionExists(false, false));
+            const QImage fresh = Fresh(), shown = OnScreen();
+            const QRect stale = Difference(shown, fresh);
+            EXPECT_TRUE(stale.isNull()) << "the screen differs from a fresh paint in " << stale.x() << "," << stale.y()
+                                        << " " << stale.width() << "x" << stale.height();
+            // The paragraphs' texts, a line break counting as a space.
+            QStringList paragraphs;
+            for (int i = 0; i < Data().ItemCount(); ++i) {
+                const QString text = Data().GetItemTextW(i);
+                if (Data().IsParaStart(i))
+                    paragraphs << text;
+                else
+                    paragraphs.last() += (Data().GetItem(i)->BR() ? QStringLiteral(" ") : QString()) + text;
+            }
+            if (!c.Para2.isNull()) {
+                ASSERT_GT(paragraphs.size(), 3);
+                EXPECT_EQ(paragraphs[2], c.Para2);
+                EXPECT_EQ(paragraphs[3], c.Para3);
+            }
+        }
+}
+
 } // namespace
