@@ -113,8 +113,9 @@ protected:
         Doc.AddPictureExTag("picture", RandomGraphic(Pick), Pick(2) == 0 ? -1 : Pick(Sheet.ParaStyles().Count()),
             dvvaBaseline, 0);
     }
-    // A table of 1..3 rows and columns of random paragraphs (with Nested, a table inside one cell).
-    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested)
+    // A table of 1..3 rows and columns of random paragraphs (with Nested, now and then a table inside
+    // a cell, which may hold one in turn).
+    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested, int Depth = 1)
     {
         const int rows = 1 + Pick(3), cols = 1 + Pick(3);
         auto table = std::make_unique<TDVTableItemInfo>(rows, cols, &Doc);
@@ -125,7 +126,7 @@ protected:
                 for (int p = 1 + Pick(2); p > 0; --p)
                     AddRandomParagraph(*cell, Pick, false);
                 if (Nested && Pick(6) == 0)
-                    cell->AddItem(QString(), RandomTable(*cell, Pick, false));
+                    cell->AddItem(QString(), RandomTable(*cell, Pick, Depth < 2 && Pick(2) == 0, Depth + 1));
             }
         return table;
     }
@@ -191,13 +192,30 @@ protected:
         return mime.hasFormat(type) ? TDVDropTarget::GetAsStream(mime, type) : nullptr;
     }
 
-    std::vector<TDVTableItemInfo*> TopTables() const
+    static std::vector<TDVTableItemInfo*> TablesIn(const TCustomDVData& Doc)
     {
         std::vector<TDVTableItemInfo*> tables;
-        for (int i = 0; i < Data().ItemCount(); ++i)
-            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(i)))
+        for (int i = 0; i < Doc.ItemCount(); ++i)
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(i)))
                 tables.push_back(table);
         return tables;
+    }
+    std::vector<TDVTableItemInfo*> TopTables() const { return TablesIn(Data()); }
+    // The cell editors open, the outermost first.
+    std::vector<TDVTableInplaceEdit*> OpenEditors() const
+    {
+        std::vector<TDVTableInplaceEdit*> editors;
+        for (TDVTableItemInfo* table : TopTables())
+            for (TDVTableItemInfo* t = table; t && t->InplaceEditor();) {
+                TDVTableInplaceEdit* editor = t->InplaceEditor();
+                editors.push_back(editor);
+                TDVTableItemInfo* inner = nullptr;
+                for (TDVTableItemInfo* candidate : TablesIn(*editor->EditDVData()))
+                    if (candidate->InplaceEditor())
+                        inner = candidate;
+                t = inner;
+            }
+        return editors;
     }
 
     void Settle()
@@ -205,10 +223,17 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    // Closes a cell editor an undo or redo in a cell left open (a fresh load has none).
+    // Closes the cell editors a step left open, the innermost first (a fresh load has none).
     void CloseCellEditors()
     {
         Settle();
+        for (int pass = 0; pass < 4; ++pass) {
+            const std::vector<TDVTableInplaceEdit*> editors = OpenEditors();
+            if (editors.empty())
+                break;
+            editors.back()->Table()->CloseInplaceEditor(true);
+            Settle();
+        }
         for (TDVTableItemInfo* table : TopTables())
             table->CloseInplaceEditor(true);
         Settle();
@@ -319,23 +344,47 @@ protected:
             const std::vector<TDVTableItemInfo*> tables = TopTables();
             if (tables.empty())
                 break;
-            TDVTableItemInfo* table = tables[size_t(Pick(int(tables.size())))];
-            int row = 0, col = 0;
-            table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
-            table->EditCell(row, col);
-            Settle();
-            auto* editor = table->InplaceEditor();
+            // A cell of a top table, and from there, now and then, a cell of a table inside the
+            // cell edited, up to three editors deep.
+            TDVTableInplaceEdit* editor = nullptr;
+            std::vector<TDVTableItemInfo*> candidates = tables;
+            for (int depth = 0; depth < 3 && !candidates.empty() && (depth == 0 || Pick(3) != 0); ++depth) {
+                TDVTableItemInfo* table = candidates[size_t(Pick(int(candidates.size())))];
+                int row = 0, col = 0;
+                table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
+                table->EditCell(row, col);
+                Settle();
+                if (!table->InplaceEditor())
+                    break;
+                editor = table->InplaceEditor();
+                candidates = TablesIn(*editor->EditDVData());
+            }
             if (!editor)
                 break;
             SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
             static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
             for (int n = 1 + Pick(3); n > 0; --n) {
-                const int key = keys[Pick(5)];
-                CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+                switch (Pick(8)) {
+                case 0: {
+                    auto field = std::make_unique<TDVSeqItemInfo>(editor->EditDVData(), QStringLiteral("n"),
+                        dvseqDecimal, -1, 1, false);
+                    editor->InsertItem(QString(), std::move(field));
+                    break;
+                }
+                case 1:
+                    if (const std::unique_ptr<TDVMemoryStream> stream = FragmentStream(fragment(), Pick(2) ? dvcfDVF : dvcfRTF))
+                        editor->InsertRTFFromStreamEd(*stream) || editor->InsertDVFFromStreamEd(*stream);
+                    break;
+                default: {
+                    const int key = keys[Pick(5)];
+                    CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+                    break;
+                }
+                }
             }
             Settle();
-            table->CloseInplaceEditor(true);
-            break;
+            // The editors stay open for the check; the next step closes them.
+            return;
         }
         case EditWidth: {
             static const int widths[] = {250, 400, 600};
@@ -409,6 +458,13 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
             RunStep(TRandomEdit(kind), pick);
             if (!check(step, RandomEditKinds[kind].Name, log))
                 break;
+            // Editing in cells leaves the editors open for the check, and again once they are closed.
+            if (!OpenEditors().empty()) {
+                CloseCellEditors();
+                log += "the cell editors closed; ";
+                if (!check(step, "the cell editors closed", log))
+                    break;
+            }
         }
         if (!keepGoing && HasFailure())
             return;
