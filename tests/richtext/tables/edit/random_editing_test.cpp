@@ -722,6 +722,131 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
     }
 }
 
+// Edits in a cell editor open in a cell of a table inside another cell editor, two and three
+// deep, with fields after the inner tables in every cell: a field inserted at the start of the
+// innermost cell renumbers the fields of the cells around it ("9" to "10"), Backspaces and Enter
+// change the heights of the cells around it, an RTF fragment holding a table adds a table inside
+// it. With the editors open and once they are closed, the document, its cells and the editors'
+// documents are as a fresh load lays them out, and so after an undo.
+TEST_F(RandomEditingTest, EditsInCellEditorsOpenInsideCellEditorsLeaveWhatAFreshLoadShows)
+{
+    // A table of two cells side by side: the first holds a line, then (Depth > 1) a table like it
+    // one level down and a paragraph of Fields fields; the second a right-aligned list line.
+    std::function<std::unique_ptr<TDVTableItemInfo>(TCustomDVData&, int, int)> nested;
+    nested = [&](TCustomDVData& Doc, int Depth, int Fields) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Doc);
+        for (int c = 0; c < 2; ++c) {
+            TDVTableCellData& cell = *item->Cells(0, c);
+            cell.Clear();
+            cell.AddNL(QStringLiteral("level %1 cell %2 with words").arg(Depth).arg(c), 0, 0);
+            if (c == 1) {
+                cell.SetListMarkerInfo(-1, RomanList, 0, 1, 3, false);
+                cell.AddNL(QStringLiteral("right"), 0, -1);
+                continue;
+            }
+            if (Depth == 1)
+                continue;
+            cell.AddItem(QString(), nested(cell, Depth - 1, Fields));
+            cell.AddNL(QStringLiteral("f"), 0, 0);
+            for (int i = 0; i < Fields; ++i)
+                AddFieldTo(cell);
+        }
+        return item;
+    };
+    // Opens the first cell of the first table, then of the table inside it, Depth editors deep;
+    // the innermost editor with the caret at the start of its cell.
+    const auto open = [&](int Depth) {
+        TCustomDVData* doc = &Data();
+        TDVTableInplaceEdit* editor = nullptr;
+        for (int d = 0; d < Depth; ++d) {
+            TDVTableItemInfo* table = TablesIn(*doc).front();
+            table->EditCell(0, 0);
+            Settle();
+            editor = table->InplaceEditor();
+            if (!editor)
+                return editor;
+            doc = editor->EditDVData();
+        }
+        DVPlaceCaretAtItem(*editor->EditDVData(), 0, editor->EditDVData()->GetOffsBeforeItem(0));
+        return editor;
+    };
+    QByteArray rtfTable;
+    {
+        // An RTF fragment of a two-row table, as the editor copies it.
+        TDocViewEdit source;
+        source.SetTextBackend(std::make_shared<TFixedTextBackend>());
+        source.SetStyle(&Sheet);
+        auto table = std::make_unique<TDVTableItemInfo>(2, 2, source.EditDVData());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                table->Cells(r, c)->Clear();
+                table->Cells(r, c)->AddNL(QStringLiteral("pasted %1 %2 words").arg(r).arg(c), 0, 0);
+            }
+        source.AddNL(QStringLiteral("before"), 0, 0);
+        source.AddItem(QString(), std::move(table));
+        source.AddNL(QStringLiteral("after"), 0, 0);
+        source.Format();
+        QBuffer buffer(&rtfTable);
+        buffer.open(QIODevice::WriteOnly);
+        source.SaveRTFToStream(buffer, false);
+    }
+    const struct
+    {
+        const char* Name;
+        int Depth;
+        int Fields;
+        std::function<void(TDVTableInplaceEdit&)> Edit;
+    } cases[] = {
+        {"a field inserted, nine fields after the inner table", 2, 9,
+            [](TDVTableInplaceEdit& E) {
+                E.InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(E.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a field inserted three deep", 3, 9,
+            [](TDVTableInplaceEdit& E) {
+                E.InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(E.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"three Backspaces at the end of a word three deep", 3, 2,
+            [](TDVTableInplaceEdit& E) {
+                TDVEditDVData& D = *E.EditDVData();
+                DVPlaceCaretAtItem(D, 0, D.GetOffsAfterItem(0));
+                for (int i = 0; i < 3; ++i)
+                    CellKey(&E, Qt::Key_Backspace);
+            }},
+        {"Enter twice two deep", 2, 2,
+            [](TDVTableInplaceEdit& E) {
+                CellKey(&E, Qt::Key_Return);
+                CellKey(&E, Qt::Key_Return);
+            }},
+        {"an RTF fragment holding a table inserted two deep", 2, 3,
+            [&](TDVTableInplaceEdit& E) {
+                QBuffer buffer(&rtfTable);
+                buffer.open(QIODevice::ReadOnly);
+                E.InsertRTFFromStreamEd(buffer);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("before"), 0, 0);
+        Data().AddItem(QString(), nested(Data(), c.Depth, c.Fields));
+        Data().AddNL(QStringLiteral("after"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << "as built";
+        TDVTableInplaceEdit* editor = open(c.Depth);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "opened";
+        c.Edit(*editor);
+        Settle();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "edited";
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "closed";
+        Undo();
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
+    }
+}
+
 // Enter at the start and at the end of a list paragraph of another paragraph style than the
 // current one (the caret put there by a program, which leaves the current style as it was): the
 // new paragraph is one paragraph of its marker's style, in the editor as in the saved document.
