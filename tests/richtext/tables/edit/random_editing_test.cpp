@@ -847,6 +847,43 @@ TEST_F(RandomEditingTest, EditsInCellEditorsOpenInsideCellEditorsLeaveWhatAFresh
     }
 }
 
+// Selections across hundreds of numbered paragraphs of two lists, decimal and roman, with fields,
+// deleted with Backspace and Delete, forwards and backwards: every marker and field after them
+// takes its new number's width ("XXV)" where "MCCCXC)" stood), as a fresh load lays it out.
+TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryRenumberedMarker)
+{
+    const int runs = qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS") > 0 ? qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS") : 8;
+    for (int run = 0; run < runs; ++run) {
+        std::mt19937 random(unsigned(run + 1));
+        const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        Edit->Clear();
+        const int paragraphs = 200 + pick(1200);
+        for (int p = 0; p < paragraphs; ++p)
+            AddRandomParagraph(Data(), pick, pick(3) == 0);
+        Format();
+        Edit->ClearUndo();
+        const int count = Data().ItemCount();
+        int from = pick(count), to = pick(count);
+        if (to < from)
+            std::swap(from, to);
+        const bool backwards = pick(2) == 0;
+        const int key = pick(2) ? Qt::Key_Backspace : Qt::Key_Delete;
+        SCOPED_TRACE(testing::Message() << "run " << run << ": " << paragraphs << " paragraphs, items " << from << " to " << to << (backwards ? " backwards" : "") << (key == Qt::Key_Delete ? ", Delete" : ", Backspace"));
+        if (backwards)
+            Data().SetSelectionBounds(to, Data().GetOffsBeforeItem(to), from, Data().GetOffsBeforeItem(from));
+        else
+            Data().SetSelectionBounds(from, Data().GetOffsBeforeItem(from), to, Data().GetOffsBeforeItem(to));
+        Data().DoOnSelection(false);
+        Data().ChangeCaret(false, true, false, false);
+        Key(key);
+        const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+        EXPECT_TRUE(difference.Check.empty()) << difference.Brief;
+        Undo();
+        const TFreshLoadDifference undone = DifferenceFromAFreshLoad();
+        EXPECT_TRUE(undone.Check.empty()) << "undone: " << undone.Brief;
+    }
+}
+
 // Enter at the start and at the end of a list paragraph of another paragraph style than the
 // current one (the caret put there by a program, which leaves the current style as it was): the
 // new paragraph is one paragraph of its marker's style, in the editor as in the saved document.
