@@ -1,6 +1,7 @@
 // What the window shows after an edit: once the events are handled, the pixels on the screen are those a fresh paint of the editor gives (no part of a line that an edit moved or shortened stays behind).
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QWindow>
 
@@ -17,6 +18,15 @@ protected:
         return window.copy(Edit->rect()).convertToFormat(QImage::Format_RGB32);
     }
     QImage Fresh() const { return Edit->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Saves a grab under PELMAR_SCREENSHOTS when it names a folder.
+    static void Save(const QImage& Image, const QString& Name)
+    {
+        const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
+    }
     // The bounds of the pixels in which two pictures of one size differ.
     static QRect Difference(const QImage& A, const QImage& B)
     {
@@ -137,10 +147,15 @@ TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
                 Key(Qt::Key_Down, Qt::ShiftModifier);
             QApplication::processEvents();
             ASSERT_TRUE(Data().SelectionExists(false, false));
+            const bool saved = focused && c.Code == Qt::Key_Return && c.Modifiers == Qt::NoModifier;
+            if (saved)
+                Save(OnScreen(), QStringLiteral("enter_over_a_selection_before.png"));
             Key(c.Code, c.Modifiers, c.Text);
             QApplication::processEvents();
             EXPECT_FALSE(Data().SelectionExists(false, false));
             const QImage fresh = Fresh(), shown = OnScreen();
+            if (saved)
+                Save(shown, QStringLiteral("enter_over_a_selection_after.png"));
             const QRect stale = Difference(shown, fresh);
             EXPECT_TRUE(stale.isNull()) << "the screen differs from a fresh paint in " << stale.x() << "," << stale.y()
                                         << " " << stale.width() << "x" << stale.height();

@@ -857,9 +857,18 @@ TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryR
         std::mt19937 random(unsigned(run + 1));
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
         Edit->Clear();
+        // Mostly roman list paragraphs, whose numbers' widths vary most.
         const int paragraphs = 200 + pick(1200);
-        for (int p = 0; p < paragraphs; ++p)
+        for (int p = 0; p < paragraphs; ++p) {
+            if (pick(3) != 0) {
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, pick(3) == 0 ? 3 : 0, false);
+                Data().AddNL(QStringLiteral("roman"), 0, -1);
+                if (pick(3) == 0)
+                    AddFieldTo(Data());
+                continue;
+            }
             AddRandomParagraph(Data(), pick, pick(3) == 0);
+        }
         Format();
         Edit->ClearUndo();
         const int count = Data().ItemCount();
@@ -869,10 +878,20 @@ TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryR
         const bool backwards = pick(2) == 0;
         const int key = pick(2) ? Qt::Key_Backspace : Qt::Key_Delete;
         SCOPED_TRACE(testing::Message() << "run " << run << ": " << paragraphs << " paragraphs, items " << from << " to " << to << (backwards ? " backwards" : "") << (key == Qt::Key_Delete ? ", Delete" : ", Backspace"));
+        // Item edges as often as places inside.
+        const auto offset = [&](int ItemNo) {
+            const int before = Data().GetOffsBeforeItem(ItemNo), after = Data().GetOffsAfterItem(ItemNo);
+            switch (pick(3)) {
+            case 0: return before;
+            case 1: return after;
+            default: return before + pick(after - before + 1);
+            }
+        };
+        const int fromOffs = offset(from), toOffs = from == to ? Data().GetOffsAfterItem(to) : offset(to);
         if (backwards)
-            Data().SetSelectionBounds(to, Data().GetOffsBeforeItem(to), from, Data().GetOffsBeforeItem(from));
+            Data().SetSelectionBounds(to, toOffs, from, fromOffs);
         else
-            Data().SetSelectionBounds(from, Data().GetOffsBeforeItem(from), to, Data().GetOffsBeforeItem(to));
+            Data().SetSelectionBounds(from, fromOffs, to, toOffs);
         Data().DoOnSelection(false);
         Data().ChangeCaret(false, true, false, false);
         Key(key);
