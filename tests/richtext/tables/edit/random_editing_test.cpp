@@ -847,12 +847,15 @@ TEST_F(RandomEditingTest, EditsInCellEditorsOpenInsideCellEditorsLeaveWhatAFresh
     }
 }
 
-// Selections across hundreds of numbered paragraphs of two lists, decimal and roman, with fields,
-// deleted with Backspace and Delete, forwards and backwards: every marker and field after them
-// takes its new number's width ("XXV)" where "MCCCXC)" stood), as a fresh load lays it out.
+// Random selections across up to 1,400 paragraphs, most of them of a roman list, with fields and
+// tables, deleted with Backspace or Delete, forwards or backwards, from item edges or places
+// inside: every marker and field after them takes its new number's width ("XXV)" where
+// "LXXXVIII)" stood), as a fresh load lays it out, and so after the undo. Eight runs by default;
+// PELMAR_DELETION_RUNS sets another number.
 TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryRenumberedMarker)
 {
-    const int runs = qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS") > 0 ? qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS") : 8;
+    const int asked = qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS");
+    const int runs = asked > 0 ? asked : 8;
     for (int run = 0; run < runs; ++run) {
         std::mt19937 random(unsigned(run + 1));
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
