@@ -27,6 +27,9 @@
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/tables/inplace/table_inplace_edit.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -38,6 +41,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +58,7 @@ constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
 // edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
-// ("deletion", "typing", "numbered", "apart", "paste", "limit", "memory").
+// ("deletion", "typing", "numbered", "apart", "cell", "paste", "limit", "memory").
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -479,6 +483,68 @@ TNumberedTypingTimes TimeWideWordTyping(int Count, TSetApart Apart, int WideNo, 
     return times;
 }
 
+// Per keystroke on each side, in Count numbered paragraphs with a 2 x 2 table after paragraph
+// TableNo: Keys letters typed onto a word in the table's first cell, which grows until its column
+// takes the table past the window's width; then ours undone a character per step, Qt's merged undo
+// once for all of them. Ours types into the cell editor, Qt's into the QTextTable's cell.
+TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
+{
+    TNumberedDocument doc(Count);
+    TNumberedTypingTimes times;
+    TDVEditDVData& data = *doc.Edit.EditDVData();
+    const QString start(TNumberedDocument::WideLetters / 4, QLatin1Char('w'));
+    // The table goes after the paragraph's last item (each paragraph is a marker and three items).
+    const int itemNo = 4 * TableNo + 3;
+    auto table = std::make_unique<TDVTableItemInfo>(2, 2, &data);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            table->Cells(r, c)->Clear();
+            table->Cells(r, c)->AddNL(r == 0 && c == 0 ? start : QStringLiteral("cell %1 %2").arg(r).arg(c), 0, 0);
+        }
+    TDVTableItemInfo& cellTable = *table;
+    DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
+    doc.Edit.InsertItem(QString(), std::move(table));
+    doc.Edit.ClearUndo();
+    cellTable.EditCell(0, 0);
+    QApplication::processEvents();
+    TDVTableInplaceEdit* editor = cellTable.InplaceEditor();
+    if (!editor)
+        return times;
+    TDVEditDVData& cell = *editor->EditDVData();
+    DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+    QApplication::processEvents();
+    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
+        return Milliseconds([&] {
+            for (int i = 0; i < Steps; ++i) {
+                Step();
+                Repaint();
+            }
+        }) / Steps;
+    };
+    const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
+    const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
+    times.OursKey = perStep(Keys, [&] { TBench::SendKey(*editor, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
+    times.OursUndo = perStep(Keys, [&] { editor->Undo(); }, repaintOurs);
+    times.OursRedo = perStep(Keys, [&] { editor->Redo(); }, repaintOurs);
+
+    QTextCursor c(doc.Peer.document()->findBlockByNumber(TableNo));
+    c.movePosition(QTextCursor::EndOfBlock);
+    doc.Peer.document()->setUndoRedoEnabled(false);
+    QTextTable* peerTable = c.insertTable(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col) {
+            QTextCursor in = peerTable->cellAt(r, col).firstCursorPosition();
+            in.insertText(r == 0 && col == 0 ? start : QStringLiteral("cell %1 %2").arg(r).arg(col));
+        }
+    doc.Peer.document()->setUndoRedoEnabled(true);
+    doc.Peer.setTextCursor(peerTable->cellAt(0, 0).lastCursorPosition());
+    QApplication::processEvents();
+    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
+    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -653,6 +719,22 @@ int main(int argc, char** argv)
                         t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo, t.QtRedo,
                         t.OursKey <= t.QtKey ? "" : "  (goal missed)");
                 }
+    }
+
+    // A word typed into a table's cell until its column takes the table past the window's width:
+    // each key widens the table, and the document with it, from some key on.
+    if (runs("cell")) {
+        constexpr int Keys = 100;
+        std::printf("%d letters typed onto a word in a cell of a 2 x 2 table, whose column grows past the window's "
+                    "width, in N numbered paragraphs with fields, per key:\n", Keys);
+        for (const int count : {1000, 4000, 16000})
+            for (const int tableNo : {0, count / 2, count - 1}) {
+                const TNumberedTypingTimes t = TimeCellTyping(count, tableNo, Keys);
+                std::printf("  N %5d, table after paragraph %5d: key ours %.3f ms, Qt %.3f ms (%.2f x Qt); undo ours "
+                            "%.3f ms a character, redo %.3f ms; Qt's merged undo %.1f ms, redo %.1f ms%s\n",
+                    count, tableNo + 1, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo,
+                    t.QtRedo, t.OursKey <= t.QtKey ? "" : "  (goal missed)");
+            }
     }
 
     // The 830 paragraphs pasted again as a fragment (ours: DVF; Qt: a QTextDocumentFragment), then

@@ -270,7 +270,21 @@ void TCustomDocViewEdit::DeleteSelection()
 
 void TCustomDocViewEdit::Change() { DoChange(true); }
 
-bool TCustomDocViewEdit::EditedSinceReported() const { return EditDVData()->EditCount() != FImpl->ReportedEdits; }
+// An edit recorded for undo, or any change of the items that was not: a program that changed the
+// document through its items leaves a redo list that no longer fits it.
+bool TCustomDocViewEdit::EditedSinceReported() const
+{
+    TDVEditDVData* data = EditDVData();
+    return data->EditCount() != FImpl->ReportedEdits
+        || data->GetAbsoluteRootData()->ContentChanges() != FImpl->ReportedContent;
+}
+
+void TCustomDocViewEdit::TakeContentAsReported()
+{
+    TDVEditDVData* data = EditDVData();
+    FImpl->ReportedEdits = data->EditCount();
+    FImpl->ReportedContent = data->GetAbsoluteRootData()->ContentChanges();
+}
 
 void TCustomDocViewEdit::DoChange(bool ClearRedo)
 {
@@ -281,7 +295,7 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     data->ClearJumpsCoords();
     if (ClearRedo && EditedSinceReported())
         data->RedoList->Clear();
-    FImpl->ReportedEdits = data->EditCount();
+    TakeContentAsReported();
     TCustomDocViewEdit* root = RootEditor();
     if (root->WordEnumThread())
         root->ContinueLiveSpelling();

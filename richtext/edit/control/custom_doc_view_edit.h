@@ -99,6 +99,8 @@ public:
     virtual void DoChange(bool ClearRedo);
     // Whether the document was edited since the last change reported (or undo or redo).
     bool EditedSinceReported() const;
+    // The document as it stands counts as reported: what changed before does not empty the redo list.
+    void TakeContentAsReported();
 
     // Undo and redo of the last group, and what they would reverse.
     virtual void Undo();

@@ -17,6 +17,8 @@ struct TCustomDocViewEdit::TImpl
     unsigned InsertingEdits = 0;
     // The document's edit count at the last change reported (or undo or redo).
     unsigned ReportedEdits = 0;
+    // The content changes of the outermost document at the last change reported (or undo or redo).
+    std::uint64_t ReportedContent = 0;
     // ---- end of editor control ----
 
 

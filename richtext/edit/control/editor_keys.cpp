@@ -207,7 +207,18 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             selectionChanged = true;
             data->Deselect(nullptr, true);
         }
-    } else if (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Tab) {
+    } else if (isReturn) {
+        // Enter replaces the selection, as a character does: the deletion is a step of its own.
+        if (!alt && !ctrl && !data->PartialSelectedItem() && data->SelectionExists(true, false)) {
+            if (!BeforeChange(false)) {
+                Key = 0;
+                return;
+            }
+            data->DeleteSelection();
+            Change();
+            InvalidateView();
+        }
+    } else if (Key != Qt::Key_Tab) {
         if (IsCutShortcut(Key, Shift)) {
             CutDef();
             Key = 0;
@@ -252,9 +263,14 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Change();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        // A selection Enter leaves in place (Ctrl or Alt held) is dropped at the caret: what it
+        // covered is painted again.
+        const bool selected = data->SelectionExists(false, false);
         if (!(shift && EditorOptions.Contains(dvoDoNotWantShiftReturns)) && BeforeChange(false)
             && TDVEditKeys(*data).OnEnterPress_(shift)) {
+            if (selected)
+                InvalidateView();
             // Shows the new paragraph at once: what the edit changed was invalidated (the partial
             // reformat has painted its part already), the rest of the window is as it was.
             data->UpdateView();
@@ -262,6 +278,7 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         Key = 0;
         return;
+    }
     case Qt::Key_Tab:
         if (ctrl) {
             KeyPress(QStringLiteral("\t"));

@@ -408,13 +408,20 @@ bool TDVEditKeys::JoinWithNext(int ItemNo, int First, int Last)
             return DVRefuseKey(D);
         }
         bool fr = false, fullReformat = false;
-        if (next + 1 < D.ItemCount() && D.GetItem(next + 1)->SameAsPrev()) {
+        const bool restJoins = next + 1 < D.ItemCount() && D.GetItem(next + 1)->SameAsPrev();
+        if (restJoins) {
             D.Do_NewLine(next + 1, true, fr, -1);
             fullReformat |= fr;
         }
         const int caretOffs = D.GetOffsAfterItem(ItemNo);
         D.Do_DeleteItem(next, fr);
         fullReformat |= fr;
+        // The rest of the empty item's paragraph joins this one in this paragraph's style: a
+        // paragraph of several styles has no layout.
+        if (restJoins) {
+            D.Do_Para(next, D.GetParaEndItemNo(next), fr, D.GetItem(ItemNo)->ParaNo);
+            fullReformat |= fr;
+        }
         D.Reformat_(fullReformat, First, -1, Last);
         DVPlaceCaretAtItem(D, ItemNo, caretOffs);
         return true;

@@ -248,7 +248,11 @@ void TDVEditDVData::UpdateRangeAfterMarkersOrSeq(int StartNo, int EndNo)
     UpdateAfterMarkersOrSeq(PrepareForUpdateRangeAfterMarkersOrSeq(StartNo, EndNo, false));
 }
 
-void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
+namespace {
+
+// Lays out again the paragraphs of Data after item After whose entries Update renumbered, and the
+// items holding such entries in their documents; whether renumbered entries lie outside Data.
+bool LayOutRenumberedIn(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
 {
     std::vector<int> itemNos;
     bool outside = false;
@@ -290,12 +294,27 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
         if (startNo != endNo || startOffs != endOffs)
             DVSelectWithCaretAtEnd(Data, {startNo, startOffs}, {endNo, endOffs});
     }
-    // Renumbered entries lie outside this document (one inside an item, a table's cell): the root
-    // lays out again what holds them, wherever it lies.
-    if (auto* root = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteRootData()); outside && root && root != &Data) {
-        DVLayOutRenumbered(*root, Update, -1);
-        root->Invalidate();
-    }
+    return outside;
+}
+
+} // namespace
+
+void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After)
+{
+    // Renumbered entries lie outside this document (one inside an item, a table's cell): the
+    // documents of the cell editors this one lies in (a cell editor open in another's cell) lay out
+    // what they hold, as their cells' content is theirs while they are open, and the root lays out
+    // what holds the others, wherever it lies.
+    auto* root = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteRootData());
+    if (!LayOutRenumberedIn(Data, Update, After) || !root || root == &Data)
+        return;
+    for (TCustomDVData* up = Data.GetAbsoluteParentData(); up && up != root; up = up->GetAbsoluteParentData())
+        if (auto* editor = dynamic_cast<TDVEditDVData*>(up)) {
+            LayOutRenumberedIn(*editor, Update, -1);
+            editor->Invalidate();
+        }
+    LayOutRenumberedIn(*root, Update, -1);
+    root->Invalidate();
 }
 
 int DVNumberedItemCount(TDVEditDVData& Data)

@@ -269,10 +269,11 @@ void TDVEditDVData::BeginItemModify(int ItemNo, int& ModifyData)
     ModifyData = CalculateParaSectionMinWidthDef(ItemNo);
 }
 
-void TDVEditDVData::EndItemModify(int ItemNo, int ModifyData)
+void TDVEditDVData::EndItemModify(int ItemNo, int)
 {
-    const int newMinWidth = CalculateParaSectionMinWidthDef(ItemNo);
-    Reformat(newMinWidth != ModifyData && NeedsFullReformat(ModifyData, newMinWidth), true, true, ItemNo, false);
+    // The item's paragraphs are laid out again; when the item widens or narrows the document, the
+    // partial pass gives the document its new width and lays out again the lines that follow it.
+    Reformat(false, true, true, ItemNo, false);
 }
 
 void TDVEditDVData::AdjustControlPlacement(int ItemNo)

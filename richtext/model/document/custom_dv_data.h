@@ -119,6 +119,10 @@ public:
     // The items change from ItemNo on: entries come or go, an item's object, text or options are
     // replaced (the item list tells it). A viewer stops what reads the items on another thread.
     virtual void BeforeItemsChange(int ItemNo) { }
+    // How many times the items of this document and of the documents inside it changed, counted at
+    // the outermost document (an editor that finds the count as it left it knows nothing changed).
+    std::uint64_t ContentChanges() const { return FContentChanges; }
+    void CountContentChange() { ++FContentChanges; }
     virtual QString SaveComponentToFile(const QString& Path, QWidget* SaveMe, TDVSaveFormat SaveFormat);
     virtual void ControlAction(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, TCustomDVItemInfo* Item);
     virtual void ControlAction2(TCustomDVData* DVData, TDVControlAction Action, int ItemNo, QWidget* Control) { }
@@ -588,8 +592,30 @@ private:
 
     std::unique_ptr<TDVItemList> FOwnItems;
     TDVItemList* FItems;
+    std::uint64_t FContentChanges = 0;
+    // Moves content without counting it as a change.
+    friend class TDVContentMove;
     // Sets a document's items aside while a stream that replaces them is read (storage/).
     friend class TDVFKeptContent;
+};
+
+// While it lives, items moved between the documents inside one outermost document (a cell's content
+// handed to its editor and back) do not count as changes of that document's content.
+class TDVContentMove
+{
+public:
+    explicit TDVContentMove(TCustomDVData& Doc)
+        : FRoot(*Doc.GetAbsoluteRootData())
+        , FBefore(FRoot.FContentChanges)
+    {
+    }
+    ~TDVContentMove() { FRoot.FContentChanges = FBefore; }
+    TDVContentMove(const TDVContentMove&) = delete;
+    TDVContentMove& operator=(const TDVContentMove&) = delete;
+
+private:
+    TCustomDVData& FRoot;
+    std::uint64_t FBefore;
 };
 
 // Whether a style sheet text style number stands for a Unicode style (false without a sheet).

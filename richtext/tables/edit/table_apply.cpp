@@ -56,7 +56,8 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
     if (!F->Options.Contains(dvtoEditing))
         return;
     int top = 0, left = 0, cols = 0, rows = 0;
-    if (SelectedOnly && !GetNormalizedSelectionBounds(false, top, left, cols, rows))
+    // Over the selected cells the operation is the editor's: it runs only where the editor allows a change.
+    if (SelectedOnly && (!GetNormalizedSelectionBounds(false, top, left, cols, rows) || !CanChangeInEditor()))
         return;
     // The edited cell's content goes back into the cell, to be restyled with the others; the
     // editor's history goes to the document's lists before this step.

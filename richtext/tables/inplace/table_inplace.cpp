@@ -172,7 +172,12 @@ void TDVTableItemInfo::CreateInplace(
     // The editor's document stands in the cell's place before the items move, so that their
     // markers and fields stay in the lists of the document that holds the table.
     editor->SetCell(Row, Col, this, XLen(F->CellHPadding), YLen(F->CellVPadding));
-    editor->EditDVData()->DrainFrom(cell);
+    {
+        // The content moves unchanged: the editor starts from it as reported.
+        const TDVContentMove move(*document);
+        editor->EditDVData()->DrainFrom(cell);
+    }
+    editor->TakeContentAsReported();
     editor->SetTableItemNo(ItemNo);
     editor->setParent(document->GetParentControl());
 
@@ -252,7 +257,12 @@ void TDVTableItemInfo::InplaceDeleted(bool Clearing)
     TDVEditDVData* data = editor->EditDVData();
     TDVTableInplaceParamStorage selection;
     selection.StoreEditorSelection(*data);
-    cell->DrainFrom(data);
+    if (clearing || !document) {
+        cell->DrainFrom(data);
+    } else {
+        const TDVContentMove move(*document);
+        cell->DrainFrom(data);
+    }
     F->InplaceEditor = nullptr;
     // The cell's content may have changed without the table being laid out again.
     F->Rows.ForgetMinWidth(row, col);

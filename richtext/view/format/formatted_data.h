@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -203,11 +204,13 @@ public:
     int FullLayoutDocumentWidth();
     int CalculateMinWidthAfterInsert(TCustomDVItemInfo& Item, int InsertItemNo);
     void AdjustJumpsCoords();
-    void AdjustChildrenCoords();
+    // The embedded items of the draw items From..To (all by default) take the places of their draw
+    // items, and the parent control's children their true tops.
+    void AdjustChildrenCoords(int From = 0, int To = INT_MAX);
     // The first half of AdjustChildrenCoords: the embedded items take the places of their draw
     // items, without placing the parent control's children at their true tops, which a caller
     // adjusting many documents on one control does once; false when nothing was to be moved.
-    bool AdjustItemsCoords();
+    bool AdjustItemsCoords(int From = 0, int To = INT_MAX);
 
     // Hyperlinks, checkpoints, coordinates and focus.
     virtual void BuildJumpsCoords(int& StartJumpNo, TDVJumpList* jumps);

@@ -330,14 +330,14 @@ void TCustomDVFormattedData::AdjustJumpsCoords()
     }
 }
 
-bool TCustomDVFormattedData::AdjustItemsCoords()
+bool TCustomDVFormattedData::AdjustItemsCoords(int From, int To)
 {
     if (GetFlags().Contains(dvflShareContents) || State.Contains(dvstDoNotMoveChildren))
         return false;
     QWidget* parent = GetParentControl();
     if (!parent || parent->children().isEmpty())
         return false;
-    for (int i = 0; i < F->DrawItems.Count(); ++i) {
+    for (int i = std::max(From, 0); i < F->DrawItems.Count() && i <= To; ++i) {
         // Text lines stay packed: only the draw items of embedded items are asked for.
         TCustomDVItemInfo* item = GetItem(F->DrawItems.ItemNoAt(i));
         if (item->StyleNo >= 0)
@@ -352,10 +352,10 @@ bool TCustomDVFormattedData::AdjustItemsCoords()
     return true;
 }
 
-void TCustomDVFormattedData::AdjustChildrenCoords()
+void TCustomDVFormattedData::AdjustChildrenCoords(int From, int To)
 {
     // The items give their controls new true tops: a layout of part of the document moves the
     // controls below it there too.
-    if (AdjustItemsCoords())
+    if (AdjustItemsCoords(From, To))
         DVPlaceControlsAtTrueTops(*GetParentControl());
 }

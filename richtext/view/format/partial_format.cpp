@@ -298,6 +298,8 @@ void TCustomDVFormattedData::FormatParasExact(
 
     const bool below = nextTop >= 0;
     int shift = 0;
+    // A scroll of the view moves every embedded item on the screen.
+    const int hOffsBefore = GetZHOffs(), vOffsBefore = GetZVOffs();
     if (ItemsInserted != 0 || countDelta != 0 || newBottom != nextTop) {
         shift = below ? newBottom - nextTop : 0;
         // The draw items below move lazily; the items after the range keep their first draw items,
@@ -341,7 +343,9 @@ void TCustomDVFormattedData::FormatParasExact(
     }
     const bool linksChanged = oldJumps != keptJumps || F->Jumps.size() != keptJumps;
     UpdateJumpsAfterPart(linksChanged, keptJumps, EndDrawItemNo, countDelta, shift);
-    AdjustChildrenCoords();
+    // The embedded items of the range take their places, and those below when they moved.
+    const bool scrolled = GetZHOffs() != hOffsBefore || GetZVOffs() != vOffsBefore;
+    AdjustChildrenCoords(StartDrawItemNo, shift != 0 || scrolled ? INT_MAX : newEnd - 1);
     F->LastItemFormatted = ItemCount() - 1;
     InvalidateRect(repaint);
     DoAfterFormat(firstItemNo, lastItemNo, true);

@@ -28,6 +28,7 @@ void TCustomDVFormattedData::AdjustLiveSpellingOnDelete(int ItemNo, int Index, i
 
 void TCustomDVFormattedData::BeforeItemsChange(int ItemNo)
 {
+    GetAbsoluteRootData()->CountContentChange();
     if (IDVLiveSpelling* spelling = GetLiveSpelling())
         spelling->PauseLiveSpellingForChange(this, ItemNo);
 }

@@ -134,6 +134,15 @@ TEST_F(FreshLayoutKeys, KeysLeaveTheLinesOfAFreshLoad)
                 AddPara(QString(30, QLatin1Char('v')));
             },
             2, 1, Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete at the end of a centred paragraph before one starting with an empty item joins the rest centred",
+            [this] {
+                AddPara(QStringLiteral("one"), 0, Centred);
+                AddPara(QString());
+                AddField();
+                AddText(QStringLiteral(" two"));
+                AddPara(QStringLiteral("three"));
+            },
+            0, 4, Qt::Key_Delete, Qt::NoModifier},
         {"Delete of a field alone in its paragraph renumbers the field 10 after it",
             [this] {
                 AddFieldParagraphs(10);

@@ -74,11 +74,20 @@ protected:
             else if (const auto* field = dynamic_cast<const TDVSeqItemInfo*>(&Item))
                 out += " [" + field->Text.toStdString() + "]";
         };
-        for (int i = 0; i < D.ItemCount(); ++i) {
-            note(*D.GetItem(i));
-            ForEachInnerItem(*D.GetItem(i), [&](TCustomDVData& Sub, int ItemNo) { note(*Sub.GetItem(ItemNo)); });
-        }
+        NoteNumbered(D, note);
         return out;
+    }
+    // Note(item) for the items of Doc and of the documents inside them, at any depth, in document
+    // order; a cell open in an editor is read from the editor's document.
+    template <typename TNote> static void NoteNumbered(const TCustomDVData& Doc, const TNote& Note)
+    {
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            Note(*Doc.GetItem(i));
+            ForEachSubDocument(*Doc.GetItem(i), [&](TCustomDVData& Sub) {
+                NoteNumbered(*Sub.GetDVData(), Note);
+                return true;
+            });
+        }
     }
     // Where the caret of D stands: its draw item and offset, and the x of every caret stop of its
     // line (the caret drawn at its stop's x); empty without a caret.

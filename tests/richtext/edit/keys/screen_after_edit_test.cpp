@@ -1,6 +1,7 @@
 // What the window shows after an edit: once the events are handled, the pixels on the screen are those a fresh paint of the editor gives (no part of a line that an edit moved or shortened stays behind).
 #include "tests/richtext/edit/keys/key_fixture.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QWindow>
 
@@ -17,6 +18,15 @@ protected:
         return window.copy(Edit->rect()).convertToFormat(QImage::Format_RGB32);
     }
     QImage Fresh() const { return Edit->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Saves a grab under PELMAR_SCREENSHOTS when it names a folder.
+    static void Save(const QImage& Image, const QString& Name)
+    {
+        const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(Image.save(folder + QLatin1Char('/') + Name));
+    }
     // The bounds of the pixels in which two pictures of one size differ.
     static QRect Difference(const QImage& A, const QImage& B)
     {
@@ -88,6 +98,82 @@ TEST_F(ScreenAfterEdit, ShowsWhatAFreshPaintShows)
         EXPECT_TRUE(stale.isNull()) << "the screen differs from a fresh paint in " << stale.x() << "," << stale.y()
                                     << " " << stale.width() << "x" << stale.height();
     }
+}
+
+// Twenty lines selected with Shift+Down, then a key that drops the selection: the screen shows no
+// trace of it, with the editor focused and not; Enter and Shift+Enter replace it by a paragraph or
+// line break, as a typed character replaces it, and Ctrl+Enter breaks the paragraph at the caret.
+TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
+{
+    const struct
+    {
+        const char* Name;
+        int Code;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        // The texts of paragraphs 2 and 3 afterwards.
+        QString Para2, Para3;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("li"), QStringLiteral("ne 22")},
+        {"Enter of the keypad", Qt::Key_Enter, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("li"),
+            QStringLiteral("ne 22")},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), QStringLiteral("li ne 22"),
+            QStringLiteral("line 23")},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"), QStringLiteral("line 2"),
+            QStringLiteral("line 3")},
+        {"a letter", Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("lixne 22"),
+            QStringLiteral("line 23")},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QString(), QStringLiteral("line 23")},
+    };
+    Edit->resize(300, 400);
+    for (const bool focused : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (focused ? ", focused" : ", not focused"));
+            Edit->Clear();
+            Build([&] {
+                for (int p = 0; p < 40; ++p)
+                    AddPara(QStringLiteral("line %1").arg(p));
+            });
+            if (focused) {
+                Edit->activateWindow();
+                Edit->setFocus();
+            } else {
+                Edit->clearFocus();
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(Edit->hasFocus(), focused);
+            PlaceCaret(2, 3);
+            for (int i = 0; i < 20; ++i)
+                Key(Qt::Key_Down, Qt::ShiftModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(Data().SelectionExists(false, false));
+            const bool saved = focused && c.Code == Qt::Key_Return && c.Modifiers == Qt::NoModifier;
+            if (saved)
+                Save(OnScreen(), QStringLiteral("enter_over_a_selection_before.png"));
+            Key(c.Code, c.Modifiers, c.Text);
+            QApplication::processEvents();
+            EXPECT_FALSE(Data().SelectionExists(false, false));
+            const QImage fresh = Fresh(), shown = OnScreen();
+            if (saved)
+                Save(shown, QStringLiteral("enter_over_a_selection_after.png"));
+            const QRect stale = Difference(shown, fresh);
+            EXPECT_TRUE(stale.isNull()) << "the screen differs from a fresh paint in " << stale.x() << "," << stale.y()
+                                        << " " << stale.width() << "x" << stale.height();
+            // The paragraphs' texts, a line break counting as a space.
+            QStringList paragraphs;
+            for (int i = 0; i < Data().ItemCount(); ++i) {
+                const QString text = Data().GetItemTextW(i);
+                if (Data().IsParaStart(i))
+                    paragraphs << text;
+                else
+                    paragraphs.last() += (Data().GetItem(i)->BR() ? QStringLiteral(" ") : QString()) + text;
+            }
+            if (!c.Para2.isNull()) {
+                ASSERT_GT(paragraphs.size(), 3);
+                EXPECT_EQ(paragraphs[2], c.Para2);
+                EXPECT_EQ(paragraphs[3], c.Para3);
+            }
+        }
 }
 
 } // namespace

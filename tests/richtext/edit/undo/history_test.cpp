@@ -204,4 +204,51 @@ TEST_F(HistoryTest, ACommandThatChangesNothingLeavesTheHistoryAsItWas)
     }
 }
 
+// A program that changes the items itself and then reports the change: the undone step no longer
+// fits the document, so the report empties the redo list; a report with nothing changed keeps it.
+TEST_F(HistoryTest, AChangeReportedAfterTheItemsWereChangedByCodeEmptiesTheRedoList)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool Changes;
+    } cases[] = {
+        {"items deleted", [&] { Data().DeleteItems(1, 2); }, true},
+        {"a paragraph added", [&] { AddPara("more"); }, true},
+        {"an item's text set", [&] { Data().SetItemTextW(0, QStringLiteral("xyz")); }, true},
+        {"a page break set", [&] { Data().SetPageBreakBeforeItem(2, true); }, true},
+        {"nothing", [] {}, false},
+        {"the document laid out again", [&] { Edit->Format(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        Edit->SetUndoLimit(100);
+        Build([&] {
+            AddPara("abc");
+            AddPicture(20, 10);
+            AddPara("def");
+        });
+        Caret(0, 4);
+        Edit->InsertText(QStringLiteral("x"));
+        Edit->Format();
+        const QByteArray typed = DVF();
+        Edit->Undo();
+        ASSERT_EQ(Redos().Count(), 1);
+        c.Change();
+        Edit->Format();
+        const QByteArray changed = DVF();
+        Edit->Change();
+        EXPECT_EQ(Redos().Count(), c.Changes ? 0 : 1);
+        // Redo either redoes the typing or has nothing to redo; it never fails.
+        Edit->Redo();
+        QApplication::processEvents();
+        if (c.Changes)
+            EXPECT_EQ(DVF(), changed);
+        else
+            EXPECT_EQ(DVF(), typed);
+    }
+}
+
 } // namespace

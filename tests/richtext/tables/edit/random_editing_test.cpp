@@ -113,8 +113,9 @@ protected:
         Doc.AddPictureExTag("picture", RandomGraphic(Pick), Pick(2) == 0 ? -1 : Pick(Sheet.ParaStyles().Count()),
             dvvaBaseline, 0);
     }
-    // A table of 1..3 rows and columns of random paragraphs (with Nested, a table inside one cell).
-    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested)
+    // A table of 1..3 rows and columns of random paragraphs (with Nested, now and then a table inside
+    // a cell, which may hold one in turn).
+    template <typename TPick> std::unique_ptr<TDVTableItemInfo> RandomTable(TCustomDVData& Doc, TPick& Pick, bool Nested, int Depth = 1)
     {
         const int rows = 1 + Pick(3), cols = 1 + Pick(3);
         auto table = std::make_unique<TDVTableItemInfo>(rows, cols, &Doc);
@@ -125,7 +126,7 @@ protected:
                 for (int p = 1 + Pick(2); p > 0; --p)
                     AddRandomParagraph(*cell, Pick, false);
                 if (Nested && Pick(6) == 0)
-                    cell->AddItem(QString(), RandomTable(*cell, Pick, false));
+                    cell->AddItem(QString(), RandomTable(*cell, Pick, Depth < 2 && Pick(2) == 0, Depth + 1));
             }
         return table;
     }
@@ -191,13 +192,30 @@ protected:
         return mime.hasFormat(type) ? TDVDropTarget::GetAsStream(mime, type) : nullptr;
     }
 
-    std::vector<TDVTableItemInfo*> TopTables() const
+    static std::vector<TDVTableItemInfo*> TablesIn(const TCustomDVData& Doc)
     {
         std::vector<TDVTableItemInfo*> tables;
-        for (int i = 0; i < Data().ItemCount(); ++i)
-            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Data().GetItem(i)))
+        for (int i = 0; i < Doc.ItemCount(); ++i)
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(i)))
                 tables.push_back(table);
         return tables;
+    }
+    std::vector<TDVTableItemInfo*> TopTables() const { return TablesIn(Data()); }
+    // The cell editors open, the outermost first.
+    std::vector<TDVTableInplaceEdit*> OpenEditors() const
+    {
+        std::vector<TDVTableInplaceEdit*> editors;
+        for (TDVTableItemInfo* table : TopTables())
+            for (TDVTableItemInfo* t = table; t && t->InplaceEditor();) {
+                TDVTableInplaceEdit* editor = t->InplaceEditor();
+                editors.push_back(editor);
+                TDVTableItemInfo* inner = nullptr;
+                for (TDVTableItemInfo* candidate : TablesIn(*editor->EditDVData()))
+                    if (candidate->InplaceEditor())
+                        inner = candidate;
+                t = inner;
+            }
+        return editors;
     }
 
     void Settle()
@@ -205,10 +223,17 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    // Closes a cell editor an undo or redo in a cell left open (a fresh load has none).
+    // Closes the cell editors a step left open, the innermost first (a fresh load has none).
     void CloseCellEditors()
     {
         Settle();
+        for (int pass = 0; pass < 4; ++pass) {
+            const std::vector<TDVTableInplaceEdit*> editors = OpenEditors();
+            if (editors.empty())
+                break;
+            editors.back()->Table()->CloseInplaceEditor(true);
+            Settle();
+        }
         for (TDVTableItemInfo* table : TopTables())
             table->CloseInplaceEditor(true);
         Settle();
@@ -319,23 +344,47 @@ protected:
             const std::vector<TDVTableItemInfo*> tables = TopTables();
             if (tables.empty())
                 break;
-            TDVTableItemInfo* table = tables[size_t(Pick(int(tables.size())))];
-            int row = 0, col = 0;
-            table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
-            table->EditCell(row, col);
-            Settle();
-            auto* editor = table->InplaceEditor();
+            // A cell of a top table, and from there, now and then, a cell of a table inside the
+            // cell edited, up to three editors deep.
+            TDVTableInplaceEdit* editor = nullptr;
+            std::vector<TDVTableItemInfo*> candidates = tables;
+            for (int depth = 0; depth < 3 && !candidates.empty() && (depth == 0 || Pick(3) != 0); ++depth) {
+                TDVTableItemInfo* table = candidates[size_t(Pick(int(candidates.size())))];
+                int row = 0, col = 0;
+                table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
+                table->EditCell(row, col);
+                Settle();
+                if (!table->InplaceEditor())
+                    break;
+                editor = table->InplaceEditor();
+                candidates = TablesIn(*editor->EditDVData());
+            }
             if (!editor)
                 break;
             SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
             static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
             for (int n = 1 + Pick(3); n > 0; --n) {
-                const int key = keys[Pick(5)];
-                CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+                switch (Pick(8)) {
+                case 0: {
+                    auto field = std::make_unique<TDVSeqItemInfo>(editor->EditDVData(), QStringLiteral("n"),
+                        dvseqDecimal, -1, 1, false);
+                    editor->InsertItem(QString(), std::move(field));
+                    break;
+                }
+                case 1:
+                    if (const std::unique_ptr<TDVMemoryStream> stream = FragmentStream(fragment(), Pick(2) ? dvcfDVF : dvcfRTF))
+                        editor->InsertRTFFromStreamEd(*stream) || editor->InsertDVFFromStreamEd(*stream);
+                    break;
+                default: {
+                    const int key = keys[Pick(5)];
+                    CellKey(editor, key, key == Qt::Key_A ? QString(QChar('a' + Pick(26))) : key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+                    break;
+                }
+                }
             }
             Settle();
-            table->CloseInplaceEditor(true);
-            break;
+            // The editors stay open for the check; the next step closes them.
+            return;
         }
         case EditWidth: {
             static const int widths[] = {250, 400, 600};
@@ -409,6 +458,13 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
             RunStep(TRandomEdit(kind), pick);
             if (!check(step, RandomEditKinds[kind].Name, log))
                 break;
+            // Editing in cells leaves the editors open for the check, and again once they are closed.
+            if (!OpenEditors().empty()) {
+                CloseCellEditors();
+                log += "the cell editors closed; ";
+                if (!check(step, "the cell editors closed", log))
+                    break;
+            }
         }
         if (!keepGoing && HasFailure())
             return;
@@ -663,6 +719,190 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
         Undo();
         CloseCellEditors();
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name << ", undone";
+    }
+}
+
+// Edits in a cell editor open in a cell of a table inside another cell editor, two and three
+// deep, with fields after the inner tables in every cell: a field inserted at the start of the
+// innermost cell renumbers the fields of the cells around it ("9" to "10"), Backspaces and Enter
+// change the heights of the cells around it, an RTF fragment holding a table adds a table inside
+// it. With the editors open and once they are closed, the document, its cells and the editors'
+// documents are as a fresh load lays them out, and so after an undo.
+TEST_F(RandomEditingTest, EditsInCellEditorsOpenInsideCellEditorsLeaveWhatAFreshLoadShows)
+{
+    // A table of two cells side by side: the first holds a line, then (Depth > 1) a table like it
+    // one level down and a paragraph of Fields fields; the second a right-aligned list line.
+    std::function<std::unique_ptr<TDVTableItemInfo>(TCustomDVData&, int, int)> nested;
+    nested = [&](TCustomDVData& Doc, int Depth, int Fields) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Doc);
+        for (int c = 0; c < 2; ++c) {
+            TDVTableCellData& cell = *item->Cells(0, c);
+            cell.Clear();
+            cell.AddNL(QStringLiteral("level %1 cell %2 with words").arg(Depth).arg(c), 0, 0);
+            if (c == 1) {
+                cell.SetListMarkerInfo(-1, RomanList, 0, 1, 3, false);
+                cell.AddNL(QStringLiteral("right"), 0, -1);
+                continue;
+            }
+            if (Depth == 1)
+                continue;
+            cell.AddItem(QString(), nested(cell, Depth - 1, Fields));
+            cell.AddNL(QStringLiteral("f"), 0, 0);
+            for (int i = 0; i < Fields; ++i)
+                AddFieldTo(cell);
+        }
+        return item;
+    };
+    // Opens the first cell of the first table, then of the table inside it, Depth editors deep;
+    // the innermost editor with the caret at the start of its cell.
+    const auto open = [&](int Depth) {
+        TCustomDVData* doc = &Data();
+        TDVTableInplaceEdit* editor = nullptr;
+        for (int d = 0; d < Depth; ++d) {
+            TDVTableItemInfo* table = TablesIn(*doc).front();
+            table->EditCell(0, 0);
+            Settle();
+            editor = table->InplaceEditor();
+            if (!editor)
+                return editor;
+            doc = editor->EditDVData();
+        }
+        DVPlaceCaretAtItem(*editor->EditDVData(), 0, editor->EditDVData()->GetOffsBeforeItem(0));
+        return editor;
+    };
+    QByteArray rtfTable;
+    {
+        // An RTF fragment of a two-row table, as the editor copies it.
+        TDocViewEdit source;
+        source.SetTextBackend(std::make_shared<TFixedTextBackend>());
+        source.SetStyle(&Sheet);
+        auto table = std::make_unique<TDVTableItemInfo>(2, 2, source.EditDVData());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                table->Cells(r, c)->Clear();
+                table->Cells(r, c)->AddNL(QStringLiteral("pasted %1 %2 words").arg(r).arg(c), 0, 0);
+            }
+        source.AddNL(QStringLiteral("before"), 0, 0);
+        source.AddItem(QString(), std::move(table));
+        source.AddNL(QStringLiteral("after"), 0, 0);
+        source.Format();
+        QBuffer buffer(&rtfTable);
+        buffer.open(QIODevice::WriteOnly);
+        source.SaveRTFToStream(buffer, false);
+    }
+    const struct
+    {
+        const char* Name;
+        int Depth;
+        int Fields;
+        std::function<void(TDVTableInplaceEdit&)> Edit;
+    } cases[] = {
+        {"a field inserted, nine fields after the inner table", 2, 9,
+            [](TDVTableInplaceEdit& E) {
+                E.InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(E.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"a field inserted three deep", 3, 9,
+            [](TDVTableInplaceEdit& E) {
+                E.InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(E.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+            }},
+        {"three Backspaces at the end of a word three deep", 3, 2,
+            [](TDVTableInplaceEdit& E) {
+                TDVEditDVData& D = *E.EditDVData();
+                DVPlaceCaretAtItem(D, 0, D.GetOffsAfterItem(0));
+                for (int i = 0; i < 3; ++i)
+                    CellKey(&E, Qt::Key_Backspace);
+            }},
+        {"Enter twice two deep", 2, 2,
+            [](TDVTableInplaceEdit& E) {
+                CellKey(&E, Qt::Key_Return);
+                CellKey(&E, Qt::Key_Return);
+            }},
+        {"an RTF fragment holding a table inserted two deep", 2, 3,
+            [&](TDVTableInplaceEdit& E) {
+                QBuffer buffer(&rtfTable);
+                buffer.open(QIODevice::ReadOnly);
+                E.InsertRTFFromStreamEd(buffer);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("before"), 0, 0);
+        Data().AddItem(QString(), nested(Data(), c.Depth, c.Fields));
+        Data().AddNL(QStringLiteral("after"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        ASSERT_TRUE(AsAFreshLoadGivesIt()) << "as built";
+        TDVTableInplaceEdit* editor = open(c.Depth);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "opened";
+        c.Edit(*editor);
+        Settle();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "edited";
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "closed";
+        Undo();
+        CloseCellEditors();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
+    }
+}
+
+// Random selections across up to 1,400 paragraphs, most of them of a roman list, with fields and
+// tables, deleted with Backspace or Delete, forwards or backwards, from item edges or places
+// inside: every marker and field after them takes its new number's width ("XXV)" where
+// "LXXXVIII)" stood), as a fresh load lays it out, and so after the undo. Eight runs by default;
+// PELMAR_DELETION_RUNS sets another number.
+TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryRenumberedMarker)
+{
+    const int asked = qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS");
+    const int runs = asked > 0 ? asked : 8;
+    for (int run = 0; run < runs; ++run) {
+        std::mt19937 random(unsigned(run + 1));
+        const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
+        Edit->Clear();
+        // Mostly roman list paragraphs, whose numbers' widths vary most.
+        const int paragraphs = 200 + pick(1200);
+        for (int p = 0; p < paragraphs; ++p) {
+            if (pick(3) != 0) {
+                Data().SetListMarkerInfo(-1, RomanList, 0, 1, pick(3) == 0 ? 3 : 0, false);
+                Data().AddNL(QStringLiteral("roman"), 0, -1);
+                if (pick(3) == 0)
+                    AddFieldTo(Data());
+                continue;
+            }
+            AddRandomParagraph(Data(), pick, pick(3) == 0);
+        }
+        Format();
+        Edit->ClearUndo();
+        const int count = Data().ItemCount();
+        int from = pick(count), to = pick(count);
+        if (to < from)
+            std::swap(from, to);
+        const bool backwards = pick(2) == 0;
+        const int key = pick(2) ? Qt::Key_Backspace : Qt::Key_Delete;
+        SCOPED_TRACE(testing::Message() << "run " << run << ": " << paragraphs << " paragraphs, items " << from << " to " << to << (backwards ? " backwards" : "") << (key == Qt::Key_Delete ? ", Delete" : ", Backspace"));
+        // Item edges as often as places inside.
+        const auto offset = [&](int ItemNo) {
+            const int before = Data().GetOffsBeforeItem(ItemNo), after = Data().GetOffsAfterItem(ItemNo);
+            switch (pick(3)) {
+            case 0: return before;
+            case 1: return after;
+            default: return before + pick(after - before + 1);
+            }
+        };
+        const int fromOffs = offset(from), toOffs = from == to ? Data().GetOffsAfterItem(to) : offset(to);
+        if (backwards)
+            Data().SetSelectionBounds(to, toOffs, from, fromOffs);
+        else
+            Data().SetSelectionBounds(from, fromOffs, to, toOffs);
+        Data().DoOnSelection(false);
+        Data().ChangeCaret(false, true, false, false);
+        Key(key);
+        const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+        EXPECT_TRUE(difference.Check.empty()) << difference.Brief;
+        Undo();
+        const TFreshLoadDifference undone = DifferenceFromAFreshLoad();
+        EXPECT_TRUE(undone.Check.empty()) << "undone: " << undone.Brief;
     }
 }
 

@@ -62,25 +62,51 @@ TEST_F(CellEditorTest, ASelectionOfCellsRaisesTheSelectEventEveryTimeItChanges)
     EXPECT_EQ(selects, first + 2);
 }
 
-TEST_F(CellEditorTest, SelectedCellsAreEmptiedOnlyWhereTheEditorAllowsAChangeAndTheChangeIsReported)
+TEST_F(CellEditorTest, SelectedCellsChangeOnlyWhereTheEditorAllowsAChangeAndTheChangeIsReported)
 {
-    TDVTableItemInfo& table = Build(TGrid::Plain);
-    int changes = 0;
-    Edit->OnChange = [&] { ++changes; };
-    table.Select(0, 0, 1, 1);
-    Edit->SetReadOnly(true);
-    table.DeletePartiallySelected();
-    EXPECT_EQ(CellText(0, 0), QStringLiteral("0,0"));
-    EXPECT_EQ(changes, 0);
-    Edit->SetReadOnly(false);
-    const QByteArray before = DVF();
-    table.DeletePartiallySelected();
-    for (const auto& [row, col] : {std::pair{0, 0}, std::pair{1, 1}})
-        EXPECT_EQ(CellText(row, col), QString());
-    EXPECT_EQ(CellText(2, 2), QStringLiteral("2,2"));
-    EXPECT_EQ(changes, 1);
-    UndoNow();
-    EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    // Each operation over the selected cells (0, 0) to (1, 1): it leaves them alone while the editor
+    // is read-only, and changes them (as one undo step) and reports it once the editor allows it.
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Run;
+        std::function<bool(TDVTableCellData&)> Changed;
+    } cases[] = {
+        {"the content deleted", [](TDVTableItemInfo& T) { T.DeletePartiallySelected(); },
+            [](TDVTableCellData& Cell) { return Cell.GetItemTextW(0).isEmpty(); }},
+        {"a paragraph style applied", [](TDVTableItemInfo& T) { T.ApplyToCells(dvscParaStyle, 1, true); },
+            [](TDVTableCellData& Cell) { return Cell.GetItemPara(0) == 1; }},
+        {"a text style applied", [](TDVTableItemInfo& T) { T.ApplyToCells(dvscTextStyle, 1, true); },
+            [](TDVTableCellData& Cell) { return Cell.GetItemStyle(0) == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        if (Sheet.ParaStyles().Count() < 2)
+            Sheet.ParaStyles().Add();
+        if (Sheet.TextStyles().Count() < 2)
+            Sheet.TextStyles().Add();
+        int changes = 0;
+        Edit->OnChange = [&] { ++changes; };
+        table.Select(0, 0, 1, 1);
+        const QByteArray before = DVF();
+        Edit->SetReadOnly(true);
+        c.Run(table);
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+        EXPECT_FALSE(c.Changed(*table.Cells(0, 0)));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(UndoGroups(), 0);
+        Edit->SetReadOnly(false);
+        table.Select(0, 0, 1, 1);
+        c.Run(table);
+        for (const auto& [row, col] : {std::pair{0, 0}, std::pair{1, 1}})
+            EXPECT_TRUE(c.Changed(*table.Cells(row, col))) << row << "," << col;
+        EXPECT_FALSE(c.Changed(*table.Cells(2, 2)));
+        EXPECT_EQ(changes, 1);
+        UndoNow();
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+        Edit->OnChange = nullptr;
+    }
 }
 
 TEST_F(CellEditorTest, TheKeyboardMarksTheCellsItSelects)

@@ -1,11 +1,14 @@
-// Edits in and around tables leave the tables, their cells and the lines around them as a fresh editor lays them out after loading the saved document at the same width.
+// Edits in and around tables leave the tables, their cells and the lines around them as a fresh editor lays them out after loading the saved document at the same width, and typing in a cell that widens the document costs the same in long documents.
 #include "tests/richtext/edit/keys/long_document_fixture.h"
 
 #include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
+#include "tests/support/linear_growth.h"
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -148,5 +151,62 @@ TEST_F(TableFreshLayoutTest, ATableFollowsItsCellEditorAsAFreshLoadLaysItOut)
         table.CloseInplaceEditor(true);
         SettleEvents();
         EXPECT_TRUE(AsAFreshLoadGivesIt()) << c.Name;
+    }
+}
+
+// A 2 x 2 table after the first, the middle or the last of 100, 200 and 400 numbered paragraphs
+// with fields, and a word of 50 letters typed into its first cell, so that the cell's column takes
+// the table past the window's width: every key from there on widens the document. Typing and
+// undoing it a letter per step do layout work that does not grow with the document, and the
+// document is then as a fresh load lays it out.
+TEST_F(TableFreshLayoutTest, AWordTypedIntoACellGrowingPastTheWindowCostsTheSameInLongDocuments)
+{
+    constexpr int Letters = 50;
+    enum TPlace { First, Middle, Last };
+    for (const TPlace place : {First, Middle, Last}) {
+        const std::string name = std::string("the table after the ")
+            + (place == First ? "first" : place == Middle ? "middle" : "last") + " paragraph";
+        std::map<int, std::array<std::uint64_t, 2>> work;
+        for (const int n : {100, 200, 400}) {
+            SCOPED_TRACE(name + ", " + std::to_string(n) + " paragraphs");
+            BuildLongDocument(NumberedParagraphsWithFields, n);
+            const int paragraph = place == First ? 0 : place == Middle ? n / 2 : n - 1;
+            // Each paragraph: its marker, "Item ", the field, " of a list".
+            const int end = 4 * paragraph + 3;
+            PlaceCaret(end, Data().GetOffsAfterItem(end));
+            auto item = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    item->Cells(r, c)->Clear();
+                    item->Cells(r, c)->AddNL(QStringLiteral("cell"), 0, 0);
+                }
+            TDVTableItemInfo& table = *item;
+            Edit->InsertItem(QString(), std::move(item));
+            Format();
+            Edit->ClearUndo();
+            table.EditCell(0, 0);
+            SettleEvents();
+            ASSERT_NE(table.InplaceEditor(), nullptr);
+            TDVEditDVData& cell = *table.InplaceEditor()->EditDVData();
+            DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+            const auto measure = [&](int Phase, const std::function<void()>& Step) {
+                std::uint64_t total = 0;
+                for (int i = 0; i < Letters; ++i) {
+                    const std::uint64_t start = DVLayoutWork();
+                    Step();
+                    SettleEvents();
+                    total += DVLayoutWork() - start;
+                }
+                work[n][size_t(Phase)] = total;
+            };
+            measure(0, [&] { KeyToCell(table, Qt::Key_W, QStringLiteral("w")); });
+            ASSERT_GT(Data().DocumentWidth(), Edit->viewport()->width()) << "the table is wider than the window";
+            measure(1, [&] { table.InplaceEditor()->Undo(); });
+            table.CloseInplaceEditor(true);
+            SettleEvents();
+            EXPECT_TRUE(AsAFreshLoadGivesIt());
+        }
+        EXPECT_TRUE(StaysFlat([&](int n) { return work[n][0]; }, {100, 200, 400})) << name << ": typing";
+        EXPECT_TRUE(StaysFlat([&](int n) { return work[n][1]; }, {100, 200, 400})) << name << ": its undo";
     }
 }
