@@ -123,7 +123,7 @@ struct TSoundCuePlayer::TImpl
     void Fill(float* out, unsigned long frameCount, double outputTime, double currentTime)
     {
         const std::int64_t now = TFastTimer::Counter();
-        // When the sample at frame sounds on the stopwatch's clock.
+        // The stopwatch reading at a time of the stream's clock.
         const auto counterAt = [&](double soundTime) {
             return now + std::llround((soundTime - currentTime) * static_cast<double>(TFastTimer::Frequency()));
         };
@@ -181,11 +181,8 @@ struct TSoundCuePlayer::TImpl
         static_cast<TImpl*>(user)->IsFinished.store(true);
     }
 
-    bool IsLost()
+    bool IsLost() const
     {
-        const std::int64_t frames = HandedOut.load();
-        SilentWatches = frames == WatchedFrames ? SilentWatches + 1 : 0;
-        WatchedFrames = frames;
         const TStreamStart start = Start.load();
         if (IsFinished.load() || start == TStreamStart::Failed)
             return true;
@@ -196,6 +193,9 @@ struct TSoundCuePlayer::TImpl
     // Run by each watch.
     void CheckStream()
     {
+        const std::int64_t frames = HandedOut.load();
+        SilentWatches = frames == WatchedFrames ? SilentWatches + 1 : 0;
+        WatchedFrames = frames;
         // Told to the first one listening: a stream lost between two runs ends the next.
         if (!Stream || IsFailureTold || !OnFailure || !IsLost())
             return;

@@ -33,8 +33,9 @@ public:
     // The stopwatch reading (TFastTimer::Counter) at which the last started cue's first sample
     // sounded; empty while that is not known yet.
     virtual std::optional<std::int64_t> CueOnset() const { return std::nullopt; }
-    // Told on the user-interface thread when the output is lost after Open: its device is gone
-    // (set and cleared on that thread). An output held up a while that plays on is not lost.
+    // Told on the user-interface thread when the output is lost after Open: its device is gone,
+    // or has long asked for nothing while the program ran (set and cleared on that thread). An
+    // output held up a while that plays on is not lost.
     virtual void SetOnFailure(std::function<void()> OnFailure) {}
 };
 
