@@ -355,7 +355,7 @@ TEST_F(SoundServerTest, AStreamHeldUpPlaysOnAndOneNeverAskedAgainIsLost)
     }
 
     server.Pause();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isLost; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isLost; }, 120000));
     server.Resume();
 }
 

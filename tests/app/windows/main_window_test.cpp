@@ -911,17 +911,19 @@ TEST_F(MainWindow, ATimedTestWhoseSoundNeverPlaysEndsWithTheMessageAndThePasswor
     TLazyStringTree* list = form->UsersGrid();
     FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
     const QRect mainPlace(form->mapToGlobal(QPoint(0, 0)), form->size());
+    // The instruction comes once the device is open, the prompt once the output has been given its
+    // time to play (seconds): watched without a limit, as the launcher returns only through them.
     bool isInstructionRead = false;
-    Modal.When<TPelmarInstr_Form>([&](TPelmarInstr_Form& instruction) {
-        isInstructionRead = true;
-        instruction.BeginTest_But->click();
-    });
-    // The prompt comes once the output has been given its time to play (seconds): watched without
-    // a limit, as the launcher returns only through it.
     bool isPrompted = false;
     QTimer prompt;
     QObject::connect(&prompt, &QTimer::timeout, [&] {
-        auto* password = dynamic_cast<TInputPassword_Form*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* instruction = dynamic_cast<TPelmarInstr_Form*>(modal); instruction && !isInstructionRead) {
+            isInstructionRead = true;
+            instruction->BeginTest_But->click();
+            return;
+        }
+        auto* password = dynamic_cast<TInputPassword_Form*>(modal);
         if (!password || !password->isVisible())
             return;
         prompt.stop();
