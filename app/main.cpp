@@ -35,10 +35,11 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
     TWorkstationSteps steps;
     steps.IsFirstInstance = [] { return IsFirstInstance(WorkstationMutexName); };
     steps.InitToolkit = [&app, &argc, argv] {
-        // Listing the sound devices takes a while: it is done meanwhile, so that the timed test
-        // finds its device at once.
-        PrepareSoundLibrary();
         app = std::make_unique<QApplication>(argc, argv);
+        // Listing the sound devices takes a while: it is done meanwhile, so that the timed test
+        // finds its device at once; only now, since the toolkit changes the environment while it
+        // starts, which the listing reads.
+        PrepareSoundLibrary();
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         SetApplicationHelpHandler([](int helpContext) { return ShowHelp(helpContext); });

@@ -7,14 +7,18 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qwindow_p.h>
 
+#include <atomic>
 #include <exception>
 #include <thread>
 
 namespace {
 
 // What the user asks of the windows: keys, clicks, the wheel, touches and closing a window.
-bool IsUserRequest(QEvent::Type type)
+bool IsUserRequestType(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -40,7 +44,29 @@ bool IsUserRequest(QEvent::Type type)
     }
 }
 
-// Drops what the user asks of the windows while it lives; what the program sends itself passes.
+// The window system's window of a window or widget (none for other objects).
+QWindow* WindowOf(QObject* target)
+{
+    if (auto* window = qobject_cast<QWindow*>(target))
+        return window;
+    auto* widget = qobject_cast<QWidget*>(target);
+    return widget ? widget->window()->windowHandle() : nullptr;
+}
+
+// Whether event comes from the user. The toolkit hands the program's own close of a shown window
+// (close()) on as if it came from the window system, but marks the window as closing meanwhile.
+bool IsUserRequest(QObject* target, const QEvent* event)
+{
+    if (!event->spontaneous() || !IsUserRequestType(event->type()))
+        return false;
+    if (event->type() != QEvent::Close)
+        return true;
+    QWindow* window = WindowOf(target);
+    return !window || !QWindowPrivate::get(window)->inClose;
+}
+
+// Drops what the user asks of the windows while it lives; what the program asks itself passes (a
+// window it closes closes).
 class TUserRequestDrop : public QObject
 {
 public:
@@ -50,10 +76,10 @@ public:
     TUserRequestDrop& operator=(const TUserRequestDrop&) = delete;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         bool isDropped = false;
-        Guarded("RunBusy.Input", [&] { isDropped = event->spontaneous() && IsUserRequest(event->type()); });
+        Guarded("RunBusy.Input", [&] { isDropped = IsUserRequest(watched, event); });
         return isDropped;
     }
 };
@@ -70,18 +96,22 @@ void RunBusy(const std::function<void()>& work)
     QGuiApplication::sync();
     QGuiApplication::sync();
 
+    // The window's thread serves until the work is done, also when the program has asked every
+    // event loop to end meanwhile (it is closing): the work still holds what it was given.
     std::exception_ptr failure;
-    QEventLoop loop;
+    std::atomic<bool> isDone{false};
+    QObject wake;
     std::thread worker([&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { Guarded("RunBusy.Done", [&loop] { loop.quit(); }); }, Qt::QueuedConnection);
+        isDone = true;
+        QMetaObject::invokeMethod(&wake, [] {}, Qt::QueuedConnection);
     });
-    loop.exec();
+    while (!isDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

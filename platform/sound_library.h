@@ -6,7 +6,9 @@
 // on a thread of its own. A sound server of a kind the program never plays through (JACK) is not
 // started by that listing; one already running is only asked.
 
-// Starts the library on a worker thread, unless it is started or starting already.
+// Starts the library on a worker thread, unless it is started or starting already. The program
+// calls it once its application object exists: the toolkit changes the environment while it
+// starts, and the listing reads the environment.
 void PrepareSoundLibrary();
 
 // Waits until the library has started (starting it now when nothing did) and answers whether it

@@ -1,17 +1,20 @@
-// Work that keeps the user waiting: off the window's thread, under the busy cursor, the user's keys dropped meanwhile.
+// Work that keeps the user waiting: off the window's thread, under the busy cursor, the user's keys and closes dropped meanwhile, the program's own closes carried out.
 #include "platform/busy_work.h"
 
 #include "tests/support/window_thread.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -61,4 +64,74 @@ TEST(BusyWork, TheWindowsThreadServesWhileTheUsersKeysAreDroppedAndFailuresComeO
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     TypeKeyAsUser(edit, Qt::Key_B, QStringLiteral("b"));
     EXPECT_EQ(edit.text().toStdString(), "apb") << "keys reach the field again after the work";
+}
+
+namespace {
+
+// A window that notes the closes it took.
+class TClosingWindow : public QWidget
+{
+public:
+    int Closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++Closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
+
+// While the work runs, a window the program closes itself (from a timer, as on a request to end
+// the session) closes, while the user's request to close a window (from the window system) is
+// dropped; after the work the user's requests reach the windows again.
+TEST(BusyWork, TheProgramsOwnClosesAreCarriedOutAndTheUsersDropped)
+{
+    TClosingWindow byProgram;
+    TClosingWindow byUser;
+    for (QWidget* window : {static_cast<QWidget*>(&byProgram), static_cast<QWidget*>(&byUser)}) {
+        window->resize(200, 100);
+        window->show();
+    }
+    QApplication::processEvents();
+    std::atomic<bool> isTimerDone{false};
+    RunBusy([&] {
+        ASSERT_TRUE(RunOnWindowThread([&] {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(byUser.windowHandle());
+            QTimer::singleShot(0, &byProgram, [&] {
+                byProgram.close();
+                isTimerDone = true;
+            });
+        }));
+        while (!isTimerDone)
+            QThread::msleep(1);
+    });
+    EXPECT_EQ(byProgram.Closes, 1);
+    EXPECT_FALSE(byProgram.isVisible()) << "the program's own close was carried out";
+    EXPECT_EQ(byUser.Closes, 0);
+    EXPECT_TRUE(byUser.isVisible()) << "the user's close was dropped";
+
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(byUser.windowHandle());
+    EXPECT_EQ(byUser.Closes, 1);
+    EXPECT_FALSE(byUser.isVisible());
+}
+
+// The program asks every event loop to end (it is closing) while the work runs: the window's thread
+// goes on serving until the work is done, and only then does the work's caller go on.
+TEST(BusyWork, TheWindowsThreadServesUntilTheWorkEndsAfterTheProgramAskedItsLoopsToEnd)
+{
+    std::atomic<bool> isWorkDone{false};
+    bool isServedAfterExit = false;
+    RunBusy([&] {
+        ASSERT_TRUE(RunOnWindowThread([] { QCoreApplication::exit(0); }));
+        isServedAfterExit = RunOnWindowThread([] {});
+        isWorkDone = true;
+    });
+    EXPECT_TRUE(isWorkDone);
+    EXPECT_TRUE(isServedAfterExit);
+    // Event loops run again for the tests that follow in this process.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }

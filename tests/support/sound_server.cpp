@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include <pthread.h>
@@ -139,6 +140,18 @@ void TPrivateSoundServer::Kill()
         return;
     FDaemon.kill();
     FDaemon.waitForFinished(5000);
+}
+
+void TPrivateSoundServer::Pause()
+{
+    if (FDaemon.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(FDaemon.processId()), SIGSTOP);
+}
+
+void TPrivateSoundServer::Resume()
+{
+    if (FDaemon.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(FDaemon.processId()), SIGCONT);
 }
 
 TMonitorRecorder::~TMonitorRecorder()

@@ -31,6 +31,10 @@ public:
     QString Error() const { return FError; }
     // Ends the server at once, as a device that goes away.
     void Kill();
+    // Holds the server (it answers nothing and asks for no samples) until Resume, as a server that
+    // hangs or that a busy machine holds up.
+    void Pause();
+    void Resume();
 
 private:
     QTemporaryDir FDir;

@@ -14,7 +14,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -65,11 +67,12 @@ bool AskRetest()
                           TMsgButtons::YesNo, TMsgIcon::Question, TMsgResult::No) == TMsgResult::Yes;
 }
 
-// Runs the questionnaire; false when it was not started (the instruction closed without starting).
-bool RunQuest(const TUser& user, const TTestLauncherContext& context)
+// Runs the questionnaire; isTesteeAtScreen is set once its instruction has started it.
+void RunQuest(const TUser& user, const TTestLauncherContext& context, bool& isTesteeAtScreen)
 {
     if (context.ShowQuestInstruction && !context.ShowQuestInstruction(QStringLiteral("Начать тестирование")))
-        return false;
+        return;
+    isTesteeAtScreen = true;
     TQuestRunContext run;
     run.DataModule = context.DataModule;
     run.DataFolder = context.DataFolder;
@@ -79,7 +82,6 @@ bool RunQuest(const TUser& user, const TTestLauncherContext& context)
     };
     if (ExecuteTestForm(user, run) && context.LoadUsersGrid)
         context.LoadUsersGrid(user.User_ID);
-    return true;
 }
 
 void ShowNoSound(const QString& text)
@@ -96,11 +98,13 @@ QString AskCuePlayer(QString (ICuePlayer::*ask)(), ICuePlayer& player)
     return problem;
 }
 
-// Runs the training and the main run of the timed test; false when it did not run to the end
-// because the cue cannot sound (said on screen; nothing is stored then). The main window stays
-// on screen while the sound device opens and gives way to the instruction; while the testee
+// Runs the training and the main run of the timed test; when the cue cannot sound, that is said
+// on screen and the test ends (nothing is stored then). The main window stays on screen while the
+// sound device opens; from then on it gives way to the next window that comes up (handOver, kept
+// by the caller up to the password), and the instruction sets isTesteeAtScreen. While the testee
 // reads it, the output settles, and the training run starts once it plays.
-bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
+void RunPelmar(const TUser& user, const TTestLauncherContext& context, std::optional<TMainWindowHandOver>& handOver,
+               bool& isTesteeAtScreen)
 {
     std::unique_ptr<TSoundCuePlayer> player;
     std::unique_ptr<TQtTimerService> timers;
@@ -119,31 +123,31 @@ bool RunPelmar(const TUser& user, const TTestLauncherContext& context)
     const QString problem = AskCuePlayer(&ICuePlayer::Open, *run.CuePlayer);
     if (!problem.isEmpty()) {
         ShowNoSound(problem);
-        return false;
+        return;
     }
     auto closePlayer = OnScopeExit([&run] { run.CuePlayer->Close(); });
-    TMainWindowHandOver handOver(context.MainWindow);
+    handOver.emplace(context.MainWindow);
+    isTesteeAtScreen = true;
     if (context.ShowPelmarInstruction)
         context.ShowPelmarInstruction();
     const QString notPlaying = AskCuePlayer(&ICuePlayer::WaitUntilPlaying, *run.CuePlayer);
     if (!notPlaying.isEmpty()) {
         ShowNoSound(notPlaying);
-        return false;
+        return;
     }
     if (!RunTimedTest(true, user, run)) {
         ShowNoSound(NoSoundMessage);
-        return false;
+        return;
     }
     ShowMessageBox(QStringLiteral("Начало тестирования"),
                    QStringLiteral("Тренировочная программа окончена.\n\rПриступайте к выполению основного задания"),
                    TMsgButtons::Ok, TMsgIcon::None);
     if (!RunTimedTest(false, user, run)) {
         ShowNoSound(NoSoundMessage);
-        return false;
+        return;
     }
     if (context.LoadUsersGrid)
         context.LoadUsersGrid(user.User_ID);
-    return true;
 }
 
 } // namespace
@@ -167,13 +171,25 @@ void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, c
             context.MainWindow->show();
     });
 
+    // Once the instruction has been shown the testee has the screen: the main window, with every
+    // testee's data, comes back only through the psychologist's password, however the test ends
+    // (an error that escapes goes on its way after the password).
+    bool isTesteeAtScreen = false;
+    std::optional<TMainWindowHandOver> handOver;
+    std::exception_ptr failure;
     try {
-        if (!(isPelmar ? RunPelmar(user, context) : RunQuest(user, context)))
-            return;
+        if (isPelmar)
+            RunPelmar(user, context, handOver, isTesteeAtScreen);
+        else
+            RunQuest(user, context, isTesteeAtScreen);
     } catch (const ETestContentError& e) {
         ShowMessageBox(QStringLiteral("Ошибка"), e.Text(), TMsgButtons::Ok, TMsgIcon::Error);
-        return;
+    } catch (...) {
+        failure = std::current_exception();
     }
-    TInputPassword_Form::Execute(QStringLiteral("Введите пароль психолога"), context.PsychologistPassword, true,
-                                 TInputPassword_Form::PsychologistHelpContext);
+    if (isTesteeAtScreen)
+        TInputPassword_Form::Execute(QStringLiteral("Введите пароль психолога"), context.PsychologistPassword, true,
+                                     TInputPassword_Form::PsychologistHelpContext);
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -41,5 +41,7 @@ struct TTestLauncherContext
 
 // Runs a test (Kind is QuestTestKind or PelmarTestKind) for the testee selected in the main
 // window; SelectedUser is empty when the testee list has no rows, and nothing happens then.
-// Once the main window has been hidden it is shown again however the launcher ends.
+// Once the main window has been hidden it is shown again however the launcher ends; once the
+// test's instruction has been shown, only after the psychologist's password (a refusal, a failure
+// or an error that escapes included).
 void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, const TTestLauncherContext& context);

@@ -34,8 +34,11 @@ constexpr double WantedLatency = 0.25;
 // mean it played a gap: the stream ran dry (a sound server then waits to refill, tens of
 // milliseconds, while its reports alone stray by a few).
 constexpr double GapSeconds = 0.010;
-// A stream whose reader has not been asked for samples this long is lost.
-constexpr std::int64_t StallMs = 1000;
+// A stream the device has let go (the device or its sound server is gone) is lost. One it keeps may
+// go unasked for samples a while, on a busy machine or while the program is held up, and plays on
+// when it is asked again; only one not asked through LostWatches watches in a row, each of them a
+// sign that the program itself ran meanwhile, is taken as lost as well (a device that hangs).
+constexpr int LostWatches = 50;
 // A stream fills its room at once when it starts, and may pause a while after that; it is taken
 // to play once it has been asked for samples at its pace through two spans of SteadySeconds in a
 // row without a gap, which must come within StartMs.
@@ -78,6 +81,10 @@ struct TSoundCuePlayer::TImpl
     std::function<void()> OnFailure;
     bool IsFailureTold = false;
     QTimer Watch;
+    // The frames handed out at the last watch, and the watches in a row since the stream was last
+    // asked for samples.
+    std::int64_t WatchedFrames = 0;
+    int SilentWatches = 0;
     int Rate = 0;
     std::vector<float> Cue;
     std::vector<float> Stop;
@@ -87,7 +94,6 @@ struct TSoundCuePlayer::TImpl
     // Written by the reader.
     std::atomic<std::uint64_t> OnsetSerial{0};
     std::atomic<std::int64_t> Onset{0};
-    std::atomic<std::int64_t> LastCallback{0};
     // Gaps the output times showed.
     std::atomic<int> Underruns{0};
     // Frames handed out since Open.
@@ -109,18 +115,27 @@ struct TSoundCuePlayer::TImpl
     std::size_t Position = 0;
     bool IsLooping = false;
     std::optional<TOutputClock> Clock;
+    // The stream position of the last started cue's first sample while the cue sounds.
+    std::optional<std::int64_t> CueFrame;
 
     // Hands out frameCount samples from outputTime on (seconds of the stream's clock, which at
     // this moment reads currentTime).
     void Fill(float* out, unsigned long frameCount, double outputTime, double currentTime)
     {
         const std::int64_t now = TFastTimer::Counter();
-        LastCallback.store(now, std::memory_order_relaxed);
+        // The stopwatch reading at a time of the stream's clock.
+        const auto counterAt = [&](double soundTime) {
+            return now + std::llround((soundTime - currentTime) * static_cast<double>(TFastTimer::Frequency()));
+        };
         const int gaps = Clock->Gaps();
         outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount));
-        if (Clock->Gaps() != gaps)
+        const std::int64_t first = HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
+        if (Clock->Gaps() != gaps) {
             Underruns.fetch_add(1, std::memory_order_relaxed);
-        HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
+            // A cue whose first sample came after the gap sounds that much later than was noted.
+            if (CueFrame && *CueFrame >= Clock->GapStart())
+                Onset.store(counterAt(Clock->TimeOf(*CueFrame)), std::memory_order_relaxed);
+        }
 
         const std::uint64_t request = Request.load(std::memory_order_acquire);
         if (request != SeenRequest) {
@@ -129,10 +144,10 @@ struct TSoundCuePlayer::TImpl
             Playing = isCue ? &Cue : &Stop;
             IsLooping = isCue;
             Position = 0;
+            CueFrame.reset();
             if (isCue) {
-                const double ahead = outputTime - currentTime;
-                Onset.store(now + std::llround(ahead * static_cast<double>(TFastTimer::Frequency())),
-                            std::memory_order_relaxed);
+                CueFrame = first;
+                Onset.store(counterAt(outputTime), std::memory_order_relaxed);
                 OnsetSerial.store(request, std::memory_order_release);
             }
         }
@@ -166,24 +181,23 @@ struct TSoundCuePlayer::TImpl
         static_cast<TImpl*>(user)->IsFinished.store(true);
     }
 
-    bool IsBroken() const
+    bool IsLost() const
     {
         const TStreamStart start = Start.load();
         if (IsFinished.load() || start == TStreamStart::Failed)
             return true;
-        // Gaps and pauses while the stream starts are the judge's to weigh.
-        if (start == TStreamStart::Judging)
-            return false;
-        if (Underruns.load() > 0)
-            return true;
-        const std::int64_t silentFor = TFastTimer::Counter() - LastCallback.load(std::memory_order_relaxed);
-        return silentFor > StallMs * (TFastTimer::Frequency() / 1000);
+        // Pauses while the stream starts are the judge's to weigh.
+        return start == TStreamStart::Playing && SilentWatches >= LostWatches;
     }
 
+    // Run by each watch.
     void CheckStream()
     {
-        // Told to the first one listening: a stream that broke between two runs ends the next.
-        if (!Stream || IsFailureTold || !OnFailure || !IsBroken())
+        const std::int64_t frames = HandedOut.load();
+        SilentWatches = frames == WatchedFrames ? SilentWatches + 1 : 0;
+        WatchedFrames = frames;
+        // Told to the first one listening: a stream lost between two runs ends the next.
+        if (!Stream || IsFailureTold || !OnFailure || !IsLost())
             return;
         IsFailureTold = true;
         IsDeviceFailed = true;
@@ -230,7 +244,6 @@ struct TSoundCuePlayer::TImpl
         const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
         if (api && api->type == paALSA)
             PaAlsa_EnableRealtimeScheduling(Stream, 1);
-        LastCallback.store(TFastTimer::Counter());
         if (Pa_StartStream(Stream) != paNoError)
             return NoSoundMessage;
         deviceFailed = false;
@@ -353,6 +366,7 @@ void TSoundCuePlayer::ReleaseStream()
     FImpl->HandedOut = 0;
     FImpl->SeenRequest = FImpl->Request.load();
     FImpl->Playing = nullptr;
+    FImpl->CueFrame.reset();
     FImpl->Clock.reset();
 }
 
@@ -379,10 +393,11 @@ std::optional<std::int64_t> TSoundCuePlayer::CueOnset() const
 void TSoundCuePlayer::SetOnFailure(std::function<void()> OnFailure)
 {
     FImpl->OnFailure = std::move(OnFailure);
+    FImpl->Watch.stop();
+    FImpl->WatchedFrames = FImpl->HandedOut.load();
+    FImpl->SilentWatches = 0;
     if (FImpl->OnFailure && FImpl->Stream)
         FImpl->Watch.start();
-    else
-        FImpl->Watch.stop();
 }
 
 int TSoundCuePlayer::SampleRate() const

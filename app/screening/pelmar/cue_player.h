@@ -33,8 +33,9 @@ public:
     // The stopwatch reading (TFastTimer::Counter) at which the last started cue's first sample
     // sounded; empty while that is not known yet.
     virtual std::optional<std::int64_t> CueOnset() const { return std::nullopt; }
-    // Told on the user-interface thread when the output fails or runs dry after Open (set and
-    // cleared on that thread).
+    // Told on the user-interface thread when the output is lost after Open: its device is gone,
+    // or has long asked for nothing while the program ran (set and cleared on that thread). An
+    // output held up a while that plays on is not lost.
     virtual void SetOnFailure(std::function<void()> OnFailure) {}
 };
 
@@ -44,7 +45,9 @@ public:
 // hands out next (the cue looped, the stop sound once, silence otherwise), so the device is
 // never opened or closed per cue, and the reader notes when the cue's first sample will sound.
 // Open starts the stream and returns; whether it then plays at its pace is judged meanwhile and
-// told by WaitUntilPlaying. The stream is watched for failures while someone listens for them.
+// told by WaitUntilPlaying. The stream is watched while someone listens for its loss: a stream the
+// device ended is lost, one that waits for the device or the program (the stream runs dry, a gap
+// in the sound) plays on, and a cue whose start the gap moved is timed from when it sounds.
 class TSoundCuePlayer : public ICuePlayer
 {
 public:

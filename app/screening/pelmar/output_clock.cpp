@@ -1,6 +1,7 @@
 #include "app/screening/pelmar/output_clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 double TOutputClock::Estimate() const
@@ -35,9 +36,21 @@ double TOutputClock::Next(double reportedTime, std::int64_t frames)
     std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(recent / 2), last.end());
     const double recentMedian = last[recent / 2];
     if (recentMedian - before > FGapSeconds) {
-        // The samples sound later from here on: the offsets before the gap no longer count.
+        // The samples sound later from the first recent buffer on whose reports mostly say the
+        // gap (a report far off either way does not); the offsets before it no longer count.
         ++FGaps;
+        const auto saysGap = [&](const TOffset& o) { return std::abs(o.Offset - recentMedian) <= FGapSeconds; };
+        for (auto o = FOffsets.end() - static_cast<std::ptrdiff_t>(recent); o != FOffsets.end(); ++o)
+            if (saysGap(*o) && std::count_if(o, FOffsets.end(), saysGap) * 2 > FOffsets.end() - o) {
+                FGapStart = o->Position;
+                break;
+            }
         FOffsets.assign(1, {position, recentMedian});
     }
-    return Estimate() + seconds;
+    return TimeOf(position);
+}
+
+double TOutputClock::TimeOf(std::int64_t position) const
+{
+    return Estimate() + static_cast<double>(position) / FRate;
 }

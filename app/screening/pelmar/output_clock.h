@@ -26,6 +26,11 @@ public:
     double Next(double reportedTime, std::int64_t frames);
     // The gaps noted so far.
     int Gaps() const { return FGaps; }
+    // The position (in frames) from which the samples sound later since the last gap: a gap is
+    // noted a few buffers after it, and the buffers between were answered as before it.
+    std::int64_t GapStart() const { return FGapStart; }
+    // When the sample at position sounds, for a position from GapStart on.
+    double TimeOf(std::int64_t position) const;
 
 private:
     struct TOffset
@@ -41,4 +46,5 @@ private:
     std::deque<TOffset> FOffsets;
     std::int64_t FPosition = 0;
     int FGaps = 0;
+    std::int64_t FGapStart = 0;
 };

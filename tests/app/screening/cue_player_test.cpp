@@ -3,13 +3,14 @@
 
 #include "app/screening/pelmar/pelmar_test_form.h"
 #include "app/screening/pelmar/wave_samples.h"
-#include "platform/message_box.h"
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/process_hold.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -153,8 +155,8 @@ struct TMainRun
 {
     std::vector<std::int64_t> Spaces;
     std::vector<TRecordedSound> Sounds;
-    // The player's stream broke off (the run then ends and stores nothing).
-    bool IsBroken = false;
+    // The stream ran dry somewhere in the run: a gap in the sound (the run goes on).
+    bool RanDry = false;
 };
 
 TMainRun RunMainRun(TMain_DataModule& dm, const QString& dataFolder, const TUser& testee, TSoundCuePlayer& player,
@@ -189,8 +191,6 @@ TMainRun RunMainRun(TMain_DataModule& dm, const QString& dataFolder, const TUser
             shown = now;
         }
     });
-    // The message of a broken stream is answered as the psychologist would.
-    TMessageBoxRecorder messages;
     keys.start(2);
     form.StartTesting();
     form.show();
@@ -198,7 +198,8 @@ TMainRun RunMainRun(TMain_DataModule& dm, const QString& dataFolder, const TUser
     keys.stop();
     // The last stop sound reaches the sink a stream latency after its request.
     QTest::qWait(static_cast<int>(player.OutputLatency() * 1000) + 300);
-    run.IsBroken = player.Underruns() > 0 || !messages.Requests().empty();
+    EXPECT_FALSE(form.IsSoundLost) << "a stream a busy machine held up is not lost";
+    run.RanDry = player.Underruns() > 0;
     const std::vector<float> samples = recorder.Samples();
     run.Sounds = FindSounds(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end()));
     for (TRecordedSound& sound : run.Sounds) {
@@ -212,22 +213,24 @@ TMainRun RunMainRun(TMain_DataModule& dm, const QString& dataFolder, const TUser
 
 // The recording holds the main run's 20 cues, each ended by its stop sound, and each stored
 // reaction time runs from the cue's recorded onset to the Space key. A machine so busy that the
-// stream runs dry makes the program end the run and store nothing, as it must; such a run is
-// made again (three times at the most), so that the verdict is the program's and not the load's.
+// stream runs dry puts a gap into the sound; the run goes on and stores its result, but the
+// recording no longer holds the cues as they would sound in one piece: such a run is made again
+// (three times at the most), so that the verdict is the program's and not the load's.
 TEST_F(SoundServerTest, EveryCueOfTheMainRunSoundsAndIsTimedFromItsOnset)
 {
     TMainRun run;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         run = RunMainRun(*dm, dbs.DataFolder(), testee, player, recorder);
-        if (!run.IsBroken)
+        if (!run.RanDry)
             break;
-        std::cout << "main run " << attempt << ": the stream ran dry on this busy machine; the run ended and "
-                  << (ReadTestee(testee.User_ID).Pelmar_Pelmars.isEmpty() ? "stored nothing" : "STORED ITS DATA")
-                  << "\n";
-        EXPECT_TRUE(ReadTestee(testee.User_ID).Pelmar_Pelmars.isEmpty()) << "a broken run stores nothing";
+        const qsizetype stored = ReadTestee(testee.User_ID).Pelmar_Pelmars.split('/').size();
+        std::cout << "main run " << attempt << ": the stream ran dry on this busy machine; the run went on and stored "
+                  << stored << " reactions\n";
+        EXPECT_EQ(stored, 20) << "a run whose stream ran dry goes on to its end and stores its result";
         ASSERT_EQ(player.Open(), "");
+        ASSERT_EQ(player.WaitUntilPlaying(), "");
     }
-    ASSERT_FALSE(run.IsBroken) << "the stream ran dry in three runs";
+    ASSERT_FALSE(run.RanDry) << "the stream ran dry in three runs";
     EXPECT_EQ(player.Underruns(), 0);
     recorder.Stop();
     const std::vector<TRecordedSound>& sounds = run.Sounds;
@@ -301,6 +304,59 @@ TEST_F(SoundServerTest, LostServerIsReported)
     EXPECT_FALSE(isLost);
     server.Kill();
     EXPECT_TRUE(QTest::qWaitFor([&] { return isLost; }, 3000));
+}
+
+// A stream held up plays on when it is asked for samples again and is not lost, whether the whole
+// program was held (a busy machine, the program stopped a moment) or its sound server; only a
+// server that stays held, never asking for samples again while the program runs, loses it.
+TEST_F(SoundServerTest, AStreamHeldUpPlaysOnAndOneNeverAskedAgainIsLost)
+{
+    bool isLost = false;
+    player.SetOnFailure([&] { isLost = true; });
+    struct THold
+    {
+        const char* Name;
+        std::function<void()> Begin;
+        std::function<bool()> IsOver;
+    };
+    std::unique_ptr<TProcessHold> program;
+    QElapsedTimer serverHeld;
+    const THold holds[] = {
+        {"the program held for 1.5 s",
+         [&] {
+             program = std::make_unique<TProcessHold>(1500);
+             ASSERT_TRUE(program->StopHere());
+         },
+         [&] { return program->IsOver(); }},
+        {"the sound server held for 1.5 s",
+         [&] {
+             server.Pause();
+             serverHeld.start();
+         },
+         [&] {
+             if (serverHeld.elapsed() < 1500)
+                 return false;
+             server.Resume();
+             return true;
+         }},
+    };
+    for (const THold& hold : holds) {
+        SCOPED_TRACE(hold.Name);
+        player.StartCue();
+        hold.Begin();
+        ASSERT_TRUE(QTest::qWaitFor(hold.IsOver, 60000));
+        // Asked for samples again: the next cue's onset is known.
+        player.StopCue();
+        player.StartCue();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player.CueOnset().has_value(); }, 60000));
+        QTest::qWait(500); // the stream is watched a few times more
+        EXPECT_FALSE(isLost);
+        player.StopCue();
+    }
+
+    server.Pause();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isLost; }, 120000));
+    server.Resume();
 }
 
 } // namespace

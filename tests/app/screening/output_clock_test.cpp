@@ -17,6 +17,8 @@ struct TReports
     // When each buffer's first sample sounds, as the clock should answer.
     std::vector<double> Expected;
     int Gaps;
+    // The first frame that sounds later since the gap (0: no gap).
+    std::int64_t GapStart;
 };
 
 TEST(OutputClock, FollowsTheDeviceIgnoringAWrongReportAndNotesAGap)
@@ -26,12 +28,17 @@ TEST(OutputClock, FollowsTheDeviceIgnoringAWrongReportAndNotesAGap)
     for (std::size_t i = 6; i < late.size(); ++i)
         late[i] += 0.05;
     const TReports cases[] = {
-        {"steady", std::vector<double>(12, 0.0), steady, 0},
-        {"one report slips to the present", {0, 0, 0, 0, 0, 0, 0, -0.08, 0, 0, 0, 0}, steady, 0},
-        {"one report far ahead", {0, 0, 0, 0, 0, 0, 0, 0, 1.5, 0, 0, 0}, steady, 0},
+        {"steady", std::vector<double>(12, 0.0), steady, 0, 0},
+        {"one report slips to the present", {0, 0, 0, 0, 0, 0, 0, -0.08, 0, 0, 0, 0}, steady, 0, 0},
+        {"one report far ahead", {0, 0, 0, 0, 0, 0, 0, 0, 1.5, 0, 0, 0}, steady, 0, 0},
         // The stream ran dry for 50 ms before buffer 6: later buffers sound that much later,
-        // which the clock follows once most of its recent reports say so.
-        {"a gap", {0, 0, 0, 0, 0, 0, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05}, {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.85, 5.95, 6.05, 6.15}, 1},
+        // which the clock follows once most of its recent reports say so, and it tells where the
+        // gap began (buffers 6 and 7 were answered as before it).
+        {"a gap", {0, 0, 0, 0, 0, 0, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05}, {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.85, 5.95, 6.05, 6.15}, 1, 600},
+        {"a gap with a report slipping right after it", {0, 0, 0, 0, 0, 0, 0.05, -0.03, 0.05, 0.05, 0.05, 0.05},
+         {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.8, 5.95, 6.05, 6.15}, 1, 600},
+        {"a wrong report far ahead, then a gap", {0, 0, 0, 0, 0, 1.5, 0, 0.05, 0.05, 0.05, 0.05, 0.05},
+         {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.85, 5.95, 6.05, 6.15}, 1, 700},
     };
     for (const TReports& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -39,13 +46,16 @@ TEST(OutputClock, FollowsTheDeviceIgnoringAWrongReportAndNotesAGap)
         for (std::size_t i = 0; i < steady.size(); ++i)
             EXPECT_NEAR(clock.Next(steady[i] + c.Errors[i], 100), c.Expected[i], 1e-9) << i;
         EXPECT_EQ(clock.Gaps(), c.Gaps);
+        EXPECT_EQ(clock.GapStart(), c.GapStart);
+        // The time of a frame from the gap on, as answered for the buffers that come after it.
+        EXPECT_NEAR(clock.TimeOf(1150), c.Expected.back() + 0.05, 1e-9);
     }
 }
 
 // A sound server's reports drift early by half a millisecond a buffer and jump back with each
 // timing update (every 14 buffers): the clock answers within 2.5 ms of the truth at every phase
 // of that drift, varying by a millisecond at most, and notes no gap, while a 15 ms gap on top of
-// the drift is noted once and followed.
+// the drift is noted once, where it began, and followed.
 TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
 {
     for (const double gap : {0.0, 0.015}) {
@@ -60,6 +70,7 @@ TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
                 errors.push_back(answer - truth);
         }
         EXPECT_EQ(clock.Gaps(), gap > 0 ? 1 : 0);
+        EXPECT_EQ(clock.GapStart(), gap > 0 ? 12000 : 0);
         const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
         EXPECT_GT(*low, -0.0025);
         EXPECT_LE(*high, 1e-9);

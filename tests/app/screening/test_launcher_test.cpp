@@ -7,6 +7,7 @@
 #include "app/screening/quest/test_form.h"
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/process_hold.h"
 #include "tests/support/screen_cursor.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_dir.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -106,6 +109,29 @@ public:
 private:
     TSoundCuePlayer& FPlayer;
     const TScreenWatch& FWatch;
+};
+
+// The real player through a sound server, noting the gaps its stream had when it closes.
+class TNotingCuePlayer : public ICuePlayer
+{
+public:
+    explicit TNotingCuePlayer(TSoundCuePlayer& player) : FPlayer(player) {}
+    QString Open() override { return FPlayer.Open(); }
+    QString WaitUntilPlaying() override { return FPlayer.WaitUntilPlaying(); }
+    void Close() override
+    {
+        UnderrunsAtClose = FPlayer.Underruns();
+        FPlayer.Close();
+    }
+    void StartCue() override { FPlayer.StartCue(); }
+    void StopCue() override { FPlayer.StopCue(); }
+    std::optional<std::int64_t> CueOnset() const override { return FPlayer.CueOnset(); }
+    void SetOnFailure(std::function<void()> OnFailure) override { FPlayer.SetOnFailure(std::move(OnFailure)); }
+
+    int UnderrunsAtClose = -1;
+
+private:
+    TSoundCuePlayer& FPlayer;
 };
 
 // The cue's output as the timed test's command asks for it: each request notes what the user sees
@@ -264,8 +290,20 @@ protected:
         });
     }
 
-    // One run of the timed test, one action per turn: Space to a cue, Right to a sentence,
-    // otherwise the pause passes.
+    // One turn of a run of the timed test: Space to a cue, Right to a sentence, otherwise the pause
+    // passes. True once the run's window has closed.
+    bool TakeTurn(TPelmarTest_Form& form)
+    {
+        if (form.IsPelmar)
+            QTest::keyClick(&form, Qt::Key_Space);
+        else if (form.ReadChar)
+            QTest::keyClick(&form, Qt::Key_Right);
+        else
+            timers.Advance(2000);
+        return !form.isVisible();
+    }
+
+    // One run of the timed test, one action per turn.
     void RunTimedTestWindow()
     {
         driver.Then([this](QWidget* modal) {
@@ -273,13 +311,7 @@ protected:
             if (!form)
                 return false;
             EXPECT_FALSE(mainWindow.isVisible());
-            if (form->IsPelmar)
-                QTest::keyClick(form, Qt::Key_Space);
-            else if (form->ReadChar)
-                QTest::keyClick(form, Qt::Key_Right);
-            else
-                timers.Advance(2000);
-            return !form->isVisible();
+            return TakeTurn(*form);
         });
     }
 
@@ -445,6 +477,88 @@ TEST_F(TestLauncher, AWindowStaysOnScreenFromTheTimedTestsCommandToItsInstructio
     EXPECT_EQ(ReadTestee(testee.User_ID).Pelmar_Pelmars.split('/').size(), 20);
 }
 
+// The whole program held up for 1.5 s while the main run's first cue sounds, through a real sound
+// server (a busy machine, or the program stopped a moment): its stream runs dry meanwhile, but the
+// device keeps it and it plays on; the test runs to its end and stores its result.
+TEST_F(TestLauncher, AMainRunHeldUpWhileItsCueSoundsRunsToItsEndAndIsStored)
+{
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty())
+        GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
+    TSoundCuePlayer player(SourceDir() + "/assets");
+    TNotingCuePlayer noting(player);
+    pelmarRun.CuePlayer = &noting;
+    RunTimedTestWindow();
+    std::unique_ptr<TProcessHold> hold;
+    driver.Then([&](QWidget* modal) {
+        auto* form = qobject_cast<TPelmarTest_Form*>(modal);
+        if (!form)
+            return false;
+        if (form->IsPelmar && !hold) {
+            hold = std::make_unique<TProcessHold>(1500);
+            EXPECT_TRUE(hold->Start());
+            return false;
+        }
+        // Nothing more until the program goes on again.
+        if (hold && !hold->IsOver())
+            return false;
+        return TakeTurn(*form);
+    });
+    ExpectPasswordPrompt();
+    LaunchTest(PelmarTestKind, testee, context);
+    ASSERT_TRUE(hold && hold->IsOver());
+    std::cout << "gaps the stream's output times showed: " << noting.UnderrunsAtClose << "\n";
+    EXPECT_TRUE(promptPassed);
+    EXPECT_EQ(driver.Remaining(), 0u);
+    EXPECT_EQ(messages.Captions(), (QStringList{"Начало тестирования", "Ошибка ввода пароля"}));
+    EXPECT_EQ(reloads, QList<int>{testee.User_ID});
+    const TUser stored = ReadTestee(testee.User_ID);
+    EXPECT_EQ(stored.Pelmar_Answers.split('/').size(), 60);
+    EXPECT_EQ(stored.Pelmar_TimeAnswers.split('/').size(), 60);
+    EXPECT_EQ(stored.Pelmar_Pelmars.split('/').size(), 20);
+}
+
+// The sound server goes away while the main run's first cue sounds: the device is gone, so the run
+// ends with the message that says so, and the psychologist's password is asked for before the main
+// window comes back; nothing is stored.
+TEST_F(TestLauncher, ASoundServerGoneDuringTheMainRunEndsTheTestWithTheMessageAndThePassword)
+{
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty())
+        GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
+    TSoundCuePlayer player(SourceDir() + "/assets");
+    pelmarRun.CuePlayer = &player;
+    RunTimedTestWindow();
+    bool isGone = false;
+    driver.Then([&](QWidget* modal) {
+        auto* form = qobject_cast<TPelmarTest_Form*>(modal);
+        // Once the server is gone nothing is pressed: the run ends by itself.
+        if (!form || isGone)
+            return isGone && !(form && form->isVisible());
+        if (form->IsPelmar) {
+            server.Kill();
+            isGone = true;
+        } else if (form->ReadChar) {
+            QTest::keyClick(form, Qt::Key_Right);
+        } else {
+            timers.Advance(2000);
+        }
+        return false;
+    });
+    ExpectPasswordPrompt();
+    LaunchTest(PelmarTestKind, testee, context);
+    EXPECT_TRUE(isGone);
+    EXPECT_TRUE(promptPassed);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_EQ(driver.Remaining(), 0u);
+    EXPECT_EQ(messages.Captions(), (QStringList{"Начало тестирования", "Ошибка", "Ошибка ввода пароля"}));
+    if (messages.Requests().size() > 1) {
+        EXPECT_EQ(messages.Requests()[1].Text, NoSoundMessage);
+    }
+    EXPECT_TRUE(reloads.isEmpty());
+    EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+}
+
 // The timed test's command chosen from its menu: the menu is gone and the busy cursor shows before
 // the sound device is asked, off the window's thread, which meanwhile goes on serving; the
 // instruction comes once the device is open, with the cursor back, and the training run waits
@@ -499,27 +613,33 @@ TEST(TimedTestCommand, ShowsItsMenuClosedAndTheBusyCursorOnTheScreenOfAnXServer)
 }
 
 // Without its cue the timed test is not valid: a player that cannot open stops it before the
-// instruction, one that loses its output ends the run it is in; either way the reason is shown,
-// nothing is stored, no password is asked for and the main window comes back.
+// instruction, with the psychologist still at the machine: the reason is shown and the main window
+// comes back at once. One that opens but never plays, or loses its output in the run it is in,
+// ends the test after the instruction, with the testee at the screen: the reason is shown, then
+// the psychologist's password is asked for before the main window comes back. Nothing is stored.
 TEST_F(TestLauncher, TimedTestWithoutItsCueSaysSoAndStoresNothing)
 {
     int instructions = 0;
     context.ShowPelmarInstruction = [&] { ++instructions; };
-    const auto expectNothingDone = [&](const QString& message) {
+    const auto expectEnded = [&](const QString& message, bool isPasswordAsked) {
         EXPECT_TRUE(mainWindow.isVisible());
-        EXPECT_FALSE(promptPassed);
+        EXPECT_EQ(promptPassed, isPasswordAsked);
         EXPECT_TRUE(reloads.isEmpty());
         EXPECT_EQ(driver.Remaining(), 0u);
-        ASSERT_FALSE(messages.Requests().empty());
-        const TMessageBoxRequest& box = messages.Requests().back();
-        EXPECT_EQ(box.Text, message);
-        EXPECT_EQ(box.Icon, TMsgIcon::Error);
+        driver.Clear();
+        const QStringList captions = messages.Captions();
+        // The reason comes first; a wrong password typed at the prompt is refused after it.
+        const qsizetype reason = captions.lastIndexOf("Ошибка");
+        ASSERT_GE(reason, 0);
+        EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(reason)].Text, message);
+        EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(reason)].Icon, TMsgIcon::Error);
+        EXPECT_EQ(captions.mid(reason + 1), isPasswordAsked ? QStringList{"Ошибка ввода пароля"} : QStringList{});
         EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
     };
 
     cue.OpenProblem = NoSoundMessage;
     LaunchTest(PelmarTestKind, testee, context);
-    expectNothingDone("Нет устройства вывода звука: тест Pelmar проводится только со звуком.");
+    expectEnded("Нет устройства вывода звука: тест Pelmar проводится только со звуком.", false);
     EXPECT_EQ(instructions, 0);
     EXPECT_EQ(cue.Events, std::vector<QString>{"open"});
     EXPECT_EQ(messages.Requests().size(), 1u);
@@ -529,19 +649,19 @@ TEST_F(TestLauncher, TimedTestWithoutItsCueSaysSoAndStoresNothing)
     cue.PlayingProblem = NoSoundMessage;
     cue.Events.clear();
     messages.Clear();
+    ExpectPasswordPrompt();
     LaunchTest(PelmarTestKind, testee, context);
-    expectNothingDone(NoSoundMessage);
+    expectEnded(NoSoundMessage, true);
     EXPECT_EQ(instructions, 1);
     EXPECT_EQ(cue.Events, (std::vector<QString>{"open", "close"}));
-    EXPECT_EQ(messages.Requests().size(), 1u);
     cue.PlayingProblem.clear();
 
-    // The output is lost in the main run, its answers half given.
+    // The output is lost in the training run, or in the main run with its answers half given.
     for (const bool inTraining : {true, false}) {
         SCOPED_TRACE(inTraining ? "training" : "main run");
-        cue.OpenProblem.clear();
         cue.Events.clear();
         messages.Clear();
+        promptPassed = false;
         if (!inTraining)
             RunTimedTestWindow();
         int turns = 0;
@@ -549,29 +669,110 @@ TEST_F(TestLauncher, TimedTestWithoutItsCueSaysSoAndStoresNothing)
             auto* form = qobject_cast<TPelmarTest_Form*>(modal);
             if (!form)
                 return false;
-            if (++turns == 5)
-                cue.Fail();
-            else if (form->IsPelmar)
-                QTest::keyClick(form, Qt::Key_Space);
-            else if (form->ReadChar)
-                QTest::keyClick(form, Qt::Key_Right);
-            else
-                timers.Advance(2000);
+            if (++turns != 5)
+                return TakeTurn(*form);
+            cue.Fail();
             return !form->isVisible();
         });
+        ExpectPasswordPrompt();
         LaunchTest(PelmarTestKind, testee, context);
-        expectNothingDone(NoSoundMessage);
+        expectEnded(NoSoundMessage, true);
         EXPECT_EQ(cue.Events.back(), "close");
-        EXPECT_EQ(messages.Requests().size(), inTraining ? 1u : 2u);
+        EXPECT_EQ(messages.Requests().size(), inTraining ? 2u : 3u);
+    }
+}
+
+// However a test ends once its instruction has been shown (its content cannot be used, an error
+// escapes on the way), the testee has had the screen: what went wrong is shown, then the
+// psychologist's password is asked for, with the main window hidden, before it comes back; an
+// error that escapes goes on its way after the password.
+TEST_F(TestLauncher, EveryEndAfterTheInstructionAsksForThePasswordBeforeTheMainWindowReturns)
+{
+    const QString brokenRun = QStringLiteral("Предложения теста Pelmar не составляют блоков по три предложения");
+    struct TEnd
+    {
+        const char* Name;
+        QString Kind;
+        // Sets the end up (the windows' steps included).
+        std::function<void()> Arrange;
+        // How the message shown before the password begins; empty: none.
+        QString Message;
+        bool Throws;
+        // The test's answers are stored (the end came after the store).
+        bool IsStored;
+    };
+    const auto failReload = [this] { context.LoadUsersGrid = [](int) { throw std::runtime_error("list cannot be reloaded"); }; };
+    // Leaves out the third sentence of every block of the run (IsTraining 1 or 0).
+    const auto breakSentences = [this](const char* run) {
+        dm->Sentences_IBQuery.SetSQL(QString("select * from SENTENCES where IsTraining = :IsTraining and "
+                                             "(IsTraining <> %1 or NUMSENT <> 3) order by BLOCK, NUMSENT")
+                                         .arg(run));
+    };
+    const std::vector<TEnd> ends = {
+        {"questionnaire: its statements cannot be used", QuestTestKind,
+         [this] { dm->Statements_IBQuery.SetSQL("select * from STATEMENTS where NUMSTATEMENT > 1"); },
+         "В базе данных содержания тестов 47 утверждений Опросника вместо 48.", false, false},
+        {"questionnaire: an error escapes after the store", QuestTestKind, [&] {
+             failReload();
+             AnswerQuestionnaire(3);
+         }, {}, true, true},
+        {"timed test: the instruction fails", PelmarTestKind, [this] {
+             context.ShowPelmarInstruction = [] { throw std::runtime_error("instruction cannot be shown"); };
+         }, {}, true, false},
+        {"timed test: the training run's sentences cannot be used", PelmarTestKind, [&] { breakSentences("1"); },
+         brokenRun, false, false},
+        {"timed test: the main run's sentences cannot be used", PelmarTestKind, [&] {
+             breakSentences("0");
+             RunTimedTestWindow();
+         }, brokenRun, false, false},
+        {"timed test: an error escapes after the store", PelmarTestKind, [&] {
+             failReload();
+             RunTimedTestWindow();
+             RunTimedTestWindow();
+         }, {}, true, true},
+    };
+    const TTestLauncherContext plain = context;
+    const QString statements = dm->Statements_IBQuery.SQL();
+    const QString sentences = dm->Sentences_IBQuery.SQL();
+    for (const TEnd& end : ends) {
+        SCOPED_TRACE(end.Name);
+        context = plain;
+        dm->Statements_IBQuery.SetSQL(statements);
+        dm->Sentences_IBQuery.SetSQL(sentences);
+        messages.Clear();
+        promptPassed = false;
+        end.Arrange();
+        ExpectPasswordPrompt();
+        if (end.Throws)
+            EXPECT_THROW(LaunchTest(end.Kind, testee, context), std::runtime_error);
+        else
+            EXPECT_NO_THROW(LaunchTest(end.Kind, testee, context));
+        EXPECT_TRUE(promptPassed);
+        EXPECT_TRUE(mainWindow.isVisible());
+        EXPECT_EQ(driver.Remaining(), 0u);
+        driver.Clear();
+        QStringList captions = messages.Captions();
+        captions.removeAll("Информация");
+        captions.removeAll("Начало тестирования");
+        EXPECT_EQ(captions, end.Message.isEmpty() ? QStringList{"Ошибка ввода пароля"}
+                                                  : (QStringList{"Ошибка", "Ошибка ввода пароля"}));
+        if (!end.Message.isEmpty() && messages.Requests().size() >= 2) {
+            const QString shown = messages.Requests()[messages.Requests().size() - 2].Text;
+            EXPECT_TRUE(shown.startsWith(end.Message)) << shown.toStdString();
+        }
+        const TUser stored = ReadTestee(testee.User_ID);
+        EXPECT_EQ(end.Kind == QuestTestKind ? stored.IsQuestTested : stored.IsPelmarTested, end.IsStored);
     }
 }
 
 TEST_F(TestLauncher, MainWindowComesBackWhenTheTestCannotRun)
 {
     dm->Statements_IBQuery.SetSQL("select * from STATEMENTS where NUMSTATEMENT > 1");
+    ExpectPasswordPrompt();
     LaunchTest(QuestTestKind, testee, context);
+    EXPECT_TRUE(promptPassed);
     EXPECT_TRUE(mainWindow.isVisible());
-    ASSERT_EQ(messages.Requests().size(), 1u);
+    ASSERT_EQ(messages.Requests().size(), 2u);
     EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка");
     EXPECT_TRUE(messages.Requests()[0].Text.contains("47"));
 }
@@ -580,7 +781,9 @@ TEST_F(TestLauncher, MainWindowComesBackWhenAnErrorEscapes)
 {
     context.LoadUsersGrid = [](int) { throw std::runtime_error("list cannot be reloaded"); };
     AnswerQuestionnaire(3);
+    ExpectPasswordPrompt();
     EXPECT_THROW(LaunchTest(QuestTestKind, testee, context), std::runtime_error);
+    EXPECT_TRUE(promptPassed);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(ReadTestee(testee.User_ID).TestData, QString(48, '3'));
 }

@@ -12,6 +12,8 @@
 #include "app/screening/blank/blank_form.h"
 #include "app/screening/common/instruction_view.h"
 #include "app/screening/launcher/input_password_form.h"
+#include "app/screening/pelmar/cue_player.h"
+#include "app/screening/pelmar/pelmar_instr_form.h"
 #include "app/screening/quest/instr_form.h"
 #include "app/screening/quest/test_form.h"
 #include "app/screening/results/result_form.h"
@@ -26,6 +28,8 @@
 #include "platform/colors.h"
 #include "platform/event_guard.h"
 #include "platform/termination_request.h"
+#include "tests/support/sound_server.h"
+#include "tests/support/virtual_display.h"
 #include "treegrid/header/header_popup_menu.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
 
@@ -39,6 +43,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -110,6 +115,33 @@ protected:
     static QString FocusedName(TLazyStringTree* tree)
     {
         return tree->FocusedNode() ? tree->GetNodeText(tree->FocusedNode(), 1) : QString();
+    }
+
+    // Shows the main window of collection Db as the program does and runs it until it closes;
+    // action runs on it once it is up.
+    void RunMainWindowWith(const std::function<void(TMain_Form&)>& action)
+    {
+        QTimer::singleShot(0, [action] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = dynamic_cast<TMain_Form*>(w); main && main->isVisible())
+                    action(*main);
+        });
+        RunMainWindow(*App, TDatabase{Db, "Клиника", {}});
+    }
+
+    // After the workstation was ended (EndWorkstation ends every event loop): event loops run
+    // again for the tests that follow in this process.
+    static void LetEventLoopsRunAgain()
+    {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
+
+    // The timed test's sounds beside the program.
+    void PlaceSounds()
+    {
+        for (const QString name : {"pelmar.wav", "stop.wav"})
+            ASSERT_TRUE(QFile::copy(SourceDir() + "/assets/" + name, AppDir.FilePath(name)));
     }
 
     int Students = -1, Cadets = -1;
@@ -776,12 +808,7 @@ TEST_F(MainWindow, TheHeaderMenuShowsAndHidesTheColumnsThatMayBeHidden)
 TEST_F(MainWindow, ExitClosesTheWindowAndRunMainWindowReturns)
 {
     AddFour();
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* candidate = dynamic_cast<TMain_Form*>(w); candidate && candidate->isVisible())
-                candidate->Action("Exit_SmallAction")->trigger();
-    });
-    RunMainWindow(*App, TDatabase{Db, "Клиника", {}});
+    RunMainWindowWith([](TMain_Form& main) { main.Action("Exit_SmallAction")->trigger(); });
     TIniFile ini(App->IniFileName());
     EXPECT_TRUE(ini.SectionExists("Main_Form"));
     EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
@@ -802,24 +829,156 @@ TEST_F(MainWindow, SigtermEndsTheWorkstationAsExitDoesAlsoFromTheResultsWindow)
         resultsShown = true;
         ASSERT_EQ(std::raise(SIGTERM), 0);
     });
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* main = dynamic_cast<TMain_Form*>(w); main && main->isVisible()) {
-                TLazyStringTree* list = main->UsersGrid();
-                FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
-                main->Action("ResultTest_SmallAction")->trigger();
-            }
+    RunMainWindowWith([](TMain_Form& main) {
+        TLazyStringTree* list = main.UsersGrid();
+        FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+        main.Action("ResultTest_SmallAction")->trigger();
     });
-    RunMainWindow(*App, TDatabase{Db, "Клиника", {}});
     qputenv("XDG_RUNTIME_DIR", formerRuntime);
     EXPECT_TRUE(resultsShown);
     TIniFile ini(App->IniFileName());
     EXPECT_TRUE(ini.SectionExists("Main_Form"));
     EXPECT_TRUE(ini.SectionExists("Users_Grid_Col6"));
     EXPECT_TRUE(ini.SectionExists("Result_Form"));
-    // Event loops run again for the tests that follow in this process.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    LetEventLoopsRunAgain();
+}
+
+// The desktop ends its session (SIGTERM) while the timed test's sound device opens, which may take
+// seconds (the sound server here answers nothing until then): the main window closes as Exit
+// closes it, keeping its placement and the list's column layout, and the workstation ends once the
+// device has answered, with nothing stored.
+TEST_F(MainWindow, SigtermWhileTheSoundDeviceOpensKeepsThePlacementAndLayoutAndEnds)
+{
+    AddFour();
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty())
+        GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(PlaceSounds());
+    server.Pause();
+    const auto isBusy = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    bool isEndedWhileOpening = false;
+    TTerminationRequest termination([&] {
+        isEndedWhileOpening = isBusy();
+        EndWorkstation();
+        server.Resume();
+    });
+    QRect placed;
+    QTimer whileOpening;
+    whileOpening.setInterval(5);
+    QObject::connect(&whileOpening, &QTimer::timeout, [&] {
+        if (!isBusy())
+            return;
+        whileOpening.stop();
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+    });
+    RunMainWindowWith([&](TMain_Form& main) {
+        main.setGeometry(QRect(60, 40, 640, 430));
+        placed = TFormPlacement::NormalRectOf(&main);
+        TLazyStringTree* list = main.UsersGrid();
+        list->Header()->Columns().Items(1)->SetWidth(222);
+        FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+        whileOpening.start();
+        main.Action("TestPelmar_Action")->trigger();
+    });
+    EXPECT_TRUE(isEndedWhileOpening);
+    const TIniFile ini(App->IniFileName());
+    EXPECT_EQ(ini.ReadString("Main_Form", "NormPos", {}),
+              QString("%1,%2,%3,%4").arg(placed.left()).arg(placed.top()).arg(placed.right() + 1).arg(placed.bottom() + 1));
+    EXPECT_EQ(ini.ReadInteger("Users_Grid_Col1", "Width", -1), 222);
+    EXPECT_FALSE(StoredUser(Abramova, Db).IsPelmarTested);
+    LetEventLoopsRunAgain();
+}
+
+// The timed test's sound opens but never plays (the sound server's output is suspended): once the
+// testee has read the instruction the test ends with the message that says so, and the
+// psychologist's password takes the screen before the main window, hidden since the instruction,
+// comes back. Under an X server the screen is read back too: the prompt is drawn there with no
+// main window beside it, and both screens are kept as pictures.
+TEST_F(MainWindow, ATimedTestWhoseSoundNeverPlaysEndsWithTheMessageAndThePasswordBeforeTheMainWindow)
+{
+    AddFour();
+    TPrivateSoundServer server;
+    if (!server.Error().isEmpty())
+        GTEST_SKIP() << "the sound server cannot start here: " << server.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(PlaceSounds());
+    ASSERT_EQ(QProcess::execute("pactl", {"suspend-sink", TPrivateSoundServer::SinkName, "1"}), 0);
+    const bool isOnScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    TLazyStringTree* list = form->UsersGrid();
+    FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+    const QRect mainPlace(form->mapToGlobal(QPoint(0, 0)), form->size());
+    // The instruction comes once the device is open, the prompt once the output has been given its
+    // time to play (seconds): watched without a limit, as the launcher returns only through them.
+    bool isInstructionRead = false;
+    bool isPrompted = false;
+    QTimer prompt;
+    QObject::connect(&prompt, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* instruction = dynamic_cast<TPelmarInstr_Form*>(modal); instruction && !isInstructionRead) {
+            isInstructionRead = true;
+            instruction->BeginTest_But->click();
+            return;
+        }
+        auto* password = dynamic_cast<TInputPassword_Form*>(modal);
+        if (!password || !password->isVisible())
+            return;
+        prompt.stop();
+        isPrompted = true;
+        EXPECT_EQ(password->windowTitle(), "Введите пароль психолога");
+        EXPECT_FALSE(form->isVisible());
+        ASSERT_EQ(Messages.Requests().size(), 1u) << "the reason is told before the prompt";
+        EXPECT_EQ(Messages.Requests()[0].Text, NoSoundMessage);
+        if (isOnScreen) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(password));
+            QTest::qWait(100);
+            QGuiApplication::sync();
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            SaveScreenshot(screen, "timed_test_password_on_x_server");
+            const QRect place(password->mapToGlobal(QPoint(0, 0)), password->size());
+            EXPECT_TRUE(screen.copy(place) == password->grab().toImage().convertToFormat(screen.format()))
+                << "the prompt is drawn on the screen";
+            EXPECT_FALSE(screen.copy(mainPlace) == form->grab().toImage().convertToFormat(screen.format()))
+                << "the main window is not on the screen";
+        }
+        password->Password_Edit->setText(App->Security().PsychologistPassword());
+        password->Ok_But->click();
+    });
+    prompt.start(10);
+    Trigger(*form, "TestPelmar_Action");
+    prompt.stop();
+    EXPECT_TRUE(isInstructionRead);
+    EXPECT_TRUE(isPrompted);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(StoredUser(Abramova, Db).IsPelmarTested);
+    if (isOnScreen) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QTest::qWait(100);
+        QGuiApplication::sync();
+        SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "timed_test_main_window_back_on_x_server");
+    }
+}
+
+// The same in windows of a real X server (a virtual one): the test program runs that test again
+// there.
+TEST(TimedTestOnAnXServer, ASoundThatNeverPlaysEndsWithTheMessageAndThePasswordBeforeTheMainWindow)
+{
+    TVirtualDisplay display(QStringLiteral("1024x768x24"));
+    if (!display.Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the test under an X server is not tried";
+    ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
+    QString output;
+    int exitCode = -1;
+    ASSERT_TRUE(display.RunTests(
+        "MainWindow.ATimedTestWhoseSoundNeverPlaysEndsWithTheMessageAndThePasswordBeforeTheMainWindow", output, exitCode))
+        << output.toStdString();
+    if (output.contains("the sound server cannot start here"))
+        GTEST_SKIP() << "the sound server cannot start here";
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
 TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)

@@ -38,6 +38,8 @@ public:
         });
     }
     std::size_t Remaining() const { return FSteps.size(); }
+    // Drops the steps still waiting (so that one whose window never came holds up no later one).
+    void Clear() { FSteps.clear(); }
 
 private:
     QTimer FTimer;
