@@ -4,14 +4,16 @@
 // the import is unchanged, tables nest no deeper than the import takes them, and an import that
 // refuses its input leaves the document, its styles and its header as they were; after a read that
 // keeps what it read the document saves as DVF, reads back, and saves the same, and printed on a
-// small page it fills no page past its text area and places every line once and in order. An input
-// that starts with "{" is read with the usual options; one that starts with "#" has its options in
-// the next two bytes and the rest of it builds an RTF document record by record (paragraphs with
-// raised text and symbol bullets, page breaks, pictures taller than a page, tables with merged
-// cells, heading rows and nested tables, some with their rows' definitions misplaced as some
-// writers do, and an ending that may be cut, lose its braces or carry a bad picture); any other
-// input has its options in its first two bytes and the rest is the RTF.
+// small page it fills no page past its text area and places every line once and in order, and its
+// document XML and RTF read back. An input that starts with "{" is read with the usual options; one
+// that starts with "#" has its options in the next two bytes and the rest of it builds an RTF
+// document record by record (paragraphs with raised text and symbol bullets, page breaks, pictures
+// taller than a page, tables with merged cells, heading rows and nested tables, some with their
+// rows' definitions misplaced as some writers do, and an ending that may be cut, lose its braces or
+// carry a bad picture); any other input has its options in its first two bytes and the rest is the
+// RTF.
 #include "fuzz/document_checks.h"
+#include "fuzz/document_xml_io.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/page_checks.h"
 
@@ -320,6 +322,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReportDifference(a, b);
     }
     FuzzCheck(resaved == saved, "the DVF of an import reads back to the same document");
+    // Its other writers write only what their readers take: document XML and RTF read back.
+    TDVStyle xmlSheet;
+    TDVRootData xmlDoc(&xmlSheet);
+    FuzzCheck(FuzzReadXml(FuzzWriteXml(doc, sheet), xmlDoc, xmlSheet, slmReplace), "the document XML of an import reads");
+    QByteArray rtfBytes;
+    QBuffer rtfOut(&rtfBytes);
+    rtfOut.open(QIODevice::WriteOnly);
+    FuzzCheck(doc.SaveRTFToStream(rtfOut, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, 0, true, nullptr, nullptr),
+        "an import writes as RTF");
+    TDVStyle rtfSheet;
+    TDVRootData rtfDoc(&rtfSheet);
+    auto rtfReading = std::make_unique<TDVRTFReaderProperties>();
+    rtfReading->Assign(props);
+    TDVRTFReaderProperties& rtfProps = *rtfReading;
+    rtfDoc.RTFReadProperties = std::move(rtfReading);
+    QBuffer rtfIn(&rtfBytes);
+    rtfIn.open(QIODevice::ReadOnly);
+    FuzzCheck(rtfProps.ReadFromStream(rtfIn, &rtfDoc) == rtf_ec_OK, "the RTF of an import reads");
     // Printed on a small page, the document read fills no page past its text area and places every
     // line once and in order.
     PrintAndCheckPages(doc, sheet, options ^ more);
