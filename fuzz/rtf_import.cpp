@@ -3,15 +3,15 @@
 // consistent (checkpoints, styles, markers, notes, text sizes a line holds), what was there before
 // the import is unchanged, tables nest no deeper than the import takes them, and an import that
 // refuses its input leaves the document, its styles and its header as they were; after a read that
-// keeps what it read the document saves as DVF, reads back, and saves the same, and printed on a
-// small page it fills no page past its text area and places every line once and in order, and its
-// document XML and RTF read back. An input that starts with "{" is read with the usual options; one
-// that starts with "#" has its options in the next two bytes and the rest of it builds an RTF
-// document record by record (paragraphs with raised text and symbol bullets, page breaks, pictures
-// taller than a page, tables with merged cells, heading rows and nested tables, some with their
-// rows' definitions misplaced as some writers do, and an ending that may be cut, lose its braces or
-// carry a bad picture); any other input has its options in its first two bytes and the rest is the
-// RTF.
+// keeps what it read the document saves as DVF, reads back, and saves the same, printed on a small
+// page it fills no page past its text area and places every line once and in order, and its
+// document XML and RTF read back (the RTF with the same text). An input that starts with "{" is read
+// with the usual options; one that starts with "#" has its options in the next two bytes and the
+// rest of it builds an RTF document record by record (paragraphs with raised text and symbol
+// bullets, page breaks, pictures taller than a page, tables with merged cells, heading rows and
+// nested tables, some with their rows' definitions misplaced as some writers do, and an ending that
+// may be cut, lose its braces or carry a bad picture); any other input has its options in its first
+// two bytes and the rest is the RTF.
 #include "fuzz/document_checks.h"
 #include "fuzz/document_xml_io.h"
 #include "fuzz/fuzz_input.h"
@@ -55,6 +55,16 @@ int TableNesting(TCustomDVData& Doc)
         deepest = std::max(deepest, inner + 1);
     }
     return deepest;
+}
+
+// The text of a document's text items, blanks simplified.
+QString TextOf(TCustomDVData& Doc)
+{
+    QString text;
+    for (int i = 0; i < Doc.ItemCount(); ++i)
+        if (Doc.GetItem(i)->StyleNo >= 0)
+            text += Doc.GetItemTextW(i);
+    return text.simplified();
 }
 
 // Builds RTF from the bytes of an input, one record at a time.
@@ -341,6 +351,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer rtfIn(&rtfBytes);
     rtfIn.open(QIODevice::ReadOnly);
     FuzzCheck(rtfProps.ReadFromStream(rtfIn, &rtfDoc) == rtf_ec_OK, "the RTF of an import reads");
+    // Text that the code pages of its styles hold is read back as it was.
+    FuzzCheck(props.UnicodeMode == dvruNoUnicode || TextOf(rtfDoc) == TextOf(doc),
+        "the RTF of an import reads back with the same text");
     // Printed on a small page, the document read fills no page past its text area and places every
     // line once and in order.
     PrintAndCheckPages(doc, sheet, options ^ more);
