@@ -13,8 +13,8 @@
 // may be cut, lose its braces or carry a bad picture); any other input has its options in its first
 // two bytes and the rest is the RTF.
 #include "fuzz/document_checks.h"
-#include "fuzz/document_xml_io.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/other_writers.h"
 #include "fuzz/page_checks.h"
 
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
@@ -55,16 +55,6 @@ int TableNesting(TCustomDVData& Doc)
         deepest = std::max(deepest, inner + 1);
     }
     return deepest;
-}
-
-// The text of a document's text items, blanks simplified.
-QString TextOf(TCustomDVData& Doc)
-{
-    QString text;
-    for (int i = 0; i < Doc.ItemCount(); ++i)
-        if (Doc.GetItem(i)->StyleNo >= 0)
-            text += Doc.GetItemTextW(i);
-    return text.simplified();
 }
 
 // Builds RTF from the bytes of an input, one record at a time.
@@ -332,28 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReportDifference(a, b);
     }
     FuzzCheck(resaved == saved, "the DVF of an import reads back to the same document");
-    // Its other writers write only what their readers take: document XML and RTF read back.
-    TDVStyle xmlSheet;
-    TDVRootData xmlDoc(&xmlSheet);
-    FuzzCheck(FuzzReadXml(FuzzWriteXml(doc, sheet), xmlDoc, xmlSheet, slmReplace), "the document XML of an import reads");
-    QByteArray rtfBytes;
-    QBuffer rtfOut(&rtfBytes);
-    rtfOut.open(QIODevice::WriteOnly);
-    FuzzCheck(doc.SaveRTFToStream(rtfOut, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, 0, true, nullptr, nullptr),
-        "an import writes as RTF");
-    TDVStyle rtfSheet;
-    TDVRootData rtfDoc(&rtfSheet);
-    auto rtfReading = std::make_unique<TDVRTFReaderProperties>();
-    rtfReading->Assign(props);
-    TDVRTFReaderProperties& rtfProps = *rtfReading;
-    rtfDoc.RTFReadProperties = std::move(rtfReading);
-    QBuffer rtfIn(&rtfBytes);
-    rtfIn.open(QIODevice::ReadOnly);
-    FuzzCheck(rtfProps.ReadFromStream(rtfIn, &rtfDoc) == rtf_ec_OK, "the RTF of an import reads");
-    // Text that the code pages of its styles hold is read back as it was.
-    FuzzCheck(props.UnicodeMode == dvruNoUnicode || TextOf(rtfDoc) == TextOf(doc),
-        "the RTF of an import reads back with the same text");
+    // Its other writers write only what their readers take.
+    CheckOtherWritersReadBack(doc, sheet, props, true);
     // Printed on a small page, the document read fills no page past its text area and places every
     // line once and in order.
     PrintAndCheckPages(doc, sheet, options ^ more);
