@@ -319,7 +319,8 @@ void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int Te
     } else if (rtfCode) {
         Write(DVMakeRTFStrA(text, true, true));
     } else if (DVRTFWritesBytesOf(font.Charset)) {
-        Write(DVMakeRTFCodePageStr(text, ResolveCodePage(FData.GetStyleCodePage(TextStyleNo))));
+        Write(DVMakeRTFCodePageStr(
+            text, ResolveCodePage(FData.GetStyleCodePage(TextStyleNo)), font.Charset == SYMBOL_CHARSET));
     } else {
         // Bytes that readers take otherwise than the text is: its characters with their 8-bit
         // duplicates in the set the font table gives the font.

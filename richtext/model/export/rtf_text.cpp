@@ -155,11 +155,11 @@ QByteArray DVMakeRTFStrA(const QByteArray& s, bool NoEscape, bool SpecialWords)
     return DVEscapeRTFControlCharsA(result, SpecialWords);
 }
 
-QByteArray DVMakeRTFCodePageStr(const QByteArray& s, int CodePage)
+QByteArray DVMakeRTFCodePageStr(const QByteArray& s, int CodePage, bool Symbols)
 {
     const bool singleByte = SingleByteChar(CodePage, 'a').has_value();
-    const bool bullet = SingleByteChar(CodePage, 0x95) == QChar(0x2022);
-    const bool noBreakSpace = SingleByteChar(CodePage, 0xA0) == QChar(0xA0);
+    const bool bullet = !Symbols && SingleByteChar(CodePage, 0x95) == QChar(0x2022);
+    const bool noBreakSpace = !Symbols && SingleByteChar(CodePage, 0xA0) == QChar(0xA0);
     QByteArray result;
     result.reserve(s.size() + 8);
     for (const char c : s) {

@@ -10,6 +10,7 @@
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/tables/table_item.h"
 
 #include <QPainter>
@@ -339,7 +340,7 @@ const TCodePageCase CodePageCases[] = {
     // Bytes of a bullet and a no-break space elsewhere that are letters here.
     {"OEM", 255, "\u0416\u0436\u2563 \u0425\u0430\u0442\u0430"},
     {"PC", 254, "\u00c7\u00fc\u00e9"},
-    {"symbol", 2, "abg \u00b7"},
+    {"symbol", 2, "abg \u00b7\u2022"},
     {"unknown", 100, "\u0436\u00ab\u00bb"},
 };
 
@@ -437,11 +438,20 @@ TEST_F(RtfCodePageRoundTrip, TextOfEightBitStylesOfEveryCharacterSetComesBackThe
     written.removeFirst();
     for (const auto& [name, rtf] : exported) {
         SCOPED_TRACE(name.toStdString());
-        // The characters of a symbol font as the word processor gives them: byte xx as U+F0xx.
+        // The codes of a symbol font as the word processor gives them: byte xx as U+F0xx (none of
+        // them a bullet of another font); as the text of the symbol style, the characters of those
+        // bytes in the system's code page.
         QString text = texts[name];
+        for (size_t i = 0; i < std::size(CodePageCases); ++i) {
+            if (CodePageCases[i].Charset != SYMBOL_CHARSET)
+                continue;
+            for (const QChar c : OfficeTextLines(text).value(qsizetype(i))) {
+                EXPECT_TRUE(c == u' ' || (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)) << "U+" << std::hex << int(c.unicode());
+            }
+        }
         for (QChar& c : text)
             if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
-                c = QChar(c.unicode() - 0xF000);
+                c = CodePageToText(CP_ACP, QByteArray(1, char(c.unicode() - 0xF000))).value_or(QString(u'?')).at(0);
         const QStringList read = OfficeTextLines(text);
         ASSERT_EQ(read.size(), written.size()) << rtf.toStdString();
         for (qsizetype i = 0; i < read.size(); ++i)
