@@ -3,7 +3,8 @@
 // item in a style of the sheet, every marker in a list of the sheet or none, the same in the
 // documents of notes) and its text styles have sizes a line holds; a document that was read saves
 // in the text and the binary form, and each reads back to the same document, and its document XML
-// and RTF read back. The first byte chooses reading options, the rest is the stream.
+// and RTF read back (the RTF of a document of text alone with the same text). The first byte
+// chooses reading options, the rest is the stream.
 #include "fuzz/document_checks.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/other_writers.h"

@@ -6,6 +6,7 @@
 
 #include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/document/root_data.h"
+#include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>
 
@@ -21,9 +22,22 @@ inline QString FuzzTextOf(TCustomDVData& Doc)
     return text.simplified();
 }
 
+// Whether a document holds text items only, in styles whose text is text (not RTF or HTML code).
+inline bool FuzzOnlyText(TCustomDVData& Doc, const TDVStyle& Sheet)
+{
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        const int styleNo = Doc.GetItem(i)->StyleNo;
+        if (styleNo < 0 || styleNo >= Sheet.TextStyles().Count()
+            || Sheet.TextStyles()[styleNo].Options.Contains(dvteoRTFCode)
+            || Sheet.TextStyles()[styleNo].Options.Contains(dvteoHTMLCode))
+            return false;
+    }
+    return true;
+}
+
 // Every writer writes only what its reader takes: Doc's document XML reads back, and its RTF reads
-// back with the options of Reading; with SameText and a reading that keeps Unicode, with the text
-// of Doc (what the code pages of its styles hold comes back as it was).
+// back with the options of Reading; with SameText (or when Doc holds only text) and a reading that
+// keeps Unicode, with the text of Doc (what the code pages of its styles hold comes back as it was).
 inline void CheckOtherWritersReadBack(TDVRootData& Doc, const TDVStyle& Sheet, const TDVRTFReaderProperties& Reading, bool SameText)
 {
     TDVStyle xmlSheet;
@@ -44,6 +58,7 @@ inline void CheckOtherWritersReadBack(TDVRootData& Doc, const TDVStyle& Sheet, c
     QBuffer in(&rtf);
     in.open(QIODevice::ReadOnly);
     FuzzCheck(props.ReadFromStream(in, &rtfDoc) == rtf_ec_OK, "the RTF of a document read reads");
-    FuzzCheck(!SameText || props.UnicodeMode == dvruNoUnicode || FuzzTextOf(rtfDoc) == FuzzTextOf(Doc),
+    FuzzCheck(!(SameText || FuzzOnlyText(Doc, Sheet)) || props.UnicodeMode == dvruNoUnicode
+            || FuzzTextOf(rtfDoc) == FuzzTextOf(Doc),
         "the RTF of a document read reads back with the same text");
 }
